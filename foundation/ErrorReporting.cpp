@@ -1,0 +1,255 @@
+// The general reporter, the message-box variants and the error log. Texts are formatted into
+// 512-byte buffers on the stack, so a report allocates nothing of its own and a long argument is
+// cut at 511 characters rather than written past the buffer.
+#include "foundation/ErrorReporting.h"
+
+#include "foundation/EngineHooks.h"
+#include "foundation/LowMemory.h"
+#include "foundation/Settings.h"
+#include "foundation/SystemHelpers.h"
+#include "foundation/ZQCString.h"
+#include "platform/core/FileSystem.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Resources.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kTextSize = 512;
+constexpr std::int32_t kLowMemoryMessageId = 1002;
+constexpr std::int32_t kConfirmQuitMessageId = 1064;
+constexpr std::uint32_t kProgramTitleId = 1200;
+
+constexpr const char* kMissingMessageText = "Unable to load error message.";
+
+bool s_MainStarted = false;
+
+// The confirmation asked before an Abort may quit; message 1064 replaces it whenever it loads.
+char s_ConfirmText[kTextSize] = "Are you sure you want to quit?";
+
+// Copies the string-table entry into text; false when the entry is missing or empty.
+bool LoadMessage(std::uint32_t id, char (&text)[kTextSize])
+{
+    return LoadStringA(nullptr, id, text, static_cast<int>(kTextSize)) > 0;
+}
+
+// "[id]: " (when asked for) and then the message filled with the caller's arguments, together at
+// most 511 characters and always terminated.
+void FormatReport(char (&text)[kTextSize], bool withPrefix, std::int32_t id, const char* format, std::va_list arguments)
+{
+    std::size_t used = 0;
+    text[0] = '\0';
+    if (withPrefix) {
+        const int written = std::snprintf(text, kTextSize, "[%d]: ", id);
+        used = written > 0 ? static_cast<std::size_t>(written) : 0;
+    }
+    std::vsnprintf(text + used, kTextSize - used, format, arguments);
+}
+
+// Copies text after the first used characters, cut to fit, always terminated.
+void CopyText(char (&buffer)[kTextSize], std::size_t used, const char* text)
+{
+    const std::size_t room = used < kTextSize ? kTextSize - 1 - used : 0;
+    const std::size_t length = std::min(std::strlen(text), room);
+    std::memcpy(buffer + used, text, length);
+    buffer[used + length] = '\0';
+}
+
+void FormatMissing(char (&text)[kTextSize], std::int32_t id)
+{
+    std::snprintf(text, kTextSize, "%s (id = %d)\n", kMissingMessageText, id);
+}
+
+// The shared body of the four box variants.
+int ShowMessageBox(UINT style, std::int32_t id, std::va_list arguments)
+{
+    char text[kTextSize];
+    char message[kTextSize];
+    if (!LoadMessage(static_cast<std::uint32_t>(id), message)) {
+        FormatMissing(text, id);
+        return ShowErrorText(MB_OK, text);
+    }
+    FormatReport(text, true, id, message, arguments);
+    return ShowErrorText(style, text);
+}
+
+}
+
+int OhNoItsAnError(std::int32_t id, ...)
+{
+    if (!s_MainStarted)
+        return 0;
+    zq::RequestEngineRefresh();
+
+    char text[kTextSize];
+    char message[kTextSize];
+    if (!LoadMessage(static_cast<std::uint32_t>(id), message)) {
+        FormatMissing(text, id);
+        return ShowTextOk(text);
+    }
+
+    std::va_list arguments;
+    va_start(arguments, id);
+    FormatReport(text, static_cast<bool>(IsDeveloperMode()), id, message, arguments);
+    va_end(arguments);
+
+    if (IsErrorLoggingOn()) {
+        AppendToErrorLog(text);
+        return 0;
+    }
+    if (id == kLowMemoryMessageId)
+        return ReportLowMemory();
+    // With logging off every other report is dropped.
+    return 0;
+}
+
+int ErrorBoxAbortRetryIgnore(std::int32_t id, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, id);
+    const int answer = ShowMessageBox(MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, id, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int ErrorBoxYesNo(std::int32_t id, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, id);
+    const int answer = ShowMessageBox(MB_YESNO, id, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int ErrorBoxOk(std::int32_t id, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, id);
+    const int answer = ShowMessageBox(MB_OK, id, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int ErrorBoxRetryCancel(std::int32_t id, ...)
+{
+    std::va_list arguments;
+    va_start(arguments, id);
+    const int answer = ShowMessageBox(MB_RETRYCANCEL, id, arguments);
+    va_end(arguments);
+    return answer;
+}
+
+int ShowErrorText(UINT style, const char* text)
+{
+    if (!text)
+        text = "";
+    if (IsErrorLoggingOn())
+        AppendToErrorLog(text);
+    const int answer = ErrorMessageBox(text, style);
+    if (answer == IDABORT)
+        QuitApplication();
+    return answer;
+}
+
+int ErrorMessageBox(const char* text, UINT style)
+{
+    zq::RequestEngineRefresh();
+
+    char caption[kTextSize];
+    if (!LoadMessage(kProgramTitleId, caption))
+        caption[0] = '\0';
+
+    for (;;) {
+        const int answer = MessageBoxA(nullptr, text, caption, style | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        if (answer != IDABORT)
+            return answer;
+
+        char confirm[kTextSize];
+        char message[kTextSize];
+        if (LoadMessage(kConfirmQuitMessageId, message)) {
+            CopyText(s_ConfirmText, 0, message);
+            const int used = std::snprintf(confirm, kTextSize, "[%d]: ", kConfirmQuitMessageId);
+            CopyText(confirm, used > 0 ? static_cast<std::size_t>(used) : 0, message);
+        } else {
+            CopyText(confirm, 0, s_ConfirmText);
+        }
+        // Only a No sends the user back to the error box; Abort is confirmed otherwise.
+        if (MessageBoxA(nullptr, confirm, caption, MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) != IDNO)
+            return answer;
+    }
+}
+
+int ShowTextOk(const char* text)
+{
+    return ErrorMessageBox(text ? text : "", MB_OK);
+}
+
+void AppendToErrorLog(const char* text)
+{
+    if (!IsErrorLoggingOn())
+        return;
+    const ZQCString& name = GetErrorLogFileName();
+    if (!name.GetText())
+        return;
+    std::FILE* log = plat::OpenHostFile(name.GetText(), "a");
+    if (!log)
+        return;
+    std::fprintf(log, "%s\n", text ? text : "");
+    std::fclose(log);
+}
+
+ZQCBool IsMainStarted()
+{
+    return s_MainStarted;
+}
+
+void SetMainStarted()
+{
+    s_MainStarted = true;
+}
+
+std::int32_t CdErrorMessageId(std::int32_t code)
+{
+    switch (code) {
+    case 2:
+    case 3:
+        return 1066;
+    case 101:
+        return 1075;
+    case 102:
+        return 1078;
+    case 103:
+        return 1077;
+    case 104:
+        return 1076;
+    default:
+        return 0;
+    }
+}
+
+int ReportSoundError(std::int32_t id)
+{
+    switch (id) {
+    case 1087:
+        return ErrorBoxAbortRetryIgnore(1087);
+    case 1058:
+    case 1088:
+    case 1089:
+        return ErrorBoxOk(id);
+    default:
+        return ErrorBoxOk(1090);
+    }
+}
+
+namespace zq {
+
+void ClearMainStartedForTesting()
+{
+    s_MainStarted = false;
+}
+
+}

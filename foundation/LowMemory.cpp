@@ -1,0 +1,127 @@
+// The low-memory guard: the start-up memory check, the emergency reserve and the new-handler
+// that gives it back before asking the user whether to try a failed allocation again.
+#include "foundation/LowMemory.h"
+
+#include "foundation/ErrorReporting.h"
+#include "foundation/Settings.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/MessageBox.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kReserveSize = 20480;
+constexpr std::int32_t kLowMemoryMessageId = 1063;
+constexpr std::int32_t kTooLittleMemoryMessageId = 1093;
+
+void* s_Reserve = nullptr;
+// The reserve is taken once per run and never again after it was released.
+bool s_ReserveTaken = false;
+// True while ReportLowMemory's box is showing.
+bool s_LowMemoryBoxShowing = false;
+// True while OnOutOfMemory's box is showing; a failure inside it must not ask again.
+bool s_OutOfMemoryBoxShowing = false;
+bool s_HandlerInstalled = false;
+std::new_handler s_PreviousHandler = nullptr;
+
+void ReleaseReserve()
+{
+    std::free(s_Reserve);
+    s_Reserve = nullptr;
+}
+
+// operator new calls this when the heap refuses. Returning asks for another try; throwing
+// bad_alloc makes the allocation fail (nothrow new then answers null).
+void NewHandler()
+{
+    if (OnOutOfMemory(0) == 0)
+        throw std::bad_alloc();
+}
+
+// Total physical memory in whole KiB, held to INT_MAX; -1 when it cannot be had.
+std::int64_t TotalPhysicalKiB()
+{
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof status;
+    if (!GlobalMemoryStatusEx(&status))
+        return -1;
+    const std::uint64_t kib = status.ullTotalPhys / 1024;
+    return kib > static_cast<std::uint64_t>(INT_MAX) ? INT_MAX : static_cast<std::int64_t>(kib);
+}
+
+}
+
+void CheckMinimumMemory()
+{
+    for (;;) {
+        const std::int64_t have = TotalPhysicalKiB();
+        if (have < 0)
+            return;
+        const std::int32_t minimum = GetMinimumKRam();
+        if (have >= minimum)
+            return;
+        if (ErrorBoxAbortRetryIgnore(kTooLittleMemoryMessageId, static_cast<int>(have), static_cast<int>(minimum)) != IDRETRY)
+            return;
+    }
+}
+
+void InstallLowMemoryHandler()
+{
+    if (!s_ReserveTaken) {
+        s_ReserveTaken = true;
+        s_Reserve = std::malloc(kReserveSize);
+    }
+    if (!s_HandlerInstalled) {
+        s_PreviousHandler = std::set_new_handler(NewHandler);
+        s_HandlerInstalled = true;
+    }
+}
+
+int OnOutOfMemory(std::size_t)
+{
+    if (s_OutOfMemoryBoxShowing)
+        return 0;
+    ReleaseReserve();
+    s_OutOfMemoryBoxShowing = true;
+    const int answer = ErrorBoxRetryCancel(kLowMemoryMessageId);
+    s_OutOfMemoryBoxShowing = false;
+    return answer == IDRETRY ? 1 : 0;
+}
+
+int ReportLowMemory()
+{
+    ReleaseReserve();
+    if (s_LowMemoryBoxShowing)
+        return 0;
+    s_LowMemoryBoxShowing = true;
+    const int answer = ErrorBoxOk(kLowMemoryMessageId);
+    s_LowMemoryBoxShowing = false;
+    return answer;
+}
+
+void FreeMemoryReserve()
+{
+    ReleaseReserve();
+}
+
+namespace zq {
+
+bool HoldsMemoryReserve()
+{
+    return s_Reserve != nullptr;
+}
+
+void RemoveLowMemoryHandler()
+{
+    if (!s_HandlerInstalled)
+        return;
+    std::set_new_handler(s_PreviousHandler);
+    s_PreviousHandler = nullptr;
+    s_HandlerInstalled = false;
+}
+
+}

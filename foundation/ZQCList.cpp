@@ -1,0 +1,257 @@
+// The linked list's linking, cursor walk and removal, and the typed lists' own clearing and copying.
+#include "foundation/ZQCList.h"
+
+#include <new>
+
+ZQCList::~ZQCList()
+{
+    RemoveAll();
+}
+
+ZQCBool ZQCList::AppendItem(void* item)
+{
+    auto* node = new (std::nothrow) ZQCListNode(item);
+    if (node == nullptr)
+        return false;
+    AppendNode(node);
+    return true;
+}
+
+void ZQCList::AppendNode(ZQCListNode* node)
+{
+    node->m_Next = nullptr;
+    node->m_Prev = m_Tail;
+    if (m_Tail != nullptr)
+        m_Tail->m_Next = node;
+    else
+        m_Head = node;
+    m_Tail = node;
+    ++m_Count;
+}
+
+ZQCBool ZQCList::PrependItem(void* item)
+{
+    if (m_Count == 0)
+        return AppendItem(item);
+    auto* node = new (std::nothrow) ZQCListNode(item);
+    if (node == nullptr)
+        return false;
+    node->m_Next = m_Head;
+    m_Head->m_Prev = node;
+    m_Head = node;
+    ++m_Count;
+    return true;
+}
+
+void ZQCList::InsertItemBefore(const void* existing, void* item)
+{
+    ZQCListNode* before = nullptr;
+    for (ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
+        if (node->m_Item == existing) {
+            before = node;
+            break;
+        }
+    }
+    if (before == nullptr) {
+        (void)AppendItem(item);
+        return;
+    }
+    auto* node = new (std::nothrow) ZQCListNode(item);
+    if (node == nullptr)
+        return;
+    node->m_Next = before;
+    node->m_Prev = before->m_Prev;
+    before->m_Prev = node;
+    if (node->m_Prev != nullptr)
+        node->m_Prev->m_Next = node;
+    else
+        m_Head = node;
+    ++m_Count;
+}
+
+void ZQCList::Unlink(ZQCListNode* node)
+{
+    --m_Count;
+    if (node->m_Prev != nullptr)
+        node->m_Prev->m_Next = node->m_Next;
+    else if (node == m_Head)
+        m_Head = node->m_Next;
+    if (node->m_Next != nullptr)
+        node->m_Next->m_Prev = node->m_Prev;
+    else if (node == m_Tail)
+        m_Tail = node->m_Prev;
+    if (node == m_Cursor)
+        m_Cursor = nullptr;
+    node->m_Next = nullptr;
+    node->m_Prev = nullptr;
+}
+
+ZQCBool ZQCList::Remove(ZQCObject* item)
+{
+    return RemoveItem(item, DeleteObject);
+}
+
+ZQCBool ZQCList::RemoveItem(const void* item, void (*freeItem)(void*))
+{
+    ZQCListNode* node = FindItemNode(item);
+    if (node == nullptr)
+        return false;
+    Unlink(node);
+    void* owned = node->m_Item;
+    delete node;
+    if (m_OwnsItems && owned != nullptr)
+        freeItem(owned);
+    return true;
+}
+
+void ZQCList::RemoveAll()
+{
+    RemoveAllItems(DeleteObject);
+}
+
+void ZQCList::RemoveAllItems(void (*freeItem)(void*))
+{
+    if (m_Count == 0)
+        return;
+    // The chain is detached before any item is deleted, so an item whose destructor asks this list
+    // about itself finds it empty instead of a half-freed chain.
+    ZQCListNode* node = m_Head;
+    m_Head = nullptr;
+    m_Tail = nullptr;
+    m_Cursor = nullptr;
+    m_Count = 0;
+    const bool owns = static_cast<bool>(m_OwnsItems);
+    while (node != nullptr) {
+        ZQCListNode* next = node->m_Next;
+        if (owns && node->m_Item != nullptr)
+            freeItem(node->m_Item);
+        delete node;
+        node = next;
+    }
+}
+
+void* ZQCList::FirstItem()
+{
+    m_Cursor = m_Head;
+    return m_Head != nullptr ? m_Head->m_Item : nullptr;
+}
+
+void* ZQCList::LastItem()
+{
+    m_Cursor = m_Tail;
+    return m_Tail != nullptr ? m_Tail->m_Item : nullptr;
+}
+
+void* ZQCList::NextItem(const void* item)
+{
+    if (m_Cursor == nullptr || m_Cursor->m_Item != item) {
+        m_Cursor = FindItemNode(item);
+        if (m_Cursor == nullptr)
+            return nullptr;
+    }
+    m_Cursor = m_Cursor->m_Next;
+    return m_Cursor != nullptr ? m_Cursor->m_Item : nullptr;
+}
+
+void* ZQCList::PrevItem(const void* item)
+{
+    if (m_Cursor == nullptr || m_Cursor->m_Item != item) {
+        m_Cursor = FindItemNode(item);
+        if (m_Cursor == nullptr)
+            return nullptr;
+    }
+    m_Cursor = m_Cursor->m_Prev;
+    return m_Cursor != nullptr ? m_Cursor->m_Item : nullptr;
+}
+
+void* ZQCList::ItemAt(std::int32_t index) const
+{
+    if (index > m_Count - 1)
+        return nullptr;
+    ZQCListNode* node = m_Head;
+    for (std::int32_t i = 0; i < index; ++i)
+        node = node->m_Next;
+    return node->m_Item;
+}
+
+ZQCListNode* ZQCList::FindItemNode(const void* item) const
+{
+    if (m_Count == 0)
+        return nullptr;
+    if (m_Cursor != nullptr && m_Cursor->m_Item == item)
+        return m_Cursor;
+    for (ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
+        if (node->m_Item == item)
+            return node;
+    }
+    return nullptr;
+}
+
+ZQCBool ZQCList::ContainsNode(const ZQCListNode* node) const
+{
+    if (m_Count == 0 || node == nullptr)
+        return false;
+    if (node == m_Cursor)
+        return true;
+    for (const ZQCListNode* walk = node; walk != nullptr; walk = walk->m_Prev) {
+        if (walk == m_Head)
+            return true;
+    }
+    return false;
+}
+
+ZQCBool ZQCList::UnlinkNode(ZQCListNode* node)
+{
+    if (!ContainsNode(node))
+        return false;
+    Unlink(node);
+    return true;
+}
+
+namespace {
+
+void DeleteInt(void* item)
+{
+    delete static_cast<int*>(item);
+}
+
+}
+
+ZQCIntList::~ZQCIntList()
+{
+    RemoveAll();
+}
+
+ZQCBool ZQCIntList::Remove(const int* item)
+{
+    return RemoveItem(item, DeleteInt);
+}
+
+void ZQCIntList::RemoveAll()
+{
+    RemoveAllItems(DeleteInt);
+}
+
+ZQCPointList::ZQCPointList(const ZQCPointList& other)
+    : ZQCList()
+{
+    *this = other;
+}
+
+ZQCPointList& ZQCPointList::operator=(const ZQCPointList& other)
+{
+    if (&other == this)
+        return *this;
+    ZQCList::RemoveAll();
+    for (const ZQCListNode* node = other.m_Head; node != nullptr; node = node->m_Next) {
+        const ZQCPoint* point = ToPoint(node->m_Item);
+        auto* copy = new (std::nothrow) ZQCPoint(point != nullptr ? *point : ZQCPoint());
+        if (copy == nullptr)
+            return *this;
+        if (!Append(copy)) {
+            delete copy;
+            return *this;
+        }
+    }
+    return *this;
+}

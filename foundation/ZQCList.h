@@ -1,0 +1,148 @@
+// The general doubly linked list of item pointers, with an owns-items flag and a cursor that makes
+// item-by-item walks cost one step per call, and the small typed lists built on it.
+#pragma once
+
+#include "foundation/Forward.h"
+#include "foundation/ZQCGeometry.h"
+#include "foundation/ZQCObject.h"
+
+#include <cstdint>
+
+// One link of a list. Destroying a node never touches its item.
+class ZQCListNode : public ZQCObject {
+public:
+    explicit ZQCListNode(void* item) : m_Item(item) { }
+    ~ZQCListNode() override = default;
+
+    ZQCListNode* m_Next { nullptr };
+    ZQCListNode* m_Prev { nullptr };
+    void* m_Item { nullptr };
+};
+
+// Items are identified by pointer identity; the list never looks at their contents. A new list owns
+// its items: an owning list deletes an item (through ZQCObject's virtual destructor) when its node is
+// removed by Remove or RemoveAll, and so when the list is destroyed. The cursor is the node of the
+// item last returned by First, Last, Next or Prev; unlinking that node clears it.
+class ZQCList : public ZQCObject {
+public:
+    ZQCList() = default;
+    ZQCList(const ZQCList&) = delete;
+    ZQCList& operator=(const ZQCList&) = delete;
+    ~ZQCList() override;
+
+    void SetOwnsItems(ZQCBool owns) { m_OwnsItems = owns; }
+    std::int32_t GetCount() const { return m_Count; }
+    ZQCBool IsEmpty() const { return m_Count == 0; }
+
+    // A new node at the tail (or head); false, with the list unchanged, when no node can be allocated.
+    ZQCBool Append(ZQCObject* item) { return AppendItem(item); }
+    ZQCBool Prepend(ZQCObject* item) { return PrependItem(item); }
+    // A new node just before the first node holding existing; appended when existing is absent.
+    void InsertBefore(ZQCObject* existing, ZQCObject* item) { InsertItemBefore(existing, item); }
+    // Unlinks the node FindNode finds, deletes the item when owning and the node; false when absent.
+    ZQCBool Remove(ZQCObject* item);
+    // Deletes every node from head to tail, each item first when owning.
+    void RemoveAll();
+
+    ZQCObject* First() { return static_cast<ZQCObject*>(FirstItem()); }
+    ZQCObject* Last() { return static_cast<ZQCObject*>(LastItem()); }
+    // The item after (before) the given one, stepping from the cursor when it holds the item and
+    // otherwise from the first node holding it. Null at the end and for a missing item; either leaves
+    // the cursor null.
+    ZQCObject* Next(ZQCObject* item) { return static_cast<ZQCObject*>(NextItem(item)); }
+    ZQCObject* Prev(ZQCObject* item) { return static_cast<ZQCObject*>(PrevItem(item)); }
+    // The item at a 0-based index walked from the head; null past the end, the first item for a
+    // negative index. The cursor does not move.
+    ZQCObject* GetAt(std::int32_t index) const { return static_cast<ZQCObject*>(ItemAt(index)); }
+
+    // The cursor node when it holds the item, else the first node from the head that does; or null.
+    ZQCListNode* FindNode(const ZQCObject* item) const { return FindItemNode(item); }
+    // True when the node is linked into this list.
+    ZQCBool ContainsNode(const ZQCListNode* node) const;
+    // Unlinks a node of this list without deleting it or its item; false for a node of another list.
+    ZQCBool UnlinkNode(ZQCListNode* node);
+    // Links a node that belongs to no list at the tail, allocating nothing.
+    void AppendNode(ZQCListNode* node);
+
+protected:
+    // The untyped forms the typed lists forward to; items are stored as void pointers.
+    ZQCBool AppendItem(void* item);
+    ZQCBool PrependItem(void* item);
+    void InsertItemBefore(const void* existing, void* item);
+    void* FirstItem();
+    void* LastItem();
+    void* NextItem(const void* item);
+    void* PrevItem(const void* item);
+    void* ItemAt(std::int32_t index) const;
+    ZQCListNode* FindItemNode(const void* item) const;
+    // Remove and RemoveAll with the way an owned item is freed; the typed lists whose items are not
+    // objects pass their own.
+    ZQCBool RemoveItem(const void* item, void (*freeItem)(void*));
+    void RemoveAllItems(void (*freeItem)(void*));
+
+    static void DeleteObject(void* item) { delete static_cast<ZQCObject*>(item); }
+
+    ZQCListNode* m_Head { nullptr };
+    ZQCListNode* m_Tail { nullptr };
+    std::int32_t m_Count { 0 };
+    ZQCBool m_OwnsItems { true };
+    ZQCListNode* m_Cursor { nullptr };
+
+private:
+    void Unlink(ZQCListNode* node);
+};
+
+// A list of heap integers (allocated with new int), freed as plain integers without any destructor.
+// Its destructor clears it the same way, so its integers never reach the object deletion of the base.
+class ZQCIntList : public ZQCList {
+public:
+    ZQCIntList() = default;
+    ~ZQCIntList() override;
+
+    ZQCBool Append(int* item) { return AppendItem(item); }
+    int* First() { return static_cast<int*>(FirstItem()); }
+    int* Next(const int* item) { return static_cast<int*>(NextItem(item)); }
+    int* GetAt(std::int32_t index) const { return static_cast<int*>(ItemAt(index)); }
+    ZQCBool Remove(const int* item);
+    void RemoveAll();
+};
+
+// A list of heap ZQCPoint copies.
+class ZQCPointList : public ZQCList {
+public:
+    ZQCPointList() = default;
+    ZQCPointList(const ZQCPointList& other);
+    ~ZQCPointList() override = default;
+
+    ZQCBool Append(ZQCPoint* item) { return AppendItem(static_cast<ZQCObject*>(item)); }
+    ZQCPoint* First() { return ToPoint(FirstItem()); }
+    ZQCPoint* Next(ZQCPoint* item) { return ToPoint(NextItem(static_cast<ZQCObject*>(item))); }
+    ZQCPoint* GetAt(std::int32_t index) const { return ToPoint(ItemAt(index)); }
+    ZQCBool Remove(ZQCPoint* item) { return ZQCList::Remove(item); }
+
+    // Replaces the points with new copies of the other list's, in order. When a copy cannot be
+    // allocated the copying stops and the points copied so far stay. Nothing happens on itself.
+    ZQCPointList& operator=(const ZQCPointList& other);
+
+private:
+    static ZQCPoint* ToPoint(void* item) { return static_cast<ZQCPoint*>(static_cast<ZQCObject*>(item)); }
+};
+
+// The engine's idle handlers, in the order they get idle time. The engine makes it not owning.
+class ZQCIdleHandlerList : public ZQCList {
+public:
+    ZQCIdleHandlerList() = default;
+    ~ZQCIdleHandlerList() override = default;
+
+    ZQCBool Append(ZQCEngineObject* item) { return AppendItem(static_cast<ZQCObject*>(item)); }
+    ZQCEngineObject* First() { return ToHandler(FirstItem()); }
+    ZQCEngineObject* Next(ZQCEngineObject* item) { return ToHandler(NextItem(static_cast<ZQCObject*>(item))); }
+    ZQCEngineObject* GetAt(std::int32_t index) const { return ToHandler(ItemAt(index)); }
+    ZQCBool Remove(ZQCEngineObject* item) { return ZQCList::Remove(item); }
+
+private:
+    static ZQCEngineObject* ToHandler(void* item)
+    {
+        return static_cast<ZQCEngineObject*>(static_cast<ZQCObject*>(item));
+    }
+};

@@ -1,0 +1,32 @@
+// The headless back end and its registration: always available, chosen last unless named.
+#include "platform/backend/headless/HeadlessBackend.h"
+
+namespace plat {
+
+void HeadlessBackend::Present(const Surface8&, const RGBQUAD (&)[256], const RECT&)
+{
+    ++m_PresentedFrames;
+}
+
+void HeadlessBackend::PollInput(std::vector<InputEvent>&)
+{
+}
+
+bool HeadlessBackend::WaitForInput(DWORD)
+{
+    return false;
+}
+
+void HeadlessBackend::Wake()
+{
+}
+
+namespace {
+
+const BackendRegistration s_Registration {
+    "headless", 0, [] { return true; }, []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(); }
+};
+
+}
+
+}

@@ -1,0 +1,460 @@
+// The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
+// whole factor, and the host's mouse, keyboard, focus and close requests turned into input events.
+// It registers as "sdl" and is available when a display answers.
+#include "platform/backend/sdl/SdlBackend.h"
+
+#include "platform/core/Backend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Surface8.h"
+#include "platform/core/WindowInput.h"
+#include "platform/win32/Gdi.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace plat {
+
+int ChooseWindowScale(int screenWidth, int screenHeight, int usableWidth, int usableHeight)
+{
+    if (screenWidth <= 0 || screenHeight <= 0 || usableWidth <= 0 || usableHeight <= 0)
+        return 1;
+    return std::max(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));
+}
+
+POINT MapWindowToScreen(int x, int y, int windowWidth, int windowHeight, int screenWidth, int screenHeight)
+{
+    if (windowWidth <= 0 || windowHeight <= 0 || screenWidth <= 0 || screenHeight <= 0)
+        return POINT { 0, 0 };
+    // 64-bit products: a window point far outside the window must not overflow before the clamp.
+    const long long sx = static_cast<long long>(x) * screenWidth / windowWidth;
+    const long long sy = static_cast<long long>(y) * screenHeight / windowHeight;
+    return POINT { static_cast<LONG>(std::clamp<long long>(sx, 0, screenWidth - 1)),
+        static_cast<LONG>(std::clamp<long long>(sy, 0, screenHeight - 1)) };
+}
+
+namespace {
+
+constexpr const char* WindowTitle = "Torvo";
+constexpr int WheelDelta = 120;
+
+struct WindowDeleter {
+    void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
+};
+
+// Settings that hold for every use of SDL here: terminal signals keep their ordinary meaning
+// instead of turning into quit requests, and scaling repeats pixels.
+void SetHints()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+class SdlBackend final : public Backend {
+public:
+    // Takes SDL's video subsystem; IsOpen() answers false, after one log line, when that fails.
+    SdlBackend();
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    bool IsOpen() const { return m_Open; }
+
+    void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) override;
+    void PollInput(std::vector<InputEvent>& events) override;
+    bool WaitForInput(DWORD timeoutMs) override;
+    void Wake() override;
+
+private:
+    // Makes the window, renderer and texture for a screen of that size on first use, and the
+    // texture again when the size changes; false, logged once, when SDL cannot make them.
+    bool PrepareScreen(int width, int height);
+    void BuildLookup(const RGBQUAD (&palette)[256]);
+    // Shows the texture, which always holds the whole screen, in the whole window.
+    void Render();
+
+    void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    void TranslateKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
+    void AddTypedCharacters(const char* text, std::size_t from, std::vector<InputEvent>& events);
+    POINT ToScreen(int x, int y);
+
+    bool m_Open = false;
+    bool m_Failed = false;
+    bool m_ReportedUpdateFailure = false;
+    Uint32 m_WakeEventType = static_cast<Uint32>(-1);
+    // Set while a wake event waits in SDL's queue, so repeated posts add only one.
+    std::atomic<bool> m_WakePending { false };
+
+    std::unique_ptr<SDL_Window, WindowDeleter> m_Window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> m_Renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> m_Texture;
+    int m_Width = 0;
+    int m_Height = 0;
+    // The whole screen must be converted on the next Present: a new texture or a new palette.
+    bool m_NeedsWhole = true;
+    // Converted pixels of the dirty part, packed at its own width; sized once per screen size.
+    std::unique_ptr<Uint32[]> m_Pixels;
+
+    bool m_HavePalette = false;
+    RGBQUAD m_Palette[256] {};
+    Uint32 m_Lookup[256] {};
+
+    POINT m_LastPoint {};
+    // Events taken out of SDL's queue while waiting; kept to reuse its storage.
+    std::vector<InputEvent> m_Waited;
+};
+
+SdlBackend::SdlBackend()
+{
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log("SdlBackend: cannot start video: %s", SDL_GetError());
+        return;
+    }
+    m_WakeEventType = SDL_RegisterEvents(1);
+    if (m_WakeEventType == static_cast<Uint32>(-1)) {
+        Log("SdlBackend: cannot register the wake event: %s", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
+    m_Open = true;
+}
+
+SdlBackend::~SdlBackend()
+{
+    m_Texture.reset();
+    m_Renderer.reset();
+    m_Window.reset();
+    if (!m_Open)
+        return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        SDL_Quit();
+}
+
+bool SdlBackend::PrepareScreen(int width, int height)
+{
+    if (m_Texture && width == m_Width && height == m_Height)
+        return true;
+    if (m_Failed)
+        return false;
+
+    SDL_Rect usable {};
+    int scale = 1;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        scale = ChooseWindowScale(width, height, usable.w, usable.h);
+    if (!m_Window) {
+        m_Window.reset(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, 0));
+        if (!m_Window) {
+            m_Failed = true;
+            Log("SdlBackend: cannot make the window: %s", SDL_GetError());
+            return false;
+        }
+        m_Renderer.reset(SDL_CreateRenderer(m_Window.get(), -1, 0));
+        if (!m_Renderer) {
+            m_Failed = true;
+            Log("SdlBackend: cannot make a renderer: %s", SDL_GetError());
+            return false;
+        }
+    } else {
+        SDL_SetWindowSize(m_Window.get(), width * scale, height * scale);
+    }
+
+    m_Texture.reset(SDL_CreateTexture(m_Renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+    if (!m_Texture) {
+        m_Failed = true;
+        Log("SdlBackend: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
+        return false;
+    }
+    m_Pixels = std::make_unique<Uint32[]>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    m_Width = width;
+    m_Height = height;
+    m_NeedsWhole = true;
+    return true;
+}
+
+void SdlBackend::BuildLookup(const RGBQUAD (&palette)[256])
+{
+    for (int i = 0; i < 256; ++i) {
+        const RGBQUAD& colour = palette[i];
+        m_Lookup[i] = 0xFF000000u | (Uint32 { colour.rgbRed } << 16) | (Uint32 { colour.rgbGreen } << 8) | Uint32 { colour.rgbBlue };
+    }
+    std::memcpy(m_Palette, palette, sizeof m_Palette);
+    m_HavePalette = true;
+}
+
+void SdlBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty)
+{
+    if (!m_Open || screen.IsEmpty() || !PrepareScreen(screen.Width(), screen.Height()))
+        return;
+    if (!m_HavePalette || std::memcmp(m_Palette, palette, sizeof m_Palette) != 0) {
+        BuildLookup(palette);
+        m_NeedsWhole = true;
+    }
+
+    RECT area = screen.Bounds();
+    if (!m_NeedsWhole) {
+        area.left = std::max<LONG>(dirty.left, 0);
+        area.top = std::max<LONG>(dirty.top, 0);
+        area.right = std::min<LONG>(dirty.right, m_Width);
+        area.bottom = std::min<LONG>(dirty.bottom, m_Height);
+        if (area.left >= area.right || area.top >= area.bottom)
+            return;
+    }
+
+    const int width = area.right - area.left;
+    Uint32* out = m_Pixels.get();
+    for (int y = area.top; y < area.bottom; ++y, out += width) {
+        const BYTE* in = screen.Row(y) + area.left;
+        for (int x = 0; x < width; ++x)
+            out[x] = m_Lookup[in[x]];
+    }
+    const SDL_Rect rect { area.left, area.top, width, area.bottom - area.top };
+    if (SDL_UpdateTexture(m_Texture.get(), &rect, m_Pixels.get(), width * static_cast<int>(sizeof(Uint32))) != 0) {
+        if (!m_ReportedUpdateFailure)
+            Log("SdlBackend: cannot update the screen texture: %s", SDL_GetError());
+        m_ReportedUpdateFailure = true;
+        m_NeedsWhole = true;
+        return;
+    }
+    m_NeedsWhole = false;
+    Render();
+}
+
+void SdlBackend::Render()
+{
+    if (!m_Texture)
+        return;
+    SDL_RenderCopy(m_Renderer.get(), m_Texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(m_Renderer.get());
+}
+
+POINT SdlBackend::ToScreen(int x, int y)
+{
+    int windowWidth = 0;
+    int windowHeight = 0;
+    if (m_Window)
+        SDL_GetWindowSize(m_Window.get(), &windowWidth, &windowHeight);
+    m_LastPoint = MapWindowToScreen(x, y, windowWidth, windowHeight, m_Width, m_Height);
+    return m_LastPoint;
+}
+
+void SdlBackend::AddTypedCharacters(const char* text, std::size_t from, std::vector<InputEvent>& events)
+{
+    char characters[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+    const std::size_t count = ConvertUtf8ToWindows1252(text, characters, sizeof characters);
+    for (std::size_t i = from; i < count; ++i) {
+        InputEvent down;
+        down.kind = InputEvent::Kind::KeyDown;
+        down.point = m_LastPoint;
+        down.virtualKey = CharacterOnlyKey;
+        down.character = characters[i];
+        InputEvent up = down;
+        up.kind = InputEvent::Kind::KeyUp;
+        up.character = 0;
+        events.push_back(down);
+        events.push_back(up);
+    }
+}
+
+void SdlBackend::TranslateKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events)
+{
+    const bool down = key.type == SDL_KEYDOWN;
+    const int virtualKey = VirtualKeyForScancode(key.keysym.scancode, key.keysym.sym, (key.keysym.mod & KMOD_NUM) != 0);
+
+    // The text a key types arrives as the event right after its key-down; the first character
+    // goes with the key, so WM_CHAR comes out once per character, and any further ones follow
+    // as key events of their own.
+    char character = 0;
+    SDL_Event next;
+    bool hasText = false;
+    if (down && SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 && next.type == SDL_TEXTINPUT) {
+        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+        hasText = true;
+        char characters[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+        if (ConvertUtf8ToWindows1252(next.text.text, characters, sizeof characters) > 0)
+            character = characters[0];
+    }
+    // With Control held the host types no text; a letter then types its control character.
+    const Uint16 modifiers = key.keysym.mod;
+    if (down && !character && (modifiers & KMOD_CTRL) && !(modifiers & KMOD_ALT) && virtualKey >= 'A' && virtualKey <= 'Z')
+        character = static_cast<char>(virtualKey - 'A' + 1);
+
+    if (virtualKey == 0) {
+        if (hasText)
+            AddTypedCharacters(next.text.text, 0, events);
+        return;
+    }
+    InputEvent event;
+    event.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+    event.point = m_LastPoint;
+    event.virtualKey = virtualKey;
+    event.character = character;
+    events.push_back(event);
+    if (hasText)
+        AddTypedCharacters(next.text.text, 1, events);
+}
+
+void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& events)
+{
+    InputEvent input;
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        input.kind = InputEvent::Kind::MouseMove;
+        input.point = ToScreen(event.motion.x, event.motion.y);
+        // Moves since the last look coalesce into one, as the host's own pointer messages do.
+        if (!events.empty() && events.back().kind == InputEvent::Kind::MouseMove) {
+            events.back().point = input.point;
+            return;
+        }
+        events.push_back(input);
+        return;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        switch (event.button.button) {
+        case SDL_BUTTON_LEFT:
+            input.button = InputEvent::Button::Left;
+            break;
+        case SDL_BUTTON_RIGHT:
+            input.button = InputEvent::Button::Right;
+            break;
+        case SDL_BUTTON_MIDDLE:
+            input.button = InputEvent::Button::Middle;
+            break;
+        default:
+            return;
+        }
+        input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+        input.point = ToScreen(event.button.x, event.button.y);
+        events.push_back(input);
+        return;
+    case SDL_MOUSEWHEEL: {
+        const int notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        if (notches == 0)
+            return;
+        input.kind = InputEvent::Kind::Wheel;
+        input.point = m_LastPoint;
+        input.wheelDelta = notches * WheelDelta;
+        events.push_back(input);
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        TranslateKey(event.key, events);
+        return;
+    case SDL_TEXTINPUT:
+        // Text with no key-down just before it comes from an input method.
+        AddTypedCharacters(event.text.text, 0, events);
+        return;
+    case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            input.kind = InputEvent::Kind::AppFocusGained;
+            events.push_back(input);
+            return;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.kind = InputEvent::Kind::AppFocusLost;
+            events.push_back(input);
+            return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Render();
+            return;
+        default:
+            // Closing the one window arrives as SDL_QUIT as well; only that one is passed on.
+            return;
+        }
+    case SDL_QUIT:
+        input.kind = InputEvent::Kind::QuitRequest;
+        events.push_back(input);
+        return;
+    case SDL_RENDER_DEVICE_RESET:
+        // Textures are lost with the device: make the texture again and show the whole screen.
+        m_Texture.reset();
+        MarkScreenDirty(GetScreen().Bounds());
+        return;
+    default:
+        if (event.type == m_WakeEventType)
+            m_WakePending.store(false);
+        return;
+    }
+}
+
+void SdlBackend::PollInput(std::vector<InputEvent>& events)
+{
+    if (!m_Open)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        Translate(event, events);
+}
+
+bool SdlBackend::WaitForInput(DWORD timeoutMs)
+{
+    if (!m_Open)
+        return false;
+    SDL_Event event;
+    const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
+    if (!SDL_WaitEventTimeout(&event, timeout))
+        return true;
+    // The events are routed as injected input, which the waiting queue notices; events that make
+    // no input (a wake, an exposure) are used up here, so the next wait blocks again.
+    m_Waited.clear();
+    Translate(event, m_Waited);
+    while (SDL_PollEvent(&event))
+        Translate(event, m_Waited);
+    for (const InputEvent& input : m_Waited)
+        InjectInput(input);
+    return true;
+}
+
+void SdlBackend::Wake()
+{
+    if (!m_Open || m_WakePending.exchange(true))
+        return;
+    SDL_Event event {};
+    event.type = m_WakeEventType;
+    if (SDL_PushEvent(&event) != 1)
+        m_WakePending.store(false);
+}
+
+bool HasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return false;
+    SetHints();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Log("SdlBackend: the display does not answer: %s", SDL_GetError());
+        return false;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
+std::unique_ptr<Backend> MakeSdlBackend()
+{
+    auto backend = std::make_unique<SdlBackend>();
+    if (!backend->IsOpen())
+        return nullptr;
+    return backend;
+}
+
+const BackendRegistration s_Registration { "sdl", 10, HasDisplay, MakeSdlBackend };
+
+}
+
+}

@@ -1,0 +1,35 @@
+// The parts of the SDL2 back end that need no SDL: the window's scale, window points mapped back to
+// screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252.
+// The back end itself lives in SdlBackend.cpp and registers itself under the name "sdl".
+#pragma once
+
+#include "platform/win32/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace plat {
+
+// The largest whole factor by which a screen of that size fits the desktop's usable area; at
+// least 1, also when the area is unknown (0 or less) or smaller than the screen.
+int ChooseWindowScale(int screenWidth, int screenHeight, int usableWidth, int usableHeight);
+
+// The screen pixel under window pixel (x, y) when the screen fills a window of the given size,
+// clamped to the screen, so a press dragged out of the window still lands on its edge.
+POINT MapWindowToScreen(int x, int y, int windowWidth, int windowHeight, int screenWidth, int screenHeight);
+
+// The Win32 virtual-key code of a host key, from its position (scancode, numbered as USB keyboard
+// usages are) and, for letters, its meaning in the current layout (keycode: 'a'..'z' for a Latin
+// letter). Keypad keys give the numeric codes with Num Lock on and the navigation codes with it off.
+// 0 for a key the program has no code for.
+int VirtualKeyForScancode(int scancode, std::int32_t keycode, bool numLock);
+
+// The virtual-key code of a key event that carries only a typed character, with no key behind it
+// (text from an input method); Win32 uses the same value for such characters.
+constexpr int CharacterOnlyKey = 0xE7;
+
+// Converts UTF-8 text into Windows-1252 bytes, at most capacity of them, and answers how many were
+// written. Characters that Windows-1252 cannot show and malformed sequences are left out.
+std::size_t ConvertUtf8ToWindows1252(const char* utf8, char* out, std::size_t capacity);
+
+}

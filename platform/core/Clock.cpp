@@ -1,0 +1,127 @@
+// The clock's two sources behind one 32-bit counter. The virtual counter is atomic because the
+// audio thread may read the time while the interface thread moves it.
+#include "platform/core/Clock.h"
+
+#include "platform/win32/Multimedia.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace plat {
+namespace {
+
+struct ClockState {
+    std::atomic<ClockKind> kind { ClockKind::Real };
+    // Virtual clock: the counter itself.
+    std::atomic<std::uint32_t> virtualNow { 0 };
+    // Real clock: the counter is host milliseconds plus this offset, modulo 2^32.
+    std::atomic<std::uint32_t> realOffset { 0 };
+    std::atomic<std::uint32_t> spinStep { 1 };
+};
+
+ClockState& State()
+{
+    static ClockState state;
+    return state;
+}
+
+std::uint32_t HostMilliseconds()
+{
+    using namespace std::chrono;
+    static const steady_clock::time_point origin = steady_clock::now();
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now() - origin).count());
+}
+
+std::uint32_t ReadAndSpin()
+{
+    ClockState& state = State();
+    if (state.kind.load() == ClockKind::Real)
+        return HostMilliseconds() + state.realOffset.load();
+    return state.virtualNow.fetch_add(state.spinStep.load());
+}
+
+}
+
+void SelectClock(ClockKind kind)
+{
+    ClockState& state = State();
+    const std::uint32_t now = ClockNow();
+    if (kind == ClockKind::Virtual)
+        state.virtualNow.store(now);
+    else
+        state.realOffset.store(now - HostMilliseconds());
+    state.kind.store(kind);
+}
+
+ClockKind GetClockKind()
+{
+    return State().kind.load();
+}
+
+std::uint32_t ClockNow()
+{
+    ClockState& state = State();
+    if (state.kind.load() == ClockKind::Real)
+        return HostMilliseconds() + state.realOffset.load();
+    return state.virtualNow.load();
+}
+
+void AdvanceClock(std::uint32_t milliseconds)
+{
+    ClockState& state = State();
+    if (state.kind.load() == ClockKind::Real)
+        state.realOffset.fetch_add(milliseconds);
+    else
+        state.virtualNow.fetch_add(milliseconds);
+}
+
+void SetClock(std::uint32_t milliseconds)
+{
+    ClockState& state = State();
+    if (state.kind.load() == ClockKind::Real)
+        state.realOffset.store(milliseconds - HostMilliseconds());
+    else
+        state.virtualNow.store(milliseconds);
+}
+
+void SetClockSpinStep(std::uint32_t milliseconds)
+{
+    State().spinStep.store(milliseconds);
+}
+
+std::uint32_t GetClockSpinStep()
+{
+    return State().spinStep.load();
+}
+
+}
+
+DWORD timeGetTime()
+{
+    return plat::ReadAndSpin();
+}
+
+DWORD GetTickCount()
+{
+    return plat::ReadAndSpin();
+}
+
+void Sleep(DWORD milliseconds)
+{
+    if (plat::GetClockKind() == plat::ClockKind::Virtual) {
+        plat::AdvanceClock(milliseconds);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+MMRESULT timeBeginPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}
+
+MMRESULT timeEndPeriod(UINT)
+{
+    return TIMERR_NOERROR;
+}

@@ -1,0 +1,33 @@
+// The layer's one millisecond clock: either the host's monotonic clock or a virtual clock that
+// moves only when the program waits, spins or a test moves it, so runs repeat exactly.
+#pragma once
+
+#include <cstdint>
+
+namespace plat {
+
+enum class ClockKind { Real, Virtual };
+
+// Chooses the clock's source. The counter keeps its current value across the switch.
+void SelectClock(ClockKind kind);
+ClockKind GetClockKind();
+
+// The counter's value without advancing it (message times, timer checks).
+std::uint32_t ClockNow();
+
+// Moves the clock forward; on the real clock it shifts the offset added to the host clock.
+void AdvanceClock(std::uint32_t milliseconds);
+// Sets the counter, so tests can start just below the 2^32 wrap.
+void SetClock(std::uint32_t milliseconds);
+// How far each timeGetTime or GetTickCount read moves the virtual clock (1 ms by default;
+// 0 freezes it between explicit moves).
+void SetClockSpinStep(std::uint32_t milliseconds);
+std::uint32_t GetClockSpinStep();
+
+// True when time a is at or after time b, for times less than 2^31 ms apart across the wrap.
+constexpr bool IsClockAtOrAfter(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) >= 0;
+}
+
+}

@@ -1,0 +1,559 @@
+// Windows paths onto host files: drive and share tables, the current directory, lexical
+// normalisation, and component lookup that ignores letter case.
+#include "platform/core/FileSystem.h"
+
+#include "platform/core/Log.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Files.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace plat {
+namespace {
+
+constexpr int DriveCount = 26;
+
+struct Share {
+    std::string server;
+    std::string share;
+    std::string root;
+};
+
+// An absolute Windows path taken apart: a drive letter or a share, then the components with
+// "." and ".." already applied.
+struct WindowsPath {
+    char drive = 0; // 'A'..'Z', or 0 for a share
+    std::string server;
+    std::string share;
+    std::vector<std::string> components;
+};
+
+std::array<std::string, DriveCount> g_DriveRoots;
+std::array<UINT, DriveCount> g_DriveTypes {};
+std::array<std::string, DriveCount> g_VolumeLabels;
+std::vector<Share> g_Shares;
+std::string g_WindowsDirectory;
+char g_ProgramDrive = 'C';
+WindowsPath g_Current { 'C', {}, {}, {} };
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i]))
+            return false;
+    return true;
+}
+
+int DriveIndex(char letter)
+{
+    if (letter >= 'a' && letter <= 'z')
+        return letter - 'a';
+    if (letter >= 'A' && letter <= 'Z')
+        return letter - 'A';
+    return -1;
+}
+
+std::string TrimHostDirectory(std::string_view directory)
+{
+    std::string result(directory);
+    while (result.size() > 1 && result.back() == '/')
+        result.pop_back();
+    return result;
+}
+
+std::string JoinHost(const std::string& base, std::string_view name)
+{
+    std::string result = base;
+    if (result.empty() || result.back() != '/')
+        result += '/';
+    result += name;
+    return result;
+}
+
+// Appends the components of text to path, taking "." and ".." as they come; ".." at the root
+// stays at the root.
+void AppendComponents(WindowsPath& path, std::string_view text)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = start;
+        while (end < text.size() && !IsSeparator(text[end]))
+            ++end;
+        std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (!path.components.empty())
+                path.components.pop_back();
+        } else if (!part.empty() && part != ".") {
+            path.components.emplace_back(part);
+        }
+        start = end + 1;
+    }
+}
+
+std::optional<WindowsPath> ParseWindowsPath(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    WindowsPath path;
+    if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+        std::string_view rest = text.substr(2);
+        size_t serverEnd = 0;
+        while (serverEnd < rest.size() && !IsSeparator(rest[serverEnd]))
+            ++serverEnd;
+        if (serverEnd == 0 || serverEnd >= rest.size())
+            return std::nullopt;
+        size_t shareStart = serverEnd + 1;
+        size_t shareEnd = shareStart;
+        while (shareEnd < rest.size() && !IsSeparator(rest[shareEnd]))
+            ++shareEnd;
+        if (shareEnd == shareStart)
+            return std::nullopt;
+        path.server = std::string(rest.substr(0, serverEnd));
+        path.share = std::string(rest.substr(shareStart, shareEnd - shareStart));
+        if (path.server == "." || path.server == ".." || path.share == "." || path.share == "..")
+            return std::nullopt;
+        AppendComponents(path, rest.substr(shareEnd));
+        return path;
+    }
+    if (text.size() >= 2 && text[1] == ':') {
+        int index = DriveIndex(text[0]);
+        if (index < 0)
+            return std::nullopt;
+        char drive = static_cast<char>('A' + index);
+        std::string_view rest = text.substr(2);
+        if (!rest.empty() && IsSeparator(rest[0])) {
+            path.drive = drive;
+        } else if (g_Current.drive == drive) {
+            // A drive-relative path continues from the current directory when it is on that drive.
+            path = g_Current;
+        } else {
+            path.drive = drive;
+        }
+        AppendComponents(path, rest);
+        return path;
+    }
+    if (IsSeparator(text[0])) {
+        path = g_Current;
+        path.components.clear();
+        AppendComponents(path, text);
+        return path;
+    }
+    path = g_Current;
+    AppendComponents(path, text);
+    return path;
+}
+
+std::string FormatWindowsPath(const WindowsPath& path)
+{
+    std::string result;
+    if (path.drive) {
+        result += path.drive;
+        result += ':';
+    } else {
+        result += "\\\\" + path.server + "\\" + path.share;
+    }
+    if (path.components.empty())
+        return result + "\\";
+    for (const std::string& component : path.components)
+        result += "\\" + component;
+    return result;
+}
+
+bool IsHostDirectory(const std::string& hostPath)
+{
+    struct stat info;
+    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The entry of directory that the name stands for: the one spelled the same, or else the
+// smallest (in byte order) of those equal without case, so the choice does not depend on the
+// order the host lists them in.
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& name)
+{
+    struct stat info;
+    if (lstat(JoinHost(directory, name).c_str(), &info) == 0)
+        return name;
+    DIR* listing = opendir(directory.c_str());
+    if (!listing)
+        return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* entry = readdir(listing)) {
+        std::string_view entryName = entry->d_name;
+        if (entryName == "." || entryName == "..")
+            continue;
+        if (EqualsFolded(entryName, name) && (!best || entryName < *best))
+            best = std::string(entryName);
+    }
+    closedir(listing);
+    return best;
+}
+
+std::optional<std::string> HostRootOf(const WindowsPath& path)
+{
+    if (path.drive) {
+        const std::string& root = g_DriveRoots[path.drive - 'A'];
+        if (root.empty())
+            return std::nullopt;
+        return root;
+    }
+    for (const Share& share : g_Shares)
+        if (EqualsFolded(share.server, path.server) && EqualsFolded(share.share, path.share))
+            return share.root;
+    return std::nullopt;
+}
+
+std::optional<std::string> ResolveParsed(const WindowsPath& path, ResolveFor purpose)
+{
+    std::optional<std::string> root = HostRootOf(path);
+    if (!root) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
+    std::string host = *root;
+    for (size_t i = 0; i < path.components.size(); ++i) {
+        const bool last = i + 1 == path.components.size();
+        std::optional<std::string> entry = FindEntry(host, path.components[i]);
+        if (!entry) {
+            if (!last) {
+                SetLastError(ERROR_PATH_NOT_FOUND);
+                return std::nullopt;
+            }
+            if (purpose == ResolveFor::Existing) {
+                SetLastError(ERROR_FILE_NOT_FOUND);
+                return std::nullopt;
+            }
+            return JoinHost(host, path.components[i]);
+        }
+        host = JoinHost(host, *entry);
+        if (!last && !IsHostDirectory(host)) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return std::nullopt;
+        }
+    }
+    return host;
+}
+
+}
+
+bool MapDrive(char letter, std::string_view hostDirectory)
+{
+    int index = DriveIndex(letter);
+    if (index < 0)
+        return Fail("MapDrive: '%c' is not a drive letter", letter);
+    if (hostDirectory.empty())
+        return Fail("MapDrive: no folder given for drive %c:", letter);
+    g_DriveRoots[index] = TrimHostDirectory(hostDirectory);
+    return true;
+}
+
+bool MapShare(std::string_view server, std::string_view share, std::string_view hostDirectory)
+{
+    if (server.empty() || share.empty() || hostDirectory.empty())
+        return Fail("MapShare: server, share and folder are all needed");
+    for (Share& existing : g_Shares) {
+        if (EqualsFolded(existing.server, server) && EqualsFolded(existing.share, share)) {
+            existing.root = TrimHostDirectory(hostDirectory);
+            return true;
+        }
+    }
+    g_Shares.push_back({ std::string(server), std::string(share), TrimHostDirectory(hostDirectory) });
+    return true;
+}
+
+void UnmapAllDrives()
+{
+    for (int i = 0; i < DriveCount; ++i) {
+        g_DriveRoots[i].clear();
+        g_DriveTypes[i] = 0;
+        g_VolumeLabels[i].clear();
+    }
+    g_Shares.clear();
+    g_WindowsDirectory.clear();
+    g_Current = WindowsPath { g_ProgramDrive, {}, {}, {} };
+}
+
+void SetDriveType(char letter, UINT driveType)
+{
+    int index = DriveIndex(letter);
+    if (index >= 0)
+        g_DriveTypes[index] = driveType;
+}
+
+void SetVolumeLabel(char letter, std::string_view label)
+{
+    int index = DriveIndex(letter);
+    if (index >= 0)
+        g_VolumeLabels[index] = std::string(label);
+}
+
+std::optional<std::string> DriveRoot(char letter)
+{
+    int index = DriveIndex(letter);
+    if (index < 0 || g_DriveRoots[index].empty())
+        return std::nullopt;
+    return g_DriveRoots[index];
+}
+
+std::optional<std::string> ResolvePath(std::string_view windowsPath, ResolveFor purpose)
+{
+    std::optional<WindowsPath> path = ParseWindowsPath(windowsPath);
+    if (!path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return std::nullopt;
+    }
+    return ResolveParsed(*path, purpose);
+}
+
+std::optional<std::string> FullWindowsPath(std::string_view windowsPath)
+{
+    std::optional<WindowsPath> path = ParseWindowsPath(windowsPath);
+    if (!path)
+        return std::nullopt;
+    return FormatWindowsPath(*path);
+}
+
+DWORD ErrorFromErrno(int error)
+{
+    switch (error) {
+    case 0:
+        return ERROR_SUCCESS;
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+    case ELOOP:
+        return ERROR_PATH_NOT_FOUND;
+    case EMFILE:
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+        return ERROR_BAD_UNIT;
+    case ENAMETOOLONG:
+        return ERROR_FILENAME_EXCED_RANGE;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+FILE* OpenHostFile(std::string_view windowsPath, const char* fopenMode)
+{
+    if (!fopenMode || !*fopenMode) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    ResolveFor purpose = fopenMode[0] == 'r' ? ResolveFor::Existing : ResolveFor::Create;
+    std::optional<std::string> host = ResolvePath(windowsPath, purpose);
+    if (!host)
+        return nullptr;
+    FILE* file = std::fopen(host->c_str(), fopenMode);
+    if (!file)
+        SetLastError(ErrorFromErrno(errno));
+    return file;
+}
+
+bool MatchesDosPattern(std::string_view pattern, std::string_view name)
+{
+    // match[p][n]: pattern from p matches name from n. Filled from the end, one pattern row at a
+    // time, so only two rows are kept.
+    thread_local std::vector<char> next;
+    thread_local std::vector<char> current;
+    const size_t nameLength = name.size();
+    const size_t lastDot = name.rfind('.');
+    next.assign(nameLength + 1, 0);
+    current.assign(nameLength + 1, 0);
+    next[nameLength] = 1;
+    for (size_t p = pattern.size(); p-- > 0;) {
+        const char c = pattern[p];
+        // A star before a dot stops at the name's last dot, so "*." and "*.ext" look at the
+        // extension and "*.*" also takes names without one.
+        const bool starBeforeDot = c == '*' && p + 1 < pattern.size() && pattern[p + 1] == '.';
+        for (size_t n = nameLength + 1; n-- > 0;) {
+            const bool atEnd = n == nameLength;
+            bool matched = false;
+            switch (c) {
+            case '*':
+                matched = next[n]
+                    || (!atEnd && (!starBeforeDot || lastDot == std::string_view::npos || n < lastDot) && current[n + 1]);
+                break;
+            case '?':
+                matched = (!atEnd && name[n] != '.' && next[n + 1]) || ((atEnd || name[n] == '.') && next[n]);
+                break;
+            case '.':
+                matched = (!atEnd && name[n] == '.' && next[n + 1]) || (atEnd && next[n]);
+                break;
+            default:
+                matched = !atEnd && FoldCase(name[n]) == FoldCase(c) && next[n + 1];
+                break;
+            }
+            current[n] = matched;
+        }
+        std::swap(next, current);
+    }
+    return next[0] != 0;
+}
+
+void SetWindowsDirectory(std::string_view hostDirectory)
+{
+    g_WindowsDirectory = TrimHostDirectory(hostDirectory);
+    if (g_WindowsDirectory.empty())
+        g_DriveRoots['W' - 'A'].clear();
+    else
+        g_DriveRoots['W' - 'A'] = g_WindowsDirectory;
+}
+
+std::string WindowsDirectory() { return g_WindowsDirectory; }
+
+char ProgramDrive() { return g_ProgramDrive; }
+
+void SetProgramDrive(char letter)
+{
+    int index = DriveIndex(letter);
+    if (index < 0)
+        return;
+    g_ProgramDrive = static_cast<char>('A' + index);
+    g_Current = WindowsPath { g_ProgramDrive, {}, {}, {} };
+}
+
+}
+
+DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
+{
+    std::string current = plat::FormatWindowsPath(plat::g_Current);
+    if (!buffer || bufferLength <= current.size())
+        return static_cast<DWORD>(current.size() + 1);
+    std::memcpy(buffer, current.c_str(), current.size() + 1);
+    return static_cast<DWORD>(current.size());
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR pathName)
+{
+    if (!pathName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::optional<plat::WindowsPath> path = plat::ParseWindowsPath(pathName);
+    if (!path) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    std::optional<std::string> host = plat::ResolveParsed(*path, plat::ResolveFor::Existing);
+    if (!host || !plat::IsHostDirectory(*host)) {
+        SetLastError(host ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    plat::g_Current = *path;
+    return TRUE;
+}
+
+UINT GetDriveTypeA(LPCSTR rootPathName)
+{
+    char letter = plat::g_Current.drive;
+    if (rootPathName && rootPathName[0] && rootPathName[1] == ':') {
+        letter = rootPathName[0];
+    } else if (rootPathName && plat::IsSeparator(rootPathName[0]) && plat::IsSeparator(rootPathName[1])) {
+        std::optional<plat::WindowsPath> path = plat::ParseWindowsPath(rootPathName);
+        return path && plat::HostRootOf(*path) ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
+    } else if (rootPathName && rootPathName[0]) {
+        return DRIVE_NO_ROOT_DIR;
+    }
+    if (!letter) {
+        std::optional<std::string> root = plat::HostRootOf(plat::g_Current);
+        return root ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
+    }
+    int index = plat::DriveIndex(letter);
+    if (index < 0 || plat::g_DriveRoots[index].empty())
+        return DRIVE_NO_ROOT_DIR;
+    return plat::g_DriveTypes[index] ? plat::g_DriveTypes[index] : DRIVE_FIXED;
+}
+
+DWORD GetLogicalDrives()
+{
+    DWORD mask = 0;
+    for (int i = 0; i < plat::DriveCount; ++i)
+        if (!plat::g_DriveRoots[i].empty())
+            mask |= 1u << i;
+    return mask;
+}
+
+namespace {
+// Copies text into a caller's buffer of size bytes; false when it does not fit.
+bool CopyOut(const std::string& text, LPSTR buffer, DWORD size)
+{
+    if (!buffer)
+        return true;
+    if (size <= text.size())
+        return false;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return true;
+}
+}
+
+BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD volumeNameSize,
+    LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength, LPDWORD fileSystemFlags,
+    LPSTR fileSystemNameBuffer, DWORD fileSystemNameSize)
+{
+    char letter = plat::g_Current.drive;
+    if (rootPathName && rootPathName[0] && rootPathName[1] == ':')
+        letter = rootPathName[0];
+    int index = plat::DriveIndex(letter);
+    if (index < 0 || plat::g_DriveRoots[index].empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    const UINT type = GetDriveTypeA(std::string { static_cast<char>('A' + index), ':', '\\' }.c_str());
+    const std::string fileSystem = type == DRIVE_CDROM ? "CDFS" : "FAT";
+    if (!CopyOut(plat::g_VolumeLabels[index], volumeNameBuffer, volumeNameSize)
+        || !CopyOut(fileSystem, fileSystemNameBuffer, fileSystemNameSize)) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    if (volumeSerialNumber)
+        *volumeSerialNumber = 0x1D0C0000u + static_cast<DWORD>(index);
+    if (maximumComponentLength)
+        *maximumComponentLength = 255;
+    if (fileSystemFlags)
+        *fileSystemFlags = 0x2; // names keep their case
+    return TRUE;
+}
+
+DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
+{
+    if (plat::g_DriveRoots['T' - 'A'].empty()) {
+        const char* host = std::getenv("TMPDIR");
+        plat::g_DriveRoots['T' - 'A'] = plat::TrimHostDirectory(host && *host ? host : "/tmp");
+    }
+    const std::string path = "T:\\";
+    if (!buffer || bufferLength <= path.size())
+        return static_cast<DWORD>(path.size() + 1);
+    std::memcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+}

@@ -1,0 +1,138 @@
+// The GDI objects behind brush, pen, palette, bitmap and font handles, and the handle table that
+// turns a handle into its object. Handles are never reused, so a stale or made-up handle finds
+// nothing instead of another object.
+#pragma once
+
+#include "platform/core/Surface8.h"
+#include "platform/win32/Gdi.h"
+
+#include <memory>
+#include <vector>
+
+namespace plat {
+
+enum class GdiKind { Brush, Pen, Palette, Bitmap, Font, Dc };
+
+class GdiObject {
+public:
+    explicit GdiObject(GdiKind kind)
+        : m_Kind(kind)
+    {
+    }
+    virtual ~GdiObject() = default;
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    GdiKind Kind() const { return m_Kind; }
+    bool IsStock() const { return m_Stock; }
+
+private:
+    GdiKind m_Kind;
+
+public:
+    // Kept by the handle table only.
+    bool m_Stock = false;
+    // DCs holding the object; DeleteObject of a held object waits until this drops to 0.
+    int m_HeldBy = 0;
+    bool m_DeletePending = false;
+};
+
+class GdiBrush final : public GdiObject {
+public:
+    GdiBrush(COLORREF colour, bool hollow)
+        : GdiObject(GdiKind::Brush)
+        , m_Colour(colour)
+        , m_Hollow(hollow)
+    {
+    }
+    COLORREF m_Colour;
+    bool m_Hollow;
+};
+
+class GdiPen final : public GdiObject {
+public:
+    GdiPen(int style, int width, COLORREF colour)
+        : GdiObject(GdiKind::Pen)
+        , m_Style(style)
+        , m_Width(width)
+        , m_Colour(colour)
+    {
+    }
+    bool IsNull() const { return m_Style == PS_NULL; }
+    int m_Style;
+    int m_Width;
+    COLORREF m_Colour;
+};
+
+class GdiPalette final : public GdiObject {
+public:
+    explicit GdiPalette(std::vector<PALETTEENTRY> entries)
+        : GdiObject(GdiKind::Palette)
+        , m_Entries(std::move(entries))
+        , m_SystemIndex(m_Entries.size(), 0)
+    {
+    }
+    std::vector<PALETTEENTRY> m_Entries;
+    // Where each entry went in the system palette at the last realisation; valid while the system
+    // palette's generation equals m_MappedGeneration.
+    std::vector<BYTE> m_SystemIndex;
+    unsigned m_MappedGeneration = 0;
+    bool m_Mapped = false;
+};
+
+// An 8-bit bitmap: a DIB section, or the stock 1 x 1 bitmap a fresh memory DC holds.
+class GdiBitmap final : public GdiObject {
+public:
+    GdiBitmap()
+        : GdiObject(GdiKind::Bitmap)
+    {
+    }
+    BITMAPINFOHEADER m_Header {};
+    RGBQUAD m_Colours[256] {};
+    std::unique_ptr<BYTE[]> m_Bits;
+    std::size_t m_BitsSize = 0;
+    // The bits seen as rows, with a negative pitch for bottom-up storage.
+    Surface8 m_Surface;
+    // The memory DC the bitmap is selected into; a bitmap sits in at most one DC at a time.
+    HDC m_SelectedInto = nullptr;
+};
+
+// Fonts are placeholders until text drawing comes; the text code derives its font from this.
+class GdiFont : public GdiObject {
+public:
+    GdiFont()
+        : GdiObject(GdiKind::Font)
+    {
+    }
+};
+
+// The one table of GDI handles: objects and DCs share it so a handle never means two things.
+class GdiTable {
+public:
+    // Takes ownership and answers the new handle.
+    static void* Add(std::unique_ptr<GdiObject> object);
+    // The object behind a handle, or null for a bad, deleted or null handle.
+    static GdiObject* Find(const void* handle);
+    template<typename T>
+    static T* Find(const void* handle, GdiKind kind)
+    {
+        GdiObject* object = Find(handle);
+        return object != nullptr && object->Kind() == kind ? static_cast<T*>(object) : nullptr;
+    }
+    // Removes and destroys the object now (DCs, and objects no DC holds).
+    static void Remove(const void* handle);
+
+    // The stock object for a GetStockObject index, or null.
+    static void* Stock(int index);
+    // The 1 x 1 bitmap a fresh memory DC holds.
+    static void* StockBitmap();
+
+    // Selection bookkeeping: a DC starts or stops holding an object. Letting go of the last hold
+    // on an object whose deletion was asked for deletes it.
+    static void Hold(const void* handle);
+    static void LetGo(const void* handle);
+    // DeleteObject: FALSE for a bad handle or a DC; stock objects stay; held objects go later.
+    static BOOL Delete(const void* handle);
+};
+
+}

@@ -1,0 +1,490 @@
+// The message queue and timers. Posted messages sit behind a mutex because other threads post
+// (the audio callback's buffer-done notices); everything else belongs to the interface thread.
+#include "platform/core/MessageQueue.h"
+
+#include "platform/core/Backend.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Screen.h"
+#include "platform/core/WindowInput.h"
+#include "platform/core/WindowState.h"
+#include "platform/win32/Errors.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace plat {
+namespace {
+
+struct Timer {
+    HWND hwnd;
+    UINT_PTR id;
+    UINT interval;
+    TIMERPROC proc;
+    std::uint32_t due;
+};
+
+struct QueueState {
+    std::mutex mutex;
+    std::condition_variable posted;
+    // Guarded by mutex.
+    std::deque<MSG> postedMessages;
+    std::uint64_t postCount = 0;
+
+    std::deque<MSG> inputMessages;
+    bool quitPending = false;
+    int quitCode = 0;
+    std::vector<Timer> timers;
+    UINT_PTR nextThreadTimerId = 0x7FF0;
+    bool quitAfterArmed = false;
+    std::uint32_t quitAt = 0;
+    DWORD lastMessageTime = 0;
+    POINT lastMessagePos {};
+    std::thread::id interfaceThread = std::this_thread::get_id();
+};
+
+QueueState& Queue()
+{
+    static QueueState state;
+    return state;
+}
+
+// Thread timers share one namespace of ids with the null window.
+constexpr UINT MinimumTimerInterval = 1;
+// A blocked GetMessage looks at the host and the inbox at least this often.
+constexpr DWORD WaitSliceMs = 20;
+
+bool IsInterfaceThread()
+{
+    return std::this_thread::get_id() == Queue().interfaceThread;
+}
+
+bool MatchesWindow(HWND filter, HWND hwnd)
+{
+    if (!filter)
+        return true;
+    if (filter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
+        return hwnd == nullptr;
+    return hwnd == filter || IsChild(filter, hwnd);
+}
+
+bool MatchesRange(UINT filterMin, UINT filterMax, UINT message)
+{
+    if (filterMin == 0 && filterMax == 0)
+        return true;
+    return message >= filterMin && message <= filterMax;
+}
+
+// Takes the first message of a queue that passes the filters, dropping on the way any message
+// addressed to a window that no longer exists.
+bool TakeFrom(std::deque<MSG>& queue, MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    for (auto it = queue.begin(); it != queue.end();) {
+        if (it->hwnd && !FindWindowRecord(it->hwnd)) {
+            it = queue.erase(it);
+            continue;
+        }
+        if (MatchesWindow(filter, it->hwnd) && MatchesRange(filterMin, filterMax, it->message)) {
+            out = *it;
+            if (remove)
+                queue.erase(it);
+            return true;
+        }
+        ++it;
+    }
+    return false;
+}
+
+POINT CursorPoint()
+{
+    POINT pt {};
+    GetCursorPos(&pt);
+    return pt;
+}
+
+bool FindPaint(MSG& out, HWND filter)
+{
+    std::vector<HWND> all;
+    CollectWindowsTopDown(all);
+    for (HWND hwnd : all) {
+        const Window* window = FindWindowRecord(hwnd);
+        if (window && window->hasUpdate && IsShownOnScreen(*window) && MatchesWindow(filter, hwnd)) {
+            out = MSG { hwnd, WM_PAINT, 0, 0, ClockNow(), CursorPoint() };
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FindTimer(MSG& out, HWND filter, bool remove)
+{
+    const std::uint32_t now = ClockNow();
+    for (Timer& timer : Queue().timers) {
+        if (!IsClockAtOrAfter(now, timer.due) || !MatchesWindow(filter, timer.hwnd))
+            continue;
+        if (timer.hwnd && !FindWindowRecord(timer.hwnd))
+            continue;
+        out = MSG { timer.hwnd, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), now, CursorPoint() };
+        // One WM_TIMER per due timer: the next falls a whole interval after this one is taken.
+        if (remove)
+            timer.due = now + timer.interval;
+        return true;
+    }
+    return false;
+}
+
+bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    QueueState& queue = Queue();
+    RoutePendingInput();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (TakeFrom(queue.postedMessages, out, filter, filterMin, filterMax, remove))
+            return true;
+    }
+    if (TakeFrom(queue.inputMessages, out, filter, filterMin, filterMax, remove))
+        return true;
+    if (queue.quitPending) {
+        out = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, ClockNow(), CursorPoint() };
+        if (remove)
+            queue.quitPending = false;
+        return true;
+    }
+    if (MatchesRange(filterMin, filterMax, WM_PAINT) && FindPaint(out, filter))
+        return true;
+    if (MatchesRange(filterMin, filterMax, WM_TIMER) && FindTimer(out, filter, remove))
+        return true;
+    if (queue.quitAfterArmed && IsClockAtOrAfter(ClockNow(), queue.quitAt)) {
+        out = MSG { nullptr, WM_QUIT, 0, 0, ClockNow(), CursorPoint() };
+        if (remove)
+            queue.quitAfterArmed = false;
+        return true;
+    }
+    return false;
+}
+
+void PresentScreen()
+{
+    Backend* backend = CurrentBackend();
+    RECT dirty;
+    if (backend && TakeScreenDirty(dirty))
+        backend->Present(GetScreen(), GetSystemPalette(), dirty);
+}
+
+// The earliest moment something made up by the queue falls due (a timer or the scripted quit).
+bool NextDeadline(std::uint32_t& deadline)
+{
+    QueueState& queue = Queue();
+    bool found = NextTimerDue(deadline);
+    if (queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
+        deadline = queue.quitAt;
+        found = true;
+    }
+    return found;
+}
+
+// Blocks until a post arrives after postCountSeen, host or injected input waits, or the next
+// deadline passes. On the virtual clock a deadline is reached by moving the clock, not by waiting.
+void WaitForWork(std::uint64_t postCountSeen)
+{
+    QueueState& queue = Queue();
+    PresentScreen();
+    std::uint32_t deadline = 0;
+    const bool hasDeadline = NextDeadline(deadline);
+    const bool virtualClock = GetClockKind() == ClockKind::Virtual;
+    for (;;) {
+        {
+            std::lock_guard lock(queue.mutex);
+            if (queue.postCount != postCountSeen)
+                return;
+        }
+        if (HasPendingInput())
+            return;
+        if (hasDeadline) {
+            const std::uint32_t now = ClockNow();
+            if (IsClockAtOrAfter(now, deadline))
+                return;
+            if (virtualClock) {
+                SetClock(deadline);
+                return;
+            }
+        }
+        DWORD slice = WaitSliceMs;
+        if (hasDeadline && !virtualClock)
+            slice = std::min<DWORD>(slice, deadline - ClockNow());
+        Backend* backend = CurrentBackend();
+        if (!backend || !backend->WaitForInput(slice)) {
+            std::unique_lock lock(queue.mutex);
+            queue.posted.wait_for(lock, std::chrono::milliseconds(slice), [&] { return queue.postCount != postCountSeen; });
+        }
+    }
+}
+
+std::uint64_t PostCount()
+{
+    QueueState& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    return queue.postCount;
+}
+
+void Post(const MSG& msg)
+{
+    QueueState& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.postedMessages.push_back(msg);
+        ++queue.postCount;
+    }
+    queue.posted.notify_all();
+    if (Backend* backend = CurrentBackend())
+        backend->Wake();
+}
+
+}
+
+void ResetMessageQueue()
+{
+    QueueState& queue = Queue();
+    {
+        std::lock_guard lock(queue.mutex);
+        queue.postedMessages.clear();
+        ++queue.postCount;
+    }
+    queue.inputMessages.clear();
+    queue.quitPending = false;
+    queue.quitCode = 0;
+    queue.timers.clear();
+    queue.quitAfterArmed = false;
+    queue.lastMessageTime = 0;
+    queue.lastMessagePos = POINT {};
+    queue.interfaceThread = std::this_thread::get_id();
+}
+
+void SetQuitAfter(std::uint32_t milliseconds)
+{
+    QueueState& queue = Queue();
+    queue.quitAfterArmed = milliseconds != 0;
+    queue.quitAt = ClockNow() + milliseconds;
+}
+
+void QueueInputMessage(const MSG& msg)
+{
+    Queue().inputMessages.push_back(msg);
+}
+
+bool NextTimerDue(std::uint32_t& due)
+{
+    bool found = false;
+    for (const Timer& timer : Queue().timers) {
+        if (!found || IsClockAtOrAfter(due, timer.due)) {
+            due = timer.due;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool IsLiveTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
+{
+    for (const Timer& timer : Queue().timers)
+        if (timer.hwnd == hwnd && timer.id == id && timer.proc == proc)
+            return true;
+    return false;
+}
+
+void KillWindowTimers(HWND hwnd)
+{
+    auto& timers = Queue().timers;
+    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& t) { return t.hwnd == hwnd; }), timers.end());
+}
+
+}
+
+using plat::Queue;
+
+BOOL PostMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Only the interface thread may look at the window table; a post from another thread to a
+    // window that is gone is dropped when the queue reaches it.
+    const bool interfaceThread = plat::IsInterfaceThread();
+    if (interfaceThread && hwnd && !IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    plat::Post(MSG { hwnd, message, wParam, lParam, plat::ClockNow(), interfaceThread ? plat::CursorPoint() : POINT {} });
+    return TRUE;
+}
+
+BOOL PostThreadMessageA(DWORD, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return PostMessageA(nullptr, message, wParam, lParam);
+}
+
+void PostQuitMessage(int exitCode)
+{
+    Queue().quitPending = true;
+    Queue().quitCode = exitCode;
+}
+
+BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remove)
+{
+    if (!msg)
+        return FALSE;
+    if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const bool take = (remove & PM_REMOVE) != 0;
+    if (plat::FindMessage(*msg, hwnd, filterMin, filterMax, take)) {
+        if (take) {
+            Queue().lastMessageTime = msg->time;
+            Queue().lastMessagePos = msg->pt;
+        }
+        return TRUE;
+    }
+    // A program that polls spins: the virtual clock moves as it would under a busy loop.
+    plat::PresentScreen();
+    if (plat::GetClockKind() == plat::ClockKind::Virtual)
+        plat::AdvanceClock(plat::GetClockSpinStep());
+    return FALSE;
+}
+
+BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
+{
+    if (!msg)
+        return -1;
+    if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return -1;
+    }
+    for (;;) {
+        const std::uint64_t seen = plat::PostCount();
+        if (plat::FindMessage(*msg, hwnd, filterMin, filterMax, true)) {
+            Queue().lastMessageTime = msg->time;
+            Queue().lastMessagePos = msg->pt;
+            return msg->message == WM_QUIT ? 0 : 1;
+        }
+        if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !IsWindow(hwnd)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return -1;
+        }
+        plat::WaitForWork(seen);
+    }
+}
+
+BOOL WaitMessage()
+{
+    MSG msg;
+    const std::uint64_t seen = plat::PostCount();
+    if (plat::FindMessage(msg, nullptr, 0, 0, false))
+        return TRUE;
+    plat::WaitForWork(seen);
+    return TRUE;
+}
+
+BOOL TranslateMessage(const MSG* msg)
+{
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN))
+        return FALSE;
+    const char character = plat::CharacterForKey(static_cast<int>(msg->wParam));
+    if (!character)
+        return FALSE;
+    const UINT charMessage = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
+    plat::Post(MSG { msg->hwnd, charMessage, static_cast<BYTE>(character), msg->lParam, msg->time, msg->pt });
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* msg)
+{
+    if (!msg)
+        return 0;
+    if (msg->message == WM_TIMER && msg->lParam) {
+        // Only a live timer's own procedure is called; a posted WM_TIMER cannot name an address.
+        const TIMERPROC proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        if (!plat::IsLiveTimer(msg->hwnd, msg->wParam, proc))
+            return 0;
+        proc(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+        return 0;
+    }
+    if (!msg->hwnd || !IsWindow(msg->hwnd))
+        return 0;
+    return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+LONG GetMessageTime()
+{
+    return static_cast<LONG>(Queue().lastMessageTime);
+}
+
+DWORD GetMessagePos()
+{
+    const POINT pt = Queue().lastMessagePos;
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y)));
+}
+
+DWORD GetQueueStatus(UINT flags)
+{
+    plat::RoutePendingInput();
+    plat::QueueState& queue = Queue();
+    UINT status = 0;
+    {
+        std::lock_guard lock(queue.mutex);
+        if (!queue.postedMessages.empty())
+            status |= QS_POSTMESSAGE;
+    }
+    for (const MSG& msg : queue.inputMessages) {
+        if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+            status |= QS_KEY;
+        else if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)
+            status |= QS_MOUSEMOVE;
+        else
+            status |= QS_MOUSEBUTTON;
+    }
+    if (plat::AnyWindowNeedsPaint())
+        status |= QS_PAINT;
+    const std::uint32_t now = plat::ClockNow();
+    for (const plat::Timer& timer : queue.timers)
+        if (plat::IsClockAtOrAfter(now, timer.due))
+            status |= QS_TIMER;
+    status &= flags;
+    return static_cast<DWORD>(MAKELONG(static_cast<WORD>(status), static_cast<WORD>(status)));
+}
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
+{
+    if (hwnd && !IsWindow(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    plat::QueueState& queue = Queue();
+    // A zero interval would be due forever without the clock moving; the shortest is 1 ms.
+    const UINT interval = std::max(elapse, plat::MinimumTimerInterval);
+    const std::uint32_t due = plat::ClockNow() + interval;
+    for (plat::Timer& timer : queue.timers) {
+        if (timer.hwnd == hwnd && timer.id == id && (hwnd || id)) {
+            timer.interval = interval;
+            timer.proc = proc;
+            timer.due = due;
+            return hwnd ? (id ? id : 1) : id;
+        }
+    }
+    if (!hwnd) {
+        do
+            id = queue.nextThreadTimerId++;
+        while (id == 0 || std::any_of(queue.timers.begin(), queue.timers.end(), [&](const plat::Timer& t) { return !t.hwnd && t.id == id; }));
+    }
+    queue.timers.push_back(plat::Timer { hwnd, id, interval, proc, due });
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT_PTR id)
+{
+    auto& timers = Queue().timers;
+    const auto found = std::find_if(timers.begin(), timers.end(), [&](const plat::Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    if (found == timers.end())
+        return FALSE;
+    timers.erase(found);
+    return TRUE;
+}

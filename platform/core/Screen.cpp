@@ -1,0 +1,240 @@
+// The emulated screen, its system palette and dirty rectangle, and the PNG writer of headless runs.
+#include "platform/core/Screen.h"
+
+#include "platform/core/Log.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace plat {
+
+const PALETTEENTRY StaticColours[StaticColourCount] = {
+    { 0x00, 0x00, 0x00, 0 }, { 0x80, 0x00, 0x00, 0 }, { 0x00, 0x80, 0x00, 0 }, { 0x80, 0x80, 0x00, 0 },
+    { 0x00, 0x00, 0x80, 0 }, { 0x80, 0x00, 0x80, 0 }, { 0x00, 0x80, 0x80, 0 }, { 0xC0, 0xC0, 0xC0, 0 },
+    { 0xC0, 0xDC, 0xC0, 0 }, { 0xA6, 0xCA, 0xF0, 0 },
+    { 0xFF, 0xFB, 0xF0, 0 }, { 0xA0, 0xA0, 0xA4, 0 }, { 0x80, 0x80, 0x80, 0 }, { 0xFF, 0x00, 0x00, 0 },
+    { 0x00, 0xFF, 0x00, 0 }, { 0xFF, 0xFF, 0x00, 0 }, { 0x00, 0x00, 0xFF, 0 }, { 0xFF, 0x00, 0xFF, 0 },
+    { 0x00, 0xFF, 0xFF, 0 }, { 0xFF, 0xFF, 0xFF, 0 },
+};
+
+namespace {
+
+constexpr int DefaultWidth = 640;
+constexpr int DefaultHeight = 480;
+
+struct ScreenState {
+    Surface8 surface;
+    PALETTEENTRY entries[256] {};
+    RGBQUAD quads[256] {};
+    RECT dirty {};
+    bool hasDirty = false;
+    unsigned generation = 0;
+};
+
+ScreenState* s_Screen = nullptr;
+int s_LogPixels = 96;
+
+void SetQuad(ScreenState& screen, int index)
+{
+    const PALETTEENTRY& e = screen.entries[index];
+    screen.quads[index] = RGBQUAD { e.peBlue, e.peGreen, e.peRed, 0 };
+}
+
+ScreenState& Screen()
+{
+    if (s_Screen == nullptr)
+        InitialiseScreen(DefaultWidth, DefaultHeight);
+    return *s_Screen;
+}
+
+}
+
+void InitialiseScreen(int width, int height)
+{
+    if (width < 1 || height < 1) {
+        width = DefaultWidth;
+        height = DefaultHeight;
+    }
+    static ScreenState state;
+    state.surface = Surface8(width, height);
+    for (int i = 0; i < 256; ++i)
+        state.entries[i] = PALETTEENTRY { 0, 0, 0, 0 };
+    for (int i = 0; i < StaticColourCount / 2; ++i) {
+        state.entries[i] = StaticColours[i];
+        state.entries[EndFreeEntry + i] = StaticColours[StaticColourCount / 2 + i];
+    }
+    for (int i = 0; i < 256; ++i)
+        SetQuad(state, i);
+    state.dirty = state.surface.Bounds();
+    state.hasDirty = true;
+    ++state.generation;
+    s_Screen = &state;
+}
+
+Surface8& GetScreen()
+{
+    return Screen().surface;
+}
+
+const RGBQUAD (&GetSystemPalette())[256]
+{
+    return Screen().quads;
+}
+
+const PALETTEENTRY (&SystemPaletteEntries())[256]
+{
+    return Screen().entries;
+}
+
+void SetSystemPaletteEntries(int first, int count, const PALETTEENTRY* entries)
+{
+    ScreenState& screen = Screen();
+    if (entries == nullptr || first < 0 || first >= 256 || count <= 0)
+        return;
+    count = std::min(count, 256 - first);
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        PALETTEENTRY& e = screen.entries[first + i];
+        const PALETTEENTRY& n = entries[i];
+        if (e.peRed != n.peRed || e.peGreen != n.peGreen || e.peBlue != n.peBlue || e.peFlags != n.peFlags) {
+            e = n;
+            SetQuad(screen, first + i);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    ++screen.generation;
+    MarkScreenDirty(screen.surface.Bounds());
+}
+
+unsigned SystemPaletteGeneration()
+{
+    return Screen().generation;
+}
+
+void MarkScreenDirty(const RECT& rc)
+{
+    ScreenState& screen = Screen();
+    const RECT clipped {
+        std::max<LONG>(rc.left, 0),
+        std::max<LONG>(rc.top, 0),
+        std::min<LONG>(rc.right, screen.surface.Width()),
+        std::min<LONG>(rc.bottom, screen.surface.Height()),
+    };
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+        return;
+    if (!screen.hasDirty) {
+        screen.dirty = clipped;
+        screen.hasDirty = true;
+        return;
+    }
+    screen.dirty.left = std::min(screen.dirty.left, clipped.left);
+    screen.dirty.top = std::min(screen.dirty.top, clipped.top);
+    screen.dirty.right = std::max(screen.dirty.right, clipped.right);
+    screen.dirty.bottom = std::max(screen.dirty.bottom, clipped.bottom);
+}
+
+bool TakeScreenDirty(RECT& dirty)
+{
+    ScreenState& screen = Screen();
+    if (!screen.hasDirty)
+        return false;
+    dirty = screen.dirty;
+    screen.hasDirty = false;
+    return true;
+}
+
+void SetLogPixels(int dpi)
+{
+    s_LogPixels = dpi;
+}
+
+int LogPixels()
+{
+    return s_LogPixels;
+}
+
+namespace {
+
+// Owns the open file and the libpng write state so that every early return releases both.
+class PngFile {
+public:
+    explicit PngFile(const char* path)
+        : m_File(std::fopen(path, "wb"))
+    {
+        if (m_File == nullptr)
+            return;
+        m_Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        if (m_Png != nullptr)
+            m_Info = png_create_info_struct(m_Png);
+    }
+    ~PngFile()
+    {
+        if (m_Png != nullptr)
+            png_destroy_write_struct(&m_Png, m_Info != nullptr ? &m_Info : nullptr);
+        if (m_File != nullptr)
+            std::fclose(m_File);
+    }
+    PngFile(const PngFile&) = delete;
+    PngFile& operator=(const PngFile&) = delete;
+
+    std::FILE* File() const { return m_File; }
+    png_structp Png() const { return m_Png; }
+    png_infop Info() const { return m_Info; }
+    // Flushes and closes the file; false when the data did not reach it.
+    bool Close()
+    {
+        const bool ok = std::fclose(m_File) == 0;
+        m_File = nullptr;
+        return ok;
+    }
+
+private:
+    std::FILE* m_File = nullptr;
+    png_structp m_Png = nullptr;
+    png_infop m_Info = nullptr;
+};
+
+}
+
+bool WriteScreenPng(const char* path)
+{
+    if (path == nullptr)
+        return Fail("WriteScreenPng: no path");
+    const Surface8& surface = GetScreen();
+    const PALETTEENTRY (&entries)[256] = SystemPaletteEntries();
+    PngFile file(path);
+    if (file.File() == nullptr)
+        return Fail("WriteScreenPng: cannot create %s: %s", path, std::strerror(errno));
+    if (file.Info() == nullptr)
+        return Fail("WriteScreenPng: libpng could not start for %s", path);
+
+    std::vector<png_color> colours(256);
+    for (int i = 0; i < 256; ++i)
+        colours[i] = png_color { entries[i].peRed, entries[i].peGreen, entries[i].peBlue };
+    std::vector<png_bytep> rows(static_cast<std::size_t>(surface.Height()));
+    for (int y = 0; y < surface.Height(); ++y)
+        rows[y] = const_cast<png_bytep>(surface.Row(y));
+
+    // libpng reports errors by longjmp; nothing with a destructor is created after this point.
+    if (setjmp(png_jmpbuf(file.Png())))
+        return Fail("WriteScreenPng: libpng failed writing %s", path);
+    png_init_io(file.Png(), file.File());
+    png_set_IHDR(file.Png(), file.Info(), static_cast<png_uint_32>(surface.Width()), static_cast<png_uint_32>(surface.Height()), 8,
+        PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(file.Png(), file.Info(), colours.data(), 256);
+    png_write_info(file.Png(), file.Info());
+    png_write_image(file.Png(), rows.data());
+    png_write_end(file.Png(), file.Info());
+    if (!file.Close())
+        return Fail("WriteScreenPng: cannot finish %s: %s", path, std::strerror(errno));
+    return true;
+}
+
+}

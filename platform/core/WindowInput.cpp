@@ -1,0 +1,373 @@
+// Routing of host input into window messages. Input is routed when the queue looks for it, so hit
+// tests, WM_SETCURSOR and click activation see the windows as they are at that moment.
+#include "platform/core/WindowInput.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/MessageQueue.h"
+#include "platform/core/WindowState.h"
+
+#include <cstdlib>
+#include <deque>
+
+namespace plat {
+namespace {
+
+struct LastClick {
+    HWND hwnd = nullptr;
+    UINT downMessage = 0;
+    std::uint32_t time = 0;
+    POINT point {};
+};
+
+struct InputState {
+    std::deque<InputEvent> pending;
+    std::vector<InputEvent> polled;
+    // High bit: down; low bit: toggled, as GetKeyState reports them.
+    BYTE keys[256] {};
+    char characters[256] {};
+    POINT cursor {};
+    LastClick lastClick;
+};
+
+InputState& Input()
+{
+    static InputState state;
+    return state;
+}
+
+bool IsDown(int virtualKey)
+{
+    return (Input().keys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
+WPARAM MouseKeyFlags()
+{
+    WPARAM flags = 0;
+    if (IsDown(VK_LBUTTON))
+        flags |= MK_LBUTTON;
+    if (IsDown(VK_RBUTTON))
+        flags |= MK_RBUTTON;
+    if (IsDown(VK_MBUTTON))
+        flags |= MK_MBUTTON;
+    if (IsDown(VK_SHIFT))
+        flags |= MK_SHIFT;
+    if (IsDown(VK_CONTROL))
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+LPARAM PackPoint(POINT pt)
+{
+    return MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y));
+}
+
+int ButtonKey(InputEvent::Button button)
+{
+    switch (button) {
+    case InputEvent::Button::Right:
+        return VK_RBUTTON;
+    case InputEvent::Button::Middle:
+        return VK_MBUTTON;
+    default:
+        return VK_LBUTTON;
+    }
+}
+
+// The client message for a button; the up and double-click messages follow it by 1 and 2, and the
+// non-client ones sit at a fixed distance below.
+UINT ButtonDownMessage(InputEvent::Button button)
+{
+    switch (button) {
+    case InputEvent::Button::Right:
+        return WM_RBUTTONDOWN;
+    case InputEvent::Button::Middle:
+        return WM_MBUTTONDOWN;
+    default:
+        return WM_LBUTTONDOWN;
+    }
+}
+
+constexpr UINT ClientToNonClient = WM_LBUTTONDOWN - WM_NCLBUTTONDOWN;
+
+void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint)
+{
+    QueueInputMessage(MSG { hwnd, message, wParam, lParam, ClockNow(), screenPoint });
+}
+
+// The window that gets a mouse event at a screen point and its hit-test code. Null when the point
+// is over no window of the program or over a disabled top-level window.
+HWND MouseTarget(POINT screenPoint, LRESULT& hit)
+{
+    if (HWND capture = GetCapture()) {
+        hit = HTCLIENT;
+        return capture;
+    }
+    HWND hwnd = WindowFromPoint(screenPoint);
+    if (!hwnd || hwnd == GetDesktopWindow() || !IsWindowEnabled(hwnd))
+        return nullptr;
+    hit = SendMessageA(hwnd, WM_NCHITTEST, 0, PackPoint(screenPoint));
+    if (!IsWindow(hwnd) || hit == HTERROR || hit == HTTRANSPARENT)
+        return nullptr;
+    return hwnd;
+}
+
+void RouteMouseMessage(HWND hwnd, LRESULT hit, UINT clientMessage, POINT screenPoint)
+{
+    if (hit == HTCLIENT) {
+        POINT local = screenPoint;
+        ScreenToClient(hwnd, &local);
+        Queue(hwnd, clientMessage, MouseKeyFlags(), PackPoint(local), screenPoint);
+    } else {
+        Queue(hwnd, clientMessage - ClientToNonClient, static_cast<WPARAM>(hit), PackPoint(screenPoint), screenPoint);
+    }
+}
+
+void RouteMove(const InputEvent& event)
+{
+    LRESULT hit = HTNOWHERE;
+    const HWND hwnd = MouseTarget(event.point, hit);
+    if (!hwnd)
+        return;
+    if (!GetCapture())
+        SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
+    if (IsWindow(hwnd))
+        RouteMouseMessage(hwnd, hit, WM_MOUSEMOVE, event.point);
+}
+
+void RouteButtonDown(const InputEvent& event)
+{
+    InputState& input = Input();
+    input.keys[ButtonKey(event.button)] |= 0x80;
+    const UINT downMessage = ButtonDownMessage(event.button);
+    LRESULT hit = HTNOWHERE;
+    const HWND hwnd = MouseTarget(event.point, hit);
+    if (!hwnd)
+        return;
+    bool eat = false;
+    if (!GetCapture()) {
+        const HWND topLevel = TopLevelOf(hwnd);
+        if (topLevel && topLevel != GetActiveWindow()) {
+            const LRESULT answer = SendMessageA(hwnd, WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topLevel), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(downMessage)));
+            if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+                ActivateWindow(topLevel, WA_CLICKACTIVE);
+            eat = answer == MA_ACTIVATEANDEAT || answer == MA_NOACTIVATEANDEAT;
+        }
+        if (IsWindow(hwnd))
+            SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(downMessage)));
+    }
+    if (eat || !IsWindow(hwnd))
+        return;
+
+    // A second press of the same button on the same window, soon enough and close enough, is a
+    // double click; client areas have them only when their class asks with CS_DBLCLKS.
+    LastClick& last = input.lastClick;
+    const std::uint32_t now = ClockNow();
+    const bool nearInTime = now - last.time <= GetDoubleClickTime();
+    const bool nearInSpace = std::abs(event.point.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
+        && std::abs(event.point.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    const Window* window = FindWindowRecord(hwnd);
+    const bool classWantsThem = hit != HTCLIENT || (window && window->windowClass && (window->windowClass->info.style & CS_DBLCLKS));
+    if (last.hwnd == hwnd && last.downMessage == downMessage && nearInTime && nearInSpace && classWantsThem) {
+        last = LastClick {};
+        RouteMouseMessage(hwnd, hit, downMessage + 2, event.point);
+        return;
+    }
+    last = LastClick { hwnd, downMessage, now, event.point };
+    RouteMouseMessage(hwnd, hit, downMessage, event.point);
+}
+
+void RouteButtonUp(const InputEvent& event)
+{
+    Input().keys[ButtonKey(event.button)] &= static_cast<BYTE>(~0x80);
+    LRESULT hit = HTNOWHERE;
+    const HWND hwnd = MouseTarget(event.point, hit);
+    if (hwnd)
+        RouteMouseMessage(hwnd, hit, ButtonDownMessage(event.button) + 1, event.point);
+}
+
+HWND KeyTarget()
+{
+    if (HWND focus = GetFocus())
+        return focus;
+    return GetActiveWindow();
+}
+
+void RouteWheel(const InputEvent& event)
+{
+    const HWND hwnd = KeyTarget();
+    if (hwnd)
+        Queue(hwnd, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<WORD>(MouseKeyFlags()), static_cast<WORD>(event.wheelDelta)), PackPoint(event.point), event.point);
+}
+
+void RouteKey(const InputEvent& event, bool down)
+{
+    InputState& input = Input();
+    const int vk = event.virtualKey & 0xFF;
+    const bool wasDown = IsDown(vk);
+    if (down) {
+        if (!wasDown)
+            input.keys[vk] ^= 0x01;
+        input.keys[vk] |= 0x80;
+        input.characters[vk] = event.character;
+    } else {
+        input.keys[vk] &= static_cast<BYTE>(~0x80);
+    }
+    const HWND focus = GetFocus();
+    const HWND hwnd = focus ? focus : GetActiveWindow();
+    if (!hwnd)
+        return;
+    const bool alt = IsDown(VK_MENU);
+    // Keys pressed with Alt, F10 and keys that reach the active window when nothing has the
+    // focus are system keys.
+    const bool system = alt || vk == VK_F10 || !focus;
+    LPARAM lParam = 1;
+    if (alt)
+        lParam |= LPARAM { 1 } << 29;
+    if (wasDown)
+        lParam |= LPARAM { 1 } << 30;
+    if (!down)
+        lParam |= (LPARAM { 1 } << 30) | (LPARAM { 1 } << 31);
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    Queue(hwnd, message, static_cast<WPARAM>(vk), lParam, input.cursor);
+}
+
+void RouteQuitRequest()
+{
+    HWND target = GetActiveWindow();
+    if (!target) {
+        for (HWND hwnd : DesktopRecord().children) {
+            if (IsWindowVisible(hwnd)) {
+                target = hwnd;
+                break;
+            }
+        }
+    }
+    if (!target) {
+        PostQuitMessage(0);
+        return;
+    }
+    Queue(target, WM_SYSCOMMAND, SC_CLOSE, PackPoint(Input().cursor), Input().cursor);
+}
+
+void Route(const InputEvent& event)
+{
+    InputState& input = Input();
+    switch (event.kind) {
+    case InputEvent::Kind::MouseMove:
+        input.cursor = event.point;
+        RouteMove(event);
+        break;
+    case InputEvent::Kind::ButtonDown:
+        input.cursor = event.point;
+        RouteButtonDown(event);
+        break;
+    case InputEvent::Kind::ButtonUp:
+        input.cursor = event.point;
+        RouteButtonUp(event);
+        break;
+    case InputEvent::Kind::Wheel:
+        RouteWheel(event);
+        break;
+    case InputEvent::Kind::KeyDown:
+        RouteKey(event, true);
+        break;
+    case InputEvent::Kind::KeyUp:
+        RouteKey(event, false);
+        break;
+    case InputEvent::Kind::AppFocusGained:
+        SetApplicationActive(true);
+        break;
+    case InputEvent::Kind::AppFocusLost:
+        SetApplicationActive(false);
+        break;
+    case InputEvent::Kind::QuitRequest:
+        RouteQuitRequest();
+        break;
+    }
+}
+
+}
+
+void InjectInput(const InputEvent& event)
+{
+    Input().pending.push_back(event);
+}
+
+void RoutePendingInput()
+{
+    InputState& input = Input();
+    if (Backend* backend = CurrentBackend()) {
+        input.polled.clear();
+        backend->PollInput(input.polled);
+        input.pending.insert(input.pending.end(), input.polled.begin(), input.polled.end());
+    }
+    // Routing may run window procedures that inject more; those wait for the next call.
+    std::size_t count = input.pending.size();
+    while (count-- > 0 && !input.pending.empty()) {
+        const InputEvent event = input.pending.front();
+        input.pending.pop_front();
+        Route(event);
+    }
+}
+
+bool HasPendingInput()
+{
+    return !Input().pending.empty();
+}
+
+char CharacterForKey(int virtualKey)
+{
+    const char recorded = Input().characters[virtualKey & 0xFF];
+    if (recorded)
+        return recorded;
+    // Keys sent by the program itself rather than typed: the plain characters of the US layout.
+    const bool shift = IsDown(VK_SHIFT) != ((Input().keys[VK_CAPITAL] & 0x01) != 0);
+    if (virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<char>(shift ? virtualKey : virtualKey - 'A' + 'a');
+    if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == VK_SPACE)
+        return static_cast<char>(virtualKey);
+    switch (virtualKey) {
+    case VK_RETURN:
+        return '\r';
+    case VK_BACK:
+        return '\b';
+    case VK_TAB:
+        return '\t';
+    case VK_ESCAPE:
+        return 27;
+    default:
+        return 0;
+    }
+}
+
+void ResetInput()
+{
+    Input() = InputState {};
+}
+
+}
+
+SHORT GetKeyState(int virtualKey)
+{
+    const BYTE state = plat::Input().keys[virtualKey & 0xFF];
+    return static_cast<SHORT>(((state & 0x80) ? 0x8000 : 0) | (state & 0x01));
+}
+
+SHORT GetAsyncKeyState(int virtualKey)
+{
+    return static_cast<SHORT>((plat::Input().keys[virtualKey & 0xFF] & 0x80) ? 0x8000 : 0);
+}
+
+BOOL GetCursorPos(LPPOINT point)
+{
+    if (!point)
+        return FALSE;
+    *point = plat::Input().cursor;
+    return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    plat::Input().cursor = POINT { x, y };
+    return TRUE;
+}

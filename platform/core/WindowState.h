@@ -1,0 +1,95 @@
+// The records behind HWNDs and window classes, shared by the core's window, message, paint and
+// input files. Only the interface thread touches them.
+#pragma once
+
+#include "platform/win32/User.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+struct WindowClass {
+    WNDCLASSA info {};
+    // info.lpszClassName points into name; a menu name given by text points into menuName.
+    std::string name;
+    std::string menuName;
+    ATOM atom = 0;
+    int windowCount = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    // The desktop is the parent of every top-level window; GetParent answers the owner for those.
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    // Children in z-order, topmost first.
+    std::vector<HWND> children;
+    // The window's rectangle in its parent's client coordinates (screen coordinates for top-level
+    // windows). There is no non-client area, so the client area has the same size.
+    RECT rect {};
+    RECT normalRect {};
+    std::string text;
+    // Window extra bytes: one pointer-sized slot per 4 bytes of cbWndExtra.
+    std::vector<LONG_PTR> extra;
+    // The update region, kept as its bounding rectangle in client coordinates.
+    RECT update {};
+    bool hasUpdate = false;
+    bool erasePending = false;
+    bool destroying = false;
+
+    bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+};
+
+// Window records by handle. Handle values count up and are never reused in a process.
+Window* FindWindowRecord(HWND hwnd);
+// The desktop record; it exists once the platform is initialised (made on first use otherwise).
+Window& DesktopRecord();
+// Every live window handle, parents before children, in z-order from the desktop down.
+void CollectWindowsTopDown(std::vector<HWND>& out);
+
+// The window's client origin in screen coordinates.
+POINT ClientOriginOnScreen(const Window& window);
+// The top-level ancestor (the window itself when top-level); null for the desktop or a bad handle.
+HWND TopLevelOf(HWND hwnd);
+// True when the window and all its ancestors are visible.
+bool IsShownOnScreen(const Window& window);
+
+// Class registry.
+WindowClass* FindWindowClass(LPCSTR nameOrAtom);
+void ResetWindowClasses();
+
+// Painting: adds rc (client coordinates, clipped to the client area) to the window's update
+// region; children are invalidated with it unless the window clips its children.
+void InvalidateArea(HWND hwnd, const RECT& rc, bool erase);
+// Repaints what lies under an area of a parent that a child or top-level window stopped covering.
+void ExposeArea(HWND parent, const RECT& rcInParentClient);
+// True when some visible window waits for WM_PAINT.
+bool AnyWindowNeedsPaint();
+
+// Activation, focus and capture.
+void ActivateWindow(HWND topLevel, WORD how);
+// The application lost or regained the host's focus.
+void SetApplicationActive(bool active);
+// Gives up capture, focus and activation held by a window that is going away or hidden.
+void ReleaseWindowHolds(HWND hwnd, bool destroying);
+void ResetActivation();
+
+// Timers of a destroyed window stop.
+void KillWindowTimers(HWND hwnd);
+
+void ResetWindows();
+
+}

@@ -1,0 +1,26 @@
+// Libraries and the version functions. Nothing is loaded at run time: "VERSION.DLL" is a
+// module built into the layer, and its functions read the program's compiled-in version block.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+// Answers the built-in version module for "VERSION.DLL" or "VERSION" (any letter case, no
+// folder part). Every other name fails with ERROR_MOD_NOT_FOUND; no file is ever loaded.
+HMODULE LoadLibraryA(LPCSTR fileName);
+// The built-in module offers "GetFileVersionInfoSizeA", "GetFileVersionInfoA" and
+// "VerQueryValueA" (names compared exactly); null with ERROR_PROC_NOT_FOUND otherwise.
+FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
+BOOL FreeLibrary(HMODULE module);
+
+// The size of the program's version block, 0 when it has none. Only the program's own module
+// file name (GetModuleFileNameA, any letter case) has one: other files are never read and
+// answer 0 with ERROR_FILE_NOT_FOUND. handle receives 0.
+DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle);
+// Copies the version block into data; FALSE with ERROR_INSUFFICIENT_BUFFER when length is below
+// the size GetFileVersionInfoSizeA gave, since a cut block could not be read safely.
+BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD handle, DWORD length, LPVOID data);
+// Looks a value up in a block filled by GetFileVersionInfoA. "\VarFileInfo\Translation" answers
+// the (language, code page) WORD pairs, length in bytes; "\StringFileInfo\<8 hex>\<key>" answers
+// the text, length in characters with the NUL. Paths compare without regard to letter case;
+// the answer points into block.
+BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length);

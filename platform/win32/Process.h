@@ -1,0 +1,45 @@
+// The process as the program sees it: its module and instance, its command line, the named
+// semaphore that keeps a second copy from starting, and leaving the process.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+#include <functional>
+#include <string_view>
+
+// A named semaphore is held through an exclusive lock on a file named after it in the lock
+// directory. When another process holds it, or another handle of this process does, the answer
+// is still a valid handle and the last error is ERROR_ALREADY_EXISTS. The lock ends when the
+// last handle that holds it is closed, or when the holder dies. Null, with a log line, when the
+// lock file cannot be made. Without a name the semaphore is private to the process.
+HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
+// Adds to the count; FALSE with ERROR_TOO_MANY_POSTS past the maximum.
+BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
+// FALSE with ERROR_INVALID_HANDLE for a handle the layer did not hand out.
+BOOL CloseHandle(HANDLE object);
+
+// Null answers the program instance; any other module name is not found.
+HMODULE GetModuleHandleA(LPCSTR moduleName);
+// The program file in Windows form ("C:\NAME.EXE") for null or the program instance. A short
+// buffer receives as much as fits, terminated; the answer is then the buffer size and the last
+// error ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+LPSTR GetCommandLineA();
+
+// Runs the exit hook; by default the process ends with the code. With a hook of a test's the
+// call returns.
+void ExitProcess(UINT exitCode);
+
+namespace plat {
+// The one instance handle the whole layer gives the program. Never null.
+HINSTANCE ProgramInstance();
+// Maps the drive to the executable's folder, makes the module file name "X:\<file name>" and
+// the current directory the root of that drive.
+void SetModulePath(std::string_view hostExecutablePath, char driveLetter = 'C');
+void SetCommandLine(std::string_view commandLine);
+// The folder holding the lock files; empty restores the default ($XDG_RUNTIME_DIR, else /tmp,
+// with a subfolder of this user's).
+void SetLockDirectory(std::string_view hostDirectory);
+// Replaces what ExitProcess does; an empty function restores std::exit.
+void SetExitHook(std::function<void(UINT)> hook);
+}

@@ -1,0 +1,11 @@
+// The program's own resources, compiled from resources/torvo.rc at build time.
+#pragma once
+
+#include "platform/core/ResourceTable.h"
+
+namespace zq {
+
+// The table the program's main and the test main register with plat::SetModuleResources.
+const plat::ResourceTable& ProgramResources();
+
+}

@@ -1,0 +1,70 @@
+// The application object, the process entry and the message pump. The entry point checks that
+// only one copy runs, hands start-up to the registered application object, pumps messages with
+// idle time in between, and always runs the exit path.
+#pragma once
+
+#include "foundation/ZQCObject.h"
+#include "platform/win32/Types.h"
+
+#include <cstdint>
+
+// What the entry point hands to InitInstance.
+struct ZQCStartupInfo {
+    HINSTANCE m_Instance { nullptr };
+    HINSTANCE m_PreviousInstance { nullptr };
+    // The writable command line; start-up lower-cases it in place.
+    char* m_CommandLine { nullptr };
+};
+
+class ZQCApp : public ZQCObject {
+public:
+    // Registers this object when none is registered or its priority is strictly greater than the
+    // registered one's. There is no unregistration.
+    explicit ZQCApp(std::int32_t priority);
+    ~ZQCApp() override = default;
+    ZQCApp(const ZQCApp&) = delete;
+    ZQCApp& operator=(const ZQCApp&) = delete;
+
+    // Default: registers the window classes and answers their result.
+    virtual ZQCBool InitInstance(const ZQCStartupInfo& startup);
+    // Default: nothing.
+    virtual void ExitInstance();
+    // One step of the message loop; false once WM_QUIT was taken.
+    virtual ZQCBool RunOnce();
+    // Idle time with the idle count; true asks for more. Default: false.
+    virtual ZQCBool OnIdle(int idleCount);
+    virtual void TranslateMsg(MSG* message);
+    virtual void DispatchMsg(MSG* message);
+
+    std::int32_t GetPriority() const { return m_Priority; }
+
+protected:
+    std::int32_t m_Priority;
+};
+
+// The registered application object, or null.
+ZQCApp* GetApp();
+
+// The program's entry: single-instance check, start-up, loop, exit path. Answers WM_QUIT's code;
+// 0 for a second copy; 1 when start-up failed.
+int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
+// True when another copy already runs; its frame window, when found, is restored and raised.
+ZQCBool CheckSingleInstance();
+
+// One message-loop step: idle time while nothing waits, then one message. False on WM_QUIT.
+ZQCBool PumpOneMessage();
+
+namespace zq {
+
+// The single-instance semaphore's name: also the name of its lock file.
+inline constexpr const char* kInstanceSemaphoreName = "LDNSRVWCDC";
+
+// Tests swap the registered application object in and out; answers the previous one.
+ZQCApp* ReplaceRegisteredAppForTests(ZQCApp* app);
+// The loop's message record and idle counter, for tests of the pump.
+const MSG& GetLoopMessage();
+int GetIdleCount();
+void ResetMessageLoopForTests();
+
+}

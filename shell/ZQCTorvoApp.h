@@ -1,0 +1,18 @@
+// The engine's application class: the one application object of the program.
+#pragma once
+
+#include "shell/ZQCApp.h"
+
+class ZQCTorvoApp : public ZQCApp {
+public:
+    explicit ZQCTorvoApp(std::int32_t priority);
+
+    // Registers the window classes and opens the frame window.
+    ZQCBool InitInstance(const ZQCStartupInfo& startup) override;
+    void ExitInstance() override;
+    // Idle time goes to the engine's idle handlers.
+    ZQCBool OnIdle(int idleCount) override;
+};
+
+// Passes idle time to the engine's idle handlers; false while there is no engine.
+ZQCBool EngineIdle(int idleCount);

@@ -1,0 +1,114 @@
+// The window-class registry: modules declare their window classes with static registration
+// objects and a priority; for one name the higher priority wins, whatever the construction order.
+// At start-up the surviving descriptors are registered with the window system in one pass.
+#pragma once
+
+#include "foundation/ZQCObject.h"
+#include "foundation/ZQCString.h"
+#include "platform/win32/Types.h"
+#include "platform/win32/User.h"
+
+#include <cstdint>
+
+class ZQCWindowHandle;
+struct ZQCStartupInfo;
+
+// Makes the window object of a new window; null when it cannot be allocated.
+using ZQCWindowObjectFactory = ZQCWindowHandle* (*)();
+
+// How a class is registered. Static registrations build descriptors before the window layer
+// starts, so the brush and the cursor are named here (a stock-object index and a cursor id) and
+// turned into handles when the class is registered.
+struct ZQCWindowClass {
+    ZQCString m_Name;
+    ZQCWindowObjectFactory m_Factory { nullptr };
+    WNDPROC m_WindowProc { nullptr };
+    int m_BackgroundStockObject { -1 }; // -1: no background brush
+    const char* m_MenuName { nullptr };
+    std::uint16_t m_IconId { 0 };
+    ZQCBool m_NoClose;
+    const char* m_CursorId { nullptr }; // a stock cursor id (IDC_*), null for none
+    ZQCBool m_DoubleClicks;
+};
+
+// The creation parameters of one window.
+struct ZQCWindowSpec {
+    ZQCString m_Title;
+    std::int32_t m_X { 0 };
+    std::int32_t m_Y { 0 };
+    std::int32_t m_Width { 0 };
+    std::int32_t m_Height { 0 };
+    DWORD m_Style { 0 };
+    HWND m_Parent { nullptr };
+};
+
+// The one list of declared classes, kept from its head; names compare without regard to case.
+class ZQCWindowClassList {
+public:
+    ZQCWindowClassList() = default;
+    ~ZQCWindowClassList();
+    ZQCWindowClassList(const ZQCWindowClassList&) = delete;
+    ZQCWindowClassList& operator=(const ZQCWindowClassList&) = delete;
+
+    // Keeps the descriptor unless a node of that name has a greater or equal priority; a new node
+    // goes to the head and replaces the old one.
+    void Add(const ZQCStringRef& name, const ZQCWindowClass& descriptor, std::int32_t priority);
+    // Unlinks the first node of that name; true when there was one.
+    ZQCBool Remove(const ZQCStringRef& name);
+    // The stored descriptor of that name, or null.
+    const ZQCWindowClass* Find(const ZQCStringRef& name) const;
+    // Calls visit with a copy of each descriptor, from head to tail.
+    template <typename Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const Node* node = m_Head; node != nullptr; node = node->m_Next) {
+            ZQCWindowClass copy = node->m_Descriptor;
+            visit(copy);
+        }
+    }
+
+private:
+    struct Node {
+        ZQCString m_Name;
+        ZQCWindowClass m_Descriptor;
+        std::int32_t m_Priority { 0 };
+        Node* m_Next { nullptr };
+        Node* m_Prev { nullptr };
+    };
+
+    Node* FindNode(const ZQCStringRef& name) const;
+    void Unlink(Node* node);
+
+    Node* m_Head { nullptr };
+};
+
+// The global list, built on first use so that registrations in any translation unit find it.
+ZQCWindowClassList& GetWindowClassList();
+
+// Declares a class from a static object: adds on construction, removes by name on destruction.
+class ZQCWindowClassRegistration {
+public:
+    ZQCWindowClassRegistration(const char* name, const ZQCWindowClass& descriptor, std::int32_t priority);
+    ~ZQCWindowClassRegistration();
+    ZQCWindowClassRegistration(const ZQCWindowClassRegistration&) = delete;
+    ZQCWindowClassRegistration& operator=(const ZQCWindowClassRegistration&) = delete;
+
+private:
+    ZQCString m_Name;
+};
+
+// Registers one descriptor with the window system; does nothing once a registration has failed.
+void RegisterWindowClass(const ZQCWindowClass& descriptor);
+void UnregisterWindowClass(const ZQCWindowClass& descriptor);
+// Registers every declared class. A second instance (non-null previous instance) registers
+// nothing and answers true. When one registration fails, every class is unregistered and the
+// answer is false; nothing is shown.
+ZQCBool RegisterWindowClasses(const ZQCStartupInfo& startup);
+// True once a class has been refused; start-up ends then.
+ZQCBool HasWindowClassRegistrationFailed();
+void ResetWindowClassRegistrationForTests();
+
+// Creates a window of a declared class with its window object; null when the class is not
+// declared, the object cannot be made or the window system refuses the window.
+HWND CreateWindowOfClass(const ZQCStringRef& className, const ZQCWindowSpec& spec);
+HWND CreateWindowFromClass(const ZQCWindowClass& descriptor, const ZQCWindowSpec& spec);

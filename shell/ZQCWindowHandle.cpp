@@ -1,0 +1,165 @@
+// Window objects, their attachment to window long 0, and the engine's default video window.
+#include "shell/ZQCWindowHandle.h"
+
+#include "platform/win32/Multimedia.h"
+#include "platform/win32/User.h"
+#include "shell/Startup.h"
+
+#include <new>
+
+namespace {
+
+zq::VideoWindowServices s_VideoServices;
+zq::WindowCreationScope* s_InnermostCreation = nullptr;
+
+}
+
+ZQCWindowHandle::~ZQCWindowHandle()
+{
+    if (m_Destroyed || m_Window == nullptr)
+        return;
+    SetWindowLongPtrA(m_Window, 0, 0);
+    DestroyWindow(m_Window);
+}
+
+void ZQCWindowHandle::OnCreate()
+{
+}
+
+ZQCBool ZQCWindowHandle::OnActivation(int kind, int state, LPARAM other)
+{
+    return DefaultWindowActivation(m_Window, kind, state, other);
+}
+
+ZQCMainWindow::~ZQCMainWindow()
+{
+    CloseMainWindow(m_Window);
+}
+
+ZQCBool ZQCMainWindow::OnActivation(int kind, int state, LPARAM other)
+{
+    // FIXME: the program's own activation handling (stopping media on deactivation, the
+    // application-active flag) takes over here once it exists.
+    return DefaultWindowActivation(m_Window, kind, state, other);
+}
+
+ZQCWindowHandle* CreateMainWindowObject()
+{
+    return new (std::nothrow) ZQCMainWindow;
+}
+
+ZQCWindowHandle* CreateWindowHandleObject()
+{
+    return new (std::nothrow) ZQCWindowHandle;
+}
+
+void AttachWindowObject(HWND window, ZQCWindowHandle* object)
+{
+    SetWindowLongPtrA(window, 0, reinterpret_cast<LONG_PTR>(object));
+    if (object != nullptr)
+        object->m_Window = window;
+}
+
+void AttachWindowObjectFromCreate(HWND window, const CREATESTRUCTA* create)
+{
+    auto* object = static_cast<ZQCWindowHandle*>(create != nullptr ? create->lpCreateParams : nullptr);
+    AttachWindowObject(window, object);
+    zq::WindowCreationScope::NoteAttached(object);
+}
+
+ZQCWindowHandle* GetWindowObject(HWND window)
+{
+    if (window == nullptr)
+        return nullptr;
+    return reinterpret_cast<ZQCWindowHandle*>(GetWindowLongPtrA(window, 0));
+}
+
+void DestroyWindowObject(HWND window)
+{
+    ZQCWindowHandle* object = GetWindowObject(window);
+    if (object == nullptr)
+        return;
+    SetWindowLongPtrA(window, 0, 0);
+    object->m_Destroyed = true;
+    delete object;
+}
+
+ZQCBool DefaultWindowActivation(HWND window, int kind, int state, LPARAM other)
+{
+    switch (kind) {
+    case 0:
+        DefWindowProcA(window, WM_ACTIVATEAPP, static_cast<WPARAM>(state), other);
+        return true;
+    case 1:
+        return ZQCBool(DefWindowProcA(window, WM_NCACTIVATE, static_cast<WPARAM>(state), 0));
+    case 2:
+        DefWindowProcA(window, WM_ACTIVATE, state != 0 ? 1 : 0, other);
+        return true;
+    case 3:
+        DefWindowProcA(window, state != 0 ? WM_SETFOCUS : WM_KILLFOCUS, static_cast<WPARAM>(other), 0);
+        return true;
+    default:
+        return true;
+    }
+}
+
+LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE:
+        AttachWindowObjectFromCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
+        if (ZQCWindowHandle* object = GetWindowObject(window))
+            object->OnCreate();
+        return 0;
+    case WM_DESTROY:
+        DestroyWindowObject(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_LBUTTONUP:
+        if (s_VideoServices.stopAllMedia != nullptr)
+            s_VideoServices.stopAllMedia(false);
+        return 1;
+    case MM_MCINOTIFY:
+        if (wParam == MCI_NOTIFY_SUCCESSFUL || wParam == MCI_NOTIFY_FAILURE) {
+            if (s_VideoServices.stopAllMedia != nullptr)
+                s_VideoServices.stopAllMedia(true);
+            if (s_VideoServices.clearVideoRunning != nullptr)
+                s_VideoServices.clearVideoRunning();
+        }
+        return 1;
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+namespace zq {
+
+void SetVideoWindowServices(const VideoWindowServices& services)
+{
+    s_VideoServices = services;
+}
+
+WindowCreationScope::WindowCreationScope(ZQCWindowHandle* object)
+    : m_Object(object)
+    , m_Outer(s_InnermostCreation)
+{
+    s_InnermostCreation = this;
+}
+
+WindowCreationScope::~WindowCreationScope()
+{
+    s_InnermostCreation = m_Outer;
+}
+
+void WindowCreationScope::NoteAttached(ZQCWindowHandle* object)
+{
+    for (WindowCreationScope* scope = s_InnermostCreation; scope != nullptr; scope = scope->m_Outer) {
+        if (scope->m_Object == object) {
+            scope->m_Attached = true;
+            return;
+        }
+    }
+}
+
+}

@@ -1,0 +1,110 @@
+// Fixtures of the foundation's tests. ProgramFolder: a temporary program folder with drive C:
+// mapped to it and the program file at its root, a Windows directory beside it, the program's
+// resources registered and the dialog script empty; settings come from INI text the test writes.
+// FakeEngine: engine hooks that count refresh requests and can run code at that moment, which is
+// just before every box is shown.
+#pragma once
+
+#include "foundation/EngineHooks.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
+#include "platform/core/DialogScript.h"
+#include "platform/core/FileSystem.h"
+#include "platform/core/ResourceTable.h"
+#include "platform/win32/Process.h"
+#include "resources/ProgramResources.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+
+namespace zq::test {
+
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        char pattern[] = "/tmp/zq-foundation-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        m_Root = made ? made : "/tmp";
+        std::filesystem::create_directories(m_Root / "windows");
+        plat::SetModuleResources(&zq::ProgramResources());
+        plat::SetModulePath((m_Root / "torvo").string(), 'C');
+        plat::SetWindowsDirectory((m_Root / "windows").string());
+        plat::ResetDialogScript();
+        zq::ResetProgramDirectory();
+    }
+
+    ~ProgramFolder()
+    {
+        plat::ResetDialogScript();
+        plat::SetWindowsDirectory("");
+        zq::ResetProgramDirectory();
+        // Settings read later must not see this folder's values.
+        std::filesystem::remove_all(m_Root);
+        ReadStartupSettings();
+    }
+
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    // The host path of a file under the folder ("windows/WIN.INI").
+    std::filesystem::path Host(const std::string& relative) const { return m_Root / relative; }
+
+    void Write(const std::string& relative, const std::string& text) const
+    {
+        std::filesystem::create_directories(Host(relative).parent_path());
+        std::ofstream(Host(relative), std::ios::binary) << text;
+    }
+
+    // The file's bytes, or "<missing>".
+    std::string Read(const std::string& relative) const
+    {
+        std::ifstream in(Host(relative), std::ios::binary);
+        if (!in)
+            return "<missing>";
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Writes the settings file beside the program with section "Directory" and reads it.
+    void ReadSettings(const std::string& directoryKeys) const
+    {
+        Write("3D Vexalith.ini", "[Directory]\n" + directoryKeys);
+        ReadStartupSettings();
+    }
+
+private:
+    std::filesystem::path m_Root;
+};
+
+class FakeEngine : public zq::EngineHooks {
+public:
+    FakeEngine() { zq::InstallEngineHooks(this); }
+    ~FakeEngine() override { zq::InstallEngineHooks(nullptr); }
+    FakeEngine(const FakeEngine&) = delete;
+    FakeEngine& operator=(const FakeEngine&) = delete;
+
+    void RequestRefresh() override
+    {
+        ++refreshCount;
+        if (onRefresh)
+            onRefresh();
+    }
+    HWND GetMainWindow() override { return nullptr; }
+    HPALETTE GetCurrentPalette() override { return nullptr; }
+    void ForEachOpenPageWindow(void (*)(HWND, void*), void*) override { }
+    HWND GetFirstOpenPageWindow() override { return nullptr; }
+    void SetTemplateDirectory(const char* directory) override { templateDirectory = directory; }
+
+    int refreshCount = 0;
+    std::function<void()> onRefresh;
+    std::string templateDirectory = "<unset>";
+};
+
+}

@@ -1,0 +1,231 @@
+// Lists: the cursor walk, removal through the cursor, node moves between lists and ownership.
+#include "foundation/ZQCList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// An item that counts its own destructions, so tests see whether a list deleted it.
+class Counted : public ZQCObject {
+public:
+    explicit Counted(int* deaths) : m_Deaths(deaths) { }
+    ~Counted() override { ++*m_Deaths; }
+
+private:
+    int* m_Deaths;
+};
+
+// A few plain items a non-owning list can point at.
+struct Items {
+    ZQCObject a, b, c, d;
+};
+
+std::vector<ZQCObject*> Walk(ZQCList& list)
+{
+    std::vector<ZQCObject*> seen;
+    for (ZQCObject* item = list.First(); item != nullptr; item = list.Next(item))
+        seen.push_back(item);
+    return seen;
+}
+
+}
+
+TEST(ZQCList, EmptyAndIndexEdges)
+{
+    ZQCList list;
+    list.SetOwnsItems(false);
+    EXPECT_EQ(list.First(), nullptr);
+    EXPECT_EQ(list.Last(), nullptr);
+    EXPECT_EQ(list.GetAt(0), nullptr);
+    EXPECT_TRUE(list.IsEmpty());
+
+    Items it;
+    list.Append(&it.a);
+    list.Append(&it.b);
+    EXPECT_EQ(list.GetAt(-1), &it.a) << "a negative index gives the first item";
+    EXPECT_EQ(list.GetAt(1), &it.b);
+    EXPECT_EQ(list.GetAt(2), nullptr) << "GetAt(count) is past the end";
+    EXPECT_EQ(list.GetCount(), 2);
+}
+
+TEST(ZQCList, WalkEndsWithANullCursorAndRestartsFromTheHead)
+{
+    ZQCList list;
+    list.SetOwnsItems(false);
+    Items it;
+    list.Append(&it.a);
+    list.Append(&it.b);
+    list.Append(&it.c);
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b, &it.c }));
+    EXPECT_EQ(list.Next(&it.c), nullptr) << "the walk has ended";
+    EXPECT_EQ(list.Next(&it.a), &it.b) << "Next of the first item searches from the head again";
+    EXPECT_EQ(list.Prev(&it.b), &it.a);
+    EXPECT_EQ(list.Last(), &it.c);
+    EXPECT_EQ(list.Prev(&it.c), &it.b);
+    EXPECT_EQ(list.Next(&it.d), nullptr) << "a missing item";
+    EXPECT_EQ(list.Next(&it.a), &it.b) << "a missing item leaves the cursor null, not stuck";
+}
+
+TEST(ZQCList, RemovingTheCursorItemEndsTheWalk)
+{
+    ZQCList list;
+    list.SetOwnsItems(false);
+    Items it;
+    list.Append(&it.a);
+    list.Append(&it.b);
+    list.Append(&it.c);
+    EXPECT_EQ(list.First(), &it.a);
+    EXPECT_EQ(list.Next(&it.a), &it.b);
+    EXPECT_TRUE(list.Remove(&it.b));
+    EXPECT_EQ(list.Next(&it.b), nullptr);
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.c }));
+    EXPECT_FALSE(list.Remove(&it.b)) << "already gone";
+}
+
+TEST(ZQCList, DuplicateRemovalPrefersTheCursorNode)
+{
+    ZQCList list;
+    list.SetOwnsItems(false);
+    Items it;
+    list.Append(&it.a); // node 0
+    list.Append(&it.b);
+    list.Append(&it.a); // node 2
+    list.Append(&it.c);
+
+    // The cursor on the second node holding a: that node goes, the first stays.
+    list.Last();
+    EXPECT_EQ(list.Prev(&it.c), &it.a);
+    EXPECT_TRUE(list.Remove(&it.a));
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b, &it.c }));
+
+    // Without the cursor on it, the first node from the head goes.
+    list.Append(&it.a);
+    list.First();
+    list.Next(&it.a);
+    EXPECT_TRUE(list.Remove(&it.a));
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.b, &it.c, &it.a }));
+}
+
+TEST(ZQCList, InsertBefore)
+{
+    ZQCList list;
+    list.SetOwnsItems(false);
+    Items it;
+    list.Append(&it.a);
+    list.InsertBefore(&it.d, &it.b);
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b })) << "a missing existing item appends";
+    list.InsertBefore(&it.a, &it.c);
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.c, &it.a, &it.b })) << "before the head";
+    list.InsertBefore(&it.b, &it.d);
+    EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.c, &it.a, &it.d, &it.b }));
+    EXPECT_EQ(list.Last(), &it.b);
+    EXPECT_EQ(list.Prev(&it.b), &it.d) << "back links follow the insertions";
+    EXPECT_TRUE(list.Prepend(&it.a));
+    EXPECT_EQ(list.First(), &it.a);
+    EXPECT_EQ(list.GetCount(), 5);
+}
+
+TEST(ZQCList, NodesMoveBetweenListsOnlyFromTheirOwnList)
+{
+    ZQCList from;
+    ZQCList to;
+    from.SetOwnsItems(false);
+    to.SetOwnsItems(false);
+    Items it;
+    from.Append(&it.a);
+    from.Append(&it.b);
+    to.Append(&it.c);
+
+    ZQCListNode* node = from.FindNode(&it.b);
+    ASSERT_NE(node, nullptr);
+    EXPECT_FALSE(to.UnlinkNode(node)) << "a node of another list";
+    EXPECT_EQ(from.GetCount(), 2);
+    EXPECT_EQ(to.GetCount(), 1);
+    EXPECT_FALSE(to.UnlinkNode(nullptr));
+
+    EXPECT_TRUE(from.UnlinkNode(node));
+    to.AppendNode(node);
+    EXPECT_EQ(Walk(from), (std::vector<ZQCObject*> { &it.a }));
+    EXPECT_EQ(Walk(to), (std::vector<ZQCObject*> { &it.c, &it.b }));
+    EXPECT_TRUE(to.ContainsNode(node));
+    EXPECT_FALSE(from.ContainsNode(node));
+}
+
+TEST(ZQCList, OwningListsDeleteAndOthersKeep)
+{
+    int deaths = 0;
+    {
+        ZQCList list;
+        list.Append(new Counted(&deaths));
+        list.Append(new Counted(&deaths));
+    }
+    EXPECT_EQ(deaths, 2) << "a new list owns its items";
+
+    deaths = 0;
+    auto kept1 = std::make_unique<Counted>(&deaths);
+    auto kept2 = std::make_unique<Counted>(&deaths);
+    {
+        ZQCList list;
+        list.SetOwnsItems(false);
+        list.Append(kept1.get());
+        list.Append(kept2.get());
+        EXPECT_TRUE(list.Remove(kept1.get()));
+    }
+    EXPECT_EQ(deaths, 0) << "a list told not to own leaves its items alive";
+
+    ZQCList list;
+    auto* removed = new Counted(&deaths);
+    list.Append(removed);
+    list.Append(new Counted(&deaths));
+    EXPECT_TRUE(list.Remove(removed));
+    EXPECT_EQ(deaths, 1);
+    list.RemoveAll();
+    EXPECT_EQ(deaths, 2);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.First(), nullptr);
+    EXPECT_EQ(list.Last(), nullptr);
+    EXPECT_EQ(list.Next(removed), nullptr);
+}
+
+TEST(ZQCIntList, FreesItsIntegersAsPlainValues)
+{
+    // AddressSanitizer reports a mismatched or missing free here.
+    ZQCIntList list;
+    int* first = new int(1);
+    list.Append(first);
+    list.Append(new int(2));
+    list.Append(new int(3));
+    EXPECT_EQ(*list.GetAt(1), 2);
+    EXPECT_EQ(*list.Next(first), 2);
+    EXPECT_TRUE(list.Remove(first));
+    EXPECT_EQ(*list.First(), 2);
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    list.Append(new int(4)); // left for the destructor
+}
+
+TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
+{
+    ZQCPointList source;
+    source.Append(new ZQCPoint(1, 2));
+    source.Append(new ZQCPoint(-3, 4));
+    ZQCPoint* original = source.First();
+
+    source = source;
+    ASSERT_EQ(source.GetCount(), 2);
+    EXPECT_EQ(source.First(), original) << "self-assignment changes nothing";
+
+    ZQCPointList copy;
+    copy.Append(new ZQCPoint(9, 9));
+    copy = source;
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_NE(copy.GetAt(0), source.GetAt(0)) << "copies, not shared points";
+    EXPECT_TRUE(*copy.GetAt(0) == ZQCPoint(1, 2));
+    EXPECT_TRUE(*copy.GetAt(1) == ZQCPoint(-3, 4));
+
+    const ZQCPointList constructed(source);
+    EXPECT_TRUE(*constructed.GetAt(1) == ZQCPoint(-3, 4));
+}

@@ -1,0 +1,88 @@
+// The 32-bit millisecond clock: its wrap, and the virtual clock moving when the program spins,
+// sleeps or waits for a timer.
+#include "WindowTestSupport.h"
+
+#include "platform/core/Clock.h"
+#include "platform/win32/Multimedia.h"
+
+using zqtest::PlatformTest;
+
+using ClockTest = PlatformTest;
+
+TEST_F(ClockTest, DifferencesHoldAcrossTheWrap)
+{
+    plat::SetClock(0xFFFFFFF0u);
+    const DWORD before = timeGetTime();
+    plat::AdvanceClock(0x30);
+    const DWORD after = timeGetTime();
+    EXPECT_LT(after, before);
+    EXPECT_EQ(after - before, 0x30u);
+    EXPECT_EQ(GetTickCount(), after);
+}
+
+TEST_F(ClockTest, MessageTimesComeFromTheClockAndWrap)
+{
+    plat::SetClock(0xFFFFFFFEu);
+    ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 0, 0));
+    plat::AdvanceClock(4);
+    ASSERT_TRUE(PostMessageA(nullptr, WM_USER + 1, 0, 0));
+    MSG first;
+    MSG second;
+    ASSERT_EQ(GetMessageA(&first, nullptr, 0, 0), 1);
+    EXPECT_EQ(static_cast<DWORD>(GetMessageTime()), 0xFFFFFFFEu);
+    ASSERT_EQ(GetMessageA(&second, nullptr, 0, 0), 1);
+    EXPECT_EQ(first.time, 0xFFFFFFFEu);
+    EXPECT_EQ(second.time, 2u);
+    EXPECT_EQ(second.time - first.time, 4u);
+}
+
+TEST_F(ClockTest, SpinningOnTheClockEndsEvenAcrossTheWrap)
+{
+    struct Case { const char* name; DWORD start; DWORD wait; };
+    const Case cases[] = {
+        { "ordinary wait", 5000, 116 },
+        { "deadline past the wrap", 0xFFFFFFC0u, 116 },
+        { "zero wait", 5000, 0 },
+    };
+    plat::SetClockSpinStep(1);
+    for (const Case& c : cases) {
+        plat::SetClock(c.start);
+        const DWORD begin = timeGetTime();
+        int reads = 0;
+        while (timeGetTime() - begin < c.wait && reads < 100000)
+            ++reads;
+        EXPECT_GE(timeGetTime() - begin, c.wait) << c.name;
+        EXPECT_LT(reads, 100000) << c.name;
+    }
+}
+
+TEST_F(ClockTest, SleepMovesTheVirtualClockInsteadOfWaiting)
+{
+    const DWORD before = timeGetTime();
+    Sleep(3000);
+    EXPECT_EQ(timeGetTime() - before, 3000u);
+}
+
+TEST_F(ClockTest, WaitingForATimerMovesTheVirtualClockToItsDueTime)
+{
+    plat::SetClock(0xFFFFFF00u);
+    const UINT_PTR id = SetTimer(nullptr, 0, 500, nullptr);
+    ASSERT_NE(id, 0u);
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.wParam, id);
+    EXPECT_EQ(plat::ClockNow(), 0xFFFFFF00u + 500u);
+    EXPECT_EQ(msg.time, plat::ClockNow());
+}
+
+TEST_F(ClockTest, RealClockKeepsItsValueAndMoves)
+{
+    plat::SetClock(0xFFFFFFFAu);
+    plat::SelectClock(plat::ClockKind::Real);
+    const DWORD before = timeGetTime();
+    EXPECT_LT(before - 0xFFFFFFFAu, 1000u);
+    Sleep(15);
+    EXPECT_GE(timeGetTime() - before, 15u);
+    plat::SelectClock(plat::ClockKind::Virtual);
+}

@@ -1,0 +1,246 @@
+// OpenFile and the handle calls with the error codes the program branches on, the directory
+// search, and the drive and volume queries.
+#include "platform/core/FileSystem.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Files.h"
+#include "tests/support/TempDirectory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+class FileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::SetProgramDrive('C');
+        plat::UnmapAllDrives();
+        m_Folder.Write("Data/Digits.txt", "0123456789");
+        ASSERT_TRUE(plat::MapDrive('C', m_Folder.Path()));
+    }
+    void TearDown() override
+    {
+        plat::InjectOpenFileError(0);
+        plat::UnmapAllDrives();
+    }
+
+    zq::test::TempDirectory m_Folder;
+};
+
+TEST_F(FileTest, OpenFileReportsTheErrorCodesTheProgramBranchesOn)
+{
+    struct Case {
+        const char* name;
+        const char* path;
+        UINT style;
+        WORD injected;
+        HFILE result;
+        WORD code;
+    };
+    const Case cases[] = {
+        { "missing file", "C:\\data\\none.txt", OF_READ, 0, HFILE_ERROR, 2 },
+        { "missing folder", "C:\\none\\digits.txt", OF_READ, 0, HFILE_ERROR, 3 },
+        { "missing file tested with OF_EXIST", "C:\\data\\none.txt", OF_EXIST, 0, HFILE_ERROR, 2 },
+        { "existing file tested with OF_EXIST", "C:\\DATA\\DIGITS.TXT", OF_EXIST | OF_SHARE_DENY_NONE, 0, 1, 0 },
+        { "a folder cannot be opened", "C:\\data", OF_READ, 0, HFILE_ERROR, 5 },
+        { "CD-ROM not ready", "C:\\data\\digits.txt", OF_READ, 101, HFILE_ERROR, 101 },
+        { "CD-ROM memory error", "C:\\data\\digits.txt", OF_READ, 102, HFILE_ERROR, 102 },
+        { "CD-ROM format", "C:\\data\\digits.txt", OF_READ, 103, HFILE_ERROR, 103 },
+        { "CD-ROM door open", "C:\\data\\digits.txt", OF_READ, 104, HFILE_ERROR, 104 },
+    };
+    for (const Case& c : cases) {
+        plat::InjectOpenFileError(c.injected);
+        OFSTRUCT info;
+        std::memset(&info, 0xCC, sizeof info);
+        EXPECT_EQ(OpenFile(c.path, &info, c.style), c.result) << c.name;
+        EXPECT_EQ(info.nErrCode, c.code) << c.name;
+        EXPECT_EQ(info.cBytes, sizeof(OFSTRUCT)) << c.name;
+        if (c.code) {
+            EXPECT_EQ(GetLastError(), c.code) << c.name;
+        }
+    }
+    OFSTRUCT info;
+    HFILE file = OpenFile("c:\\data\\digits.txt", &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR) << "an injected error is used once";
+    EXPECT_STREQ(info.szPathName, "C:\\data\\digits.txt");
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST_F(FileTest, OpenFileCutsThePathNameButNotThePath)
+{
+    std::string folder = "Data";
+    for (int i = 0; i < 12; ++i)
+        folder += "/Level" + std::to_string(i) + "-abcdefgh";
+    m_Folder.Write(folder + "/deep.txt", "deep");
+    std::string windows = "C:\\" + folder + "\\deep.txt";
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    ASSERT_GT(windows.size(), static_cast<size_t>(OFS_MAXPATHNAME));
+    OFSTRUCT info;
+    HFILE file = OpenFile(windows.c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(std::strlen(info.szPathName), static_cast<size_t>(OFS_MAXPATHNAME - 1));
+    EXPECT_EQ(std::string(info.szPathName), windows.substr(0, OFS_MAXPATHNAME - 1));
+    char text[4];
+    EXPECT_EQ(_lread(file, text, 4), 4u);
+    _lclose(file);
+}
+
+TEST_F(FileTest, ReadsSeeksAndStopsAtTheEnd)
+{
+    OFSTRUCT info;
+    HFILE file = OpenFile("C:\\Data\\Digits.txt", &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(GetFileSize(reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(file)), nullptr), 10u);
+    char buffer[16] {};
+    EXPECT_EQ(_llseek(file, -3, FILE_END), 7);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 3u) << "a read past the end is short";
+    EXPECT_EQ(std::string(buffer, 3), "789");
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 0u) << "a read at the end answers 0";
+    EXPECT_EQ(_hread(file, buffer, 4), 0);
+    EXPECT_EQ(_llseek(file, 2, FILE_BEGIN), 2);
+    EXPECT_EQ(_llseek(file, 3, FILE_CURRENT), 5);
+    EXPECT_EQ(_hread(file, buffer, 2), 2);
+    EXPECT_EQ(std::string(buffer, 2), "56");
+    EXPECT_EQ(_llseek(file, -1, FILE_BEGIN), HFILE_ERROR) << "no position before the start";
+    EXPECT_EQ(_llseek(file, 0, 7), HFILE_ERROR) << "unknown origin";
+    EXPECT_EQ(_lwrite(file, "x", 1), static_cast<UINT>(HFILE_ERROR)) << "opened for reading only";
+    EXPECT_EQ(_lclose(file), 0);
+
+    struct BadHandle {
+        const char* name;
+        HFILE file;
+    };
+    for (const BadHandle& bad : { BadHandle { "closed", file }, BadHandle { "never opened", 999 }, BadHandle { "error value", HFILE_ERROR } }) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(_lread(bad.file, buffer, 1), static_cast<UINT>(HFILE_ERROR)) << bad.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << bad.name;
+        EXPECT_EQ(_llseek(bad.file, 0, FILE_BEGIN), HFILE_ERROR) << bad.name;
+        EXPECT_EQ(_lclose(bad.file), HFILE_ERROR) << bad.name;
+        EXPECT_EQ(GetFileSize(bad.file, nullptr), INVALID_FILE_SIZE) << bad.name;
+    }
+}
+
+TEST_F(FileTest, CreatesTruncatesWritesAndDeletes)
+{
+    OFSTRUCT info;
+    HFILE file = OpenFile("C:\\data\\digits.txt", &info, OF_CREATE | OF_WRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(GetFileSize(file, nullptr), 0u) << "OF_CREATE truncates";
+    EXPECT_EQ(_lwrite(file, "abc", 3), 3u);
+    EXPECT_EQ(_hwrite(file, "de", 2), 2);
+    _lclose(file);
+    EXPECT_EQ(m_Folder.Read("Data/Digits.txt"), "abcde") << "the existing entry is reused, not a second spelling";
+
+    file = OpenFile("C:\\data\\New.Log", &info, OF_CREATE);
+    ASSERT_NE(file, HFILE_ERROR);
+    _lclose(file);
+    EXPECT_TRUE(m_Folder.Exists("Data/New.Log"));
+
+    EXPECT_EQ(OpenFile("C:\\DATA\\NEW.LOG", &info, OF_DELETE), 1);
+    EXPECT_FALSE(m_Folder.Exists("Data/New.Log"));
+    EXPECT_EQ(OpenFile("C:\\DATA\\NEW.LOG", &info, OF_DELETE), HFILE_ERROR);
+    EXPECT_EQ(info.nErrCode, 2);
+
+    EXPECT_TRUE(CreateDirectoryA("C:\\data\\Saved", nullptr));
+    EXPECT_EQ(GetFileAttributesA("c:\\DATA\\saved"), FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_FALSE(CreateDirectoryA("C:\\data\\SAVED", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(GetFileAttributesA("c:\\data\\digits.txt"), FILE_ATTRIBUTE_ARCHIVE);
+    EXPECT_TRUE(DeleteFileA("c:\\data\\digits.txt"));
+    EXPECT_EQ(GetFileAttributesA("c:\\data\\digits.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+std::vector<std::string> FindAll(const char* pattern)
+{
+    std::vector<std::string> names;
+    _finddata_t data;
+    std::intptr_t handle = _findfirst(pattern, &data);
+    if (handle == -1)
+        return names;
+    do
+        names.push_back(data.name);
+    while (_findnext(handle, &data) == 0);
+    EXPECT_EQ(_findclose(handle), 0);
+    return names;
+}
+
+TEST_F(FileTest, FindsEntriesByDosWildcards)
+{
+    m_Folder.Write("List/A.TXT", "a");
+    m_Folder.Write("List/b.txt", "bb");
+    m_Folder.Write("List/readme", "");
+    m_Folder.MakeFolder("List/Sub");
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* pattern;
+        Names names;
+    };
+    const Case cases[] = {
+        { "C:\\list\\*.*", { "A.TXT", "Sub", "b.txt", "readme" } },
+        { "C:\\list\\*", { "A.TXT", "Sub", "b.txt", "readme" } },
+        { "C:\\list\\*.", { "Sub", "readme" } },
+        { "C:\\LIST\\*.txt", { "A.TXT", "b.txt" } },
+        { "c:/list/?.TXT", { "A.TXT", "b.txt" } },
+        { "C:\\list\\SUB", { "Sub" } },
+        { "C:\\list\\none*", {} },
+        { "C:\\nowhere\\*.*", {} },
+        { "C:\\list\\", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FindAll(c.pattern), c.names) << c.pattern;
+
+    _finddata_t data;
+    errno = 0;
+    EXPECT_EQ(_findfirst("C:\\list\\none*", &data), -1);
+    EXPECT_EQ(errno, ENOENT);
+
+    std::intptr_t handle = _findfirst("C:\\list\\*.*", &data);
+    ASSERT_NE(handle, -1);
+    EXPECT_EQ(data.attrib, _A_ARCH);
+    EXPECT_EQ(data.size, 1u);
+    ASSERT_EQ(_findnext(handle, &data), 0);
+    EXPECT_STREQ(data.name, "Sub");
+    EXPECT_EQ(data.attrib, _A_SUBDIR);
+    ASSERT_EQ(_findnext(handle, &data), 0);
+    ASSERT_EQ(_findnext(handle, &data), 0);
+    EXPECT_EQ(_findnext(handle, &data), -1) << "the search ends past the last entry";
+    EXPECT_EQ(_findnext(handle, &data), -1);
+    EXPECT_EQ(_findclose(handle), 0);
+    EXPECT_EQ(_findnext(handle, &data), -1) << "a closed search";
+    EXPECT_EQ(_findclose(handle), -1);
+}
+
+TEST_F(FileTest, AnswersDriveTypesAndVolumeLabels)
+{
+    ASSERT_TRUE(plat::MapDrive('D', m_Folder.At("Data")));
+    plat::SetDriveType('D', DRIVE_CDROM);
+    plat::SetVolumeLabel('d', "VEXA_CD");
+    EXPECT_EQ(GetDriveTypeA("C:\\"), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveTypeA("c:\\*"), DRIVE_FIXED);
+    EXPECT_EQ(GetDriveTypeA("d:\\*.*"), DRIVE_CDROM);
+    EXPECT_EQ(GetDriveTypeA("Q:\\"), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(GetDriveTypeA(nullptr), DRIVE_FIXED) << "null is the current drive";
+    EXPECT_EQ(GetLogicalDrives(), (1u << 2) | (1u << 3));
+
+    char label[32];
+    char system[16];
+    DWORD serial = 0;
+    ASSERT_TRUE(GetVolumeInformationA("D:\\", label, sizeof label, &serial, nullptr, nullptr, system, sizeof system));
+    EXPECT_STREQ(label, "VEXA_CD");
+    EXPECT_STREQ(system, "CDFS");
+    ASSERT_TRUE(GetVolumeInformationA("C:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_STREQ(label, "") << "no label unless one is set";
+    EXPECT_FALSE(GetVolumeInformationA("Q:\\", label, sizeof label, nullptr, nullptr, nullptr, nullptr, 0));
+    EXPECT_FALSE(GetVolumeInformationA("D:\\", label, 4, nullptr, nullptr, nullptr, nullptr, 0)) << "label longer than the buffer";
+
+    const UINT previous = SetErrorMode(SEM_FAILCRITICALERRORS);
+    EXPECT_EQ(SetErrorMode(previous), SEM_FAILCRITICALERRORS) << "the error mode is kept and answered";
+}
+
+}

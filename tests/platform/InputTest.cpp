@@ -1,0 +1,183 @@
+// Host input turned into window messages: click routing with activation, capture, double clicks
+// and key routing.
+#include "WindowTestSupport.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/WindowInput.h"
+
+using zqtest::g_Received;
+using zqtest::PlatformTest;
+using zqtest::ReceivedOf;
+
+using InputTest = PlatformTest;
+
+namespace {
+
+plat::InputEvent Mouse(plat::InputEvent::Kind kind, int x, int y)
+{
+    plat::InputEvent event;
+    event.kind = kind;
+    event.point = POINT { x, y };
+    return event;
+}
+
+void Click(int x, int y)
+{
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonDown, x, y));
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonUp, x, y));
+}
+
+}
+
+TEST_F(InputTest, ClickGoesToTheChildUnderItInClientCoordinatesAfterActivation)
+{
+    const HWND back = TopLevel(0, 0, 200, 200);
+    const HWND front = TopLevel(300, 0, 100, 100);
+    const HWND child = Child(back, 1, 50, 40, 60, 60);
+    ASSERT_EQ(GetActiveWindow(), front);
+    Drain();
+    g_Received.clear();
+    Click(60, 45);
+    Drain();
+    const auto got = ReceivedOf({ WM_MOUSEACTIVATE, WM_ACTIVATE, WM_SETCURSOR, WM_LBUTTONDOWN, WM_LBUTTONUP });
+    ASSERT_GE(got.size(), 5u);
+    // The child asks its parent first in both the activation and the cursor question.
+    EXPECT_EQ(got[0].message, WM_MOUSEACTIVATE);
+    EXPECT_EQ(got[0].hwnd, child);
+    EXPECT_EQ(GetActiveWindow(), back);
+    const auto activate = ReceivedOf({ WM_ACTIVATE });
+    ASSERT_EQ(activate.size(), 2u);
+    EXPECT_EQ(activate[1].hwnd, back);
+    EXPECT_EQ(LOWORD(activate[1].wParam), WA_CLICKACTIVE);
+    const auto down = ReceivedOf({ WM_LBUTTONDOWN });
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].hwnd, child);
+    EXPECT_EQ(GET_X_LPARAM(down[0].lParam), 10);
+    EXPECT_EQ(GET_Y_LPARAM(down[0].lParam), 5);
+    EXPECT_EQ(down[0].wParam, MK_LBUTTON);
+    const auto setCursor = ReceivedOf({ WM_SETCURSOR, WM_LBUTTONDOWN });
+    EXPECT_EQ(setCursor.front().message, WM_SETCURSOR) << "the cursor question comes before the button";
+    EXPECT_EQ(ReceivedOf({ WM_LBUTTONUP }).at(0).wParam, 0u);
+}
+
+TEST_F(InputTest, ActivateAndEatSwallowsTheClick)
+{
+    const HWND back = TopLevel(0, 0, 100, 100);
+    TopLevel(200, 0, 100, 100);
+    Drain();
+    zqtest::g_MouseActivateAnswer = MA_ACTIVATEANDEAT;
+    g_Received.clear();
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonDown, 10, 10));
+    Drain();
+    EXPECT_EQ(GetActiveWindow(), back);
+    EXPECT_TRUE(ReceivedOf({ WM_LBUTTONDOWN }).empty());
+}
+
+TEST_F(InputTest, CaptureTakesMouseMessagesWhereverThePointerIs)
+{
+    const HWND a = TopLevel(100, 100, 50, 50);
+    TopLevel(0, 0, 50, 50);
+    Drain();
+    SetCapture(a);
+    g_Received.clear();
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::MouseMove, 10, 20));
+    Drain();
+    const auto moves = ReceivedOf({ WM_MOUSEMOVE });
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].hwnd, a);
+    EXPECT_EQ(GET_X_LPARAM(moves[0].lParam), -90);
+    EXPECT_EQ(GET_Y_LPARAM(moves[0].lParam), -80);
+    EXPECT_TRUE(ReceivedOf({ WM_SETCURSOR }).empty());
+}
+
+TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTimeAndPlace)
+{
+    struct Case { const char* name; const char* className; std::uint32_t gapMs; int dx; int clicks; int expectedDouble; };
+    const Case cases[] = {
+        { "quick second click", DoubleClickClass, 100, 0, 2, 1 },
+        { "class without CS_DBLCLKS", PlainClass, 100, 0, 2, 0 },
+        { "too slow", DoubleClickClass, 600, 0, 2, 0 },
+        { "too far", DoubleClickClass, 100, 5, 2, 0 },
+        { "third click is a plain press", DoubleClickClass, 100, 0, 3, 1 },
+        { "fourth click pairs again", DoubleClickClass, 100, 0, 4, 2 },
+    };
+    for (const Case& c : cases) {
+        const HWND hwnd = TopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, c.className);
+        Drain();
+        g_Received.clear();
+        for (int i = 0; i < c.clicks; ++i) {
+            Click(10 + (i % 2) * c.dx, 10);
+            Drain();
+            plat::AdvanceClock(c.gapMs);
+        }
+        const int doubles = static_cast<int>(ReceivedOf({ WM_LBUTTONDBLCLK }).size());
+        const int downs = static_cast<int>(ReceivedOf({ WM_LBUTTONDOWN }).size());
+        EXPECT_EQ(doubles, c.expectedDouble) << c.name;
+        EXPECT_EQ(downs + doubles, c.clicks) << c.name;
+        DestroyWindow(hwnd);
+        plat::AdvanceClock(10000);
+    }
+}
+
+TEST_F(InputTest, KeysGoToTheFocusWindowOrAsSystemKeysToTheActiveOne)
+{
+    const HWND top = TopLevel(0, 0, 100, 100);
+    const HWND child = Child(top, 1, 0, 0, 10, 10);
+    SetFocus(child);
+    Drain();
+    g_Received.clear();
+    plat::InputEvent key;
+    key.kind = plat::InputEvent::Kind::KeyDown;
+    key.virtualKey = VK_SHIFT;
+    plat::InjectInput(key);
+    Drain();
+    EXPECT_LT(GetKeyState(VK_SHIFT), 0);
+    key.kind = plat::InputEvent::Kind::KeyUp;
+    plat::InjectInput(key);
+    Drain();
+    SetFocus(nullptr);
+    key.kind = plat::InputEvent::Kind::KeyDown;
+    key.virtualKey = VK_RETURN;
+    plat::InjectInput(key);
+    Drain();
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+    const auto keys = ReceivedOf({ WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN });
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].hwnd, child);
+    EXPECT_EQ(keys[0].message, WM_KEYDOWN);
+    EXPECT_EQ(keys[1].message, WM_KEYUP);
+    EXPECT_EQ(keys[2].hwnd, top);
+    EXPECT_EQ(keys[2].message, WM_SYSKEYDOWN);
+}
+
+TEST_F(InputTest, LosingAndRegainingTheHostFocusDeactivatesAndReactivates)
+{
+    const HWND hwnd = TopLevel(0, 0, 100, 100);
+    Drain();
+    g_Received.clear();
+    plat::InputEvent event;
+    event.kind = plat::InputEvent::Kind::AppFocusLost;
+    plat::InjectInput(event);
+    Drain();
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    event.kind = plat::InputEvent::Kind::AppFocusGained;
+    plat::InjectInput(event);
+    Drain();
+    EXPECT_EQ(GetActiveWindow(), hwnd);
+    const auto app = ReceivedOf({ WM_ACTIVATEAPP });
+    ASSERT_EQ(app.size(), 2u);
+    EXPECT_EQ(app[0].wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(app[1].wParam, static_cast<WPARAM>(TRUE));
+}
+
+TEST_F(InputTest, QuitRequestClosesTheActiveWindow)
+{
+    const HWND hwnd = TopLevel(0, 0, 100, 100);
+    Drain();
+    plat::InputEvent event;
+    event.kind = plat::InputEvent::Kind::QuitRequest;
+    plat::InjectInput(event);
+    Drain();
+    EXPECT_FALSE(IsWindow(hwnd));
+}

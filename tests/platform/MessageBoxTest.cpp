@@ -1,0 +1,81 @@
+// MessageBoxA in headless runs: answers come from the dialog script, every box is recorded, and
+// a box with no scripted answer takes its default button.
+#include "platform/core/DialogScript.h"
+#include "platform/core/Log.h"
+#include "platform/win32/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MessageBoxTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::ResetDialogScript();
+        plat::CaptureLog(true);
+    }
+    void TearDown() override
+    {
+        plat::ResetDialogScript();
+        plat::CaptureLog(false);
+    }
+};
+
+TEST_F(MessageBoxTest, AnswersFromTheScriptAndRecordsEveryBox)
+{
+    plat::ScriptMessageBoxAnswers({ IDRETRY, IDNO });
+    EXPECT_EQ(MessageBoxA(nullptr, "disk?", "3D Vexaworld", MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_TASKMODAL), IDRETRY);
+    EXPECT_EQ(MessageBoxA(nullptr, "quit?", nullptr, MB_YESNO), IDNO);
+    const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, "disk?");
+    EXPECT_EQ(shown[0].caption, "3D Vexaworld");
+    EXPECT_EQ(shown[0].type, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION | MB_TASKMODAL);
+    EXPECT_EQ(shown[0].answer, IDRETRY);
+    EXPECT_EQ(shown[1].caption, "Error");
+    EXPECT_TRUE(plat::TakeCapturedLog().empty());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+}
+
+TEST_F(MessageBoxTest, UnscriptedBoxesAnswerTheirDefaultButtonButNeverRetry)
+{
+    struct Case {
+        const char* name;
+        UINT type;
+        int answer;
+    };
+    const Case cases[] = {
+        { "OK", MB_OK, IDOK },
+        { "OK/Cancel", MB_OKCANCEL, IDOK },
+        { "OK/Cancel, second default", MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL },
+        { "Abort/Retry/Ignore", MB_ABORTRETRYIGNORE, IDABORT },
+        { "Abort/Retry/Ignore, Retry default takes Ignore", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDIGNORE },
+        { "Abort/Retry/Ignore, Ignore default", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, IDIGNORE },
+        { "Yes/No/Cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL },
+        { "Yes/No", MB_YESNO | MB_ICONQUESTION, IDYES },
+        { "Yes/No, second default", MB_YESNO | MB_DEFBUTTON2, IDNO },
+        { "Yes/No, default past the last button", MB_YESNO | MB_DEFBUTTON3, IDYES },
+        { "Retry/Cancel takes Cancel", MB_RETRYCANCEL | MB_SYSTEMMODAL, IDCANCEL },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", c.type), c.answer) << c.name;
+        const std::vector<std::string> log = plat::TakeCapturedLog();
+        ASSERT_EQ(log.size(), 1u) << c.name;
+        EXPECT_EQ(log[0].rfind("message box without a scripted answer", 0), 0u) << c.name << ": " << log[0];
+    }
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), std::size(cases));
+}
+
+TEST_F(MessageBoxTest, ScriptedAnswerThatIsNoButtonIsLoggedAndDefaulted)
+{
+    plat::ScriptMessageBoxAnswers({ IDYES, IDOK });
+    EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
+    EXPECT_EQ(plat::TakeCapturedLog().size(), 1u);
+    // The bad answer is used up; the next box takes the next one.
+    EXPECT_EQ(MessageBoxA(nullptr, "t", "c", MB_OK), IDOK);
+    EXPECT_TRUE(plat::TakeCapturedLog().empty());
+    EXPECT_EQ(MessageBoxA(nullptr, "t", "c", 0x0F), 0);
+}
+
+}

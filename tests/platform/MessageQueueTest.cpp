@@ -1,0 +1,298 @@
+// The message queue: delivery order, range and window filters, PM_NOREMOVE, WM_PAINT and WM_TIMER
+// made up only when nothing else waits, quitting, timers and posting from another thread.
+#include "WindowTestSupport.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/WindowInput.h"
+
+#include <chrono>
+#include <thread>
+
+using zqtest::PlatformTest;
+
+using MessageQueueTest = PlatformTest;
+
+namespace {
+
+std::vector<UINT> PeekAllDispatching(int limit = 20)
+{
+    std::vector<UINT> seen;
+    MSG msg;
+    while (limit-- > 0 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        seen.push_back(msg.message);
+        DispatchMessageA(&msg);
+    }
+    return seen;
+}
+
+int s_TimerProcCalls = 0;
+void CALLBACK CountingTimerProc(HWND, UINT, UINT_PTR, DWORD)
+{
+    ++s_TimerProcCalls;
+}
+
+}
+
+TEST_F(MessageQueueTest, DeliversPostedThenInputThenQuitThenPaintThenTimer)
+{
+    const HWND hwnd = TopLevel(0, 0, 100, 100);
+    ASSERT_TRUE(hwnd);
+    ASSERT_EQ(GetFocus(), hwnd);
+    Drain();
+    ASSERT_NE(SetTimer(hwnd, 7, 10, nullptr), 0u);
+    plat::AdvanceClock(20);
+    InvalidateRect(hwnd, nullptr, FALSE);
+    PostQuitMessage(3);
+    plat::InputEvent key;
+    key.kind = plat::InputEvent::Kind::KeyDown;
+    key.virtualKey = VK_F1;
+    plat::InjectInput(key);
+    PostMessageA(hwnd, WM_USER + 1, 0, 0);
+    PostMessageA(nullptr, WM_USER + 2, 0, 0);
+
+    const std::vector<UINT> expected { WM_USER + 1, WM_USER + 2, WM_KEYDOWN, WM_QUIT, WM_PAINT, WM_TIMER };
+    EXPECT_EQ(PeekAllDispatching(), expected);
+}
+
+TEST_F(MessageQueueTest, RangeAndWindowFiltersPickTheFirstMatch)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND child = Child(a, 1, 0, 0, 5, 5);
+    const HWND b = TopLevel(20, 0, 10, 10);
+    Drain();
+    struct Posted { HWND hwnd; UINT message; };
+    const Posted posted[] = { { a, WM_USER + 1 }, { b, WM_USER + 5 }, { child, WM_USER + 3 }, { nullptr, WM_USER + 4 } };
+    struct Case { const char* name; HWND filter; UINT min, max; UINT expected; };
+    const Case cases[] = {
+        { "no filter takes the head", nullptr, 0, 0, WM_USER + 1 },
+        { "range skips earlier messages", nullptr, WM_USER + 3, WM_USER + 5, WM_USER + 5 },
+        { "single message range", nullptr, WM_USER + 4, WM_USER + 4, WM_USER + 4 },
+        { "window filter takes that window", b, 0, 0, WM_USER + 5 },
+        { "window filter includes its children", a, WM_USER + 2, WM_USER + 9, WM_USER + 3 },
+        { "-1 takes only messages to no window", reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), 0, 0, WM_USER + 4 },
+        { "range with no match", nullptr, WM_USER + 6, WM_USER + 9, 0 },
+    };
+    for (const Case& c : cases) {
+        MSG drop;
+        while (PeekMessageA(&drop, nullptr, WM_USER, WM_USER + 9, PM_REMOVE)) {
+        }
+        for (const Posted& p : posted)
+            ASSERT_TRUE(PostMessageA(p.hwnd, p.message, 0, 0));
+        MSG msg {};
+        const BOOL found = PeekMessageA(&msg, c.filter, c.min, c.max, PM_REMOVE);
+        EXPECT_EQ(found != FALSE, c.expected != 0) << c.name;
+        if (found) {
+            EXPECT_EQ(msg.message, c.expected) << c.name;
+        }
+    }
+}
+
+TEST_F(MessageQueueTest, NoRemoveCopiesTheHeadAndLeavesIt)
+{
+    PostMessageA(nullptr, WM_USER + 1, 11, 22);
+    PostMessageA(nullptr, WM_USER + 2, 0, 0);
+    MSG peeked {};
+    ASSERT_TRUE(PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(peeked.message, WM_USER + 1u);
+    EXPECT_EQ(peeked.wParam, 11u);
+    EXPECT_EQ(peeked.lParam, 22);
+    MSG taken {};
+    ASSERT_EQ(GetMessageA(&taken, nullptr, 0, 0), 1);
+    EXPECT_EQ(taken.message, WM_USER + 1u);
+}
+
+TEST_F(MessageQueueTest, PaintAndTimerWaitUntilNothingElseIsQueued)
+{
+    const HWND hwnd = TopLevel(0, 0, 50, 50);
+    Drain();
+    SetTimer(hwnd, 1, 5, nullptr);
+    plat::AdvanceClock(10);
+    InvalidateRect(hwnd, nullptr, TRUE);
+    MSG msg;
+    // The range filters apply to the made-up messages too.
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    // WM_PAINT keeps coming until the window is validated.
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_PAINT);
+    DispatchMessageA(&msg);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+}
+
+TEST_F(MessageQueueTest, GetMessageAnswersZeroWithTheQuitCodeAfterPostedMessages)
+{
+    PostMessageA(nullptr, WM_USER + 1, 0, 0);
+    PostQuitMessage(7);
+    PostMessageA(nullptr, WM_USER + 2, 0, 0);
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_USER + 1u);
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_USER + 2u);
+    ASSERT_EQ(GetMessageA(&msg, nullptr, WM_USER, WM_USER), 0);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueueTest, BadFilterWindowFails)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    DestroyWindow(hwnd);
+    MSG msg;
+    EXPECT_EQ(GetMessageA(&msg, hwnd, 0, 0), -1);
+    EXPECT_FALSE(PeekMessageA(&msg, hwnd, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PostMessageA(hwnd, WM_USER, 0, 0));
+}
+
+TEST_F(MessageQueueTest, MessagesForDestroyedWindowsAreDropped)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    PostMessageA(hwnd, WM_USER, 0, 0);
+    DestroyWindow(hwnd);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueueTest, TimersFireOncePerCheckAndCanBeReplacedOrKilled)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    ASSERT_EQ(SetTimer(hwnd, 5, 10, nullptr), 5u);
+    plat::AdvanceClock(95);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.hwnd, hwnd);
+    EXPECT_EQ(msg.wParam, 5u);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) << "no backlog of missed ticks";
+
+    // Setting the same (window, id) again replaces the timer and restarts its interval.
+    ASSERT_EQ(SetTimer(hwnd, 5, 1000, nullptr), 5u);
+    plat::AdvanceClock(500);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    plat::AdvanceClock(500);
+    EXPECT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+
+    EXPECT_TRUE(KillTimer(hwnd, 5));
+    EXPECT_FALSE(KillTimer(hwnd, 5));
+    plat::AdvanceClock(5000);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueueTest, DispatchCallsOnlyALiveTimersProcedure)
+{
+    s_TimerProcCalls = 0;
+    const UINT_PTR id = SetTimer(nullptr, 0, 10, CountingTimerProc);
+    ASSERT_NE(id, 0u);
+    EXPECT_NE(SetTimer(nullptr, 0, 10, CountingTimerProc), id) << "thread timers get distinct ids";
+    plat::AdvanceClock(10);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_EQ(msg.lParam, reinterpret_cast<LPARAM>(&CountingTimerProc));
+    DispatchMessageA(&msg);
+    EXPECT_EQ(s_TimerProcCalls, 1);
+
+    // A posted WM_TIMER that names a procedure of no live timer calls nothing.
+    KillTimer(nullptr, id);
+    PostMessageA(nullptr, WM_TIMER, id, reinterpret_cast<LPARAM>(&CountingTimerProc));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    DispatchMessageA(&msg);
+    EXPECT_EQ(s_TimerProcCalls, 1);
+}
+
+TEST_F(MessageQueueTest, TimersOfADestroyedWindowStop)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    SetTimer(hwnd, 1, 10, nullptr);
+    DestroyWindow(hwnd);
+    plat::AdvanceClock(100);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+}
+
+TEST_F(MessageQueueTest, PostFromAnotherThreadWakesGetMessage)
+{
+    std::thread poster([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        PostMessageA(nullptr, WM_USER + 42, 1, 2);
+    });
+    MSG msg;
+    const BOOL result = GetMessageA(&msg, nullptr, 0, 0);
+    poster.join();
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(msg.message, WM_USER + 42u);
+}
+
+TEST_F(MessageQueueTest, ManyPostsFromOtherThreadsArriveInOrderPerThread)
+{
+    constexpr int PerThread = 500;
+    std::thread first([] { for (int i = 0; i < PerThread; ++i) PostMessageA(nullptr, WM_USER + 1, static_cast<WPARAM>(i), 0); });
+    std::thread second([] { for (int i = 0; i < PerThread; ++i) PostMessageA(nullptr, WM_USER + 2, static_cast<WPARAM>(i), 0); });
+    int next[2] = { 0, 0 };
+    for (int received = 0; received < 2 * PerThread; ++received) {
+        MSG msg;
+        ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+        const int which = static_cast<int>(msg.message - (WM_USER + 1));
+        ASSERT_TRUE(which == 0 || which == 1);
+        EXPECT_EQ(msg.wParam, static_cast<WPARAM>(next[which]++));
+    }
+    first.join();
+    second.join();
+}
+
+TEST_F(MessageQueueTest, TranslateMessagePostsTheCharacterOfAKey)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    plat::InputEvent key;
+    key.kind = plat::InputEvent::Kind::KeyDown;
+    key.virtualKey = 'Q';
+    key.character = 'q';
+    plat::InjectInput(key);
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_TRUE(TranslateMessage(&msg));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('q'));
+    EXPECT_EQ(msg.hwnd, hwnd);
+
+    const MSG arrow { hwnd, WM_KEYDOWN, VK_LEFT, 1, 0, {} };
+    EXPECT_FALSE(TranslateMessage(&arrow));
+}
+
+TEST(MessageQueueQuitAfter, ScriptedRunEndsWithQuitOnceTheTimeHasPassed)
+{
+    plat::Options options;
+    options.backend = "headless";
+    options.clock = plat::ClockKind::Virtual;
+    options.quitAfterMs = 2500;
+    ASSERT_TRUE(plat::Initialise(options));
+    plat::SetClockSpinStep(0);
+    const std::uint32_t start = plat::ClockNow();
+    SetTimer(nullptr, 0, 1000, nullptr);
+    std::vector<UINT> seen;
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0 && seen.size() < 10)
+        seen.push_back(msg.message);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.wParam, 0u);
+    EXPECT_EQ(seen, (std::vector<UINT> { WM_TIMER, WM_TIMER }));
+    EXPECT_EQ(plat::ClockNow() - start, 2500u);
+    plat::Shutdown();
+    plat::SetClockSpinStep(1);
+    options.quitAfterMs = 0;
+    ASSERT_TRUE(plat::Initialise(options));
+}

@@ -1,0 +1,182 @@
+// Logical palettes on the palette screen: realisation between the static entries, nearest-colour
+// matching of the three COLORREF forms, and animation of reserved entries.
+#include "platform/core/Screen.h"
+#include "platform/win32/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A LOGPALETTE block of the given entries.
+struct LogPalette {
+    explicit LogPalette(const std::vector<PALETTEENTRY>& entries)
+        : block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY))
+    {
+        auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
+        palette->palVersion = 0x300;
+        palette->palNumEntries = static_cast<WORD>(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            palette->palPalEntry[i] = entries[i];
+    }
+    const LOGPALETTE* get() const { return reinterpret_cast<const LOGPALETTE*>(block.data()); }
+    std::vector<unsigned char> block;
+};
+
+// The program's identity layout: the static colours by explicit reference, its own colours in between.
+HPALETTE MakeIdentityPalette(BYTE flags)
+{
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 256; ++i) {
+        if (i < 10 || i >= 246)
+            entries[i] = PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT };
+        else
+            entries[i] = PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 77, flags };
+    }
+    return CreatePalette(LogPalette(entries).get());
+}
+
+bool SameColour(const PALETTEENTRY& a, const PALETTEENTRY& b)
+{
+    return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+}
+
+}
+
+TEST(RealizePalette, PlacesEntriesBetweenTheStaticColours)
+{
+    plat::InitialiseScreen(640, 480);
+    HPALETTE palette = MakeIdentityPalette(PC_NOCOLLAPSE);
+    HDC dc = GetDC(nullptr);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(RealizePalette(dc), 236u);
+
+    PALETTEENTRY system[256];
+    ASSERT_EQ(GetSystemPaletteEntries(dc, 0, 256, system), 256u);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_TRUE(SameColour(system[i], plat::StaticColours[i])) << "low static " << i;
+        EXPECT_TRUE(SameColour(system[246 + i], plat::StaticColours[10 + i])) << "high static " << i;
+    }
+    for (int i = 10; i < 246; ++i)
+        EXPECT_TRUE(SameColour(system[i], PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(255 - i), 77, 0 })) << "entry " << i;
+    EXPECT_TRUE(SameColour(PALETTEENTRY { plat::GetSystemPalette()[100].rgbRed, plat::GetSystemPalette()[100].rgbGreen,
+                               plat::GetSystemPalette()[100].rgbBlue, 0 },
+        system[100]))
+        << "back ends see the new colours";
+
+    // Drawing with PALETTEINDEX lands on the same index, as an identity palette needs.
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(123));
+    const RECT rc { 0, 0, 1, 1 };
+    FillRect(dc, &rc, brush);
+    EXPECT_EQ(plat::GetScreen().Row(0)[0], 123);
+    DeleteObject(brush);
+
+    SelectPalette(dc, old, TRUE);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
+TEST(RealizePalette, CollapsesPlainEntriesOntoExactMatches)
+{
+    plat::InitialiseScreen(640, 480);
+    // Black and white are static colours already; the third colour needs a free entry.
+    const std::vector<PALETTEENTRY> entries { { 0, 0, 0, 0 }, { 255, 255, 255, 0 }, { 1, 2, 3, 0 } };
+    HPALETTE palette = CreatePalette(LogPalette(entries).get());
+    HDC dc = GetDC(nullptr);
+    SelectPalette(dc, palette, FALSE);
+    EXPECT_EQ(RealizePalette(dc), 1u);
+    PALETTEENTRY system[256];
+    GetSystemPaletteEntries(dc, 0, 256, system);
+    EXPECT_TRUE(SameColour(system[10], entries[2]));
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(1));
+    const RECT rc { 0, 0, 1, 1 };
+    FillRect(dc, &rc, brush);
+    EXPECT_EQ(plat::GetScreen().Row(0)[0], 255) << "white collapses onto the static white";
+    DeleteObject(brush);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
+TEST(GetNearestColor, ResolvesTheThreeColourForms)
+{
+    plat::InitialiseScreen(640, 480);
+    const std::vector<PALETTEENTRY> entries { { 10, 20, 30, 0 }, { 200, 100, 50, 0 }, { 90, 90, 250, 0 } };
+    HPALETTE palette = CreatePalette(LogPalette(entries).get());
+    HDC dc = GetDC(nullptr);
+
+    struct Case { const char* name; bool selected; COLORREF colour; COLORREF expected; };
+    const Case cases[] = {
+        { "PALETTERGB takes the nearest entry of the selected palette", true, PALETTERGB(190, 110, 60), RGB(200, 100, 50) },
+        { "PALETTERGB form is 0x02bbggrr", true, 0x02F05A5A, RGB(90, 90, 250) },
+        { "PALETTEINDEX takes that entry", true, PALETTEINDEX(0), RGB(10, 20, 30) },
+        { "PALETTEINDEX past the end takes entry 0", true, PALETTEINDEX(9), RGB(10, 20, 30) },
+        { "plain RGB draws in the nearest static colour", true, RGB(250, 5, 5), RGB(255, 0, 0) },
+        { "without a palette PALETTERGB matches the default palette", false, PALETTERGB(250, 240, 230), RGB(0xFF, 0xFB, 0xF0) },
+        { "default palette keeps money green", false, PALETTERGB(0xC0, 0xDC, 0xC0), RGB(0xC0, 0xDC, 0xC0) },
+    };
+    for (const Case& c : cases) {
+        HPALETTE old = c.selected ? SelectPalette(dc, palette, TRUE) : nullptr;
+        EXPECT_EQ(GetNearestColor(dc, c.colour), c.expected) << c.name;
+        if (old != nullptr)
+            SelectPalette(dc, old, TRUE);
+    }
+    EXPECT_EQ(GetNearestPaletteIndex(palette, RGB(85, 95, 240)), 2u);
+    EXPECT_EQ(GetNearestColor(nullptr, RGB(1, 2, 3)), CLR_INVALID);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
+TEST(Palette, EntriesAreReadAndWrittenWithinBounds)
+{
+    const std::vector<PALETTEENTRY> entries { { 1, 1, 1, 0 }, { 2, 2, 2, 0 }, { 3, 3, 3, 0 } };
+    HPALETTE palette = CreatePalette(LogPalette(entries).get());
+    PALETTEENTRY out[8] {};
+    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 3u) << "null buffer asks the size";
+    EXPECT_EQ(GetPaletteEntries(palette, 1, 8, out), 2u) << "clipped to the palette";
+    EXPECT_EQ(out[1].peRed, 3);
+    EXPECT_EQ(GetPaletteEntries(palette, 3, 1, out), 0u);
+    const PALETTEENTRY changed[4] { { 9, 9, 9, 0 }, { 8, 8, 8, 0 }, { 7, 7, 7, 0 }, { 6, 6, 6, 0 } };
+    EXPECT_EQ(SetPaletteEntries(palette, 2, 4, changed), 1u);
+    WORD count = 0;
+    EXPECT_EQ(GetObjectA(palette, sizeof count, &count), 2);
+    EXPECT_EQ(count, 3);
+    LOGPALETTE empty { 0x300, 0, {} };
+    EXPECT_EQ(CreatePalette(&empty), nullptr);
+    EXPECT_EQ(CreatePalette(nullptr), nullptr);
+    DeleteObject(palette);
+}
+
+TEST(AnimatePalette, ChangesTheScreenColoursAndNotThePixels)
+{
+    plat::InitialiseScreen(640, 480);
+    HPALETTE palette = MakeIdentityPalette(PC_RESERVED);
+    HDC dc = GetDC(nullptr);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(50));
+    const RECT rc { 0, 0, 4, 4 };
+    FillRect(dc, &rc, brush);
+    RECT dirty;
+    (void)plat::TakeScreenDirty(dirty);
+
+    const PALETTEENTRY faded { 1, 2, 3, PC_RESERVED };
+    ASSERT_TRUE(AnimatePalette(palette, 50, 1, &faded));
+    EXPECT_EQ(plat::GetScreen().Row(0)[0], 50);
+    EXPECT_EQ(plat::GetSystemPalette()[50].rgbRed, 1);
+    EXPECT_EQ(plat::GetSystemPalette()[50].rgbBlue, 3);
+    EXPECT_TRUE(plat::TakeScreenDirty(dirty)) << "the back end must present the new colours";
+    // The static entries are explicit references, not reserved: they stay.
+    const PALETTEENTRY black { 9, 9, 9, 0 };
+    EXPECT_TRUE(AnimatePalette(palette, 0, 1, &black));
+    EXPECT_EQ(plat::GetSystemPalette()[0].rgbRed, 0);
+
+    DeleteObject(brush);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}

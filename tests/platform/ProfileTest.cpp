@@ -1,0 +1,181 @@
+// INI files with the profile functions' rules: case-blind names, trimmed and unquoted values,
+// the integer reading, cut-off strings, lists, and writes that leave every other line alone.
+#include "platform/core/FileSystem.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Files.h"
+#include "platform/win32/Profile.h"
+#include "tests/support/TempDirectory.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace {
+
+constexpr const char* SettingsText =
+    "; written by hand\r\n"
+    "[Directory]\r\n"
+    "Data = \"C:\\Title\\Data\"  \r\n"
+    "MinimumkRAM=  7\r\n"
+    "Top=-12abc\r\n"
+    "Word=abc\r\n"
+    "Empty=\r\n"
+    "\r\n"
+    "[Toggles]\r\n"
+    "Sound=1\r\n";
+
+class ProfileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::SetProgramDrive('C');
+        plat::UnmapAllDrives();
+        ASSERT_TRUE(plat::MapDrive('C', m_Folder.Path()));
+        m_Folder.Write("Title/Settings.ini", SettingsText);
+    }
+    void TearDown() override { plat::UnmapAllDrives(); }
+
+    std::string Read(const char* section, const char* key, const char* fallback = "?", DWORD size = 512,
+        const char* file = "C:\\TITLE\\settings.INI")
+    {
+        std::string buffer(size, '\x7F');
+        DWORD length = GetPrivateProfileStringA(section, key, fallback, buffer.data(), size, file);
+        EXPECT_LT(length, size);
+        EXPECT_EQ(buffer[length], '\0') << "always terminated";
+        return buffer.substr(0, length);
+    }
+    std::string Settings() const { return m_Folder.Read("Title/Settings.ini"); }
+
+    zq::test::TempDirectory m_Folder;
+};
+
+TEST_F(ProfileTest, ReadsStringsWithoutRegardToCase)
+{
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* key;
+        const char* fallback;
+        const char* file;
+        const char* expected;
+    };
+    const char* file = "C:\\TITLE\\settings.INI";
+    const Case cases[] = {
+        { "names ignore case; blanks and quotes go", "directory", "DATA", "?", file, "C:\\Title\\Data" },
+        { "blanks before the value go", "Directory", "MinimumkRAM", "?", file, "7" },
+        { "an empty value is a value", "Directory", "Empty", "?", file, "" },
+        { "missing key gives the default", "Directory", "Country", "us  ", file, "us" },
+        { "a null default is empty", "Directory", "Country", nullptr, file, "" },
+        { "missing section", "Internet", "Browser", "none", file, "none" },
+        { "key of another section", "Toggles", "Data", "none", file, "none" },
+        { "missing file", "Directory", "Data", "none", "C:\\Title\\missing.ini", "none" },
+        { "missing folder", "Directory", "Data", "none", "C:\\Nowhere\\settings.ini", "none" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.section, c.key, c.fallback, 512, c.file), c.expected) << c.name;
+}
+
+TEST_F(ProfileTest, ReadsIntegersAsTheProfileFunctionsDo)
+{
+    struct Case {
+        const char* key;
+        INT fallback;
+        INT expected;
+    };
+    const Case cases[] = {
+        { "MinimumkRAM", 2500, 7 }, // leading blanks
+        { "Top", -1, -12 },         // digits up to the first other character
+        { "Word", 5, 0 },           // no digits
+        { "Empty", 5, 0 },          // nothing at all
+        { "Missing", 2500, 2500 },  // missing key
+        { "Missing", -1, -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<INT>(GetPrivateProfileIntA("DIRECTORY", c.key, c.fallback, "C:\\Title\\Settings.ini")), c.expected) << c.key;
+    EXPECT_EQ(GetPrivateProfileIntA("Directory", "MinimumkRAM", 3, "C:\\Title\\missing.ini"), 3u);
+}
+
+TEST_F(ProfileTest, CutsLongValuesToTheBuffer)
+{
+    const std::string longValue(600, 'v');
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Data", longValue.c_str(), "C:\\Title\\Settings.ini"));
+    EXPECT_EQ(Read("Directory", "Data"), longValue.substr(0, 511)) << "a buffer of 512 keeps 511 characters";
+    EXPECT_EQ(Read("Directory", "Data", "?", 1), "");
+}
+
+TEST_F(ProfileTest, ListsKeysAndSections)
+{
+    using namespace std::string_literals;
+    EXPECT_EQ(Read(nullptr, nullptr), "Directory\0Toggles\0"s);
+    EXPECT_EQ(Read("TOGGLES", nullptr), "Sound\0"s);
+    EXPECT_EQ(Read("Internet", nullptr), ""s);
+    char list[8];
+    EXPECT_EQ(GetPrivateProfileStringA("Directory", nullptr, "", list, sizeof list, "C:\\Title\\Settings.ini"), 6u);
+    EXPECT_EQ(std::string(list, 8), "Data\0M\0\0"s) << "a cut list still ends with two terminators";
+    char section[64];
+    DWORD length = GetPrivateProfileSectionA("toggles", section, sizeof section, "C:\\Title\\Settings.ini");
+    EXPECT_EQ(std::string(section, length), "Sound=1\0"s);
+}
+
+TEST_F(ProfileTest, WritesKeepEveryOtherLine)
+{
+    const char* file = "C:\\Title\\Settings.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("directory", "DATA", "D:\\Vexa", file));
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Country", "uk", file));
+    ASSERT_TRUE(WritePrivateProfileStringA("Toggles", "Word", nullptr, file)) << "deleting a missing key";
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Word", nullptr, file));
+    ASSERT_TRUE(WritePrivateProfileStringA("Internet", "Browser", "lynx", file));
+    EXPECT_EQ(Settings(),
+        "; written by hand\r\n"
+        "[Directory]\r\n"
+        "Data=D:\\Vexa\r\n"
+        "MinimumkRAM=  7\r\n"
+        "Top=-12abc\r\n"
+        "Empty=\r\n"
+        "Country=uk\r\n"
+        "\r\n"
+        "[Toggles]\r\n"
+        "Sound=1\r\n"
+        "[Internet]\r\n"
+        "Browser=lynx\r\n");
+    ASSERT_TRUE(WritePrivateProfileStringA("toggles", nullptr, nullptr, file));
+    EXPECT_EQ(Read("Toggles", "Sound", "gone"), "gone") << "a null key deletes the section";
+    EXPECT_EQ(Read("Internet", "Browser"), "lynx");
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Data", "x", "C:\\Title\\New.ini"));
+    EXPECT_EQ(m_Folder.Read("Title/New.ini"), "[Directory]\r\nData=x\r\n") << "a missing file is created";
+    EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "x", "C:\\Nowhere\\New.ini"));
+}
+
+TEST_F(ProfileTest, ReadOnlyFileFailsSilently)
+{
+    std::filesystem::permissions(m_Folder.At("Title/Settings.ini"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "D:\\Vexa", "C:\\Title\\Settings.ini"));
+    EXPECT_EQ(Settings(), SettingsText);
+    EXPECT_EQ(Read("Directory", "Data"), "C:\\Title\\Data") << "still readable";
+}
+
+TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectory)
+{
+    char buffer[64];
+    EXPECT_EQ(GetProfileStringA("mmapp", "Path", "none", buffer, sizeof buffer), 4u) << "no WIN.INI by default";
+    EXPECT_STREQ(buffer, "none");
+    EXPECT_FALSE(WriteProfileStringA("mmapp", "Path", "C:\\App.ini"));
+    EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "x", "Vexa.ini"));
+    EXPECT_EQ(Read("Directory", "Data", "none", 64, "Vexa.ini"), "none");
+
+    m_Folder.Write("Windows/win.ini", "[MMApp]\nPath=C:\\App.ini\n");
+    plat::SetWindowsDirectory(m_Folder.At("Windows"));
+    EXPECT_EQ(GetProfileStringA("mmapp", "path", "none", buffer, sizeof buffer), 10u);
+    EXPECT_STREQ(buffer, "C:\\App.ini");
+    EXPECT_EQ(GetProfileIntA("mmapp", "missing", 9), 9u);
+    ASSERT_TRUE(WriteProfileStringA("mmapp", "Developer", "1"));
+    EXPECT_EQ(m_Folder.Read("Windows/win.ini"), "[MMApp]\nPath=C:\\App.ini\nDeveloper=1\n") << "the file's own line ends are kept";
+
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Data", "x", "Vexa.ini"));
+    EXPECT_TRUE(m_Folder.Exists("Windows/Vexa.ini"));
+    EXPECT_EQ(GetWindowsDirectoryA(buffer, sizeof buffer), 3u);
+    EXPECT_EQ(Read("Directory", "Data", "none", 64, (std::string(buffer) + "vexa.ini").c_str()), "x");
+}
+
+}

@@ -1,0 +1,205 @@
+// Eight-bit DIB sections in memory DCs: row order, colour tables, and BitBlt clipping between
+// sections and the screen.
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/win32/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// A BITMAPINFO block for an 8-bit DIB with a 256-entry grey colour table.
+std::vector<unsigned char> GreyInfo(LONG width, LONG height)
+{
+    std::vector<unsigned char> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD));
+    auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+    info->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info->bmiHeader.biWidth = width;
+    info->bmiHeader.biHeight = height;
+    info->bmiHeader.biPlanes = 1;
+    info->bmiHeader.biBitCount = 8;
+    info->bmiHeader.biCompression = BI_RGB;
+    for (int i = 0; i < 256; ++i)
+        info->bmiColors[i] = RGBQUAD { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 };
+    return block;
+}
+
+// A memory DC holding a new section; the fixture deletes both.
+struct Section {
+    Section(LONG width, LONG height)
+    {
+        const std::vector<unsigned char> info = GreyInfo(width, height);
+        bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+        dc = CreateCompatibleDC(nullptr);
+        old = SelectObject(dc, bitmap);
+    }
+    ~Section()
+    {
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    HBITMAP bitmap = nullptr;
+    void* bits = nullptr;
+    HDC dc = nullptr;
+    HGDIOBJ old = nullptr;
+    BYTE* Bytes() const { return static_cast<BYTE*>(bits); }
+};
+
+}
+
+TEST(DibSection, RowOrderFollowsTheSignOfTheHeight)
+{
+    struct Case { const char* name; LONG height; std::size_t offsetOfOrigin; };
+    // 5 pixels wide pads to 8 bytes a row; 3 rows.
+    const Case cases[] = {
+        { "top-down: pixel (0,0) starts the bits", -3, 0 },
+        { "bottom-up: pixel (0,0) starts the last row", 3, 16 },
+    };
+    for (const Case& c : cases) {
+        Section section(5, c.height);
+        ASSERT_NE(section.bitmap, nullptr) << c.name;
+        EXPECT_EQ(SetPixel(section.dc, 0, 0, RGB(200, 200, 200)), RGB(200, 200, 200)) << c.name;
+        EXPECT_EQ(SetPixel(section.dc, 4, 2, RGB(7, 7, 7)), RGB(7, 7, 7)) << c.name;
+        EXPECT_EQ(section.Bytes()[c.offsetOfOrigin], 200) << c.name;
+        EXPECT_EQ(section.Bytes()[16 - c.offsetOfOrigin + 4], 7) << c.name;
+        DIBSECTION info {};
+        ASSERT_EQ(GetObjectA(section.bitmap, sizeof info, &info), static_cast<int>(sizeof info)) << c.name;
+        EXPECT_EQ(info.dsBm.bmWidthBytes, 8) << c.name;
+        EXPECT_EQ(info.dsBm.bmHeight, 3) << c.name;
+        EXPECT_EQ(info.dsBmih.biHeight, c.height) << c.name;
+        EXPECT_EQ(info.dsBmih.biSizeImage, 24u) << c.name;
+        EXPECT_EQ(GetPixel(section.dc, 5, 0), CLR_INVALID) << c.name << ": right edge is outside";
+    }
+}
+
+TEST(DibSection, BadHeadersAreRefused)
+{
+    struct Case { const char* name; LONG width, height; WORD bits; DWORD compression; };
+    const Case cases[] = {
+        { "zero width", 0, 4, 8, BI_RGB },
+        { "zero height", 4, 0, 8, BI_RGB },
+        { "negative width", -4, 4, 8, BI_RGB },
+        { "24-bit is not provided", 4, 4, 24, BI_RGB },
+        { "compressed", 4, 4, 8, BI_RLE8 },
+        { "absurd size", 0x7FFFFFFF, 0x7FFFFFFF, 8, BI_RGB },
+        { "most negative height", 4, static_cast<LONG>(0x80000000u), 8, BI_RGB },
+    };
+    plat::CaptureLog(true);
+    for (const Case& c : cases) {
+        std::vector<unsigned char> block = GreyInfo(c.width, c.height);
+        auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+        info->bmiHeader.biBitCount = c.bits;
+        info->bmiHeader.biCompression = c.compression;
+        void* bits = reinterpret_cast<void*>(1);
+        EXPECT_EQ(CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.name;
+        EXPECT_EQ(bits, nullptr) << c.name;
+    }
+    EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    plat::TakeCapturedLog();
+    plat::CaptureLog(false);
+}
+
+TEST(DibSection, ColourTableDecidesHowColoursDraw)
+{
+    Section section(4, -4);
+    // Index 17 becomes pure red; a red brush must land on it.
+    const RGBQUAD red { 0, 0, 255, 0 };
+    EXPECT_EQ(SetDIBColorTable(section.dc, 17, 1, &red), 1u);
+    RGBQUAD back[2] {};
+    EXPECT_EQ(GetDIBColorTable(section.dc, 254, 5, back), 2u) << "clipped to 256 entries";
+    EXPECT_EQ(back[1].rgbRed, 255);
+    HBRUSH brush = CreateSolidBrush(RGB(250, 0, 0));
+    const RECT rc { 0, 0, 4, 4 };
+    FillRect(section.dc, &rc, brush);
+    EXPECT_EQ(section.Bytes()[0], 17);
+    EXPECT_EQ(SetDIBColorTable(GetDC(nullptr), 0, 1, &red), 0u) << "the screen DC has no section";
+    DeleteObject(brush);
+}
+
+TEST(DibSection, ABitmapSitsInOneDcAtATime)
+{
+    Section section(2, 2);
+    HDC other = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(other, section.bitmap), nullptr);
+    EXPECT_FALSE(SelectObject(GetDC(nullptr), section.bitmap)) << "bitmaps go only into memory DCs";
+    DeleteDC(other);
+}
+
+TEST(BitBlt, ClipsAtSurfaceEdges)
+{
+    struct Case {
+        const char* name;
+        int x, y, width, height, srcX, srcY;
+        RECT changed;     // destination pixels that receive the source, right/bottom excluded
+        BYTE firstValue;  // value at changed's top-left corner
+    };
+    // Source pixel (x, y) holds 10 * y + x; destination is 8 x 6 filled with 255.
+    const Case cases[] = {
+        { "inside", 1, 1, 2, 2, 0, 0, { 1, 1, 3, 3 }, 0 },
+        { "negative destination x and y skip source columns and rows", -2, -1, 4, 3, 0, 0, { 0, 0, 2, 2 }, 12 },
+        { "width past the destination edge", 6, 0, 5, 1, 0, 0, { 6, 0, 8, 1 }, 0 },
+        { "negative source x and y leave those destination pixels", 0, 0, 3, 3, -1, -2, { 1, 2, 3, 3 }, 0 },
+        { "source past its edge", 0, 0, 4, 4, 4, 3, { 0, 0, 1, 1 }, 34 },
+        { "nothing meets", 0, 0, 2, 2, 10, 10, { 0, 0, 0, 0 }, 0 },
+    };
+    for (const Case& c : cases) {
+        Section source(5, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 5; ++x)
+                SetPixel(source.dc, x, y, RGB(10 * y + x, 10 * y + x, 10 * y + x));
+        Section target(8, -6);
+        std::memset(target.bits, 255, 8 * 6);
+        EXPECT_TRUE(BitBlt(target.dc, c.x, c.y, c.width, c.height, source.dc, c.srcX, c.srcY, SRCCOPY)) << c.name;
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= c.changed.left && x < c.changed.right && y >= c.changed.top && y < c.changed.bottom;
+                const int sx = x - c.x + c.srcX;
+                const int sy = y - c.y + c.srcY;
+                const int expected = inside ? 10 * sy + sx : 255;
+                ASSERT_EQ(target.Bytes()[y * 8 + x], expected) << c.name << " at " << x << "," << y;
+            }
+        if (c.changed.right > c.changed.left)
+            EXPECT_EQ(target.Bytes()[c.changed.top * 8 + c.changed.left], c.firstValue) << c.name;
+    }
+}
+
+TEST(BitBlt, CopiesIndicesOntoTheScreenAndMarksItDirty)
+{
+    plat::InitialiseScreen(640, 480);
+    RECT dirty;
+    (void)plat::TakeScreenDirty(dirty);
+    Section source(4, 4);
+    std::memset(source.bits, 42, 16);
+    HDC screen = GetDC(nullptr);
+    EXPECT_TRUE(BitBlt(screen, 638, 478, 4, 4, source.dc, 0, 0, SRCCOPY));
+    EXPECT_EQ(plat::GetScreen().Row(479)[639], 42) << "indices are copied, not colours";
+    ASSERT_TRUE(plat::TakeScreenDirty(dirty));
+    EXPECT_EQ(dirty.left, 638);
+    EXPECT_EQ(dirty.top, 478);
+    EXPECT_EQ(dirty.right, 640);
+    EXPECT_EQ(dirty.bottom, 480);
+
+    // Screen to screen with overlap keeps the source rows intact while copying.
+    for (int y = 0; y < 4; ++y)
+        std::memset(plat::GetScreen().Row(y), y + 1, 4);
+    EXPECT_TRUE(BitBlt(screen, 0, 1, 4, 3, screen, 0, 0, SRCCOPY));
+    EXPECT_EQ(plat::GetScreen().Row(1)[0], 1);
+    EXPECT_EQ(plat::GetScreen().Row(2)[0], 2);
+    EXPECT_EQ(plat::GetScreen().Row(3)[0], 3);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST(BitBlt, WindowOriginMovesTheLogicalCoordinates)
+{
+    Section target(4, 4);
+    std::memset(target.bits, 0, 16);
+    POINT previous {};
+    EXPECT_TRUE(OffsetWindowOrgEx(target.dc, 0, -2, &previous));
+    EXPECT_EQ(SetPixel(target.dc, 1, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
+    // Bottom-up: logical (1, 0) is device (1, 2), which is memory row 1.
+    EXPECT_EQ(target.Bytes()[1 * 4 + 1], 9);
+}

@@ -1,0 +1,273 @@
+// Windows: creation and destruction messages, handles, window longs, classes, geometry, painting,
+// and the order of activation and focus messages.
+#include "WindowTestSupport.h"
+
+#include "platform/win32/Errors.h"
+
+using zqtest::g_Received;
+using zqtest::PlatformTest;
+using zqtest::Received;
+using zqtest::ReceivedOf;
+
+using WindowTest = PlatformTest;
+
+namespace {
+
+struct Expected {
+    HWND hwnd;
+    UINT message;
+};
+
+void ExpectSequence(const std::vector<Received>& got, const std::vector<Expected>& expected, const char* what)
+{
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(got[i].hwnd, expected[i].hwnd) << what << ", message " << i;
+        EXPECT_EQ(got[i].message, expected[i].message) << what << ", message " << i;
+    }
+}
+
+LPVOID s_ParamsSeenInCreate = nullptr;
+LRESULT CALLBACK CreateParamsProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        s_ParamsSeenInCreate = create->lpCreateParams;
+        // The window long holds the object the program attaches here.
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(WindowTest, CreateSendsCreateSynchronouslyWithItsParameters)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = CreateParamsProc;
+    wc.cbWndExtra = 4;
+    wc.lpszClassName = "ZqParams";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    int object = 0;
+    s_ParamsSeenInCreate = nullptr;
+    const HWND hwnd = CreateWindowExA(0, "zqPARAMS", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, &object);
+    ASSERT_TRUE(hwnd);
+    EXPECT_EQ(s_ParamsSeenInCreate, &object);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, 0), reinterpret_cast<LONG_PTR>(&object)) << "index 0 of 4 extra bytes holds a pointer";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetWindowLongPtrA(hwnd, 4), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << "index past the extra bytes";
+}
+
+TEST_F(WindowTest, CreateAnsweredWithMinusOneFailsAndDestroys)
+{
+    zqtest::g_CreateAnswer = -1;
+    const HWND hwnd = TopLevel(0, 0, 10, 10, WS_POPUP);
+    EXPECT_EQ(hwnd, nullptr);
+    ASSERT_EQ(g_Received.size(), 4u);
+    const HWND made = g_Received[0].hwnd;
+    ExpectSequence(g_Received, { { made, WM_NCCREATE }, { made, WM_CREATE }, { made, WM_DESTROY }, { made, WM_NCDESTROY } }, "refused creation");
+    EXPECT_FALSE(IsWindow(made));
+}
+
+TEST_F(WindowTest, DestroyGoesOwnedFirstThenParentBeforeChildrenThenNcDestroyBottomUp)
+{
+    const HWND owner = TopLevel(0, 0, 100, 100);
+    const HWND child = Child(owner, 1, 0, 0, 50, 50);
+    const HWND grandchild = Child(child, 2, 0, 0, 10, 10);
+    const HWND owned = CreateWindowExA(0, DoubleClickClass, "owned", WS_POPUP, 0, 0, 10, 10, owner, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(GetParent(owned), owner) << "a pop-up's parent is its owner";
+    EXPECT_EQ(GetWindow(owned, GW_OWNER), owner);
+    g_Received.clear();
+    ASSERT_TRUE(DestroyWindow(owner));
+    ExpectSequence(ReceivedOf({ WM_DESTROY, WM_NCDESTROY }),
+        { { owned, WM_DESTROY }, { owned, WM_NCDESTROY }, { owner, WM_DESTROY }, { child, WM_DESTROY }, { grandchild, WM_DESTROY },
+            { grandchild, WM_NCDESTROY }, { child, WM_NCDESTROY }, { owner, WM_NCDESTROY } },
+        "destruction order");
+    for (HWND hwnd : { owner, child, grandchild, owned })
+        EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(DestroyWindow(owner));
+}
+
+TEST_F(WindowTest, HandlesOfDestroyedWindowsAreNotReused)
+{
+    const HWND first = TopLevel(0, 0, 10, 10);
+    DestroyWindow(first);
+    const HWND second = TopLevel(0, 0, 10, 10);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(IsWindow(first));
+    EXPECT_TRUE(IsWindow(second));
+    EXPECT_FALSE(IsWindow(nullptr));
+}
+
+TEST_F(WindowTest, ClassesAreNamedWithoutRegardToCaseAndGuardTheirWindows)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ZQRECORDER";
+    EXPECT_EQ(RegisterClassA(&wc), 0) << "same name in other letter case";
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+    WNDCLASSA info {};
+    ASSERT_TRUE(GetClassInfoA(nullptr, "zqrecorder", &info));
+    EXPECT_EQ(info.style, CS_DBLCLKS);
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    EXPECT_FALSE(UnregisterClassA(DoubleClickClass, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_HAS_WINDOWS);
+    DestroyWindow(hwnd);
+    EXPECT_TRUE(UnregisterClassA(DoubleClickClass, nullptr));
+    EXPECT_EQ(CreateWindowExA(0, DoubleClickClass, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+}
+
+TEST_F(WindowTest, CoordinatesMapThroughParents)
+{
+    const HWND top = TopLevel(100, 50, 300, 200);
+    const HWND child = Child(top, 7, 10, 20, 100, 100);
+    const HWND inner = Child(child, 8, 5, 5, 20, 20);
+    POINT pt { 1, 2 };
+    ClientToScreen(inner, &pt);
+    EXPECT_EQ(pt.x, 116);
+    EXPECT_EQ(pt.y, 77);
+    ScreenToClient(child, &pt);
+    EXPECT_EQ(pt.x, 6);
+    EXPECT_EQ(pt.y, 7);
+    RECT rc;
+    GetWindowRect(child, &rc);
+    EXPECT_EQ(rc.left, 110);
+    EXPECT_EQ(rc.bottom, 170);
+    GetClientRect(child, &rc);
+    EXPECT_EQ(rc.right, 100);
+    EXPECT_EQ(rc.left, 0);
+    POINT points[2] { { 0, 0 }, { 3, 3 } };
+    MapWindowPoints(inner, top, points, 2);
+    EXPECT_EQ(points[1].x, 18);
+    EXPECT_EQ(GetDlgItem(top, 7), child);
+    EXPECT_EQ(GetDlgCtrlID(inner), 8);
+    EXPECT_EQ(GetParent(inner), child);
+}
+
+TEST_F(WindowTest, PointLookupsFollowZOrderAndVisibility)
+{
+    const HWND back = TopLevel(0, 0, 100, 100);
+    const HWND front = TopLevel(50, 50, 100, 100);
+    const HWND child = Child(front, 1, 0, 0, 20, 20);
+    struct Case { const char* name; POINT pt; HWND expected; };
+    const Case cases[] = {
+        { "only the back window", { 10, 10 }, back },
+        { "overlap goes to the front window", { 80, 80 }, front },
+        { "child of the front window", { 55, 55 }, child },
+        { "right edge is outside", { 150, 100 }, GetDesktopWindow() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WindowFromPoint(c.pt), c.expected) << c.name;
+    EXPECT_EQ(ChildWindowFromPoint(front, POINT { 5, 5 }), child);
+    EXPECT_EQ(ChildWindowFromPoint(front, POINT { 50, 50 }), front);
+    EXPECT_EQ(ChildWindowFromPoint(front, POINT { 500, 5 }), nullptr);
+    BringWindowToTop(back);
+    EXPECT_EQ(WindowFromPoint(POINT { 80, 80 }), back);
+    ShowWindow(back, SW_HIDE);
+    EXPECT_EQ(WindowFromPoint(POINT { 80, 80 }), front);
+    EXPECT_EQ(GetWindow(front, GW_HWNDFIRST), front);
+}
+
+TEST_F(WindowTest, TextGoesThroughTheTextMessages)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    EXPECT_EQ(GetWindowTextLengthA(hwnd), 3);
+    ASSERT_TRUE(SetWindowTextA(hwnd, "Natural history"));
+    char buffer[8];
+    EXPECT_EQ(GetWindowTextA(hwnd, buffer, sizeof buffer), 7);
+    EXPECT_STREQ(buffer, "Natural");
+    EXPECT_EQ(FindWindowA("ZQRECORDER", "natural history"), hwnd);
+    EXPECT_EQ(FindWindowA(nullptr, "no such title"), nullptr);
+}
+
+TEST_F(WindowTest, PaintingFollowsVisibilityAndUpdateWindowPaintsAtOnce)
+{
+    const HWND hwnd = TopLevel(0, 0, 100, 100, WS_POPUP);
+    RECT rc;
+    InvalidateRect(hwnd, nullptr, TRUE);
+    EXPECT_FALSE(GetUpdateRect(hwnd, &rc, FALSE)) << "hidden windows collect no update region";
+    ShowWindow(hwnd, SW_SHOWNA);
+    ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE)) << "a window that appears is invalidated";
+    EXPECT_EQ(rc.right, 100);
+    ValidateRect(hwnd, nullptr);
+    const RECT a { 10, 10, 20, 20 };
+    const RECT b { 50, 60, 70, 80 };
+    InvalidateRect(hwnd, &a, FALSE);
+    InvalidateRect(hwnd, &b, TRUE);
+    ASSERT_TRUE(GetUpdateRect(hwnd, &rc, FALSE));
+    EXPECT_EQ(rc.left, 10);
+    EXPECT_EQ(rc.bottom, 80);
+    g_Received.clear();
+    zqtest::g_RecordEverything = true;
+    UpdateWindow(hwnd);
+    ExpectSequence(ReceivedOf({ WM_PAINT, WM_ERASEBKGND }), { { hwnd, WM_PAINT }, { hwnd, WM_ERASEBKGND } }, "UpdateWindow");
+    EXPECT_FALSE(GetUpdateRect(hwnd, &rc, FALSE));
+    g_Received.clear();
+    UpdateWindow(hwnd);
+    EXPECT_TRUE(g_Received.empty()) << "nothing to paint, nothing sent";
+}
+
+TEST_F(WindowTest, ActivationAndFocusMessagesComeInOrder)
+{
+    g_Received.clear();
+    const HWND a = TopLevel(0, 0, 10, 10);
+    ExpectSequence(ReceivedOf({ WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS }),
+        { { a, WM_ACTIVATEAPP }, { a, WM_NCACTIVATE }, { a, WM_ACTIVATE }, { a, WM_SETFOCUS } }, "first window shown");
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+
+    const HWND b = TopLevel(20, 0, 10, 10, WS_POPUP);
+    g_Received.clear();
+    EXPECT_EQ(SetActiveWindow(b), a);
+    const auto got = ReceivedOf({ WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS, WM_KILLFOCUS });
+    ExpectSequence(got,
+        { { a, WM_NCACTIVATE }, { a, WM_ACTIVATE }, { b, WM_NCACTIVATE }, { b, WM_ACTIVATE }, { a, WM_KILLFOCUS }, { b, WM_SETFOCUS } },
+        "switch between windows");
+    if (got.size() == 6) {
+        EXPECT_EQ(got[0].wParam, static_cast<WPARAM>(FALSE));
+        EXPECT_EQ(LOWORD(got[1].wParam), WA_INACTIVE);
+        EXPECT_EQ(got[1].lParam, reinterpret_cast<LPARAM>(b));
+        EXPECT_EQ(LOWORD(got[3].wParam), WA_ACTIVE);
+        EXPECT_EQ(got[3].lParam, reinterpret_cast<LPARAM>(a));
+        EXPECT_EQ(got[4].wParam, reinterpret_cast<WPARAM>(b));
+        EXPECT_EQ(got[5].wParam, reinterpret_cast<WPARAM>(a));
+    }
+
+    // Destroying the active window hands activation on and drops its focus.
+    DestroyWindow(b);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(GetFocus(), a);
+}
+
+TEST_F(WindowTest, CaptureChangesAreAnnounced)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND b = TopLevel(20, 0, 10, 10);
+    g_Received.clear();
+    EXPECT_EQ(SetCapture(a), nullptr);
+    EXPECT_EQ(SetCapture(b), a);
+    ReleaseCapture();
+    ExpectSequence(ReceivedOf({ WM_CAPTURECHANGED }), { { a, WM_CAPTURECHANGED }, { b, WM_CAPTURECHANGED } }, "capture");
+    SetCapture(a);
+    DestroyWindow(a);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibility)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10, WS_POPUP);
+    struct Case { const char* name; int command; BOOL wasVisible; BOOL iconic; };
+    const Case cases[] = {
+        { "show hidden", SW_SHOW, FALSE, FALSE },
+        { "minimise visible", SW_MINIMIZE, TRUE, TRUE },
+        { "restore", SW_RESTORE, TRUE, FALSE },
+        { "hide", SW_HIDE, TRUE, FALSE },
+        { "hide hidden", SW_HIDE, FALSE, FALSE },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShowWindow(hwnd, c.command) != FALSE, c.wasVisible != FALSE) << c.name;
+        EXPECT_EQ(IsIconic(hwnd) != FALSE, c.iconic != FALSE) << c.name;
+    }
+}
