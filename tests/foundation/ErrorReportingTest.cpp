@@ -1,6 +1,6 @@
 // The error reporter and the message boxes: what is shown, logged or dropped, the texts and
 // button styles of the boxes, the confirmation before Abort quits, and the id tables.
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/ErrorReporting.h"
 #include "platform/core/DialogScript.h"

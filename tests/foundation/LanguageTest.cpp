@@ -1,6 +1,6 @@
 // Language selection and the character tables: the country codes, the default case tables, the
 // code-page case pairs and the weight patches the languages make.
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/Language.h"
 #include "foundation/ZQCVersionInfo.h"

@@ -1,6 +1,6 @@
 // The low-memory guard: the start-up memory check, the emergency reserve, the new-handler and
 // the one-box-at-a-time rule of the low-memory reports.
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"

@@ -1,6 +1,6 @@
 // The settings file: where it is found, how the start-up settings complete and default, and the
 // writer of the data directory.
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/EngineHooks.h"
 #include "foundation/ProgramDirectory.h"

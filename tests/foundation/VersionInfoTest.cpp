@@ -1,6 +1,6 @@
 // The version block as the program reads it, the short version and the About box's text, over
 // the compiled-in block and over small blocks registered by the tests.
-#include "ProgramFolder.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/ZQCVersionInfo.h"
 #include "platform/core/ResourceTable.h"

@@ -1,6 +1,6 @@
 // The 32-bit millisecond clock: its wrap, and the virtual clock moving when the program spins,
 // sleeps or waits for a timer.
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "platform/core/Clock.h"
 #include "platform/win32/Multimedia.h"

@@ -1,6 +1,6 @@
 // Host input turned into window messages: click routing with activation, capture, double clicks
 // and key routing.
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/WindowInput.h"

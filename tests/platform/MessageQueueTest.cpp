@@ -1,6 +1,6 @@
 // The message queue: delivery order, range and window filters, PM_NOREMOVE, WM_PAINT and WM_TIMER
 // made up only when nothing else waits, quitting, timers and posting from another thread.
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/WindowInput.h"

@@ -1,6 +1,6 @@
 // Windows: creation and destruction messages, handles, window longs, classes, geometry, painting,
 // and the order of activation and focus messages.
-#include "WindowTestSupport.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include "platform/win32/Errors.h"
 

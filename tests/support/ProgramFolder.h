@@ -13,6 +13,7 @@
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,8 @@ namespace zq::test {
 class ProgramFolder {
 public:
     ProgramFolder()
+        : m_Root(m_Folder.Path())
     {
-        char pattern[] = "/tmp/zq-foundation-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        m_Root = made ? made : "/tmp";
         std::filesystem::create_directories(m_Root / "windows");
         plat::SetModuleResources(&zq::ProgramResources());
         plat::SetModulePath((m_Root / "torvo").string(), 'C');
@@ -80,6 +78,7 @@ public:
     }
 
 private:
+    TempDirectory m_Folder;
     std::filesystem::path m_Root;
 };
 
