@@ -28,6 +28,7 @@ class ZQCShortPtrArray;
 template <typename T> class ZQCArray;
 class ZQCBinaryReader;
 class ZQCBinaryWriter;
+class ZQCHitMask;
 
 // Declared by the engine; the root classes only pass pointers to it.
 class ZQCBinding;

@@ -28,6 +28,23 @@ bool s_OutOfMemoryBoxShowing = false;
 bool s_HandlerInstalled = false;
 std::new_handler s_PreviousHandler = nullptr;
 
+// Holds a box flag for the life of a box. A failed allocation inside the box may leave by
+// bad_alloc; the flag must still drop, or every later report would stay silent.
+class BoxShowing {
+public:
+    explicit BoxShowing(bool& flag)
+        : m_Flag(flag)
+    {
+        m_Flag = true;
+    }
+    ~BoxShowing() { m_Flag = false; }
+    BoxShowing(const BoxShowing&) = delete;
+    BoxShowing& operator=(const BoxShowing&) = delete;
+
+private:
+    bool& m_Flag;
+};
+
 void ReleaseReserve()
 {
     std::free(s_Reserve);
@@ -86,10 +103,8 @@ int OnOutOfMemory(std::size_t)
     if (s_OutOfMemoryBoxShowing)
         return 0;
     ReleaseReserve();
-    s_OutOfMemoryBoxShowing = true;
-    const int answer = ErrorBoxRetryCancel(kLowMemoryMessageId);
-    s_OutOfMemoryBoxShowing = false;
-    return answer == IDRETRY ? 1 : 0;
+    const BoxShowing showing(s_OutOfMemoryBoxShowing);
+    return ErrorBoxRetryCancel(kLowMemoryMessageId) == IDRETRY ? 1 : 0;
 }
 
 int ReportLowMemory()
@@ -97,10 +112,8 @@ int ReportLowMemory()
     ReleaseReserve();
     if (s_LowMemoryBoxShowing)
         return 0;
-    s_LowMemoryBoxShowing = true;
-    const int answer = ErrorBoxOk(kLowMemoryMessageId);
-    s_LowMemoryBoxShowing = false;
-    return answer;
+    const BoxShowing showing(s_LowMemoryBoxShowing);
+    return ErrorBoxOk(kLowMemoryMessageId);
 }
 
 void FreeMemoryReserve()
@@ -122,6 +135,15 @@ void RemoveLowMemoryHandler()
     std::set_new_handler(s_PreviousHandler);
     s_PreviousHandler = nullptr;
     s_HandlerInstalled = false;
+}
+
+void ResetLowMemoryForTesting()
+{
+    RemoveLowMemoryHandler();
+    ReleaseReserve();
+    s_ReserveTaken = false;
+    s_LowMemoryBoxShowing = false;
+    s_OutOfMemoryBoxShowing = false;
 }
 
 }

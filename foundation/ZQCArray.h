@@ -107,10 +107,10 @@ public:
     Stored* ElementAt(std::int32_t index) { return m_Data + index; }
 
     // Stores at an index, growing the array first when the index is at or past the size. A negative
-    // index is ignored.
+    // index, or one the size cannot reach, is ignored.
     void SetAtGrow(std::int32_t index, const T& value)
     {
-        if (index < 0)
+        if (index < 0 || index == INT32_MAX)
             return;
         if (index >= m_Size && !SetSize(index + 1, -1))
             return;

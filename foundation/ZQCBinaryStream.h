@@ -3,6 +3,7 @@
 // their bytes, and fixed forms for geometry, colours, truth values and type ids.
 #pragma once
 
+#include "foundation/Forward.h"
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
@@ -11,8 +12,6 @@
 
 #include <cstdint>
 #include <memory>
-
-class ZQCHitMask;
 
 namespace zq {
 

@@ -166,7 +166,8 @@ void* ZQCList::PrevItem(const void* item)
 
 void* ZQCList::ItemAt(std::int32_t index) const
 {
-    if (index > m_Count - 1)
+    // A negative index on an empty list passes the count test but has no head to give.
+    if (index > m_Count - 1 || m_Head == nullptr)
         return nullptr;
     ZQCListNode* node = m_Head;
     for (std::int32_t i = 0; i < index; ++i)

@@ -51,8 +51,8 @@ public:
     // the cursor null.
     ZQCObject* Next(ZQCObject* item) { return static_cast<ZQCObject*>(NextItem(item)); }
     ZQCObject* Prev(ZQCObject* item) { return static_cast<ZQCObject*>(PrevItem(item)); }
-    // The item at a 0-based index walked from the head; null past the end, the first item for a
-    // negative index. The cursor does not move.
+    // The item at a 0-based index walked from the head; null past the end and on an empty list, the
+    // first item for a negative index. The cursor does not move.
     ZQCObject* GetAt(std::int32_t index) const { return static_cast<ZQCObject*>(ItemAt(index)); }
 
     // The cursor node when it holds the item, else the first node from the head that does; or null.

@@ -38,8 +38,9 @@ public:
     virtual void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) = 0;
     // Appends the host input received since the last call; never blocks.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;
-    // Blocks until host input arrives, Wake is called or the timeout passes, and answers true.
-    // A back end without host input answers false at once; the core then waits on its own.
+    // Blocks until host input arrives, Wake is called or the timeout passes, and answers true;
+    // the core then collects what arrived with PollInput before it waits again. A back end
+    // without host input answers false at once; the core then waits on its own.
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;

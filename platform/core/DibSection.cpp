@@ -5,6 +5,7 @@
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
+#include <cstring>
 
 using plat::DeviceContext;
 using plat::FindDc;
@@ -81,11 +82,14 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     bitmap->m_Header.biSizeImage = static_cast<DWORD>(size);
     const int colours = header.biClrUsed == 0 ? 256 : static_cast<int>(std::min<DWORD>(header.biClrUsed, 256));
     bitmap->m_Header.biClrUsed = header.biClrUsed == 0 ? 0 : static_cast<DWORD>(colours);
+    // The colour table follows the header, whose size the header itself gives.
+    const BYTE* table = reinterpret_cast<const BYTE*>(info) + header.biSize;
     if (usage == DIB_RGB_COLORS) {
-        std::copy_n(info->bmiColors, colours, bitmap->m_Colours);
+        std::memcpy(bitmap->m_Colours, table, static_cast<std::size_t>(colours) * sizeof(RGBQUAD));
     } else {
         // The table holds WORD indices into the DC's palette; an index past its end takes entry 0.
-        const auto* indices = reinterpret_cast<const WORD*>(info->bmiColors);
+        WORD indices[256];
+        std::memcpy(indices, table, static_cast<std::size_t>(colours) * sizeof(WORD));
         HPALETTE paletteHandle = static_cast<HPALETTE>(dc->m_State.palette);
         const UINT count = GetPaletteEntries(paletteHandle, 0, 0, nullptr);
         std::vector<PALETTEENTRY> entries(count);

@@ -4,6 +4,7 @@
 
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Fifo.h"
 #include "platform/core/Screen.h"
 #include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -30,10 +32,10 @@ struct QueueState {
     std::mutex mutex;
     std::condition_variable posted;
     // Guarded by mutex.
-    std::deque<MSG> postedMessages;
+    Fifo<MSG> postedMessages;
     std::uint64_t postCount = 0;
 
-    std::deque<MSG> inputMessages;
+    Fifo<MSG> inputMessages;
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -79,20 +81,21 @@ bool MatchesRange(UINT filterMin, UINT filterMax, UINT message)
 
 // Takes the first message of a queue that passes the filters, dropping on the way any message
 // addressed to a window that no longer exists.
-bool TakeFrom(std::deque<MSG>& queue, MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+bool TakeFrom(Fifo<MSG>& queue, MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
-    for (auto it = queue.begin(); it != queue.end();) {
-        if (it->hwnd && !FindWindowRecord(it->hwnd)) {
-            it = queue.erase(it);
+    for (std::size_t position = 0; position < queue.Size();) {
+        const MSG& msg = queue.At(position);
+        if (msg.hwnd && !FindWindowRecord(msg.hwnd)) {
+            queue.RemoveAt(position);
             continue;
         }
-        if (MatchesWindow(filter, it->hwnd) && MatchesRange(filterMin, filterMax, it->message)) {
-            out = *it;
+        if (MatchesWindow(filter, msg.hwnd) && MatchesRange(filterMin, filterMax, msg.message)) {
+            out = msg;
             if (remove)
-                queue.erase(it);
+                queue.RemoveAt(position);
             return true;
         }
-        ++it;
+        ++position;
     }
     return false;
 }
@@ -106,16 +109,14 @@ POINT CursorPoint()
 
 bool FindPaint(MSG& out, HWND filter)
 {
-    std::vector<HWND> all;
-    CollectWindowsTopDown(all);
-    for (HWND hwnd : all) {
-        const Window* window = FindWindowRecord(hwnd);
-        if (window && window->hasUpdate && IsShownOnScreen(*window) && MatchesWindow(filter, hwnd)) {
-            out = MSG { hwnd, WM_PAINT, 0, 0, ClockNow(), CursorPoint() };
-            return true;
-        }
-    }
-    return false;
+    // Thread messages (the -1 filter) never include WM_PAINT.
+    if (filter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
+        return false;
+    const HWND hwnd = FindWindowToPaint(filter);
+    if (!hwnd)
+        return false;
+    out = MSG { hwnd, WM_PAINT, 0, 0, ClockNow(), CursorPoint() };
+    return true;
 }
 
 bool FindTimer(MSG& out, HWND filter, bool remove)
@@ -185,8 +186,10 @@ bool NextDeadline(std::uint32_t& deadline)
     return found;
 }
 
-// Blocks until a post arrives after postCountSeen, host or injected input waits, or the next
-// deadline passes. On the virtual clock a deadline is reached by moving the clock, not by waiting.
+// Blocks until a post arrives after postCountSeen, injected input waits, the back end's wait for
+// host input ends, or the next deadline passes. On the virtual clock a deadline is reached by
+// moving the clock, not by waiting. Callers look at the queue again and wait again when it is
+// still empty.
 void WaitForWork(std::uint64_t postCountSeen)
 {
     QueueState& queue = Queue();
@@ -214,11 +217,13 @@ void WaitForWork(std::uint64_t postCountSeen)
         DWORD slice = WaitSliceMs;
         if (hasDeadline && !virtualClock)
             slice = std::min<DWORD>(slice, deadline - ClockNow());
+        // A back end that waited may have left host input for PollInput, which only the caller's
+        // next look at the queue collects.
         Backend* backend = CurrentBackend();
-        if (!backend || !backend->WaitForInput(slice)) {
-            std::unique_lock lock(queue.mutex);
-            queue.posted.wait_for(lock, std::chrono::milliseconds(slice), [&] { return queue.postCount != postCountSeen; });
-        }
+        if (backend && backend->WaitForInput(slice))
+            return;
+        std::unique_lock lock(queue.mutex);
+        queue.posted.wait_for(lock, std::chrono::milliseconds(slice), [&] { return queue.postCount != postCountSeen; });
     }
 }
 
@@ -234,7 +239,7 @@ void Post(const MSG& msg)
     QueueState& queue = Queue();
     {
         std::lock_guard lock(queue.mutex);
-        queue.postedMessages.push_back(msg);
+        queue.postedMessages.Push(msg);
         ++queue.postCount;
     }
     queue.posted.notify_all();
@@ -249,10 +254,10 @@ void ResetMessageQueue()
     QueueState& queue = Queue();
     {
         std::lock_guard lock(queue.mutex);
-        queue.postedMessages.clear();
+        queue.postedMessages.Clear();
         ++queue.postCount;
     }
-    queue.inputMessages.clear();
+    queue.inputMessages.Clear();
     queue.quitPending = false;
     queue.quitCode = 0;
     queue.timers.clear();
@@ -271,7 +276,7 @@ void SetQuitAfter(std::uint32_t milliseconds)
 
 void QueueInputMessage(const MSG& msg)
 {
-    Queue().inputMessages.push_back(msg);
+    Queue().inputMessages.Push(msg);
 }
 
 bool NextTimerDue(std::uint32_t& due)
@@ -377,11 +382,12 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
 BOOL WaitMessage()
 {
     MSG msg;
-    const std::uint64_t seen = plat::PostCount();
-    if (plat::FindMessage(msg, nullptr, 0, 0, false))
-        return TRUE;
-    plat::WaitForWork(seen);
-    return TRUE;
+    for (;;) {
+        const std::uint64_t seen = plat::PostCount();
+        if (plat::FindMessage(msg, nullptr, 0, 0, false))
+            return TRUE;
+        plat::WaitForWork(seen);
+    }
 }
 
 BOOL TranslateMessage(const MSG* msg)
@@ -431,10 +437,11 @@ DWORD GetQueueStatus(UINT flags)
     UINT status = 0;
     {
         std::lock_guard lock(queue.mutex);
-        if (!queue.postedMessages.empty())
+        if (!queue.postedMessages.Empty())
             status |= QS_POSTMESSAGE;
     }
-    for (const MSG& msg : queue.inputMessages) {
+    for (std::size_t position = 0; position < queue.inputMessages.Size(); ++position) {
+        const MSG& msg = queue.inputMessages.At(position);
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
             status |= QS_KEY;
         else if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)

@@ -6,7 +6,6 @@
 #include "platform/win32/User.h"
 
 #include <cstdint>
-#include <deque>
 
 namespace plat {
 

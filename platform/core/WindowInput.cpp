@@ -3,11 +3,11 @@
 #include "platform/core/WindowInput.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Fifo.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/WindowState.h"
 
 #include <cstdlib>
-#include <deque>
 
 namespace plat {
 namespace {
@@ -20,7 +20,7 @@ struct LastClick {
 };
 
 struct InputState {
-    std::deque<InputEvent> pending;
+    Fifo<InputEvent> pending;
     std::vector<InputEvent> polled;
     // High bit: down; low bit: toggled, as GetKeyState reports them.
     BYTE keys[256] {};
@@ -290,7 +290,7 @@ void Route(const InputEvent& event)
 
 void InjectInput(const InputEvent& event)
 {
-    Input().pending.push_back(event);
+    Input().pending.Push(event);
 }
 
 void RoutePendingInput()
@@ -299,20 +299,21 @@ void RoutePendingInput()
     if (Backend* backend = CurrentBackend()) {
         input.polled.clear();
         backend->PollInput(input.polled);
-        input.pending.insert(input.pending.end(), input.polled.begin(), input.polled.end());
+        for (const InputEvent& event : input.polled)
+            input.pending.Push(event);
     }
     // Routing may run window procedures that inject more; those wait for the next call.
-    std::size_t count = input.pending.size();
-    while (count-- > 0 && !input.pending.empty()) {
-        const InputEvent event = input.pending.front();
-        input.pending.pop_front();
+    std::size_t count = input.pending.Size();
+    while (count-- > 0 && !input.pending.Empty()) {
+        const InputEvent event = input.pending.Front();
+        input.pending.PopFront();
         Route(event);
     }
 }
 
 bool HasPendingInput()
 {
-    return !Input().pending.empty();
+    return !Input().pending.Empty();
 }
 
 char CharacterForKey(int virtualKey)

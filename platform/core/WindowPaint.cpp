@@ -25,6 +25,20 @@ RECT ClientRectOf(const Window& window)
     return RECT { 0, 0, window.Width(), window.Height() };
 }
 
+// Walks a shown window and its visible children top-down; hidden subtrees are skipped whole.
+const Window* FindShownNeedingPaint(const Window& window)
+{
+    if (window.hasUpdate)
+        return &window;
+    for (HWND child : window.children) {
+        const Window* c = FindWindowRecord(child);
+        if (c && (c->style & WS_VISIBLE))
+            if (const Window* found = FindShownNeedingPaint(*c))
+                return found;
+    }
+    return nullptr;
+}
+
 // Takes the part of the update rectangle that validation covers away, where what remains is
 // still one rectangle; otherwise the update rectangle stays as it is.
 void SubtractFromUpdate(Window& window, const RECT& rc)
@@ -72,8 +86,8 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
     if (window->style & WS_CLIPCHILDREN)
         return;
     // Without WS_CLIPCHILDREN the parent paints under its children, so they repaint after it.
-    const std::vector<HWND> children = window->children;
-    for (HWND child : children) {
+    // No window procedure runs here, so the child list stays as it is while it is walked.
+    for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
         RECT part;
         if (c && (c->style & WS_VISIBLE) && IntersectRect(part, area, c->rect))
@@ -90,8 +104,7 @@ void ExposeArea(HWND parent, const RECT& rcInParentClient)
         InvalidateArea(parent, rcInParentClient, true);
     if (window != &DesktopRecord() && !(window->style & WS_CLIPCHILDREN))
         return;
-    const std::vector<HWND> children = window->children;
-    for (HWND child : children) {
+    for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
         RECT part;
         if (c && (c->style & WS_VISIBLE) && IntersectRect(part, rcInParentClient, c->rect))
@@ -101,14 +114,16 @@ void ExposeArea(HWND parent, const RECT& rcInParentClient)
 
 bool AnyWindowNeedsPaint()
 {
-    std::vector<HWND> all;
-    CollectWindowsTopDown(all);
-    for (HWND hwnd : all) {
-        const Window* window = FindWindowRecord(hwnd);
-        if (window && window->hasUpdate && IsShownOnScreen(*window))
-            return true;
-    }
-    return false;
+    return FindWindowToPaint(nullptr) != nullptr;
+}
+
+HWND FindWindowToPaint(HWND within)
+{
+    const Window* start = within ? FindWindowRecord(within) : &DesktopRecord();
+    if (!start || !IsShownOnScreen(*start))
+        return nullptr;
+    const Window* found = FindShownNeedingPaint(*start);
+    return found ? found->handle : nullptr;
 }
 
 }

@@ -78,6 +78,10 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase);
 void ExposeArea(HWND parent, const RECT& rcInParentClient);
 // True when some visible window waits for WM_PAINT.
 bool AnyWindowNeedsPaint();
+// The first shown window with an update region, parents before children in z-order, within a
+// window and its children (within null: any window); null when none waits. Allocates nothing, as
+// every look at an empty queue asks it.
+HWND FindWindowToPaint(HWND within);
 
 // Activation, focus and capture.
 void ActivateWindow(HWND topLevel, WORD how);

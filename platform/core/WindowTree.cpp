@@ -150,8 +150,7 @@ void InvalidateShown(HWND hwnd)
     if (!window || !IsShownOnScreen(*window))
         return;
     InvalidateArea(hwnd, RECT { 0, 0, window->Width(), window->Height() }, true);
-    const std::vector<HWND> children = window->children;
-    for (HWND child : children)
+    for (HWND child : window->children)
         InvalidateShown(child);
 }
 
@@ -921,7 +920,7 @@ LONG_PTR GetWindowLongPtrA(HWND hwnd, int index)
     }
     if (index >= 0) {
         const int cbWndExtra = window->windowClass ? window->windowClass->info.cbWndExtra : 0;
-        if (index % 4 != 0 || index + 4 > cbWndExtra) {
+        if (index % 4 != 0 || index > cbWndExtra - 4) {
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
         }
@@ -958,7 +957,7 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
     LONG_PTR* slot = nullptr;
     if (index >= 0) {
         const int cbWndExtra = window->windowClass ? window->windowClass->info.cbWndExtra : 0;
-        if (index % 4 != 0 || index + 4 > cbWndExtra) {
+        if (index % 4 != 0 || index > cbWndExtra - 4) {
             SetLastError(ERROR_INVALID_INDEX);
             return 0;
         }

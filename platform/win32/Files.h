@@ -138,7 +138,9 @@ struct _finddata_t {
     char name[260];
 };
 
-// A search handle, or -1 with errno ENOENT when nothing matches.
+// A search handle, or -1 with errno ENOENT when nothing matches. The last component of the spec
+// is a DOS wildcard pattern over files and folders alike; "." and ".." are never reported. Entries
+// come in byte order of their names, so a search gives the same order on every run.
 std::intptr_t _findfirst(const char* fileSpec, _finddata_t* fileInfo);
 // 0 with the next entry, or -1 with errno ENOENT past the last one (EINVAL for a bad handle).
 int _findnext(std::intptr_t handle, _finddata_t* fileInfo);

@@ -28,7 +28,11 @@ protected:
         SetMainStarted();
         plat::SetReportedPhysicalMemory(kOneGiB);
     }
-    void TearDown() override { plat::SetReportedPhysicalMemory(0); }
+    void TearDown() override
+    {
+        plat::SetReportedPhysicalMemory(0);
+        zq::ResetLowMemoryForTesting();
+    }
 
     ProgramFolder folder;
 };
@@ -102,6 +106,22 @@ TEST_F(LowMemory, OutOfMemoryAsksRetryOrCancelAndIsNotReentered)
     plat::ScriptMessageBoxAnswers({ IDCANCEL });
     EXPECT_EQ(OnOutOfMemory(64), 0);
     EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
+}
+
+TEST_F(LowMemory, BoxLeftByAFailedAllocationStillLetsTheNextFailureAsk)
+{
+    folder.ReadSettings("");
+    FakeEngine engine;
+    // An allocation behind the box fails for good and leaves through bad_alloc.
+    engine.onRefresh = [] { throw std::bad_alloc(); };
+    EXPECT_THROW(OnOutOfMemory(64), std::bad_alloc);
+    EXPECT_THROW(ReportLowMemory(), std::bad_alloc);
+
+    engine.onRefresh = nullptr;
+    plat::ScriptMessageBoxAnswers({ IDRETRY, IDOK });
+    EXPECT_NE(OnOutOfMemory(64), 0);
+    EXPECT_EQ(ReportLowMemory(), IDOK);
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 2u);
 }
 
 // The reserve is taken once per run, so its whole life is one test.

@@ -81,6 +81,8 @@ TEST(ZQCArray, InsertAtAndSetAtGrow)
     EXPECT_EQ(Values(grown), (std::vector<int> { 0, 0, 0, 0, 8 }));
     grown.SetAtGrow(1, 5);
     EXPECT_EQ(Values(grown), (std::vector<int> { 0, 5, 0, 0, 8 }));
+    grown.SetAtGrow(INT32_MAX, 6);
+    EXPECT_EQ(Values(grown), (std::vector<int> { 0, 5, 0, 0, 8 })) << "an index the size cannot reach is ignored";
 }
 
 TEST(ZQCArray, CopyIsExactAndAnEmptySourceFreesTheBlock)

@@ -40,6 +40,7 @@ TEST(ZQCList, EmptyAndIndexEdges)
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list.Last(), nullptr);
     EXPECT_EQ(list.GetAt(0), nullptr);
+    EXPECT_EQ(list.GetAt(-1), nullptr) << "a negative index on an empty list has no first item";
     EXPECT_TRUE(list.IsEmpty());
 
     Items it;

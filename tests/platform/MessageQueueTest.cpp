@@ -127,6 +127,35 @@ TEST_F(MessageQueueTest, PaintAndTimerWaitUntilNothingElseIsQueued)
     EXPECT_EQ(msg.message, WM_TIMER);
 }
 
+TEST_F(MessageQueueTest, PaintGoesParentFirstWithinTheWindowFilter)
+{
+    const HWND a = TopLevel(0, 0, 40, 40);
+    const HWND child = Child(a, 1, 0, 0, 10, 10);
+    const HWND b = TopLevel(50, 0, 40, 40);
+    const HWND hidden = TopLevel(100, 0, 40, 40);
+    const HWND hiddenChild = Child(hidden, 2, 0, 0, 10, 10);
+    ShowWindow(hidden, SW_HIDE);
+    Drain();
+    struct Case { const char* name; HWND filter; HWND expected; };
+    const Case cases[] = {
+        { "no filter: topmost window, parent before child", nullptr, b },
+        { "window filter: the window before its child", a, a },
+        { "child filter: only the child", child, child },
+        { "-1 filter: thread messages only, never WM_PAINT", reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)), nullptr },
+        { "child of a hidden window: nothing to paint", hiddenChild, nullptr },
+    };
+    for (const Case& c : cases) {
+        for (HWND hwnd : { a, child, b })
+            InvalidateRect(hwnd, nullptr, FALSE);
+        MSG msg {};
+        const BOOL found = PeekMessageA(&msg, c.filter, WM_PAINT, WM_PAINT, PM_NOREMOVE);
+        EXPECT_EQ(found != FALSE, c.expected != nullptr) << c.name;
+        if (found) {
+            EXPECT_EQ(msg.hwnd, c.expected) << c.name;
+        }
+    }
+}
+
 TEST_F(MessageQueueTest, GetMessageAnswersZeroWithTheQuitCodeAfterPostedMessages)
 {
     PostMessageA(nullptr, WM_USER + 1, 0, 0);
@@ -294,5 +323,74 @@ TEST(MessageQueueQuitAfter, ScriptedRunEndsWithQuitOnceTheTimeHasPassed)
     plat::Shutdown();
     plat::SetClockSpinStep(1);
     options.quitAfterMs = 0;
+    ASSERT_TRUE(plat::Initialise(options));
+}
+
+namespace {
+
+// A back end whose host input arrives during WaitForInput and stays with the host until PollInput
+// collects it, as a windowing library's event queue does. After many waits it posts a marker, so
+// a queue that never collects the input ends the test instead of blocking it.
+class HostQueueBackend final : public plat::Backend {
+public:
+    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override { }
+    void PollInput(std::vector<plat::InputEvent>& events) override
+    {
+        if (!m_Arrived)
+            return;
+        m_Arrived = false;
+        plat::InputEvent key;
+        key.kind = plat::InputEvent::Kind::KeyDown;
+        key.virtualKey = 'K';
+        key.character = 'k';
+        events.push_back(key);
+    }
+    bool WaitForInput(DWORD) override
+    {
+        ++m_Waits;
+        if (m_Waits == 1)
+            m_Arrived = true;
+        else if (m_Waits == 50)
+            PostMessageA(nullptr, WM_USER + 99, 0, 0);
+        return true;
+    }
+    void Wake() override { }
+
+private:
+    int m_Waits = 0;
+    bool m_Arrived = false;
+};
+
+const plat::BackendRegistration s_HostQueueRegistration {
+    "test-host-queue", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<HostQueueBackend>(); }
+};
+
+}
+
+TEST(MessageQueueBackendWait, GetMessageCollectsInputTheBackEndLeftForPollInput)
+{
+    plat::Options options;
+    options.backend = "test-host-queue";
+    options.clock = plat::ClockKind::Virtual;
+    ASSERT_TRUE(plat::Initialise(options));
+    plat::SetClockSpinStep(0);
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "ZqHostQueue";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND hwnd = CreateWindowExA(0, "ZqHostQueue", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ASSERT_EQ(GetFocus(), hwnd);
+    ValidateRect(hwnd, nullptr);
+
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('K'));
+    EXPECT_EQ(msg.hwnd, hwnd);
+
+    plat::Shutdown();
+    plat::SetClockSpinStep(1);
+    options.backend = "headless";
     ASSERT_TRUE(plat::Initialise(options));
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace {
 
@@ -111,6 +112,11 @@ TEST(ResourceScript, ErrorsNameTheFileAndLine)
         { "unterminated comment", "/* open\n\n", "s.rc:1: unterminated comment" },
         { "missing include", "\n#include \"gone.rc\"\n", "gone.rc" },
         { "dialog templates", "10 DIALOG 0, 0, 10, 10\n", "s.rc:1: DIALOG resources are not supported" },
+        { "script including itself", "#include \"s.rc\"\n", "s.rc:1: includes nested too deeply" },
+        { "signs nested past the stack", "STRINGTABLE\nBEGIN\n" + std::string(100000, '-') + "1 \"a\"\nEND\n",
+            "s.rc:3: expression nested too deeply" },
+        { "parentheses nested past the stack", "STRINGTABLE\nBEGIN\n" + std::string(100000, '(') + "1 \"a\"\nEND\n",
+            "s.rc:3: expression nested too deeply" },
     };
     ScriptFolder folder;
     for (const Case& c : cases) {

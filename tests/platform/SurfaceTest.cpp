@@ -120,6 +120,37 @@ TEST(DibSection, ColourTableDecidesHowColoursDraw)
     DeleteObject(brush);
 }
 
+TEST(DibSection, ColourTableFollowsAHeaderLargerThanTheBasicOne)
+{
+    // A header that declares 52 bytes: the colour table starts right after those 52 bytes.
+    constexpr DWORD headerSize = sizeof(BITMAPINFOHEADER) + 12;
+    std::vector<unsigned char> block(headerSize + 256 * sizeof(RGBQUAD));
+    BITMAPINFOHEADER header {};
+    header.biSize = headerSize;
+    header.biWidth = 2;
+    header.biHeight = 2;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    std::memcpy(block.data(), &header, sizeof header);
+    const RGBQUAD first { 10, 20, 30, 0 };
+    std::memcpy(block.data() + headerSize, &first, sizeof first);
+
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RGBQUAD read {};
+    ASSERT_EQ(GetDIBColorTable(dc, 0, 1, &read), 1u);
+    EXPECT_EQ(read.rgbBlue, 10);
+    EXPECT_EQ(read.rgbGreen, 20);
+    EXPECT_EQ(read.rgbRed, 30);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
 TEST(DibSection, ABitmapSitsInOneDcAtATime)
 {
     Section section(2, 2);
@@ -162,8 +193,9 @@ TEST(BitBlt, ClipsAtSurfaceEdges)
                 const int expected = inside ? 10 * sy + sx : 255;
                 ASSERT_EQ(target.Bytes()[y * 8 + x], expected) << c.name << " at " << x << "," << y;
             }
-        if (c.changed.right > c.changed.left)
+        if (c.changed.right > c.changed.left) {
             EXPECT_EQ(target.Bytes()[c.changed.top * 8 + c.changed.left], c.firstValue) << c.name;
+        }
     }
 }
 

@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::uintmax_t MaxResourceFileSize = 64u * 1024 * 1024;
 constexpr int MaxIncludeDepth = 16;
+// Deeper nesting of signs and parentheses than this is refused, so that no script can exhaust
+// the stack of the recursive expression reader.
+constexpr int MaxExpressionDepth = 64;
 
 enum class TokenKind { End, Number, Name, Text, Punct };
 
@@ -488,6 +491,16 @@ private:
 
     bool Term(std::int64_t& value, bool& isLong, std::string& error)
     {
+        if (m_ExpressionDepth >= MaxExpressionDepth)
+            return Fail(error, "expression nested too deeply");
+        ++m_ExpressionDepth;
+        const bool read = NestedTerm(value, isLong, error);
+        --m_ExpressionDepth;
+        return read;
+    }
+
+    bool NestedTerm(std::int64_t& value, bool& isLong, std::string& error)
+    {
         Token token;
         if (!Take(token, error))
             return false;
@@ -864,6 +877,7 @@ private:
     int m_LastLine = 0;
     std::map<std::string, std::int64_t> m_Defines;
     std::uint16_t m_Language = 0;
+    int m_ExpressionDepth = 0; // terms being read, one inside another
     Token m_Peeked;
     bool m_HasPeeked = false;
 };
