@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -234,54 +235,57 @@ HFILE _lcreat(LPCSTR pathName, int)
     return OpenHandle(pathName, OF_CREATE | OF_READWRITE);
 }
 
+namespace {
+
+// The four block calls share their checks: a handle of the layer's table, a buffer for any
+// non-zero count, no negative count. HFILE_ERROR with the last error on failure.
+template <typename Transfer, typename Buffer>
+long TransferBlock(HFILE file, Buffer buffer, long bytes, Transfer transfer)
+{
+    const int descriptor = DescriptorOf(file);
+    if (descriptor < 0)
+        return HFILE_ERROR;
+    if (bytes < 0 || (!buffer && bytes)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HFILE_ERROR;
+    }
+    return transfer(descriptor, buffer, static_cast<size_t>(bytes));
+}
+
+// The 16-bit-era calls count in UINT and answer (UINT)HFILE_ERROR on failure.
+UINT AsUint(long result)
+{
+    return result < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(result);
+}
+
+}
+
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
-        return static_cast<UINT>(HFILE_ERROR);
-    if (!buffer && bytes) {
+    if (bytes > static_cast<UINT>(LONG_MAX)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<UINT>(HFILE_ERROR);
     }
-    long got = ReadAll(descriptor, buffer, bytes);
-    return got < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(got);
+    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), ReadAll));
 }
 
 long _hread(HFILE file, LPVOID buffer, long bytes)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
-        return HFILE_ERROR;
-    if (bytes < 0 || (!buffer && bytes)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return HFILE_ERROR;
-    }
-    return ReadAll(descriptor, buffer, static_cast<size_t>(bytes));
+    return TransferBlock(file, buffer, bytes, ReadAll);
 }
 
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
-        return static_cast<UINT>(HFILE_ERROR);
-    if (!buffer && bytes) {
+    if (bytes > static_cast<UINT>(LONG_MAX)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<UINT>(HFILE_ERROR);
     }
-    long put = WriteAll(descriptor, buffer, bytes);
-    return put < 0 ? static_cast<UINT>(HFILE_ERROR) : static_cast<UINT>(put);
+    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), WriteAll));
 }
 
 long _hwrite(HFILE file, LPCSTR buffer, long bytes)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
-        return HFILE_ERROR;
-    if (bytes < 0 || (!buffer && bytes)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return HFILE_ERROR;
-    }
-    return WriteAll(descriptor, buffer, static_cast<size_t>(bytes));
+    return TransferBlock(file, buffer, bytes, WriteAll);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,50 +35,51 @@ TEST(ProgramDirectory, IsTheProgramDriveRootAndKeptBetweenCalls)
     EXPECT_EQ(GetProgramDirectory(), first);
 }
 
-TEST(SettingsFile, BareNameWhenNeitherWinIniNorProgramFolderHasIt)
+TEST(SettingsFile, LookupOrder)
 {
-    ProgramFolder folder;
-    EXPECT_EQ(SettingsPath(), "3D Vexalith.ini");
+    constexpr const char* winIni = "[mmapp]\nPath=C:\\apps.ini\n";
+    constexpr const char* settings = "[Directory]\n";
+    struct File {
+        const char* name;
+        const char* text;
+    };
+    struct Case {
+        const char* name;
+        std::vector<File> files;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "bare name when neither WIN.INI nor the program folder has it", {}, "3D Vexalith.ini" },
+        { "the program folder's file when no application is installed",
+            { { "3D Vexalith.ini", settings } }, "C:\\3D Vexalith.ini" },
+        { "the installed application's title section names the directory",
+            { { "windows/WIN.INI", winIni }, { "apps.ini", "[3D Vexaworld]\nPath=C:\\installed\n" },
+                { "installed/3D Vexalith.ini", settings }, { "3D Vexalith.ini", settings } },
+            "C:\\installed\\3D Vexalith.ini" },
+        { "an installed application in developer mode prefers the program folder",
+            { { "windows/WIN.INI", winIni }, { "apps.ini", "[InstalledApp]\nDeveloper=1\n[3D Vexaworld]\nPath=C:\\installed\n" },
+                { "installed/3D Vexalith.ini", settings }, { "3D Vexalith.ini", settings } },
+            "C:\\3D Vexalith.ini" },
+        { "a title section naming no file falls back to the program folder",
+            { { "windows/WIN.INI", winIni }, { "apps.ini", "[3D Vexaworld]\nPath=C:\\nowhere\n" },
+                { "3D Vexalith.ini", settings } },
+            "C:\\3D Vexalith.ini" },
+    };
+    for (const Case& c : cases) {
+        ProgramFolder folder;
+        for (const File& file : c.files)
+            folder.Write(file.name, file.text);
+        EXPECT_EQ(SettingsPath(), c.expected) << c.name;
+    }
 }
 
-TEST(SettingsFile, ProgramFolderFileWhenNoInstalledApplication)
-{
-    ProgramFolder folder;
-    folder.Write("3D Vexalith.ini", "[Directory]\n");
-    EXPECT_EQ(SettingsPath(), "C:\\3D Vexalith.ini");
-}
-
-TEST(SettingsFile, InstalledApplicationTitleSectionNamesTheDirectory)
+TEST(SettingsFile, InstalledApplicationFileComesFromWinIni)
 {
     ProgramFolder folder;
     folder.Write("windows/WIN.INI", "[mmapp]\nPath=C:\\apps.ini\n");
-    folder.Write("apps.ini", "[3D Vexaworld]\nPath=C:\\installed\n");
-    folder.Write("installed/3D Vexalith.ini", "[Directory]\n");
-    folder.Write("3D Vexalith.ini", "[Directory]\n");
-
     ZQCString installed;
     EXPECT_TRUE(static_cast<bool>(GetInstalledAppIniPath(installed)));
     EXPECT_EQ(TextOf(installed), "C:\\apps.ini");
-    EXPECT_EQ(SettingsPath(), "C:\\installed\\3D Vexalith.ini");
-}
-
-TEST(SettingsFile, InstalledApplicationInDeveloperModePrefersTheProgramFolder)
-{
-    ProgramFolder folder;
-    folder.Write("windows/WIN.INI", "[mmapp]\nPath=C:\\apps.ini\n");
-    folder.Write("apps.ini", "[InstalledApp]\nDeveloper=1\n[3D Vexaworld]\nPath=C:\\installed\n");
-    folder.Write("installed/3D Vexalith.ini", "[Directory]\n");
-    folder.Write("3D Vexalith.ini", "[Directory]\n");
-    EXPECT_EQ(SettingsPath(), "C:\\3D Vexalith.ini");
-}
-
-TEST(SettingsFile, TitleSectionNamingNoFileFallsBackToTheProgramFolder)
-{
-    ProgramFolder folder;
-    folder.Write("windows/WIN.INI", "[mmapp]\nPath=C:\\apps.ini\n");
-    folder.Write("apps.ini", "[3D Vexaworld]\nPath=C:\\nowhere\n");
-    folder.Write("3D Vexalith.ini", "[Directory]\n");
-    EXPECT_EQ(SettingsPath(), "C:\\3D Vexalith.ini");
 }
 
 TEST(SettingsFile, EmptyWinIniPathIsNoInstalledApplication)
