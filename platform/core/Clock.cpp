@@ -2,6 +2,7 @@
 // audio thread may read the time while the interface thread moves it.
 #include "platform/core/Clock.h"
 
+#include "platform/core/LayerState.h"
 #include "platform/win32/Multimedia.h"
 
 #include <atomic>
@@ -9,7 +10,6 @@
 #include <thread>
 
 namespace plat {
-namespace {
 
 struct ClockState {
     std::atomic<ClockKind> kind { ClockKind::Real };
@@ -20,10 +20,14 @@ struct ClockState {
     std::atomic<std::uint32_t> spinStep { 1 };
 };
 
+void PartDeleter::operator()(ClockState* state) const { delete state; }
+Part<ClockState> MakeClockState() { return Part<ClockState>(new ClockState); }
+
+namespace {
+
 ClockState& State()
 {
-    static ClockState state;
-    return state;
+    return *Layer().clock;
 }
 
 std::uint32_t HostMilliseconds()

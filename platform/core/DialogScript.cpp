@@ -1,43 +1,55 @@
 // The dialog script's queue of answers and its record of the boxes shown.
 #include "platform/core/DialogScript.h"
 
+#include "platform/core/LayerState.h"
 #include "platform/win32/MessageBox.h"
 
 #include <deque>
 
 namespace plat {
+
+struct DialogScriptState {
+    std::deque<int> answers;
+    std::vector<ShownMessageBox> shown;
+};
+
+void PartDeleter::operator()(DialogScriptState* state) const { delete state; }
+Part<DialogScriptState> MakeDialogScriptState() { return Part<DialogScriptState>(new DialogScriptState); }
+
 namespace {
 
-std::deque<int> s_Answers;
-std::vector<ShownMessageBox> s_Shown;
+DialogScriptState& State()
+{
+    return *Layer().dialogScript;
+}
 
 }
 
-void ScriptMessageBoxAnswers(std::initializer_list<int> answers) { s_Answers.insert(s_Answers.end(), answers); }
+void ScriptMessageBoxAnswers(std::initializer_list<int> answers) { State().answers.insert(State().answers.end(), answers); }
 
 std::vector<ShownMessageBox> TakeShownMessageBoxes()
 {
     std::vector<ShownMessageBox> shown;
-    shown.swap(s_Shown);
+    shown.swap(State().shown);
     return shown;
 }
 
 void ResetDialogScript()
 {
-    s_Answers.clear();
-    s_Shown.clear();
+    State().answers.clear();
+    State().shown.clear();
 }
 
 // Hands out the next scripted answer; false when none is left.
 bool TakeScriptedMessageBoxAnswer(int& answer)
 {
-    if (s_Answers.empty())
+    if (State().answers.empty())
         return false;
-    answer = s_Answers.front();
-    s_Answers.pop_front();
+    answer = State().answers.front();
+    State().answers.pop_front();
     return true;
 }
 
-void RecordShownMessageBox(ShownMessageBox shown) { s_Shown.push_back(std::move(shown)); }
+void RecordShownMessageBox(ShownMessageBox shown) { State().shown.push_back(std::move(shown)); }
 
 }

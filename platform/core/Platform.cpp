@@ -2,9 +2,11 @@
 #include "platform/core/Platform.h"
 
 #include "platform/core/Backend.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Verify.h"
 #include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
 
@@ -13,16 +15,8 @@
 namespace plat {
 namespace {
 
-struct PlatformState {
-    std::unique_ptr<Backend> backend;
-    bool initialised = false;
-};
-
-PlatformState& State()
-{
-    static PlatformState state;
-    return state;
-}
+// The one owner of the layer's state between Initialise and Shutdown.
+std::unique_ptr<LayerState> s_Layer;
 
 void ClearState()
 {
@@ -35,14 +29,20 @@ void ClearState()
 
 }
 
+LayerState& Layer()
+{
+    VERIFY(s_Layer);
+    return *s_Layer;
+}
+
 Backend* CurrentBackend()
 {
-    return State().backend.get();
+    return s_Layer ? s_Layer->backend.get() : nullptr;
 }
 
 bool Initialise(const Options& options)
 {
-    if (State().initialised)
+    if (s_Layer)
         Shutdown();
     std::string name = options.backend;
     if (name.empty()) {
@@ -52,26 +52,27 @@ bool Initialise(const Options& options)
     std::unique_ptr<Backend> backend = CreateBackend(name);
     if (!backend)
         return Fail("Initialise: no back end to run on");
+    s_Layer = std::make_unique<LayerState>();
     SelectClock(options.clock);
     InitialiseScreen(options.screenWidth, options.screenHeight);
     ClearState();
     (void)DesktopRecord();
     SetQuitAfter(options.quitAfterMs);
-    State().backend = std::move(backend);
-    State().initialised = true;
+    s_Layer->backend = std::move(backend);
     return true;
 }
 
 void Shutdown()
 {
+    if (!s_Layer)
+        return;
     ClearState();
-    State().backend.reset();
-    State().initialised = false;
+    s_Layer.reset();
 }
 
 bool IsInitialised()
 {
-    return State().initialised;
+    return s_Layer != nullptr;
 }
 
 }

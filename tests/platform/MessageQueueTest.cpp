@@ -321,7 +321,6 @@ TEST(MessageQueueQuitAfter, ScriptedRunEndsWithQuitOnceTheTimeHasPassed)
     EXPECT_EQ(seen, (std::vector<UINT> { WM_TIMER, WM_TIMER }));
     EXPECT_EQ(plat::ClockNow() - start, 2500u);
     plat::Shutdown();
-    plat::SetClockSpinStep(1);
     options.quitAfterMs = 0;
     ASSERT_TRUE(plat::Initialise(options));
 }
@@ -390,7 +389,6 @@ TEST(MessageQueueBackendWait, GetMessageCollectsInputTheBackEndLeftForPollInput)
     EXPECT_EQ(msg.hwnd, hwnd);
 
     plat::Shutdown();
-    plat::SetClockSpinStep(1);
     options.backend = "headless";
     ASSERT_TRUE(plat::Initialise(options));
 }

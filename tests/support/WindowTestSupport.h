@@ -97,7 +97,6 @@ protected:
     void TearDown() override
     {
         plat::Shutdown();
-        plat::SetClockSpinStep(1);
         plat::Options options;
         options.backend = "headless";
         options.clock = plat::ClockKind::Virtual;

@@ -1,0 +1,20 @@
+// Construction of the layer's state in part order.
+#include "platform/core/LayerState.h"
+
+#include "platform/core/Backend.h"
+
+namespace plat {
+
+LayerState::LayerState()
+    : clock(MakeClockState())
+    , dialogScript(MakeDialogScriptState())
+{
+}
+
+LayerState::~LayerState()
+{
+    // The back end goes first: it may still call into the parts while it closes.
+    backend.reset();
+}
+
+}
