@@ -11,6 +11,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Resources.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -22,7 +23,6 @@ namespace {
 constexpr std::size_t kTextSize = 512;
 constexpr std::int32_t kLowMemoryMessageId = 1002;
 constexpr std::int32_t kConfirmQuitMessageId = 1064;
-constexpr std::uint32_t kProgramTitleId = 1200;
 
 constexpr const char* kMissingMessageText = "Unable to load error message.";
 
@@ -160,7 +160,7 @@ int ErrorMessageBox(const char* text, UINT style)
     zq::RequestEngineRefresh();
 
     char caption[kTextSize];
-    if (!LoadMessage(kProgramTitleId, caption))
+    if (!LoadMessage(zq::ids::ProgramTitle, caption))
         caption[0] = '\0';
 
     for (;;) {

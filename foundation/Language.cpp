@@ -4,6 +4,7 @@
 
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
+#include "platform/core/AsciiCase.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -45,22 +46,6 @@ const LanguageRow* FindRowById(int languageId)
         if (row.languageId == languageId)
             return &row;
     return nullptr;
-}
-
-bool EqualsIgnoringAsciiCase(const char* left, const char* right)
-{
-    for (;; ++left, ++right) {
-        unsigned char a = static_cast<unsigned char>(*left);
-        unsigned char b = static_cast<unsigned char>(*right);
-        if (a >= 'A' && a <= 'Z')
-            a = static_cast<unsigned char>(a - 'A' + 'a');
-        if (b >= 'A' && b <= 'Z')
-            b = static_cast<unsigned char>(b - 'A' + 'a');
-        if (a != b)
-            return false;
-        if (a == '\0')
-            return true;
-    }
 }
 
 void SetCaseTables(const unsigned char* upper, const unsigned char* lower)
@@ -115,7 +100,7 @@ void SelectLanguage()
         return;
     }
     for (const LanguageRow& row : kLanguages) {
-        if (EqualsIgnoringAsciiCase(country.GetText(), row.twoLetter) || EqualsIgnoringAsciiCase(country.GetText(), row.threeLetter)) {
+        if (plat::EqualsIgnoringAsciiCase(country.GetText(), row.twoLetter) || plat::EqualsIgnoringAsciiCase(country.GetText(), row.threeLetter)) {
             // The chosen language's patches wait for the title object's ApplyLanguageTables.
             s_LanguageId = row.languageId;
             s_CodePage = row.codePage;
@@ -253,7 +238,7 @@ std::uint8_t CharToLower(int c)
 {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80)
-        return byte >= 'A' && byte <= 'Z' ? static_cast<std::uint8_t>(byte - 'A' + 'a') : byte;
+        return static_cast<std::uint8_t>(plat::AsciiToLower(static_cast<char>(byte)));
     const unsigned char mapped = s_Lower[byte - 0x80];
     return mapped ? mapped : byte;
 }

@@ -8,6 +8,7 @@
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
 #include "platform/win32/Resources.h"
+#include "resources/ResourceIds.h"
 
 #include <cstring>
 #include <string>
@@ -23,7 +24,6 @@ constexpr std::uint32_t kCanMungeKeyId = 1095;
 constexpr std::uint32_t kMungeKeyId = 1096;
 constexpr std::uint32_t kCanEditKeyId = 1139;
 constexpr std::uint32_t kMungedSpritesKeyId = 1155;
-constexpr std::uint32_t kProgramTitleId = 1200;
 constexpr std::uint32_t kInstalledAppSectionId = 3013;
 
 // String values are read into this much room, so a value keeps at most 511 characters.
@@ -138,7 +138,7 @@ void GetSettingsFilePath(ZQCString& path)
                 return;
             }
         }
-        const ZQCString title = LoadText(kProgramTitleId);
+        const ZQCString title = LoadText(zq::ids::ProgramTitle);
         if (!title.IsEmpty())
             candidate = ReadString(installed.GetText(), title.GetText(), "Path", "") + "\\" + name;
     }

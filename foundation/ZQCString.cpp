@@ -2,6 +2,7 @@
 // that leaves the empty string, never an exception.
 #include "foundation/ZQCString.h"
 
+#include "platform/core/AsciiCase.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 
@@ -13,7 +14,7 @@ namespace {
 
 unsigned char FoldCase(unsigned char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    return static_cast<unsigned char>(plat::AsciiToLower(static_cast<char>(c)));
 }
 
 // Bytes of text before its terminator, looking at no more than limit bytes.

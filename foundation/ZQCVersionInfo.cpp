@@ -8,6 +8,7 @@
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
+#include "resources/ResourceIds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint32_t kProgramTitleId = 1200;
 constexpr std::uint32_t kVersionLabelId = 1201;
 constexpr std::uint32_t kExtraCopyrightId = 6002;
 constexpr int kAboutTextControlId = 6001;
@@ -222,7 +222,7 @@ ZQCString BuildAboutText()
     if (label.IsEmpty())
         label = "Version";
 
-    std::string text = TextOf(LoadText(kProgramTitleId));
+    std::string text = TextOf(LoadText(zq::ids::ProgramTitle));
     text += "\n";
     text += TextOf(label);
     text += "  ";
@@ -247,7 +247,7 @@ ZQCString BuildAboutText()
 
 void FillAboutText(HWND dialog)
 {
-    SetWindowTextA(dialog, TextOf(LoadText(kProgramTitleId)));
+    SetWindowTextA(dialog, TextOf(LoadText(zq::ids::ProgramTitle)));
     const ZQCString text = BuildAboutText();
     SendMessageA(GetDlgItem(dialog, kAboutTextControlId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(TextOf(text)));
 }

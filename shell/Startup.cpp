@@ -3,6 +3,7 @@
 
 #include "engine/ProgramGlobals.h"
 #include "platform/win32/User.h"
+#include "shell/FrameWindow.h"
 #include "shell/ZQCWindowClass.h"
 
 HWND CreateMainWindow(const ZQCStringRef& title, int width, int height)
@@ -14,7 +15,7 @@ HWND CreateMainWindow(const ZQCStringRef& title, int width, int height)
     spec.m_Width = width;
     spec.m_Height = height;
     spec.m_Style = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-    HWND window = CreateWindowOfClass("ZQTorvo", spec);
+    HWND window = CreateWindowOfClass(FrameWindowClassName, spec);
     if (window == nullptr)
         return nullptr;
     SetFocus(window);

@@ -7,6 +7,8 @@
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
+#include "resources/ResourceIds.h"
+#include "shell/FrameWindow.h"
 #include "shell/ZQCWindowClass.h"
 
 namespace {
@@ -16,7 +18,6 @@ MSG s_LoopMessage {};
 int s_IdleCount = 0;
 HANDLE s_InstanceSemaphore = nullptr;
 
-constexpr UINT kProgramTitleId = 1200;
 
 }
 
@@ -70,10 +71,10 @@ ZQCBool CheckSingleInstance()
     CloseHandle(s_InstanceSemaphore);
     s_InstanceSemaphore = nullptr;
     ZQCString title;
-    title.LoadResourceString(kProgramTitleId);
+    title.LoadResourceString(zq::ids::ProgramTitle);
     // The running copy may be another process, whose windows this one cannot see; then there is
     // nothing to raise and the second copy simply ends.
-    if (HWND running = FindWindowA("ZQTorvo", title.CStr())) {
+    if (HWND running = FindWindowA(FrameWindowClassName, title.CStr())) {
         if (IsIconic(running))
             ShowWindow(running, SW_RESTORE);
         SetForegroundWindow(running);

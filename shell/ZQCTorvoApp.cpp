@@ -6,6 +6,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
+#include "resources/ResourceIds.h"
 #include "shell/FrameWindow.h"
 #include "shell/Startup.h"
 #include "shell/ZQCWindowClass.h"
@@ -13,8 +14,6 @@
 
 namespace {
 
-constexpr UINT kProgramTitleId = 1200;
-constexpr std::uint16_t kProgramIconId = 1900;
 
 ZQCWindowClass MakeDescriptor(const char* name, WNDPROC procedure, ZQCWindowObjectFactory factory, int brush)
 {
@@ -23,15 +22,15 @@ ZQCWindowClass MakeDescriptor(const char* name, WNDPROC procedure, ZQCWindowObje
     descriptor.m_Factory = factory;
     descriptor.m_WindowProc = procedure;
     descriptor.m_BackgroundStockObject = brush;
-    descriptor.m_IconId = kProgramIconId;
+    descriptor.m_IconId = zq::ids::ProgramIcon;
     descriptor.m_NoClose = false;
     descriptor.m_CursorId = IDC_ARROW;
     descriptor.m_DoubleClicks = true;
     return descriptor;
 }
 
-const ZQCWindowClassRegistration s_FrameClass("ZQTorvo",
-    MakeDescriptor("ZQTorvo", FrameWndProc, CreateMainWindowObject, WHITE_BRUSH), 0);
+const ZQCWindowClassRegistration s_FrameClass(FrameWindowClassName,
+    MakeDescriptor(FrameWindowClassName, FrameWndProc, CreateMainWindowObject, WHITE_BRUSH), 0);
 const ZQCWindowClassRegistration s_VideoClass("Video",
     MakeDescriptor("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
 
@@ -53,7 +52,7 @@ ZQCBool ZQCTorvoApp::InitInstance(const ZQCStartupInfo& startup)
         return false;
 
     ZQCString title;
-    title.LoadResourceString(kProgramTitleId);
+    title.LoadResourceString(zq::ids::ProgramTitle);
     HWND frame = CreateMainWindow(title, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (frame == nullptr)
         return false;

@@ -95,6 +95,31 @@ TEST(ResourceScript, ReadsIncludesDefinesAndFilesRelativeToTheScript)
     EXPECT_EQ(script.resources[1].data, (std::vector<std::uint8_t> { 2, 1, 3, 0, 0, 0, 'a', 'b' }));
 }
 
+TEST(ResourceScript, IncludedHeaderGivesOnlyItsDefinitions)
+{
+    ScriptFolder folder;
+    folder.Write("Ids.h", "// ids shared with the code\n"
+                          "#pragma once\n"
+                          "namespace zq::ids {\n"
+                          "constexpr unsigned Title = 1200;\n"
+                          "constexpr std::uint16_t Icon = 0x76C; // a trailing comment\n"
+                          "inline int NotARow() { return 3; }\n"
+                          "}\n");
+    const std::string main = folder.Write("main.rc", "#include \"Ids.h\"\n"
+                                                     "STRINGTABLE\nBEGIN\n  Title, \"3D\"\n  Icon \"icon\"\nEND\n"
+                                                     "STRINGTABLE { bad line\n");
+    zq::CompiledScript script;
+    std::string error;
+    EXPECT_FALSE(zq::CompileScript(main, script, error));
+    // The error is in the script, on its own line: the header's lines were read as definitions only.
+    EXPECT_NE(error.find("main.rc:7: "), std::string::npos) << error;
+
+    const std::string good = folder.Write("good.rc", "#include \"Ids.h\"\nSTRINGTABLE { Title, \"3D\" Icon \"icon\" }\n");
+    ASSERT_TRUE(zq::CompileScript(good, script, error)) << error;
+    EXPECT_EQ(script.strings.at(1200), "3D");
+    EXPECT_EQ(script.strings.at(0x76C), "icon");
+}
+
 TEST(ResourceScript, ErrorsNameTheFileAndLine)
 {
     struct Case {

@@ -2,6 +2,7 @@
 // names and quoted texts, and the statements the program's script uses.
 #include "tools/rescomp/ResourceScript.h"
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/VersionBlock.h"
 
 #include <cctype>
@@ -35,9 +36,42 @@ struct Token {
 std::string Upper(std::string text)
 {
     for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = plat::AsciiToUpper(c);
     return text;
+}
+
+// A C++ header included by a script gives definitions only, as the Win32 resource compiler reads
+// headers: its preprocessor lines stay, each `constexpr TYPE NAME = NUMBER;` line becomes
+// `#define NAME NUMBER`, and every other line is left blank so line numbers still match.
+std::string HeaderDefinitions(const std::string& header)
+{
+    std::string out;
+    std::istringstream lines(header);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (!first.empty() && first[0] == '#') {
+            out += line;
+        } else if (first == "constexpr") {
+            const std::size_t equals = line.find('=');
+            const std::size_t end = line.find(';', equals == std::string::npos ? 0 : equals);
+            if (equals != std::string::npos && end != std::string::npos) {
+                std::istringstream left(line.substr(0, equals));
+                std::string word;
+                std::string name;
+                while (left >> word)
+                    name = word;
+                std::istringstream right(line.substr(equals + 1, end - equals - 1));
+                std::string value;
+                right >> value;
+                out += "#define " + name + " " + value;
+            }
+        }
+        out += '\n';
+    }
+    return out;
 }
 
 // Reads a whole file; false when it cannot be read or is too large to be a resource.
@@ -330,6 +364,8 @@ private:
                 Fail(error, "cannot read " + path.string());
             return false;
         }
+        if (path.extension() == ".h")
+            text = HeaderDefinitions(text);
         m_Files.push_back({ path.string(), path.parent_path() });
         m_Lexers.emplace_back(std::make_unique<Lexer>(std::move(text), path.string()), static_cast<int>(m_Files.size() - 1));
         return true;

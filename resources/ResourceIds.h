@@ -1,0 +1,16 @@
+// Ids of the program's own resources that the code names. The resource script includes this
+// header too, so each id is written once.
+#pragma once
+
+namespace zq::ids {
+
+// Strings.
+constexpr unsigned ProgramTitle = 1200;
+
+// Icons.
+constexpr unsigned ProgramIcon = 1900;
+
+// The version block.
+constexpr unsigned VersionBlock = 1;
+
+}
