@@ -208,20 +208,16 @@ int ReleaseDC(HWND hwnd, HDC hdc)
 
 HDC CreateCompatibleDC(HDC hdc)
 {
-    if (hdc != nullptr && FindDc(hdc) == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (hdc != nullptr && FindDc(hdc) == nullptr)
         return nullptr;
-    }
     return AddDc(std::make_unique<DeviceContext>(DcKind::Memory, nullptr, POINT {}, RECT {}));
 }
 
 BOOL DeleteDC(HDC hdc)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     GdiTable::Remove(hdc);
     return TRUE;
 }

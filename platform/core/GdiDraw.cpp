@@ -110,10 +110,8 @@ bool PatternOp(DeviceContext& dc, RECT rc, DWORD rop)
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     Surface8* target = dc->Target();
     if (target == nullptr)
         return TRUE;
@@ -169,10 +167,8 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     if (!PatternOp(*dc, ExtentToSurface(*dc, x, y, width, height), rop)) {
         plat::Log("PatBlt: raster operation 0x%08X is not provided", static_cast<unsigned>(rop));
         return FALSE;
@@ -248,17 +244,13 @@ void CombineBlock(const Surface8& src, POINT from, Surface8& dst, POINT to, int 
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
 {
     DeviceContext* to = FindDc(dst);
-    if (to == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (to == nullptr)
         return FALSE;
-    }
     if (rop == PATCOPY || rop == PATINVERT || rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT)
         return PatternOp(*to, ExtentToSurface(*to, x, y, width, height), rop) ? TRUE : FALSE;
     DeviceContext* from = FindDc(src);
-    if (from == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (from == nullptr)
         return FALSE;
-    }
     if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT && rop != SRCINVERT) {
         // FIXME: the remaining raster operations come with their first caller.
         plat::Log("BitBlt: raster operation 0x%08X is not provided", static_cast<unsigned>(rop));
