@@ -8,6 +8,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
+#include "tests/support/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +87,7 @@ void Restart()
 
 HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries)
 {
-    std::vector<unsigned char> block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY));
-    auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
-    palette->palVersion = 0x300;
-    palette->palNumEntries = static_cast<WORD>(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        palette->palPalEntry[i] = entries[i];
-    return CreatePalette(palette);
+    return CreatePalette(zq::test::LogPalette(entries).get());
 }
 
 }

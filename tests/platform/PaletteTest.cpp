@@ -2,6 +2,7 @@
 // matching of the three COLORREF forms, and animation of reserved entries.
 #include "platform/core/Screen.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,7 @@
 
 namespace {
 
-// A LOGPALETTE block of the given entries.
-struct LogPalette {
-    explicit LogPalette(const std::vector<PALETTEENTRY>& entries)
-        : block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY))
-    {
-        auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
-        palette->palVersion = 0x300;
-        palette->palNumEntries = static_cast<WORD>(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            palette->palPalEntry[i] = entries[i];
-    }
-    const LOGPALETTE* get() const { return reinterpret_cast<const LOGPALETTE*>(block.data()); }
-    std::vector<unsigned char> block;
-};
+using zq::test::LogPalette;
 
 // The program's identity layout: the static colours by explicit reference, its own colours in between.
 HPALETTE MakeIdentityPalette(BYTE flags)
