@@ -28,13 +28,17 @@ DeviceContext::DeviceContext(DcKind kind, HWND hwnd, POINT origin, RECT area)
         Swap(m_State.bitmap, GdiTable::StockBitmap());
 }
 
-DeviceContext::~DeviceContext()
+void DeviceContext::LetGoOfSelections()
 {
     for (HGDIOBJ* slot : { &m_State.brush, &m_State.pen, &m_State.palette, &m_State.font })
         Swap(*slot, nullptr);
     if (auto* bitmap = GdiTable::Find<GdiBitmap>(m_State.bitmap, GdiKind::Bitmap))
         bitmap->m_SelectedInto = nullptr;
     Swap(m_State.bitmap, nullptr);
+    for (const DcState& saved : m_Saved)
+        for (HGDIOBJ object : { saved.brush, saved.pen, saved.palette, saved.bitmap, saved.font })
+            GdiTable::LetGo(object);
+    m_Saved.clear();
 }
 
 HGDIOBJ DeviceContext::Swap(HGDIOBJ& slot, HGDIOBJ object)
@@ -116,7 +120,10 @@ void DeviceContext::Touched(const RECT& rc) const
 
 DeviceContext* FindDc(HDC hdc)
 {
-    return GdiTable::Find<DeviceContext>(hdc, GdiKind::Dc);
+    DeviceContext* dc = GdiTable::Find<DeviceContext>(hdc, GdiKind::Dc);
+    if (dc == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return dc;
 }
 
 RECT IntersectRects(const RECT& a, const RECT& b)
@@ -201,20 +208,16 @@ int ReleaseDC(HWND hwnd, HDC hdc)
 
 HDC CreateCompatibleDC(HDC hdc)
 {
-    if (hdc != nullptr && FindDc(hdc) == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (hdc != nullptr && FindDc(hdc) == nullptr)
         return nullptr;
-    }
     return AddDc(std::make_unique<DeviceContext>(DcKind::Memory, nullptr, POINT {}, RECT {}));
 }
 
 BOOL DeleteDC(HDC hdc)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     GdiTable::Remove(hdc);
     return TRUE;
 }

@@ -31,7 +31,11 @@ struct DcState {
 class DeviceContext final : public GdiObject {
 public:
     DeviceContext(DcKind kind, HWND hwnd, POINT origin, RECT area);
-    ~DeviceContext() override;
+
+    // Drops the DC's holds on its selected and saved objects, deleting those whose deletion
+    // waited for it. The handle table calls it when the DC leaves the table; a DC destroyed with
+    // the whole table at the end of a run skips it.
+    void LetGoOfSelections();
 
     DcKind KindOfDc() const { return m_DcKind; }
     bool IsMemory() const { return m_DcKind == DcKind::Memory; }
@@ -71,7 +75,7 @@ private:
     RECT m_Area;
 };
 
-// The DC behind a handle, or null.
+// The DC behind a handle; null with ERROR_INVALID_HANDLE for a null, stale or other kind's handle.
 DeviceContext* FindDc(HDC hdc);
 
 // Intersection of two rectangles; empty (all zero) when they do not meet.

@@ -63,11 +63,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    DeviceContext* dc = FindDc(hdc);
-    if (usage == DIB_PAL_COLORS && dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    // Only a table of palette indices needs the DC; otherwise hdc is not looked at.
+    DeviceContext* dc = usage == DIB_PAL_COLORS ? FindDc(hdc) : nullptr;
+    if (usage == DIB_PAL_COLORS && dc == nullptr)
         return nullptr;
-    }
     const long pitch = plat::Surface8::PaddedPitch(static_cast<int>(width));
     const std::size_t size = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
     if (size > MaxBytes) {

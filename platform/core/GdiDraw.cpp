@@ -110,10 +110,8 @@ bool PatternOp(DeviceContext& dc, RECT rc, DWORD rop)
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     Surface8* target = dc->Target();
     if (target == nullptr)
         return TRUE;
@@ -169,10 +167,8 @@ int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
     DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (dc == nullptr)
         return FALSE;
-    }
     if (!PatternOp(*dc, ExtentToSurface(*dc, x, y, width, height), rop)) {
         plat::Log("PatBlt: raster operation 0x%08X is not provided", static_cast<unsigned>(rop));
         return FALSE;
@@ -211,17 +207,36 @@ COLORREF GetPixel(HDC hdc, int x, int y)
 
 namespace {
 
-// Copies or combines a w x h block from src at from onto dst at to; both blocks lie inside their
-// surfaces. Rows run in the order that keeps an overlapping copy within one surface correct.
-template<typename Combine>
-void BlitRows(const Surface8& src, POINT from, Surface8& dst, POINT to, int w, int h, Combine combine)
+// Runs rowOp(destinationRow, sourceRow, w) over a w x h block from src at from onto dst at to;
+// both blocks lie inside their surfaces. On one surface the rows run away from the overlap, so a
+// source row is read before any write lands on it.
+template<typename RowOp>
+void ForEachBlitRow(const Surface8& src, POINT from, Surface8& dst, POINT to, int w, int h, RowOp rowOp)
 {
-    const bool sameRows = &src == &dst;
-    const bool upwards = sameRows && to.y > from.y;
+    const bool upwards = &src == &dst && to.y > from.y;
     for (int i = 0; i < h; ++i) {
         const int row = upwards ? h - 1 - i : i;
-        combine(dst.Row(to.y + row) + to.x, src.Row(from.y + row) + from.x, w);
+        rowOp(dst.Row(to.y + row) + to.x, src.Row(from.y + row) + from.x, w);
     }
+}
+
+// Sets every destination pixel of the block to combine(destination, source), reading each source
+// pixel as it was before the call: when the block moves right within the same rows of one surface
+// the pixels of a row are walked from the right. The walk is chosen once per call.
+template<typename Combine>
+void CombineBlock(const Surface8& src, POINT from, Surface8& dst, POINT to, int w, int h, Combine combine)
+{
+    if (&src == &dst && to.y == from.y && to.x > from.x) {
+        ForEachBlitRow(src, from, dst, to, w, h, [combine](BYTE* d, const BYTE* s, int n) {
+            for (int i = n - 1; i >= 0; --i)
+                d[i] = combine(d[i], s[i]);
+        });
+        return;
+    }
+    ForEachBlitRow(src, from, dst, to, w, h, [combine](BYTE* d, const BYTE* s, int n) {
+        for (int i = 0; i < n; ++i)
+            d[i] = combine(d[i], s[i]);
+    });
 }
 
 }
@@ -229,17 +244,13 @@ void BlitRows(const Surface8& src, POINT from, Surface8& dst, POINT to, int w, i
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop)
 {
     DeviceContext* to = FindDc(dst);
-    if (to == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (to == nullptr)
         return FALSE;
-    }
     if (rop == PATCOPY || rop == PATINVERT || rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT)
         return PatternOp(*to, ExtentToSurface(*to, x, y, width, height), rop) ? TRUE : FALSE;
     DeviceContext* from = FindDc(src);
-    if (from == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (from == nullptr)
         return FALSE;
-    }
     if (rop != SRCCOPY && rop != SRCAND && rop != SRCPAINT && rop != SRCINVERT) {
         // FIXME: the remaining raster operations come with their first caller.
         plat::Log("BitBlt: raster operation 0x%08X is not provided", static_cast<unsigned>(rop));
@@ -271,26 +282,17 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     // differ: a program whose sections share the screen's palette layout expects exactly that.
     switch (rop) {
     case SRCCOPY:
-        BlitRows(*source, fromPoint, *target, toPoint, w, h,
+        ForEachBlitRow(*source, fromPoint, *target, toPoint, w, h,
             [](BYTE* d, const BYTE* s, int n) { std::memmove(d, s, static_cast<std::size_t>(n)); });
         break;
     case SRCAND:
-        BlitRows(*source, fromPoint, *target, toPoint, w, h, [](BYTE* d, const BYTE* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] &= s[i];
-        });
+        CombineBlock(*source, fromPoint, *target, toPoint, w, h, [](BYTE d, BYTE s) { return static_cast<BYTE>(d & s); });
         break;
     case SRCPAINT:
-        BlitRows(*source, fromPoint, *target, toPoint, w, h, [](BYTE* d, const BYTE* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] |= s[i];
-        });
+        CombineBlock(*source, fromPoint, *target, toPoint, w, h, [](BYTE d, BYTE s) { return static_cast<BYTE>(d | s); });
         break;
     case SRCINVERT:
-        BlitRows(*source, fromPoint, *target, toPoint, w, h, [](BYTE* d, const BYTE* s, int n) {
-            for (int i = 0; i < n; ++i)
-                d[i] ^= s[i];
-        });
+        CombineBlock(*source, fromPoint, *target, toPoint, w, h, [](BYTE d, BYTE s) { return static_cast<BYTE>(d ^ s); });
         break;
     }
     to->Touched(dstRect);

@@ -2,6 +2,8 @@
 #include "platform/core/GdiObjects.h"
 
 #include "platform/core/Dc.h"
+#include "platform/core/Handles.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
 #include "platform/win32/Errors.h"
@@ -12,29 +14,53 @@
 namespace plat {
 namespace {
 
-// Handles are spaced out and start high so that small integers and null never match one.
-constexpr std::uintptr_t FirstHandle = 0x10000;
-constexpr std::uintptr_t HandleStep = 0x10;
 // The stock bitmap a fresh memory DC holds has no GetStockObject index of its own.
 constexpr int StockBitmapIndex = 21;
 constexpr int StockCount = 22;
 
-struct Table {
+}
+
+struct GdiState {
     std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
-    std::uintptr_t next = FirstHandle;
     void* stock[StockCount] {};
 };
 
-Table& TheTable();
+namespace {
 
-void* AddStock(Table& table, int index, std::unique_ptr<GdiObject> object)
+GdiState& Table()
 {
-    void* handle = GdiTable::Add(std::move(object));
-    table.stock[index] = handle;
-    return handle;
+    return *Layer().gdi;
 }
 
-void CreateStockObjects(Table& table)
+// Destroys an object that has left the table (or never entered it). A DC first lets go of what
+// it holds; the objects it releases are still found through the running layer.
+void Retire(std::unique_ptr<GdiObject> object)
+{
+    if (object->Kind() == GdiKind::Dc)
+        static_cast<DeviceContext*>(object.get())->LetGoOfSelections();
+}
+
+void* AddTo(GdiState& table, std::unique_ptr<GdiObject> object)
+{
+    const auto handle = NewHandle<std::uintptr_t>(HandleKind::Gdi);
+    if (handle == 0) {
+        Log("GDI: no handle values left");
+        Retire(std::move(object));
+        return nullptr;
+    }
+    table.objects.emplace(handle, std::move(object));
+    return reinterpret_cast<void*>(handle);
+}
+
+void AddStock(GdiState& table, int index, std::unique_ptr<GdiObject> object)
+{
+    object->m_Stock = true;
+    table.stock[index] = AddTo(table, std::move(object));
+}
+
+// The stock objects belong to one run: the table is not yet reachable through Layer() while the
+// layer's state is being made, so they go straight into it.
+void CreateStockObjects(GdiState& table)
 {
     AddStock(table, WHITE_BRUSH, std::make_unique<GdiBrush>(RGB(255, 255, 255), false));
     AddStock(table, LTGRAY_BRUSH, std::make_unique<GdiBrush>(RGB(192, 192, 192), false));
@@ -59,66 +85,58 @@ void CreateStockObjects(Table& table)
     bitmap->m_Surface = Surface8::View(bitmap->m_Bits.get(), 1, 1, 4);
     bitmap->m_Colours[0] = RGBQUAD { 0, 0, 0, 0 };
     AddStock(table, StockBitmapIndex, std::move(bitmap));
-    for (void* handle : table.stock)
-        if (handle != nullptr)
-            table.objects.at(reinterpret_cast<std::uintptr_t>(handle))->m_Stock = true;
 }
 
-// The table lives for the whole process and is never destroyed, so DCs and objects still alive
-// at exit never run their destructors against a table that is going away.
-Table& TheTable()
+}
+
+// Destroying the table runs no GDI bookkeeping: the run is over, and what DCs still hold dies
+// with them.
+void PartDeleter::operator()(GdiState* state) const { delete state; }
+
+Part<GdiState> MakeGdiState()
 {
-    static Table* table = nullptr;
-    if (table == nullptr) {
-        table = new Table;
-        CreateStockObjects(*table);
-    }
-    return *table;
-}
-
+    Part<GdiState> state(new GdiState);
+    CreateStockObjects(*state);
+    return state;
 }
 
 void* GdiTable::Add(std::unique_ptr<GdiObject> object)
 {
-    Table& table = TheTable();
-    const std::uintptr_t handle = table.next;
-    table.next += HandleStep;
-    table.objects.emplace(handle, std::move(object));
-    return reinterpret_cast<void*>(handle);
+    return AddTo(Table(), std::move(object));
 }
 
 GdiObject* GdiTable::Find(const void* handle)
 {
-    if (handle == nullptr)
+    if (!IsHandleOfKind(handle, HandleKind::Gdi))
         return nullptr;
-    Table& table = TheTable();
+    GdiState& table = Table();
     auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
     return it == table.objects.end() ? nullptr : it->second.get();
 }
 
 void GdiTable::Remove(const void* handle)
 {
-    Table& table = TheTable();
+    GdiState& table = Table();
     auto it = table.objects.find(reinterpret_cast<std::uintptr_t>(handle));
     if (it == table.objects.end())
         return;
-    // The entry leaves the table before the object dies: a DC's destructor lets go of what it
-    // holds, which may remove further entries.
+    // The entry leaves the table before the object lets go of anything, so whatever that removes
+    // in turn never meets this entry half gone.
     std::unique_ptr<GdiObject> object = std::move(it->second);
     table.objects.erase(it);
-    object.reset();
+    Retire(std::move(object));
 }
 
 void* GdiTable::Stock(int index)
 {
     if (index < 0 || index >= StockCount || index == StockBitmapIndex)
         return nullptr;
-    return TheTable().stock[index];
+    return Table().stock[index];
 }
 
 void* GdiTable::StockBitmap()
 {
-    return TheTable().stock[StockBitmapIndex];
+    return Table().stock[StockBitmapIndex];
 }
 
 void GdiTable::Hold(const void* handle)
@@ -172,8 +190,10 @@ BOOL DeleteObject(HGDIOBJ object)
 DWORD GetObjectType(HGDIOBJ object)
 {
     plat::GdiObject* found = GdiTable::Find(object);
-    if (found == nullptr)
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return 0;
+    }
     switch (found->Kind()) {
     case GdiKind::Brush:
         return OBJ_BRUSH;
@@ -194,7 +214,11 @@ DWORD GetObjectType(HGDIOBJ object)
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 {
     plat::GdiObject* found = GdiTable::Find(object);
-    if (found == nullptr || size < 0)
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (size < 0)
         return 0;
     const auto fill = [&](const void* data, int bytes) {
         if (buffer == nullptr)

@@ -1,6 +1,6 @@
 // The GDI objects behind brush, pen, palette, bitmap and font handles, and the handle table that
-// turns a handle into its object. Handles are never reused, so a stale or made-up handle finds
-// nothing instead of another object.
+// turns a handle into its object. Handle values come from the GDI kind's own range and are never
+// reused, so a stale handle, a made-up one or one of another kind finds nothing.
 #pragma once
 
 #include "platform/core/Surface8.h"
@@ -70,13 +70,16 @@ public:
         : GdiObject(GdiKind::Palette)
         , m_Entries(std::move(entries))
         , m_SystemIndex(m_Entries.size(), 0)
+        , m_OwnsSlot(m_Entries.size(), false)
     {
     }
     std::vector<PALETTEENTRY> m_Entries;
-    // Where each entry went in the system palette at the last realisation; valid while the system
-    // palette's generation equals m_MappedGeneration.
+    // Where each entry went in the system palette at the last realisation, and whether the entry
+    // holds that system entry as a reserved slot of its own (only those animate); valid while
+    // m_Mapped and the slot claim epoch equals m_MappedEpoch.
     std::vector<BYTE> m_SystemIndex;
-    unsigned m_MappedGeneration = 0;
+    std::vector<bool> m_OwnsSlot;
+    unsigned m_MappedEpoch = 0;
     bool m_Mapped = false;
 };
 
@@ -106,12 +109,15 @@ public:
     }
 };
 
-// The one table of GDI handles: objects and DCs share it so a handle never means two things.
+// The one table of GDI handles: objects and DCs share it so a handle never means two things. It
+// is a part of the layer's state: each run makes its own stock objects, and Shutdown destroys
+// every object and DC of the run.
 class GdiTable {
 public:
-    // Takes ownership and answers the new handle.
+    // Takes ownership and answers the new handle; null, with a log line, once the GDI kind's
+    // handle values are used up.
     static void* Add(std::unique_ptr<GdiObject> object);
-    // The object behind a handle, or null for a bad, deleted or null handle.
+    // The object behind a handle, or null for a bad, deleted, null or other kind's handle.
     static GdiObject* Find(const void* handle);
     template<typename T>
     static T* Find(const void* handle, GdiKind kind)
@@ -119,7 +125,8 @@ public:
         GdiObject* object = Find(handle);
         return object != nullptr && object->Kind() == kind ? static_cast<T*>(object) : nullptr;
     }
-    // Removes and destroys the object now (DCs, and objects no DC holds).
+    // Removes and destroys the object now (DCs, and objects no DC holds). A DC lets go of what it
+    // holds first, which may remove objects whose deletion was waiting for it.
     static void Remove(const void* handle);
 
     // The stock object for a GetStockObject index, or null.

@@ -8,6 +8,8 @@ namespace plat {
 LayerState::LayerState()
     : clock(MakeClockState())
     , dialogScript(MakeDialogScriptState())
+    , screen(MakeScreenState())
+    , gdi(MakeGdiState())
 {
 }
 

@@ -10,11 +10,15 @@ namespace plat {
 class Backend;
 struct ClockState;
 struct DialogScriptState;
+struct ScreenState;
+struct GdiState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
+    void operator()(ScreenState* state) const;
+    void operator()(GdiState* state) const;
 };
 
 template<typename T>
@@ -23,10 +27,14 @@ using Part = std::unique_ptr<T, PartDeleter>;
 // Each part's file makes it, fresh.
 Part<ClockState> MakeClockState();
 Part<DialogScriptState> MakeDialogScriptState();
+Part<ScreenState> MakeScreenState();
+Part<GdiState> MakeGdiState();
 
 struct LayerState {
     Part<ClockState> clock;
     Part<DialogScriptState> dialogScript;
+    Part<ScreenState> screen;
+    Part<GdiState> gdi;
     std::unique_ptr<Backend> backend;
 
     LayerState();

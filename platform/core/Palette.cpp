@@ -4,15 +4,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Verify.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
+#include <array>
 
 namespace plat {
 namespace {
-
-// Free system entries taken by realised palettes since the last foreground realisation.
-bool s_SlotUsed[256] {};
 
 // The colour an entry stands for: a PC_EXPLICIT entry names a system palette index in its low word.
 PALETTEENTRY EntryColour(const PALETTEENTRY& entry)
@@ -59,7 +58,7 @@ GdiPalette* SelectedPalette(DeviceContext& dc)
 
 bool IsMappingCurrent(const GdiPalette& palette)
 {
-    return palette.m_Mapped && palette.m_MappedGeneration == SystemPaletteGeneration();
+    return palette.m_Mapped && palette.m_MappedEpoch == SlotClaimEpoch();
 }
 
 // The system palette index that logical entry i shows as on the screen.
@@ -168,45 +167,66 @@ using plat::GdiTable;
 
 namespace {
 
+// The palette behind a handle; null with ERROR_INVALID_HANDLE for a null, stale or other kind's handle.
 GdiPalette* FindPalette(HPALETTE palette)
 {
-    return GdiTable::Find<GdiPalette>(palette, GdiKind::Palette);
+    auto* found = GdiTable::Find<GdiPalette>(palette, GdiKind::Palette);
+    if (found == nullptr)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return found;
 }
 
-// Places the palette's entries into the system palette. A foreground palette first takes back
-// every free entry; a background one only uses entries no other palette took. Entries flagged
-// PC_RESERVED or PC_NOCOLLAPSE in a foreground palette always take an entry of their own while
-// one is free (reserved ones so that animating them changes no other colour); other entries, and
-// every entry of a background palette, share an exact match when there is one. Answers the number of entries placed into free system entries.
+// Places the palette's entries into the system palette. A foreground palette first frees every
+// claimed entry (so palettes realised before find their mapping stale); a background one only
+// uses entries nobody claimed. Entries flagged PC_RESERVED or PC_NOCOLLAPSE in a foreground
+// palette always take an entry of their own while one is free; other entries, and every entry of
+// a background palette, share an exact match when there is one. A PC_RESERVED entry that takes a
+// free entry holds it as a reserved slot: no other entry matches it, and only its owner animates
+// it. An entry left without a free entry maps to the nearest colour among the static and shared
+// entries. Answers the number of entries placed into free system entries.
 UINT Realise(GdiPalette& palette, bool background)
 {
+    if (!background)
+        plat::FreeClaimedSlots();
+    std::array<plat::SlotClaim, 256>& claims = plat::SlotClaims();
     PALETTEENTRY system[256];
     std::copy(std::begin(plat::SystemPaletteEntries()), std::end(plat::SystemPaletteEntries()), system);
-    bool* used = plat::s_SlotUsed;
-    if (!background)
-        std::fill(used + plat::FirstFreeEntry, used + plat::EndFreeEntry, false);
+    const auto isStatic = [](int i) { return i < plat::FirstFreeEntry || i >= plat::EndFreeEntry; };
+    // Static entries and shared claims are what other palettes' entries may map onto.
+    const auto isMatchable = [&](int i) { return isStatic(i) || claims[i] == plat::SlotClaim::Shared; };
     int nextFree = plat::FirstFreeEntry;
     const auto takeFree = [&]() -> int {
-        while (nextFree < plat::EndFreeEntry && used[nextFree])
+        while (nextFree < plat::EndFreeEntry && claims[nextFree] != plat::SlotClaim::Free)
             ++nextFree;
         return nextFree < plat::EndFreeEntry ? nextFree++ : -1;
     };
-    // Exact matches are looked for among the static colours and the entries already claimed.
     const auto findExact = [&](const PALETTEENTRY& e) -> int {
-        for (int i = 0; i < 256; ++i) {
-            const bool claimed = i < plat::FirstFreeEntry || i >= plat::EndFreeEntry || used[i];
-            if (claimed && system[i].peRed == e.peRed && system[i].peGreen == e.peGreen && system[i].peBlue == e.peBlue)
+        for (int i = 0; i < 256; ++i)
+            if (isMatchable(i) && system[i].peRed == e.peRed && system[i].peGreen == e.peGreen && system[i].peBlue == e.peBlue)
                 return i;
-        }
         return -1;
+    };
+    const auto findNearest = [&](const PALETTEENTRY& e) -> int {
+        int best = 0;
+        int bestDistance = INT32_MAX;
+        for (int i = 0; i < 256; ++i) {
+            const int d = isMatchable(i) ? plat::Distance(system[i], e.peRed, e.peGreen, e.peBlue) : INT32_MAX;
+            if (d < bestDistance) {
+                best = i;
+                bestDistance = d;
+            }
+        }
+        return best;
     };
     UINT placed = 0;
     for (std::size_t i = 0; i < palette.m_Entries.size(); ++i) {
         const PALETTEENTRY& entry = palette.m_Entries[i];
+        palette.m_OwnsSlot[i] = false;
         if ((entry.peFlags & PC_EXPLICIT) != 0) {
             palette.m_SystemIndex[i] = entry.peRed;
             continue;
         }
+        const bool reserved = (entry.peFlags & PC_RESERVED) != 0;
         // A background palette takes what is already there before it claims anything.
         const bool ownEntry = !background && (entry.peFlags & (PC_RESERVED | PC_NOCOLLAPSE)) != 0;
         int slot = ownEntry ? -1 : findExact(entry);
@@ -214,17 +234,18 @@ UINT Realise(GdiPalette& palette, bool background)
             slot = takeFree();
             if (slot >= 0) {
                 system[slot] = PALETTEENTRY { entry.peRed, entry.peGreen, entry.peBlue, 0 };
-                used[slot] = true;
+                claims[slot] = reserved ? plat::SlotClaim::Reserved : plat::SlotClaim::Shared;
+                palette.m_OwnsSlot[i] = reserved;
                 ++placed;
             }
         }
         if (slot < 0)
-            slot = plat::NearestEntry(system, 256, entry.peRed, entry.peGreen, entry.peBlue);
+            slot = findNearest(entry);
         palette.m_SystemIndex[i] = static_cast<BYTE>(slot);
     }
     plat::SetSystemPaletteEntries(plat::FirstFreeEntry, plat::EndFreeEntry - plat::FirstFreeEntry, system + plat::FirstFreeEntry);
     palette.m_Mapped = true;
-    palette.m_MappedGeneration = plat::SystemPaletteGeneration();
+    palette.m_MappedEpoch = plat::SlotClaimEpoch();
     return placed;
 }
 
@@ -297,8 +318,10 @@ UINT RealizePalette(HDC hdc)
 BOOL UnrealizeObject(HGDIOBJ object)
 {
     plat::GdiObject* found = GdiTable::Find(object);
-    if (found == nullptr)
+    if (found == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
+    }
     if (found->Kind() == GdiKind::Palette)
         static_cast<GdiPalette*>(found)->m_Mapped = false;
     return TRUE;
@@ -313,7 +336,7 @@ BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
     if (start >= size)
         return FALSE;
     const bool onScreen = plat::IsMappingCurrent(*found);
-    const UINT end = std::min(size, start + std::min(count, size));
+    const UINT end = start + std::min(count, size - start);
     for (UINT i = start; i < end; ++i) {
         PALETTEENTRY& entry = found->m_Entries[i];
         // Only reserved entries move; their system entries change colour, the pixels stay.
@@ -323,13 +346,15 @@ BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY
         entry.peRed = next.peRed;
         entry.peGreen = next.peGreen;
         entry.peBlue = next.peBlue;
-        if (onScreen) {
+        // An entry that found no free slot of its own shows through a static or shared colour,
+        // which must not change under other pixels: it keeps its logical colour only.
+        if (onScreen && found->m_OwnsSlot[i]) {
+            const BYTE slot = found->m_SystemIndex[i];
+            VERIFY(slot >= plat::FirstFreeEntry && slot < plat::EndFreeEntry);
             const PALETTEENTRY system { next.peRed, next.peGreen, next.peBlue, 0 };
-            plat::SetSystemPaletteEntries(found->m_SystemIndex[i], 1, &system);
+            plat::SetSystemPaletteEntries(slot, 1, &system);
         }
     }
-    if (onScreen)
-        found->m_MappedGeneration = plat::SystemPaletteGeneration();
     return TRUE;
 }
 

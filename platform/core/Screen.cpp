@@ -1,6 +1,8 @@
-// The emulated screen, its system palette and dirty rectangle, and the PNG writer of headless runs.
+// The emulated screen, its system palette with the claims palettes hold on it, the dirty
+// rectangle, and the PNG writer of headless runs. All of it is one part of the layer's state.
 #include "platform/core/Screen.h"
 
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 
 #include <png.h>
@@ -22,22 +24,21 @@ const PALETTEENTRY StaticColours[StaticColourCount] = {
     { 0x00, 0xFF, 0xFF, 0 }, { 0xFF, 0xFF, 0xFF, 0 },
 };
 
-namespace {
-
-constexpr int DefaultWidth = 640;
-constexpr int DefaultHeight = 480;
-
 struct ScreenState {
     Surface8 surface;
     PALETTEENTRY entries[256] {};
     RGBQUAD quads[256] {};
+    std::array<SlotClaim, 256> claims {};
+    unsigned claimEpoch = 0;
     RECT dirty {};
     bool hasDirty = false;
-    unsigned generation = 0;
+    int logPixels = 96;
 };
 
-ScreenState* s_Screen = nullptr;
-int s_LogPixels = 96;
+namespace {
+
+constexpr int DefaultWidth = 640;
+constexpr int DefaultHeight = 480;
 
 void SetQuad(ScreenState& screen, int index)
 {
@@ -45,22 +46,13 @@ void SetQuad(ScreenState& screen, int index)
     screen.quads[index] = RGBQUAD { e.peBlue, e.peGreen, e.peRed, 0 };
 }
 
-ScreenState& Screen()
-{
-    if (s_Screen == nullptr)
-        InitialiseScreen(DefaultWidth, DefaultHeight);
-    return *s_Screen;
-}
-
-}
-
-void InitialiseScreen(int width, int height)
+// A fresh screen in place; the claim epoch moves on so that mappings made before are stale.
+void ResetScreen(ScreenState& state, int width, int height)
 {
     if (width < 1 || height < 1) {
         width = DefaultWidth;
         height = DefaultHeight;
     }
-    static ScreenState state;
     state.surface = Surface8(width, height);
     for (int i = 0; i < 256; ++i)
         state.entries[i] = PALETTEENTRY { 0, 0, 0, 0 };
@@ -70,10 +62,31 @@ void InitialiseScreen(int width, int height)
     }
     for (int i = 0; i < 256; ++i)
         SetQuad(state, i);
+    state.claims.fill(SlotClaim::Free);
+    ++state.claimEpoch;
     state.dirty = state.surface.Bounds();
     state.hasDirty = true;
-    ++state.generation;
-    s_Screen = &state;
+}
+
+ScreenState& Screen()
+{
+    return *Layer().screen;
+}
+
+}
+
+void PartDeleter::operator()(ScreenState* state) const { delete state; }
+
+Part<ScreenState> MakeScreenState()
+{
+    Part<ScreenState> state(new ScreenState);
+    ResetScreen(*state, DefaultWidth, DefaultHeight);
+    return state;
+}
+
+void InitialiseScreen(int width, int height)
+{
+    ResetScreen(Screen(), width, height);
 }
 
 Surface8& GetScreen()
@@ -107,15 +120,25 @@ void SetSystemPaletteEntries(int first, int count, const PALETTEENTRY* entries)
             changed = true;
         }
     }
-    if (!changed)
-        return;
-    ++screen.generation;
-    MarkScreenDirty(screen.surface.Bounds());
+    if (changed)
+        MarkScreenDirty(screen.surface.Bounds());
 }
 
-unsigned SystemPaletteGeneration()
+std::array<SlotClaim, 256>& SlotClaims()
 {
-    return Screen().generation;
+    return Screen().claims;
+}
+
+void FreeClaimedSlots()
+{
+    ScreenState& screen = Screen();
+    screen.claims.fill(SlotClaim::Free);
+    ++screen.claimEpoch;
+}
+
+unsigned SlotClaimEpoch()
+{
+    return Screen().claimEpoch;
 }
 
 void MarkScreenDirty(const RECT& rc)
@@ -152,12 +175,12 @@ bool TakeScreenDirty(RECT& dirty)
 
 void SetLogPixels(int dpi)
 {
-    s_LogPixels = dpi;
+    Screen().logPixels = dpi;
 }
 
 int LogPixels()
 {
-    return s_LogPixels;
+    return Screen().logPixels;
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include "platform/core/Surface8.h"
 #include "platform/win32/Gdi.h"
 
+#include <array>
+
 namespace plat {
 
 constexpr int StaticColourCount = 20;
@@ -16,11 +18,12 @@ constexpr int EndFreeEntry = 246;
 extern const PALETTEENTRY StaticColours[StaticColourCount];
 
 // Makes a fresh screen of that size, cleared to index 0, with the static colours in place and the
-// free entries black. Sizes below 1 are taken as the 640 x 480 default. Every DC handed out for
-// the old screen keeps working against the new one.
+// free entries black. Sizes below 1 are taken as the 640 x 480 default. Every claimed entry is
+// freed, so palettes realised before find their mapping stale. Every DC handed out for the old
+// screen keeps working against the new one.
 void InitialiseScreen(int width, int height);
 
-// The screen surface; made at 640 x 480 on first use when InitialiseScreen was not called.
+// The screen surface; each run of the layer starts with a 640 x 480 one.
 Surface8& GetScreen();
 
 // The system palette as back ends show it (reserved bytes 0).
@@ -30,8 +33,18 @@ const PALETTEENTRY (&SystemPaletteEntries())[256];
 // Replaces entries first..first+count-1 (clipped to 256) and marks the whole screen dirty, since
 // every pixel showing them changes colour.
 void SetSystemPaletteEntries(int first, int count, const PALETTEENTRY* entries);
-// Counts changes of the system palette, so palettes can tell whether their mapping is current.
-unsigned SystemPaletteGeneration();
+
+// Who holds a free entry of the system palette. A shared entry is one that other palettes may
+// match exactly; a reserved one belongs to one palette entry alone, which may animate it.
+enum class SlotClaim : BYTE { Free, Shared, Reserved };
+// The claims on the 256 entries; the static entries are never claimed.
+std::array<SlotClaim, 256>& SlotClaims();
+// Frees every claim. A palette's mapping into the system palette holds only while the claims it
+// made stand, so this makes every realised palette's mapping stale.
+void FreeClaimedSlots();
+// Counts FreeClaimedSlots calls; a palette whose mapping was made under an earlier count must be
+// realised again before its entries animate.
+unsigned SlotClaimEpoch();
 
 // Adds rc (clipped to the screen) to the dirty rectangle.
 void MarkScreenDirty(const RECT& rc);

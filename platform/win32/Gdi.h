@@ -236,8 +236,10 @@ UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 COLORREF GetNearestColor(HDC hdc, COLORREF colour);
 UINT GetSystemPaletteEntries(HDC hdc, UINT start, UINT count, LPPALETTEENTRY entries);
 BOOL UnrealizeObject(HGDIOBJ object);
-// Changes PC_RESERVED entries of a realised palette: the system palette follows, so the screen
-// changes colour without any pixel changing. Other entries are left alone.
+// Changes PC_RESERVED entries of a palette. Where such an entry holds a system entry of its own
+// from the last realisation, the system palette follows, so the screen changes colour without any
+// pixel changing; an entry that shares a static or another palette's colour changes only itself.
+// Other entries are left alone.
 BOOL AnimatePalette(HPALETTE palette, UINT start, UINT count, const PALETTEENTRY* entries);
 
 // Drawing. Coordinates are logical; right and bottom edges are excluded unless a call says so.

@@ -2,6 +2,7 @@
 // matching of the three COLORREF forms, and animation of reserved entries.
 #include "platform/core/Screen.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -11,20 +12,7 @@
 
 namespace {
 
-// A LOGPALETTE block of the given entries.
-struct LogPalette {
-    explicit LogPalette(const std::vector<PALETTEENTRY>& entries)
-        : block(sizeof(LOGPALETTE) + entries.size() * sizeof(PALETTEENTRY))
-    {
-        auto* palette = reinterpret_cast<LOGPALETTE*>(block.data());
-        palette->palVersion = 0x300;
-        palette->palNumEntries = static_cast<WORD>(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            palette->palPalEntry[i] = entries[i];
-    }
-    const LOGPALETTE* get() const { return reinterpret_cast<const LOGPALETTE*>(block.data()); }
-    std::vector<unsigned char> block;
-};
+using zq::test::LogPalette;
 
 // The program's identity layout: the static colours by explicit reference, its own colours in between.
 HPALETTE MakeIdentityPalette(BYTE flags)
@@ -179,4 +167,85 @@ TEST(AnimatePalette, ChangesTheScreenColoursAndNotThePixels)
     SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
     ReleaseDC(nullptr, dc);
     DeleteObject(palette);
+}
+
+TEST(AnimatePalette, ChangesOnlySystemEntriesTheEntryHoldsAsItsOwn)
+{
+    const auto staticsIntact = [](const char* name) {
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[i], plat::StaticColours[i])) << name << ": low static " << i;
+            EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[246 + i], plat::StaticColours[10 + i])) << name << ": high static " << i;
+        }
+    };
+    HDC dc = GetDC(nullptr);
+
+    // 256 reserved entries: 236 take the free entries, the last 20 (the static colours) find no
+    // free entry and show through the static colours, which must never move.
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 236; ++i)
+        entries[i] = PALETTEENTRY { static_cast<BYTE>(i), 7, 7, PC_RESERVED };
+    for (int i = 0; i < 20; ++i) {
+        entries[236 + i] = plat::StaticColours[i];
+        entries[236 + i].peFlags = PC_RESERVED;
+    }
+    HPALETTE crowded = CreatePalette(LogPalette(entries).get());
+    SelectPalette(dc, crowded, FALSE);
+    EXPECT_EQ(RealizePalette(dc), 236u);
+    std::vector<PALETTEENTRY> faded(256, PALETTEENTRY { 33, 44, 55, PC_RESERVED });
+    EXPECT_TRUE(AnimatePalette(crowded, 0, 256, faded.data()));
+    staticsIntact("entries without a free entry");
+    EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[10], faded[0])) << "entries with one of their own still animate";
+    PALETTEENTRY logical {};
+    GetPaletteEntries(crowded, 250, 1, &logical);
+    EXPECT_TRUE(SameColour(logical, faded[250])) << "the logical entry takes the new colour all the same";
+
+    // A background palette's reserved entry matching another palette's reserved slot does not
+    // share it: animating it leaves that slot and the statics alone.
+    const PALETTEENTRY slot50 = plat::SystemPaletteEntries()[50];
+    HPALETTE intruder = CreatePalette(LogPalette({ PALETTEENTRY { slot50.peRed, slot50.peGreen, slot50.peBlue, PC_RESERVED } }).get());
+    HDC other = GetDC(nullptr);
+    SelectPalette(other, intruder, TRUE);
+    RealizePalette(other);
+    const PALETTEENTRY white { 255, 255, 255, PC_RESERVED };
+    EXPECT_TRUE(AnimatePalette(intruder, 0, 1, &white));
+    EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[50], slot50)) << "another palette's reserved entry";
+    staticsIntact("an entry without a slot of its own");
+
+    SelectPalette(other, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(nullptr, other);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(intruder);
+    DeleteObject(crowded);
+}
+
+TEST(InitialiseScreen, FreesEveryClaimedEntry)
+{
+    HPALETTE full = MakeIdentityPalette(PC_RESERVED);
+    HDC dc = GetDC(nullptr);
+    SelectPalette(dc, full, FALSE);
+    EXPECT_EQ(RealizePalette(dc), 236u);
+
+    plat::InitialiseScreen(640, 480);
+    // A background palette takes only unclaimed entries, so it finds the first free one.
+    HPALETTE small = CreatePalette(LogPalette({ PALETTEENTRY { 1, 2, 3, 0 } }).get());
+    HDC other = GetDC(nullptr);
+    SelectPalette(other, small, TRUE);
+    EXPECT_EQ(RealizePalette(other), 1u);
+    EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[10], PALETTEENTRY { 1, 2, 3, 0 }));
+
+    // The full palette's mapping went stale: it animates the screen again only once realised.
+    const PALETTEENTRY faded { 9, 9, 9, PC_RESERVED };
+    EXPECT_TRUE(AnimatePalette(full, 10, 1, &faded));
+    EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[10], PALETTEENTRY { 1, 2, 3, 0 })) << "the new owner's colour stays";
+    RealizePalette(dc);
+    EXPECT_TRUE(AnimatePalette(full, 10, 1, &faded));
+    EXPECT_TRUE(SameColour(plat::SystemPaletteEntries()[10], faded));
+
+    SelectPalette(other, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(nullptr, other);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(small);
+    DeleteObject(full);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -234,4 +235,59 @@ TEST(BitBlt, WindowOriginMovesTheLogicalCoordinates)
     EXPECT_EQ(SetPixel(target.dc, 1, 0, RGB(9, 9, 9)), RGB(9, 9, 9));
     // Bottom-up: logical (1, 0) is device (1, 2), which is memory row 1.
     EXPECT_EQ(target.Bytes()[1 * 4 + 1], 9);
+}
+
+TEST(BitBlt, RasterOperationsReadTheSourceAsItWasWhenBlocksOverlap)
+{
+    // The plain case: 1 2 4 8 combined with itself one pixel to the right.
+    {
+        Section row(5, -1);
+        const BYTE start[5] { 1, 2, 4, 8, 0 };
+        std::memcpy(row.bits, start, 5);
+        EXPECT_TRUE(BitBlt(row.dc, 1, 0, 4, 1, row.dc, 0, 0, SRCINVERT));
+        EXPECT_EQ(std::vector<BYTE>(row.Bytes(), row.Bytes() + 5), (std::vector<BYTE> { 1, 3, 6, 12, 8 }));
+    }
+
+    struct Rop { const char* name; DWORD rop; BYTE (*combine)(BYTE d, BYTE s); };
+    const Rop rops[] = {
+        { "SRCCOPY", SRCCOPY, [](BYTE, BYTE s) { return s; } },
+        { "SRCAND", SRCAND, [](BYTE d, BYTE s) { return static_cast<BYTE>(d & s); } },
+        { "SRCPAINT", SRCPAINT, [](BYTE d, BYTE s) { return static_cast<BYTE>(d | s); } },
+        { "SRCINVERT", SRCINVERT, [](BYTE d, BYTE s) { return static_cast<BYTE>(d ^ s); } },
+    };
+    struct Move { const char* name; int dx, dy; };
+    const Move moves[] = {
+        { "one right", 1, 0 }, { "three right", 3, 0 }, { "one left", -1, 0 }, { "two left", -2, 0 }, { "one down", 0, 1 },
+        { "two up", 0, -2 }, { "down and right", 2, 1 }, { "up and left", -1, -2 }, { "up and right", 1, -1 },
+    };
+    constexpr int Width = 12;
+    constexpr int Height = 8;
+    constexpr int BlockX = 3, BlockY = 3, BlockWidth = 5, BlockHeight = 3;
+    Section topDown(Width, -Height);
+    Section bottomUp(Width, Height);
+    HDC screenDc = GetDC(nullptr);
+    struct Target { const char* name; HDC dc; std::function<BYTE&(int x, int y)> at; };
+    const Target targets[] = {
+        { "top-down section", topDown.dc, [&](int x, int y) -> BYTE& { return topDown.Bytes()[y * Width + x]; } },
+        { "bottom-up section", bottomUp.dc, [&](int x, int y) -> BYTE& { return bottomUp.Bytes()[(Height - 1 - y) * Width + x]; } },
+        { "screen", screenDc, [](int x, int y) -> BYTE& { return plat::GetScreen().Row(y)[x]; } },
+    };
+    for (const Target& t : targets)
+        for (const Rop& r : rops)
+            for (const Move& m : moves) {
+                BYTE before[Height][Width];
+                for (int y = 0; y < Height; ++y)
+                    for (int x = 0; x < Width; ++x)
+                        before[y][x] = t.at(x, y) = static_cast<BYTE>(x * 29 + y * 71 + 5);
+                EXPECT_TRUE(BitBlt(t.dc, BlockX + m.dx, BlockY + m.dy, BlockWidth, BlockHeight, t.dc, BlockX, BlockY, r.rop));
+                for (int y = 0; y < Height; ++y)
+                    for (int x = 0; x < Width; ++x) {
+                        const int sx = x - m.dx;
+                        const int sy = y - m.dy;
+                        const bool inBlock = sx >= BlockX && sx < BlockX + BlockWidth && sy >= BlockY && sy < BlockY + BlockHeight;
+                        const BYTE expected = inBlock ? r.combine(before[y][x], before[sy][sx]) : before[y][x];
+                        ASSERT_EQ(t.at(x, y), expected) << t.name << ", " << r.name << ", " << m.name << " at " << x << "," << y;
+                    }
+            }
+    ReleaseDC(nullptr, screenDc);
 }
