@@ -10,11 +10,19 @@ namespace plat {
 class Backend;
 struct ClockState;
 struct DialogScriptState;
+struct FileSystemState;
+struct HostFileState;
+struct FileState;
+struct MemoryState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
+    void operator()(FileSystemState* state) const;
+    void operator()(HostFileState* state) const;
+    void operator()(FileState* state) const;
+    void operator()(MemoryState* state) const;
 };
 
 template<typename T>
@@ -23,10 +31,18 @@ using Part = std::unique_ptr<T, PartDeleter>;
 // Each part's file makes it, fresh.
 Part<ClockState> MakeClockState();
 Part<DialogScriptState> MakeDialogScriptState();
+Part<FileSystemState> MakeFileSystemState();
+Part<HostFileState> MakeHostFileState();
+Part<FileState> MakeFileState();
+Part<MemoryState> MakeMemoryState();
 
 struct LayerState {
     Part<ClockState> clock;
     Part<DialogScriptState> dialogScript;
+    Part<FileSystemState> fileSystem;
+    Part<HostFileState> hostFile;
+    Part<FileState> files;
+    Part<MemoryState> memory;
     std::unique_ptr<Backend> backend;
 
     LayerState();

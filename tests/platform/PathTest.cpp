@@ -31,11 +31,11 @@ TEST_F(PathTest, ResolvesEveryComponentWithoutRegardToCase)
 {
     EXPECT_EQ(plat::ResolvePath("c:\\DATA\\pages\\IMAGE.bmp", plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
     EXPECT_EQ(plat::ResolvePath("C:/data/PAGES/image.bmp", plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
-    FILE* file = plat::OpenHostFile("c:\\DATA\\pages\\IMAGE.bmp", "rb");
-    ASSERT_NE(file, nullptr);
+    HFILE file = _lopen("c:\\DATA\\pages\\IMAGE.bmp", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
     char text[8] {};
-    EXPECT_EQ(std::fread(text, 1, 7, file), 7u);
-    std::fclose(file);
+    EXPECT_EQ(_lread(file, text, 7), 7u);
+    EXPECT_EQ(_lclose(file), 0);
     EXPECT_STREQ(text, "picture");
 }
 
@@ -87,9 +87,9 @@ TEST_F(PathTest, CreatingKeepsTheNewNameButNeedsTheFolder)
     EXPECT_EQ(plat::ResolvePath("c:\\DATA\\NewFile.TXT", plat::ResolveFor::Create), Host("root/Data/NewFile.TXT"));
     EXPECT_EQ(plat::ResolvePath("c:\\data\\pages\\image.bmp", plat::ResolveFor::Create), Host("root/Data/Pages/Image.BMP"));
     EXPECT_FALSE(plat::ResolvePath("c:\\Missing\\NewFile.TXT", plat::ResolveFor::Create));
-    FILE* file = plat::OpenHostFile("C:\\data\\log.txt", "w");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
+    HFILE file = _lcreat("C:\\data\\log.txt", 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
     EXPECT_TRUE(m_Folder.Exists("root/Data/log.txt"));
 }
 
