@@ -81,7 +81,8 @@ private:
 ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName)
     : m_BaseOffset(baseOffset)
 {
-    const HFILE handle = fileName ? _lopen(fileName, OF_READ) : HFILE_ERROR;
+    OFSTRUCT record {};
+    const HFILE handle = fileName ? OpenFile(fileName, &record, OF_READ) : HFILE_ERROR;
     if (handle == HFILE_ERROR) {
         m_State = zq::StreamFail;
         return;
@@ -221,13 +222,18 @@ void ZQCBinaryReader::Skip(std::int32_t count)
             SetState(zq::StreamEof | zq::StreamFail);
         return;
     }
-    // An unknown position cannot be stepped from: seeking from -1 would land on a wrong field.
-    const std::int32_t position = Tell();
-    if (position < 0 || static_cast<std::int64_t>(position) + count > INT32_MAX) {
+    // An unknown position (Tell answers -1 for it) cannot be stepped from: seeking from there
+    // would land on a wrong field. A negative position relative to the base offset is a real one.
+    if (!m_Source || m_BufferFilePos < 0) {
         SetState(zq::StreamFail);
         return;
     }
-    Seek(position + count);
+    const std::int64_t target = m_BufferFilePos + m_BufferPos - m_BaseOffset + count;
+    if (target < INT32_MIN || target > INT32_MAX) {
+        SetState(zq::StreamFail);
+        return;
+    }
+    Seek(static_cast<std::int32_t>(target));
 }
 
 std::int32_t ZQCBinaryReader::MemoryRemaining() const
