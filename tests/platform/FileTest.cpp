@@ -2,10 +2,11 @@
 // search, and the drive and volume queries.
 #include "platform/core/FileSystem.h"
 #include "platform/core/Handles.h"
-#include "platform/core/Platform.h"
+#include "platform/core/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"
+#include "tests/support/LayerRestart.h"
 #include "tests/support/TempDirectory.h"
 
 #include <algorithm>
@@ -126,6 +127,22 @@ TEST_F(FileTest, ReadsSeeksAndStopsAtTheEnd)
         EXPECT_EQ(_lclose(bad.file), HFILE_ERROR) << bad.name;
         EXPECT_EQ(GetFileSize(bad.file, nullptr), INVALID_FILE_SIZE) << bad.name;
     }
+}
+
+TEST_F(FileTest, AFailedReadOrWriteIsAnErrorNotAShortCount)
+{
+    OFSTRUCT info;
+    HFILE file = OpenFile("C:\\Data\\Digits.txt", &info, OF_READWRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    char buffer[4] {};
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), static_cast<UINT>(HFILE_ERROR)) << "never taken as the end";
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 4u) << "the fault is used once";
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    EXPECT_EQ(_hwrite(file, "ab", 2), HFILE_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(_lclose(file), 0);
 }
 
 TEST_F(FileTest, CreatesTruncatesWritesAndDeletes)
@@ -305,11 +322,7 @@ TEST_F(FileTest, NothingOfARunSurvivesARestart)
     plat::InjectOpenFileError(101);
     SetErrorMode(SEM_FAILCRITICALERRORS);
 
-    plat::Shutdown();
-    plat::Options options;
-    options.backend = "headless";
-    options.clock = plat::ClockKind::Virtual;
-    ASSERT_TRUE(plat::Initialise(options));
+    ASSERT_TRUE(zq::test::RestartLayer());
 
     char buffer[4];
     EXPECT_EQ(_lread(file, buffer, 1), static_cast<UINT>(HFILE_ERROR)) << "the file of the first run";

@@ -2,9 +2,9 @@
 // discarded objects, blocks ending with their run, the allocation-failure injector, and the
 // memory status figures.
 #include "platform/core/Handles.h"
-#include "platform/core/Platform.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
+#include "tests/support/LayerRestart.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -180,11 +180,7 @@ TEST(GlobalMemory, NothingOfARunSurvivesARestart)
     plat::FailGlobalAllocations(3);
     plat::SetReportedPhysicalMemory(1024);
 
-    plat::Shutdown();
-    plat::Options options;
-    options.backend = "headless";
-    options.clock = plat::ClockKind::Virtual;
-    ASSERT_TRUE(plat::Initialise(options));
+    ASSERT_TRUE(zq::test::RestartLayer());
 
     EXPECT_EQ(GlobalSize(movable), 0u);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);

@@ -3,6 +3,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
+#include "tests/support/LayerRestart.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -177,4 +178,27 @@ TEST(SplitPath, SplitsDriveFolderNameAndExtension)
     EXPECT_STREQ(path, "C:\\TITLE\\VEXA.EXE");
 }
 
+}
+
+// The program's drive is a fact of the process (the executable's folder): every run of the layer
+// maps it afresh, whatever the run before did to the drive, and recording a new folder while the
+// layer runs maps it at once.
+TEST_F(PathTest, TheProgramDriveIsMappedAfreshByEveryRun)
+{
+    ASSERT_TRUE(zq::test::RestartLayer());
+    const char drive = plat::ProgramDrive();
+    const std::string processFolder = plat::DriveRoot(drive).value_or("");
+    ASSERT_FALSE(processFolder.empty()) << "the test main records the executable's folder";
+
+    ASSERT_TRUE(plat::SetProgramFolder(drive, Host("root/Data")));
+    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "mapped at once";
+    const std::string image = std::string(1, drive) + ":\\Pages\\image.bmp";
+    EXPECT_EQ(plat::ResolvePath(image, plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
+    ASSERT_TRUE(plat::MapDrive(drive, Host("root")));
+
+    ASSERT_TRUE(zq::test::RestartLayer());
+    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "the recorded folder, not the first run's mapping";
+    EXPECT_FALSE(plat::SetProgramFolder('1', Host("root")));
+    EXPECT_FALSE(plat::SetProgramFolder(drive, ""));
+    ASSERT_TRUE(plat::SetProgramFolder(drive, processFolder));
 }
