@@ -8,7 +8,8 @@
 #include "foundation/Settings.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCString.h"
-#include "platform/core/FileSystem.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Resources.h"
 #include "resources/ResourceIds.h"
@@ -17,6 +18,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -195,11 +197,19 @@ void AppendToErrorLog(const char* text)
     const ZQCString& name = GetErrorLogFileName();
     if (!name.GetText())
         return;
-    std::FILE* log = plat::OpenHostFile(name.GetText(), "a");
-    if (!log)
+    // The log is opened through the layer's handle calls like every other file, and created
+    // when it is not there yet.
+    OFSTRUCT record {};
+    HFILE log = OpenFile(name.GetText(), &record, OF_WRITE);
+    if (log == HFILE_ERROR && record.nErrCode == ERROR_FILE_NOT_FOUND)
+        log = OpenFile(name.GetText(), &record, OF_CREATE | OF_WRITE);
+    if (log == HFILE_ERROR)
         return;
-    std::fprintf(log, "%s\n", text ? text : "");
-    std::fclose(log);
+    std::string line = text ? text : "";
+    line += '\n';
+    if (_llseek(log, 0, FILE_END) != HFILE_ERROR)
+        (void)_lwrite(log, line.data(), static_cast<UINT>(line.size()));
+    _lclose(log);
 }
 
 ZQCBool IsMainStarted()

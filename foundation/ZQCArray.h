@@ -161,14 +161,15 @@ public:
     }
 
     // Reads a BE16 count (signed; a negative count counts as 0), sizes the array to it and reads
-    // that many elements over the old contents. At the first element the stream cannot give the
-    // reading stops and the elements from there on are zero. When the count itself cannot be read
-    // the array is left as it was.
+    // that many elements over the old contents. Only a failure of the array's own reads counts: a
+    // field refused earlier in the record does not stop it, so the array consumes its elements and
+    // the fields after it are read from the right offset. At the first element the stream cannot
+    // give the reading stops and the elements from there on are zero. When the count itself
+    // cannot be read the array is left as it was.
     ZQCBinaryReader& Read(ZQCBinaryReader& reader)
     {
         std::int32_t count = 0;
-        reader.ReadInt16(count);
-        if (StreamFailed(reader))
+        if (!reader.ReadField([&] { reader.ReadInt16(count); }))
             return reader;
         if (count < 0)
             count = 0;
@@ -176,8 +177,7 @@ public:
             return reader;
         for (std::int32_t i = 0; i < count; ++i) {
             Stored value {};
-            ZQCArrayElement<T>::Read(reader, value);
-            if (StreamFailed(reader)) {
+            if (!reader.ReadField([&] { ZQCArrayElement<T>::Read(reader, value); })) {
                 std::fill(m_Data + i, m_Data + count, Stored());
                 break;
             }

@@ -5,21 +5,26 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCHitMask.h"
-#include "platform/core/FileSystem.h"
 #include "platform/win32/Files.h"
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr std::int32_t kBufferSize = 4096;
 // The longest text a stored string may hold.
 constexpr std::int32_t kMaxStoredString = 512;
+// Messages of the writer's failures.
+constexpr std::int32_t kMessageCannotOpenFile = 1136;
+constexpr std::int32_t kMessageErrorSavingFile = 1156;
+
+const char* TextOf(const ZQCStringRef& name)
+{
+    return name.GetText() ? name.GetText() : "";
+}
 
 }
 
@@ -39,36 +44,17 @@ public:
 
 namespace {
 
-// A host file the reader opened itself and closes when it ends.
-class DescriptorSource final : public zq::ReaderSource {
-public:
-    explicit DescriptorSource(int descriptor) : m_Descriptor(descriptor) { }
-    ~DescriptorSource() override { ::close(m_Descriptor); }
-
-    std::int32_t Read(BYTE* bytes, std::int32_t count) override
-    {
-        for (;;) {
-            const ssize_t got = ::read(m_Descriptor, bytes, static_cast<std::size_t>(count));
-            if (got >= 0)
-                return static_cast<std::int32_t>(got);
-            if (errno != EINTR)
-                return -1;
-        }
-    }
-
-    bool SeekTo(std::int64_t position) override
-    {
-        return ::lseek(m_Descriptor, static_cast<off_t>(position), SEEK_SET) == position;
-    }
-
-private:
-    int m_Descriptor;
-};
-
-// A file handle of the layer that the caller opened and will close.
+// A file handle of the layer: one the reader opened and closes, or one the caller lent it.
 class HandleSource final : public zq::ReaderSource {
 public:
-    explicit HandleSource(HFILE handle) : m_Handle(handle) { }
+    enum class Ownership { Owned, Borrowed };
+
+    HandleSource(HFILE handle, Ownership ownership) : m_Handle(handle), m_Ownership(ownership) { }
+    ~HandleSource() override
+    {
+        if (m_Ownership == Ownership::Owned)
+            _lclose(m_Handle);
+    }
 
     std::int32_t Read(BYTE* bytes, std::int32_t count) override
     {
@@ -87,6 +73,7 @@ public:
 
 private:
     HFILE m_Handle;
+    Ownership m_Ownership;
 };
 
 }
@@ -94,16 +81,13 @@ private:
 ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName)
     : m_BaseOffset(baseOffset)
 {
-    int descriptor = -1;
-    if (fileName) {
-        if (const std::optional<std::string> path = plat::ResolvePath(fileName, plat::ResolveFor::Existing))
-            descriptor = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-    }
-    if (descriptor < 0) {
+    OFSTRUCT record {};
+    const HFILE handle = fileName ? OpenFile(fileName, &record, OF_READ) : HFILE_ERROR;
+    if (handle == HFILE_ERROR) {
         m_State = zq::StreamFail;
         return;
     }
-    m_Source = std::make_unique<DescriptorSource>(descriptor);
+    m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Owned);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
 }
 
@@ -115,7 +99,7 @@ ZQCBinaryReader::ZQCBinaryReader(HFILE handle, std::int32_t baseOffset)
         m_State = zq::StreamBad | zq::StreamFail;
         return;
     }
-    m_Source = std::make_unique<HandleSource>(handle);
+    m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Borrowed);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
     m_BufferFilePos = position;
 }
@@ -227,6 +211,29 @@ std::int32_t ZQCBinaryReader::ReadAvailable(BYTE* bytes, std::int32_t count)
     if (got < count)
         SetState(zq::StreamEof | zq::StreamFail);
     return got;
+}
+
+void ZQCBinaryReader::Skip(std::int32_t count)
+{
+    if (m_MemoryMode) {
+        const std::int32_t skipped = std::min(count, MemoryRemaining());
+        m_MemoryPos += skipped;
+        if (skipped < count)
+            SetState(zq::StreamEof | zq::StreamFail);
+        return;
+    }
+    // An unknown position (Tell answers -1 for it) cannot be stepped from: seeking from there
+    // would land on a wrong field. A negative position relative to the base offset is a real one.
+    if (!m_Source || m_BufferFilePos < 0) {
+        SetState(zq::StreamFail);
+        return;
+    }
+    const std::int64_t target = m_BufferFilePos + m_BufferPos - m_BaseOffset + count;
+    if (target < INT32_MIN || target > INT32_MAX) {
+        SetState(zq::StreamFail);
+        return;
+    }
+    Seek(static_cast<std::int32_t>(target));
 }
 
 std::int32_t ZQCBinaryReader::MemoryRemaining() const
@@ -350,14 +357,7 @@ ZQCBinaryReader& ZQCBinaryReader::ReadString(ZQCStringBase& value)
     if (length > kMaxStoredString) {
         // No stored text is this long: the field is passed over whole so that what follows still
         // lines up, and the read is refused.
-        if (m_MemoryMode) {
-            const std::int32_t skipped = std::min(length, MemoryRemaining());
-            m_MemoryPos += skipped;
-            if (skipped < length)
-                SetState(zq::StreamEof);
-        } else {
-            Seek(Tell() + length);
-        }
+        Skip(length);
         value = "";
         SetState(zq::StreamFail);
         return *this;
@@ -422,11 +422,9 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
     std::int16_t cellSize = 0;
     std::uint16_t spanCount = 0;
     ZQCBool yRows;
-    const unsigned before = m_State;
-    m_State = zq::StreamGood;
-    ReadPoint(origin).ReadSize(size).ReadUShort(rowCount).ReadShort(cellSize).ReadUShort(spanCount).ReadBool(yRows);
-    const bool headRead = !(m_State & zq::StreamFail);
-    m_State |= before;
+    const bool headRead = ReadField([&] {
+        ReadPoint(origin).ReadSize(size).ReadUShort(rowCount).ReadShort(cellSize).ReadUShort(spanCount).ReadBool(yRows);
+    });
     if (!headRead)
         return *this;
 
@@ -441,7 +439,7 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
         ReadBytes(mask.GetSpanTable(), tableBytes);
         return *this;
     }
-    Seek(Tell() + tableBytes);
+    Skip(tableBytes);
     mask.m_SpanCount = 0;
     return *this;
 }
@@ -449,13 +447,11 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
 ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName)
     : m_FileName(fileName)
 {
-    if (fileName) {
-        if (const std::optional<std::string> path = plat::ResolvePath(fileName, plat::ResolveFor::Create))
-            m_Descriptor = ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    }
-    if (m_Descriptor < 0) {
+    if (fileName)
+        m_Handle = plat::CreateReplacementFile(fileName);
+    if (m_Handle == HFILE_ERROR) {
         m_State = zq::StreamFail;
-        OhNoItsAnError(1136, fileName ? fileName : "");
+        OhNoItsAnError(kMessageCannotOpenFile, fileName ? fileName : "");
         return;
     }
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
@@ -463,33 +459,41 @@ ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName)
 
 ZQCBinaryWriter::~ZQCBinaryWriter()
 {
-    if (m_Descriptor < 0)
-        return;
+    if (IsOpen() && !Close())
+        OhNoItsAnError(kMessageErrorSavingFile, TextOf(m_FileName));
+}
+
+bool ZQCBinaryWriter::Close()
+{
+    if (!IsOpen())
+        return false;
     Flush();
-    ::close(m_Descriptor);
+    const HFILE handle = std::exchange(m_Handle, HFILE_ERROR);
+    if (m_State & zq::StreamBad) {
+        // Part of the content is missing: the file keeps what it held before.
+        (void)plat::DiscardFile(handle);
+        return false;
+    }
+    if (_lclose(handle) == HFILE_ERROR) {
+        m_State |= zq::StreamBad | zq::StreamFail;
+        return false;
+    }
+    return true;
 }
 
 void ZQCBinaryWriter::Flush()
 {
-    const BYTE* bytes = m_Buffer.get();
-    std::size_t left = m_Used;
+    if (m_Used == 0 || (m_State & zq::StreamBad))
+        return;
+    const UINT count = static_cast<UINT>(m_Used);
     m_Used = 0;
-    while (left > 0) {
-        const ssize_t written = ::write(m_Descriptor, bytes, left);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            m_State |= zq::StreamBad | zq::StreamFail;
-            return;
-        }
-        bytes += written;
-        left -= static_cast<std::size_t>(written);
-    }
+    if (_lwrite(m_Handle, reinterpret_cast<LPCSTR>(m_Buffer.get()), count) != count)
+        m_State |= zq::StreamBad | zq::StreamFail;
 }
 
 void ZQCBinaryWriter::Put(const BYTE* bytes, std::size_t count)
 {
-    if (m_Descriptor < 0)
+    if (!IsOpen())
         return;
     while (count > 0) {
         const std::size_t take = std::min(count, static_cast<std::size_t>(kBufferSize) - m_Used);

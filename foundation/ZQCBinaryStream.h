@@ -34,8 +34,9 @@ class ReaderSource;
 // and sets the fail state; the reader never reads or writes outside its buffers.
 class ZQCBinaryReader : public ZQCObject {
 public:
-    // Opens the named file (a Windows-form path) for reading. Position 0 stands for the file's byte
-    // baseOffset. A file that does not open is not reported: callers test IsStreamOpen.
+    // Opens the named file (a Windows-form path) through the layer's handle calls, for reading.
+    // Position 0 stands for the file's byte baseOffset. A file that does not open is not
+    // reported: callers test IsStreamOpen.
     ZQCBinaryReader(std::int32_t baseOffset, const char* fileName);
     // Reads and seeks through a handle from OpenFile or OpenFileWithRetry, from the handle's
     // current position on. The handle stays the caller's: the reader does not close it.
@@ -90,6 +91,21 @@ public:
     // its span count becomes 0.
     ZQCBinaryReader& ReadHitMask(ZQCHitMask& mask);
 
+    // Runs read (one field's reads on this reader) as if the stream had not failed before, and
+    // answers whether that field was read; the earlier failures stay recorded. A record whose
+    // reader passed over a refused field goes on reading its later fields this way, and an array
+    // stops only when its own element cannot be read.
+    template <typename Read>
+    bool ReadField(Read read)
+    {
+        const unsigned before = m_State;
+        m_State = zq::StreamGood;
+        read();
+        const bool succeeded = !(m_State & (zq::StreamBad | zq::StreamFail));
+        m_State |= before;
+        return succeeded;
+    }
+
     // True when a file is attached (always for a memory reader).
     bool IsOpen() const;
     // The zq::Stream* state bits.
@@ -105,6 +121,9 @@ private:
     bool ReadBig32(std::uint32_t& value);
     // Copies up to count bytes from the file through the buffer; answers how many came.
     std::int32_t ReadFromFile(BYTE* bytes, std::int32_t count);
+    // Passes over count bytes of a field that is not read. An unknown file position, or the end
+    // of a block, sets the fail state.
+    void Skip(std::int32_t count);
     // The bytes of the block from the position on; 0 when the position lies outside it.
     std::int32_t MemoryRemaining() const;
     void SetState(unsigned bits) { m_State |= bits; }
@@ -125,15 +144,24 @@ private:
 };
 
 // Writes a file in the same encoding. A file that does not open is reported (message 1136 with
-// the name) and the writer stays usable: writes then go nowhere.
+// the name) and the writer stays usable: writes then go nowhere. The new content replaces the
+// named file only when Close succeeds; until then, and whenever a write failed, the named file
+// keeps what it held.
 class ZQCBinaryWriter : public ZQCObject {
 public:
-    // Creates or truncates the named file (a Windows-form path); a new file gets mode 0644.
+    // Starts the new content of the named file (a Windows-form path), through the layer's
+    // replacement file; a new file gets mode 0644, an existing one keeps its mode.
     explicit ZQCBinaryWriter(const char* fileName);
     ZQCBinaryWriter(const ZQCBinaryWriter&) = delete;
     ZQCBinaryWriter& operator=(const ZQCBinaryWriter&) = delete;
-    // Writes out what is buffered and closes the file.
+    // Closes the file when Close was not called; a failure then is reported (message 1156 with
+    // the name).
     ~ZQCBinaryWriter() override;
+
+    // Writes out what is buffered and puts the new content in place of the named file. True when
+    // every byte reached the disk; false, with the named file as it was, when a write, the flush
+    // or the rename failed, or when the file was never open or is already closed.
+    [[nodiscard]] bool Close();
 
     ZQCBinaryWriter& PutByte(BYTE value);
     // The low 16 bits, most significant byte first.
@@ -149,7 +177,7 @@ public:
     // The bytes of a zero-terminated text, without length or terminator. Null writes nothing.
     ZQCBinaryWriter& WriteText(const char* text);
 
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_Handle != HFILE_ERROR; }
     unsigned GetState() const { return m_State; }
     const ZQCString& GetFileName() const { return m_FileName; }
 
@@ -158,7 +186,7 @@ private:
     void Flush();
 
     ZQCString m_FileName;
-    int m_Descriptor { -1 };
+    HFILE m_Handle { HFILE_ERROR };
     std::unique_ptr<BYTE[]> m_Buffer;
     std::size_t m_Used { 0 };
     unsigned m_State { zq::StreamGood };

@@ -15,20 +15,19 @@ constexpr std::size_t SlotSize = sizeof(void*);
 
 // The stream form shared by the instances: a BE32 count, then each element as readElement reads it.
 // The count is not trusted: reading stops at the first element the stream cannot give or the array
-// cannot take, and that element is deleted.
+// cannot take, and that element is deleted. A field refused earlier in the record does not stop
+// it, so the fields after the array are read from the right offset.
 template <typename T, typename ReadElement>
 void ReadElements(ZQCPtrArray<T>& array, ZQCBinaryReader& reader, ReadElement readElement)
 {
     std::uint32_t count = 0;
-    reader.ReadULong(count);
-    if (StreamFailed(reader))
+    if (!reader.ReadField([&] { reader.ReadULong(count); }))
         return;
     for (std::uint32_t i = 0; i < count; ++i) {
         T* element = new (std::nothrow) T();
         if (element == nullptr)
             return;
-        readElement(*element);
-        if (StreamFailed(reader) || array.Append(element) < 0) {
+        if (!reader.ReadField([&] { readElement(*element); }) || array.Append(element) < 0) {
             delete element;
             return;
         }

@@ -106,7 +106,8 @@ class ZQCStringArray : public ZQCPtrArray<ZQCString> {
 public:
     using ZQCPtrArray<ZQCString>::ZQCPtrArray;
     // Reads a BE32 count and appends that many strings. Stops at the first element the stream cannot
-    // give or the array cannot take (that element is not kept); the elements read so far stay.
+    // give or the array cannot take (that element is not kept); the elements read so far stay. A
+    // field refused before the array does not stop it.
     ZQCBinaryReader& Read(ZQCBinaryReader& reader);
 };
 

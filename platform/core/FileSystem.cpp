@@ -2,7 +2,10 @@
 // normalisation, and component lookup that ignores letter case.
 #include "platform/core/FileSystem.h"
 
+#include "platform/core/AsciiCase.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 
@@ -34,26 +37,29 @@ struct WindowsPath {
     std::vector<std::string> components;
 };
 
-std::array<std::string, DriveCount> g_DriveRoots;
-std::array<UINT, DriveCount> g_DriveTypes {};
-std::array<std::string, DriveCount> g_VolumeLabels;
-std::vector<Share> g_Shares;
-std::string g_WindowsDirectory;
-char g_ProgramDrive = 'C';
-WindowsPath g_Current { 'C', {}, {}, {} };
+}
+
+// The drive map of one run: drive and share roots, drive types and labels, the Windows
+// directory and the current directory.
+struct FileSystemState {
+    std::array<std::string, DriveCount> driveRoots;
+    std::array<UINT, DriveCount> driveTypes {};
+    std::array<std::string, DriveCount> volumeLabels;
+    std::vector<Share> shares;
+    std::string windowsDirectory;
+    WindowsPath current;
+};
+
+namespace {
+
+// The program's drive and the host folder it stands for belong to the process (they come from
+// the executable's path, set before the layer starts); every run maps them afresh.
+char s_ProgramDrive = 'C';
+std::string s_ProgramFolder;
+
+FileSystemState& State() { return *Layer().fileSystem; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
-}
 
 int DriveIndex(char letter)
 {
@@ -134,9 +140,9 @@ std::optional<WindowsPath> ParseWindowsPath(std::string_view text)
         std::string_view rest = text.substr(2);
         if (!rest.empty() && IsSeparator(rest[0])) {
             path.drive = drive;
-        } else if (g_Current.drive == drive) {
+        } else if (State().current.drive == drive) {
             // A drive-relative path continues from the current directory when it is on that drive.
-            path = g_Current;
+            path = State().current;
         } else {
             path.drive = drive;
         }
@@ -144,12 +150,12 @@ std::optional<WindowsPath> ParseWindowsPath(std::string_view text)
         return path;
     }
     if (IsSeparator(text[0])) {
-        path = g_Current;
+        path = State().current;
         path.components.clear();
         AppendComponents(path, text);
         return path;
     }
-    path = g_Current;
+    path = State().current;
     AppendComponents(path, text);
     return path;
 }
@@ -192,7 +198,7 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
         std::string_view entryName = entry->d_name;
         if (entryName == "." || entryName == "..")
             continue;
-        if (EqualsFolded(entryName, name) && (!best || entryName < *best))
+        if (EqualsIgnoringAsciiCase(entryName, name) && (!best || entryName < *best))
             best = std::string(entryName);
     }
     closedir(listing);
@@ -202,13 +208,13 @@ std::optional<std::string> FindEntry(const std::string& directory, const std::st
 std::optional<std::string> HostRootOf(const WindowsPath& path)
 {
     if (path.drive) {
-        const std::string& root = g_DriveRoots[path.drive - 'A'];
+        const std::string& root = State().driveRoots[path.drive - 'A'];
         if (root.empty())
             return std::nullopt;
         return root;
     }
-    for (const Share& share : g_Shares)
-        if (EqualsFolded(share.server, path.server) && EqualsFolded(share.share, path.share))
+    for (const Share& share : State().shares)
+        if (EqualsIgnoringAsciiCase(share.server, path.server) && EqualsIgnoringAsciiCase(share.share, path.share))
             return share.root;
     return std::nullopt;
 }
@@ -253,7 +259,7 @@ bool MapDrive(char letter, std::string_view hostDirectory)
         return Fail("MapDrive: '%c' is not a drive letter", letter);
     if (hostDirectory.empty())
         return Fail("MapDrive: no folder given for drive %c:", letter);
-    g_DriveRoots[index] = TrimHostDirectory(hostDirectory);
+    State().driveRoots[index] = TrimHostDirectory(hostDirectory);
     return true;
 }
 
@@ -261,48 +267,42 @@ bool MapShare(std::string_view server, std::string_view share, std::string_view 
 {
     if (server.empty() || share.empty() || hostDirectory.empty())
         return Fail("MapShare: server, share and folder are all needed");
-    for (Share& existing : g_Shares) {
-        if (EqualsFolded(existing.server, server) && EqualsFolded(existing.share, share)) {
+    for (Share& existing : State().shares) {
+        if (EqualsIgnoringAsciiCase(existing.server, server) && EqualsIgnoringAsciiCase(existing.share, share)) {
             existing.root = TrimHostDirectory(hostDirectory);
             return true;
         }
     }
-    g_Shares.push_back({ std::string(server), std::string(share), TrimHostDirectory(hostDirectory) });
+    State().shares.push_back({ std::string(server), std::string(share), TrimHostDirectory(hostDirectory) });
     return true;
 }
 
 void UnmapAllDrives()
 {
-    for (int i = 0; i < DriveCount; ++i) {
-        g_DriveRoots[i].clear();
-        g_DriveTypes[i] = 0;
-        g_VolumeLabels[i].clear();
-    }
-    g_Shares.clear();
-    g_WindowsDirectory.clear();
-    g_Current = WindowsPath { g_ProgramDrive, {}, {}, {} };
+    State() = FileSystemState {};
+    State().current = WindowsPath { s_ProgramDrive, {}, {}, {} };
 }
 
 void SetDriveType(char letter, UINT driveType)
 {
     int index = DriveIndex(letter);
     if (index >= 0)
-        g_DriveTypes[index] = driveType;
+        State().driveTypes[index] = driveType;
 }
 
 void SetVolumeLabel(char letter, std::string_view label)
 {
     int index = DriveIndex(letter);
     if (index >= 0)
-        g_VolumeLabels[index] = std::string(label);
+        State().volumeLabels[index] = std::string(label);
 }
 
 std::optional<std::string> DriveRoot(char letter)
 {
     int index = DriveIndex(letter);
-    if (index < 0 || g_DriveRoots[index].empty())
+    if (index < 0 || State().driveRoots[index].empty())
         return std::nullopt;
-    return g_DriveRoots[index];
+    return State().driveRoots[index];
 }
 
 std::optional<std::string> ResolvePath(std::string_view windowsPath, ResolveFor purpose)
@@ -364,20 +364,10 @@ DWORD ErrorFromErrno(int error)
     }
 }
 
-FILE* OpenHostFile(std::string_view windowsPath, const char* fopenMode)
+bool IsRootPath(std::string_view windowsPath)
 {
-    if (!fopenMode || !*fopenMode) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    ResolveFor purpose = fopenMode[0] == 'r' ? ResolveFor::Existing : ResolveFor::Create;
-    std::optional<std::string> host = ResolvePath(windowsPath, purpose);
-    if (!host)
-        return nullptr;
-    FILE* file = std::fopen(host->c_str(), fopenMode);
-    if (!file)
-        SetLastError(ErrorFromErrno(errno));
-    return file;
+    std::optional<WindowsPath> path = ParseWindowsPath(windowsPath);
+    return path && path->components.empty();
 }
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name)
@@ -411,7 +401,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name)
                 matched = (!atEnd && name[n] == '.' && next[n + 1]) || (atEnd && next[n]);
                 break;
             default:
-                matched = !atEnd && FoldCase(name[n]) == FoldCase(c) && next[n + 1];
+                matched = !atEnd && AsciiToLower(name[n]) == AsciiToLower(c) && next[n + 1];
                 break;
             }
             current[n] = matched;
@@ -423,31 +413,54 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name)
 
 void SetWindowsDirectory(std::string_view hostDirectory)
 {
-    g_WindowsDirectory = TrimHostDirectory(hostDirectory);
-    if (g_WindowsDirectory.empty())
-        g_DriveRoots['W' - 'A'].clear();
+    State().windowsDirectory = TrimHostDirectory(hostDirectory);
+    if (State().windowsDirectory.empty())
+        State().driveRoots['W' - 'A'].clear();
     else
-        g_DriveRoots['W' - 'A'] = g_WindowsDirectory;
+        State().driveRoots['W' - 'A'] = State().windowsDirectory;
 }
 
-std::string WindowsDirectory() { return g_WindowsDirectory; }
+std::string WindowsDirectory() { return State().windowsDirectory; }
 
-char ProgramDrive() { return g_ProgramDrive; }
+char ProgramDrive() { return s_ProgramDrive; }
 
 void SetProgramDrive(char letter)
 {
     int index = DriveIndex(letter);
     if (index < 0)
         return;
-    g_ProgramDrive = static_cast<char>('A' + index);
-    g_Current = WindowsPath { g_ProgramDrive, {}, {}, {} };
+    s_ProgramDrive = static_cast<char>('A' + index);
+    if (IsInitialised())
+        State().current = WindowsPath { s_ProgramDrive, {}, {}, {} };
+}
+
+bool SetProgramFolder(char letter, std::string_view hostDirectory)
+{
+    if (DriveIndex(letter) < 0 || hostDirectory.empty())
+        return Fail("SetProgramFolder: drive '%c' and a folder are both needed", letter);
+    s_ProgramFolder = TrimHostDirectory(hostDirectory);
+    SetProgramDrive(letter);
+    if (IsInitialised())
+        State().driveRoots[DriveIndex(letter)] = s_ProgramFolder;
+    return true;
+}
+
+void PartDeleter::operator()(FileSystemState* state) const { delete state; }
+
+Part<FileSystemState> MakeFileSystemState()
+{
+    Part<FileSystemState> state(new FileSystemState);
+    state->current = WindowsPath { s_ProgramDrive, {}, {}, {} };
+    if (!s_ProgramFolder.empty())
+        state->driveRoots[s_ProgramDrive - 'A'] = s_ProgramFolder;
+    return state;
 }
 
 }
 
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer)
 {
-    std::string current = plat::FormatWindowsPath(plat::g_Current);
+    std::string current = plat::FormatWindowsPath(plat::State().current);
     if (!buffer || bufferLength <= current.size())
         return static_cast<DWORD>(current.size() + 1);
     std::memcpy(buffer, current.c_str(), current.size() + 1);
@@ -470,13 +483,13 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName)
         SetLastError(host ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    plat::g_Current = *path;
+    plat::State().current = *path;
     return TRUE;
 }
 
 UINT GetDriveTypeA(LPCSTR rootPathName)
 {
-    char letter = plat::g_Current.drive;
+    char letter = plat::State().current.drive;
     if (rootPathName && rootPathName[0] && rootPathName[1] == ':') {
         letter = rootPathName[0];
     } else if (rootPathName && plat::IsSeparator(rootPathName[0]) && plat::IsSeparator(rootPathName[1])) {
@@ -486,20 +499,20 @@ UINT GetDriveTypeA(LPCSTR rootPathName)
         return DRIVE_NO_ROOT_DIR;
     }
     if (!letter) {
-        std::optional<std::string> root = plat::HostRootOf(plat::g_Current);
+        std::optional<std::string> root = plat::HostRootOf(plat::State().current);
         return root ? DRIVE_REMOTE : DRIVE_NO_ROOT_DIR;
     }
     int index = plat::DriveIndex(letter);
-    if (index < 0 || plat::g_DriveRoots[index].empty())
+    if (index < 0 || plat::State().driveRoots[index].empty())
         return DRIVE_NO_ROOT_DIR;
-    return plat::g_DriveTypes[index] ? plat::g_DriveTypes[index] : DRIVE_FIXED;
+    return plat::State().driveTypes[index] ? plat::State().driveTypes[index] : DRIVE_FIXED;
 }
 
 DWORD GetLogicalDrives()
 {
     DWORD mask = 0;
     for (int i = 0; i < plat::DriveCount; ++i)
-        if (!plat::g_DriveRoots[i].empty())
+        if (!plat::State().driveRoots[i].empty())
             mask |= 1u << i;
     return mask;
 }
@@ -521,17 +534,17 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
     LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength, LPDWORD fileSystemFlags,
     LPSTR fileSystemNameBuffer, DWORD fileSystemNameSize)
 {
-    char letter = plat::g_Current.drive;
+    char letter = plat::State().current.drive;
     if (rootPathName && rootPathName[0] && rootPathName[1] == ':')
         letter = rootPathName[0];
     int index = plat::DriveIndex(letter);
-    if (index < 0 || plat::g_DriveRoots[index].empty()) {
+    if (index < 0 || plat::State().driveRoots[index].empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
     const UINT type = GetDriveTypeA(std::string { static_cast<char>('A' + index), ':', '\\' }.c_str());
     const std::string fileSystem = type == DRIVE_CDROM ? "CDFS" : "FAT";
-    if (!CopyOut(plat::g_VolumeLabels[index], volumeNameBuffer, volumeNameSize)
+    if (!CopyOut(plat::State().volumeLabels[index], volumeNameBuffer, volumeNameSize)
         || !CopyOut(fileSystem, fileSystemNameBuffer, fileSystemNameSize)) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return FALSE;
@@ -547,9 +560,9 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
 
 DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
 {
-    if (plat::g_DriveRoots['T' - 'A'].empty()) {
+    if (plat::State().driveRoots['T' - 'A'].empty()) {
         const char* host = std::getenv("TMPDIR");
-        plat::g_DriveRoots['T' - 'A'] = plat::TrimHostDirectory(host && *host ? host : "/tmp");
+        plat::State().driveRoots['T' - 'A'] = plat::TrimHostDirectory(host && *host ? host : "/tmp");
     }
     const std::string path = "T:\\";
     if (!buffer || bufferLength <= path.size())

@@ -6,7 +6,6 @@
 
 #include "platform/win32/Types.h"
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +17,9 @@ namespace plat {
 [[nodiscard]] bool MapDrive(char letter, std::string_view hostDirectory);
 // \\server\share\... stands for the host folder. Server and share compare without case.
 [[nodiscard]] bool MapShare(std::string_view server, std::string_view share, std::string_view hostDirectory);
-// Forgets every drive and share mapping, drive types and volume labels, and puts the current
-// directory back at the root of the program's drive.
+// Forgets every drive and share mapping, drive types and volume labels and the Windows
+// directory, and puts the current directory back at the root of the program's drive. All of them
+// belong to one run of the layer: Initialise starts with only the program's drive mapped.
 void UnmapAllDrives();
 
 // What GetDriveTypeA answers for a mapped drive (DRIVE_FIXED unless set) and the label that
@@ -49,10 +49,8 @@ std::optional<std::string> FullWindowsPath(std::string_view windowsPath);
 // ERROR_TOO_MANY_OPEN_FILES, EACCES ERROR_ACCESS_DENIED, a missing device ERROR_BAD_UNIT, ...).
 DWORD ErrorFromErrno(int error);
 
-// fopen of the resolved host path. Modes that begin with 'r' need an existing file; 'w' and 'a'
-// create it in an existing folder. Null, with the last error set, when the path does not resolve
-// or the host refuses.
-FILE* OpenHostFile(std::string_view windowsPath, const char* fopenMode);
+// True when the path names the root of a drive or of a share; no file is looked at.
+bool IsRootPath(std::string_view windowsPath);
 
 // DOS wildcard matching of one name: '*' and '?', case ignored; "*.*" matches names with and
 // without a dot, "*." only names without one, and '?' may match nothing before a dot or the end.
@@ -65,8 +63,13 @@ void SetWindowsDirectory(std::string_view hostDirectory);
 // The host folder of the Windows directory, empty when none is configured.
 std::string WindowsDirectory();
 
-// The program's drive letter ('C' by default). Setting it puts the current directory at its root.
+// The program's drive letter ('C' by default), a fact of the process. Setting it puts the current
+// directory of the running layer at its root.
 char ProgramDrive();
 void SetProgramDrive(char letter);
+// Records the host folder of the program's drive for the process: every Initialise maps it
+// afresh, and a running layer maps it at once. False, with a log line, for a bad letter or an
+// empty folder.
+[[nodiscard]] bool SetProgramFolder(char letter, std::string_view hostDirectory);
 
 }

@@ -1,8 +1,11 @@
 // The handle-based file calls, attributes, path splitting and the directory search, over host
-// files found through the path mapping. HFILE values index the layer's own table.
+// files found through the path mapping. HFILE values are kernel handles of the layer's own table.
 #include "platform/win32/Files.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Handles.h"
+#include "platform/core/HostFile.h"
+#include "platform/core/LayerState.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
@@ -10,40 +13,70 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
+#include <unordered_map>
+#include <utility>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <dirent.h>
 
-namespace {
+namespace plat {
 
-// Open host descriptors; HFILE n is slot n - 1, and -1 marks a free slot.
-std::vector<int> g_Files;
-WORD g_InjectedOpenError = 0;
-UINT g_ErrorMode = 0;
+// An open HFILE: a plain host file, or a replacement that takes the named file's place when it
+// is closed.
+struct OpenHandleEntry {
+    HostFile file;
+    HostReplacement replacement;
 
-HFILE AddFile(int descriptor)
-{
-    for (size_t i = 0; i < g_Files.size(); ++i) {
-        if (g_Files[i] < 0) {
-            g_Files[i] = descriptor;
-            return static_cast<HFILE>(i + 1);
-        }
-    }
-    g_Files.push_back(descriptor);
-    return static_cast<HFILE>(g_Files.size());
+    HostFile& Host() { return replacement.IsOpen() ? replacement.File() : file; }
+};
+
+struct DirectorySearch {
+    std::string directory;
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+// The open files and searches of one run, with the error mode and the open error a test injected.
+struct FileState {
+    std::unordered_map<HFILE, OpenHandleEntry> files;
+    std::unordered_map<std::intptr_t, DirectorySearch> searches;
+    WORD injectedOpenError = 0;
+    UINT errorMode = 0;
+};
+
+void PartDeleter::operator()(FileState* state) const { delete state; }
+Part<FileState> MakeFileState() { return Part<FileState>(new FileState); }
+
 }
 
-// The host descriptor of an open HFILE, or -1 with ERROR_INVALID_HANDLE.
-int DescriptorOf(HFILE file)
+namespace {
+
+plat::FileState& State() { return *plat::Layer().files; }
+
+// The entry of an open HFILE, or null with ERROR_INVALID_HANDLE. Values of other kinds, closed
+// handles and handles of an earlier run name nothing.
+plat::OpenHandleEntry* EntryOf(HFILE file)
 {
-    if (file < 1 || static_cast<size_t>(file) > g_Files.size() || g_Files[file - 1] < 0) {
+    auto found = State().files.find(file);
+    if (found == State().files.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return -1;
+        return nullptr;
     }
-    return g_Files[file - 1];
+    return &found->second;
+}
+
+// A fresh handle for the entry; HFILE_ERROR with ERROR_TOO_MANY_OPEN_FILES once handles run out.
+HFILE AddFile(plat::OpenHandleEntry entry)
+{
+    const HFILE handle = plat::NewHandle<HFILE>(plat::HandleKind::Kernel);
+    if (handle == 0) {
+        SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+        return HFILE_ERROR;
+    }
+    State().files.emplace(handle, std::move(entry));
+    return handle;
 }
 
 bool IsHostDirectory(const std::string& host)
@@ -52,15 +85,15 @@ bool IsHostDirectory(const std::string& host)
     return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int HostAccess(UINT style)
+plat::HostOpen HostAccess(UINT style)
 {
     switch (style & 0x3) {
     case OF_WRITE:
-        return O_WRONLY;
+        return plat::HostOpen::Write;
     case OF_READWRITE:
-        return O_RDWR;
+        return plat::HostOpen::ReadWrite;
     default:
-        return O_RDONLY;
+        return plat::HostOpen::Read;
     }
 }
 
@@ -71,17 +104,11 @@ HFILE OpenHandle(LPCSTR name, UINT style)
     std::optional<std::string> host = plat::ResolvePath(name, create ? plat::ResolveFor::Create : plat::ResolveFor::Existing);
     if (!host)
         return HFILE_ERROR;
-    if (IsHostDirectory(*host)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    plat::OpenHandleEntry entry;
+    entry.file = plat::HostFile::Open(*host, create ? plat::HostOpen::Create : HostAccess(style));
+    if (!entry.file.IsOpen())
         return HFILE_ERROR;
-    }
-    int flags = O_CLOEXEC | (create ? (O_RDWR | O_CREAT | O_TRUNC) : HostAccess(style));
-    int descriptor = open(host->c_str(), flags, 0644);
-    if (descriptor < 0) {
-        SetLastError(plat::ErrorFromErrno(errno));
-        return HFILE_ERROR;
-    }
-    return AddFile(descriptor);
+    return AddFile(std::move(entry));
 }
 
 void FillPathName(OFSTRUCT& info, LPCSTR name)
@@ -100,43 +127,6 @@ HFILE FailOpen(OFSTRUCT& info, DWORD error)
     return HFILE_ERROR;
 }
 
-// Reads until count bytes or the end of the file; -1 on a host error.
-long ReadAll(int descriptor, void* buffer, size_t count)
-{
-    size_t done = 0;
-    auto* bytes = static_cast<char*>(buffer);
-    while (done < count) {
-        ssize_t got = read(descriptor, bytes + done, count - done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            SetLastError(plat::ErrorFromErrno(errno));
-            return -1;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<size_t>(got);
-    }
-    return static_cast<long>(done);
-}
-
-long WriteAll(int descriptor, const void* buffer, size_t count)
-{
-    size_t done = 0;
-    auto* bytes = static_cast<const char*>(buffer);
-    while (done < count) {
-        ssize_t put = write(descriptor, bytes + done, count - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            SetLastError(plat::ErrorFromErrno(errno));
-            return -1;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return static_cast<long>(done);
-}
-
 bool IsPathSeparator(char c) { return c == '\\' || c == '/'; }
 
 // Copies length bytes of text into an output of size bytes (null means not wanted).
@@ -149,16 +139,7 @@ void CopyPiece(char* out, size_t size, const char* text, size_t length)
     out[length] = '\0';
 }
 
-struct Search {
-    std::string directory;
-    std::vector<std::string> names;
-    size_t next = 0;
-};
-
-std::map<std::intptr_t, Search> g_Searches;
-std::intptr_t g_NextSearch = 1;
-
-void FillFindData(const Search& search, const std::string& name, _finddata_t& info)
+void FillFindData(const plat::DirectorySearch& search, const std::string& name, _finddata_t& info)
 {
     std::memset(&info, 0, sizeof info);
     CopyPiece(info.name, sizeof info.name, name.data(), name.size());
@@ -175,13 +156,41 @@ void FillFindData(const Search& search, const std::string& name, _finddata_t& in
     info.time_create = status.st_ctime;
     info.time_access = status.st_atime;
     info.time_write = status.st_mtime;
-    info.size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<_fsize_t>(status.st_size);
+    // A folder has no size of its own.
+    if (!S_ISDIR(status.st_mode))
+        info.size = status.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<_fsize_t>(status.st_size);
 }
 
 }
 
 namespace plat {
-void InjectOpenFileError(WORD errorCode) { g_InjectedOpenError = errorCode; }
+
+void InjectOpenFileError(WORD errorCode) { State().injectedOpenError = errorCode; }
+
+HFILE CreateReplacementFile(LPCSTR fileName)
+{
+    if (!fileName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return HFILE_ERROR;
+    }
+    std::optional<std::string> host = ResolvePath(fileName, ResolveFor::Create);
+    if (!host)
+        return HFILE_ERROR;
+    OpenHandleEntry entry;
+    entry.replacement = HostReplacement::Begin(*host);
+    if (!entry.replacement.IsOpen())
+        return HFILE_ERROR;
+    return AddFile(std::move(entry));
+}
+
+bool DiscardFile(HFILE file)
+{
+    if (!EntryOf(file))
+        return false;
+    State().files.erase(file);
+    return true;
+}
+
 }
 
 HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT reOpenBuff, UINT style)
@@ -194,9 +203,7 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT reOpenBuff, UINT style)
         return FailOpen(info, ERROR_INVALID_PARAMETER);
     FillPathName(info, fileName);
     info.fFixedDisk = GetDriveTypeA(info.szPathName) == DRIVE_FIXED;
-    if (g_InjectedOpenError) {
-        const WORD code = g_InjectedOpenError;
-        g_InjectedOpenError = 0;
+    if (const WORD code = std::exchange(State().injectedOpenError, WORD { 0 })) {
         return FailOpen(info, code);
     }
     if (style & OF_PARSE)
@@ -242,14 +249,24 @@ namespace {
 template <typename Transfer, typename Buffer>
 long TransferBlock(HFILE file, Buffer buffer, long bytes, Transfer transfer)
 {
-    const int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
+    plat::OpenHandleEntry* entry = EntryOf(file);
+    if (!entry)
         return HFILE_ERROR;
     if (bytes < 0 || (!buffer && bytes)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    return transfer(descriptor, buffer, static_cast<size_t>(bytes));
+    return transfer(entry->Host(), buffer, static_cast<size_t>(bytes));
+}
+
+long ReadBlock(plat::HostFile& file, LPVOID buffer, size_t count)
+{
+    return file.Read(buffer, count);
+}
+
+long WriteBlock(plat::HostFile& file, LPCSTR buffer, size_t count)
+{
+    return file.WriteAll(buffer, count) ? static_cast<long>(count) : HFILE_ERROR;
 }
 
 // The 16-bit-era calls count in UINT and answer (UINT)HFILE_ERROR on failure.
@@ -266,12 +283,12 @@ UINT _lread(HFILE file, LPVOID buffer, UINT bytes)
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<UINT>(HFILE_ERROR);
     }
-    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), ReadAll));
+    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), ReadBlock));
 }
 
 long _hread(HFILE file, LPVOID buffer, long bytes)
 {
-    return TransferBlock(file, buffer, bytes, ReadAll);
+    return TransferBlock(file, buffer, bytes, ReadBlock);
 }
 
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes)
@@ -280,27 +297,28 @@ UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes)
         SetLastError(ERROR_INVALID_PARAMETER);
         return static_cast<UINT>(HFILE_ERROR);
     }
-    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), WriteAll));
+    return AsUint(TransferBlock(file, buffer, static_cast<long>(bytes), WriteBlock));
 }
 
 long _hwrite(HFILE file, LPCSTR buffer, long bytes)
 {
-    return TransferBlock(file, buffer, bytes, WriteAll);
+    return TransferBlock(file, buffer, bytes, WriteBlock);
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
+    plat::OpenHandleEntry* entry = EntryOf(file);
+    if (!entry)
         return HFILE_ERROR;
     int whence = origin == FILE_BEGIN ? SEEK_SET : origin == FILE_CURRENT ? SEEK_CUR : origin == FILE_END ? SEEK_END : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    off_t position = lseek(descriptor, offset, whence);
+    const long long position = entry->Host().Seek(offset, whence);
     if (position < 0) {
-        SetLastError(errno == EINVAL ? ERROR_NEGATIVE_SEEK : plat::ErrorFromErrno(errno));
+        if (errno == EINVAL)
+            SetLastError(ERROR_NEGATIVE_SEEK);
         return HFILE_ERROR;
     }
     if (position > 0x7FFFFFFF) {
@@ -312,47 +330,45 @@ LONG _llseek(HFILE file, LONG offset, int origin)
 
 HFILE _lclose(HFILE file)
 {
-    int descriptor = DescriptorOf(file);
-    if (descriptor < 0)
+    plat::OpenHandleEntry* entry = EntryOf(file);
+    if (!entry)
         return HFILE_ERROR;
-    g_Files[file - 1] = -1;
-    close(descriptor);
-    return 0;
+    // The handle is gone whatever the close answers; a replacement takes the file's place only
+    // when every byte reached the disk.
+    plat::OpenHandleEntry closing = std::move(*entry);
+    State().files.erase(file);
+    const bool closed = closing.replacement.IsOpen() ? closing.replacement.Commit() : closing.file.Close();
+    return closed ? 0 : HFILE_ERROR;
 }
 
 DWORD GetFileSize(HFILE file, LPDWORD sizeHigh)
 {
-    int descriptor = DescriptorOf(file);
-    struct stat info;
-    if (descriptor < 0)
+    plat::OpenHandleEntry* entry = EntryOf(file);
+    if (!entry)
         return INVALID_FILE_SIZE;
-    if (fstat(descriptor, &info) != 0) {
-        SetLastError(plat::ErrorFromErrno(errno));
+    const long long size = entry->Host().Size();
+    if (size < 0)
         return INVALID_FILE_SIZE;
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const auto bytes = static_cast<std::uint64_t>(size);
     if (sizeHigh)
-        *sizeHigh = static_cast<DWORD>(size >> 32);
-    if (static_cast<DWORD>(size) == INVALID_FILE_SIZE)
+        *sizeHigh = static_cast<DWORD>(bytes >> 32);
+    if (static_cast<DWORD>(bytes) == INVALID_FILE_SIZE)
         SetLastError(ERROR_SUCCESS);
-    return static_cast<DWORD>(size);
+    return static_cast<DWORD>(bytes);
 }
 
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
 {
-    const auto value = reinterpret_cast<std::intptr_t>(file);
-    if (value < 1 || value > 0x7FFFFFFF) {
+    if (!plat::IsHandleOfKind(file, plat::HandleKind::Kernel)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return INVALID_FILE_SIZE;
     }
-    return GetFileSize(static_cast<HFILE>(value), sizeHigh);
+    return GetFileSize(static_cast<HFILE>(reinterpret_cast<std::uintptr_t>(file)), sizeHigh);
 }
 
 UINT SetErrorMode(UINT mode)
 {
-    const UINT previous = g_ErrorMode;
-    g_ErrorMode = mode;
-    return previous;
+    return std::exchange(State().errorMode, mode);
 }
 
 BOOL DeleteFileA(LPCSTR fileName)
@@ -475,7 +491,7 @@ std::intptr_t _findfirst(const char* fileSpec, _finddata_t* fileInfo)
         errno = ENOENT;
         return -1;
     }
-    Search search;
+    plat::DirectorySearch search;
     search.directory = *host;
     if (DIR* listing = opendir(host->c_str())) {
         while (const dirent* entry = readdir(listing)) {
@@ -485,26 +501,37 @@ std::intptr_t _findfirst(const char* fileSpec, _finddata_t* fileInfo)
         }
         closedir(listing);
     }
+    std::sort(search.names.begin(), search.names.end());
+    // A folder below a root lists itself and its parent first, as the directory dialogs expect;
+    // a root has neither.
+    if (!plat::IsRootPath(directory.empty() ? "." : directory)) {
+        for (const char* dots : { "..", "." })
+            if (plat::MatchesDosPattern(pattern, dots))
+                search.names.insert(search.names.begin(), dots);
+    }
     if (search.names.empty()) {
         errno = ENOENT;
         return -1;
     }
-    std::sort(search.names.begin(), search.names.end());
+    const auto handle = static_cast<std::intptr_t>(plat::NewHandleValue(plat::HandleKind::Search));
+    if (handle == 0) {
+        errno = ENOMEM;
+        return -1;
+    }
     FillFindData(search, search.names[0], *fileInfo);
     search.next = 1;
-    const std::intptr_t handle = g_NextSearch++;
-    g_Searches.emplace(handle, std::move(search));
+    State().searches.emplace(handle, std::move(search));
     return handle;
 }
 
 int _findnext(std::intptr_t handle, _finddata_t* fileInfo)
 {
-    auto found = g_Searches.find(handle);
-    if (found == g_Searches.end() || !fileInfo) {
+    auto found = State().searches.find(handle);
+    if (found == State().searches.end() || !fileInfo) {
         errno = EINVAL;
         return -1;
     }
-    Search& search = found->second;
+    plat::DirectorySearch& search = found->second;
     if (search.next >= search.names.size()) {
         errno = ENOENT;
         return -1;
@@ -515,7 +542,7 @@ int _findnext(std::intptr_t handle, _finddata_t* fileInfo)
 
 int _findclose(std::intptr_t handle)
 {
-    if (g_Searches.erase(handle) == 0) {
+    if (State().searches.erase(handle) == 0) {
         errno = EINVAL;
         return -1;
     }

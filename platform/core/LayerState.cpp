@@ -8,6 +8,10 @@ namespace plat {
 LayerState::LayerState()
     : clock(MakeClockState())
     , dialogScript(MakeDialogScriptState())
+    , fileSystem(MakeFileSystemState())
+    , hostFile(MakeHostFileState())
+    , files(MakeFileState())
+    , memory(MakeMemoryState())
     , screen(MakeScreenState())
     , gdi(MakeGdiState())
 {

@@ -10,6 +10,10 @@ namespace plat {
 class Backend;
 struct ClockState;
 struct DialogScriptState;
+struct FileSystemState;
+struct HostFileState;
+struct FileState;
+struct MemoryState;
 struct ScreenState;
 struct GdiState;
 
@@ -17,6 +21,10 @@ struct GdiState;
 struct PartDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
+    void operator()(FileSystemState* state) const;
+    void operator()(HostFileState* state) const;
+    void operator()(FileState* state) const;
+    void operator()(MemoryState* state) const;
     void operator()(ScreenState* state) const;
     void operator()(GdiState* state) const;
 };
@@ -27,12 +35,20 @@ using Part = std::unique_ptr<T, PartDeleter>;
 // Each part's file makes it, fresh.
 Part<ClockState> MakeClockState();
 Part<DialogScriptState> MakeDialogScriptState();
+Part<FileSystemState> MakeFileSystemState();
+Part<HostFileState> MakeHostFileState();
+Part<FileState> MakeFileState();
+Part<MemoryState> MakeMemoryState();
 Part<ScreenState> MakeScreenState();
 Part<GdiState> MakeGdiState();
 
 struct LayerState {
     Part<ClockState> clock;
     Part<DialogScriptState> dialogScript;
+    Part<FileSystemState> fileSystem;
+    Part<HostFileState> hostFile;
+    Part<FileState> files;
+    Part<MemoryState> memory;
     Part<ScreenState> screen;
     Part<GdiState> gdi;
     std::unique_ptr<Backend> backend;

@@ -2,6 +2,8 @@
 // table, so a handle or address the layer did not hand out is recognised without touching it.
 #include "platform/win32/Memory.h"
 
+#include "platform/core/Handles.h"
+#include "platform/core/LayerState.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
@@ -9,7 +11,6 @@
 #include <cstring>
 #include <sys/sysinfo.h>
 #include <unordered_map>
-#include <vector>
 
 namespace {
 
@@ -22,28 +23,48 @@ struct alignas(std::max_align_t) BlockHeader {
     SIZE_T size;     // what the caller asked for
     SIZE_T capacity; // what the heap holds for it
     UINT lockCount;
+    bool discarded;  // a movable block with no memory: it locks to null until reallocated
     HGLOBAL handle;
 };
 
-// Handle to data address, and data address to handle. A fixed block's handle is its address.
-std::unordered_map<HGLOBAL, BYTE*> g_Handles;
-std::unordered_map<const void*, HGLOBAL> g_Addresses;
-// Movable handles are tokens below any address the host hands out (between the lowest mappable
-// page and the usual program image base), reused once freed.
-constexpr std::uintptr_t FirstMovableToken = 0x10000;
-constexpr std::uintptr_t LastMovableToken = 0x3FFFF0;
-std::uintptr_t g_NextMovable = FirstMovableToken;
-std::vector<HGLOBAL> g_FreeMovable;
-int g_FailuresToInject = 0;
-DWORDLONG g_ReportedPhysicalMemory = 0;
-
 BlockHeader* HeaderOf(BYTE* data) { return reinterpret_cast<BlockHeader*>(data) - 1; }
+
+}
+
+namespace plat {
+
+// The blocks of one run: handle to data address and data address to handle (a discarded block
+// has no address), and the test knobs. A fixed block's handle is its address; a movable block's
+// handle is a Memory handle, never reused.
+struct MemoryState {
+    std::unordered_map<HGLOBAL, BYTE*> handles;
+    std::unordered_map<const void*, HGLOBAL> addresses;
+    int failuresToInject = 0;
+    DWORDLONG reportedPhysicalMemory = 0;
+};
+
+void PartDeleter::operator()(MemoryState* state) const
+{
+    // Blocks the program did not free end with the run that made them.
+    for (auto& [handle, data] : state->handles)
+        std::free(HeaderOf(data));
+    delete state;
+}
+
+Part<MemoryState> MakeMemoryState() { return Part<MemoryState>(new MemoryState); }
+
+}
+
+namespace {
+
+plat::MemoryState& State() { return *plat::Layer().memory; }
 
 // The block of a handle the layer handed out, or null with ERROR_INVALID_HANDLE.
 BlockHeader* Lookup(HGLOBAL memory)
 {
-    auto found = memory ? g_Handles.find(memory) : g_Handles.end();
-    if (found == g_Handles.end() || HeaderOf(found->second)->magic != BlockMagic) {
+    auto& handles = State().handles;
+    auto found = memory ? handles.find(memory) : handles.end();
+    if (found == handles.end() || HeaderOf(found->second)->magic != BlockMagic) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -54,17 +75,18 @@ BYTE* DataOf(BlockHeader* header) { return reinterpret_cast<BYTE*>(header + 1); 
 
 bool TakeInjectedFailure()
 {
-    if (g_FailuresToInject <= 0)
+    int& failures = State().failuresToInject;
+    if (failures <= 0)
         return false;
-    --g_FailuresToInject;
+    --failures;
     return true;
 }
 
 }
 
 namespace plat {
-void FailGlobalAllocations(int count) { g_FailuresToInject = std::max(count, 0); }
-void SetReportedPhysicalMemory(DWORDLONG bytes) { g_ReportedPhysicalMemory = bytes; }
+void FailGlobalAllocations(int count) { State().failuresToInject = std::max(count, 0); }
+void SetReportedPhysicalMemory(DWORDLONG bytes) { State().reportedPhysicalMemory = bytes; }
 }
 
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
@@ -74,30 +96,36 @@ HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes)
         return nullptr;
     }
     const bool movable = flags & GMEM_MOVEABLE;
-    if (movable && g_FreeMovable.empty() && g_NextMovable > LastMovableToken) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
+    HGLOBAL handle = nullptr;
+    if (movable) {
+        handle = plat::NewHandle<HGLOBAL>(plat::HandleKind::Memory);
+        if (!handle) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return nullptr;
+        }
     }
     auto* header = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + bytes));
     if (!header) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    *header = BlockHeader { BlockMagic, flags, bytes, bytes, 0, nullptr };
+    // A movable block of no bytes is born discarded: it has a handle but no memory.
+    *header = BlockHeader { BlockMagic, flags, bytes, bytes, 0, movable && bytes == 0, handle };
     BYTE* data = DataOf(header);
+    if (!movable)
+        header->handle = data;
+    plat::MemoryState& state = State();
+    if (state.handles.count(header->handle)) {
+        // A fixed block's address that equals a live movable handle cannot be told apart from it.
+        std::free(header);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     if (flags & GMEM_ZEROINIT)
         std::memset(data, 0, bytes);
-    if (movable && !g_FreeMovable.empty()) {
-        header->handle = g_FreeMovable.back();
-        g_FreeMovable.pop_back();
-    } else if (movable) {
-        header->handle = reinterpret_cast<HGLOBAL>(g_NextMovable);
-        g_NextMovable += 16;
-    } else {
-        header->handle = data;
-    }
-    g_Handles[header->handle] = data;
-    g_Addresses[data] = header->handle;
+    state.handles[header->handle] = data;
+    if (!header->discarded)
+        state.addresses[data] = header->handle;
     return header->handle;
 }
 
@@ -111,11 +139,22 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags)
         header->flags = (header->flags & ~GMEM_DISCARDABLE) | (flags & GMEM_DISCARDABLE);
         return memory;
     }
+    plat::MemoryState& state = State();
     const bool zero = (flags | header->flags) & GMEM_ZEROINIT;
+    if (header->discarded) {
+        if (bytes == 0)
+            return memory;
+        // Memory for a discarded block: it comes back with the new size and fresh bytes.
+        header->size = 0;
+    }
     if (bytes <= header->capacity) {
         if (zero && bytes > header->size)
             std::memset(DataOf(header) + header->size, 0, bytes - header->size);
         header->size = bytes;
+        if (header->discarded) {
+            header->discarded = false;
+            state.addresses[DataOf(header)] = header->handle;
+        }
         return memory;
     }
     const bool movable = header->flags & GMEM_MOVEABLE;
@@ -135,15 +174,16 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags)
         std::memset(data + moved->size, 0, bytes - moved->size);
     moved->size = bytes;
     moved->capacity = bytes;
-    g_Addresses.erase(oldData);
+    moved->discarded = false;
+    state.addresses.erase(oldData);
     if (movable) {
-        g_Handles[moved->handle] = data;
+        state.handles[moved->handle] = data;
     } else {
-        g_Handles.erase(moved->handle);
+        state.handles.erase(moved->handle);
         moved->handle = data;
-        g_Handles[data] = data;
+        state.handles[data] = data;
     }
-    g_Addresses[data] = moved->handle;
+    state.addresses[data] = moved->handle;
     return moved->handle;
 }
 
@@ -152,6 +192,10 @@ LPVOID GlobalLock(HGLOBAL memory)
     BlockHeader* header = Lookup(memory);
     if (!header)
         return nullptr;
+    if (header->discarded) {
+        SetLastError(ERROR_DISCARDED);
+        return nullptr;
+    }
     if ((header->flags & GMEM_MOVEABLE) && header->lockCount < GMEM_LOCKCOUNT)
         ++header->lockCount;
     return DataOf(header);
@@ -176,8 +220,9 @@ BOOL GlobalUnlock(HGLOBAL memory)
 
 HGLOBAL GlobalHandle(LPCVOID memory)
 {
-    auto found = memory ? g_Addresses.find(memory) : g_Addresses.end();
-    if (found == g_Addresses.end()) {
+    auto& addresses = State().addresses;
+    auto found = memory ? addresses.find(memory) : addresses.end();
+    if (found == addresses.end()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
@@ -187,7 +232,7 @@ HGLOBAL GlobalHandle(LPCVOID memory)
 SIZE_T GlobalSize(HGLOBAL memory)
 {
     BlockHeader* header = Lookup(memory);
-    return header ? header->size : 0;
+    return header && !header->discarded ? header->size : 0;
 }
 
 UINT GlobalFlags(HGLOBAL memory)
@@ -195,7 +240,7 @@ UINT GlobalFlags(HGLOBAL memory)
     BlockHeader* header = Lookup(memory);
     if (!header)
         return GMEM_INVALID_HANDLE;
-    return (header->flags & GMEM_DISCARDABLE) | header->lockCount;
+    return (header->flags & GMEM_DISCARDABLE) | (header->discarded ? GMEM_DISCARDED : 0) | header->lockCount;
 }
 
 HGLOBAL GlobalFree(HGLOBAL memory)
@@ -203,10 +248,9 @@ HGLOBAL GlobalFree(HGLOBAL memory)
     BlockHeader* header = Lookup(memory);
     if (!header)
         return memory;
-    g_Addresses.erase(DataOf(header));
-    g_Handles.erase(header->handle);
-    if (header->flags & GMEM_MOVEABLE)
-        g_FreeMovable.push_back(header->handle);
+    plat::MemoryState& state = State();
+    state.addresses.erase(DataOf(header));
+    state.handles.erase(header->handle);
     header->magic = 0;
     std::free(header);
     return nullptr;
@@ -226,8 +270,8 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX buffer)
     const DWORDLONG unit = info.mem_unit ? info.mem_unit : 1;
     DWORDLONG total = static_cast<DWORDLONG>(info.totalram) * unit;
     DWORDLONG available = (static_cast<DWORDLONG>(info.freeram) + info.bufferram) * unit;
-    if (g_ReportedPhysicalMemory)
-        total = g_ReportedPhysicalMemory;
+    if (const DWORDLONG reported = State().reportedPhysicalMemory)
+        total = reported;
     available = std::min(available, total);
     const DWORDLONG swapTotal = static_cast<DWORDLONG>(info.totalswap) * unit;
     const DWORDLONG swapFree = static_cast<DWORDLONG>(info.freeswap) * unit;

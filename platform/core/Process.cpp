@@ -143,9 +143,8 @@ void SetModulePath(std::string_view hostExecutablePath, char driveLetter)
     std::filesystem::path executable = std::filesystem::absolute(std::filesystem::path(hostExecutablePath), error);
     if (error)
         executable = std::filesystem::path(hostExecutablePath);
-    if (!MapDrive(driveLetter, executable.parent_path().string()))
+    if (!SetProgramFolder(driveLetter, executable.parent_path().string()))
         return;
-    SetProgramDrive(driveLetter);
     g_ModuleFileName = std::string(1, ProgramDrive()) + ":\\" + BaseName(hostExecutablePath);
 }
 

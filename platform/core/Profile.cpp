@@ -1,19 +1,20 @@
 // INI files: read whole on every call, looked up without regard to case, and rewritten line
-// for line so that comments, order and lines the reader does not understand survive a write.
+// for line so that comments, order and lines the reader does not understand survive a write. A
+// write replaces the file atomically, so a crash, a full disk or a failed read never loses or
+// shortens it.
 #include "platform/win32/Profile.h"
 
+#include "platform/core/AsciiCase.h"
 #include "platform/core/FileSystem.h"
+#include "platform/core/HostFile.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,17 +23,6 @@ constexpr const char* WinIniName = "WIN.INI";
 constexpr const char* WindowsDrivePath = "W:\\";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i]))
-            return false;
-    return true;
-}
 
 std::string_view Trim(std::string_view text)
 {
@@ -54,7 +44,7 @@ enum class LineKind { Section, Key, Other };
 struct Line {
     LineKind kind = LineKind::Other;
     std::string_view name;  // section or key name, trimmed
-    std::string_view value; // key value, trimmed, quotes removed
+    std::string_view value; // key value, trimmed, one pair of quotes removed
 };
 
 Line Classify(std::string_view text)
@@ -76,7 +66,8 @@ Line Classify(std::string_view text)
     line.kind = LineKind::Key;
     line.name = Trim(trimmed.substr(0, equals));
     std::string_view value = Trim(trimmed.substr(equals + 1));
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+    // A value may be wrapped in one pair of double or of single quotes; the pair is not part of it.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
         value = value.substr(1, value.size() - 2);
     line.value = value;
     return line;
@@ -96,30 +87,6 @@ std::optional<std::string> ResolveIniFile(LPCSTR fileName, plat::ResolveFor purp
         return plat::ResolvePath(std::string(WindowsDrivePath) + fileName, purpose);
     }
     return plat::ResolvePath(fileName, purpose);
-}
-
-bool ReadHostFile(const std::string& host, std::string& content)
-{
-    int descriptor = open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return false;
-    struct stat info;
-    if (fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        close(descriptor);
-        return false;
-    }
-    char buffer[8192];
-    content.clear();
-    for (;;) {
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        content.append(buffer, static_cast<size_t>(got));
-    }
-    close(descriptor);
-    return true;
 }
 
 IniText SplitLines(const std::string& content)
@@ -145,7 +112,7 @@ std::optional<IniText> LoadIni(LPCSTR fileName)
 {
     std::optional<std::string> host = ResolveIniFile(fileName, plat::ResolveFor::Existing);
     std::string content;
-    if (!host || !ReadHostFile(*host, content))
+    if (!host || !plat::ReadWholeHostFile(*host, content))
         return std::nullopt;
     return SplitLines(content);
 }
@@ -155,7 +122,7 @@ int FindSection(const IniText& text, std::string_view section)
 {
     for (size_t i = 0; i < text.lines.size(); ++i) {
         Line line = Classify(text.lines[i]);
-        if (line.kind == LineKind::Section && EqualsFolded(line.name, section))
+        if (line.kind == LineKind::Section && plat::EqualsIgnoringAsciiCase(line.name, section))
             return static_cast<int>(i);
     }
     return -1;
@@ -175,7 +142,7 @@ int FindKey(const IniText& text, int header, std::string_view key)
     const size_t end = SectionEnd(text, header);
     for (size_t i = static_cast<size_t>(header) + 1; i < end; ++i) {
         Line line = Classify(text.lines[i]);
-        if (line.kind == LineKind::Key && EqualsFolded(line.name, key))
+        if (line.kind == LineKind::Key && plat::EqualsIgnoringAsciiCase(line.name, key))
             return static_cast<int>(i);
     }
     return -1;
@@ -189,7 +156,8 @@ DWORD CopyString(std::string_view text, LPSTR buffer, DWORD size)
     return static_cast<DWORD>(length);
 }
 
-// Names each terminated, then one more terminator; cut short, the buffer still ends with two.
+// Names each terminated, then one more terminator, so an empty list is two terminators; cut
+// short, the buffer still ends with two. A buffer of one byte gets one.
 DWORD CopyList(const std::vector<std::string_view>& names, LPSTR buffer, DWORD size)
 {
     std::string list;
@@ -197,10 +165,12 @@ DWORD CopyList(const std::vector<std::string_view>& names, LPSTR buffer, DWORD s
         list.append(name);
         list += '\0';
     }
+    if (names.empty())
+        list += '\0';
     list += '\0';
     if (list.size() <= size) {
         std::memcpy(buffer, list.data(), list.size());
-        return static_cast<DWORD>(list.size() - 1);
+        return names.empty() ? 0 : static_cast<DWORD>(list.size() - 1);
     }
     if (size < 2) {
         buffer[0] = '\0';
@@ -223,28 +193,14 @@ std::optional<std::string_view> FindValue(const IniText& text, LPCSTR appName, L
     return Classify(text.lines[static_cast<size_t>(key)]).value;
 }
 
-bool WriteHostFile(const std::string& host, const IniText& text)
+std::string JoinLines(const IniText& text)
 {
     std::string content;
     for (const std::string& line : text.lines) {
         content += line;
         content += text.newline;
     }
-    int descriptor = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0)
-        return false;
-    size_t done = 0;
-    while (done < content.size()) {
-        ssize_t put = write(descriptor, content.data() + done, content.size() - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            close(descriptor);
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return close(descriptor) == 0;
+    return content;
 }
 
 }
@@ -344,11 +300,14 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LP
     struct stat info;
     if (stat(host->c_str(), &info) == 0) {
         // A read-only file stays as it is, even for a user the host would let write it.
-        std::string content;
-        if (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR) || !ReadHostFile(*host, content)) {
+        if (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR)) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
         }
+        // What cannot be read whole is not rewritten: a failed read must not drop the rest.
+        std::string content;
+        if (!plat::ReadWholeHostFile(*host, content))
+            return FALSE;
         text = SplitLines(content);
     }
     int header = FindSection(text, appName);
@@ -375,11 +334,7 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LP
             --insert;
         text.lines.insert(text.lines.begin() + static_cast<long>(insert), std::string(keyName) + "=" + value);
     }
-    if (!WriteHostFile(*host, text)) {
-        SetLastError(plat::ErrorFromErrno(errno));
-        return FALSE;
-    }
-    return TRUE;
+    return plat::ReplaceHostFile(*host, JoinLines(text)) ? TRUE : FALSE;
 }
 
 DWORD GetProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString, DWORD size)

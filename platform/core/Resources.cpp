@@ -1,5 +1,6 @@
 // The program's resources served from the registered table: strings, typed binary resources,
 // and the icon and cursor handles the windows use.
+#include "platform/core/AsciiCase.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Resources.h"
@@ -28,8 +29,6 @@ IconRecord s_StockCursors[] = {
 // handles given out.
 std::map<const ResourceEntry*, IconRecord> s_ProgramIcons;
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Whether a key of the table matches a name or type as a caller gives it: an integer id, a
 // "#123" text standing for the id, or a name compared without regard to letter case.
 bool KeyMatches(const ResourceKey& key, LPCSTR query)
@@ -54,7 +53,7 @@ bool KeyMatches(const ResourceKey& key, LPCSTR query)
     const char* a = key.name;
     const char* b = query;
     for (; *a != '\0' && *b != '\0'; ++a, ++b)
-        if (*a != UpperAscii(*b))
+        if (*a != AsciiToUpper(*b))
             return false;
     return *a == *b;
 }

@@ -1,6 +1,8 @@
 // Writing and reading the version block; the layout is described in VersionBlock.h.
 #include "platform/core/VersionBlock.h"
 
+#include "platform/core/AsciiCase.h"
+
 #include <cstring>
 #include <string_view>
 
@@ -26,23 +28,6 @@ bool PutText(std::vector<std::uint8_t>& out, const std::string& text)
 }
 
 std::uint16_t GetWord(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-bool EqualNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char>(y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 // A stored text of length bytes must end with its NUL and hold no earlier one.
 bool IsStoredText(const std::uint8_t* text, std::uint16_t length)
@@ -131,14 +116,14 @@ bool QueryVersionBlock(const std::uint8_t* block, const char* path, const void**
     const std::uint8_t* p = block + HeaderSize;
     if (static_cast<std::size_t>(end - p) < translationCount * 4u)
         return false;
-    if (parts.size() == 2 && EqualNoCase(parts[0], "VarFileInfo") && EqualNoCase(parts[1], "Translation")) {
+    if (parts.size() == 2 && EqualsIgnoringAsciiCase(parts[0], "VarFileInfo") && EqualsIgnoringAsciiCase(parts[1], "Translation")) {
         if (translationCount == 0)
             return false;
         *value = p;
         *length = translationCount * 4u;
         return true;
     }
-    if (parts.size() != 3 || !EqualNoCase(parts[0], "StringFileInfo"))
+    if (parts.size() != 3 || !EqualsIgnoringAsciiCase(parts[0], "StringFileInfo"))
         return false;
     p += translationCount * 4u;
 
@@ -150,7 +135,7 @@ bool QueryVersionBlock(const std::uint8_t* block, const char* path, const void**
         p += 4;
         if (end - p < nameLength || !IsStoredText(p, nameLength))
             return false;
-        const bool tableMatches = EqualNoCase(std::string_view(reinterpret_cast<const char*>(p), nameLength - 1u), parts[1]);
+        const bool tableMatches = EqualsIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(p), nameLength - 1u), parts[1]);
         p += nameLength;
         for (std::uint16_t v = 0; v < valueCount; ++v) {
             if (end - p < 4)
@@ -161,7 +146,7 @@ bool QueryVersionBlock(const std::uint8_t* block, const char* path, const void**
             if (end - p < static_cast<std::ptrdiff_t>(keyLength) + textLength || !IsStoredText(p, keyLength)
                 || !IsStoredText(p + keyLength, textLength))
                 return false;
-            if (tableMatches && EqualNoCase(std::string_view(reinterpret_cast<const char*>(p), keyLength - 1u), parts[2])) {
+            if (tableMatches && EqualsIgnoringAsciiCase(std::string_view(reinterpret_cast<const char*>(p), keyLength - 1u), parts[2])) {
                 *value = p + keyLength;
                 *length = textLength;
                 return true;

@@ -43,8 +43,9 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT reOpenBuff, UINT style);
 HFILE _lopen(LPCSTR pathName, int readWrite);
 HFILE _lcreat(LPCSTR pathName, int attribute);
 
-// Reads and writes move the file position; a short count means the end of the file. Failure
-// answers HFILE_ERROR (as UINT or long) with the last error set.
+// Reads and writes move the file position; a short count means the end of the file, never an
+// error. Failure answers HFILE_ERROR (as UINT or long) with the last error set; a handle that is
+// not an open file of this run gives ERROR_INVALID_HANDLE.
 UINT _lread(HFILE file, LPVOID buffer, UINT bytes);
 long _hread(HFILE file, LPVOID buffer, long bytes);
 UINT _lwrite(HFILE file, LPCSTR buffer, UINT bytes);
@@ -55,7 +56,8 @@ constexpr int FILE_CURRENT = 1;
 constexpr int FILE_END = 2;
 // The new position, or HFILE_ERROR for a bad handle, origin or a position before the start.
 LONG _llseek(HFILE file, LONG offset, int origin);
-// 0, or HFILE_ERROR for a handle that is not open.
+// 0, or HFILE_ERROR for a handle that is not open or when the host reports a failed write on
+// closing; the handle is closed either way.
 HFILE _lclose(HFILE file);
 
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
@@ -119,7 +121,7 @@ void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext
 void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);
 
 // Directory search with DOS wildcards in the last component. Every entry matches whatever its
-// kind; "." and ".." are left out. Entries come in name order.
+// kind. Entries come in name order.
 constexpr unsigned _A_NORMAL = 0x00;
 constexpr unsigned _A_RDONLY = 0x01;
 constexpr unsigned _A_HIDDEN = 0x02;
@@ -139,8 +141,10 @@ struct _finddata_t {
 };
 
 // A search handle, or -1 with errno ENOENT when nothing matches. The last component of the spec
-// is a DOS wildcard pattern over files and folders alike; "." and ".." are never reported. Entries
-// come in byte order of their names, so a search gives the same order on every run.
+// is a DOS wildcard pattern over files and folders alike. In a folder below a drive or share root
+// "." and ".." come first when the pattern matches them; a root has neither. The other entries
+// come in byte order of their names, so a search gives the same order on every run. Handles are
+// never reused; a closed or foreign one answers -1 with errno EINVAL.
 std::intptr_t _findfirst(const char* fileSpec, _finddata_t* fileInfo);
 // 0 with the next entry, or -1 with errno ENOENT past the last one (EINVAL for a bad handle).
 int _findnext(std::intptr_t handle, _finddata_t* fileInfo);
@@ -150,4 +154,14 @@ namespace plat {
 // Makes the next OpenFile fail with the given nErrCode (the CD-ROM codes 101 to 104 arise only
 // this way); 0 cancels.
 void InjectOpenFileError(WORD errorCode);
+
+// Creates a file that takes the place of the named one when _lclose closes it: the bytes go to a
+// temporary file beside it, and the close flushes them to the disk and renames the file over the
+// named one, so a crash or a failed write never leaves the named file shortened. The handle takes
+// every handle call. HFILE_ERROR, with the last error, when the folder takes no new file or the
+// named file is read-only.
+HFILE CreateReplacementFile(LPCSTR fileName);
+// Closes a handle without putting a replacement in place (the named file stays as it was); any
+// other handle is simply closed. False with ERROR_INVALID_HANDLE for a handle that is not open.
+[[nodiscard]] bool DiscardFile(HFILE file);
 }

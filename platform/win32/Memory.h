@@ -13,11 +13,15 @@ constexpr UINT GMEM_SHARE = 0x2000;
 constexpr UINT GMEM_DDESHARE = 0x2000;
 constexpr UINT GHND = GMEM_MOVEABLE | GMEM_ZEROINIT;
 constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+constexpr UINT GMEM_DISCARDED = 0x4000;
 constexpr UINT GMEM_INVALID_HANDLE = 0x8000;
 constexpr UINT GMEM_LOCKCOUNT = 0x00FF;
 
-// A fixed block's handle is its address; a movable block's handle is a token that GlobalLock
-// turns into the address. Null with ERROR_NOT_ENOUGH_MEMORY when the heap refuses.
+// A fixed block's handle is its address; a movable block's handle is a Memory handle, never
+// reused, that GlobalLock turns into the address. A movable block of 0 bytes is a discarded
+// object: GlobalLock answers null (ERROR_DISCARDED), GlobalSize 0, GlobalFlags has
+// GMEM_DISCARDED, and GlobalReAlloc to a non-zero size gives it memory. Blocks belong to the run
+// of the layer that made them. Null with ERROR_NOT_ENOUGH_MEMORY when the heap refuses.
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 // A block moves only when it is movable and unlocked or GMEM_MOVEABLE is passed; otherwise it
 // keeps its address and fails when it cannot. GMEM_ZEROINIT clears bytes that grow.
@@ -29,7 +33,7 @@ LPVOID GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
 // The handle of the block whose address is given.
 HGLOBAL GlobalHandle(LPCVOID memory);
-// The size asked for, or 0 for a bad handle.
+// The size asked for, or 0 for a bad handle or a discarded block.
 SIZE_T GlobalSize(HGLOBAL memory);
 UINT GlobalFlags(HGLOBAL memory);
 // Null on success, the handle itself on failure.

@@ -1,10 +1,13 @@
 // The big-endian streams: byte-exact field forms, the string length limits, base offsets over files
-// and handles, reads past the end, the hit-mask record, and the writer that cannot open its file.
+// and handles, reads past the end, the layer's file errors, the hit-mask record, and the writer
+// that cannot open, write or replace its file.
 #include "foundation/ErrorReporting.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCHitMask.h"
+#include "platform/core/HostFile.h"
+#include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/ScratchDrive.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -28,6 +32,19 @@ Bytes StringField(std::int32_t length, std::size_t count, std::uint8_t letter = 
     Bytes bytes { static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
     bytes.insert(bytes.end(), count, letter);
     return bytes;
+}
+
+// The names a directory search finds in the drive's folder.
+std::vector<std::string> FindAllIn(const zq::test::ScratchDrive& drive, const char* pattern)
+{
+    std::vector<std::string> names;
+    _finddata_t data;
+    const std::intptr_t search = _findfirst(drive.WindowsPath(pattern).c_str(), &data);
+    for (bool more = search != -1; more; more = _findnext(search, &data) == 0)
+        names.push_back(data.name);
+    if (search != -1)
+        _findclose(search);
+    return names;
 }
 
 Bytes Sequence(std::size_t count)
@@ -134,6 +151,53 @@ TEST(BinaryReader, RefusedStringInAFileSkipsItsBytes)
     BYTE next = 0;
     reader.GetByte(next);
     EXPECT_EQ(next, 0xAB);
+}
+
+TEST(BinaryReader, RefusedStringSkipsFromANegativePosition)
+{
+    // Position 0 stands for file byte 3, so after the length the position is -1: a real position,
+    // which the skip must step from like any other.
+    zq::test::ScratchDrive drive;
+    Bytes bytes = StringField(600, 600);
+    bytes.push_back(0xAB);
+    drive.WriteFile("long.bin", bytes);
+    OFSTRUCT record {};
+    const HFILE handle = OpenFile(drive.WindowsPath("long.bin").c_str(), &record, OF_READ);
+    ASSERT_NE(handle, HFILE_ERROR);
+    {
+        ZQCBinaryReader reader(handle, 3);
+        ZQCString text("old");
+        reader.ReadString(text);
+        EXPECT_TRUE(text.IsEmpty());
+        EXPECT_EQ(reader.Tell(), 599);
+        BYTE next = 0;
+        reader.GetByte(next);
+        EXPECT_EQ(next, 0xAB);
+    }
+    EXPECT_EQ(_lclose(handle), 0);
+}
+
+// The reader opens its file through the layer's handle calls, so the layer's injected errors and
+// its last-error rules reach it.
+TEST(BinaryReader, TheLayersFileErrorsReachTheReader)
+{
+    zq::test::ScratchDrive drive;
+    drive.WriteFile("data.bin", Sequence(64));
+    const std::string name = drive.WindowsPath("DATA.bin");
+
+    plat::InjectOpenFileError(ERROR_TOO_MANY_OPEN_FILES);
+    ZQCBinaryReader refused(0, name.c_str());
+    plat::InjectOpenFileError(0);
+    EXPECT_FALSE(IsStreamOpen(refused)) << "an open error injected into the layer";
+
+    ZQCBinaryReader reader(0, name.c_str());
+    ASSERT_TRUE(IsStreamOpen(reader));
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    std::int32_t value = 5;
+    reader.ReadLong(value);
+    EXPECT_EQ(value, 5);
+    EXPECT_TRUE(StreamIsBad(reader)) << "a failed read is an error, not the end of the file";
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
 }
 
 TEST(BinaryReader, MemoryTellSeekAndReadPastTheBlock)
@@ -339,6 +403,70 @@ TEST(BinaryWriter, TextLongerThanAStoredStringIsCutToReadBack)
     EXPECT_EQ(text.GetLength(), 512);
     EXPECT_EQ(next, 0x1234);
     EXPECT_FALSE(StreamFailed(reader));
+}
+
+// The named file changes only when Close succeeds: a failed write, flush or rename leaves what it
+// held, and no temporary file stays beside it.
+TEST(BinaryWriter, CloseAnswersWhetherTheFileWasReplaced)
+{
+    zq::test::ScratchDrive drive;
+    const Bytes old { 'o', 'l', 'd' };
+    drive.WriteFile("save.bin", old);
+    const std::string name = drive.WindowsPath("save.bin");
+    struct Case {
+        const char* name;
+        plat::HostFileFault fault;
+        int error;
+    };
+    const Case cases[] = {
+        { "a full disk", plat::HostFileFault::Write, ENOSPC },
+        { "a failed flush", plat::HostFileFault::Sync, EIO },
+        { "a failed rename", plat::HostFileFault::Rename, EACCES },
+    };
+    for (const Case& c : cases) {
+        ZQCBinaryWriter writer(name.c_str());
+        ASSERT_TRUE(IsStreamOpen(writer)) << c.name;
+        writer.WriteLong(0x01020304);
+        plat::InjectHostFileFault(c.fault, c.error);
+        EXPECT_FALSE(writer.Close()) << c.name;
+        plat::InjectHostFileFault(c.fault, 0);
+        EXPECT_FALSE(IsStreamOpen(writer)) << c.name;
+        EXPECT_EQ(drive.ReadFile("save.bin"), old) << c.name;
+        EXPECT_EQ(FindAllIn(drive, "*.*"), std::vector<std::string> { "save.bin" }) << c.name;
+    }
+
+    ZQCBinaryWriter writer(name.c_str());
+    writer.WriteShort(0x4142);
+    EXPECT_EQ(drive.ReadFile("save.bin"), old) << "nothing changes before Close";
+    EXPECT_TRUE(writer.Close());
+    EXPECT_EQ(drive.ReadFile("save.bin"), (Bytes { 'A', 'B' }));
+    EXPECT_FALSE(writer.Close()) << "a closed writer has nothing to close";
+    writer.WriteShort(1);
+    EXPECT_EQ(drive.ReadFile("save.bin"), (Bytes { 'A', 'B' }));
+}
+
+TEST(BinaryWriter, ADestructorThatCannotSaveReportsIt)
+{
+    zq::test::ScratchDrive drive;
+    drive.MakeProgramDirectory("LogErrors=1\nLogFile=" + drive.WindowsPath("error.log"));
+    zq::ResetProgramDirectory();
+    ReadStartupSettings();
+    SetMainStarted();
+    drive.WriteFile("save.bin", { 'o', 'l', 'd' });
+    const std::string name = drive.WindowsPath("save.bin");
+    {
+        ZQCBinaryWriter writer(name.c_str());
+        writer.WriteText("new");
+        plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    }
+    plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+    const Bytes log = drive.ReadFile("error.log");
+    EXPECT_EQ(std::string(log.begin(), log.end()), "An error has occurred saving file " + name + ".\n");
+    EXPECT_EQ(drive.ReadFile("save.bin"), (Bytes { 'o', 'l', 'd' }));
+
+    zq::ClearMainStartedForTesting();
+    drive.MakeProgramDirectory("");
+    ReadStartupSettings();
 }
 
 TEST(BinaryWriter, UnopenablePathIsReportedAndStaysUsable)

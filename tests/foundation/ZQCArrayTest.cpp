@@ -173,3 +173,24 @@ TEST(ZQCArray, StreamForm)
     ASSERT_EQ(doubleArray.m_Size, 1);
     EXPECT_EQ(doubleArray.GetAt(0), 1.5);
 }
+
+// A record whose reader refused an over-long string before the array: the array still reads its
+// elements, so the field after it comes from the right offset.
+TEST(ZQCArray, StreamReadIsNotStoppedByAnEarlierRefusedField)
+{
+    std::vector<std::uint8_t> record { 0x02, 0x58 }; // a string of 600 bytes, longer than any stored one
+    record.insert(record.end(), 600, 'x');
+    const std::vector<std::uint8_t> rest { 0x00, 0x02, 0x00, 0x07, 0xFF, 0xFD, 0xCA, 0xFE };
+    record.insert(record.end(), rest.begin(), rest.end());
+    ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+    ZQCString text;
+    reader.ReadString(text);
+    ASSERT_TRUE(StreamFailed(reader)) << "the string is refused";
+    ZQCArray<int> array;
+    array.Read(reader);
+    EXPECT_EQ(Values(array), (std::vector<int> { 7, -3 }));
+    std::uint16_t trailing = 0;
+    EXPECT_TRUE(reader.ReadField([&] { reader.ReadUShort(trailing); }));
+    EXPECT_EQ(trailing, 0xCAFE);
+    EXPECT_TRUE(StreamFailed(reader)) << "the refused field stays recorded";
+}

@@ -209,3 +209,36 @@ TEST(ZQCPtrArray, StreamFormReadsWhatTheDataHolds)
     EXPECT_STREQ((*stringArray.GetAt(1))->CStr(), "hi");
     EXPECT_EQ((*stringArray.GetAt(2))->GetLength(), 0);
 }
+
+// A record whose reader refused an over-long string before the arrays: each array still reads
+// its own elements, so the field after them comes from the right offset.
+TEST(ZQCPtrArray, StreamReadIsNotStoppedByAnEarlierRefusedField)
+{
+    std::vector<std::uint8_t> record { 0x02, 0x58 }; // a string of 600 bytes, longer than any stored one
+    record.insert(record.end(), 600, 'x');
+    const std::vector<std::uint8_t> rest {
+        0, 0, 0, 2, 0, 2, 'h', 'i', 0, 1, 'c', // two strings
+        0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFE,    // one long
+        0xCA, 0xFE,                            // the record's next field
+    };
+    record.insert(record.end(), rest.begin(), rest.end());
+    ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+    ZQCString text;
+    reader.ReadString(text);
+    ASSERT_TRUE(StreamFailed(reader)) << "the string is refused";
+
+    ZQCStringArray strings;
+    strings.SetOwnsElements();
+    strings.Read(reader);
+    ASSERT_EQ(strings.GetCount(), 2u);
+    EXPECT_STREQ((*strings.GetAt(0))->CStr(), "hi");
+    EXPECT_STREQ((*strings.GetAt(1))->CStr(), "c");
+    ZQCLongPtrArray longs;
+    longs.SetOwnsElements();
+    longs.Read(reader);
+    ASSERT_EQ(longs.GetCount(), 1u);
+    EXPECT_EQ(**longs.GetAt(0), -2);
+    std::uint16_t trailing = 0;
+    EXPECT_TRUE(reader.ReadField([&] { reader.ReadUShort(trailing); }));
+    EXPECT_EQ(trailing, 0xCAFE);
+}

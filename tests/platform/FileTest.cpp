@@ -1,8 +1,12 @@
 // OpenFile and the handle calls with the error codes the program branches on, the directory
 // search, and the drive and volume queries.
 #include "platform/core/FileSystem.h"
+#include "platform/core/Handles.h"
+#include "platform/core/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/Memory.h"
+#include "tests/support/LayerRestart.h"
 #include "tests/support/TempDirectory.h"
 
 #include <algorithm>
@@ -125,6 +129,22 @@ TEST_F(FileTest, ReadsSeeksAndStopsAtTheEnd)
     }
 }
 
+TEST_F(FileTest, AFailedReadOrWriteIsAnErrorNotAShortCount)
+{
+    OFSTRUCT info;
+    HFILE file = OpenFile("C:\\Data\\Digits.txt", &info, OF_READWRITE);
+    ASSERT_NE(file, HFILE_ERROR);
+    char buffer[4] {};
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), static_cast<UINT>(HFILE_ERROR)) << "never taken as the end";
+    EXPECT_EQ(GetLastError(), ERROR_GEN_FAILURE);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 4u) << "the fault is used once";
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    EXPECT_EQ(_hwrite(file, "ab", 2), HFILE_ERROR);
+    EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    EXPECT_EQ(_lclose(file), 0);
+}
+
 TEST_F(FileTest, CreatesTruncatesWritesAndDeletes)
 {
     OFSTRUCT info;
@@ -182,15 +202,18 @@ TEST_F(FileTest, FindsEntriesByDosWildcards)
         Names names;
     };
     const Case cases[] = {
-        { "C:\\list\\*.*", { "A.TXT", "Sub", "b.txt", "readme" } },
-        { "C:\\list\\*", { "A.TXT", "Sub", "b.txt", "readme" } },
-        { "C:\\list\\*.", { "Sub", "readme" } },
+        { "C:\\list\\*.*", { ".", "..", "A.TXT", "Sub", "b.txt", "readme" } },
+        { "C:\\list\\*", { ".", "..", "A.TXT", "Sub", "b.txt", "readme" } },
+        { "C:\\list\\*.", { ".", "..", "Sub", "readme" } },
         { "C:\\LIST\\*.txt", { "A.TXT", "b.txt" } },
         { "c:/list/?.TXT", { "A.TXT", "b.txt" } },
         { "C:\\list\\SUB", { "Sub" } },
         { "C:\\list\\none*", {} },
         { "C:\\nowhere\\*.*", {} },
         { "C:\\list\\", {} },
+        { "C:\\*.*", { "Data", "List" } },
+        { "C:\\list\\..\\*", { "Data", "List" } },
+        { "C:\\list\\sub\\*.*", { ".", ".." } },
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindAll(c.pattern), c.names) << c.pattern;
@@ -202,11 +225,17 @@ TEST_F(FileTest, FindsEntriesByDosWildcards)
 
     std::intptr_t handle = _findfirst("C:\\list\\*.*", &data);
     ASSERT_NE(handle, -1);
+    EXPECT_STREQ(data.name, ".");
+    EXPECT_EQ(data.attrib, _A_SUBDIR);
+    EXPECT_EQ(data.size, 0u) << "a folder has no size";
+    ASSERT_EQ(_findnext(handle, &data), 0);
+    EXPECT_STREQ(data.name, "..");
+    EXPECT_EQ(data.attrib, _A_SUBDIR);
+    ASSERT_EQ(_findnext(handle, &data), 0);
+    EXPECT_STREQ(data.name, "A.TXT");
     EXPECT_EQ(data.attrib, _A_ARCH);
     EXPECT_EQ(data.size, 1u);
     ASSERT_EQ(_findnext(handle, &data), 0);
-    EXPECT_STREQ(data.name, "Sub");
-    EXPECT_EQ(data.attrib, _A_SUBDIR);
     ASSERT_EQ(_findnext(handle, &data), 0);
     ASSERT_EQ(_findnext(handle, &data), 0);
     EXPECT_EQ(_findnext(handle, &data), -1) << "the search ends past the last entry";
@@ -214,6 +243,104 @@ TEST_F(FileTest, FindsEntriesByDosWildcards)
     EXPECT_EQ(_findclose(handle), 0);
     EXPECT_EQ(_findnext(handle, &data), -1) << "a closed search";
     EXPECT_EQ(_findclose(handle), -1);
+}
+
+// A handle of another kind, a closed one, or one of an earlier run names nothing: every call
+// fails as Win32 does and none reaches another object.
+TEST_F(FileTest, RefusesHandlesOfOtherKindsAndClosedOnes)
+{
+    OFSTRUCT info;
+    const HFILE file = OpenFile("C:\\Data\\Digits.txt", &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    _finddata_t data;
+    const std::intptr_t search = _findfirst("C:\\Data\\*.*", &data);
+    ASSERT_NE(search, -1);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 4);
+    ASSERT_NE(memory, nullptr);
+    const auto memoryValue = static_cast<std::intptr_t>(reinterpret_cast<std::uintptr_t>(memory));
+
+    EXPECT_TRUE(plat::IsHandleOfKind(static_cast<std::uintptr_t>(file), plat::HandleKind::Kernel));
+    EXPECT_TRUE(plat::IsHandleOfKind(static_cast<std::uintptr_t>(search), plat::HandleKind::Search));
+    EXPECT_NE(static_cast<std::intptr_t>(file), search);
+
+    struct BadFile {
+        const char* name;
+        HFILE file;
+    };
+    const BadFile badFiles[] = {
+        { "a search handle", static_cast<HFILE>(search) },
+        { "a memory handle", static_cast<HFILE>(memoryValue) },
+        { "a small number", 1 },
+        { "the error value", HFILE_ERROR },
+    };
+    char buffer[4];
+    for (const BadFile& bad : badFiles) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(_lread(bad.file, buffer, 1), static_cast<UINT>(HFILE_ERROR)) << bad.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << bad.name;
+        EXPECT_EQ(_lwrite(bad.file, "x", 1), static_cast<UINT>(HFILE_ERROR)) << bad.name;
+        EXPECT_EQ(_llseek(bad.file, 0, FILE_BEGIN), HFILE_ERROR) << bad.name;
+        EXPECT_EQ(GetFileSize(bad.file, nullptr), INVALID_FILE_SIZE) << bad.name;
+        EXPECT_EQ(_lclose(bad.file), HFILE_ERROR) << bad.name;
+    }
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GetFileSize(memory, nullptr), INVALID_FILE_SIZE) << "a memory handle is no file";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetFileSize(reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(file)), nullptr), 10u);
+
+    for (std::intptr_t bad : { static_cast<std::intptr_t>(file), memoryValue, std::intptr_t { 1 } }) {
+        errno = 0;
+        EXPECT_EQ(_findnext(bad, &data), -1) << bad;
+        EXPECT_EQ(errno, EINVAL) << bad;
+        EXPECT_EQ(_findclose(bad), -1) << bad;
+    }
+
+    EXPECT_EQ(_lclose(file), 0);
+    EXPECT_EQ(_findclose(search), 0);
+    EXPECT_EQ(GlobalFree(memory), nullptr);
+    const HFILE again = OpenFile("C:\\Data\\Digits.txt", &info, OF_READ);
+    EXPECT_NE(again, file) << "a closed handle's value is not given out again";
+    EXPECT_EQ(_lclose(again), 0);
+    const std::intptr_t searchAgain = _findfirst("C:\\Data\\*.*", &data);
+    EXPECT_NE(searchAgain, search);
+    EXPECT_EQ(_findclose(searchAgain), 0);
+}
+
+// Open files, searches, drive mappings, the current directory and the Windows directory belong
+// to one run of the layer; the next run maps only the program's drive.
+TEST_F(FileTest, NothingOfARunSurvivesARestart)
+{
+    OFSTRUCT info;
+    const HFILE file = OpenFile("C:\\Data\\Digits.txt", &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    _finddata_t data;
+    const std::intptr_t search = _findfirst("C:\\Data\\*.*", &data);
+    ASSERT_NE(search, -1);
+    ASSERT_TRUE(plat::MapDrive('D', m_Folder.At("Data")));
+    plat::SetWindowsDirectory(m_Folder.At("Data"));
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Data"));
+    plat::InjectOpenFileError(101);
+    SetErrorMode(SEM_FAILCRITICALERRORS);
+
+    ASSERT_TRUE(zq::test::RestartLayer());
+
+    char buffer[4];
+    EXPECT_EQ(_lread(file, buffer, 1), static_cast<UINT>(HFILE_ERROR)) << "the file of the first run";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(_findnext(search, &data), -1) << "the search of the first run";
+    EXPECT_EQ(GetDriveTypeA("D:\\"), DRIVE_NO_ROOT_DIR);
+    EXPECT_EQ(plat::WindowsDirectory(), "");
+    EXPECT_EQ(GetLogicalDrives(), 1u << (plat::ProgramDrive() - 'A')) << "only the program's drive";
+    char current[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof current, current), 0u);
+    const std::string programRoot { plat::ProgramDrive(), ':', '\\' };
+    EXPECT_EQ(current, programRoot);
+    EXPECT_EQ(SetErrorMode(0), 0u);
+    ASSERT_TRUE(plat::MapDrive('C', m_Folder.Path()));
+    const HFILE fresh = OpenFile("C:\\Data\\Digits.txt", &info, OF_READ);
+    EXPECT_NE(fresh, HFILE_ERROR) << "no injected error of the first run";
+    EXPECT_NE(fresh, file);
+    _lclose(fresh);
 }
 
 TEST_F(FileTest, AnswersDriveTypesAndVolumeLabels)

@@ -1,7 +1,10 @@
 // Global memory blocks: lock counts, handles back from addresses, refusal of foreign handles,
-// the allocation-failure injector, and the memory status figures.
+// discarded objects, blocks ending with their run, the allocation-failure injector, and the
+// memory status figures.
+#include "platform/core/Handles.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
+#include "tests/support/LayerRestart.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -105,6 +108,92 @@ TEST(GlobalMemory, ReallocationKeepsContentsAndOnlyMovesWhatMayMove)
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(GlobalLock(moved), moved);
     EXPECT_EQ(GlobalFree(moved), nullptr);
+}
+
+TEST(GlobalMemory, AMovableBlockOfNoBytesIsDiscarded)
+{
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
+    ASSERT_NE(memory, nullptr) << "the object exists";
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GlobalLock(memory), nullptr) << "a discarded object has no memory to lock";
+    EXPECT_EQ(GetLastError(), ERROR_DISCARDED);
+    EXPECT_EQ(GlobalSize(memory), 0u);
+    EXPECT_EQ(GlobalFlags(memory), GMEM_DISCARDED) << "discarded, lock count 0";
+    EXPECT_FALSE(GlobalUnlock(memory));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_LOCKED);
+
+    EXPECT_EQ(GlobalReAlloc(memory, 0, GMEM_MOVEABLE), memory) << "no bytes keep it discarded";
+    EXPECT_EQ(GlobalLock(memory), nullptr);
+    ASSERT_EQ(GlobalReAlloc(memory, 8, GMEM_MOVEABLE | GMEM_ZEROINIT), memory) << "reallocating brings it back";
+    auto* bytes = static_cast<BYTE*>(GlobalLock(memory));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(GlobalSize(memory), 8u);
+    EXPECT_EQ(GlobalFlags(memory), 1u) << "live and locked once";
+    EXPECT_EQ(bytes[7], 0);
+    EXPECT_EQ(GlobalHandle(bytes), memory);
+    GlobalUnlock(memory);
+    EXPECT_EQ(GlobalFree(memory), nullptr);
+
+    HGLOBAL fixed = GlobalAlloc(GMEM_FIXED, 0);
+    ASSERT_NE(fixed, nullptr) << "a fixed block of no bytes is a live block";
+    EXPECT_EQ(GlobalFlags(fixed) & GMEM_DISCARDED, 0u);
+    EXPECT_EQ(GlobalFree(fixed), nullptr);
+
+    HGLOBAL freed = GlobalAlloc(GMEM_MOVEABLE, 0);
+    EXPECT_EQ(GlobalFree(freed), nullptr) << "a discarded object is freed like any other";
+    EXPECT_EQ(GlobalFlags(freed), GMEM_INVALID_HANDLE);
+}
+
+// Movable handles carry the Memory kind, so none equals a handle of another kind, and a freed
+// one is never given out again.
+TEST(GlobalMemory, MovableHandlesAreNeverReused)
+{
+    HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 4);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(plat::IsHandleOfKind(first, plat::HandleKind::Memory));
+    ASSERT_EQ(GlobalFree(first), nullptr);
+    HGLOBAL second = GlobalAlloc(GMEM_MOVEABLE, 4);
+    EXPECT_NE(second, first);
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(GlobalLock(first), nullptr) << "the freed handle names nothing";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    const HGLOBAL otherKinds[] = {
+        reinterpret_cast<HGLOBAL>(plat::NewHandleValue(plat::HandleKind::Gdi)),
+        reinterpret_cast<HGLOBAL>(plat::NewHandleValue(plat::HandleKind::Kernel)),
+        reinterpret_cast<HGLOBAL>(plat::NewHandleValue(plat::HandleKind::Window)),
+    };
+    for (HGLOBAL other : otherKinds) {
+        EXPECT_EQ(GlobalLock(other), nullptr) << other;
+        EXPECT_EQ(GlobalFree(other), other) << other;
+    }
+    EXPECT_EQ(GlobalFree(second), nullptr);
+}
+
+// Blocks belong to the run that made them: after a restart their handles name nothing, and the
+// blocks a program left allocated are given back (the leak checker would see them otherwise).
+TEST(GlobalMemory, NothingOfARunSurvivesARestart)
+{
+    HGLOBAL movable = GlobalAlloc(GHND, 64);
+    HGLOBAL fixed = GlobalAlloc(GPTR, 64);
+    void* locked = GlobalLock(movable);
+    ASSERT_NE(locked, nullptr);
+    plat::FailGlobalAllocations(3);
+    plat::SetReportedPhysicalMemory(1024);
+
+    ASSERT_TRUE(zq::test::RestartLayer());
+
+    EXPECT_EQ(GlobalSize(movable), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GlobalHandle(locked), nullptr);
+    EXPECT_EQ(GlobalFlags(fixed), GMEM_INVALID_HANDLE);
+    HGLOBAL fresh = GlobalAlloc(GMEM_MOVEABLE, 4);
+    EXPECT_NE(fresh, nullptr) << "no injected failure of the first run";
+    EXPECT_NE(fresh, movable);
+    GlobalFree(fresh);
+    MEMORYSTATUSEX status {};
+    status.dwLength = sizeof status;
+    ASSERT_TRUE(GlobalMemoryStatusEx(&status));
+    EXPECT_NE(status.ullTotalPhys, 1024u) << "the machine's own figure again";
 }
 
 TEST(MemoryStatus, ReportsPhysicalMemoryAndClampsTheShortForm)

@@ -3,6 +3,7 @@
 #include "platform/core/FileSystem.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
+#include "tests/support/LayerRestart.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +32,11 @@ TEST_F(PathTest, ResolvesEveryComponentWithoutRegardToCase)
 {
     EXPECT_EQ(plat::ResolvePath("c:\\DATA\\pages\\IMAGE.bmp", plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
     EXPECT_EQ(plat::ResolvePath("C:/data/PAGES/image.bmp", plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
-    FILE* file = plat::OpenHostFile("c:\\DATA\\pages\\IMAGE.bmp", "rb");
-    ASSERT_NE(file, nullptr);
+    HFILE file = _lopen("c:\\DATA\\pages\\IMAGE.bmp", OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
     char text[8] {};
-    EXPECT_EQ(std::fread(text, 1, 7, file), 7u);
-    std::fclose(file);
+    EXPECT_EQ(_lread(file, text, 7), 7u);
+    EXPECT_EQ(_lclose(file), 0);
     EXPECT_STREQ(text, "picture");
 }
 
@@ -87,9 +88,9 @@ TEST_F(PathTest, CreatingKeepsTheNewNameButNeedsTheFolder)
     EXPECT_EQ(plat::ResolvePath("c:\\DATA\\NewFile.TXT", plat::ResolveFor::Create), Host("root/Data/NewFile.TXT"));
     EXPECT_EQ(plat::ResolvePath("c:\\data\\pages\\image.bmp", plat::ResolveFor::Create), Host("root/Data/Pages/Image.BMP"));
     EXPECT_FALSE(plat::ResolvePath("c:\\Missing\\NewFile.TXT", plat::ResolveFor::Create));
-    FILE* file = plat::OpenHostFile("C:\\data\\log.txt", "w");
-    ASSERT_NE(file, nullptr);
-    std::fclose(file);
+    HFILE file = _lcreat("C:\\data\\log.txt", 0);
+    ASSERT_NE(file, HFILE_ERROR);
+    EXPECT_EQ(_lclose(file), 0);
     EXPECT_TRUE(m_Folder.Exists("root/Data/log.txt"));
 }
 
@@ -177,4 +178,27 @@ TEST(SplitPath, SplitsDriveFolderNameAndExtension)
     EXPECT_STREQ(path, "C:\\TITLE\\VEXA.EXE");
 }
 
+}
+
+// The program's drive is a fact of the process (the executable's folder): every run of the layer
+// maps it afresh, whatever the run before did to the drive, and recording a new folder while the
+// layer runs maps it at once.
+TEST_F(PathTest, TheProgramDriveIsMappedAfreshByEveryRun)
+{
+    ASSERT_TRUE(zq::test::RestartLayer());
+    const char drive = plat::ProgramDrive();
+    const std::string processFolder = plat::DriveRoot(drive).value_or("");
+    ASSERT_FALSE(processFolder.empty()) << "the test main records the executable's folder";
+
+    ASSERT_TRUE(plat::SetProgramFolder(drive, Host("root/Data")));
+    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "mapped at once";
+    const std::string image = std::string(1, drive) + ":\\Pages\\image.bmp";
+    EXPECT_EQ(plat::ResolvePath(image, plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
+    ASSERT_TRUE(plat::MapDrive(drive, Host("root")));
+
+    ASSERT_TRUE(zq::test::RestartLayer());
+    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "the recorded folder, not the first run's mapping";
+    EXPECT_FALSE(plat::SetProgramFolder('1', Host("root")));
+    EXPECT_FALSE(plat::SetProgramFolder(drive, ""));
+    ASSERT_TRUE(plat::SetProgramFolder(drive, processFolder));
 }

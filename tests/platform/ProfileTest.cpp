@@ -1,11 +1,15 @@
 // INI files with the profile functions' rules: case-blind names, trimmed and unquoted values,
-// the integer reading, cut-off strings, lists, and writes that leave every other line alone.
+// the integer reading, cut-off strings, lists, writes that leave every other line alone, and
+// writes that never leave the file shortened when a step fails.
 #include "platform/core/FileSystem.h"
+#include "platform/core/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
 #include "tests/support/TempDirectory.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -73,6 +77,64 @@ TEST_F(ProfileTest, ReadsStringsWithoutRegardToCase)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(c.section, c.key, c.fallback, 512, c.file), c.expected) << c.name;
+}
+
+TEST_F(ProfileTest, StripsOnePairOfDoubleOrSingleQuotes)
+{
+    m_Folder.Write("Title/Quotes.ini",
+        "[Directory]\n"
+        "Data='D:\\Vexa\\'\n"
+        "Double=\"D:\\Vexa\\\"\n"
+        "Padded =  'a b'  \n"
+        "Mixed='abc\"\n"
+        "Lone='\n"
+        "Inner=a'b'c\n"
+        "Twice=''x''\n");
+    struct Case {
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "Data", "D:\\Vexa\\" },   // the data directory of a title installed by hand
+        { "Double", "D:\\Vexa\\" },
+        { "Padded", "a b" },
+        { "Mixed", "'abc\"" },      // the two ends must be the same quote
+        { "Lone", "'" },             // one character is no pair
+        { "Inner", "a'b'c" },
+        { "Twice", "'x'" },          // only one pair goes
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read("Directory", c.key, "?", 512, "C:\\Title\\Quotes.ini"), c.expected) << c.key;
+}
+
+TEST_F(ProfileTest, EmptyListsEndInTwoTerminators)
+{
+    using namespace std::string_literals;
+    m_Folder.Write("Title/Empty.ini", "[NoKeys]\n; only a comment\n");
+    struct Case {
+        const char* name;
+        const char* section; // null lists the sections
+        const char* file;
+        DWORD size;
+        std::string expected; // the first min(size, 3) bytes of the buffer
+    };
+    const Case cases[] = {
+        { "a section without keys", "NoKeys", "C:\\Title\\Empty.ini", 8, "\0\0\x7F"s },
+        { "a missing section", "Internet", "C:\\Title\\Empty.ini", 8, "\0\0\x7F"s },
+        { "the sections of a missing file", nullptr, "C:\\Title\\missing.ini", 8, "\0\0\x7F"s },
+        { "a buffer of two", "NoKeys", "C:\\Title\\Empty.ini", 2, "\0\0"s },
+        { "a buffer of one has room for one", "NoKeys", "C:\\Title\\Empty.ini", 1, "\0"s },
+    };
+    for (const Case& c : cases) {
+        std::string keys(8, '\x7F');
+        EXPECT_EQ(GetPrivateProfileStringA(c.section, nullptr, "default", keys.data(), c.size, c.file), 0u) << c.name;
+        EXPECT_EQ(keys.substr(0, std::min<size_t>(c.size, 3)), c.expected) << c.name;
+        if (!c.section)
+            continue;
+        std::string lines(8, '\x7F');
+        EXPECT_EQ(GetPrivateProfileSectionA(c.section, lines.data(), c.size, c.file), 0u) << c.name;
+        EXPECT_EQ(lines.substr(0, std::min<size_t>(c.size, 3)), c.expected) << c.name << " (section lines)";
+    }
 }
 
 TEST_F(ProfileTest, ReadsIntegersAsTheProfileFunctionsDo)
@@ -153,6 +215,52 @@ TEST_F(ProfileTest, ReadOnlyFileFailsSilently)
     EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "D:\\Vexa", "C:\\Title\\Settings.ini"));
     EXPECT_EQ(Settings(), SettingsText);
     EXPECT_EQ(Read("Directory", "Data"), "C:\\Title\\Data") << "still readable";
+}
+
+// The settings file is never left shortened: whatever step of a write fails, the old file stays
+// whole and no temporary file is left beside it.
+TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole)
+{
+    struct Case {
+        const char* name;
+        plat::HostFileFault fault;
+        int error;
+        DWORD lastError;
+    };
+    const Case cases[] = {
+        { "a full disk", plat::HostFileFault::Write, ENOSPC, ERROR_DISK_FULL },
+        { "a failed flush", plat::HostFileFault::Sync, EIO, ERROR_GEN_FAILURE },
+        { "a failed rename", plat::HostFileFault::Rename, EACCES, ERROR_ACCESS_DENIED },
+        { "a read error is no end of file", plat::HostFileFault::Read, EIO, ERROR_GEN_FAILURE },
+    };
+    for (const Case& c : cases) {
+        plat::InjectHostFileFault(c.fault, c.error);
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "D:\\Vexa", "C:\\Title\\Settings.ini")) << c.name;
+        EXPECT_EQ(GetLastError(), c.lastError) << c.name;
+        plat::InjectHostFileFault(c.fault, 0);
+        EXPECT_EQ(Settings(), SettingsText) << c.name;
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_Folder.At("Title")))
+            ++entries;
+        EXPECT_EQ(entries, 1u) << c.name << ": no temporary file is left";
+    }
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
+    std::filesystem::permissions(m_Folder.At("Title/Settings.ini"), mode);
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Data", "D:\\Vexa", "C:\\Title\\Settings.ini"));
+    EXPECT_EQ(Read("Directory", "Data"), "D:\\Vexa") << "the next write goes through";
+    EXPECT_EQ(std::filesystem::status(m_Folder.At("Title/Settings.ini")).permissions() & std::filesystem::perms::all, mode)
+        << "the new file keeps the old one's permissions";
+}
+
+TEST_F(ProfileTest, AWriteThroughALinkReplacesTheFileItNames)
+{
+    m_Folder.MakeFolder("Shared");
+    std::filesystem::rename(m_Folder.At("Title/Settings.ini"), m_Folder.At("Shared/Settings.ini"));
+    std::filesystem::create_symlink(m_Folder.At("Shared/Settings.ini"), m_Folder.At("Title/Settings.ini"));
+    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Country", "uk", "C:\\Title\\Settings.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(m_Folder.At("Title/Settings.ini")));
+    EXPECT_EQ(Read("Directory", "Country"), "uk");
 }
 
 TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectory)

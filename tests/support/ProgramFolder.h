@@ -30,6 +30,8 @@ class ProgramFolder {
 public:
     ProgramFolder()
         : m_Root(m_Folder.Path())
+        , m_SavedDrive(plat::ProgramDrive())
+        , m_SavedFolder(plat::DriveRoot(plat::ProgramDrive()).value_or(""))
     {
         std::filesystem::create_directories(m_Root / "windows");
         plat::SetModuleResources(&zq::ProgramResources());
@@ -44,6 +46,9 @@ public:
         plat::ResetDialogScript();
         plat::SetWindowsDirectory("");
         zq::ResetProgramDirectory();
+        // The program's drive is a fact of the process: later tests find it where it was.
+        if (!m_SavedFolder.empty())
+            (void)plat::SetProgramFolder(m_SavedDrive, m_SavedFolder);
         // Settings read later must not see this folder's values.
         std::filesystem::remove_all(m_Root);
         ReadStartupSettings();
@@ -80,6 +85,8 @@ public:
 private:
     TempDirectory m_Folder;
     std::filesystem::path m_Root;
+    char m_SavedDrive;
+    std::string m_SavedFolder;
 };
 
 class FakeEngine : public zq::EngineHooks {
