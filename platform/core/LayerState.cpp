@@ -8,6 +8,9 @@ namespace plat {
 LayerState::LayerState()
     : clock(MakeClockState())
     , dialogScript(MakeDialogScriptState())
+    , presentation(MakePresentationState())
+    , kernelObjects(MakeKernelObjectState())
+    , startup(MakeStartupState())
 {
 }
 

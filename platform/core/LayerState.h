@@ -10,11 +10,17 @@ namespace plat {
 class Backend;
 struct ClockState;
 struct DialogScriptState;
+struct PresentationState;
+struct KernelObjectState;
+struct StartupState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
+    void operator()(PresentationState* state) const;
+    void operator()(KernelObjectState* state) const;
+    void operator()(StartupState* state) const;
 };
 
 template<typename T>
@@ -23,10 +29,16 @@ using Part = std::unique_ptr<T, PartDeleter>;
 // Each part's file makes it, fresh.
 Part<ClockState> MakeClockState();
 Part<DialogScriptState> MakeDialogScriptState();
+Part<PresentationState> MakePresentationState();
+Part<KernelObjectState> MakeKernelObjectState();
+Part<StartupState> MakeStartupState();
 
 struct LayerState {
     Part<ClockState> clock;
     Part<DialogScriptState> dialogScript;
+    Part<PresentationState> presentation;
+    Part<KernelObjectState> kernelObjects;
+    Part<StartupState> startup;
     std::unique_ptr<Backend> backend;
 
     LayerState();
