@@ -25,10 +25,24 @@ struct LaunchOptions {
     std::string commandLine;
 };
 
-void PrintUsage()
+// The binary's own file, so drive C: is its folder however it was started (through PATH or a
+// link); argv[0] only when the host cannot tell.
+std::string ExecutablePath(const char* argv0)
+{
+    std::string path = plat::RunningExecutablePath();
+    if (path.empty()) {
+        std::error_code ignored;
+        path = std::filesystem::weakly_canonical(std::filesystem::absolute(argv0, ignored), ignored).string();
+    }
+    return path;
+}
+
+void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS]\n"
               "             [--screenshot=FILE.png] [program arguments, e.g. /start=12]");
+    // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
+    std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
 
 bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
@@ -48,7 +62,7 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
         } else if (argument == "--help") {
-            PrintUsage();
+            PrintUsage(ExecutablePath(argv[0]));
             return false;
         } else {
             if (!launch.commandLine.empty())
@@ -57,18 +71,6 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
         }
     }
     return true;
-}
-
-// The binary's own file, so drive C: is its folder however it was started (through PATH or a
-// link); argv[0] only when the host cannot tell.
-std::string ExecutablePath(const char* argv0)
-{
-    std::string path = plat::RunningExecutablePath();
-    if (path.empty()) {
-        std::error_code ignored;
-        path = std::filesystem::weakly_canonical(std::filesystem::absolute(argv0, ignored), ignored).string();
-    }
-    return path;
 }
 
 }
@@ -81,10 +83,10 @@ int main(int argc, char** argv)
     // A headless run nobody can close ends by itself; the platform decides when it is one.
     launch.platform.unattendedEndsByItself = true;
 
-    plat::SetModulePath(ExecutablePath(argv[0]));
     plat::SetModuleResources(&zq::ProgramResources());
     if (!plat::Initialise(launch.platform))
         return 1;
+    plat::SetModulePath(ExecutablePath(argv[0]));
 
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');
