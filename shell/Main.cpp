@@ -1,6 +1,6 @@
 // The process entry on Linux: takes the layer's own switches off the command line, starts the
-// platform, and hands the rest of the command line to WinMain as the original program got it.
-#include "platform/core/Backend.h"
+// platform (which chooses the back end and the clock), and hands the rest of the command line to
+// WinMain as the original program got it.
 #include "platform/core/Platform.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/core/Screen.h"
@@ -19,20 +19,30 @@
 
 namespace {
 
-// A headless run with nobody to close it ends by itself after this long on the virtual clock.
-constexpr std::uint32_t kDefaultHeadlessRunMs = 10000;
-
 struct LaunchOptions {
     plat::Options platform;
-    bool quitAfterGiven { false };
     std::string screenshot;
     std::string commandLine;
 };
 
-void PrintUsage()
+// The binary's own file, so drive C: is its folder however it was started (through PATH or a
+// link); argv[0] only when the host cannot tell.
+std::string ExecutablePath(const char* argv0)
+{
+    std::string path = plat::RunningExecutablePath();
+    if (path.empty()) {
+        std::error_code ignored;
+        path = std::filesystem::weakly_canonical(std::filesystem::absolute(argv0, ignored), ignored).string();
+    }
+    return path;
+}
+
+void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS]\n"
               "             [--screenshot=FILE.png] [program arguments, e.g. /start=12]");
+    // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
+    std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
 
 bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
@@ -49,11 +59,10 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
             launch.platform.clock = plat::ClockKind::Virtual;
         } else if (argument.starts_with("--quit-after=")) {
             launch.platform.quitAfterMs = static_cast<std::uint32_t>(std::strtoul(argv[i] + 13, nullptr, 10));
-            launch.quitAfterGiven = true;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
         } else if (argument == "--help") {
-            PrintUsage();
+            PrintUsage(ExecutablePath(argv[0]));
             return false;
         } else {
             if (!launch.commandLine.empty())
@@ -64,19 +73,6 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
     return true;
 }
 
-// The back end the platform will choose: the named one, or the first available.
-std::string ChosenBackend(const plat::Options& options)
-{
-    if (!options.backend.empty())
-        return options.backend;
-    if (const char* forced = std::getenv("ZQ_BACKEND"); forced != nullptr && *forced != '\0')
-        return forced;
-    for (const plat::BackendRegistration* registration : plat::RegisteredBackends())
-        if (registration->available == nullptr || registration->available())
-            return registration->name;
-    return "headless";
-}
-
 }
 
 int main(int argc, char** argv)
@@ -84,18 +80,13 @@ int main(int argc, char** argv)
     LaunchOptions launch;
     if (!ParseArguments(argc, argv, launch))
         return 0;
+    // A headless run nobody can close ends by itself; the platform decides when it is one.
+    launch.platform.unattendedEndsByItself = true;
 
-    // Headless and not told when to stop: run on the virtual clock for a while and end.
-    if (ChosenBackend(launch.platform) == "headless" && !launch.quitAfterGiven) {
-        launch.platform.clock = plat::ClockKind::Virtual;
-        launch.platform.quitAfterMs = kDefaultHeadlessRunMs;
-    }
-
-    std::error_code ignored;
-    plat::SetModulePath(std::filesystem::absolute(argv[0], ignored).string());
     plat::SetModuleResources(&zq::ProgramResources());
     if (!plat::Initialise(launch.platform))
         return 1;
+    plat::SetModulePath(ExecutablePath(argv[0]));
 
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');

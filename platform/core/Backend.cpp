@@ -1,5 +1,6 @@
 // The ordered registry of back ends. Registrations are static objects in the back ends' own files,
-// so the list lives in a function-local static that exists before the first of them registers.
+// so the list lives in a function-local static that exists before the first of them registers;
+// it holds only pointers to those static objects, so nothing of a run lives in it.
 #include "platform/core/Backend.h"
 
 #include "platform/core/Log.h"
@@ -31,12 +32,7 @@ BackendRegistration::BackendRegistration(const char* name_, int priority_, Avail
     registry.insert(position, this);
 }
 
-std::vector<const BackendRegistration*> RegisteredBackends()
-{
-    return Registry();
-}
-
-std::unique_ptr<Backend> CreateBackend(const std::string& name)
+CreatedBackend CreateBackend(const std::string& name)
 {
     for (const BackendRegistration* registration : Registry()) {
         if (!name.empty() && name != registration->name)
@@ -44,17 +40,21 @@ std::unique_ptr<Backend> CreateBackend(const std::string& name)
         if (!registration->available()) {
             if (!name.empty()) {
                 Log("Backend: %s is not available here", name.c_str());
-                return nullptr;
+                return {};
             }
             continue;
         }
-        return registration->factory();
+        // The factory is the one start of the back end; when it fails the choice moves on.
+        if (std::unique_ptr<Backend> backend = registration->factory())
+            return CreatedBackend { std::move(backend), registration->name };
+        if (!name.empty())
+            return {};
     }
     if (name.empty())
         Log("Backend: no back end is available");
     else
         Log("Backend: no back end is called %s", name.c_str());
-    return nullptr;
+    return {};
 }
 
 }

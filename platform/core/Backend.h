@@ -36,20 +36,28 @@ public:
     virtual ~Backend() = default;
     // Shows the dirty part of the 8-bit screen through the given system palette.
     virtual void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) = 0;
-    // Appends the host input received since the last call; never blocks.
+    // Appends the host input received since the last call, including what WaitForInput took from
+    // the host; never blocks.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;
     // Blocks until host input arrives, Wake is called or the timeout passes, and answers true;
-    // the core then collects what arrived with PollInput before it waits again. A back end
-    // without host input answers false at once; the core then waits on its own.
+    // input taken from the host meanwhile stays in the back end until the next PollInput. A back
+    // end without host input answers false at once; the core then waits on its own.
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
 };
 
+// The registered name of the back end with no display and no user; a program run on it has
+// nobody to close it.
+constexpr const char* HeadlessBackendName = "headless";
+
 // A back end offered to the start-up choice. Static objects of this type register themselves;
-// Find and ChooseBackend look at them in order of descending priority (ties by name).
+// CreateBackend looks at them in order of descending priority (ties by name).
 struct BackendRegistration {
+    // A cheap look at whether the back end can run here (a display is named, say), without
+    // starting anything; the factory may still fail.
     using Available = bool (*)();
+    // Makes the back end; null, with a log line, when it cannot start.
     using Factory = std::unique_ptr<Backend> (*)();
 
     BackendRegistration(const char* name, int priority, Available available, Factory factory);
@@ -62,11 +70,16 @@ struct BackendRegistration {
     Factory factory;
 };
 
-// The registered back ends, highest priority first.
-std::vector<const BackendRegistration*> RegisteredBackends();
-// Makes the named back end, or the first available one when name is empty. Null, with a log line,
-// when the named one is unknown or unavailable, or none is available.
-std::unique_ptr<Backend> CreateBackend(const std::string& name);
+struct CreatedBackend {
+    std::unique_ptr<Backend> backend;
+    // The registered name of the back end made.
+    std::string name;
+};
+
+// Makes the named back end, or with an empty name the first available one that starts, trying
+// each only once. Null backend, with a log line, when the named one is unknown, unavailable or
+// fails to start, or none starts.
+CreatedBackend CreateBackend(const std::string& name);
 
 // The back end the platform runs on; null outside Initialise/Shutdown.
 Backend* CurrentBackend();

@@ -1,10 +1,13 @@
 // The clock's two sources behind one 32-bit counter. The virtual counter is atomic because the
-// audio thread may read the time while the interface thread moves it.
+// audio thread may read the time while the interface thread moves it. Reads and sleeps of the
+// program are where a busy program shows its frames (see Presentation.h).
 #include "platform/core/Clock.h"
 
 #include "platform/core/LayerState.h"
+#include "platform/core/Presentation.h"
 #include "platform/win32/Multimedia.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -103,21 +106,35 @@ std::uint32_t GetClockSpinStep()
 
 DWORD timeGetTime()
 {
-    return plat::ReadAndSpin();
+    const DWORD now = plat::ReadAndSpin();
+    plat::PresentIfDue();
+    return now;
 }
 
 DWORD GetTickCount()
 {
-    return plat::ReadAndSpin();
+    const DWORD now = plat::ReadAndSpin();
+    plat::PresentIfDue();
+    return now;
 }
 
-void Sleep(DWORD milliseconds)
+void Sleep(DWORD waitMs)
 {
     if (plat::GetClockKind() == plat::ClockKind::Virtual) {
-        plat::AdvanceClock(milliseconds);
+        plat::AdvanceClock(waitMs);
+        plat::PresentIfDue();
         return;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    // A long sleep goes by frames, so what was drawn before it shows and the host stays answered.
+    using namespace std::chrono;
+    const steady_clock::time_point end = steady_clock::now() + milliseconds(waitMs);
+    for (;;) {
+        plat::PresentIfDue();
+        const steady_clock::time_point now = steady_clock::now();
+        if (now >= end)
+            return;
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(end - now, milliseconds(plat::FrameIntervalMs)));
+    }
 }
 
 MMRESULT timeBeginPeriod(UINT)

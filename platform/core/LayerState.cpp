@@ -14,6 +14,9 @@ LayerState::LayerState()
     , memory(MakeMemoryState())
     , screen(MakeScreenState())
     , gdi(MakeGdiState())
+    , presentation(MakePresentationState())
+    , kernelObjects(MakeKernelObjectState())
+    , startup(MakeStartupState())
 {
 }
 

@@ -16,6 +16,9 @@ struct FileState;
 struct MemoryState;
 struct ScreenState;
 struct GdiState;
+struct PresentationState;
+struct KernelObjectState;
+struct StartupState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
@@ -27,6 +30,9 @@ struct PartDeleter {
     void operator()(MemoryState* state) const;
     void operator()(ScreenState* state) const;
     void operator()(GdiState* state) const;
+    void operator()(PresentationState* state) const;
+    void operator()(KernelObjectState* state) const;
+    void operator()(StartupState* state) const;
 };
 
 template<typename T>
@@ -41,6 +47,9 @@ Part<FileState> MakeFileState();
 Part<MemoryState> MakeMemoryState();
 Part<ScreenState> MakeScreenState();
 Part<GdiState> MakeGdiState();
+Part<PresentationState> MakePresentationState();
+Part<KernelObjectState> MakeKernelObjectState();
+Part<StartupState> MakeStartupState();
 
 struct LayerState {
     Part<ClockState> clock;
@@ -51,6 +60,9 @@ struct LayerState {
     Part<MemoryState> memory;
     Part<ScreenState> screen;
     Part<GdiState> gdi;
+    Part<PresentationState> presentation;
+    Part<KernelObjectState> kernelObjects;
+    Part<StartupState> startup;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -5,7 +5,7 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Fifo.h"
-#include "platform/core/Screen.h"
+#include "platform/core/Presentation.h"
 #include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
 #include "platform/win32/Errors.h"
@@ -168,10 +168,7 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
 
 void PresentScreen()
 {
-    Backend* backend = CurrentBackend();
-    RECT dirty;
-    if (backend && TakeScreenDirty(dirty))
-        backend->Present(GetScreen(), GetSystemPalette(), dirty);
+    PresentNow();
 }
 
 // The earliest moment something made up by the queue falls due (a timer or the scripted quit).

@@ -1,4 +1,5 @@
-// The layer's start-up and shut-down; the one owner of the current back end.
+// The layer's start-up and shut-down; the one owner of the layer's state and the one place where the
+// back end and the clock are chosen.
 #include "platform/core/Platform.h"
 
 #include "platform/core/Backend.h"
@@ -13,6 +14,14 @@
 #include <cstdlib>
 
 namespace plat {
+
+struct StartupState {
+    Options settled;
+};
+
+void PartDeleter::operator()(StartupState* state) const { delete state; }
+Part<StartupState> MakeStartupState() { return Part<StartupState>(new StartupState); }
+
 namespace {
 
 // The one owner of the layer's state between Initialise and Shutdown.
@@ -25,6 +34,31 @@ void ClearState()
     ResetWindowClasses();
     ResetMessageQueue();
     ResetInput();
+}
+
+// The back end asked for: the options' name, else a non-empty ZQ_BACKEND, else "" for the first
+// that starts.
+std::string RequestedBackend(const Options& options)
+{
+    if (!options.backend.empty())
+        return options.backend;
+    if (const char* fromEnvironment = std::getenv("ZQ_BACKEND"); fromEnvironment && *fromEnvironment)
+        return fromEnvironment;
+    return {};
+}
+
+// The options as the run will use them, once the back end is known.
+Options Settle(const Options& options, const std::string& backendName)
+{
+    Options settled = options;
+    settled.backend = backendName;
+    if (options.unattendedEndsByItself && backendName == HeadlessBackendName && !options.quitAfterMs) {
+        settled.clock = ClockKind::Virtual;
+        settled.quitAfterMs = DefaultHeadlessRunMs;
+    }
+    if (!settled.quitAfterMs)
+        settled.quitAfterMs = 0;
+    return settled;
 }
 
 }
@@ -44,21 +78,18 @@ bool Initialise(const Options& options)
 {
     if (s_Layer)
         Shutdown();
-    std::string name = options.backend;
-    if (name.empty()) {
-        if (const char* fromEnvironment = std::getenv("ZQ_BACKEND"))
-            name = fromEnvironment;
-    }
-    std::unique_ptr<Backend> backend = CreateBackend(name);
-    if (!backend)
+    CreatedBackend created = CreateBackend(RequestedBackend(options));
+    if (!created.backend)
         return Fail("Initialise: no back end to run on");
+    const Options settled = Settle(options, created.name);
     s_Layer = std::make_unique<LayerState>();
-    SelectClock(options.clock);
-    InitialiseScreen(options.screenWidth, options.screenHeight);
+    s_Layer->startup->settled = settled;
+    SelectClock(settled.clock);
+    InitialiseScreen(settled.screenWidth, settled.screenHeight);
     ClearState();
     (void)DesktopRecord();
-    SetQuitAfter(options.quitAfterMs);
-    s_Layer->backend = std::move(backend);
+    SetQuitAfter(*settled.quitAfterMs);
+    s_Layer->backend = std::move(created.backend);
     return true;
 }
 
@@ -73,6 +104,16 @@ void Shutdown()
 bool IsInitialised()
 {
     return s_Layer != nullptr;
+}
+
+const Options& SettledOptions()
+{
+    return Layer().startup->settled;
+}
+
+const std::string& ChosenBackendName()
+{
+    return SettledOptions().backend;
 }
 
 }

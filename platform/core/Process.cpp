@@ -1,8 +1,12 @@
 // The program's module and instance, its command line, semaphores (named ones held through lock
 // files, which is what keeps a second copy of the program from starting) and the exit hook.
+// Semaphores belong to the running layer; the module, command line, lock folder and exit hook are
+// facts of the process and outlive a restart of the layer.
 #include "platform/win32/Process.h"
 
 #include "platform/core/FileSystem.h"
+#include "platform/core/Handles.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/win32/Errors.h"
 
@@ -23,8 +27,8 @@
 namespace {
 
 // The program instance sits at the classic image base: never null, never a heap address, and
-// distinct from every other handle of the layer.
-const HINSTANCE s_ProgramInstance = reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(0x400000));
+// outside every handle kind's range (its kind bits are zero).
+constexpr std::uintptr_t ProgramInstanceValue = 0x400000;
 
 std::string g_ModuleFileName;
 std::string g_CommandLine;
@@ -38,6 +42,9 @@ struct Semaphore {
     int lockDescriptor = -1; // held lock file of a named semaphore this process owns
     std::string name;
 
+    Semaphore() = default;
+    Semaphore(const Semaphore&) = delete;
+    Semaphore& operator=(const Semaphore&) = delete;
     ~Semaphore()
     {
         if (lockDescriptor >= 0)
@@ -45,30 +52,52 @@ struct Semaphore {
     }
 };
 
-// Kernel-object handles are small tokens below the lowest mappable page, reused once closed.
-constexpr std::uintptr_t FirstHandle = 0x1000;
-constexpr std::uintptr_t LastHandle = 0xFFFC;
-std::uintptr_t g_NextHandle = FirstHandle;
-std::vector<HANDLE> g_FreeHandles;
-std::unordered_map<HANDLE, std::shared_ptr<Semaphore>> g_Objects;
-// The named semaphores this process holds the lock of, by name.
-std::unordered_map<std::string, std::weak_ptr<Semaphore>> g_Named;
+}
 
+namespace plat {
+
+// The kernel objects of the running layer, by handle. Several handles may share one object.
+struct KernelObjectState {
+    std::unordered_map<HANDLE, std::shared_ptr<Semaphore>> objects;
+    // The named semaphores this process holds the lock of, by name.
+    std::unordered_map<std::string, std::weak_ptr<Semaphore>> named;
+};
+
+void PartDeleter::operator()(KernelObjectState* state) const { delete state; }
+Part<KernelObjectState> MakeKernelObjectState() { return Part<KernelObjectState>(new KernelObjectState); }
+
+}
+
+namespace {
+
+plat::KernelObjectState& Objects()
+{
+    return *plat::Layer().kernelObjects;
+}
+
+// A fresh kernel handle for the object; null with ERROR_NOT_ENOUGH_MEMORY once handles run out.
 HANDLE AddObject(std::shared_ptr<Semaphore> object)
 {
-    HANDLE handle;
-    if (!g_FreeHandles.empty()) {
-        handle = g_FreeHandles.back();
-        g_FreeHandles.pop_back();
-    } else if (g_NextHandle <= LastHandle) {
-        handle = reinterpret_cast<HANDLE>(g_NextHandle);
-        g_NextHandle += 4;
-    } else {
+    const HANDLE handle = plat::NewHandle<HANDLE>(plat::HandleKind::Kernel);
+    if (!handle) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    g_Objects.emplace(handle, std::move(object));
+    Objects().objects.emplace(handle, std::move(object));
     return handle;
+}
+
+// The live object behind a handle; null with ERROR_INVALID_HANDLE for a closed handle or one of
+// another kind.
+Semaphore* FindObject(HANDLE handle)
+{
+    if (plat::IsHandleOfKind(handle, plat::HandleKind::Kernel)) {
+        auto& objects = Objects().objects;
+        if (auto found = objects.find(handle); found != objects.end())
+            return found->second.get();
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
 }
 
 std::string BaseName(std::string_view path)
@@ -80,9 +109,8 @@ std::string BaseName(std::string_view path)
 const std::string& ModuleFileName()
 {
     if (g_ModuleFileName.empty()) {
-        char host[4096];
-        ssize_t length = readlink("/proc/self/exe", host, sizeof host - 1);
-        std::string name = length > 0 ? BaseName(std::string_view(host, static_cast<size_t>(length))) : "PROGRAM.EXE";
+        const std::string host = plat::RunningExecutablePath();
+        std::string name = host.empty() ? "PROGRAM.EXE" : BaseName(host);
         g_ModuleFileName = std::string(1, plat::ProgramDrive()) + ":\\" + name;
     }
     return g_ModuleFileName;
@@ -134,7 +162,17 @@ std::string EscapeName(std::string_view name)
 
 namespace plat {
 
-HINSTANCE ProgramInstance() { return s_ProgramInstance; }
+HINSTANCE ProgramInstance() { return reinterpret_cast<HINSTANCE>(ProgramInstanceValue); }
+
+std::string RunningExecutablePath()
+{
+    // The kernel's link names the file itself, with every symbolic link on the way resolved.
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error || !resolved.is_absolute())
+        return {};
+    return resolved.string();
+}
 
 void SetModulePath(std::string_view hostExecutablePath, char driveLetter)
 {
@@ -179,14 +217,15 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return nullptr;
     }
-    if (auto found = g_Named.find(name); found != g_Named.end()) {
+    auto& named = Objects().named;
+    if (auto found = named.find(name); found != named.end()) {
         if (std::shared_ptr<Semaphore> existing = found->second.lock()) {
             HANDLE handle = AddObject(std::move(existing));
             if (handle)
                 SetLastError(ERROR_ALREADY_EXISTS);
             return handle;
         }
-        g_Named.erase(found);
+        named.erase(found);
     }
     std::optional<std::string> directory = LockDirectory();
     if (!directory) {
@@ -221,7 +260,7 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
     }
     semaphore->lockDescriptor = descriptor;
     semaphore->name = name;
-    g_Named[name] = semaphore;
+    named[name] = semaphore;
     HANDLE handle = AddObject(std::move(semaphore));
     if (handle)
         SetLastError(ERROR_SUCCESS);
@@ -230,12 +269,10 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
 
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
 {
-    auto found = g_Objects.find(semaphore);
-    if (found == g_Objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    Semaphore* found = FindObject(semaphore);
+    if (!found)
         return FALSE;
-    }
-    Semaphore& object = *found->second;
+    Semaphore& object = *found;
     if (releaseCount <= 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -252,13 +289,9 @@ BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount)
 
 BOOL CloseHandle(HANDLE object)
 {
-    auto found = g_Objects.find(object);
-    if (found == g_Objects.end()) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!FindObject(object))
         return FALSE;
-    }
-    g_Objects.erase(found);
-    g_FreeHandles.push_back(object);
+    Objects().objects.erase(object);
     return TRUE;
 }
 

@@ -293,7 +293,7 @@ void InjectInput(const InputEvent& event)
     Input().pending.Push(event);
 }
 
-void RoutePendingInput()
+void CollectHostInput()
 {
     InputState& input = Input();
     if (Backend* backend = CurrentBackend()) {
@@ -302,6 +302,12 @@ void RoutePendingInput()
         for (const InputEvent& event : input.polled)
             input.pending.Push(event);
     }
+}
+
+void RoutePendingInput()
+{
+    InputState& input = Input();
+    CollectHostInput();
     // Routing may run window procedures that inject more; those wait for the next call.
     std::size_t count = input.pending.Size();
     while (count-- > 0 && !input.pending.Empty()) {

@@ -9,6 +9,10 @@ namespace plat {
 // Queues an event as if the back end had delivered it; tests drive the program with these.
 void InjectInput(const InputEvent& event);
 
+// Appends the back end's input to the pending input without routing it: no message is sent and
+// no window procedure runs, so clock reads may call it.
+void CollectHostInput();
+
 // Collects the back end's input and the injected events, and routes each into the queue as
 // messages. Called by the queue before it looks for input messages.
 void RoutePendingInput();

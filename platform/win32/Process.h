@@ -5,6 +5,7 @@
 #include "platform/win32/Types.h"
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 // A named semaphore is held through an exclusive lock on a file named after it in the lock
@@ -15,7 +16,8 @@
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES attributes, LONG initialCount, LONG maximumCount, LPCSTR name);
 // Adds to the count; FALSE with ERROR_TOO_MANY_POSTS past the maximum.
 BOOL ReleaseSemaphore(HANDLE semaphore, LONG releaseCount, LPLONG previousCount);
-// FALSE with ERROR_INVALID_HANDLE for a handle the layer did not hand out.
+// FALSE with ERROR_INVALID_HANDLE for a handle the layer did not hand out, one already closed or
+// one of a run of the layer that has ended. Kernel handle values are never reused.
 BOOL CloseHandle(HANDLE object);
 
 // Null answers the program instance; any other module name is not found.
@@ -36,6 +38,9 @@ HINSTANCE ProgramInstance();
 // Maps the drive to the executable's folder, makes the module file name "X:\<file name>" and
 // the current directory the root of that drive.
 void SetModulePath(std::string_view hostExecutablePath, char driveLetter = 'C');
+// The host path of the running executable with every symbolic link resolved, whatever name or
+// link it was started through; empty when the host cannot tell.
+std::string RunningExecutablePath();
 void SetCommandLine(std::string_view commandLine);
 // The folder holding the lock files; empty restores the default ($XDG_RUNTIME_DIR, else /tmp,
 // with a subfolder of this user's).

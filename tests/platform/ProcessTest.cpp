@@ -1,8 +1,11 @@
 // The single-instance semaphore across processes, the module name and instance, semaphore
 // counts and the exit hook.
 #include "platform/core/FileSystem.h"
+#include "platform/core/Handles.h"
+#include "platform/core/Platform.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Process.h"
 #include "tests/support/TempDirectory.h"
 
@@ -120,6 +123,49 @@ TEST_F(SemaphoreTest, CountsAreKept)
     EXPECT_TRUE(CloseHandle(semaphore));
     EXPECT_EQ(CreateSemaphoreA(nullptr, 2, 1, nullptr), nullptr) << "initial count above the maximum";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(SemaphoreTest, HandlesAreKernelHandlesNeverReused)
+{
+    HANDLE first = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(plat::IsHandleOfKind(first, plat::HandleKind::Kernel));
+    ASSERT_TRUE(CloseHandle(first));
+    HANDLE second = CreateSemaphoreA(nullptr, 0, 1, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first) << "a closed handle's value is not handed out again";
+
+    HDC screen = GetDC(nullptr);
+    struct Case { const char* name; HANDLE handle; };
+    const Case cases[] = {
+        { "closed", first },
+        { "a device context", reinterpret_cast<HANDLE>(screen) },
+        { "the program instance", reinterpret_cast<HANDLE>(plat::ProgramInstance()) },
+        { "null", nullptr },
+    };
+    for (const Case& c : cases) {
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(ReleaseSemaphore(c.handle, 1, nullptr)) << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.name;
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_FALSE(CloseHandle(c.handle)) << c.name;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE) << c.name;
+    }
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(CloseHandle(second));
+}
+
+TEST_F(SemaphoreTest, ARestartOfTheLayerLeavesNothingOfTheFirstRun)
+{
+    HANDLE held = CreateSemaphoreA(nullptr, 0, 1, InstanceName);
+    ASSERT_NE(held, nullptr);
+    plat::Shutdown();
+    plat::Options options;
+    options.backend = "headless";
+    ASSERT_TRUE(plat::Initialise(options));
+    EXPECT_FALSE(CloseHandle(held)) << "a handle of the first run names nothing";
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    EXPECT_FALSE(HeldElsewhere(InstanceName)) << "the first run's lock ended with it";
 }
 
 TEST(Module, AnswersTheProgramFileInWindowsForm)

@@ -1,8 +1,19 @@
-// The SDL2 back end's window geometry: the whole-factor scale and window points mapped back onto
-// the emulated screen.
+// The SDL2 back end's window geometry (the whole-factor scale and window points mapped back onto
+// the emulated screen) and its keeping to the back-end contract.
 #include "platform/backend/sdl/SdlBackend.h"
 
+#include "platform/core/Backend.h"
+#include "platform/core/Platform.h"
+#include "platform/core/Presentation.h"
+#include "platform/core/Screen.h"
+#include "platform/core/WindowInput.h"
+#include "tests/support/EnvironmentOverride.h"
+
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -42,6 +53,75 @@ TEST(SdlWindowPoint, DividesByTheScaleAndClampsToTheScreen)
         EXPECT_EQ(pt.x, c.screenX) << c.name;
         EXPECT_EQ(pt.y, c.screenY) << c.name;
     }
+}
+
+}
+
+// SDL's video start opens the D-Bus library, which keeps global allocations for the life of the
+// process by design (only the application may shut it down); they are not leaks of this code.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+namespace {
+
+// The SDL back end on SDL's dummy video driver, which needs no display.
+class SdlContract : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::Options options;
+        options.backend = "sdl";
+        options.clock = plat::ClockKind::Virtual;
+        if (!plat::Initialise(options))
+            GTEST_SKIP() << "SDL's dummy video driver does not start here";
+        plat::SetClockSpinStep(0);
+    }
+
+    zq::test::EnvironmentOverride m_Display { "DISPLAY", ":zq-test" };
+    zq::test::EnvironmentOverride m_Driver { "SDL_VIDEODRIVER", "dummy" };
+};
+
+TEST_F(SdlContract, InputTakenWhileWaitingIsHandedOverByTheNextPoll)
+{
+    ASSERT_EQ(plat::ChosenBackendName(), "sdl");
+    plat::Backend* backend = plat::CurrentBackend();
+    ASSERT_NE(backend, nullptr);
+    SDL_Event key {};
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.scancode = SDL_SCANCODE_A;
+    key.key.keysym.sym = SDLK_a;
+    ASSERT_EQ(SDL_PushEvent(&key), 1);
+
+    ASSERT_TRUE(backend->WaitForInput(1000));
+    EXPECT_FALSE(plat::HasPendingInput()) << "the wait handed nothing to the core behind the contract";
+
+    std::vector<plat::InputEvent> events;
+    backend->PollInput(events);
+    const auto found = std::find_if(events.begin(), events.end(), [](const plat::InputEvent& event) {
+        return event.kind == plat::InputEvent::Kind::KeyDown && event.virtualKey == 'A';
+    });
+    EXPECT_NE(found, events.end()) << "the key taken while waiting comes with the next poll";
+    events.clear();
+    backend->PollInput(events);
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const plat::InputEvent& event) { return event.kind == plat::InputEvent::Kind::KeyDown; }))
+        << "and only once";
+}
+
+TEST_F(SdlContract, ALostTextureIsMadeAgainInsideTheBackEnd)
+{
+    plat::MarkScreenDirty(plat::GetScreen().Bounds());
+    plat::PresentNow();
+    RECT dirty;
+    ASSERT_FALSE(plat::TakeScreenDirty(dirty));
+    SDL_Event reset {};
+    reset.type = SDL_RENDER_DEVICE_RESET;
+    ASSERT_EQ(SDL_PushEvent(&reset), 1);
+    std::vector<plat::InputEvent> events;
+    plat::CurrentBackend()->PollInput(events);
+    EXPECT_FALSE(plat::TakeScreenDirty(dirty)) << "the back end restores the screen from its own copy";
 }
 
 }

@@ -21,10 +21,16 @@ void HeadlessBackend::Wake()
 {
 }
 
+unsigned HeadlessPresentedFrames()
+{
+    const auto* headless = dynamic_cast<const HeadlessBackend*>(CurrentBackend());
+    return headless ? headless->PresentedFrames() : 0;
+}
+
 namespace {
 
 const BackendRegistration s_Registration {
-    "headless", 0, [] { return true; }, []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(); }
+    HeadlessBackendName, 0, [] { return true; }, []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(); }
 };
 
 }

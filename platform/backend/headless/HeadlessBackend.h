@@ -20,4 +20,7 @@ private:
     unsigned m_PresentedFrames = 0;
 };
 
+// The frames the running headless back end has presented; 0 when the layer runs on another.
+unsigned HeadlessPresentedFrames();
+
 }

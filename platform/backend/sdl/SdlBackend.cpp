@@ -1,13 +1,12 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
 // whole factor, and the host's mouse, keyboard, focus and close requests turned into input events.
-// It registers as "sdl" and is available when a display answers.
+// It registers as "sdl", is available when a display is named and is chosen when SDL's video
+// starts on it. It reaches the core only through the Backend contract and the log.
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include "platform/core/Backend.h"
 #include "platform/core/Log.h"
-#include "platform/core/Screen.h"
 #include "platform/core/Surface8.h"
-#include "platform/core/WindowInput.h"
 #include "platform/win32/Gdi.h"
 
 #include <SDL.h>
@@ -84,6 +83,8 @@ private:
     void BuildLookup(const RGBQUAD (&palette)[256]);
     // Shows the texture, which always holds the whole screen, in the whole window.
     void Render();
+    // Makes the texture again after the renderer lost it, from the converted copy of the screen.
+    void RestoreTexture();
 
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
     void TranslateKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
@@ -102,9 +103,10 @@ private:
     std::unique_ptr<SDL_Texture, TextureDeleter> m_Texture;
     int m_Width = 0;
     int m_Height = 0;
-    // The whole screen must be converted on the next Present: a new texture or a new palette.
+    // The whole screen must be converted on the next Present: a new size or a new palette.
     bool m_NeedsWhole = true;
-    // Converted pixels of the dirty part, packed at its own width; sized once per screen size.
+    // The screen converted through the palette, m_Width pixels a row; what the texture holds, so
+    // a lost texture is made again without the core. Sized once per screen size.
     std::unique_ptr<Uint32[]> m_Pixels;
 
     bool m_HavePalette = false;
@@ -112,7 +114,7 @@ private:
     Uint32 m_Lookup[256] {};
 
     POINT m_LastPoint {};
-    // Events taken out of SDL's queue while waiting; kept to reuse its storage.
+    // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
     std::vector<InputEvent> m_Waited;
 };
 
@@ -146,7 +148,8 @@ SdlBackend::~SdlBackend()
 
 bool SdlBackend::PrepareScreen(int width, int height)
 {
-    if (m_Texture && width == m_Width && height == m_Height)
+    const bool resized = width != m_Width || height != m_Height;
+    if (m_Texture && !resized)
         return true;
     if (m_Failed)
         return false;
@@ -168,7 +171,7 @@ bool SdlBackend::PrepareScreen(int width, int height)
             Log("SdlBackend: cannot make a renderer: %s", SDL_GetError());
             return false;
         }
-    } else {
+    } else if (resized) {
         SDL_SetWindowSize(m_Window.get(), width * scale, height * scale);
     }
 
@@ -178,11 +181,22 @@ bool SdlBackend::PrepareScreen(int width, int height)
         Log("SdlBackend: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return false;
     }
-    m_Pixels = std::make_unique<Uint32[]>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    m_Width = width;
-    m_Height = height;
-    m_NeedsWhole = true;
+    if (resized) {
+        m_Pixels = std::make_unique<Uint32[]>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        m_Width = width;
+        m_Height = height;
+        m_NeedsWhole = true;
+    } else if (!m_NeedsWhole && SDL_UpdateTexture(m_Texture.get(), nullptr, m_Pixels.get(), m_Width * static_cast<int>(sizeof(Uint32))) != 0) {
+        m_NeedsWhole = true;
+    }
     return true;
+}
+
+void SdlBackend::RestoreTexture()
+{
+    m_Texture.reset();
+    if (m_Width > 0 && PrepareScreen(m_Width, m_Height))
+        Render();
 }
 
 void SdlBackend::BuildLookup(const RGBQUAD (&palette)[256])
@@ -215,14 +229,15 @@ void SdlBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[256], 
     }
 
     const int width = area.right - area.left;
-    Uint32* out = m_Pixels.get();
-    for (int y = area.top; y < area.bottom; ++y, out += width) {
+    Uint32* const first = m_Pixels.get() + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(m_Width) + area.left;
+    Uint32* out = first;
+    for (int y = area.top; y < area.bottom; ++y, out += m_Width) {
         const BYTE* in = screen.Row(y) + area.left;
         for (int x = 0; x < width; ++x)
             out[x] = m_Lookup[in[x]];
     }
     const SDL_Rect rect { area.left, area.top, width, area.bottom - area.top };
-    if (SDL_UpdateTexture(m_Texture.get(), &rect, m_Pixels.get(), width * static_cast<int>(sizeof(Uint32))) != 0) {
+    if (SDL_UpdateTexture(m_Texture.get(), &rect, first, m_Width * static_cast<int>(sizeof(Uint32))) != 0) {
         if (!m_ReportedUpdateFailure)
             Log("SdlBackend: cannot update the screen texture: %s", SDL_GetError());
         m_ReportedUpdateFailure = true;
@@ -381,9 +396,8 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         events.push_back(input);
         return;
     case SDL_RENDER_DEVICE_RESET:
-        // Textures are lost with the device: make the texture again and show the whole screen.
-        m_Texture.reset();
-        MarkScreenDirty(GetScreen().Bounds());
+        // Textures are lost with the device: make the texture again from the converted screen.
+        RestoreTexture();
         return;
     default:
         if (event.type == m_WakeEventType)
@@ -396,6 +410,9 @@ void SdlBackend::PollInput(std::vector<InputEvent>& events)
 {
     if (!m_Open)
         return;
+    // What the last wait took comes first, so the host's order holds.
+    events.insert(events.end(), m_Waited.begin(), m_Waited.end());
+    m_Waited.clear();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(event, events);
@@ -409,14 +426,11 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
     if (!SDL_WaitEventTimeout(&event, timeout))
         return true;
-    // The events are routed as injected input, which the waiting queue notices; events that make
-    // no input (a wake, an exposure) are used up here, so the next wait blocks again.
-    m_Waited.clear();
+    // Events that make no input (a wake, an exposure) are used up here, so the next wait blocks
+    // again; the input stays until the core's next PollInput.
     Translate(event, m_Waited);
     while (SDL_PollEvent(&event))
         Translate(event, m_Waited);
-    for (const InputEvent& input : m_Waited)
-        InjectInput(input);
     return true;
 }
 
@@ -430,19 +444,12 @@ void SdlBackend::Wake()
         m_WakePending.store(false);
 }
 
+// Whether a display is named; whether it answers is learnt by starting the back end, once.
 bool HasDisplay()
 {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland))
-        return false;
-    SetHints();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log("SdlBackend: the display does not answer: %s", SDL_GetError());
-        return false;
-    }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return true;
+    return (x11 && *x11) || (wayland && *wayland);
 }
 
 std::unique_ptr<Backend> MakeSdlBackend()

@@ -1,0 +1,211 @@
+// Live presentation: a program busy in its own loop (a fade that spins on the clock, a sleep) still
+// shows every frame, host input is collected meanwhile without running a window procedure, and a
+// present never re-enters itself or runs off the interface thread.
+#include "tests/support/WindowTestSupport.h"
+
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/Backend.h"
+#include "platform/core/Clock.h"
+#include "platform/core/Presentation.h"
+#include "platform/core/Screen.h"
+#include "platform/core/WindowInput.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Multimedia.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+using zqtest::PlatformTest;
+
+// Spins on timeGetTime until the wait has passed, as the program's busy waits do; never looks at
+// the queue.
+void BusyWait(DWORD waitMs)
+{
+    const DWORD begin = timeGetTime();
+    while (timeGetTime() - begin < waitMs) {
+    }
+}
+
+class LivePresentation : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        plat::SetClockSpinStep(1);
+    }
+};
+
+TEST_F(LivePresentation, AFadeThatNeverLooksAtTheQueuePresentsEveryStep)
+{
+    // One reserved entry, realised on the screen and drawn, then faded by AnimatePalette alone.
+    LOGPALETTE single {};
+    single.palVersion = 0x300;
+    single.palNumEntries = 1;
+    single.palPalEntry[0] = PALETTEENTRY { 255, 255, 255, PC_RESERVED };
+    HPALETTE palette = CreatePalette(&single);
+    ASSERT_NE(palette, nullptr);
+    HDC dc = GetDC(nullptr);
+    SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    HBRUSH brush = CreateSolidBrush(PALETTEINDEX(0));
+    const RECT rc { 0, 0, 64, 64 };
+    FillRect(dc, &rc, brush);
+    BusyWait(plat::FrameIntervalMs);
+    const unsigned before = plat::HeadlessPresentedFrames();
+    ASSERT_EQ(before, 1u) << "the drawing shows before the fade starts";
+
+    constexpr int Steps = 100;
+    for (int step = 0; step < Steps; ++step) {
+        const BYTE level = static_cast<BYTE>(250 - step * 2);
+        const PALETTEENTRY faded { level, level, level, PC_RESERVED };
+        ASSERT_TRUE(AnimatePalette(palette, 0, 1, &faded));
+        BusyWait(plat::FrameIntervalMs);
+    }
+    EXPECT_EQ(plat::HeadlessPresentedFrames() - before, static_cast<unsigned>(Steps));
+
+    DeleteObject(brush);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
+TEST_F(LivePresentation, ClockReadsPresentAtMostOnceAFrameAndOnlyWhatIsDirty)
+{
+    const RECT rc { 0, 0, 8, 8 };
+    plat::MarkScreenDirty(rc);
+    (void)timeGetTime();
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 1u) << "a frame interval has passed since the start";
+
+    plat::MarkScreenDirty(rc);
+    for (DWORD read = 1; read < plat::FrameIntervalMs - 1; ++read)
+        (void)timeGetTime();
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 1u) << "drawn again within the same frame";
+    BusyWait(plat::FrameIntervalMs);
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 2u) << "the next frame shows it";
+
+    BusyWait(plat::FrameIntervalMs * 10);
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 2u) << "nothing drawn, nothing presented";
+}
+
+TEST_F(LivePresentation, SleepPresentsWhatWasDrawnOnEitherClock)
+{
+    for (const plat::ClockKind kind : { plat::ClockKind::Virtual, plat::ClockKind::Real }) {
+        plat::SelectClock(kind);
+        const unsigned before = plat::HeadlessPresentedFrames();
+        plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+        Sleep(plat::FrameIntervalMs + 4);
+        EXPECT_EQ(plat::HeadlessPresentedFrames() - before, 1u) << (kind == plat::ClockKind::Real ? "real" : "virtual");
+    }
+    plat::SelectClock(plat::ClockKind::Virtual);
+}
+
+TEST_F(LivePresentation, ClockReadsOffTheInterfaceThreadNeverPresent)
+{
+    plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+    std::thread audio([] {
+        for (int i = 0; i < 100; ++i)
+            (void)timeGetTime();
+    });
+    audio.join();
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 0u);
+    (void)timeGetTime();
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 1u);
+}
+
+// A back end whose host holds one button press, and which reads the clock inside Present and
+// PollInput, as a windowing library may. It records how deeply the core entered it.
+class BusyHostBackend final : public plat::Backend {
+public:
+    BusyHostBackend() { s_Live = this; }
+    ~BusyHostBackend() override { s_Live = nullptr; }
+
+    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override
+    {
+        Enter();
+        ++m_Presents;
+        (void)timeGetTime();
+        Leave();
+    }
+    void PollInput(std::vector<plat::InputEvent>& events) override
+    {
+        Enter();
+        ++m_Polls;
+        (void)GetTickCount();
+        if (m_PressWaiting) {
+            plat::InputEvent press;
+            press.kind = plat::InputEvent::Kind::ButtonDown;
+            press.point = POINT { 5, 5 };
+            events.push_back(press);
+            m_PressWaiting = false;
+        }
+        Leave();
+    }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+
+    static inline BusyHostBackend* s_Live = nullptr;
+    int m_Presents = 0;
+    int m_Polls = 0;
+    int m_DeepestEntry = 0;
+    bool m_PressWaiting = true;
+
+private:
+    void Enter() { m_DeepestEntry = std::max(m_DeepestEntry, ++m_Depth); }
+    void Leave() { --m_Depth; }
+
+    int m_Depth = 0;
+};
+
+const plat::BackendRegistration s_BusyHostRegistration {
+    "test-busy-host", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<BusyHostBackend>(); }
+};
+
+class BusyHost : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        plat::Options options;
+        options.backend = "test-busy-host";
+        options.clock = plat::ClockKind::Virtual;
+        ASSERT_TRUE(plat::Initialise(options));
+        ASSERT_NE(BusyHostBackend::s_Live, nullptr);
+        plat::SetClock(100000);
+        // Every read inside the back end makes another frame due.
+        plat::SetClockSpinStep(plat::FrameIntervalMs);
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = zqtest::RecordingProc;
+        wc.lpszClassName = "ZqBusyHost";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+    }
+};
+
+TEST_F(BusyHost, ClockReadsCollectHostInputWithoutRunningAWindowProcedure)
+{
+    const HWND hwnd = CreateWindowExA(0, "ZqBusyHost", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    zqtest::g_RecordEverything = true;
+    zqtest::g_Received.clear();
+
+    (void)timeGetTime();
+    EXPECT_GE(BusyHostBackend::s_Live->m_Polls, 1) << "the host was looked at";
+    EXPECT_TRUE(plat::HasPendingInput()) << "its press waits to be routed";
+    EXPECT_TRUE(zqtest::g_Received.empty()) << "no message went to a window from a clock read";
+
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_LBUTTONDOWN, WM_LBUTTONDOWN, PM_REMOVE));
+    EXPECT_EQ(msg.hwnd, hwnd);
+}
+
+TEST_F(BusyHost, AClockReadInsideTheBackEndDoesNotEnterItAgain)
+{
+    plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+    (void)timeGetTime();
+    plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+    plat::PresentNow();
+    EXPECT_EQ(BusyHostBackend::s_Live->m_Presents, 2);
+    EXPECT_EQ(BusyHostBackend::s_Live->m_DeepestEntry, 1);
+}
+
+}

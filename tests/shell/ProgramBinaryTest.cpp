@@ -1,0 +1,172 @@
+// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
+// exit codes, and the program directory found from the binary itself when it is started through a
+// link in another folder. Each run gets a lock folder of its own, so runs never meet.
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+#ifdef ZQ_TORVO_BINARY
+constexpr const char* TorvoBinary = ZQ_TORVO_BINARY;
+#else
+constexpr const char* TorvoBinary = "";
+#endif
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the program file at path with argv[0] as given, in the folder workingDirectory, with no
+// display named and no back end forced, and waits for it (killing it after half a minute).
+RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
+    const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable = *entry;
+        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("ZQ_BACKEND=")
+            || variable.starts_with("XDG_RUNTIME_DIR="))
+            continue;
+        environment.emplace_back(variable);
+    }
+    environment.push_back("XDG_RUNTIME_DIR=" + scratch.Path());
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : environment)
+        environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
+
+    std::vector<std::string> argumentStrings { argv0 };
+    argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argumentPointers;
+    for (std::string& argument : argumentStrings)
+        argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+
+    const std::string outPath = scratch.At("stdout.txt");
+    const std::string errPath = scratch.At("stderr.txt");
+    const pid_t child = fork();
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(workingDirectory.c_str()) != 0)
+            _exit(127);
+        execve(path.c_str(), argumentPointers.data(), environmentPointers.data());
+        _exit(127);
+    }
+    RunResult result;
+    if (child < 0) {
+        ADD_FAILURE() << "fork failed";
+        return result;
+    }
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ADD_FAILURE() << "the program did not end";
+            return result;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = ReadAll(outPath);
+    result.err = ReadAll(errPath);
+    return result;
+}
+
+class ProgramBinary : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!*TorvoBinary)
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+    }
+
+    RunResult RunTorvo(const std::vector<std::string>& arguments)
+    {
+        return RunProgram(TorvoBinary, TorvoBinary, arguments, m_Scratch, m_Scratch.Path());
+    }
+
+    zq::test::TempDirectory m_Scratch;
+};
+
+TEST_F(ProgramBinary, SwitchesGiveTheirExitCodes)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* inOut;
+        const char* inErr;
+    };
+    const Case cases[] = {
+        { "help", { "--help" }, 0, "usage: torvo", "" },
+        { "headless with an end", { "--headless", "--quit-after=100" }, 0, "", "" },
+        { "no display and no end: headless, ends by itself", { "/start=2" }, 0, "", "" },
+        { "an unknown back end", { "--backend=nonesuch" }, 1, "", "nonesuch" },
+    };
+    for (const Case& c : cases) {
+        const RunResult run = RunTorvo(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name << "\n" << run.err;
+        EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.name << ": " << run.out;
+        EXPECT_NE(run.err.find(c.inErr), std::string::npos) << c.name << ": " << run.err;
+    }
+}
+
+TEST_F(ProgramBinary, ScreenshotIsAnIndexedPngOfTheScreen)
+{
+    const std::string shot = m_Scratch.At("shot.png");
+    const RunResult run = RunTorvo({ "--headless", "--quit-after=50", "--screenshot=" + shot });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string png = ReadAll(shot);
+    ASSERT_GE(png.size(), 33u) << "signature and header chunk";
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    EXPECT_EQ(png.substr(12, 4), "IHDR");
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(png[at]); };
+    const auto bigEndian = [&](std::size_t at) { return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3); };
+    EXPECT_EQ(bigEndian(16), 640u);
+    EXPECT_EQ(bigEndian(20), 480u);
+    EXPECT_EQ(byte(24), 8) << "8 bits a pixel";
+    EXPECT_EQ(byte(25), 3) << "indexed colour";
+}
+
+TEST_F(ProgramBinary, StartedThroughALinkElsewhereTheProgramDirectoryIsTheBinarysFolder)
+{
+    // Started the way a shell starts a program found on PATH: argv[0] is the bare link name and
+    // the working directory is somewhere else again.
+    m_Scratch.MakeFolder("bin");
+    m_Scratch.MakeFolder("work");
+    const std::string link = m_Scratch.At("bin/torvo-link");
+    std::filesystem::create_symlink(TorvoBinary, link);
+    const RunResult run = RunProgram(link, "torvo-link", { "--help" }, m_Scratch, m_Scratch.At("work"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string folder = std::filesystem::canonical(TorvoBinary).parent_path().string();
+    EXPECT_NE(run.out.find("drive C: (the program directory) is " + folder + "\n"), std::string::npos) << run.out;
+}
+
+}
