@@ -8,6 +8,11 @@ namespace plat {
 LayerState::LayerState()
     : clock(MakeClockState())
     , dialogScript(MakeDialogScriptState())
+    , windowClasses(MakeWindowClassState())
+    , windows(MakeWindowTableState())
+    , activation(MakeActivationState())
+    , messageQueue(MakeMessageQueueState())
+    , input(MakeInputState())
 {
 }
 

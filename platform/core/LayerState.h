@@ -10,11 +10,21 @@ namespace plat {
 class Backend;
 struct ClockState;
 struct DialogScriptState;
+struct WindowTableState;
+struct WindowClassState;
+struct ActivationState;
+struct MessageQueueState;
+struct InputState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
+    void operator()(WindowTableState* state) const;
+    void operator()(WindowClassState* state) const;
+    void operator()(ActivationState* state) const;
+    void operator()(MessageQueueState* state) const;
+    void operator()(InputState* state) const;
 };
 
 template<typename T>
@@ -23,10 +33,21 @@ using Part = std::unique_ptr<T, PartDeleter>;
 // Each part's file makes it, fresh.
 Part<ClockState> MakeClockState();
 Part<DialogScriptState> MakeDialogScriptState();
+Part<WindowTableState> MakeWindowTableState();
+Part<WindowClassState> MakeWindowClassState();
+Part<ActivationState> MakeActivationState();
+Part<MessageQueueState> MakeMessageQueueState();
+Part<InputState> MakeInputState();
 
 struct LayerState {
     Part<ClockState> clock;
     Part<DialogScriptState> dialogScript;
+    // Classes outlive the windows that point at them.
+    Part<WindowClassState> windowClasses;
+    Part<WindowTableState> windows;
+    Part<ActivationState> activation;
+    Part<MessageQueueState> messageQueue;
+    Part<InputState> input;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -20,11 +20,7 @@ std::unique_ptr<LayerState> s_Layer;
 
 void ClearState()
 {
-    ResetWindows();
-    ResetActivation();
-    ResetWindowClasses();
-    ResetMessageQueue();
-    ResetInput();
+    DestroyAllWindows();
 }
 
 }
