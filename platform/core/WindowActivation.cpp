@@ -177,7 +177,7 @@ using plat::FindWindowRecord;
 HWND SetCapture(HWND hwnd)
 {
     plat::ActivationState& state = plat::Activation();
-    if (!FindWindowRecord(hwnd))
+    if (!plat::FindWindowOrFail(hwnd))
         return nullptr;
     const HWND old = state.capture;
     state.capture = hwnd;

@@ -111,7 +111,7 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc)
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int bufferSize)
 {
-    const plat::Window* window = plat::FindWindowRecord(hwnd);
+    const plat::Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !window->windowClass || !buffer || bufferSize <= 0)
         return 0;
     const std::string& name = window->windowClass->name;
