@@ -320,9 +320,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
 
+    const HWND hwnd = plat::NewHandle<HWND>(plat::HandleKind::Window);
+    if (!hwnd) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        plat::Log("CreateWindowExA: the process has used up its window handles");
+        return nullptr;
+    }
     auto record = std::make_unique<Window>();
     Window& window = *record;
-    window.handle = plat::NewHandle<HWND>(plat::HandleKind::Window);
+    window.handle = hwnd;
     window.windowClass = windowClass;
     window.proc = windowClass->info.lpfnWndProc;
     window.style = style & ~WS_VISIBLE;
@@ -350,7 +356,6 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.extra.assign(static_cast<std::size_t>(extraBytes + 3) / 4, 0);
     ++windowClass->windowCount;
 
-    const HWND hwnd = window.handle;
     plat::Table().windows.emplace(plat::KeyOf(hwnd), std::move(record));
     plat::PlaceInZOrder(window, HWND_TOP);
 

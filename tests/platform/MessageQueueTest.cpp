@@ -457,11 +457,7 @@ const plat::BackendRegistration s_HeldInputRegistration {
 
 TEST(MessageQueueHostInput, CollectingHostInputRoutesNothingAndSendsNothing)
 {
-    plat::Options options;
-    options.backend = "test-held-input";
-    options.clock = plat::ClockKind::Virtual;
-    ASSERT_TRUE(plat::Initialise(options));
-    plat::SetClockSpinStep(0);
+    zqtest::RestartLayer("test-held-input");
     WNDCLASSA wc {};
     wc.lpfnWndProc = zqtest::RecordingProc;
     wc.lpszClassName = "ZqHeldInput";
@@ -492,7 +488,5 @@ TEST(MessageQueueHostInput, CollectingHostInputRoutesNothingAndSendsNothing)
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('H'));
 
     zqtest::g_RecordEverything = false;
-    plat::Shutdown();
-    options.backend = "headless";
-    ASSERT_TRUE(plat::Initialise(options));
+    zqtest::RestartLayer();
 }

@@ -15,19 +15,9 @@
 using zqtest::g_Received;
 using zqtest::PlatformTest;
 using zqtest::ReceivedOf;
+using zqtest::RestartLayer;
 
 namespace {
-
-// Starts the layer afresh inside a test, as the test main does before each test.
-void RestartLayer()
-{
-    plat::Shutdown();
-    plat::Options options;
-    options.backend = "headless";
-    options.clock = plat::ClockKind::Virtual;
-    ASSERT_TRUE(plat::Initialise(options));
-    plat::SetClockSpinStep(0);
-}
 
 HWND MadeUpWindowHandle()
 {
