@@ -17,6 +17,7 @@ public:
 
     // The item at a position counted from the front; position < Size().
     const T& At(std::size_t position) const { return m_Items[m_Head + position]; }
+    T& At(std::size_t position) { return m_Items[m_Head + position]; }
     const T& Front() const { return m_Items[m_Head]; }
 
     void Push(const T& item)

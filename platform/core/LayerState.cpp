@@ -17,6 +17,11 @@ LayerState::LayerState()
     , presentation(MakePresentationState())
     , kernelObjects(MakeKernelObjectState())
     , startup(MakeStartupState())
+    , windowClasses(MakeWindowClassState())
+    , windows(MakeWindowTableState())
+    , activation(MakeActivationState())
+    , messageQueue(MakeMessageQueueState())
+    , input(MakeInputState())
 {
 }
 

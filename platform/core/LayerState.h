@@ -19,6 +19,11 @@ struct GdiState;
 struct PresentationState;
 struct KernelObjectState;
 struct StartupState;
+struct WindowTableState;
+struct WindowClassState;
+struct ActivationState;
+struct MessageQueueState;
+struct InputState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
@@ -33,6 +38,11 @@ struct PartDeleter {
     void operator()(PresentationState* state) const;
     void operator()(KernelObjectState* state) const;
     void operator()(StartupState* state) const;
+    void operator()(WindowTableState* state) const;
+    void operator()(WindowClassState* state) const;
+    void operator()(ActivationState* state) const;
+    void operator()(MessageQueueState* state) const;
+    void operator()(InputState* state) const;
 };
 
 template<typename T>
@@ -50,6 +60,11 @@ Part<GdiState> MakeGdiState();
 Part<PresentationState> MakePresentationState();
 Part<KernelObjectState> MakeKernelObjectState();
 Part<StartupState> MakeStartupState();
+Part<WindowTableState> MakeWindowTableState();
+Part<WindowClassState> MakeWindowClassState();
+Part<ActivationState> MakeActivationState();
+Part<MessageQueueState> MakeMessageQueueState();
+Part<InputState> MakeInputState();
 
 struct LayerState {
     Part<ClockState> clock;
@@ -63,6 +78,12 @@ struct LayerState {
     Part<PresentationState> presentation;
     Part<KernelObjectState> kernelObjects;
     Part<StartupState> startup;
+    // Classes outlive the windows that point at them.
+    Part<WindowClassState> windowClasses;
+    Part<WindowTableState> windows;
+    Part<ActivationState> activation;
+    Part<MessageQueueState> messageQueue;
+    Part<InputState> input;
     std::unique_ptr<Backend> backend;
 
     LayerState();

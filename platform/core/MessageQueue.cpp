@@ -5,6 +5,7 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Fifo.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Presentation.h"
 #include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
@@ -18,24 +19,31 @@
 #include <thread>
 
 namespace plat {
-namespace {
 
-struct Timer {
-    HWND hwnd;
-    UINT_PTR id;
-    UINT interval;
-    TIMERPROC proc;
-    std::uint32_t due;
-};
+struct MessageQueueState {
+    struct Timer {
+        HWND hwnd;
+        UINT_PTR id;
+        UINT interval;
+        TIMERPROC proc;
+        std::uint32_t due;
+    };
 
-struct QueueState {
+    // An input message with the key change of its event. An entry that is not delivered only
+    // carries a change: its event made no message, or its window is gone.
+    struct Input {
+        MSG msg;
+        KeyStateChange change;
+        bool deliver;
+    };
+
     std::mutex mutex;
     std::condition_variable posted;
     // Guarded by mutex.
     Fifo<MSG> postedMessages;
     std::uint64_t postCount = 0;
 
-    Fifo<MSG> inputMessages;
+    Fifo<Input> inputMessages;
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -47,21 +55,20 @@ struct QueueState {
     std::thread::id interfaceThread = std::this_thread::get_id();
 };
 
-QueueState& Queue()
+void PartDeleter::operator()(MessageQueueState* state) const { delete state; }
+Part<MessageQueueState> MakeMessageQueueState() { return Part<MessageQueueState>(new MessageQueueState); }
+
+namespace {
+
+using Timer = MessageQueueState::Timer;
+
+MessageQueueState& Queue()
 {
-    static QueueState state;
-    return state;
+    return *Layer().messageQueue;
 }
 
-// Thread timers share one namespace of ids with the null window.
-constexpr UINT MinimumTimerInterval = 1;
 // A blocked GetMessage looks at the host and the inbox at least this often.
 constexpr DWORD WaitSliceMs = 20;
-
-bool IsInterfaceThread()
-{
-    return std::this_thread::get_id() == Queue().interfaceThread;
-}
 
 bool MatchesWindow(HWND filter, HWND hwnd)
 {
@@ -96,6 +103,44 @@ bool TakeFrom(Fifo<MSG>& queue, MSG& out, HWND filter, UINT filterMin, UINT filt
             return true;
         }
         ++position;
+    }
+    return false;
+}
+
+// As TakeFrom, for the input messages. Taking a message makes the key state what it was when the
+// message was made: the changes of the entries before it, skipped by the filters or not delivered,
+// take effect with its own.
+bool TakeInput(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    Fifo<MessageQueueState::Input>& queue = Queue().inputMessages;
+    for (std::size_t position = 0; position < queue.Size(); ++position) {
+        MessageQueueState::Input& entry = queue.At(position);
+        if (entry.deliver && entry.msg.hwnd && !FindWindowRecord(entry.msg.hwnd))
+            entry.deliver = false;
+    }
+    // Changes at the front with no message left to carry them take effect now.
+    while (!queue.Empty() && !queue.Front().deliver) {
+        ApplyKeyStateChange(queue.Front().change);
+        queue.PopFront();
+    }
+    for (std::size_t position = 0; position < queue.Size(); ++position) {
+        const MessageQueueState::Input& entry = queue.At(position);
+        if (!entry.deliver || !MatchesWindow(filter, entry.msg.hwnd) || !MatchesRange(filterMin, filterMax, entry.msg.message))
+            continue;
+        out = entry.msg;
+        if (!remove)
+            return true;
+        for (std::size_t earlier = 0; earlier <= position; ++earlier) {
+            MessageQueueState::Input& passed = queue.At(earlier);
+            ApplyKeyStateChange(passed.change);
+            passed.change = KeyStateChange {};
+        }
+        queue.RemoveAt(position);
+        while (!queue.Empty() && !queue.Front().deliver) {
+            ApplyKeyStateChange(queue.Front().change);
+            queue.PopFront();
+        }
+        return true;
     }
     return false;
 }
@@ -138,14 +183,14 @@ bool FindTimer(MSG& out, HWND filter, bool remove)
 
 bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     RoutePendingInput();
     {
         std::lock_guard lock(queue.mutex);
         if (TakeFrom(queue.postedMessages, out, filter, filterMin, filterMax, remove))
             return true;
     }
-    if (TakeFrom(queue.inputMessages, out, filter, filterMin, filterMax, remove))
+    if (TakeInput(out, filter, filterMin, filterMax, remove))
         return true;
     if (queue.quitPending) {
         out = MSG { nullptr, WM_QUIT, static_cast<WPARAM>(queue.quitCode), 0, ClockNow(), CursorPoint() };
@@ -174,7 +219,7 @@ void PresentScreen()
 // The earliest moment something made up by the queue falls due (a timer or the scripted quit).
 bool NextDeadline(std::uint32_t& deadline)
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     bool found = NextTimerDue(deadline);
     if (queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
         deadline = queue.quitAt;
@@ -189,7 +234,7 @@ bool NextDeadline(std::uint32_t& deadline)
 // still empty.
 void WaitForWork(std::uint64_t postCountSeen)
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     PresentScreen();
     std::uint32_t deadline = 0;
     const bool hasDeadline = NextDeadline(deadline);
@@ -226,14 +271,14 @@ void WaitForWork(std::uint64_t postCountSeen)
 
 std::uint64_t PostCount()
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     std::lock_guard lock(queue.mutex);
     return queue.postCount;
 }
 
 void Post(const MSG& msg)
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     {
         std::lock_guard lock(queue.mutex);
         queue.postedMessages.Push(msg);
@@ -246,34 +291,30 @@ void Post(const MSG& msg)
 
 }
 
-void ResetMessageQueue()
+bool IsInterfaceThread()
 {
-    QueueState& queue = Queue();
-    {
-        std::lock_guard lock(queue.mutex);
-        queue.postedMessages.Clear();
-        ++queue.postCount;
-    }
-    queue.inputMessages.Clear();
-    queue.quitPending = false;
-    queue.quitCode = 0;
-    queue.timers.clear();
-    queue.quitAfterArmed = false;
-    queue.lastMessageTime = 0;
-    queue.lastMessagePos = POINT {};
-    queue.interfaceThread = std::this_thread::get_id();
+    return std::this_thread::get_id() == Queue().interfaceThread;
 }
 
 void SetQuitAfter(std::uint32_t milliseconds)
 {
-    QueueState& queue = Queue();
+    MessageQueueState& queue = Queue();
     queue.quitAfterArmed = milliseconds != 0;
     queue.quitAt = ClockNow() + milliseconds;
 }
 
-void QueueInputMessage(const MSG& msg)
+void QueueInputMessage(const MSG& msg, const KeyStateChange& change)
 {
-    Queue().inputMessages.Push(msg);
+    Queue().inputMessages.Push(MessageQueueState::Input { msg, change, true });
+}
+
+void QueueKeyStateChange(const KeyStateChange& change)
+{
+    auto& queue = Queue().inputMessages;
+    if (queue.Empty())
+        ApplyKeyStateChange(change);
+    else
+        queue.Push(MessageQueueState::Input { MSG {}, change, false });
 }
 
 bool NextTimerDue(std::uint32_t& due)
@@ -430,7 +471,7 @@ DWORD GetMessagePos()
 DWORD GetQueueStatus(UINT flags)
 {
     plat::RoutePendingInput();
-    plat::QueueState& queue = Queue();
+    plat::MessageQueueState& queue = Queue();
     UINT status = 0;
     {
         std::lock_guard lock(queue.mutex);
@@ -438,7 +479,10 @@ DWORD GetQueueStatus(UINT flags)
             status |= QS_POSTMESSAGE;
     }
     for (std::size_t position = 0; position < queue.inputMessages.Size(); ++position) {
-        const MSG& msg = queue.inputMessages.At(position);
+        const plat::MessageQueueState::Input& entry = queue.inputMessages.At(position);
+        if (!entry.deliver)
+            continue;
+        const MSG& msg = entry.msg;
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
             status |= QS_KEY;
         else if (msg.message == WM_MOUSEMOVE || msg.message == WM_NCMOUSEMOVE)
@@ -462,9 +506,10 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    plat::QueueState& queue = Queue();
-    // A zero interval would be due forever without the clock moving; the shortest is 1 ms.
-    const UINT interval = std::max(elapse, plat::MinimumTimerInterval);
+    plat::MessageQueueState& queue = Queue();
+    // Intervals are held between USER_TIMER_MINIMUM and USER_TIMER_MAXIMUM: a shorter one would
+    // flood the queue, and a longer one would look overdue to the clock's wrapping comparison.
+    const UINT interval = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
     const std::uint32_t due = plat::ClockNow() + interval;
     for (plat::Timer& timer : queue.timers) {
         if (timer.hwnd == hwnd && timer.id == id && (hwnd || id)) {

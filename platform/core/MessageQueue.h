@@ -9,16 +9,31 @@
 
 namespace plat {
 
-// Empties the queue, drops the timers and the quit flag, and makes the calling thread the
-// interface thread.
-void ResetMessageQueue();
+// The change one input event makes to the key state GetKeyState reads. It travels with the
+// event's message and takes effect when GetMessage or PeekMessage with PM_REMOVE takes that
+// message, so a handler sees the keys as they were when its message was made.
+struct KeyStateChange {
+    bool present = false;
+    BYTE virtualKey = 0;
+    // The key's state byte afterwards: 0x80 down, 0x01 toggled.
+    BYTE state = 0;
+    // The character a key-down types, for TranslateMessage.
+    char character = 0;
+};
+
+// True on the thread that made the queue (the one that ran Initialise); false on any other.
+bool IsInterfaceThread();
 
 // When non-zero, WM_QUIT with code 0 is delivered once, when the clock reaches now + ms and
 // nothing else waits. Scripted headless runs end this way.
 void SetQuitAfter(std::uint32_t milliseconds);
 
-// Appends an input message (hit tested and routed already) behind the queued input.
-void QueueInputMessage(const MSG& msg);
+// Appends an input message (hit tested and routed already) behind the queued input, with the
+// key change its event made.
+void QueueInputMessage(const MSG& msg, const KeyStateChange& change);
+// Records the key change of an event that made no message. It takes effect once every input
+// message queued before it has been taken (at once when none waits).
+void QueueKeyStateChange(const KeyStateChange& change);
 
 // The next time a timer falls due, if any.
 bool NextTimerDue(std::uint32_t& due);

@@ -29,11 +29,7 @@ std::unique_ptr<LayerState> s_Layer;
 
 void ClearState()
 {
-    ResetWindows();
-    ResetActivation();
-    ResetWindowClasses();
-    ResetMessageQueue();
-    ResetInput();
+    DestroyAllWindows();
 }
 
 // The back end asked for: the options' name, else a non-empty ZQ_BACKEND, else "" for the first

@@ -3,12 +3,10 @@
 // focus moves through the WM_ACTIVATE default.
 #include "platform/core/WindowState.h"
 
+#include "platform/core/LayerState.h"
 #include "platform/win32/Errors.h"
 
-#include <algorithm>
-
 namespace plat {
-namespace {
 
 struct ActivationState {
     HWND active = nullptr;
@@ -19,10 +17,14 @@ struct ActivationState {
     bool applicationActive = false;
 };
 
+void PartDeleter::operator()(ActivationState* state) const { delete state; }
+Part<ActivationState> MakeActivationState() { return Part<ActivationState>(new ActivationState); }
+
+namespace {
+
 ActivationState& Activation()
 {
-    static ActivationState state;
-    return state;
+    return *Layer().activation;
 }
 
 void SendActivateApp(bool active)
@@ -79,6 +81,9 @@ void ActivateWindow(HWND topLevel, WORD how)
             state.applicationActive = true;
             SendActivateApp(true);
         }
+        // A WM_ACTIVATEAPP handler may have destroyed the window or activated another.
+        if (!FindWindowRecord(topLevel) || state.active != old)
+            return;
     }
     state.active = topLevel;
     if (topLevel)
@@ -165,11 +170,6 @@ void ReleaseWindowHolds(HWND hwnd, bool destroying)
         state.lastActive = nullptr;
 }
 
-void ResetActivation()
-{
-    Activation() = ActivationState {};
-}
-
 }
 
 using plat::FindWindowRecord;
@@ -177,7 +177,7 @@ using plat::FindWindowRecord;
 HWND SetCapture(HWND hwnd)
 {
     plat::ActivationState& state = plat::Activation();
-    if (!FindWindowRecord(hwnd))
+    if (!plat::FindWindowOrFail(hwnd))
         return nullptr;
     const HWND old = state.capture;
     state.capture = hwnd;

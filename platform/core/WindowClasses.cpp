@@ -2,24 +2,29 @@
 // and the class longs.
 #include "platform/core/WindowState.h"
 
+#include "platform/core/AsciiCase.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
-#include <strings.h>
+#include <memory>
 
 namespace plat {
-namespace {
 
-struct ClassTable {
+struct WindowClassState {
     std::vector<std::unique_ptr<WindowClass>> classes;
     ATOM nextAtom = 0xC000;
 };
 
-ClassTable& Classes()
+void PartDeleter::operator()(WindowClassState* state) const { delete state; }
+Part<WindowClassState> MakeWindowClassState() { return Part<WindowClassState>(new WindowClassState); }
+
+namespace {
+
+WindowClassState& Classes()
 {
-    static ClassTable table;
-    return table;
+    return *Layer().windowClasses;
 }
 
 }
@@ -32,16 +37,11 @@ WindowClass* FindWindowClass(LPCSTR nameOrAtom)
         if (IS_INTRESOURCE(nameOrAtom)) {
             if (windowClass->atom == static_cast<ATOM>(reinterpret_cast<ULONG_PTR>(nameOrAtom)))
                 return windowClass.get();
-        } else if (strcasecmp(windowClass->name.c_str(), nameOrAtom) == 0) {
+        } else if (EqualsIgnoringAsciiCase(windowClass->name, nameOrAtom)) {
             return windowClass.get();
         }
     }
     return nullptr;
-}
-
-void ResetWindowClasses()
-{
-    Classes().classes.clear();
 }
 
 }
@@ -68,7 +68,7 @@ ATOM RegisterClassA(const WNDCLASSA* wc)
         windowClass->menuName = wc->lpszMenuName;
         windowClass->info.lpszMenuName = windowClass->menuName.c_str();
     }
-    plat::ClassTable& table = plat::Classes();
+    plat::WindowClassState& table = plat::Classes();
     windowClass->atom = table.nextAtom++;
     if (table.nextAtom == 0)
         table.nextAtom = 0xC000;
@@ -111,7 +111,7 @@ BOOL GetClassInfoA(HINSTANCE, LPCSTR className, WNDCLASSA* wc)
 
 int GetClassNameA(HWND hwnd, LPSTR buffer, int bufferSize)
 {
-    const plat::Window* window = plat::FindWindowRecord(hwnd);
+    const plat::Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !window->windowClass || !buffer || bufferSize <= 0)
         return 0;
     const std::string& name = window->windowClass->name;

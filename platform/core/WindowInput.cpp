@@ -1,43 +1,70 @@
 // Routing of host input into window messages. Input is routed when the queue looks for it, so hit
-// tests, WM_SETCURSOR and click activation see the windows as they are at that moment.
+// tests, WM_SETCURSOR and click activation see the windows as they are at that moment. Two key
+// states are kept, as Win32 keeps them: the one routing sees (GetAsyncKeyState), which follows the
+// events as they are routed, and the one GetKeyState reports, which follows the messages as the
+// program takes them from the queue.
 #include "platform/core/WindowInput.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Fifo.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/MessageQueue.h"
+#include "platform/core/Platform.h"
 #include "platform/core/WindowState.h"
 
 #include <cstdlib>
 
 namespace plat {
-namespace {
-
-struct LastClick {
-    HWND hwnd = nullptr;
-    UINT downMessage = 0;
-    std::uint32_t time = 0;
-    POINT point {};
-};
 
 struct InputState {
+    struct LastClick {
+        HWND hwnd = nullptr;
+        UINT downMessage = 0;
+        std::uint32_t time = 0;
+        POINT point {};
+    };
+
     Fifo<InputEvent> pending;
     std::vector<InputEvent> polled;
-    // High bit: down; low bit: toggled, as GetKeyState reports them.
+    // High bit: down; low bit: toggled. routedKeys follow routing, keys the taken messages.
+    BYTE routedKeys[256] {};
     BYTE keys[256] {};
+    // The character each key's last taken key-down typed.
     char characters[256] {};
     POINT cursor {};
     LastClick lastClick;
+    // The key change of the event being routed, until a message carries it.
+    KeyStateChange change;
+    bool routing = false;
+    bool collecting = false;
 };
+
+void PartDeleter::operator()(InputState* state) const { delete state; }
+Part<InputState> MakeInputState() { return Part<InputState>(new InputState); }
+
+namespace {
 
 InputState& Input()
 {
-    static InputState state;
-    return state;
+    return *Layer().input;
 }
 
 bool IsDown(int virtualKey)
 {
+    return (Input().routedKeys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
+bool IsDownForProgram(int virtualKey)
+{
     return (Input().keys[virtualKey & 0xFF] & 0x80) != 0;
+}
+
+// Sets a key's routed state and keeps the change for the message the event makes.
+void ChangeKey(int virtualKey, BYTE state, char character)
+{
+    InputState& input = Input();
+    input.routedKeys[virtualKey & 0xFF] = state;
+    input.change = KeyStateChange { true, static_cast<BYTE>(virtualKey & 0xFF), state, character };
 }
 
 WPARAM MouseKeyFlags()
@@ -91,7 +118,9 @@ constexpr UINT ClientToNonClient = WM_LBUTTONDOWN - WM_NCLBUTTONDOWN;
 
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint)
 {
-    QueueInputMessage(MSG { hwnd, message, wParam, lParam, ClockNow(), screenPoint });
+    InputState& input = Input();
+    QueueInputMessage(MSG { hwnd, message, wParam, lParam, ClockNow(), screenPoint }, input.change);
+    input.change = KeyStateChange {};
 }
 
 // The window that gets a mouse event at a screen point and its hit-test code. Null when the point
@@ -137,7 +166,7 @@ void RouteMove(const InputEvent& event)
 void RouteButtonDown(const InputEvent& event)
 {
     InputState& input = Input();
-    input.keys[ButtonKey(event.button)] |= 0x80;
+    ChangeKey(ButtonKey(event.button), static_cast<BYTE>(input.routedKeys[ButtonKey(event.button)] | 0x80), 0);
     const UINT downMessage = ButtonDownMessage(event.button);
     LRESULT hit = HTNOWHERE;
     const HWND hwnd = MouseTarget(event.point, hit);
@@ -160,7 +189,7 @@ void RouteButtonDown(const InputEvent& event)
 
     // A second press of the same button on the same window, soon enough and close enough, is a
     // double click; client areas have them only when their class asks with CS_DBLCLKS.
-    LastClick& last = input.lastClick;
+    InputState::LastClick& last = input.lastClick;
     const std::uint32_t now = ClockNow();
     const bool nearInTime = now - last.time <= GetDoubleClickTime();
     const bool nearInSpace = std::abs(event.point.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
@@ -168,17 +197,18 @@ void RouteButtonDown(const InputEvent& event)
     const Window* window = FindWindowRecord(hwnd);
     const bool classWantsThem = hit != HTCLIENT || (window && window->windowClass && (window->windowClass->info.style & CS_DBLCLKS));
     if (last.hwnd == hwnd && last.downMessage == downMessage && nearInTime && nearInSpace && classWantsThem) {
-        last = LastClick {};
+        last = InputState::LastClick {};
         RouteMouseMessage(hwnd, hit, downMessage + 2, event.point);
         return;
     }
-    last = LastClick { hwnd, downMessage, now, event.point };
+    last = InputState::LastClick { hwnd, downMessage, now, event.point };
     RouteMouseMessage(hwnd, hit, downMessage, event.point);
 }
 
 void RouteButtonUp(const InputEvent& event)
 {
-    Input().keys[ButtonKey(event.button)] &= static_cast<BYTE>(~0x80);
+    const int key = ButtonKey(event.button);
+    ChangeKey(key, static_cast<BYTE>(Input().routedKeys[key] & ~0x80), 0);
     LRESULT hit = HTNOWHERE;
     const HWND hwnd = MouseTarget(event.point, hit);
     if (hwnd)
@@ -204,14 +234,15 @@ void RouteKey(const InputEvent& event, bool down)
     InputState& input = Input();
     const int vk = event.virtualKey & 0xFF;
     const bool wasDown = IsDown(vk);
+    BYTE state = input.routedKeys[vk];
     if (down) {
         if (!wasDown)
-            input.keys[vk] ^= 0x01;
-        input.keys[vk] |= 0x80;
-        input.characters[vk] = event.character;
+            state ^= 0x01;
+        state |= 0x80;
     } else {
-        input.keys[vk] &= static_cast<BYTE>(~0x80);
+        state &= static_cast<BYTE>(~0x80);
     }
+    ChangeKey(vk, state, down ? event.character : 0);
     const HWND focus = GetFocus();
     const HWND hwnd = focus ? focus : GetActiveWindow();
     if (!hwnd)
@@ -295,31 +326,59 @@ void InjectInput(const InputEvent& event)
 
 void CollectHostInput()
 {
+    if (!IsInitialised() || !IsInterfaceThread())
+        return;
     InputState& input = Input();
-    if (Backend* backend = CurrentBackend()) {
-        input.polled.clear();
-        backend->PollInput(input.polled);
-        for (const InputEvent& event : input.polled)
-            input.pending.Push(event);
-    }
+    Backend* backend = CurrentBackend();
+    if (!backend || input.collecting)
+        return;
+    input.collecting = true;
+    input.polled.clear();
+    backend->PollInput(input.polled);
+    for (const InputEvent& event : input.polled)
+        input.pending.Push(event);
+    input.polled.clear();
+    input.collecting = false;
 }
 
 void RoutePendingInput()
 {
-    InputState& input = Input();
     CollectHostInput();
+    InputState& input = Input();
+    // A window procedure that looks at the queue while an event is routed must not route the
+    // events behind it first.
+    if (input.routing)
+        return;
+    input.routing = true;
     // Routing may run window procedures that inject more; those wait for the next call.
     std::size_t count = input.pending.Size();
     while (count-- > 0 && !input.pending.Empty()) {
         const InputEvent event = input.pending.Front();
         input.pending.PopFront();
+        input.change = KeyStateChange {};
         Route(event);
+        if (input.change.present)
+            QueueKeyStateChange(input.change);
+        input.change = KeyStateChange {};
     }
+    input.routing = false;
 }
 
 bool HasPendingInput()
 {
-    return !Input().pending.Empty();
+    // While an event is routed the rest cannot be, so it does not count as work to wake for.
+    const InputState& input = Input();
+    return !input.routing && !input.pending.Empty();
+}
+
+void ApplyKeyStateChange(const KeyStateChange& change)
+{
+    if (!change.present)
+        return;
+    InputState& input = Input();
+    input.keys[change.virtualKey] = change.state;
+    if (change.state & 0x80)
+        input.characters[change.virtualKey] = change.character;
 }
 
 char CharacterForKey(int virtualKey)
@@ -328,7 +387,7 @@ char CharacterForKey(int virtualKey)
     if (recorded)
         return recorded;
     // Keys sent by the program itself rather than typed: the plain characters of the US layout.
-    const bool shift = IsDown(VK_SHIFT) != ((Input().keys[VK_CAPITAL] & 0x01) != 0);
+    const bool shift = IsDownForProgram(VK_SHIFT) != ((Input().keys[VK_CAPITAL] & 0x01) != 0);
     if (virtualKey >= 'A' && virtualKey <= 'Z')
         return static_cast<char>(shift ? virtualKey : virtualKey - 'A' + 'a');
     if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == VK_SPACE)
@@ -347,11 +406,6 @@ char CharacterForKey(int virtualKey)
     }
 }
 
-void ResetInput()
-{
-    Input() = InputState {};
-}
-
 }
 
 SHORT GetKeyState(int virtualKey)
@@ -362,7 +416,7 @@ SHORT GetKeyState(int virtualKey)
 
 SHORT GetAsyncKeyState(int virtualKey)
 {
-    return static_cast<SHORT>((plat::Input().keys[virtualKey & 0xFF] & 0x80) ? 0x8000 : 0);
+    return static_cast<SHORT>((plat::Input().routedKeys[virtualKey & 0xFF] & 0x80) ? 0x8000 : 0);
 }
 
 BOOL GetCursorPos(LPPOINT point)

@@ -6,23 +6,28 @@
 
 namespace plat {
 
+struct KeyStateChange;
+
 // Queues an event as if the back end had delivered it; tests drive the program with these.
 void InjectInput(const InputEvent& event);
 
-// Appends the back end's input to the pending input without routing it: no message is sent and
-// no window procedure runs, so clock reads may call it.
+// Takes the input the back end holds (Backend::PollInput) into the pending input, in order,
+// without routing it and without sending any message. Safe from clock reads and waits: it does
+// nothing off the interface thread, outside Initialise/Shutdown, or inside itself.
 void CollectHostInput();
 
-// Collects the back end's input and the injected events, and routes each into the queue as
-// messages. Called by the queue before it looks for input messages.
+// Collects the back end's input and routes each pending event into the queue as messages. Called
+// by the queue before it looks for input messages; a call made while routing does nothing.
 void RoutePendingInput();
 
 // True when injected or host input waits to be routed.
 bool HasPendingInput();
 
+// Makes an input message's key change the state GetKeyState reports; the queue calls it as the
+// message is taken.
+void ApplyKeyStateChange(const KeyStateChange& change);
+
 // The character a WM_KEYDOWN of this key types, for TranslateMessage; 0 for none.
 char CharacterForKey(int virtualKey);
-
-void ResetInput();
 
 }

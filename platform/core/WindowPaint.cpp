@@ -172,7 +172,7 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window)
         return FALSE;
     const bool hasUpdate = window->hasUpdate;

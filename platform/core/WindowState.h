@@ -5,9 +5,7 @@
 #include "platform/win32/User.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace plat {
@@ -53,9 +51,13 @@ struct Window {
     int Height() const { return rect.bottom - rect.top; }
 };
 
-// Window records by handle. Handle values count up and are never reused in a process.
+// Window records by handle. Handles come from the window range and are never reused in a process,
+// so null, a stale handle and a value of another kind all find nothing. Only the low 32 bits of a
+// handle are significant.
 Window* FindWindowRecord(HWND hwnd);
-// The desktop record; it exists once the platform is initialised (made on first use otherwise).
+// As FindWindowRecord, and records ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+Window* FindWindowOrFail(HWND hwnd);
+// The desktop record, made with the window table.
 Window& DesktopRecord();
 // Every live window handle, parents before children, in z-order from the desktop down.
 void CollectWindowsTopDown(std::vector<HWND>& out);
@@ -69,7 +71,6 @@ bool IsShownOnScreen(const Window& window);
 
 // Class registry.
 WindowClass* FindWindowClass(LPCSTR nameOrAtom);
-void ResetWindowClasses();
 
 // Painting: adds rc (client coordinates, clipped to the client area) to the window's update
 // region; children are invalidated with it unless the window clips its children.
@@ -89,11 +90,12 @@ void ActivateWindow(HWND topLevel, WORD how);
 void SetApplicationActive(bool active);
 // Gives up capture, focus and activation held by a window that is going away or hidden.
 void ReleaseWindowHolds(HWND hwnd, bool destroying);
-void ResetActivation();
 
 // Timers of a destroyed window stop.
 void KillWindowTimers(HWND hwnd);
 
-void ResetWindows();
+// Destroys every window through DestroyWindow, so each procedure sees its WM_DESTROY; Shutdown
+// calls it while the layer's state is still whole.
+void DestroyAllWindows();
 
 }

@@ -1,37 +1,54 @@
 // Window records: creation and destruction with their messages, the parent/owner tree, z-order,
-// geometry, visibility, enable state, text and window longs.
+// geometry, visibility, enable state, text and window longs. Any call that sends a message may
+// lose the window it works on, so records are looked up again by handle after every send.
 #include "platform/core/WindowState.h"
 
+#include "platform/core/AsciiCase.h"
+#include "platform/core/Handles.h"
+#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/Verify.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
+#include <memory>
+#include <unordered_map>
 
 namespace plat {
-namespace {
 
-struct WindowTable {
-    std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
-    // Handle values step by 4 from here and never repeat, so a stale HWND never names a new window.
-    std::uintptr_t nextHandle = 0x10010;
+struct WindowTableState {
+    // Keyed by the low 32 bits of the handle, the part of a handle that is significant.
+    std::unordered_map<std::uint32_t, std::unique_ptr<Window>> windows;
     HWND desktop = nullptr;
 };
 
-WindowTable& Table()
+void PartDeleter::operator()(WindowTableState* state) const { delete state; }
+
+Part<WindowTableState> MakeWindowTableState()
 {
-    static WindowTable table;
-    return table;
+    Part<WindowTableState> state(new WindowTableState);
+    auto desktop = std::make_unique<Window>();
+    desktop->handle = NewHandle<HWND>(HandleKind::Window);
+    desktop->style = WS_VISIBLE | WS_CLIPCHILDREN;
+    desktop->proc = DefWindowProcA;
+    state->desktop = desktop->handle;
+    const auto key = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(desktop->handle));
+    state->windows.emplace(key, std::move(desktop));
+    return state;
 }
 
-HWND NewHandle()
+namespace {
+
+WindowTableState& Table()
 {
-    WindowTable& table = Table();
-    const std::uintptr_t value = table.nextHandle;
-    table.nextHandle += 4;
-    return reinterpret_cast<HWND>(value);
+    return *Layer().windows;
+}
+
+std::uint32_t KeyOf(HWND hwnd)
+{
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
 bool Contains(const RECT& rc, POINT pt)
@@ -123,7 +140,7 @@ void FreeBottomUp(HWND hwnd)
     Unlink(*window);
     if (window->windowClass)
         --window->windowClass->windowCount;
-    Table().windows.erase(reinterpret_cast<std::uintptr_t>(hwnd));
+    Table().windows.erase(KeyOf(hwnd));
 }
 
 RECT ParentClientRect(const Window& window)
@@ -198,26 +215,27 @@ HWND DeepestChildAt(HWND start, POINT screenPoint)
 
 Window* FindWindowRecord(HWND hwnd)
 {
-    if (!hwnd)
+    const std::uint32_t key = KeyOf(hwnd);
+    if (!IsHandleOfKind(key, HandleKind::Window))
         return nullptr;
     auto& windows = Table().windows;
-    const auto found = windows.find(reinterpret_cast<std::uintptr_t>(hwnd));
+    const auto found = windows.find(key);
     return found == windows.end() ? nullptr : found->second.get();
+}
+
+Window* FindWindowOrFail(HWND hwnd)
+{
+    Window* window = FindWindowRecord(hwnd);
+    if (!window)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return window;
 }
 
 Window& DesktopRecord()
 {
-    WindowTable& table = Table();
-    if (Window* desktop = FindWindowRecord(table.desktop))
-        return *desktop;
-    auto desktop = std::make_unique<Window>();
-    desktop->handle = NewHandle();
-    desktop->style = WS_VISIBLE | WS_CLIPCHILDREN;
-    desktop->proc = DefWindowProcA;
-    table.desktop = desktop->handle;
-    Window& result = *desktop;
-    table.windows.emplace(reinterpret_cast<std::uintptr_t>(desktop->handle), std::move(desktop));
-    return result;
+    Window* desktop = FindWindowRecord(Table().desktop);
+    VERIFY(desktop);
+    return *desktop;
 }
 
 void CollectWindowsTopDown(std::vector<HWND>& out)
@@ -264,26 +282,16 @@ bool IsShownOnScreen(const Window& window)
     return true;
 }
 
-void ResetWindows()
+void DestroyAllWindows()
 {
-    WindowTable& table = Table();
-    // Every window goes through DestroyWindow, so procedures see their WM_DESTROY.
+    // A procedure may make new windows while others go; a few passes catch those.
     for (int pass = 0; pass < 4; ++pass) {
-        const Window& desktop = DesktopRecord();
-        const std::vector<HWND> topLevel = desktop.children;
+        const std::vector<HWND> topLevel = DesktopRecord().children;
         if (topLevel.empty())
             break;
         for (HWND hwnd : topLevel)
             (void)DestroyWindow(hwnd);
     }
-    const HWND desktopHandle = table.desktop;
-    for (auto it = table.windows.begin(); it != table.windows.end();) {
-        if (reinterpret_cast<HWND>(it->first) == desktopHandle)
-            ++it;
-        else
-            it = table.windows.erase(it);
-    }
-    DesktopRecord().children.clear();
 }
 
 }
@@ -312,9 +320,15 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
 
+    const HWND hwnd = plat::NewHandle<HWND>(plat::HandleKind::Window);
+    if (!hwnd) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        plat::Log("CreateWindowExA: the process has used up its window handles");
+        return nullptr;
+    }
     auto record = std::make_unique<Window>();
     Window& window = *record;
-    window.handle = plat::NewHandle();
+    window.handle = hwnd;
     window.windowClass = windowClass;
     window.proc = windowClass->info.lpfnWndProc;
     window.style = style & ~WS_VISIBLE;
@@ -342,8 +356,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.extra.assign(static_cast<std::size_t>(extraBytes + 3) / 4, 0);
     ++windowClass->windowCount;
 
-    const HWND hwnd = window.handle;
-    plat::Table().windows.emplace(reinterpret_cast<std::uintptr_t>(hwnd), std::move(record));
+    plat::Table().windows.emplace(plat::KeyOf(hwnd), std::move(record));
     plat::PlaceInZOrder(window, HWND_TOP);
 
     CREATESTRUCTA create {};
@@ -382,7 +395,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 
 BOOL DestroyWindow(HWND hwnd)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || hwnd == plat::DesktopRecord().handle) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -427,7 +440,7 @@ BOOL IsWindow(HWND hwnd)
 
 HWND GetParent(HWND hwnd)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     if (!window)
         return nullptr;
     if (window->IsChildStyle())
@@ -457,7 +470,7 @@ HWND SetParent(HWND child, HWND newParent)
 
 HWND GetWindow(HWND hwnd, UINT relation)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     if (!window)
         return nullptr;
     if (relation == GW_OWNER)
@@ -485,7 +498,7 @@ HWND GetWindow(HWND hwnd, UINT relation)
 
 HWND GetTopWindow(HWND hwnd)
 {
-    const Window* window = hwnd ? FindWindowRecord(hwnd) : &plat::DesktopRecord();
+    const Window* window = hwnd ? plat::FindWindowOrFail(hwnd) : &plat::DesktopRecord();
     return (window && !window->children.empty()) ? window->children.front() : nullptr;
 }
 
@@ -502,7 +515,7 @@ BOOL IsChild(HWND parent, HWND hwnd)
 
 HWND GetDlgItem(HWND dialog, int id)
 {
-    const Window* window = FindWindowRecord(dialog);
+    const Window* window = plat::FindWindowOrFail(dialog);
     if (!window)
         return nullptr;
     for (HWND child : window->children) {
@@ -515,7 +528,7 @@ HWND GetDlgItem(HWND dialog, int id)
 
 int GetDlgCtrlID(HWND hwnd)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     return window ? static_cast<int>(window->id) : 0;
 }
 
@@ -538,7 +551,7 @@ HWND FindWindowA(LPCSTR className, LPCSTR windowName)
             continue;
         if (wanted && window->windowClass != wanted)
             continue;
-        if (windowName && strcasecmp(window->text.c_str(), windowName) != 0)
+        if (windowName && !plat::EqualsIgnoringAsciiCase(window->text, windowName))
             continue;
         return hwnd;
     }
@@ -558,7 +571,7 @@ HWND WindowFromPoint(POINT screenPoint)
 
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
 {
-    const Window* window = FindWindowRecord(parent);
+    const Window* window = plat::FindWindowOrFail(parent);
     if (!window || !plat::Contains(RECT { 0, 0, window->Width(), window->Height() }, clientPoint))
         return nullptr;
     for (HWND child : window->children) {
@@ -571,7 +584,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
 
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || hwnd == plat::DesktopRecord().handle) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -614,8 +627,13 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (isShown && (moved || sized || !wasShown || restacked))
             plat::InvalidateShown(hwnd);
     }
-    if (wasShown && !isShown)
+    if (wasShown && !isShown) {
+        // Capture, focus and activation notices may destroy the window; the move has been made.
         plat::ReleaseWindowHolds(hwnd, false);
+        window = FindWindowRecord(hwnd);
+        if (!window)
+            return TRUE;
+    }
     if (moved || sized) {
         const WPARAM kind = (window->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
         if (sized)
@@ -664,7 +682,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
 
 BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !point)
         return FALSE;
     const POINT origin = plat::ClientOriginOnScreen(*window);
@@ -675,7 +693,7 @@ BOOL ClientToScreen(HWND hwnd, LPPOINT point)
 
 BOOL ScreenToClient(HWND hwnd, LPPOINT point)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !point)
         return FALSE;
     const POINT origin = plat::ClientOriginOnScreen(*window);
@@ -726,7 +744,7 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 {
-    const Window* window = FindWindowRecord(hwnd);
+    const Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !placement)
         return FALSE;
     placement->flags = 0;
@@ -742,7 +760,7 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
 
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || !placement)
         return FALSE;
     const RECT& rc = placement->rcNormalPosition;
@@ -755,7 +773,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement)
 
 BOOL ShowWindow(HWND hwnd, int command)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window || hwnd == plat::DesktopRecord().handle) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
@@ -857,7 +875,7 @@ BOOL IsZoomed(HWND hwnd)
 
 BOOL EnableWindow(HWND hwnd, BOOL enable)
 {
-    Window* window = FindWindowRecord(hwnd);
+    Window* window = plat::FindWindowOrFail(hwnd);
     if (!window)
         return FALSE;
     const bool wasDisabled = (window->style & WS_DISABLED) != 0;
@@ -885,10 +903,8 @@ BOOL IsWindowEnabled(HWND hwnd)
 
 BOOL SetWindowTextA(HWND hwnd, LPCSTR text)
 {
-    if (!FindWindowRecord(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    if (!plat::FindWindowOrFail(hwnd))
         return FALSE;
-    }
     return static_cast<BOOL>(SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)));
 }
 
@@ -906,7 +922,7 @@ int GetWindowTextA(HWND hwnd, LPSTR buffer, int bufferSize)
 
 int GetWindowTextLengthA(HWND hwnd)
 {
-    if (!FindWindowRecord(hwnd))
+    if (!plat::FindWindowOrFail(hwnd))
         return 0;
     return static_cast<int>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
 }

@@ -489,7 +489,10 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint);
 
 // Timers. A window timer is named by (window, id) and replaced when set again; SetTimer with a
-// null window makes a thread timer and answers its new id.
+// null window makes a thread timer and answers its new id. Intervals below USER_TIMER_MINIMUM are
+// raised to it and those above USER_TIMER_MAXIMUM lowered to it.
+constexpr UINT USER_TIMER_MINIMUM = 0x0000000A;
+constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
 BOOL KillTimer(HWND hwnd, UINT_PTR id);
 

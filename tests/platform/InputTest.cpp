@@ -181,3 +181,110 @@ TEST_F(InputTest, QuitRequestClosesTheActiveWindow)
     Drain();
     EXPECT_FALSE(IsWindow(hwnd));
 }
+
+namespace {
+
+plat::InputEvent Key(plat::InputEvent::Kind kind, int virtualKey, char character = 0)
+{
+    plat::InputEvent event;
+    event.kind = kind;
+    event.virtualKey = virtualKey;
+    event.character = character;
+    return event;
+}
+
+// What GetKeyState answered while each message was handled.
+struct KeyStateSeen {
+    UINT message;
+    bool shiftDown;
+    bool leftButtonDown;
+};
+std::vector<KeyStateSeen> s_KeyStatesSeen;
+
+LRESULT CALLBACK KeyStateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN || message == WM_KEYUP)
+        s_KeyStatesSeen.push_back(KeyStateSeen { message, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_LBUTTON) < 0 });
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(InputTest, KeyStateChangesAsEachMessageIsTakenNotWhenTheBatchIsRouted)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = KeyStateProc;
+    wc.lpszClassName = "ZqKeyState";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND hwnd = CreateWindowExA(0, "ZqKeyState", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(GetFocus(), hwnd);
+    Drain();
+    s_KeyStatesSeen.clear();
+
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyDown, VK_SHIFT));
+    Click(10, 10);
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyUp, VK_SHIFT));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0) << "a look with PM_NOREMOVE changes no key state";
+    EXPECT_GE(GetAsyncKeyState(VK_SHIFT), 0) << "the whole batch has been routed: Shift is up again on the host";
+    Drain();
+
+    struct Expected { UINT message; bool shiftDown; bool leftButtonDown; };
+    const Expected expected[] = {
+        { WM_KEYDOWN, true, false },
+        { WM_LBUTTONDOWN, true, true },
+        { WM_LBUTTONUP, true, false },
+        { WM_KEYUP, false, false },
+    };
+    ASSERT_EQ(s_KeyStatesSeen.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(s_KeyStatesSeen[i].message, expected[i].message) << "message " << i;
+        EXPECT_EQ(s_KeyStatesSeen[i].shiftDown, expected[i].shiftDown) << "Shift at message " << i;
+        EXPECT_EQ(s_KeyStatesSeen[i].leftButtonDown, expected[i].leftButtonDown) << "left button at message " << i;
+    }
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(InputTest, EachKeyDownTranslatesToTheCharacterTypedWithIt)
+{
+    TopLevel(0, 0, 100, 100);
+    Drain();
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyDown, 'A', 'a'));
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyUp, 'A'));
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyDown, 'A', 'A'));
+    std::vector<char> typed;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_CHAR)
+            typed.push_back(static_cast<char>(msg.wParam));
+        TranslateMessage(&msg);
+    }
+    EXPECT_EQ(typed, (std::vector<char> { 'a', 'A' }));
+}
+
+TEST_F(InputTest, KeyChangesWhoseMessagesAreLostStillTakeEffect)
+{
+    const HWND hwnd = TopLevel(0, 0, 100, 100);
+    Drain();
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyDown, VK_SHIFT));
+    Drain();
+    ASSERT_LT(GetKeyState(VK_SHIFT), 0);
+
+    // The key-up is routed to the window, which goes before its message is taken.
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyUp, VK_SHIFT));
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    ASSERT_EQ(msg.message, WM_KEYUP);
+    DestroyWindow(hwnd);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+
+    // With no window to take it, a click still presses and releases the button.
+    Click(10, 10);
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonDown, 10, 10));
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
+}

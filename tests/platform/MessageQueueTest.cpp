@@ -302,6 +302,32 @@ TEST_F(MessageQueueTest, TranslateMessagePostsTheCharacterOfAKey)
     EXPECT_FALSE(TranslateMessage(&arrow));
 }
 
+TEST_F(MessageQueueTest, TimerIntervalsAreHeldBetweenTheMinimumAndTheMaximum)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    struct Case { const char* name; UINT elapse; std::uint32_t notYet; std::uint32_t due; };
+    const Case cases[] = {
+        { "zero is raised to the minimum", 0, USER_TIMER_MINIMUM - 1, USER_TIMER_MINIMUM },
+        { "one is raised to the minimum", 1, USER_TIMER_MINIMUM - 1, USER_TIMER_MINIMUM },
+        { "the minimum is kept", USER_TIMER_MINIMUM, USER_TIMER_MINIMUM - 1, USER_TIMER_MINIMUM },
+        { "the maximum is kept", USER_TIMER_MAXIMUM, USER_TIMER_MAXIMUM - 1, USER_TIMER_MAXIMUM },
+        { "2^31 is lowered to the maximum", 0x80000000u, USER_TIMER_MAXIMUM - 1, USER_TIMER_MAXIMUM },
+        { "the largest interval is lowered to the maximum", 0xFFFFFFFFu, USER_TIMER_MAXIMUM - 1, USER_TIMER_MAXIMUM },
+    };
+    for (const Case& c : cases) {
+        MSG msg;
+        ASSERT_EQ(SetTimer(hwnd, 1, c.elapse, nullptr), 1u) << c.name;
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << c.name << ": due at once";
+        plat::AdvanceClock(c.notYet);
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << c.name << ": due early";
+        plat::AdvanceClock(c.due - c.notYet);
+        EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << c.name << ": not due on time";
+        EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) << c.name << ": due again right after it was taken";
+        KillTimer(hwnd, 1);
+    }
+}
+
 TEST(MessageQueueQuitAfter, ScriptedRunEndsWithQuitOnceTheTimeHasPassed)
 {
     plat::Options options;
@@ -391,4 +417,76 @@ TEST(MessageQueueBackendWait, GetMessageCollectsInputTheBackEndLeftForPollInput)
     plat::Shutdown();
     options.backend = "headless";
     ASSERT_TRUE(plat::Initialise(options));
+}
+
+namespace {
+
+// A back end holding one mouse move and one key press for the core to collect.
+class HeldInputBackend final : public plat::Backend {
+public:
+    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override { }
+    void PollInput(std::vector<plat::InputEvent>& events) override
+    {
+        ++polls;
+        if (m_Given)
+            return;
+        m_Given = true;
+        plat::InputEvent move;
+        move.kind = plat::InputEvent::Kind::MouseMove;
+        move.point = POINT { 5, 5 };
+        events.push_back(move);
+        plat::InputEvent key;
+        key.kind = plat::InputEvent::Kind::KeyDown;
+        key.virtualKey = 'H';
+        events.push_back(key);
+    }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+
+    static inline int polls = 0;
+
+private:
+    bool m_Given = false;
+};
+
+const plat::BackendRegistration s_HeldInputRegistration {
+    "test-held-input", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<HeldInputBackend>(); }
+};
+
+}
+
+TEST(MessageQueueHostInput, CollectingHostInputRoutesNothingAndSendsNothing)
+{
+    zqtest::RestartLayer("test-held-input");
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = zqtest::RecordingProc;
+    wc.lpszClassName = "ZqHeldInput";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND hwnd = CreateWindowExA(0, "ZqHeldInput", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(GetFocus(), hwnd);
+    ValidateRect(hwnd, nullptr);
+    zqtest::g_Received.clear();
+    zqtest::g_RecordEverything = true;
+    HeldInputBackend::polls = 0;
+
+    // Another thread (the audio callback reading the clock) collects nothing.
+    std::thread([] { plat::CollectHostInput(); }).join();
+    EXPECT_EQ(HeldInputBackend::polls, 0);
+    EXPECT_FALSE(plat::HasPendingInput());
+
+    plat::CollectHostInput();
+    EXPECT_EQ(HeldInputBackend::polls, 1);
+    EXPECT_TRUE(plat::HasPendingInput());
+    EXPECT_TRUE(zqtest::g_Received.empty()) << "no hit test, cursor or other message while collecting";
+    EXPECT_GE(GetAsyncKeyState('H'), 0) << "collected input is not routed yet";
+
+    MSG msg;
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_MOUSEMOVE);
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('H'));
+
+    zqtest::g_RecordEverything = false;
+    zqtest::RestartLayer();
 }

@@ -66,6 +66,18 @@ inline std::vector<Received> ReceivedOf(std::initializer_list<UINT> messages)
     return out;
 }
 
+// Starts the layer afresh inside a test on the named back end and the frozen virtual clock, as the
+// test main does before each test; a test that changed the back end ends with a plain restart.
+inline void RestartLayer(const char* backend = "headless")
+{
+    plat::Shutdown();
+    plat::Options options;
+    options.backend = backend;
+    options.clock = plat::ClockKind::Virtual;
+    ASSERT_TRUE(plat::Initialise(options));
+    plat::SetClockSpinStep(0);
+}
+
 class PlatformTest : public ::testing::Test {
 protected:
     static constexpr const char* DoubleClickClass = "ZqRecorder";
@@ -94,14 +106,7 @@ protected:
     }
 
     // Leaves a fresh headless platform behind, as the test main sets one up for every test.
-    void TearDown() override
-    {
-        plat::Shutdown();
-        plat::Options options;
-        options.backend = "headless";
-        options.clock = plat::ClockKind::Virtual;
-        ASSERT_TRUE(plat::Initialise(options));
-    }
+    void TearDown() override { RestartLayer(); }
 
     static HWND TopLevel(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE, const char* className = DoubleClickClass)
     {
