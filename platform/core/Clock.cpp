@@ -23,21 +23,33 @@ struct ClockState {
     std::atomic<std::uint32_t> spinStep { 1 };
 };
 
-void PartDeleter::operator()(ClockState* state) const { delete state; }
-Part<ClockState> MakeClockState() { return Part<ClockState>(new ClockState); }
-
 namespace {
-
-ClockState& State()
-{
-    return *Layer().clock;
-}
 
 std::uint32_t HostMilliseconds()
 {
     using namespace std::chrono;
     static const steady_clock::time_point origin = steady_clock::now();
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now() - origin).count());
+}
+
+}
+
+void PartDeleter::operator()(ClockState* state) const { delete state; }
+
+// Every run's counter starts at 0, as a machine's tick count starts at boot, so a run on the
+// virtual clock gives the same times every time.
+Part<ClockState> MakeClockState()
+{
+    Part<ClockState> state(new ClockState);
+    state->realOffset.store(0u - HostMilliseconds());
+    return state;
+}
+
+namespace {
+
+ClockState& State()
+{
+    return *Layer().clock;
 }
 
 std::uint32_t ReadAndSpin()

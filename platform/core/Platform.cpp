@@ -8,7 +8,6 @@
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Verify.h"
-#include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
 
 #include <cstdlib>
@@ -26,11 +25,6 @@ namespace {
 
 // The one owner of the layer's state between Initialise and Shutdown.
 std::unique_ptr<LayerState> s_Layer;
-
-void ClearState()
-{
-    DestroyAllWindows();
-}
 
 // The back end asked for: the options' name, else a non-empty ZQ_BACKEND, else "" for the first
 // that starts.
@@ -82,7 +76,6 @@ bool Initialise(const Options& options)
     s_Layer->startup->settled = settled;
     SelectClock(settled.clock);
     InitialiseScreen(settled.screenWidth, settled.screenHeight);
-    ClearState();
     (void)DesktopRecord();
     SetQuitAfter(*settled.quitAfterMs);
     s_Layer->backend = std::move(created.backend);
@@ -93,7 +86,9 @@ void Shutdown()
 {
     if (!s_Layer)
         return;
-    ClearState();
+    // Every window goes through DestroyWindow while the rest of the state is whole, so procedures
+    // see their WM_DESTROY.
+    DestroyAllWindows();
     s_Layer.reset();
 }
 

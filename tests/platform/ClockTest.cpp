@@ -86,3 +86,24 @@ TEST_F(ClockTest, RealClockKeepsItsValueAndMoves)
     EXPECT_GE(timeGetTime() - before, 15u);
     plat::SelectClock(plat::ClockKind::Virtual);
 }
+
+TEST(ClockRestart, EveryRunStartsItsClockAtZero)
+{
+    for (const plat::ClockKind kind : { plat::ClockKind::Virtual, plat::ClockKind::Real }) {
+        plat::SetClock(0x80000000u);
+        plat::SetClockSpinStep(7);
+        plat::Shutdown();
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = kind;
+        ASSERT_TRUE(plat::Initialise(options));
+        EXPECT_EQ(plat::GetClockKind(), kind);
+        EXPECT_EQ(plat::GetClockSpinStep(), 1u);
+        EXPECT_LT(plat::ClockNow(), 1000u) << (kind == plat::ClockKind::Real ? "real" : "virtual");
+    }
+    // On the virtual clock a run's times repeat exactly.
+    ASSERT_TRUE(zq::test::RestartLayer());
+    const std::uint32_t first = plat::ClockNow();
+    ASSERT_TRUE(zq::test::RestartLayer());
+    EXPECT_EQ(plat::ClockNow(), first);
+}

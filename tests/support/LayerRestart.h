@@ -6,11 +6,11 @@
 
 namespace zq::test {
 
-[[nodiscard]] inline bool RestartLayer()
+[[nodiscard]] inline bool RestartLayer(const char* backend = "headless")
 {
     plat::Shutdown();
     plat::Options options;
-    options.backend = "headless";
+    options.backend = backend;
     options.clock = plat::ClockKind::Virtual;
     return plat::Initialise(options);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/Platform.h"
 #include "platform/win32/User.h"
+#include "tests/support/LayerRestart.h"
 
 #include <gtest/gtest.h>
 
@@ -70,11 +71,7 @@ inline std::vector<Received> ReceivedOf(std::initializer_list<UINT> messages)
 // test main does before each test; a test that changed the back end ends with a plain restart.
 inline void RestartLayer(const char* backend = "headless")
 {
-    plat::Shutdown();
-    plat::Options options;
-    options.backend = backend;
-    options.clock = plat::ClockKind::Virtual;
-    ASSERT_TRUE(plat::Initialise(options));
+    ASSERT_TRUE(zq::test::RestartLayer(backend));
     plat::SetClockSpinStep(0);
 }
 
