@@ -36,14 +36,7 @@ std::uint32_t HostMilliseconds()
 
 void PartDeleter::operator()(ClockState* state) const { delete state; }
 
-// Every run's counter starts at 0, as a machine's tick count starts at boot, so a run on the
-// virtual clock gives the same times every time.
-Part<ClockState> MakeClockState()
-{
-    Part<ClockState> state(new ClockState);
-    state->realOffset.store(0u - HostMilliseconds());
-    return state;
-}
+Part<ClockState> MakeClockState() { return Part<ClockState>(new ClockState); }
 
 namespace {
 
@@ -60,6 +53,14 @@ std::uint32_t ReadAndSpin()
     return state.virtualNow.fetch_add(state.spinStep.load());
 }
 
+}
+
+void StartClock(ClockKind kind)
+{
+    ClockState& state = State();
+    state.kind.store(kind);
+    state.virtualNow.store(0);
+    state.realOffset.store(0u - HostMilliseconds());
 }
 
 void SelectClock(ClockKind kind)

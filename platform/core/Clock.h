@@ -8,6 +8,10 @@ namespace plat {
 
 enum class ClockKind { Real, Virtual };
 
+// Starts a run's clock on that source at 0, as a machine's tick count starts at boot, so a run on
+// the virtual clock gives the same times every time.
+void StartClock(ClockKind kind);
+
 // Chooses the clock's source. The counter keeps its current value across the switch.
 void SelectClock(ClockKind kind);
 ClockKind GetClockKind();

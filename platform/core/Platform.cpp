@@ -74,7 +74,7 @@ bool Initialise(const Options& options)
     const Options settled = Settle(options, created.name);
     s_Layer = std::make_unique<LayerState>();
     s_Layer->startup->settled = settled;
-    SelectClock(settled.clock);
+    StartClock(settled.clock);
     InitialiseScreen(settled.screenWidth, settled.screenHeight);
     (void)DesktopRecord();
     SetQuitAfter(*settled.quitAfterMs);

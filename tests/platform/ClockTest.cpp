@@ -103,7 +103,5 @@ TEST(ClockRestart, EveryRunStartsItsClockAtZero)
     }
     // On the virtual clock a run's times repeat exactly.
     ASSERT_TRUE(zq::test::RestartLayer());
-    const std::uint32_t first = plat::ClockNow();
-    ASSERT_TRUE(zq::test::RestartLayer());
-    EXPECT_EQ(plat::ClockNow(), first);
+    EXPECT_EQ(plat::ClockNow(), 0u);
 }
