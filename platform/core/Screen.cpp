@@ -2,15 +2,16 @@
 // rectangle, and the PNG writer of headless runs. All of it is one part of the layer's state.
 #include "platform/core/Screen.h"
 
+#include "platform/core/HostFile.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
+#include "platform/win32/Errors.h"
 
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -185,44 +186,38 @@ int LogPixels()
 
 namespace {
 
-// Owns the open file and the libpng write state so that every early return releases both.
-class PngFile {
+// Owns the libpng write state so that every early return releases it. The image is made in memory
+// and reaches the disk through one host-file replacement, so a failed write leaves no half file.
+class PngEncoder {
 public:
-    explicit PngFile(const char* path)
-        : m_File(std::fopen(path, "wb"))
+    PngEncoder()
     {
-        if (m_File == nullptr)
-            return;
         m_Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
         if (m_Png != nullptr)
             m_Info = png_create_info_struct(m_Png);
     }
-    ~PngFile()
+    ~PngEncoder()
     {
         if (m_Png != nullptr)
             png_destroy_write_struct(&m_Png, m_Info != nullptr ? &m_Info : nullptr);
-        if (m_File != nullptr)
-            std::fclose(m_File);
     }
-    PngFile(const PngFile&) = delete;
-    PngFile& operator=(const PngFile&) = delete;
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
 
-    std::FILE* File() const { return m_File; }
     png_structp Png() const { return m_Png; }
     png_infop Info() const { return m_Info; }
-    // Flushes and closes the file; false when the data did not reach it.
-    bool Close()
-    {
-        const bool ok = std::fclose(m_File) == 0;
-        m_File = nullptr;
-        return ok;
-    }
 
 private:
-    std::FILE* m_File = nullptr;
     png_structp m_Png = nullptr;
     png_infop m_Info = nullptr;
 };
+
+void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushNothing(png_structp) { }
 
 }
 
@@ -232,11 +227,11 @@ bool WriteScreenPng(const char* path)
         return Fail("WriteScreenPng: no path");
     const Surface8& surface = GetScreen();
     const PALETTEENTRY (&entries)[256] = SystemPaletteEntries();
-    PngFile file(path);
-    if (file.File() == nullptr)
-        return Fail("WriteScreenPng: cannot create %s: %s", path, std::strerror(errno));
+    PngEncoder file;
     if (file.Info() == nullptr)
         return Fail("WriteScreenPng: libpng could not start for %s", path);
+    std::string encoded;
+    encoded.reserve(static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) / 4 + 1024);
 
     std::vector<png_color> colours(256);
     for (int i = 0; i < 256; ++i)
@@ -248,15 +243,15 @@ bool WriteScreenPng(const char* path)
     // libpng reports errors by longjmp; nothing with a destructor is created after this point.
     if (setjmp(png_jmpbuf(file.Png())))
         return Fail("WriteScreenPng: libpng failed writing %s", path);
-    png_init_io(file.Png(), file.File());
+    png_set_write_fn(file.Png(), &encoded, AppendPngBytes, FlushNothing);
     png_set_IHDR(file.Png(), file.Info(), static_cast<png_uint_32>(surface.Width()), static_cast<png_uint_32>(surface.Height()), 8,
         PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(file.Png(), file.Info(), colours.data(), 256);
     png_write_info(file.Png(), file.Info());
     png_write_image(file.Png(), rows.data());
     png_write_end(file.Png(), file.Info());
-    if (!file.Close())
-        return Fail("WriteScreenPng: cannot finish %s: %s", path, std::strerror(errno));
+    if (!ReplaceHostFile(path, encoded))
+        return Fail("WriteScreenPng: cannot write %s (error %lu)", path, static_cast<unsigned long>(GetLastError()));
     return true;
 }
 
