@@ -483,10 +483,12 @@ bool ZQCBinaryWriter::Close()
 
 void ZQCBinaryWriter::Flush()
 {
-    if (m_Used == 0 || (m_State & zq::StreamBad))
-        return;
+    // After a failed write the content is lost anyway: what is buffered is dropped, so the buffer
+    // always has room for the next bytes.
     const UINT count = static_cast<UINT>(m_Used);
     m_Used = 0;
+    if (count == 0 || (m_State & zq::StreamBad))
+        return;
     if (_lwrite(m_Handle, reinterpret_cast<LPCSTR>(m_Buffer.get()), count) != count)
         m_State |= zq::StreamBad | zq::StreamFail;
 }

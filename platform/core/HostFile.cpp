@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,6 +57,29 @@ int OpenFlags(HostOpen mode)
         return O_WRONLY | O_CREAT | O_APPEND;
     }
     return O_RDONLY;
+}
+
+// Where a chain of symbolic links ends, whether or not a file is there yet; the path itself when it
+// is no link. A chain longer than the host would follow stays where it stopped, and the open fails.
+std::string FollowLinks(std::string path)
+{
+    constexpr int MaxLinks = 40;
+    for (int hop = 0; hop < MaxLinks; ++hop) {
+        struct stat info;
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length <= 0 || length >= PATH_MAX)
+            return path;
+        target.resize(static_cast<std::size_t>(length));
+        if (target.front() != '/') {
+            const std::size_t slash = path.rfind('/');
+            target.insert(0, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+        }
+        path = std::move(target);
+    }
+    return path;
 }
 
 }
@@ -209,15 +231,10 @@ HostReplacement::~HostReplacement()
 HostReplacement HostReplacement::Begin(const std::string& hostTarget)
 {
     HostReplacement replacement;
-    replacement.m_Target = hostTarget;
-    // A link keeps pointing where it did: the file it names is the one replaced.
+    // A link keeps pointing where it did: the file it names is the one replaced, or made when
+    // the link names no file yet.
+    replacement.m_Target = FollowLinks(hostTarget);
     struct stat info;
-    if (lstat(hostTarget.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = realpath(hostTarget.c_str(), nullptr)) {
-            replacement.m_Target = resolved;
-            std::free(resolved);
-        }
-    }
     // A read-only file stays as it is, even for a user the host would let replace it.
     if (stat(replacement.m_Target.c_str(), &info) == 0 && (S_ISDIR(info.st_mode) || !(info.st_mode & S_IWUSR))) {
         SetLastError(ERROR_ACCESS_DENIED);

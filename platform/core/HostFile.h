@@ -68,7 +68,8 @@ private:
 
 // A new content for a host file, written to a temporary file beside it and put in its place only
 // by Commit, so the old file stays whole when a write, the flush or the rename fails. A target
-// that is a symbolic link has the file it points to replaced. Dropped without Commit, the
+// that is a symbolic link stays one: the file at the end of its chain is replaced, or made
+// when the link names no file yet. Dropped without Commit, the
 // temporary file goes and the target is untouched.
 class HostReplacement {
 public:

@@ -445,6 +445,29 @@ TEST(BinaryWriter, CloseAnswersWhetherTheFileWasReplaced)
     EXPECT_EQ(drive.ReadFile("save.bin"), (Bytes { 'A', 'B' }));
 }
 
+// A disk that fills while a long file is written: the writer goes on taking fields without
+// writing them (it used to spin for ever once its buffer filled a second time), and the named file
+// keeps what it held.
+TEST(BinaryWriter, WritesAfterAFailedFlushGoNowhere)
+{
+    zq::test::ScratchDrive drive;
+    const Bytes old { 'o', 'l', 'd' };
+    drive.WriteFile("save.bin", old);
+    const std::string name = drive.WindowsPath("save.bin");
+    ZQCBinaryWriter writer(name.c_str());
+    ASSERT_TRUE(IsStreamOpen(writer));
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    for (int i = 0; i < 1025; ++i)
+        writer.WriteLong(i);
+    plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+    EXPECT_TRUE(StreamIsBad(writer)) << "the first buffer did not reach the disk";
+    for (int i = 0; i < 3 * 1024; ++i)
+        writer.WriteLong(i);
+    EXPECT_FALSE(writer.Close());
+    EXPECT_EQ(drive.ReadFile("save.bin"), old);
+    EXPECT_EQ(FindAllIn(drive, "*.*"), std::vector<std::string> { "save.bin" });
+}
+
 TEST(BinaryWriter, ADestructorThatCannotSaveReportsIt)
 {
     zq::test::ScratchDrive drive;

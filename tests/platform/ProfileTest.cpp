@@ -253,14 +253,34 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFileWhole)
         << "the new file keeps the old one's permissions";
 }
 
+// A settings file that is a link stays a link: the file at the end of the chain is replaced, or
+// made there when the link names no file yet.
 TEST_F(ProfileTest, AWriteThroughALinkReplacesTheFileItNames)
 {
     m_Folder.MakeFolder("Shared");
-    std::filesystem::rename(m_Folder.At("Title/Settings.ini"), m_Folder.At("Shared/Settings.ini"));
-    std::filesystem::create_symlink(m_Folder.At("Shared/Settings.ini"), m_Folder.At("Title/Settings.ini"));
-    ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Country", "uk", "C:\\Title\\Settings.ini"));
-    EXPECT_TRUE(std::filesystem::is_symlink(m_Folder.At("Title/Settings.ini")));
-    EXPECT_EQ(Read("Directory", "Country"), "uk");
+    m_Folder.Write("Shared/Settings.ini", SettingsText);
+    struct Case {
+        const char* name;
+        const char* linkTo; // what Title/Settings.ini links to
+        const char* endsAt; // the file written, relative to the folder
+    };
+    const Case cases[] = {
+        { "absolute link", "@/Shared/Settings.ini", "Shared/Settings.ini" },
+        { "relative link", "../Shared/Settings.ini", "Shared/Settings.ini" },
+        { "link to a link", "../Shared/Next.ini", "Shared/Settings.ini" },
+        { "link to no file yet", "../Shared/New.ini", "Shared/New.ini" },
+    };
+    std::filesystem::create_symlink("Settings.ini", m_Folder.At("Shared/Next.ini"));
+    for (const Case& c : cases) {
+        const std::string link = m_Folder.At("Title/Settings.ini");
+        std::filesystem::remove(link);
+        const std::string target = c.linkTo[0] == '@' ? m_Folder.Path() + (c.linkTo + 1) : c.linkTo;
+        std::filesystem::create_symlink(target, link);
+        ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Country", c.name, "C:\\Title\\Settings.ini")) << c.name;
+        EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.name;
+        EXPECT_EQ(Read("Directory", "Country"), c.name);
+        EXPECT_NE(m_Folder.Read(c.endsAt).find(std::string("Country=") + c.name), std::string::npos) << c.name;
+    }
 }
 
 TEST_F(ProfileTest, BareNamesLiveInTheWindowsDirectory)
