@@ -315,6 +315,7 @@ LONG _llseek(HFILE file, LONG offset, int origin)
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
+    const long long before = entry->Host().Seek(0, SEEK_CUR);
     const long long position = entry->Host().Seek(offset, whence);
     if (position < 0) {
         if (errno == EINVAL)
@@ -322,6 +323,9 @@ LONG _llseek(HFILE file, LONG offset, int origin)
         return HFILE_ERROR;
     }
     if (position > 0x7FFFFFFF) {
+        // A position no LONG can answer is refused, and the file stays where it was.
+        if (before >= 0)
+            (void)entry->Host().Seek(before, SEEK_SET);
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }

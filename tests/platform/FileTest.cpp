@@ -112,6 +112,10 @@ TEST_F(FileTest, ReadsSeeksAndStopsAtTheEnd)
     EXPECT_EQ(std::string(buffer, 2), "56");
     EXPECT_EQ(_llseek(file, -1, FILE_BEGIN), HFILE_ERROR) << "no position before the start";
     EXPECT_EQ(_llseek(file, 0, 7), HFILE_ERROR) << "unknown origin";
+    EXPECT_EQ(_llseek(file, 0x7FFFFFFF, FILE_BEGIN), 0x7FFFFFFF) << "the last position a LONG holds";
+    EXPECT_EQ(_llseek(file, 1, FILE_CURRENT), HFILE_ERROR) << "past what a LONG holds";
+    EXPECT_EQ(_llseek(file, 0, FILE_CURRENT), 0x7FFFFFFF) << "a refused move leaves the position";
+    EXPECT_EQ(_llseek(file, 5, FILE_BEGIN), 5);
     EXPECT_EQ(_lwrite(file, "x", 1), static_cast<UINT>(HFILE_ERROR)) << "opened for reading only";
     EXPECT_EQ(_lclose(file), 0);
 
