@@ -137,6 +137,8 @@ void FreeBottomUp(HWND hwnd)
     window = FindWindowRecord(hwnd);
     if (!window)
         return;
+    // Timers its procedure set while it was being destroyed go with it.
+    KillWindowTimers(hwnd);
     Unlink(*window);
     if (window->windowClass)
         --window->windowClass->windowCount;
