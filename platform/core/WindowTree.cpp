@@ -173,6 +173,16 @@ void InvalidateShown(HWND hwnd)
         InvalidateShown(child);
 }
 
+// True when hwnd is root or lies below it by the parent links, whatever the styles say; moving
+// root under such a window would make a loop of every walk up the tree.
+bool IsInTree(HWND root, HWND hwnd)
+{
+    for (const Window* window = FindWindowRecord(hwnd); window; window = FindWindowRecord(window->parent))
+        if (window->handle == root)
+            return true;
+    return false;
+}
+
 bool IsActivatingShow(int command)
 {
     switch (command) {
@@ -454,7 +464,7 @@ HWND SetParent(HWND child, HWND newParent)
 {
     Window* window = FindWindowRecord(child);
     Window* parent = newParent ? FindWindowRecord(newParent) : &plat::DesktopRecord();
-    if (!window || !parent || child == newParent || IsChild(child, newParent)) {
+    if (!window || !parent || window == &plat::DesktopRecord() || plat::IsInTree(child, parent->handle)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
