@@ -464,7 +464,8 @@ HWND SetParent(HWND child, HWND newParent)
 {
     Window* window = FindWindowRecord(child);
     Window* parent = newParent ? FindWindowRecord(newParent) : &plat::DesktopRecord();
-    if (!window || !parent || window == &plat::DesktopRecord() || plat::IsInTree(child, parent->handle)) {
+    // A window being destroyed stays in the tree that is going, so it goes with it.
+    if (!window || !parent || window == &plat::DesktopRecord() || window->destroying || plat::IsInTree(child, parent->handle)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }

@@ -413,3 +413,29 @@ TEST(WindowReentrancy, ProcedureDestroyingItsWindowOnAnyNotificationLeavesTheCal
     s_Scene.clear();
     RestartLayer();
 }
+
+namespace {
+
+// A child that, told it is being destroyed, moves itself out of the tree that is going.
+LRESULT CALLBACK EscapingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+        SetParent(hwnd, nullptr);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(WindowHandleTest, AWindowBeingDestroyedCannotLeaveItsTree)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = EscapingProc;
+    wc.lpszClassName = "ZqEscaping";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND top = CreateWindowExA(0, "ZqEscaping", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    const HWND child = CreateWindowExA(0, "ZqEscaping", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top && child);
+    ASSERT_TRUE(DestroyWindow(top));
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child)) << "the child left the dying tree and can never be destroyed";
+}
