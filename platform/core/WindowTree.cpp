@@ -323,7 +323,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Window& desktop = plat::DesktopRecord();
     const bool child = (style & WS_CHILD) != 0;
     Window* parentWindow = FindWindowRecord(parent);
-    if (parent && !parentWindow) {
+    // A window being destroyed takes no new children: the destruction has already listed the
+    // windows it frees, and a child it missed would outlive its parent.
+    if ((parent && !parentWindow) || (child && parentWindow && parentWindow->destroying)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -464,8 +466,10 @@ HWND SetParent(HWND child, HWND newParent)
 {
     Window* window = FindWindowRecord(child);
     Window* parent = newParent ? FindWindowRecord(newParent) : &plat::DesktopRecord();
-    // A window being destroyed stays in the tree that is going, so it goes with it.
-    if (!window || !parent || window == &plat::DesktopRecord() || window->destroying || plat::IsInTree(child, parent->handle)) {
+    // A window being destroyed stays in the tree that is going, so it goes with it, and takes no
+    // new children, which it could leave behind with a parent that is gone.
+    if (!window || !parent || window == &plat::DesktopRecord() || window->destroying || parent->destroying
+        || plat::IsInTree(child, parent->handle)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
