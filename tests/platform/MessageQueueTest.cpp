@@ -540,10 +540,7 @@ LRESULT CALLBACK TimerOnDestroyProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
 
 TEST_F(MessageQueueTest, TimersSetWhileTheWindowIsDestroyedDieWithIt)
 {
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = TimerOnDestroyProc;
-    wc.lpszClassName = "ZqTimerOnDestroy";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqTimerOnDestroy", TimerOnDestroyProc), 0);
     const HWND hwnd = CreateWindowExA(0, "ZqTimerOnDestroy", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(hwnd);
     Drain();

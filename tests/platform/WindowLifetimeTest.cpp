@@ -447,10 +447,7 @@ LRESULT CALLBACK AdoptingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(WindowHandleTest, AWindowBeingDestroyedCannotLeaveItsTree)
 {
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = EscapingProc;
-    wc.lpszClassName = "ZqEscaping";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqEscaping", EscapingProc), 0);
     const HWND top = CreateWindowExA(0, "ZqEscaping", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
     const HWND child = CreateWindowExA(0, "ZqEscaping", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
     ASSERT_TRUE(top && child);
@@ -461,10 +458,7 @@ TEST_F(WindowHandleTest, AWindowBeingDestroyedCannotLeaveItsTree)
 
 TEST_F(WindowHandleTest, AWindowBeingDestroyedTakesNoNewChildren)
 {
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = AdoptingProc;
-    wc.lpszClassName = "ZqAdopting";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqAdopting", AdoptingProc), 0);
     struct Case {
         const char* name;
         Adoption adoption;
