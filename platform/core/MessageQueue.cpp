@@ -216,11 +216,23 @@ void PresentScreen()
     PresentNow();
 }
 
-// The earliest moment something made up by the queue falls due (a timer or the scripted quit).
-bool NextDeadline(std::uint32_t& deadline)
+// The earliest moment something made up by the queue falls due for a caller with these filters:
+// a timer it can take, or the scripted quit. A timer it cannot take is no reason to wake, and
+// taking it as a deadline would wake the wait again at once, for ever.
+bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT filterMax)
 {
     MessageQueueState& queue = Queue();
-    bool found = NextTimerDue(deadline);
+    bool found = false;
+    if (MatchesRange(filterMin, filterMax, WM_TIMER)) {
+        for (const Timer& timer : queue.timers) {
+            if (!MatchesWindow(filter, timer.hwnd) || (timer.hwnd && !FindWindowRecord(timer.hwnd)))
+                continue;
+            if (!found || IsClockAtOrAfter(deadline, timer.due)) {
+                deadline = timer.due;
+                found = true;
+            }
+        }
+    }
     if (queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
         deadline = queue.quitAt;
         found = true;
@@ -229,15 +241,15 @@ bool NextDeadline(std::uint32_t& deadline)
 }
 
 // Blocks until a post arrives after postCountSeen, injected input waits, the back end's wait for
-// host input ends, or the next deadline passes. On the virtual clock a deadline is reached by
+// host input ends, or the next deadline for a caller with these filters passes. On the virtual clock a deadline is reached by
 // moving the clock, not by waiting. Callers look at the queue again and wait again when it is
 // still empty.
-void WaitForWork(std::uint64_t postCountSeen)
+void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax)
 {
     MessageQueueState& queue = Queue();
     PresentScreen();
     std::uint32_t deadline = 0;
-    const bool hasDeadline = NextDeadline(deadline);
+    const bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax);
     const bool virtualClock = GetClockKind() == ClockKind::Virtual;
     for (;;) {
         {
@@ -315,18 +327,6 @@ void QueueKeyStateChange(const KeyStateChange& change)
         ApplyKeyStateChange(change);
     else
         queue.Push(MessageQueueState::Input { MSG {}, change, false });
-}
-
-bool NextTimerDue(std::uint32_t& due)
-{
-    bool found = false;
-    for (const Timer& timer : Queue().timers) {
-        if (!found || IsClockAtOrAfter(due, timer.due)) {
-            due = timer.due;
-            found = true;
-        }
-    }
-    return found;
 }
 
 bool IsLiveTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc)
@@ -413,7 +413,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
             return -1;
         }
-        plat::WaitForWork(seen);
+        plat::WaitForWork(seen, hwnd, filterMin, filterMax);
     }
 }
 
@@ -424,7 +424,7 @@ BOOL WaitMessage()
         const std::uint64_t seen = plat::PostCount();
         if (plat::FindMessage(msg, nullptr, 0, 0, false))
             return TRUE;
-        plat::WaitForWork(seen);
+        plat::WaitForWork(seen, nullptr, 0, 0);
     }
 }
 

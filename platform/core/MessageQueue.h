@@ -35,9 +35,6 @@ void QueueInputMessage(const MSG& msg, const KeyStateChange& change);
 // message queued before it has been taken (at once when none waits).
 void QueueKeyStateChange(const KeyStateChange& change);
 
-// The next time a timer falls due, if any.
-bool NextTimerDue(std::uint32_t& due);
-
 // True when a timer with this window, id and procedure exists (DispatchMessage calls only those).
 bool IsLiveTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc);
 

@@ -137,6 +137,8 @@ void FreeBottomUp(HWND hwnd)
     window = FindWindowRecord(hwnd);
     if (!window)
         return;
+    // Timers its procedure set while it was being destroyed go with it.
+    KillWindowTimers(hwnd);
     Unlink(*window);
     if (window->windowClass)
         --window->windowClass->windowCount;
@@ -169,6 +171,16 @@ void InvalidateShown(HWND hwnd)
     InvalidateArea(hwnd, RECT { 0, 0, window->Width(), window->Height() }, true);
     for (HWND child : window->children)
         InvalidateShown(child);
+}
+
+// True when hwnd is root or lies below it by the parent links, whatever the styles say; moving
+// root under such a window would make a loop of every walk up the tree.
+bool IsInTree(HWND root, HWND hwnd)
+{
+    for (const Window* window = FindWindowRecord(hwnd); window; window = FindWindowRecord(window->parent))
+        if (window->handle == root)
+            return true;
+    return false;
 }
 
 bool IsActivatingShow(int command)
@@ -311,7 +323,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     Window& desktop = plat::DesktopRecord();
     const bool child = (style & WS_CHILD) != 0;
     Window* parentWindow = FindWindowRecord(parent);
-    if (parent && !parentWindow) {
+    // A window being destroyed takes no new children: the destruction has already listed the
+    // windows it frees, and a child it missed would outlive its parent.
+    if ((parent && !parentWindow) || (child && parentWindow && parentWindow->destroying)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -452,7 +466,10 @@ HWND SetParent(HWND child, HWND newParent)
 {
     Window* window = FindWindowRecord(child);
     Window* parent = newParent ? FindWindowRecord(newParent) : &plat::DesktopRecord();
-    if (!window || !parent || child == newParent || IsChild(child, newParent)) {
+    // A window being destroyed stays in the tree that is going, so it goes with it, and takes no
+    // new children, which it could leave behind with a parent that is gone.
+    if (!window || !parent || window == &plat::DesktopRecord() || window->destroying || parent->destroying
+        || plat::IsInTree(child, parent->handle)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }

@@ -212,10 +212,7 @@ LRESULT CALLBACK KeyStateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
 
 TEST_F(InputTest, KeyStateChangesAsEachMessageIsTakenNotWhenTheBatchIsRouted)
 {
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = KeyStateProc;
-    wc.lpszClassName = "ZqKeyState";
-    ASSERT_NE(RegisterClassA(&wc), 0);
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqKeyState", KeyStateProc), 0);
     const HWND hwnd = CreateWindowExA(0, "ZqKeyState", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(GetFocus(), hwnd);
     Drain();

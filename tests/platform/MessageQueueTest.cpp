@@ -6,6 +6,8 @@
 #include "platform/core/WindowInput.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using zqtest::PlatformTest;
@@ -489,4 +491,84 @@ TEST(MessageQueueHostInput, CollectingHostInputRoutesNothingAndSendsNothing)
 
     zqtest::g_RecordEverything = false;
     zqtest::RestartLayer();
+}
+
+namespace {
+
+// Posts one message from another thread after a real-time delay unless the test is done by then,
+// so a GetMessage that would wait for ever returns that message and the test fails instead of
+// hanging.
+class Watchdog {
+public:
+    static constexpr UINT Message = WM_USER + 99;
+
+    explicit Watchdog(HWND to = nullptr)
+        : m_Thread([this, to] {
+            std::unique_lock lock(m_Mutex);
+            if (!m_Done.wait_for(lock, std::chrono::milliseconds(1500), [this] { return m_Finished; }))
+                PostMessageA(to, Message, 0, 0);
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Finished = true;
+        }
+        m_Done.notify_all();
+        m_Thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Done;
+    bool m_Finished = false;
+    std::thread m_Thread;
+};
+
+LRESULT CALLBACK TimerOnDestroyProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY || message == WM_NCDESTROY)
+        SetTimer(hwnd, message, 10, nullptr);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(MessageQueueTest, TimersSetWhileTheWindowIsDestroyedDieWithIt)
+{
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqTimerOnDestroy", TimerOnDestroyProc), 0);
+    const HWND hwnd = CreateWindowExA(0, "ZqTimerOnDestroy", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(hwnd);
+    Drain();
+    ASSERT_TRUE(DestroyWindow(hwnd));
+    ASSERT_NE(SetTimer(nullptr, 0, 1000, CountingTimerProc), 0u);
+
+    // The virtual clock must move on to the live timer, not stop at the dead window's.
+    Watchdog watchdog;
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "GetMessage stalled on the destroyed window's timer";
+    EXPECT_EQ(msg.hwnd, nullptr);
+}
+
+TEST_F(MessageQueueTest, GetMessageForOneWindowWaitsPastAnotherWindowsDueTimer)
+{
+    const HWND timed = TopLevel(0, 0, 10, 10);
+    const HWND waiting = TopLevel(20, 0, 10, 10);
+    Drain();
+    ASSERT_NE(SetTimer(timed, 1, 10, nullptr), 0u);
+    plat::AdvanceClock(20);
+    ASSERT_NE(SetTimer(waiting, 2, 1000, nullptr), 0u);
+
+    // The other window's timer is due but not for this call: the virtual clock moves on to the
+    // waiting window's own timer.
+    Watchdog watchdog(waiting);
+    MSG msg;
+    ASSERT_EQ(GetMessageA(&msg, waiting, 0, 0), 1);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "GetMessage stalled on a timer it cannot take";
+    EXPECT_EQ(msg.hwnd, waiting);
 }

@@ -413,3 +413,71 @@ TEST(WindowReentrancy, ProcedureDestroyingItsWindowOnAnyNotificationLeavesTheCal
     s_Scene.clear();
     RestartLayer();
 }
+
+namespace {
+
+// A child that, told it is being destroyed, moves itself out of the tree that is going.
+LRESULT CALLBACK EscapingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY && (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD))
+        SetParent(hwnd, nullptr);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A child that, as it is freed, gives its dying parent a new child, made there or moved there.
+enum class Adoption { Create, Move };
+HWND s_DyingParent = nullptr;
+HWND s_Adopted = nullptr;
+Adoption s_Adoption = Adoption::Create;
+
+LRESULT CALLBACK AdoptingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCDESTROY && s_DyingParent && hwnd != s_DyingParent && !s_Adopted) {
+        if (s_Adoption == Adoption::Create) {
+            s_Adopted = CreateWindowExA(0, "ZqAdopting", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, s_DyingParent, nullptr, nullptr, nullptr);
+        } else {
+            s_Adopted = CreateWindowExA(0, "ZqAdopting", "", WS_POPUP | WS_VISIBLE, 0, 0, 5, 5, nullptr, nullptr, nullptr, nullptr);
+            SetParent(s_Adopted, s_DyingParent);
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(WindowHandleTest, AWindowBeingDestroyedCannotLeaveItsTree)
+{
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqEscaping", EscapingProc), 0);
+    const HWND top = CreateWindowExA(0, "ZqEscaping", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    const HWND child = CreateWindowExA(0, "ZqEscaping", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(top && child);
+    ASSERT_TRUE(DestroyWindow(top));
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_FALSE(IsWindow(child)) << "the child left the dying tree and can never be destroyed";
+}
+
+TEST_F(WindowHandleTest, AWindowBeingDestroyedTakesNoNewChildren)
+{
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqAdopting", AdoptingProc), 0);
+    struct Case {
+        const char* name;
+        Adoption adoption;
+    };
+    const Case cases[] = { { "child made under the dying parent", Adoption::Create }, { "window moved under it", Adoption::Move } };
+    for (const Case& c : cases) {
+        s_Adoption = c.adoption;
+        s_Adopted = nullptr;
+        s_DyingParent = nullptr;
+        const HWND parent = CreateWindowExA(0, "ZqAdopting", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(CreateWindowExA(0, "ZqAdopting", "", WS_CHILD | WS_VISIBLE, 0, 0, 5, 5, parent, nullptr, nullptr, nullptr)) << c.name;
+        s_DyingParent = parent;
+        ASSERT_TRUE(DestroyWindow(parent)) << c.name;
+        s_DyingParent = nullptr;
+        EXPECT_FALSE(IsWindow(parent)) << c.name;
+        // Whatever is left lives in the tree: repositioning it reads its parent's record.
+        if (s_Adopted && IsWindow(s_Adopted)) {
+            EXPECT_EQ(GetParent(s_Adopted), nullptr) << c.name << ": a window left under a parent that is gone";
+            EXPECT_TRUE(SetWindowPos(s_Adopted, HWND_TOP, 1, 1, 2, 2, 0)) << c.name;
+        }
+    }
+}

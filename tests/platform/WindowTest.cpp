@@ -271,3 +271,34 @@ TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibility)
         EXPECT_EQ(IsIconic(hwnd) != FALSE, c.iconic != FALSE) << c.name;
     }
 }
+
+TEST_F(WindowTest, SetParentRefusesToMakeALoopOrToMoveTheDesktop)
+{
+    const HWND top = TopLevel(0, 0, 100, 100);
+    const HWND child = Child(top, 1, 0, 0, 50, 50);
+    // A window that is not WS_CHILD may still sit under another; it is part of top's tree.
+    const HWND popupUnderTop = TopLevel(0, 0, 20, 20);
+    (void)SetParent(popupUnderTop, top);
+    ASSERT_EQ(GetWindow(top, GW_CHILD), popupUnderTop);
+
+    struct Case {
+        const char* name;
+        HWND window;
+        HWND newParent;
+    };
+    const Case cases[] = {
+        { "the desktop under a window", GetDesktopWindow(), top },
+        { "a window under its own child", top, child },
+        { "a window under a non-child window of its tree", top, popupUnderTop },
+        { "a window under itself", top, top },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetParent(c.window, c.newParent), nullptr) << c.name;
+        // Every walk up the tree ends: origins, visibility and a hit test.
+        POINT pt { 0, 0 };
+        EXPECT_TRUE(ClientToScreen(child, &pt)) << c.name;
+        EXPECT_TRUE(IsWindowVisible(child)) << c.name;
+        EXPECT_EQ(GetParent(child), top) << c.name;
+    }
+    EXPECT_EQ(WindowFromPoint(POINT { 5, 5 }), popupUnderTop);
+}

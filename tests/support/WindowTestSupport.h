@@ -67,6 +67,15 @@ inline std::vector<Received> ReceivedOf(std::initializer_list<UINT> messages)
     return out;
 }
 
+// Registers a plain class whose windows run proc; 0 when the name is taken.
+inline ATOM RegisterProcedureClass(const char* name, WNDPROC proc)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = name;
+    return RegisterClassA(&wc);
+}
+
 // Starts the layer afresh inside a test on the named back end and the frozen virtual clock, as the
 // test main does before each test; a test that changed the back end ends with a plain restart.
 inline void RestartLayer(const char* backend = "headless")
