@@ -35,7 +35,6 @@ struct InputState {
     LastClick lastClick;
     // The key change of the event being routed, until a message carries it.
     KeyStateChange change;
-    bool routing = false;
     bool collecting = false;
 };
 
@@ -345,11 +344,14 @@ void RoutePendingInput()
 {
     CollectHostInput();
     InputState& input = Input();
-    // A window procedure that looks at the queue while an event is routed must not route the
-    // events behind it first.
-    if (input.routing)
-        return;
-    input.routing = true;
+    // A procedure may run a loop of its own while an event is routed (a box shown on WM_KILLFOCUS
+    // during click activation, a wait that pumps messages on WM_ACTIVATE); that loop gets the
+    // input behind the event. The interrupted event's key change takes effect in its place in the
+    // queue, and its own message follows the messages the loop took.
+    if (input.change.present) {
+        QueueKeyStateChange(input.change);
+        input.change = KeyStateChange {};
+    }
     // Routing may run window procedures that inject more; those wait for the next call.
     std::size_t count = input.pending.Size();
     while (count-- > 0 && !input.pending.Empty()) {
@@ -361,14 +363,11 @@ void RoutePendingInput()
             QueueKeyStateChange(input.change);
         input.change = KeyStateChange {};
     }
-    input.routing = false;
 }
 
 bool HasPendingInput()
 {
-    // While an event is routed the rest cannot be, so it does not count as work to wake for.
-    const InputState& input = Input();
-    return !input.routing && !input.pending.Empty();
+    return !Input().pending.Empty();
 }
 
 void ApplyKeyStateChange(const KeyStateChange& change)

@@ -17,7 +17,8 @@ void InjectInput(const InputEvent& event);
 void CollectHostInput();
 
 // Collects the back end's input and routes each pending event into the queue as messages. Called
-// by the queue before it looks for input messages; a call made while routing does nothing.
+// by the queue before it looks for input messages; a call made while an event is routed (a
+// procedure running a loop of its own) routes the events behind it.
 void RoutePendingInput();
 
 // True when injected or host input waits to be routed.

@@ -285,3 +285,60 @@ TEST_F(InputTest, KeyChangesWhoseMessagesAreLostStillTakeEffect)
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
     EXPECT_LT(GetKeyState(VK_LBUTTON), 0);
 }
+
+namespace {
+
+// A window that, on losing the focus, runs a loop of its own until Return is typed, as a box shown
+// at that moment would, and notes what the loop saw.
+struct FocusLossLoop {
+    bool sawReturn = false;
+    bool buttonDownDuringLoop = false;
+    int depth = 0;
+};
+FocusLossLoop s_FocusLossLoop;
+
+LRESULT CALLBACK FocusLossLoopProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_KILLFOCUS && s_FocusLossLoop.depth == 0) {
+        ++s_FocusLossLoop.depth;
+        MSG msg;
+        for (int i = 0; i < 100 && !s_FocusLossLoop.sawReturn; ++i) {
+            if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                continue;
+            if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+                s_FocusLossLoop.sawReturn = true;
+                s_FocusLossLoop.buttonDownDuringLoop = GetKeyState(VK_LBUTTON) < 0;
+            }
+            DispatchMessageA(&msg);
+        }
+        --s_FocusLossLoop.depth;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(InputTest, ALoopRunWhileAClickActivatesGetsTheInputBehindTheClick)
+{
+    s_FocusLossLoop = FocusLossLoop {};
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqFocusLossLoop", FocusLossLoopProc), 0);
+    const HWND other = TopLevel(200, 0, 100, 100);
+    const HWND looping = CreateWindowExA(0, "ZqFocusLossLoop", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(GetFocus(), looping);
+    Drain();
+    g_Received.clear();
+
+    // The press activates the other window, which takes the focus from the looping one while the
+    // press is being routed; Return is typed with the button held.
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonDown, 250, 50));
+    plat::InjectInput(Key(plat::InputEvent::Kind::KeyDown, VK_RETURN, '\r'));
+    plat::InjectInput(Mouse(plat::InputEvent::Kind::ButtonUp, 250, 50));
+    Drain();
+
+    EXPECT_TRUE(s_FocusLossLoop.sawReturn) << "the loop got the key typed after the click";
+    EXPECT_TRUE(s_FocusLossLoop.buttonDownDuringLoop) << "the interrupted click's press took effect before the key";
+    EXPECT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(ReceivedOf({ WM_LBUTTONDOWN }).size(), 1u) << "the click still reaches its window";
+    EXPECT_EQ(ReceivedOf({ WM_LBUTTONUP }).size(), 1u);
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0);
+}
