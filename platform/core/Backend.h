@@ -4,6 +4,7 @@
 
 #include "platform/win32/Types.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct InputEvent {
     // (0 when it types none).
     int virtualKey = 0;
     char character = 0;
+    // When the event happened on the layer's clock. The core stamps it as the event is collected
+    // or injected; messages made from the event carry it, and double clicks are timed by it.
+    std::uint32_t time = 0;
 };
 
 class Backend {

@@ -35,6 +35,8 @@ struct InputState {
     LastClick lastClick;
     // The key change of the event being routed, until a message carries it.
     KeyStateChange change;
+    // When the event being routed happened; the messages it makes carry this time.
+    std::uint32_t eventTime = 0;
     bool collecting = false;
 };
 
@@ -118,7 +120,7 @@ constexpr UINT ClientToNonClient = WM_LBUTTONDOWN - WM_NCLBUTTONDOWN;
 void Queue(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, POINT screenPoint)
 {
     InputState& input = Input();
-    QueueInputMessage(MSG { hwnd, message, wParam, lParam, ClockNow(), screenPoint }, input.change);
+    QueueInputMessage(MSG { hwnd, message, wParam, lParam, input.eventTime, screenPoint }, input.change);
     input.change = KeyStateChange {};
 }
 
@@ -189,7 +191,7 @@ void RouteButtonDown(const InputEvent& event)
     // A second press of the same button on the same window, soon enough and close enough, is a
     // double click; client areas have them only when their class asks with CS_DBLCLKS.
     InputState::LastClick& last = input.lastClick;
-    const std::uint32_t now = ClockNow();
+    const std::uint32_t now = event.time;
     const bool nearInTime = now - last.time <= GetDoubleClickTime();
     const bool nearInSpace = std::abs(event.point.x - last.point.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2
         && std::abs(event.point.y - last.point.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
@@ -320,7 +322,9 @@ void Route(const InputEvent& event)
 
 void InjectInput(const InputEvent& event)
 {
-    Input().pending.Push(event);
+    InputEvent stamped = event;
+    stamped.time = ClockNow();
+    Input().pending.Push(stamped);
 }
 
 void CollectHostInput()
@@ -334,8 +338,11 @@ void CollectHostInput()
     input.collecting = true;
     input.polled.clear();
     backend->PollInput(input.polled);
-    for (const InputEvent& event : input.polled)
+    const std::uint32_t now = ClockNow();
+    for (InputEvent& event : input.polled) {
+        event.time = now;
         input.pending.Push(event);
+    }
     input.polled.clear();
     input.collecting = false;
 }
@@ -352,17 +359,20 @@ void RoutePendingInput()
         QueueKeyStateChange(input.change);
         input.change = KeyStateChange {};
     }
+    const std::uint32_t interruptedTime = input.eventTime;
     // Routing may run window procedures that inject more; those wait for the next call.
     std::size_t count = input.pending.Size();
     while (count-- > 0 && !input.pending.Empty()) {
         const InputEvent event = input.pending.Front();
         input.pending.PopFront();
         input.change = KeyStateChange {};
+        input.eventTime = event.time;
         Route(event);
         if (input.change.present)
             QueueKeyStateChange(input.change);
         input.change = KeyStateChange {};
     }
+    input.eventTime = interruptedTime;
 }
 
 bool HasPendingInput()

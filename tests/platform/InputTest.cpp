@@ -92,14 +92,17 @@ TEST_F(InputTest, CaptureTakesMouseMessagesWhereverThePointerIs)
 
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTimeAndPlace)
 {
-    struct Case { const char* name; const char* className; std::uint32_t gapMs; int dx; int clicks; int expectedDouble; };
+    // routedLate: the clicks wait unrouted while the program is busy and are routed in one batch.
+    struct Case { const char* name; const char* className; std::uint32_t gapMs; int dx; int clicks; int expectedDouble; bool routedLate; };
     const Case cases[] = {
-        { "quick second click", DoubleClickClass, 100, 0, 2, 1 },
-        { "class without CS_DBLCLKS", PlainClass, 100, 0, 2, 0 },
-        { "too slow", DoubleClickClass, 600, 0, 2, 0 },
-        { "too far", DoubleClickClass, 100, 5, 2, 0 },
-        { "third click is a plain press", DoubleClickClass, 100, 0, 3, 1 },
-        { "fourth click pairs again", DoubleClickClass, 100, 0, 4, 2 },
+        { "quick second click", DoubleClickClass, 100, 0, 2, 1, false },
+        { "class without CS_DBLCLKS", PlainClass, 100, 0, 2, 0, false },
+        { "too slow", DoubleClickClass, 600, 0, 2, 0, false },
+        { "too far", DoubleClickClass, 100, 5, 2, 0, false },
+        { "third click is a plain press", DoubleClickClass, 100, 0, 3, 1, false },
+        { "fourth click pairs again", DoubleClickClass, 100, 0, 4, 2, false },
+        { "slow clicks routed late stay apart", DoubleClickClass, 600, 0, 2, 0, true },
+        { "quick clicks routed late pair", DoubleClickClass, 100, 0, 2, 1, true },
     };
     for (const Case& c : cases) {
         const HWND hwnd = TopLevel(0, 0, 100, 100, WS_POPUP | WS_VISIBLE, c.className);
@@ -107,9 +110,11 @@ TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTimeAndPlace)
         g_Received.clear();
         for (int i = 0; i < c.clicks; ++i) {
             Click(10 + (i % 2) * c.dx, 10);
-            Drain();
+            if (!c.routedLate)
+                Drain();
             plat::AdvanceClock(c.gapMs);
         }
+        Drain();
         const int doubles = static_cast<int>(ReceivedOf({ WM_LBUTTONDBLCLK }).size());
         const int downs = static_cast<int>(ReceivedOf({ WM_LBUTTONDOWN }).size());
         EXPECT_EQ(doubles, c.expectedDouble) << c.name;
