@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 
 #include "platform/core/LayerState.h"
+#include "platform/core/MessageQueue.h"
 #include "platform/core/Presentation.h"
 #include "platform/win32/Multimedia.h"
 
@@ -50,6 +51,10 @@ std::uint32_t ReadAndSpin()
     ClockState& state = State();
     if (state.kind.load() == ClockKind::Real)
         return HostMilliseconds() + state.realOffset.load();
+    // Only the interface thread's spins move the virtual clock; another thread's reads (the audio
+    // callback's) would make a run's times depend on thread timing.
+    if (!IsInterfaceThread())
+        return state.virtualNow.load();
     return state.virtualNow.fetch_add(state.spinStep.load());
 }
 

@@ -5,6 +5,8 @@
 #include "platform/core/Clock.h"
 #include "platform/win32/Multimedia.h"
 
+#include <thread>
+
 using zqtest::PlatformTest;
 
 using ClockTest = PlatformTest;
@@ -104,4 +106,18 @@ TEST(ClockRestart, EveryRunStartsItsClockAtZero)
     // On the virtual clock a run's times repeat exactly.
     ASSERT_TRUE(zq::test::RestartLayer());
     EXPECT_EQ(plat::ClockNow(), 0u);
+}
+
+TEST_F(ClockTest, ReadsOnAnotherThreadDoNotMoveTheVirtualClock)
+{
+    plat::SetClockSpinStep(1);
+    const std::uint32_t before = plat::ClockNow();
+    std::thread reader([] {
+        for (int i = 0; i < 100; ++i)
+            (void)timeGetTime();
+    });
+    reader.join();
+    EXPECT_EQ(plat::ClockNow(), before);
+    (void)timeGetTime();
+    EXPECT_EQ(plat::ClockNow(), before + 1) << "the interface thread's reads still spin it";
 }
