@@ -9,10 +9,12 @@
 #include "resources/ProgramResources.h"
 #include "shell/ZQCApp.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,13 +41,15 @@ std::string ExecutablePath(const char* argv0)
 
 void PrintUsage(const std::string& executable)
 {
-    std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS]\n"
+    std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
               "             [--screenshot=FILE.png] [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
 
-bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
+// Takes the switches of the Linux layer off the command line. Answers the exit code when the run
+// ends here (--help, a malformed switch).
+std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -58,19 +62,27 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
         } else if (argument == "--virtual-clock") {
             launch.platform.clock = plat::ClockKind::Virtual;
         } else if (argument.starts_with("--quit-after=")) {
-            launch.platform.quitAfterMs = static_cast<std::uint32_t>(std::strtoul(argv[i] + 13, nullptr, 10));
+            const std::string_view digits = argument.substr(13);
+            std::uint32_t milliseconds = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+                std::fprintf(stderr, "torvo: --quit-after needs a number of milliseconds, not \"%.*s\"\n",
+                    static_cast<int>(digits.size()), digits.data());
+                return 2;
+            }
+            launch.platform.quitAfterMs = milliseconds;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
         } else if (argument == "--help") {
             PrintUsage(ExecutablePath(argv[0]));
-            return false;
+            return 0;
         } else {
             if (!launch.commandLine.empty())
                 launch.commandLine += ' ';
             launch.commandLine += argument;
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 }
@@ -78,8 +90,8 @@ bool ParseArguments(int argc, char** argv, LaunchOptions& launch)
 int main(int argc, char** argv)
 {
     LaunchOptions launch;
-    if (!ParseArguments(argc, argv, launch))
-        return 0;
+    if (const std::optional<int> exitCode = ParseArguments(argc, argv, launch))
+        return *exitCode;
     // A headless run nobody can close ends by itself; the platform decides when it is one.
     launch.platform.unattendedEndsByItself = true;
 

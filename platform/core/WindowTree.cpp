@@ -367,7 +367,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window.rect = RECT { x, y, x + std::max(width, 0), y + std::max(height, 0) };
     window.normalRect = window.rect;
     const int extraBytes = std::max(windowClass->info.cbWndExtra, 0);
-    window.extra.assign(static_cast<std::size_t>(extraBytes + 3) / 4, 0);
+    window.extra.assign((static_cast<std::size_t>(extraBytes) + 3) / 4, 0);
     ++windowClass->windowCount;
 
     plat::Table().windows.emplace(plat::KeyOf(hwnd), std::move(record));

@@ -129,6 +129,7 @@ TEST_F(ProgramBinary, SwitchesGiveTheirExitCodes)
         { "headless with an end", { "--headless", "--quit-after=100" }, 0, "", "" },
         { "no display and no end: headless, ends by itself", { "/start=2" }, 0, "", "" },
         { "an unknown back end", { "--backend=nonesuch" }, 1, "", "nonesuch" },
+        { "an end that is no number", { "--headless", "--quit-after=soon" }, 2, "", "--quit-after needs a number" },
     };
     for (const Case& c : cases) {
         const RunResult run = RunTorvo(c.arguments);
