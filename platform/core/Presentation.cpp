@@ -5,16 +5,14 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Clock.h"
 #include "platform/core/LayerState.h"
+#include "platform/core/MessageQueue.h"
 #include "platform/core/Screen.h"
 #include "platform/core/WindowInput.h"
 
-#include <thread>
 
 namespace plat {
 
 struct PresentationState {
-    // Only the thread that started the layer draws and presents; the audio thread may read the clock.
-    std::thread::id interfaceThread = std::this_thread::get_id();
     // Set while the back end presents or hands over input, which may read the clock again.
     bool busy = false;
     // When the screen was last presented or the host last looked at.
@@ -31,12 +29,14 @@ PresentationState& State()
     return *Layer().presentation;
 }
 
-// The state when a present may start here and now: on the interface thread, outside another
-// present, with a back end to present to.
+// The state when a present may start here and now: on the interface thread (the audio thread may
+// read the clock too), outside another present, with a back end to present to.
 PresentationState* Available(Backend*& backend)
 {
+    if (!IsInterfaceThread())
+        return nullptr;
     PresentationState& state = State();
-    if (state.busy || std::this_thread::get_id() != state.interfaceThread)
+    if (state.busy)
         return nullptr;
     backend = CurrentBackend();
     return backend ? &state : nullptr;
