@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
-    libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+    libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
 )
 
 missing=()

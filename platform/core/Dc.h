@@ -21,6 +21,8 @@ struct DcState {
     COLORREF bkColour = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     UINT textAlign = TA_LEFT | TA_TOP;
+    // The current position in logical coordinates, which text drawn with TA_UPDATECP uses and moves.
+    POINT currentPosition {};
     POINT windowOrigin {};
     POINT viewportOrigin {};
     // Clip rectangle in device coordinates; none means the whole device area.

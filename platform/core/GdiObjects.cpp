@@ -259,6 +259,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
         return fill(&section.dsBm, sizeof section.dsBm);
     }
     case GdiKind::Font:
+        return fill(&static_cast<plat::GdiFont*>(found)->m_LogFont, sizeof(LOGFONTA));
     case GdiKind::Dc:
         return 0;
     }

@@ -100,13 +100,18 @@ public:
     HDC m_SelectedInto = nullptr;
 };
 
-// Fonts are placeholders until text drawing comes; the text code derives its font from this.
-class GdiFont : public GdiObject {
+class RealisedFont;
+
+// A logical font: the description as the caller gave it, and the face and size it resolves to,
+// found on first use (Font.cpp). The stock system font is made with the default constructor.
+class GdiFont final : public GdiObject {
 public:
-    GdiFont()
-        : GdiObject(GdiKind::Font)
-    {
-    }
+    GdiFont();
+    explicit GdiFont(const LOGFONTA& description);
+
+    LOGFONTA m_LogFont {};
+    // Owned by the layer's font cache, which outlives every GDI object of the run.
+    RealisedFont* m_Realised = nullptr;
 };
 
 // The one table of GDI handles: objects and DCs share it so a handle never means two things. It

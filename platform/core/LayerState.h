@@ -15,6 +15,7 @@ struct HostFileState;
 struct FileState;
 struct MemoryState;
 struct ScreenState;
+struct FontState;
 struct GdiState;
 struct PresentationState;
 struct KernelObjectState;
@@ -34,6 +35,7 @@ struct PartDeleter {
     void operator()(FileState* state) const;
     void operator()(MemoryState* state) const;
     void operator()(ScreenState* state) const;
+    void operator()(FontState* state) const;
     void operator()(GdiState* state) const;
     void operator()(PresentationState* state) const;
     void operator()(KernelObjectState* state) const;
@@ -56,6 +58,7 @@ Part<HostFileState> MakeHostFileState();
 Part<FileState> MakeFileState();
 Part<MemoryState> MakeMemoryState();
 Part<ScreenState> MakeScreenState();
+Part<FontState> MakeFontState();
 Part<GdiState> MakeGdiState();
 Part<PresentationState> MakePresentationState();
 Part<KernelObjectState> MakeKernelObjectState();
@@ -74,6 +77,8 @@ struct LayerState {
     Part<FileState> files;
     Part<MemoryState> memory;
     Part<ScreenState> screen;
+    // Fonts outlive the GDI objects that point at them.
+    Part<FontState> fonts;
     Part<GdiState> gdi;
     Part<PresentationState> presentation;
     Part<KernelObjectState> kernelObjects;

@@ -2,6 +2,7 @@
 // and blits on the emulated 8-bit palette screen.
 #pragma once
 
+#include "platform/win32/Text.h"
 #include "platform/win32/Types.h"
 
 // Colour table entry of a DIB: blue, green, red, reserved (the stored byte order).
@@ -204,7 +205,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 // deleted when the last DC lets go of it; its handle stays usable until then.
 BOOL DeleteObject(HGDIOBJ object);
 DWORD GetObjectType(HGDIOBJ object);
-// Fills a BITMAP or DIBSECTION for a bitmap, a LOGPEN, a LOGBRUSH, or a WORD entry count for a
+// Fills a BITMAP or DIBSECTION for a bitmap, a LOGPEN, a LOGBRUSH, a LOGFONTA, or a WORD entry count for a
 // palette; answers the bytes written, 0 for a bad handle or a buffer too small.
 int GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 int GetObject(HGDIOBJ object, int size, LPVOID buffer);
