@@ -14,6 +14,7 @@ struct RGBQUAD;
 namespace plat {
 
 class Surface8;
+struct PointerImage;
 
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these
 // into window messages (hit testing, capture, focus, double clicks).
@@ -49,6 +50,9 @@ public:
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
+    // Shows the pointer as the image over the screen, or hides it for null. The image stays valid
+    // and unchanged until the run ends. A back end without a pointer ignores it.
+    virtual void ShowPointer(const PointerImage* image) { (void)image; }
 };
 
 // The registered name of the back end with no display and no user; a program run on it has

@@ -23,6 +23,8 @@ LayerState::LayerState()
     , activation(MakeActivationState())
     , messageQueue(MakeMessageQueueState())
     , input(MakeInputState())
+    , caret(MakeCaretState())
+    , cursor(MakeCursorState())
 {
 }
 

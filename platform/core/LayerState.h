@@ -25,6 +25,8 @@ struct WindowClassState;
 struct ActivationState;
 struct MessageQueueState;
 struct InputState;
+struct CaretState;
+struct CursorState;
 
 // Destroys a part in the file that knows its type.
 struct PartDeleter {
@@ -45,6 +47,8 @@ struct PartDeleter {
     void operator()(ActivationState* state) const;
     void operator()(MessageQueueState* state) const;
     void operator()(InputState* state) const;
+    void operator()(CaretState* state) const;
+    void operator()(CursorState* state) const;
 };
 
 template<typename T>
@@ -68,6 +72,8 @@ Part<WindowClassState> MakeWindowClassState();
 Part<ActivationState> MakeActivationState();
 Part<MessageQueueState> MakeMessageQueueState();
 Part<InputState> MakeInputState();
+Part<CaretState> MakeCaretState();
+Part<CursorState> MakeCursorState();
 
 struct LayerState {
     Part<ClockState> clock;
@@ -89,6 +95,8 @@ struct LayerState {
     Part<ActivationState> activation;
     Part<MessageQueueState> messageQueue;
     Part<InputState> input;
+    Part<CaretState> caret;
+    Part<CursorState> cursor;
     std::unique_ptr<Backend> backend;
 
     LayerState();

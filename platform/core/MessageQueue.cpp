@@ -3,6 +3,7 @@
 #include "platform/core/MessageQueue.h"
 
 #include "platform/core/Backend.h"
+#include "platform/core/Caret.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Fifo.h"
 #include "platform/core/LayerState.h"
@@ -184,6 +185,7 @@ bool FindTimer(MSG& out, HWND filter, bool remove)
 bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
 {
     MessageQueueState& queue = Queue();
+    BlinkCaret();
     RoutePendingInput();
     {
         std::lock_guard lock(queue.mutex);
@@ -259,6 +261,8 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
         }
         if (HasPendingInput())
             return;
+        if (BlinkCaret())
+            PresentScreen();
         if (hasDeadline) {
             const std::uint32_t now = ClockNow();
             if (IsClockAtOrAfter(now, deadline))

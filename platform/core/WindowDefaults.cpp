@@ -4,6 +4,7 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Resources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -104,9 +105,17 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     case WM_SETCURSOR:
-        // A child asks its parent first, so a parent can set the cursor for all its children.
-        if (window->IsChildStyle() && window->parent)
-            return SendMessageA(window->parent, WM_SETCURSOR, wParam, lParam);
+        // A child asks its parent first, so a parent can set the cursor for all its children; a
+        // parent that answers TRUE has set it. Otherwise the class cursor shows over the client
+        // area (none when the class has none) and the arrow elsewhere.
+        if (window->IsChildStyle() && window->parent && SendMessageA(window->parent, WM_SETCURSOR, wParam, lParam))
+            return TRUE;
+        if (static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(lParam))) == HTCLIENT) {
+            if (HCURSOR cursor = reinterpret_cast<HCURSOR>(GetClassLongPtrA(hwnd, GCLP_HCURSOR)))
+                SetCursor(cursor);
+        } else {
+            SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+        }
         return FALSE;
     case WM_MOUSEACTIVATE:
         if (window->IsChildStyle() && window->parent) {

@@ -1,6 +1,7 @@
 // Update regions and painting. A window's update region is kept as its bounding rectangle: the
 // program repaints whole rectangles, and a union of two small areas simply repaints their hull.
 // Hidden windows collect no update region; a window that becomes visible is invalidated whole.
+#include "platform/core/Caret.h"
 #include "platform/core/WindowState.h"
 
 #include "platform/win32/Errors.h"
@@ -213,6 +214,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
     window->hasUpdate = false;
     window->erasePending = false;
     window->update = RECT {};
+    plat::HideCaretForPaint(hwnd);
     // The paint DC draws only inside the update rectangle, as the erase and the paint expect.
     paint->hdc = GetDC(hwnd);
     if (paint->hdc)
@@ -231,5 +233,6 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
         return FALSE;
     if (paint->hdc)
         ReleaseDC(hwnd, paint->hdc);
+    plat::ShowCaretAfterPaint(hwnd);
     return TRUE;
 }

@@ -3,6 +3,8 @@
 // its stored data depend on.
 #pragma once
 
+#include "platform/win32/Caret.h"
+#include "platform/win32/Cursor.h"
 #include "platform/win32/Types.h"
 
 using WNDPROC = LRESULT(CALLBACK*)(HWND, UINT, WPARAM, LPARAM);
