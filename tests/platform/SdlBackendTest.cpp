@@ -7,6 +7,8 @@
 #include "platform/core/Presentation.h"
 #include "platform/core/Screen.h"
 #include "platform/core/WindowInput.h"
+#include "platform/win32/Resources.h"
+#include "platform/win32/User.h"
 #include "tests/support/EnvironmentOverride.h"
 
 #include <SDL.h>
@@ -122,6 +124,20 @@ TEST_F(SdlContract, ALostTextureIsMadeAgainInsideTheBackEnd)
     std::vector<plat::InputEvent> events;
     plat::CurrentBackend()->PollInput(events);
     EXPECT_FALSE(plat::TakeScreenDirty(dirty)) << "the back end restores the screen from its own copy";
+}
+
+TEST_F(SdlContract, ThePointerFollowsTheCursorAndTheDisplayCount)
+{
+    plat::MarkScreenDirty(plat::GetScreen().Bounds());
+    plat::PresentNow();
+    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    SetCursor(nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
 }

@@ -1,10 +1,12 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
-// whole factor, and the host's mouse, keyboard, focus and close requests turned into input events.
+// whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
+// requests turned into input events.
 // It registers as "sdl", is available when a display is named and is chosen when SDL's video
 // starts on it. It reaches the core only through the Backend contract and the log.
 #include "platform/backend/sdl/SdlBackend.h"
 
 #include "platform/core/Backend.h"
+#include "platform/core/Cursor.h"
 #include "platform/core/Log.h"
 #include "platform/core/Surface8.h"
 #include "platform/win32/Gdi.h"
@@ -16,7 +18,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace plat {
 
@@ -75,6 +79,7 @@ public:
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
+    void ShowPointer(const PointerImage* image) override;
 
 private:
     // Makes the window, renderer and texture for a screen of that size on first use, and the
@@ -116,6 +121,9 @@ private:
     POINT m_LastPoint {};
     // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
     std::vector<InputEvent> m_Waited;
+    // Host cursors made from the layer's images, by image and window scale.
+    std::map<std::pair<const PointerImage*, int>, SDL_Cursor*> m_Cursors;
+    bool m_ReportedPointerFailure = false;
 };
 
 SdlBackend::SdlBackend()
@@ -136,6 +144,9 @@ SdlBackend::SdlBackend()
 
 SdlBackend::~SdlBackend()
 {
+    for (const auto& [key, cursor] : m_Cursors)
+        if (cursor != nullptr)
+            SDL_FreeCursor(cursor);
     m_Texture.reset();
     m_Renderer.reset();
     m_Window.reset();
@@ -432,6 +443,49 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     while (SDL_PollEvent(&event))
         Translate(event, m_Waited);
     return true;
+}
+
+// The pointer is a host cursor made from the layer's image, enlarged by the window's scale so it
+// keeps its size against the screen.
+void SdlBackend::ShowPointer(const PointerImage* image)
+{
+    if (!m_Open)
+        return;
+    if (image == nullptr || image->width <= 0 || image->height <= 0) {
+        SDL_ShowCursor(SDL_DISABLE);
+        return;
+    }
+    int scale = 1;
+    if (m_Window && m_Width > 0) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(m_Window.get(), &windowWidth, &windowHeight);
+        scale = std::clamp(windowWidth / m_Width, 1, 8);
+    }
+    SDL_Cursor*& cursor = m_Cursors[{ image, scale }];
+    if (cursor == nullptr) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image->width * scale, image->height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) {
+            Log("SdlBackend: cannot make a pointer surface: %s", SDL_GetError());
+            return;
+        }
+        for (int y = 0; y < surface->h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch);
+            const std::uint32_t* source = image->pixels.data() + static_cast<std::size_t>(y / scale) * image->width;
+            for (int x = 0; x < surface->w; ++x)
+                row[x] = source[x / scale];
+        }
+        cursor = SDL_CreateColorCursor(surface, image->hotspot.x * scale, image->hotspot.y * scale);
+        SDL_FreeSurface(surface);
+        // Where the host makes no cursors of its own, its usual one shows.
+        if (cursor == nullptr && !m_ReportedPointerFailure) {
+            m_ReportedPointerFailure = true;
+            Log("SdlBackend: cannot make a pointer: %s", SDL_GetError());
+        }
+    }
+    if (cursor != nullptr)
+        SDL_SetCursor(cursor);
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 void SdlBackend::Wake()
