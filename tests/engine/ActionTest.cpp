@@ -2,8 +2,6 @@
 // subscriptions, and the reading of stored action lists.
 #include "tests/support/EngineTestSupport.h"
 
-#include "foundation/ErrorReporting.h"
-
 #include <gtest/gtest.h>
 
 namespace zqtest {
@@ -12,20 +10,9 @@ namespace {
 using Actions = EngineTest;
 using Trace = std::vector<std::string>;
 
-class EndCounter : public ZQCEngineObject {
-public:
-    void PostNotify(ZQCBinding*, ZQCObject* source) override
-    {
-        ++m_Ends;
-        m_Sources.push_back(source);
-    }
-    int m_Ends { 0 };
-    std::vector<ZQCObject*> m_Sources;
-};
-
 TEST_F(Actions, FiringTwiceGivesTwoIndependentCopiesWhoseEndsTheStoredSubscribersHearOnce)
 {
-    EndCounter counter;
+    EndRecorder counter;
     TraceAction stored(5);
     stored.m_Playing = true;
     ASSERT_TRUE(stored.AddPostBinding(&counter));
@@ -36,12 +23,12 @@ TEST_F(Actions, FiringTwiceGivesTwoIndependentCopiesWhoseEndsTheStoredSubscriber
     stored.Fire();
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 5", "run 5" }));
-    EXPECT_EQ(counter.m_Ends, 0) << "both copies still play";
+    EXPECT_TRUE(counter.m_Sources.empty()) << "both copies still play";
     EXPECT_FALSE(stored.IsDone()) << "the stored action itself never ran";
 
     // The copies' ends come through the scheduler's flush, each told once.
     m_Engine->NotifyScheduler(nullptr);
-    ASSERT_EQ(counter.m_Ends, 2);
+    ASSERT_EQ(counter.m_Sources.size(), 2u);
     EXPECT_NE(counter.m_Sources[0], counter.m_Sources[1]);
     EXPECT_NE(counter.m_Sources[0], &stored);
     UnbindAll(&counter);
@@ -49,15 +36,15 @@ TEST_F(Actions, FiringTwiceGivesTwoIndependentCopiesWhoseEndsTheStoredSubscriber
 
 TEST_F(Actions, SetDoneTellsTheAfterBindingsOncePerCompletion)
 {
-    EndCounter counter;
+    EndRecorder counter;
     TraceAction action(1);
     action.AddPostBinding(&counter);
     action.SetDone(true);
     action.SetDone(true);
-    EXPECT_EQ(counter.m_Ends, 1);
+    EXPECT_EQ(counter.m_Sources.size(), 1u);
     action.SetDone(false);
     action.Complete();
-    EXPECT_EQ(counter.m_Ends, 2);
+    EXPECT_EQ(counter.m_Sources.size(), 2u);
     UnbindAll(&counter);
 }
 

@@ -10,15 +10,6 @@ namespace {
 using IdleScheduler = EngineTest;
 using Trace = std::vector<std::string>;
 
-// Records the ends of the actions it is bound to.
-class EndRecorder : public ZQCEngineObject {
-public:
-    void PostNotify(ZQCBinding*, ZQCObject* source) override
-    {
-        g_Trace.push_back("done " + std::to_string(static_cast<TraceAction*>(source)->m_Tag));
-    }
-};
-
 TEST_F(IdleScheduler, InstantActionsRunInSchedulingOrderInOneStepFromThePostedMessage)
 {
     TraceAction first(1), second(2), third(3);

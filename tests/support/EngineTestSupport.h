@@ -102,6 +102,17 @@ public:
     static inline bool s_TraceCopies = false;
 };
 
+// Records the ends of the traced actions it is bound to: "done <tag>" and the action told.
+class EndRecorder : public ZQCEngineObject {
+public:
+    void PostNotify(ZQCBinding*, ZQCObject* source) override
+    {
+        g_Trace.push_back("done " + std::to_string(static_cast<TraceAction*>(source)->m_Tag));
+        m_Sources.push_back(source);
+    }
+    std::vector<ZQCObject*> m_Sources;
+};
+
 inline const zq::ActionKind TraceActionKind { TraceAction::Create, TraceAction::Copy };
 
 // An engine whose current page, its contents and the template library's lists a test sets.
