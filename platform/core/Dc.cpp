@@ -319,6 +319,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
         dc->ClipChanged();
         return dc->Swap(state.bitmap, object);
     }
+    case GdiKind::Region:
+        // Selecting a region sets the clip region and answers its complexity.
+        return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(object))));
     case GdiKind::Palette:
     case GdiKind::Dc:
         return nullptr;

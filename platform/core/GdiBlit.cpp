@@ -145,6 +145,13 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
         const int width = piece.right - piece.left;
         // Within one surface a block moving down is copied from its last row up.
         const bool upwards = &source == &target && !plan.stretched && plan.shift.y > 0;
+        // Whole rows of two surfaces laid out alike form one block of memory: one move.
+        if (direct && width == target.Width() && width == source.Width() && target.Pitch() == width && source.Pitch() == width
+            && piece.left == 0 && plan.shift.x == 0) {
+            std::memmove(target.Row(piece.top), source.Row(piece.top - plan.shift.y),
+                static_cast<std::size_t>(width) * static_cast<std::size_t>(piece.bottom - piece.top));
+            continue;
+        }
         for (int i = 0; i < piece.bottom - piece.top; ++i) {
             const int y = upwards ? piece.bottom - 1 - i : piece.top + i;
             BYTE* d = target.Row(y) + piece.left;
