@@ -1,9 +1,9 @@
 // The defaults of the engine-callback base.
 #include "foundation/ZQCObject.h"
 
-void ZQCEngineObject::PreNotify(ZQCBinding*, std::intptr_t) { }
+void ZQCEngineObject::PreNotify(ZQCBinding*, ZQCObject*) { }
 
-void ZQCEngineObject::PostNotify(ZQCBinding*, std::intptr_t) { }
+void ZQCEngineObject::PostNotify(ZQCBinding*, ZQCObject*) { }
 
 ZQCBool ZQCEngineObject::DefaultFalseQuery(std::intptr_t) { return false; }
 

@@ -57,10 +57,11 @@ public:
     ZQCEngineObject() = default;
     ~ZQCEngineObject() override = default;
 
-    // Called by a binding table before the event or action it watches runs. Does nothing by default.
-    virtual void PreNotify(ZQCBinding* binding, std::intptr_t parameter);
+    // Called by a binding table before the event or action it watches runs; source is the object
+    // that fired the event, or the action itself. Does nothing by default.
+    virtual void PreNotify(ZQCBinding* binding, ZQCObject* source);
     // Called by a binding table after the event or action it watches ran. Does nothing by default.
-    virtual void PostNotify(ZQCBinding* binding, std::intptr_t parameter);
+    virtual void PostNotify(ZQCBinding* binding, ZQCObject* source);
     // A query slot that no class overrides; answers false.
     virtual ZQCBool DefaultFalseQuery(std::intptr_t value);
     // Receives the WM_TIMER record of the engine timer slot this object owns. Does nothing by default.

@@ -2,6 +2,7 @@
 // every other message takes the default path until the page engine routes it.
 #include "shell/FrameWindow.h"
 
+#include "engine/ZQCEngine.h"
 #include "platform/win32/User.h"
 #include "shell/ZQCWindowHandle.h"
 
@@ -15,6 +16,9 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_DESTROY:
         DestroyWindowObject(window);
+        return 0;
+    case WM_USER:
+        RunSchedulerMessage(lParam);
         return 0;
     default:
         // FIXME: painting, input, commands and activation go to the page engine once it exists.

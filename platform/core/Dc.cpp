@@ -1,9 +1,10 @@
 // Device contexts: handing out and releasing screen and window DCs, memory DCs, object
-// selection, saved states, origins, device capabilities and MulDiv.
+// selection, saved states, origins, the clip each DC draws within, device capabilities and MulDiv.
 #include "platform/core/Dc.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Screen.h"
+#include "platform/core/WindowState.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/User.h"
 
@@ -13,12 +14,10 @@
 
 namespace plat {
 
-DeviceContext::DeviceContext(DcKind kind, HWND hwnd, POINT origin, RECT area)
+DeviceContext::DeviceContext(DcKind kind, HWND hwnd)
     : GdiObject(GdiKind::Dc)
     , m_DcKind(kind)
     , m_Window(hwnd)
-    , m_Origin(origin)
-    , m_Area(area)
 {
     Swap(m_State.brush, GdiTable::Stock(WHITE_BRUSH));
     Swap(m_State.pen, GdiTable::Stock(BLACK_PEN));
@@ -26,6 +25,7 @@ DeviceContext::DeviceContext(DcKind kind, HWND hwnd, POINT origin, RECT area)
     Swap(m_State.font, GdiTable::Stock(SYSTEM_FONT));
     if (kind == DcKind::Memory)
         Swap(m_State.bitmap, GdiTable::StockBitmap());
+    Refresh();
 }
 
 void DeviceContext::LetGoOfSelections()
@@ -54,6 +54,23 @@ HGDIOBJ DeviceContext::Swap(HGDIOBJ& slot, HGDIOBJ object)
     return previous;
 }
 
+void DeviceContext::Refresh()
+{
+    if (m_DcKind != DcKind::Window)
+        return;
+    const unsigned epoch = WindowLayoutEpoch();
+    if (epoch == m_LayoutEpoch)
+        return;
+    ComputeVisibleRegion(m_Window, m_Visible, m_Origin);
+    m_LayoutEpoch = epoch;
+}
+
+POINT DeviceContext::DeviceOrigin()
+{
+    Refresh();
+    return m_Origin;
+}
+
 Surface8* DeviceContext::Target()
 {
     if (IsOnScreen())
@@ -64,33 +81,47 @@ Surface8* DeviceContext::Target()
     return &bitmap->m_Surface;
 }
 
-RECT DeviceContext::DrawArea()
+const Region& DeviceContext::Clip()
 {
-    Surface8* target = Target();
-    if (target == nullptr)
-        return RECT {};
-    RECT area = target->Bounds();
-    if (m_DcKind != DcKind::Memory)
-        area = IntersectRects(area, m_Area);
-    if (m_State.hasClip) {
-        const RECT clip { m_State.clip.left + m_Origin.x, m_State.clip.top + m_Origin.y, m_State.clip.right + m_Origin.x,
-            m_State.clip.bottom + m_Origin.y };
-        area = IntersectRects(area, clip);
+    Refresh();
+    const Surface8* target = Target();
+    const int width = target != nullptr ? target->Width() : 0;
+    const int height = target != nullptr ? target->Height() : 0;
+    if (m_EffectiveVersion == m_ClipVersion && m_EffectiveEpoch == m_LayoutEpoch && m_EffectiveTarget == target && m_EffectiveWidth == width
+        && m_EffectiveHeight == height)
+        return m_Effective;
+    m_EffectiveVersion = m_ClipVersion;
+    m_EffectiveEpoch = m_LayoutEpoch;
+    m_EffectiveTarget = target;
+    m_EffectiveWidth = width;
+    m_EffectiveHeight = height;
+    if (target == nullptr) {
+        m_Effective.Clear();
+        return m_Effective;
     }
-    return area;
+    if (m_DcKind == DcKind::Window) {
+        m_Effective = m_Visible;
+        m_Effective.Intersect(target->Bounds());
+    } else {
+        m_Effective.Set(target->Bounds());
+    }
+    if (m_State.hasClip) {
+        Region clip = m_State.clip;
+        clip.Offset(m_Origin.x, m_Origin.y);
+        m_Effective.Intersect(clip);
+    }
+    return m_Effective;
 }
 
 namespace {
 
-// Coordinates far outside any surface are pulled in to this bound, so that offsets and extents
-// added later cannot overflow; clipping then removes them all the same.
 constexpr std::int64_t CoordinateLimit = std::int64_t { 1 } << 28;
+
+}
 
 LONG Bounded(std::int64_t value)
 {
     return static_cast<LONG>(std::clamp(value, -CoordinateLimit, CoordinateLimit));
-}
-
 }
 
 POINT DeviceContext::ToDevice(int x, int y) const
@@ -99,13 +130,14 @@ POINT DeviceContext::ToDevice(int x, int y) const
         Bounded(std::int64_t { y } - m_State.windowOrigin.y + m_State.viewportOrigin.y) };
 }
 
-POINT DeviceContext::ToSurface(int x, int y) const
+POINT DeviceContext::ToSurface(int x, int y)
 {
+    Refresh();
     const POINT device = ToDevice(x, y);
     return POINT { Bounded(std::int64_t { device.x } + m_Origin.x), Bounded(std::int64_t { device.y } + m_Origin.y) };
 }
 
-RECT DeviceContext::ToSurface(const RECT& logical) const
+RECT DeviceContext::ToSurface(const RECT& logical)
 {
     const POINT a = ToSurface(logical.left, logical.top);
     const POINT b = ToSurface(logical.right, logical.bottom);
@@ -126,12 +158,6 @@ DeviceContext* FindDc(HDC hdc)
     return dc;
 }
 
-RECT IntersectRects(const RECT& a, const RECT& b)
-{
-    const RECT rc { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom) };
-    return IsEmptyRect(rc) ? RECT {} : rc;
-}
-
 }
 
 using plat::DcKind;
@@ -147,32 +173,15 @@ HDC AddDc(std::unique_ptr<DeviceContext> dc)
     return static_cast<HDC>(GdiTable::Add(std::move(dc)));
 }
 
-enum class WindowArea { Client, Whole };
-
-// A DC on the screen whose device origin is the window's client (or whole window) top-left and
-// whose drawing stays inside that rectangle; a hidden window's DC draws nothing. The geometry is
-// taken when the DC is handed out.
-// FIXME: drawing is not yet clipped by the parent's client area or by windows above this one.
-HDC WindowDc(HWND hwnd, WindowArea which)
+// A DC on the screen whose device origin is the window's top-left and which draws on the window's
+// visible region; windows have no non-client area, so GetDC and GetWindowDC give the same.
+HDC WindowDc(HWND hwnd)
 {
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    RECT area {};
-    if (which == WindowArea::Client) {
-        RECT client {};
-        POINT origin {};
-        if (!GetClientRect(hwnd, &client) || !ClientToScreen(hwnd, &origin))
-            return nullptr;
-        area = RECT { origin.x, origin.y, origin.x + client.right, origin.y + client.bottom };
-    } else if (!GetWindowRect(hwnd, &area)) {
-        return nullptr;
-    }
-    const POINT origin { area.left, area.top };
-    if (!IsWindowVisible(hwnd))
-        area = RECT {};
-    auto dc = std::make_unique<DeviceContext>(DcKind::Window, hwnd, origin, area);
+    auto dc = std::make_unique<DeviceContext>(DcKind::Window, hwnd);
     dc->m_HandedOut = true;
     return AddDc(std::move(dc));
 }
@@ -182,19 +191,18 @@ HDC WindowDc(HWND hwnd, WindowArea which)
 HDC GetDC(HWND hwnd)
 {
     if (hwnd == nullptr) {
-        const RECT bounds = plat::GetScreen().Bounds();
-        auto dc = std::make_unique<DeviceContext>(DcKind::Screen, nullptr, POINT {}, bounds);
+        auto dc = std::make_unique<DeviceContext>(DcKind::Screen, nullptr);
         dc->m_HandedOut = true;
         return AddDc(std::move(dc));
     }
-    return WindowDc(hwnd, WindowArea::Client);
+    return WindowDc(hwnd);
 }
 
 HDC GetWindowDC(HWND hwnd)
 {
     if (hwnd == nullptr)
         return GetDC(nullptr);
-    return WindowDc(hwnd, WindowArea::Whole);
+    return WindowDc(hwnd);
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc)
@@ -210,7 +218,7 @@ HDC CreateCompatibleDC(HDC hdc)
 {
     if (hdc != nullptr && FindDc(hdc) == nullptr)
         return nullptr;
-    return AddDc(std::make_unique<DeviceContext>(DcKind::Memory, nullptr, POINT {}, RECT {}));
+    return AddDc(std::make_unique<DeviceContext>(DcKind::Memory, nullptr));
 }
 
 BOOL DeleteDC(HDC hdc)
@@ -269,6 +277,7 @@ BOOL RestoreDC(HDC hdc, int savedDc)
     restored.font = state.font;
     restored.bitmap = state.bitmap;
     state = restored;
+    dc->ClipChanged();
     for (int i = depth - 1; i >= level - 1; --i) {
         const plat::DcState& dropped = dc->m_Saved[i];
         for (HGDIOBJ object : { dropped.brush, dropped.pen, dropped.palette, dropped.bitmap, dropped.font })
@@ -307,8 +316,12 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
             current->m_SelectedInto = nullptr;
         if (!bitmap->IsStock())
             bitmap->m_SelectedInto = hdc;
+        dc->ClipChanged();
         return dc->Swap(state.bitmap, object);
     }
+    case GdiKind::Region:
+        // Selecting a region sets the clip region and answers its complexity.
+        return reinterpret_cast<HGDIOBJ>(static_cast<std::intptr_t>(SelectClipRgn(hdc, static_cast<HRGN>(object))));
     case GdiKind::Palette:
     case GdiKind::Dc:
         return nullptr;
@@ -422,40 +435,14 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin)
     return GetOrigin(hdc, &plat::DcState::viewportOrigin, origin);
 }
 
-int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr)
-        return ERROR;
-    // The clip rectangle is kept in device coordinates, so later origin changes do not move it.
-    const POINT a = dc->ToDevice(left, top);
-    const POINT b = dc->ToDevice(right, bottom);
-    RECT rc { std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y) };
-    if (dc->m_State.hasClip)
-        rc = plat::IntersectRects(rc, dc->m_State.clip);
-    dc->m_State.clip = rc;
-    dc->m_State.hasClip = true;
-    return plat::IsEmptyRect(rc) ? NULLREGION : SIMPLEREGION;
-}
-
-int GetClipBox(HDC hdc, LPRECT rc)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr || rc == nullptr)
-        return ERROR;
-    // The drawable area in logical coordinates.
-    const RECT area = dc->DrawArea();
-    const POINT zero = dc->ToSurface(0, 0);
-    *rc = RECT { area.left - zero.x, area.top - zero.y, area.right - zero.x, area.bottom - zero.y };
-    return plat::IsEmptyRect(area) ? NULLREGION : SIMPLEREGION;
-}
-
 int GetDeviceCaps(HDC hdc, int index)
 {
     DeviceContext* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
     const plat::Surface8& screen = plat::GetScreen();
+    // A display switched to true colour answers as one, so the program's other branches run.
+    const bool palette = plat::DisplayBitsPerPixel() == 8;
     switch (index) {
     case DRIVERVERSION:
         return 0x400;
@@ -471,22 +458,22 @@ int GetDeviceCaps(HDC hdc, int index)
     case VERTSIZE:
         return MulDiv(screen.Height(), 254, plat::LogPixels() * 10);
     case BITSPIXEL:
-        return 8;
+        return plat::DisplayBitsPerPixel();
     case PLANES:
         return 1;
     case NUMCOLORS:
-        return plat::StaticColourCount;
+        return palette ? plat::StaticColourCount : -1;
     case RASTERCAPS:
-        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_PALETTE | RC_DIBTODEV | RC_STRETCHBLT;
+        return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | (palette ? RC_PALETTE : 0) | RC_DIBTODEV | RC_STRETCHBLT;
     case LOGPIXELSX:
     case LOGPIXELSY:
         return plat::LogPixels();
     case SIZEPALETTE:
-        return 256;
+        return palette ? 256 : 0;
     case NUMRESERVED:
-        return plat::StaticColourCount;
+        return palette ? plat::StaticColourCount : 0;
     case COLORRES:
-        return 18;
+        return palette ? 18 : 24;
     default:
         return 0;
     }

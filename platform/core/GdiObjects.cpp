@@ -74,16 +74,19 @@ void CreateStockObjects(GdiState& table)
     AddStock(table, SYSTEM_FONT, std::make_unique<GdiFont>());
     std::vector<PALETTEENTRY> statics(StaticColours, StaticColours + StaticColourCount);
     AddStock(table, DEFAULT_PALETTE, std::make_unique<GdiPalette>(std::move(statics)));
+    // A fresh memory DC holds a 1 x 1 monochrome bitmap, and bitmaps compatible with it are monochrome.
     auto bitmap = std::make_unique<GdiBitmap>();
+    bitmap->m_Mono = true;
     bitmap->m_Header.biSize = sizeof(BITMAPINFOHEADER);
     bitmap->m_Header.biWidth = 1;
-    bitmap->m_Header.biHeight = 1;
+    bitmap->m_Header.biHeight = -1;
     bitmap->m_Header.biPlanes = 1;
-    bitmap->m_Header.biBitCount = 8;
+    bitmap->m_Header.biBitCount = 1;
     bitmap->m_BitsSize = 4;
     bitmap->m_Bits = std::make_unique<BYTE[]>(bitmap->m_BitsSize);
     bitmap->m_Surface = Surface8::View(bitmap->m_Bits.get(), 1, 1, 4);
     bitmap->m_Colours[0] = RGBQUAD { 0, 0, 0, 0 };
+    bitmap->m_Colours[1] = RGBQUAD { 255, 255, 255, 0 };
     AddStock(table, StockBitmapIndex, std::move(bitmap));
 }
 
@@ -205,6 +208,8 @@ DWORD GetObjectType(HGDIOBJ object)
         return OBJ_BITMAP;
     case GdiKind::Font:
         return OBJ_FONT;
+    case GdiKind::Region:
+        return OBJ_REGION;
     case GdiKind::Dc:
         return static_cast<plat::DeviceContext*>(found)->IsMemory() ? OBJ_MEMDC : OBJ_DC;
     }
@@ -231,7 +236,7 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
     switch (found->Kind()) {
     case GdiKind::Brush: {
         const auto* brush = static_cast<plat::GdiBrush*>(found);
-        const LOGBRUSH logBrush { brush->m_Hollow ? BS_NULL : BS_SOLID, brush->m_Colour, 0 };
+        const LOGBRUSH logBrush { brush->m_HasPattern ? BS_PATTERN : brush->m_Hollow ? BS_NULL : BS_SOLID, brush->m_Colour, 0 };
         return fill(&logBrush, sizeof logBrush);
     }
     case GdiKind::Pen: {
@@ -249,18 +254,21 @@ int GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
         section.dsBm.bmType = 0;
         section.dsBm.bmWidth = bitmap->m_Header.biWidth;
         section.dsBm.bmHeight = bitmap->m_Header.biHeight < 0 ? -bitmap->m_Header.biHeight : bitmap->m_Header.biHeight;
-        section.dsBm.bmWidthBytes = plat::Surface8::PaddedPitch(bitmap->m_Header.biWidth);
+        // Device bitmaps report rows padded to 16 bits, DIB sections to 32 bits.
+        const LONG width = bitmap->m_Header.biWidth;
+        section.dsBm.bmWidthBytes = bitmap->m_Mono ? ((width + 15) / 16) * 2 : bitmap->m_IsSection ? plat::Surface8::PaddedPitch(width) : ((width + 1) / 2) * 2;
         section.dsBm.bmPlanes = 1;
-        section.dsBm.bmBitsPixel = 8;
-        section.dsBm.bmBits = found->IsStock() ? nullptr : bitmap->m_Bits.get();
+        section.dsBm.bmBitsPixel = bitmap->m_Mono ? 1 : 8;
+        section.dsBm.bmBits = bitmap->m_IsSection ? bitmap->m_Bits.get() : nullptr;
         section.dsBmih = bitmap->m_Header;
-        if (size >= static_cast<int>(sizeof(DIBSECTION)) && !found->IsStock())
+        if (size >= static_cast<int>(sizeof(DIBSECTION)) && bitmap->m_IsSection)
             return fill(&section, sizeof section);
         return fill(&section.dsBm, sizeof section.dsBm);
     }
     case GdiKind::Font:
         return fill(&static_cast<plat::GdiFont*>(found)->m_LogFont, sizeof(LOGFONTA));
     case GdiKind::Dc:
+    case GdiKind::Region:
         return 0;
     }
     return 0;
@@ -278,10 +286,40 @@ HBRUSH CreateSolidBrush(COLORREF colour)
 
 HPEN CreatePen(int style, int width, COLORREF colour)
 {
-    if (style != PS_SOLID && style != PS_NULL) {
-        // FIXME: dashed and inside-frame pens draw solid until a caller needs them.
-        plat::Log("CreatePen: style %d drawn as solid", style);
-        style = PS_SOLID;
+    if (style < PS_SOLID || style > PS_INSIDEFRAME) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::Log("CreatePen: style %d is not a pen style", style);
+        return nullptr;
     }
+    // An inside-frame pen only differs from a solid one for wide pens on shapes drawn inside a box.
+    if (style == PS_INSIDEFRAME)
+        style = PS_SOLID;
     return static_cast<HPEN>(GdiTable::Add(std::make_unique<plat::GdiPen>(style, width < 1 ? 1 : width, colour)));
+}
+
+HPEN CreatePenIndirect(const LOGPEN* pen)
+{
+    if (pen == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    return CreatePen(static_cast<int>(pen->lopnStyle), pen->lopnWidth.x, pen->lopnColor);
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmapHandle)
+{
+    auto* bitmap = GdiTable::Find<plat::GdiBitmap>(bitmapHandle, GdiKind::Bitmap);
+    if (bitmap == nullptr || bitmap->m_Surface.IsEmpty()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // The brush keeps its own copy: the bitmap may be deleted at once.
+    auto brush = std::make_unique<plat::GdiBrush>(RGB(0, 0, 0), false);
+    brush->m_HasPattern = true;
+    brush->m_MonoPattern = bitmap->m_Mono;
+    const plat::Surface8& surface = bitmap->m_Surface;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            brush->m_Pattern[y][x] = surface.Row(y % surface.Height())[x % surface.Width()];
+    return static_cast<HBRUSH>(GdiTable::Add(std::move(brush)));
 }

@@ -3,6 +3,7 @@
 // reused, so a stale handle, a made-up one or one of another kind finds nothing.
 #pragma once
 
+#include "platform/core/Region.h"
 #include "platform/core/Surface8.h"
 #include "platform/win32/Gdi.h"
 
@@ -11,7 +12,7 @@
 
 namespace plat {
 
-enum class GdiKind { Brush, Pen, Palette, Bitmap, Font, Dc };
+enum class GdiKind { Brush, Pen, Palette, Bitmap, Font, Dc, Region };
 
 class GdiObject {
 public:
@@ -47,6 +48,11 @@ public:
     }
     COLORREF m_Colour;
     bool m_Hollow;
+    // A pattern brush: 8 x 8 pixels, row by row. A monochrome pattern holds 0 and 1 (text and
+    // background colour of the DC it draws on); a colour one holds pixel indices.
+    bool m_HasPattern = false;
+    bool m_MonoPattern = false;
+    BYTE m_Pattern[8][8] {};
 };
 
 class GdiPen final : public GdiObject {
@@ -83,13 +89,18 @@ public:
     bool m_Mapped = false;
 };
 
-// An 8-bit bitmap: a DIB section, or the stock 1 x 1 bitmap a fresh memory DC holds.
+// A bitmap: an 8-bit DIB section or device bitmap, or a monochrome bitmap (the stock 1 x 1 one a
+// fresh memory DC holds among them). A monochrome bitmap keeps one byte a pixel, 0 or 1, so every
+// pixel loop works on one format.
 class GdiBitmap final : public GdiObject {
 public:
     GdiBitmap()
         : GdiObject(GdiKind::Bitmap)
     {
     }
+    bool m_Mono = false;
+    // A DIB section hands its bits to the program; other bitmaps keep them.
+    bool m_IsSection = false;
     BITMAPINFOHEADER m_Header {};
     RGBQUAD m_Colours[256] {};
     std::unique_ptr<BYTE[]> m_Bits;
@@ -98,6 +109,15 @@ public:
     Surface8 m_Surface;
     // The memory DC the bitmap is selected into; a bitmap sits in at most one DC at a time.
     HDC m_SelectedInto = nullptr;
+};
+
+class GdiRegion final : public GdiObject {
+public:
+    GdiRegion()
+        : GdiObject(GdiKind::Region)
+    {
+    }
+    Region m_Region;
 };
 
 class RealisedFont;

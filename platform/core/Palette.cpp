@@ -132,13 +132,15 @@ BYTE ColourToPixel(DeviceContext& dc, COLORREF colour)
     const PALETTEENTRY wanted = RequestedColour(dc, colour);
     int best = 0;
     int bestDistance = INT32_MAX;
-    const int count = std::clamp<int>(static_cast<int>(bitmap->m_Header.biClrUsed == 0 ? 256 : bitmap->m_Header.biClrUsed), 1, 256);
+    const int count = bitmap->m_Mono ? 2 : std::clamp<int>(static_cast<int>(bitmap->m_Header.biClrUsed == 0 ? 256 : bitmap->m_Header.biClrUsed), 1, 256);
     for (int i = 0; i < count; ++i) {
         const RGBQUAD& q = bitmap->m_Colours[i];
         const int d = Distance(PALETTEENTRY { q.rgbRed, q.rgbGreen, q.rgbBlue, 0 }, wanted.peRed, wanted.peGreen, wanted.peBlue);
         if (d < bestDistance) {
             best = i;
             bestDistance = d;
+            if (d == 0)
+                break;
         }
     }
     return static_cast<BYTE>(best);

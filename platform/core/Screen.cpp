@@ -5,11 +5,13 @@
 #include "platform/core/HostFile.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Rect.h"
 #include "platform/win32/Errors.h"
 
 #include <png.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ struct ScreenState {
     RECT dirty {};
     bool hasDirty = false;
     int logPixels = 96;
+    int displayBits = 8;
 };
 
 namespace {
@@ -82,6 +85,8 @@ Part<ScreenState> MakeScreenState()
 {
     Part<ScreenState> state(new ScreenState);
     ResetScreen(*state, DefaultWidth, DefaultHeight);
+    if (const char* bits = std::getenv("ZQ_DISPLAY_BITS"); bits != nullptr && std::strcmp(bits, "24") == 0)
+        state->displayBits = 24;
     return state;
 }
 
@@ -145,23 +150,11 @@ unsigned SlotClaimEpoch()
 void MarkScreenDirty(const RECT& rc)
 {
     ScreenState& screen = Screen();
-    const RECT clipped {
-        std::max<LONG>(rc.left, 0),
-        std::max<LONG>(rc.top, 0),
-        std::min<LONG>(rc.right, screen.surface.Width()),
-        std::min<LONG>(rc.bottom, screen.surface.Height()),
-    };
-    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
+    const RECT clipped = IntersectRects(rc, screen.surface.Bounds());
+    if (IsEmptyRect(clipped))
         return;
-    if (!screen.hasDirty) {
-        screen.dirty = clipped;
-        screen.hasDirty = true;
-        return;
-    }
-    screen.dirty.left = std::min(screen.dirty.left, clipped.left);
-    screen.dirty.top = std::min(screen.dirty.top, clipped.top);
-    screen.dirty.right = std::max(screen.dirty.right, clipped.right);
-    screen.dirty.bottom = std::max(screen.dirty.bottom, clipped.bottom);
+    screen.dirty = screen.hasDirty ? UnionRects(screen.dirty, clipped) : clipped;
+    screen.hasDirty = true;
 }
 
 bool TakeScreenDirty(RECT& dirty)
@@ -182,6 +175,16 @@ void SetLogPixels(int dpi)
 int LogPixels()
 {
     return Screen().logPixels;
+}
+
+void SetDisplayBitsPerPixel(int bits)
+{
+    Screen().displayBits = bits == 24 ? 24 : 8;
+}
+
+int DisplayBitsPerPixel()
+{
+    return Screen().displayBits;
 }
 
 namespace {

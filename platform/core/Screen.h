@@ -55,6 +55,12 @@ bool TakeScreenDirty(RECT& dirty);
 void SetLogPixels(int dpi);
 int LogPixels();
 
+// What GetDeviceCaps reports of the display: 8 (a palette device, the default) or 24 (a true-colour
+// device with no palette, so the program's other branches can run). Drawing stays 8-bit either way.
+// Each run starts at 8; ZQ_DISPLAY_BITS=24 in the environment starts it at 24.
+void SetDisplayBitsPerPixel(int bits);
+int DisplayBitsPerPixel();
+
 // Writes the screen as an 8-bit indexed PNG with the system palette; false with a log line on
 // failure.
 [[nodiscard]] bool WriteScreenPng(const char* path);

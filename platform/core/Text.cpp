@@ -1,5 +1,5 @@
 // Text on 8-bit surfaces: logical fonts, measuring, and drawing Windows-1252 text through a DC with
-// its alignment, colours and background mode, clipped as the DC clips its other drawing.
+// its alignment, colours and background mode, clipped to the DC's region as its other drawing is.
 #include "platform/core/Dc.h"
 #include "platform/core/Font.h"
 #include "platform/core/Palette.h"
@@ -37,44 +37,44 @@ LONG Bounded(long long value)
     return static_cast<LONG>(std::clamp(value, -CoordinateLimit, CoordinateLimit));
 }
 
-void Include(RECT& total, const RECT& rc)
+// Fills the part of rc inside clip; answers what it covered.
+RECT Fill(Surface8& surface, const plat::Region& clip, const RECT& rc, BYTE pixel)
 {
-    if (plat::IsEmptyRect(rc))
-        return;
-    if (plat::IsEmptyRect(total)) {
-        total = rc;
-        return;
+    RECT touched {};
+    for (const RECT& piece : clip.Rects()) {
+        const RECT box = plat::IntersectRects(piece, rc);
+        if (plat::IsEmptyRect(box))
+            continue;
+        BYTE* row = surface.Row(box.top) + box.left;
+        for (int y = box.top; y < box.bottom; ++y, row += surface.Pitch())
+            std::memset(row, pixel, static_cast<std::size_t>(box.right - box.left));
+        touched = plat::UnionRects(touched, box);
     }
-    total = RECT { std::min(total.left, rc.left), std::min(total.top, rc.top), std::max(total.right, rc.right), std::max(total.bottom, rc.bottom) };
-}
-
-void Fill(Surface8& surface, const RECT& rc, BYTE pixel)
-{
-    if (plat::IsEmptyRect(rc))
-        return;
-    BYTE* row = surface.Row(rc.top) + rc.left;
-    for (int y = rc.top; y < rc.bottom; ++y, row += surface.Pitch())
-        std::memset(row, pixel, static_cast<std::size_t>(rc.right - rc.left));
+    return touched;
 }
 
 // Sets the glyph's pixels with the pen at (penX, baseline), inside clip; answers what it covered.
-RECT DrawGlyph(Surface8& surface, const RECT& clip, const Glyph& glyph, LONG penX, LONG baseline, BYTE pixel)
+RECT DrawGlyph(Surface8& surface, const plat::Region& clip, const Glyph& glyph, LONG penX, LONG baseline, BYTE pixel)
 {
     const LONG left = Bounded(static_cast<long long>(penX) + glyph.left);
     const LONG top = Bounded(static_cast<long long>(baseline) - glyph.top);
-    const RECT box = plat::IntersectRects(RECT { left, top, left + glyph.width, top + glyph.height }, clip);
-    if (plat::IsEmptyRect(box))
-        return RECT {};
-    for (LONG y = box.top; y < box.bottom; ++y) {
-        BYTE* row = surface.Row(y);
-        const int glyphY = y - top;
-        for (LONG x = box.left; x < box.right; ++x)
-            if (glyph.IsSet(x - left, glyphY))
-                row[x] = pixel;
+    const RECT whole { left, top, left + glyph.width, top + glyph.height };
+    RECT touched {};
+    for (const RECT& piece : clip.Rects()) {
+        const RECT box = plat::IntersectRects(whole, piece);
+        if (plat::IsEmptyRect(box))
+            continue;
+        for (LONG y = box.top; y < box.bottom; ++y) {
+            BYTE* row = surface.Row(y);
+            const int glyphY = y - top;
+            for (LONG x = box.left; x < box.right; ++x)
+                if (glyph.IsSet(x - left, glyphY))
+                    row[x] = pixel;
+        }
+        touched = plat::UnionRects(touched, box);
     }
-    return box;
+    return touched;
 }
-
 }
 
 HFONT CreateFontIndirectA(const LOGFONTA* description)
@@ -111,7 +111,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR tex
     width = std::clamp(width, -CoordinateLimit, CoordinateLimit);
 
     const bool updateCp = (state.textAlign & TA_UPDATECP) != 0;
-    const POINT reference = updateCp ? state.currentPosition : POINT { x, y };
+    const POINT reference = updateCp ? state.position : POINT { x, y };
     const UINT horizontal = state.textAlign & TA_CENTER;
     const UINT vertical = state.textAlign & TA_BASELINE;
     long long left = reference.x;
@@ -126,49 +126,46 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR tex
         baseline -= metrics.tmDescent;
     if (updateCp) {
         if (horizontal == TA_RIGHT)
-            state.currentPosition.x = Bounded(reference.x - width);
+            state.position.x = Bounded(reference.x - width);
         else if (horizontal != TA_CENTER)
-            state.currentPosition.x = Bounded(reference.x + width);
+            state.position.x = Bounded(reference.x + width);
     }
 
     Surface8* target = dc->Target();
     if (target == nullptr)
         return TRUE;
-    const RECT area = dc->DrawArea();
-    RECT clip = area;
+    // The DC's clip stays valid here: nothing below changes the DC or the window layout.
+    const plat::Region* clip = &dc->Clip();
+    plat::Region clippedToRect;
     RECT touched {};
     if (useRect) {
-        const RECT box = plat::IntersectRects(dc->ToSurface(*rc), area);
-        if (options & ETO_OPAQUE) {
-            Fill(*target, box, plat::ColourToPixel(*dc, state.bkColour));
-            Include(touched, box);
+        const RECT box = dc->ToSurface(*rc);
+        if (options & ETO_OPAQUE)
+            touched = plat::UnionRects(touched, Fill(*target, *clip, box, plat::ColourToPixel(*dc, state.bkColour)));
+        if (options & ETO_CLIPPED) {
+            clippedToRect = *clip;
+            clippedToRect.Intersect(box);
+            clip = &clippedToRect;
         }
-        if (options & ETO_CLIPPED)
-            clip = box;
     }
 
     const POINT origin = dc->ToSurface(0, 0);
     const LONG surfaceLeft = Bounded(left + origin.x);
     const LONG surfaceBaseline = Bounded(baseline + origin.y);
     const RECT cell { surfaceLeft, surfaceBaseline - metrics.tmAscent, Bounded(static_cast<long long>(surfaceLeft) + width), surfaceBaseline + metrics.tmDescent };
-    if (state.bkMode == OPAQUE && count > 0) {
-        const RECT box = plat::IntersectRects(cell, clip);
-        Fill(*target, box, plat::ColourToPixel(*dc, state.bkColour));
-        Include(touched, box);
-    }
+    if (state.bkMode == OPAQUE && count > 0)
+        touched = plat::UnionRects(touched, Fill(*target, *clip, cell, plat::ColourToPixel(*dc, state.bkColour)));
     const BYTE ink = plat::ColourToPixel(*dc, state.textColour);
     long long pen = surfaceLeft;
     for (UINT i = 0; i < count; ++i) {
         const Glyph& glyph = font.GlyphFor(static_cast<BYTE>(text[i]));
         if (glyph.width > 0)
-            Include(touched, DrawGlyph(*target, clip, glyph, Bounded(pen), surfaceBaseline, ink));
+            touched = plat::UnionRects(touched, DrawGlyph(*target, *clip, glyph, Bounded(pen), surfaceBaseline, ink));
         pen += dx != nullptr ? dx[i] : glyph.advance;
     }
     if (metrics.tmUnderlined && count > 0) {
         const LONG top = surfaceBaseline + font.UnderlineOffset();
-        const RECT line = plat::IntersectRects(RECT { cell.left, top, cell.right, top + font.UnderlineThickness() }, clip);
-        Fill(*target, line, ink);
-        Include(touched, line);
+        touched = plat::UnionRects(touched, Fill(*target, *clip, RECT { cell.left, top, cell.right, top + font.UnderlineThickness() }, ink));
     }
     if (!plat::IsEmptyRect(touched))
         dc->Touched(touched);

@@ -44,7 +44,7 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         RECT rc;
         GetWindowRect(hwnd, &rc);
         const POINT pt { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        return (pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom) ? HTCLIENT : HTNOWHERE;
+        return plat::RectContains(rc, pt) ? HTCLIENT : HTNOWHERE;
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);

@@ -1,8 +1,11 @@
-// Update regions and painting. A window's update region is kept as its bounding rectangle: the
-// program repaints whole rectangles, and a union of two small areas simply repaints their hull.
-// Hidden windows collect no update region; a window that becomes visible is invalidated whole.
+// Update regions and painting. A window's update region is a region of disjoint rectangles, so two
+// small areas far apart repaint only themselves; BeginPaint clips its DC to the region and
+// answers its bounds. Hidden windows collect no update region; a window that becomes visible is
+// invalidated whole.
 #include "platform/core/Caret.h"
 #include "platform/core/WindowState.h"
+
+#include "platform/core/Dc.h"
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
@@ -12,13 +15,10 @@
 namespace plat {
 namespace {
 
-bool IntersectRect(RECT& out, const RECT& a, const RECT& b)
+bool Meet(RECT& out, const RECT& a, const RECT& b)
 {
-    out.left = std::max(a.left, b.left);
-    out.top = std::max(a.top, b.top);
-    out.right = std::min(a.right, b.right);
-    out.bottom = std::min(a.bottom, b.bottom);
-    return out.left < out.right && out.top < out.bottom;
+    out = IntersectRects(a, b);
+    return !IsEmptyRect(out);
 }
 
 RECT ClientRectOf(const Window& window)
@@ -40,27 +40,13 @@ const Window* FindShownNeedingPaint(const Window& window)
     return nullptr;
 }
 
-// Takes the part of the update rectangle that validation covers away, where what remains is
-// still one rectangle; otherwise the update rectangle stays as it is.
-void SubtractFromUpdate(Window& window, const RECT& rc)
+// Takes an area away from the update region.
+void SubtractFromUpdate(Window& window, const Region& area)
 {
-    RECT& update = window.update;
-    if (rc.left <= update.left && rc.right >= update.right) {
-        if (rc.top <= update.top && rc.bottom >= update.bottom) {
-            window.hasUpdate = false;
-            window.erasePending = false;
-            update = RECT {};
-            return;
-        }
-        if (rc.top <= update.top && rc.bottom > update.top)
-            update.top = rc.bottom;
-        else if (rc.bottom >= update.bottom && rc.top < update.bottom)
-            update.bottom = rc.top;
-    } else if (rc.top <= update.top && rc.bottom >= update.bottom) {
-        if (rc.left <= update.left && rc.right > update.left)
-            update.left = rc.right;
-        else if (rc.right >= update.right && rc.left < update.right)
-            update.right = rc.left;
+    window.update.Subtract(area);
+    if (window.update.IsEmpty()) {
+        window.hasUpdate = false;
+        window.erasePending = false;
     }
 }
 
@@ -72,17 +58,10 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
     if (!window || window->destroying || !IsShownOnScreen(*window) || window == &DesktopRecord())
         return;
     RECT area;
-    if (!IntersectRect(area, rc, ClientRectOf(*window)))
+    if (!Meet(area, rc, ClientRectOf(*window)))
         return;
-    if (window->hasUpdate) {
-        window->update.left = std::min(window->update.left, area.left);
-        window->update.top = std::min(window->update.top, area.top);
-        window->update.right = std::max(window->update.right, area.right);
-        window->update.bottom = std::max(window->update.bottom, area.bottom);
-    } else {
-        window->update = area;
-        window->hasUpdate = true;
-    }
+    window->update.Add(area);
+    window->hasUpdate = true;
     window->erasePending = window->erasePending || erase;
     if (window->style & WS_CLIPCHILDREN)
         return;
@@ -91,7 +70,7 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
     for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
         RECT part;
-        if (c && (c->style & WS_VISIBLE) && IntersectRect(part, area, c->rect))
+        if (c && (c->style & WS_VISIBLE) && Meet(part, area, c->rect))
             InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
     }
 }
@@ -108,7 +87,7 @@ void ExposeArea(HWND parent, const RECT& rcInParentClient)
     for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
         RECT part;
-        if (c && (c->style & WS_VISIBLE) && IntersectRect(part, rcInParentClient, c->rect))
+        if (c && (c->style & WS_VISIBLE) && Meet(part, rcInParentClient, c->rect))
             InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
     }
 }
@@ -164,11 +143,57 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect)
     if (!rect) {
         window->hasUpdate = false;
         window->erasePending = false;
-        window->update = RECT {};
+        window->update.Clear();
         return TRUE;
     }
-    plat::SubtractFromUpdate(*window, *rect);
+    plat::SubtractFromUpdate(*window, plat::Region(*rect));
     return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    if (!region)
+        return InvalidateRect(hwnd, nullptr, erase);
+    if (!FindWindowRecord(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!found) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Each piece is added on its own; the painting of one piece cannot remove the window.
+    const std::vector<RECT> pieces = found->m_Region.Rects();
+    for (const RECT& piece : pieces)
+        plat::InvalidateArea(hwnd, piece, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region)
+{
+    if (!region)
+        return ValidateRect(hwnd, nullptr);
+    Window* window = plat::FindWindowOrFail(hwnd);
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!window || !found)
+        return FALSE;
+    if (window->hasUpdate)
+        plat::SubtractFromUpdate(*window, found->m_Region);
+    return TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    Window* window = plat::FindWindowOrFail(hwnd);
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!window || !found)
+        return ERROR;
+    found->m_Region = window->update;
+    const int complexity = found->m_Region.Complexity();
+    if (erase)
+        (void)GetUpdateRect(hwnd, nullptr, TRUE);
+    return complexity;
 }
 
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
@@ -178,7 +203,7 @@ BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
         return FALSE;
     const bool hasUpdate = window->hasUpdate;
     if (rect)
-        *rect = hasUpdate ? window->update : RECT {};
+        *rect = hasUpdate ? window->update.Bounds() : RECT {};
     if (hasUpdate && erase && window->erasePending) {
         window->erasePending = false;
         if (HDC hdc = GetDC(hwnd)) {
@@ -209,16 +234,22 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
         return nullptr;
     }
     *paint = PAINTSTRUCT {};
-    paint->rcPaint = window->hasUpdate ? window->update : RECT {};
+    paint->rcPaint = window->hasUpdate ? window->update.Bounds() : RECT {};
     const bool erase = window->hasUpdate && window->erasePending;
+    plat::Region update = std::move(window->update);
     window->hasUpdate = false;
     window->erasePending = false;
-    window->update = RECT {};
+    window->update.Clear();
     plat::HideCaretForPaint(hwnd);
-    // The paint DC draws only inside the update rectangle, as the erase and the paint expect.
+    // The paint DC draws only inside the update region, as the erase and the paint expect.
     paint->hdc = GetDC(hwnd);
-    if (paint->hdc)
-        IntersectClipRect(paint->hdc, paint->rcPaint.left, paint->rcPaint.top, paint->rcPaint.right, paint->rcPaint.bottom);
+    if (paint->hdc) {
+        if (plat::DeviceContext* dc = plat::FindDc(paint->hdc)) {
+            dc->m_State.clip = std::move(update);
+            dc->m_State.hasClip = true;
+            dc->ClipChanged();
+        }
+    }
     paint->fErase = TRUE;
     if (erase && paint->hdc)
         paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;

@@ -2,6 +2,7 @@
 // input files. Only the interface thread touches them.
 #pragma once
 
+#include "platform/core/Region.h"
 #include "platform/win32/User.h"
 
 #include <cstdint>
@@ -40,8 +41,8 @@ struct Window {
     std::string text;
     // Window extra bytes: one pointer-sized slot per 4 bytes of cbWndExtra.
     std::vector<LONG_PTR> extra;
-    // The update region, kept as its bounding rectangle in client coordinates.
-    RECT update {};
+    // The update region in client coordinates; hasUpdate is false exactly when it is empty.
+    Region update;
     bool hasUpdate = false;
     bool erasePending = false;
     bool destroying = false;
@@ -68,6 +69,18 @@ POINT ClientOriginOnScreen(const Window& window);
 HWND TopLevelOf(HWND hwnd);
 // True when the window and all its ancestors are visible.
 bool IsShownOnScreen(const Window& window);
+
+// A count that moves on whenever any window's place, size, stacking order, parent, style or
+// visibility changes; DCs on windows recompute their visible region when it has moved.
+unsigned WindowLayoutEpoch();
+void WindowLayoutChanged();
+
+// The part of the screen a window's DC may draw on, in screen pixels: the window's rectangle within
+// its parent's client area and every ancestor's, less the top-level windows above it, less the
+// siblings above it (and above each ancestor) that clip siblings, and less its own visible
+// children when it clips its children. Empty for a hidden window. origin receives the client
+// origin on the screen.
+void ComputeVisibleRegion(HWND hwnd, Region& out, POINT& origin);
 
 // Class registry.
 WindowClass* FindWindowClass(LPCSTR nameOrAtom);

@@ -7,6 +7,7 @@
 #include "platform/core/Handles.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
+#include "platform/core/Rect.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Verify.h"
 #include "platform/win32/Errors.h"
@@ -22,9 +23,21 @@ struct WindowTableState {
     // Keyed by the low 32 bits of the handle, the part of a handle that is significant.
     std::unordered_map<std::uint32_t, std::unique_ptr<Window>> windows;
     HWND desktop = nullptr;
+    // Moves on whenever a window's place, size, stacking, parent or visibility changes.
+    unsigned layoutEpoch = 1;
 };
 
 void PartDeleter::operator()(WindowTableState* state) const { delete state; }
+
+unsigned WindowLayoutEpoch()
+{
+    return Layer().windows->layoutEpoch;
+}
+
+void WindowLayoutChanged()
+{
+    ++Layer().windows->layoutEpoch;
+}
 
 Part<WindowTableState> MakeWindowTableState()
 {
@@ -51,13 +64,9 @@ std::uint32_t KeyOf(HWND hwnd)
     return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(hwnd));
 }
 
-bool Contains(const RECT& rc, POINT pt)
-{
-    return pt.x >= rc.left && pt.x < rc.right && pt.y >= rc.top && pt.y < rc.bottom;
-}
-
 void Unlink(Window& window)
 {
+    WindowLayoutChanged();
     if (Window* parent = FindWindowRecord(window.parent)) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window.handle), siblings.end());
@@ -68,6 +77,7 @@ void Unlink(Window& window)
 // above the others), at the bottom, or just below insertAfter.
 void PlaceInZOrder(Window& window, HWND insertAfter)
 {
+    WindowLayoutChanged();
     Window* parent = FindWindowRecord(window.parent);
     if (!parent)
         return;
@@ -212,7 +222,7 @@ HWND DeepestChildAt(HWND start, POINT screenPoint)
         HWND next = nullptr;
         for (HWND child : window->children) {
             const Window* c = FindWindowRecord(child);
-            if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && Contains(c->rect, local)) {
+            if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && RectContains(c->rect, local)) {
                 next = child;
                 break;
             }
@@ -435,6 +445,7 @@ BOOL DestroyWindow(HWND hwnd)
         return TRUE;
     if (window->style & WS_VISIBLE) {
         window->style &= ~WS_VISIBLE;
+        plat::WindowLayoutChanged();
         if (plat::Window* parent = FindWindowRecord(window->parent); parent && plat::IsShownOnScreen(*parent))
             plat::ExposeArea(window->parent, window->rect);
     }
@@ -580,7 +591,7 @@ HWND WindowFromPoint(POINT screenPoint)
     const Window& desktop = plat::DesktopRecord();
     for (HWND hwnd : desktop.children) {
         const Window* window = FindWindowRecord(hwnd);
-        if (window && (window->style & WS_VISIBLE) && plat::Contains(window->rect, screenPoint))
+        if (window && (window->style & WS_VISIBLE) && plat::RectContains(window->rect, screenPoint))
             return plat::DeepestChildAt(hwnd, screenPoint);
     }
     return desktop.handle;
@@ -589,11 +600,11 @@ HWND WindowFromPoint(POINT screenPoint)
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
 {
     const Window* window = plat::FindWindowOrFail(parent);
-    if (!window || !plat::Contains(RECT { 0, 0, window->Width(), window->Height() }, clientPoint))
+    if (!window || !plat::RectContains(RECT { 0, 0, window->Width(), window->Height() }, clientPoint))
         return nullptr;
     for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
-        if (c && plat::Contains(c->rect, clientPoint))
+        if (c && plat::RectContains(c->rect, clientPoint))
             return child;
     }
     return parent;
@@ -637,6 +648,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         window->style |= WS_VISIBLE;
     if (flags & SWP_HIDEWINDOW)
         window->style &= ~WS_VISIBLE;
+    plat::WindowLayoutChanged();
     const bool isShown = plat::IsShownOnScreen(*window);
     if (!(flags & SWP_NOREDRAW)) {
         if (wasShown && (moved || sized || !isShown))
@@ -805,6 +817,7 @@ BOOL ShowWindow(HWND hwnd, int command)
         if (!window)
             return TRUE;
         window->style &= ~WS_VISIBLE;
+        plat::WindowLayoutChanged();
         if (wasShown)
             plat::ExposeArea(window->parent, window->rect);
         plat::ReleaseWindowHolds(hwnd, false);
@@ -851,6 +864,7 @@ BOOL ShowWindow(HWND hwnd, int command)
             return FALSE;
         window->style |= WS_VISIBLE;
     }
+    plat::WindowLayoutChanged();
     if (wasShown && resized)
         plat::ExposeArea(window->parent, oldRect);
     if ((!wasShown || resized) && !(window->style & WS_MINIMIZE))
@@ -1014,9 +1028,11 @@ LONG_PTR SetWindowLongPtrA(HWND hwnd, int index, LONG_PTR value)
         break;
     case GWL_STYLE:
         window->style = static_cast<DWORD>(value);
+        plat::WindowLayoutChanged();
         break;
     case GWL_EXSTYLE:
         window->exStyle = static_cast<DWORD>(value);
+        plat::WindowLayoutChanged();
         break;
     case GWLP_USERDATA:
         window->userData = value;

@@ -440,6 +440,20 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement);
 
+// Rectangles. Right and bottom edges lie outside: PtInRect excludes them and a rectangle whose
+// right is not past its left (or bottom past its top) is empty. IntersectRect and UnionRect
+// answer FALSE, with an all-zero result, when the result is empty.
+BOOL SetRect(LPRECT rc, int left, int top, int right, int bottom);
+BOOL SetRectEmpty(LPRECT rc);
+BOOL CopyRect(LPRECT to, const RECT* from);
+BOOL PtInRect(const RECT* rc, POINT pt);
+BOOL IsRectEmpty(const RECT* rc);
+BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL IntersectRect(LPRECT out, const RECT* a, const RECT* b);
+BOOL UnionRect(LPRECT out, const RECT* a, const RECT* b);
+BOOL OffsetRect(LPRECT rc, int dx, int dy);
+BOOL InflateRect(LPRECT rc, int dx, int dy);
+
 // Visibility and state. ShowWindow answers whether the window was visible before.
 BOOL ShowWindow(HWND hwnd, int command);
 BOOL IsWindowVisible(HWND hwnd);
@@ -482,8 +496,13 @@ LONG GetMessageTime();
 DWORD GetMessagePos();
 DWORD GetQueueStatus(UINT flags);
 
-// Painting. The update region is kept as its bounding rectangle.
+// Painting. The update region is a region of disjoint rectangles; BeginPaint's DC is clipped to
+// it and rcPaint is its bounding rectangle.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
+BOOL ValidateRgn(HWND hwnd, HRGN region);
+// Copies the update region into region (client coordinates); answers its complexity.
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 BOOL UpdateWindow(HWND hwnd);

@@ -29,8 +29,8 @@ TEST(ZQCEngineObject, DefaultAnswers)
 {
     ZQCEngineObject object;
     const MSG timer {};
-    object.PreNotify(nullptr, 7);
-    object.PostNotify(nullptr, 7);
+    object.PreNotify(nullptr, &object);
+    object.PostNotify(nullptr, &object);
     object.OnTimer(timer);
     EXPECT_FALSE(object.DefaultFalseQuery(1));
     EXPECT_TRUE(object.DefaultTrueQuery(0));

@@ -59,13 +59,6 @@ TEST(SdlWindowPoint, DividesByTheScaleAndClampsToTheScreen)
 
 }
 
-// SDL's video start opens the D-Bus library, which keeps global allocations for the life of the
-// process by design (only the application may shut it down); they are not leaks of this code.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libdbus-1.so\n";
-}
-
 namespace {
 
 // The SDL back end on SDL's dummy video driver, which needs no display.

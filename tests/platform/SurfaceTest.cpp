@@ -121,35 +121,58 @@ TEST(DibSection, ColourTableDecidesHowColoursDraw)
     DeleteObject(brush);
 }
 
-TEST(DibSection, ColourTableFollowsAHeaderLargerThanTheBasicOne)
+TEST(DibSection, ColourTableFollowsTheHeadersThatExistAndOtherSizesAreRefused)
 {
-    // A header that declares 52 bytes: the colour table starts right after those 52 bytes.
-    constexpr DWORD headerSize = sizeof(BITMAPINFOHEADER) + 12;
-    std::vector<unsigned char> block(headerSize + 256 * sizeof(RGBQUAD));
-    BITMAPINFOHEADER header {};
-    header.biSize = headerSize;
-    header.biWidth = 2;
-    header.biHeight = 2;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BI_RGB;
-    std::memcpy(block.data(), &header, sizeof header);
-    const RGBQUAD first { 10, 20, 30, 0 };
-    std::memcpy(block.data() + headerSize, &first, sizeof first);
+    // The colour table starts right after the header; only the header sizes that exist are
+    // taken, so a made-up size can never move the table read past the caller's block.
+    struct Case {
+        const char* name;
+        DWORD headerSize;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { "basic header", 40, true },
+        { "version 4 header", 108, true },
+        { "version 5 header", 124, true },
+        { "core header", 12, false },
+        { "52 bytes", 52, false },
+        { "huge size", 0x7FFFFFF0, false },
+    };
+    plat::CaptureLog(true);
+    for (const Case& c : cases) {
+        std::vector<unsigned char> block(124 + 256 * sizeof(RGBQUAD));
+        BITMAPINFOHEADER header {};
+        header.biSize = c.headerSize;
+        header.biWidth = 2;
+        header.biHeight = 2;
+        header.biPlanes = 1;
+        header.biBitCount = 8;
+        header.biCompression = BI_RGB;
+        std::memcpy(block.data(), &header, sizeof header);
+        const RGBQUAD first { 10, 20, 30, 0 };
+        if (c.accepted)
+            std::memcpy(block.data() + c.headerSize, &first, sizeof first);
 
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ASSERT_NE(bitmap, nullptr);
-    HDC dc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RGBQUAD read {};
-    ASSERT_EQ(GetDIBColorTable(dc, 0, 1, &read), 1u);
-    EXPECT_EQ(read.rgbBlue, 10);
-    EXPECT_EQ(read.rgbGreen, 20);
-    EXPECT_EQ(read.rgbRed, 30);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(bitmap);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (!c.accepted) {
+            EXPECT_EQ(bitmap, nullptr) << c.name;
+            continue;
+        }
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, bitmap);
+        RGBQUAD read {};
+        ASSERT_EQ(GetDIBColorTable(dc, 0, 1, &read), 1u) << c.name;
+        EXPECT_EQ(read.rgbBlue, 10) << c.name;
+        EXPECT_EQ(read.rgbGreen, 20) << c.name;
+        EXPECT_EQ(read.rgbRed, 30) << c.name;
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    plat::TakeCapturedLog();
+    plat::CaptureLog(false);
 }
 
 TEST(DibSection, ABitmapSitsInOneDcAtATime)

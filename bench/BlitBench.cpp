@@ -1,0 +1,147 @@
+// Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
+// from a memory DC onto the screen, and StretchDIBits at 1:1 into a section with the DIB's own
+// colours. The "vs_memcpy" counter is the blit's time over memcpy's; the goal is at most 1.5.
+#include "platform/core/Platform.h"
+#include "platform/core/Screen.h"
+#include "platform/win32/Gdi.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+
+// A running headless layer for the length of one benchmark.
+struct Layer {
+    Layer()
+    {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        m_Started = plat::Initialise(options);
+    }
+    ~Layer() { plat::Shutdown(); }
+    bool m_Started;
+};
+
+// A 640 x 480 8-bit DIB with a grey colour table, rows filled with a pattern.
+struct ScreenDib {
+    std::vector<unsigned char> info;
+    std::vector<BYTE> bits;
+    ScreenDib(int height)
+        : info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD))
+        , bits(static_cast<std::size_t>(Width) * Height)
+    {
+        BITMAPINFOHEADER header {};
+        header.biSize = sizeof header;
+        header.biWidth = Width;
+        header.biHeight = height;
+        header.biPlanes = 1;
+        header.biBitCount = 8;
+        header.biCompression = BI_RGB;
+        std::memcpy(info.data(), &header, sizeof header);
+        for (int i = 0; i < 256; ++i) {
+            const RGBQUAD q { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 };
+            std::memcpy(info.data() + sizeof header + i * 4, &q, 4);
+        }
+        for (std::size_t i = 0; i < bits.size(); ++i)
+            bits[i] = static_cast<BYTE>(i * 7);
+    }
+    const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
+};
+
+// Times a memcpy of one screen's bytes, for the ratio.
+double MemcpySeconds(int repeats)
+{
+    std::vector<BYTE> from(static_cast<std::size_t>(Width) * Height, 1);
+    std::vector<BYTE> to(from.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+void ReportRatio(benchmark::State& state, double blitSeconds)
+{
+    const double memcpySeconds = MemcpySeconds(200);
+    state.counters["vs_memcpy"] = memcpySeconds > 0 ? blitSeconds / memcpySeconds : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
+}
+
+void FullScreenMemcpy(benchmark::State& state)
+{
+    std::vector<BYTE> from(static_cast<std::size_t>(Width) * Height, 1);
+    std::vector<BYTE> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
+}
+
+void FullScreenBitBlt(benchmark::State& state)
+{
+    Layer layer;
+    if (!layer.m_Started) {
+        state.SkipWithError("the layer did not start");
+        return;
+    }
+    ScreenDib dib(-Height);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::memcpy(bits, dib.bits.data(), dib.bits.size());
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+    HDC screen = GetDC(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    ReleaseDC(nullptr, screen);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(section);
+}
+
+void FullScreenStretchDIBits(benchmark::State& state)
+{
+    Layer layer;
+    if (!layer.m_Started) {
+        state.SkipWithError("the layer did not start");
+        return;
+    }
+    // Bottom-up, as stored pictures are; the target section has the DIB's own colours.
+    ScreenDib dib(Height);
+    HBITMAP section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        StretchDIBits(memory, 0, 0, Width, Height, 0, 0, Width, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(section);
+}
+
+}
+
+BENCHMARK(FullScreenMemcpy);
+BENCHMARK(FullScreenBitBlt);
+BENCHMARK(FullScreenStretchDIBits);
+BENCHMARK_MAIN();

@@ -1,0 +1,153 @@
+// The action base that every action kind derives from, the owning action sequence a handler
+// carries with its stored form, and the two ways an action enters the idle-time scheduler.
+#pragma once
+
+#include "engine/ZQCBinding.h"
+#include "foundation/ZQCList.h"
+#include "foundation/ZQCObject.h"
+#include "foundation/ZQCString.h"
+
+#include <cstdint>
+
+class ZQCEventObject;
+class ZQCMedia;
+
+// An action stored in a handler never runs itself: Fire schedules a copy, so the stored action can
+// fire again while an earlier copy still plays. The scheduler follows an action's life through the
+// done, running, paused and blocking answers; SetDone(true) tells the "after" bindings of the
+// action id once per completion.
+class ZQCAction : public ZQCEngineObject {
+public:
+    // Id NULL_ACT, no resource kind, not done, not running, blocking.
+    ZQCAction();
+    // Deletes the target binding and unbinds every binding made through this action.
+    ~ZQCAction() override;
+    ZQCAction(const ZQCAction&) = delete;
+    ZQCAction& operator=(const ZQCAction&) = delete;
+
+    // Reads the kind's stored parameters, which follow the BE16 id in an action list. The base
+    // reads nothing.
+    virtual ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner);
+    // Writes the kind's BE16 id and parameters. The base writes nothing.
+    virtual void WriteToStore(ZQCBinaryWriter& writer);
+    // Does the action's work; false when it failed. Every kind provides it.
+    virtual ZQCBool Execute() = 0;
+    // Hands a device progress message to the kind's media resource. False in the base.
+    virtual ZQCBool ContinueMedia(std::intptr_t message);
+    virtual std::int32_t GetPosition();
+    // With copy set, Fire; otherwise this very action is scheduled (the caller keeps owning it)
+    // and a step is asked for. True unless Fire answers false.
+    virtual ZQCBool Queue(ZQCBool copy);
+    // Schedules a copy of this action that carries its subscribers and asks for a step; true.
+    // False, scheduling nothing, when no copy can be made or there is no scheduler to take it.
+    virtual ZQCBool Fire();
+    virtual ZQCBool Resume();
+    // The kind's media ended. True in the base.
+    virtual ZQCBool OnMediaEnd();
+    virtual ZQCBool OnMediaDone();
+    // SetDone(true); true.
+    virtual ZQCBool Complete();
+    virtual std::int32_t GetLength();
+    // True only while Execute runs, in the base; media kinds answer whether their resource plays.
+    virtual ZQCBool IsRunning();
+    virtual ZQCBool IsPaused();
+    virtual ZQCBool IsDone();
+    virtual ZQCBool IsBlocking();
+    // Asked by the scheduler before it starts this action, for every running action's id and
+    // resource kind: true makes this action wait. False in the base.
+    virtual ZQCBool AcceptsRequest(ZQCTypeId actionId, ZQCTypeId resourceKind);
+    // False: not done. True: done, and the first time the "after" bindings of the action id hear
+    // it with the resource kind and this action as source.
+    virtual void SetDone(ZQCBool done);
+    virtual ZQCBool Seek(std::int32_t position);
+    virtual ZQCBool BeginModal(std::intptr_t value);
+    virtual ZQCBool EndModal(std::intptr_t value);
+    virtual ZQCBool PassDeviceMessage(std::intptr_t message);
+    // Appends the parameters in text form: 0 done, 1 when the kind has no text form.
+    virtual int GetParameterText(ZQCString& text);
+    // 1 when the kind has no text form; 5 when it refuses a new one.
+    virtual int SetParameterText(const ZQCStringRef& text);
+    virtual ZQCBool IsMediaAction();
+    virtual ZQCMedia* GetMedia();
+
+    ZQCTypeId GetId() const { return m_Id; }
+    ZQCBool SetId(ZQCTypeId id);
+    ZQCTypeId GetResourceKind() const { return m_ResourceKind; }
+    ZQCEventObject* GetOwner() const { return m_Owner; }
+    void SetOwner(ZQCEventObject* owner) { m_Owner = owner; }
+    ZQCBool GetFailedFlag() const { return m_Failed; }
+    ZQCBindingList& GetPostBindings() { return m_PostBindings; }
+    ZQCBindingList& GetPreBindings() { return m_PreBindings; }
+    // Set on a copy made for the scheduler: the scheduler deletes it when it drops it.
+    ZQCBool IsCopy() const { return m_IsCopy; }
+    void SetIsCopy(ZQCBool isCopy) { m_IsCopy = isCopy; }
+
+    // Called only by the scheduler, after it subscribed to the action's end: tells the "before"
+    // bindings, executes, and makes the action done when it failed or is no longer running.
+    // Answers false when Execute failed.
+    ZQCBool Run();
+
+    // Subscribe a target to the end (post) or start (pre) of this very action: the binding's
+    // filter is the resource kind and its source filter this action. A target already subscribed
+    // is not bound twice. False for a null target or when no binding is made.
+    ZQCBool AddPostBinding(ZQCEngineObject* target);
+    ZQCBool AddPreBinding(ZQCEngineObject* target);
+    // Re-creates other's subscribers on this action and marks it a copy.
+    void CopyBindings(ZQCAction& other);
+    // Unbinds every binding of one of this action's two lists.
+    void ClearBindings(ZQCBindingList& list);
+    // Takes over the id, resource kind, creation value, owner, owner-folder flag, blocking and done.
+    void CopyBaseFrom(const ZQCAction& other);
+    void SetBlockingIfIdle();
+    void ClearBlockingIfIdle();
+
+protected:
+    ZQCTypeId m_Id;
+    ZQCTypeId m_ResourceKind;
+    // The value stop actions pass when they look their resource up.
+    ZQCBool m_CreationValue { false };
+    ZQCEventObject* m_Owner { nullptr };
+    // A media resource takes its files from the owner object's folder.
+    ZQCBool m_OwnerFolder { true };
+    ZQCBool m_Reserved { false };
+    ZQCBool m_Done { false };
+    ZQCBool m_Running { false };
+    ZQCBool m_Failed { false };
+    ZQCBool m_Blocking { true };
+    ZQCBool m_IsCopy { false };
+    // The media target binding a media kind makes in Execute; owned.
+    ZQCObject* m_TargetBinding { nullptr };
+    ZQCBindingList m_PostBindings;
+    ZQCBindingList m_PreBindings;
+
+private:
+    ZQCBool AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before);
+};
+
+// The actions a handler, a script procedure or a tour step runs, in order; owns them.
+class ZQCActionSequence : public ZQCList {
+public:
+    ZQCActionSequence() = default;
+    ~ZQCActionSequence() override = default;
+
+    ZQCAction* First() { return ToAction(FirstItem()); }
+    ZQCAction* Next(ZQCAction* action) { return ToAction(NextItem(static_cast<ZQCObject*>(action))); }
+    ZQCAction* GetAt(std::int32_t index) const { return ToAction(ItemAt(index)); }
+    ZQCBool Append(ZQCAction* action) { return ZQCList::Append(action); }
+    ZQCBool Remove(ZQCAction* action) { return ZQCList::Remove(action); }
+
+    // Reads a stored action list: a BE16 count (none when 0 or negative), then per action a BE16
+    // id and that kind's parameters. The list has no length field, so nothing after an unknown id
+    // or a failed read can be trusted: the read stops there and answers false, keeping the actions
+    // read before it.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner);
+
+private:
+    static ZQCAction* ToAction(void* item) { return static_cast<ZQCAction*>(static_cast<ZQCObject*>(item)); }
+};
+
+// A new action of the kind with the id stamped on it; null, without a message, for an id no kind
+// serves.
+ZQCAction* CreateActionById(ZQCTypeId id);
+// A copy of the action made by its kind; null and message 1126 for an id no kind serves.
+ZQCAction* CloneAction(const ZQCAction& action);

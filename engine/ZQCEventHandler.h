@@ -1,0 +1,66 @@
+// Event handlers, each an event id with the action sequence it runs, and the handler list that
+// every event object, template and the template library carry, with its stored form.
+#pragma once
+
+#include "engine/ZQCAction.h"
+#include "foundation/ZQCList.h"
+#include "foundation/ZQCObject.h"
+
+class ZQCEventObject;
+
+class ZQCEventHandler : public ZQCObject {
+public:
+    ZQCEventHandler() = default;
+    // Deletes the sequence with its actions.
+    ~ZQCEventHandler() override;
+    ZQCEventHandler(const ZQCEventHandler&) = delete;
+    ZQCEventHandler& operator=(const ZQCEventHandler&) = delete;
+
+    // Reads a BE16 event id and a stored action list; owner (null for the template library's
+    // handlers) is handed to every action's reader. On failure the record has no sequence.
+    ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner);
+
+    ZQCTypeId m_Event;
+    ZQCActionSequence* m_Actions { nullptr };
+};
+
+// The handler records in stored order; owns them. Several records may carry one event id; all run,
+// in list order.
+class ZQCHandlerList : public ZQCList {
+public:
+    // Tells a walker whether the list (and so the object that holds it) was destroyed by a call
+    // made while it was walking: an action that acts at once may close the page that owns the
+    // list. Watches nest; each lives on the walker's stack.
+    class LifeWatch {
+    public:
+        explicit LifeWatch(ZQCHandlerList& list);
+        ~LifeWatch();
+        LifeWatch(const LifeWatch&) = delete;
+        LifeWatch& operator=(const LifeWatch&) = delete;
+        bool Ended() const { return m_Ended; }
+
+    private:
+        friend class ZQCHandlerList;
+        ZQCHandlerList* m_List;
+        LifeWatch* m_Outer;
+        bool m_Ended { false };
+    };
+
+    ZQCHandlerList() = default;
+    ~ZQCHandlerList() override;
+
+    ZQCBool Append(ZQCEventHandler* handler) { return ZQCList::Append(handler); }
+    ZQCEventHandler* First() { return ToHandler(FirstItem()); }
+    ZQCEventHandler* Next(ZQCEventHandler* handler) { return ToHandler(NextItem(static_cast<ZQCObject*>(handler))); }
+    ZQCEventHandler* GetAt(std::int32_t index) const { return ToHandler(ItemAt(index)); }
+
+    // Reads a BE16 count (none when 0 or negative) and that many records, appending each. Stops
+    // with false at the first record that fails; the records before it stay. The stream position
+    // is then undefined and the owner's whole record unreadable.
+    ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner);
+
+private:
+    LifeWatch* m_Watches { nullptr };
+
+    static ZQCEventHandler* ToHandler(void* item) { return static_cast<ZQCEventHandler*>(static_cast<ZQCObject*>(item)); }
+};

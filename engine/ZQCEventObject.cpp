@@ -1,0 +1,147 @@
+// Event objects: the default interface, event firing through handlers and bindings, and the
+// script holder.
+#include "engine/ZQCEventObject.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCScope.h"
+#include "foundation/ZQCBinaryStream.h"
+
+namespace {
+
+// The property every type check lets through.
+constexpr std::int32_t UncheckedProperty = 32;
+constexpr int ScriptFunctionKind = 5;
+constexpr int ScriptProcedureKind = 6;
+
+}
+
+ZQCEventObject::~ZQCEventObject()
+{
+    // A registered holder is deleted by the list that owns it; one that never joined it (script
+    // functions and procedures) is deleted here.
+    if (m_Script != nullptr && !TheScopeList().Remove(m_Script))
+        delete m_Script;
+}
+
+void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }
+HDC ZQCEventObject::GetDC() { return nullptr; }
+ZQCBool ZQCEventObject::ReleaseDC(HDC) { return false; }
+ZQCSlate* ZQCEventObject::CreateSlate() { return nullptr; }
+ZQCBool ZQCEventObject::ReleaseSlate(ZQCSlate*) { return false; }
+ZQCBool ZQCEventObject::DrawToDC(HDC) { return true; }
+ZQCEventObject* ZQCEventObject::GetDrawingHost() { return nullptr; }
+ZQCBool ZQCEventObject::OnMediaEnd() { return false; }
+PropertyResult ZQCEventObject::GetIntProperty(std::int32_t, std::int32_t&) { return PropertyResult::Undefined; }
+PropertyResult ZQCEventObject::SetIntProperty(std::int32_t, std::int32_t) { return PropertyResult::Undefined; }
+PropertyResult ZQCEventObject::GetBoolProperty(std::int32_t, ZQCBool&) { return PropertyResult::Undefined; }
+PropertyResult ZQCEventObject::SetBoolProperty(std::int32_t, ZQCBool) { return PropertyResult::Undefined; }
+PropertyResult ZQCEventObject::GetStringProperty(std::int32_t, ZQCString&) { return PropertyResult::Undefined; }
+PropertyResult ZQCEventObject::SetStringProperty(std::int32_t, const ZQCStringRef&) { return PropertyResult::Undefined; }
+PropertyType ZQCEventObject::GetPropertyType(std::int32_t, std::int32_t&) { return PropertyType::None; }
+std::int32_t ZQCEventObject::GetId() { return 0; }
+int ZQCEventObject::Kind() { return 0; }
+ZQCBool ZQCEventObject::Open() { return true; }
+ZQCBool ZQCEventObject::Close() { return true; }
+
+void ZQCEventObject::FireEvent(ZQCTypeId eventId, std::int16_t parameter)
+{
+    if (IsEventBlocked(eventId))
+        return;
+    // A binding target or an action that acts at once may close the page this object, or the
+    // page whose handlers run, belongs to: each list is watched, and the event goes no further
+    // once the firing object is gone.
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    NotifyEventPre(eventId, parameter, this);
+    if (self.Ended())
+        return;
+    RunHandlers(&m_Handlers, eventId, parameter);
+    if (self.Ended())
+        return;
+    if (ZQCEngine* engine = GetEngine()) {
+        ZQCEventObject* page = engine->GetCurrentPage();
+        if (page != nullptr && engine->IsPageOpen(page)) {
+            ZQCHandlerList::LifeWatch pageWatch(page->m_Handlers);
+            RunHandlers(&page->m_Handlers, eventId, parameter);
+            ZQCEventObject* contents = pageWatch.Ended() ? nullptr : engine->GetPageContents(page);
+            if (contents != nullptr) {
+                ZQCHandlerList::LifeWatch contentsWatch(contents->m_Handlers);
+                RunHandlers(&contents->m_Handlers, eventId, parameter);
+                if (!contentsWatch.Ended())
+                    RunHandlers(engine->GetTemplateHandlers(contents), eventId, parameter);
+            }
+        }
+        if (self.Ended())
+            return;
+        RunHandlers(engine->GetGlobalHandlers(), eventId, parameter);
+        if (self.Ended())
+            return;
+    }
+    NotifyEventPost(eventId, parameter, this);
+}
+
+void ZQCEventObject::RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t)
+{
+    if (list == nullptr)
+        return;
+    bool someFireFailed = false;
+    ZQCHandlerList::LifeWatch watch(*list);
+    for (ZQCEventHandler* handler = list->First(); handler != nullptr; handler = list->Next(handler)) {
+        if (handler->m_Event != eventId || IsEventBlocked(eventId) || handler->m_Actions == nullptr)
+            continue;
+        ZQCActionSequence& actions = *handler->m_Actions;
+        for (ZQCAction* action = actions.First(); action != nullptr; action = actions.Next(action)) {
+            if (!action->Fire())
+                someFireFailed = true;
+            if (watch.Ended())
+                break;
+        }
+        if (watch.Ended())
+            break;
+    }
+    if (someFireFailed)
+        if (ZQCEngine* engine = GetEngine())
+            engine->RequestRefresh();
+}
+
+ZQCBool ZQCEventObject::HandlersAllow(ZQCTypeId eventId)
+{
+    for (ZQCEventHandler* handler = m_Handlers.First(); handler != nullptr; handler = m_Handlers.Next(handler)) {
+        if (handler->m_Event != eventId || handler->m_Actions == nullptr)
+            continue;
+        ZQCActionSequence& actions = *handler->m_Actions;
+        for (ZQCAction* action = actions.First(); action != nullptr; action = actions.Next(action))
+            if (action->IsRunning())
+                return false;
+    }
+    return true;
+}
+
+ZQCBool ZQCEventObject::ReadScript(ZQCBinaryReader& reader)
+{
+    ZQCBool present;
+    if (!reader.ReadField([&] { reader.ReadBool(present); }))
+        return false;
+    if (!present)
+        return true;
+    auto* scope = new ZQCScope;
+    scope->SetOwner(this);
+    if (m_Script != nullptr && !TheScopeList().Remove(m_Script))
+        delete m_Script;
+    m_Script = scope;
+    const int kind = Kind();
+    if (kind != ScriptFunctionKind && kind != ScriptProcedureKind)
+        TheScopeList().Add(scope);
+    return scope->Read(reader);
+}
+
+PropertyResult ZQCEventObject::CheckPropertyType(std::int32_t id, PropertyType expected)
+{
+    if (id == UncheckedProperty)
+        return PropertyResult::Done;
+    std::int32_t labelId = 0;
+    const PropertyType type = GetPropertyType(id, labelId);
+    if (type == expected)
+        return PropertyResult::Done;
+    return type == PropertyType::None ? PropertyResult::Undefined : PropertyResult::WrongType;
+}

@@ -1,0 +1,94 @@
+// The base of everything that owns event handlers (display objects, panels, page windows, page
+// contents, the engine, the scheduler, script procedures and functions): its handler list, its
+// optional script holder, the interface the engine talks to it through, and event firing.
+#pragma once
+
+#include "engine/ZQCEventHandler.h"
+#include "foundation/ZQCObject.h"
+#include "foundation/ZQCString.h"
+#include "platform/win32/Types.h"
+
+#include <cstdint>
+
+class ZQCScope;
+class ZQCSlate;
+
+// The result codes of the property operations.
+enum class PropertyResult : int {
+    Done = 0,
+    Undefined = 1,
+    InvalidParameter = 2,
+    InvalidCoordinate = 3,
+    ReadOnly = 4,
+    ReadOnlyWhileRunning = 5,
+    BitmapLoadError = 6,
+    WrongType = 7,
+    OutOfMemory = 8,
+};
+
+// The kinds of property GetPropertyType answers; None for a property the object does not have.
+enum class PropertyType : int { None = 0, Number = 1, Logical = 2, String = 3, EventProcedure = 4 };
+
+class ZQCEventObject : public ZQCEngineObject {
+public:
+    // Empty handler list, no script holder.
+    ZQCEventObject() = default;
+    // Deletes the script holder (taking it off the scope list) and the handlers.
+    ~ZQCEventObject() override;
+    ZQCEventObject(const ZQCEventObject&) = delete;
+    ZQCEventObject& operator=(const ZQCEventObject&) = delete;
+
+    // The folder of the object's files; empty by default.
+    virtual void GetDirectory(ZQCString& directory);
+    // A device context the object lends, and its return; none by default.
+    virtual HDC GetDC();
+    virtual ZQCBool ReleaseDC(HDC dc);
+    virtual ZQCSlate* CreateSlate();
+    virtual ZQCBool ReleaseSlate(ZQCSlate* slate);
+    virtual ZQCBool DrawToDC(HDC dc);
+    // The object that owns the drawing surface (a display object's panel, a panel itself).
+    virtual ZQCEventObject* GetDrawingHost();
+    // Told by a media action when its media ends. False by default.
+    virtual ZQCBool OnMediaEnd();
+    // Property access by id; every default answers Undefined.
+    virtual PropertyResult GetIntProperty(std::int32_t id, std::int32_t& value);
+    virtual PropertyResult SetIntProperty(std::int32_t id, std::int32_t value);
+    virtual PropertyResult GetBoolProperty(std::int32_t id, ZQCBool& value);
+    virtual PropertyResult SetBoolProperty(std::int32_t id, ZQCBool value);
+    virtual PropertyResult GetStringProperty(std::int32_t id, ZQCString& value);
+    virtual PropertyResult SetStringProperty(std::int32_t id, const ZQCStringRef& value);
+    // The type of a property, with the id of its label; None by default.
+    virtual PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId);
+    // A script function's function id; 0 otherwise.
+    virtual std::int32_t GetId();
+    // 0; display objects 1, page windows 2, panels 3, script functions 5, script procedures 6.
+    virtual int Kind();
+    // Prepare before the object is shown, and release that again; true by default.
+    virtual ZQCBool Open();
+    virtual ZQCBool Close();
+
+    // Runs, for one event, the "before" bindings, the object's own handlers, the current page's
+    // window, contents and template handlers when the page is open, the template library's global
+    // handlers and the "after" bindings, in that order. Nothing at all for a suppressed event. The
+    // parameter reaches only the bindings. Actions are scheduled, never run here.
+    void FireEvent(ZQCTypeId eventId, std::int16_t parameter);
+    // Fires every action of the list's records of that event (not while it is suppressed), and
+    // asks the engine for a refresh once when some Fire answered false. Null does nothing.
+    void RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t parameter);
+    // False while an action of one of the object's own handlers for the event is running.
+    ZQCBool HandlersAllow(ZQCTypeId eventId);
+    // Reads a BE16 present flag and, when it is set, the script holder, which the object owns from
+    // then on (also when its read fails) and which joins the scope list unless the object is a
+    // script function or procedure. False when the holder's read fails.
+    ZQCBool ReadScript(ZQCBinaryReader& reader);
+    // Done when the property has the expected type or is property 32, which is exempt; Undefined
+    // for a property the object lacks; WrongType otherwise.
+    PropertyResult CheckPropertyType(std::int32_t id, PropertyType expected);
+
+    ZQCScope* GetScript() const { return m_Script; }
+
+    ZQCHandlerList m_Handlers;
+
+protected:
+    ZQCScope* m_Script { nullptr };
+};

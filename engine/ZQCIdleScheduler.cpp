@@ -1,0 +1,202 @@
+// The idle-time scheduler. No pointer into the queues is kept across a call that runs an action
+// or tells bindings: the queue heads are read again afterwards, and the action a step examines is
+// never deleted by anything but that step.
+#include "engine/ZQCIdleScheduler.h"
+
+#include "engine/ProgramGlobals.h"
+#include "platform/win32/User.h"
+
+ZQCActionQueue::~ZQCActionQueue()
+{
+    while (ZQCAction* action = First())
+        RemoveAction(action);
+}
+
+ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
+{
+    if (!Detach(action))
+        return false;
+    if (action->IsCopy())
+        delete action;
+    return true;
+}
+
+std::int32_t ZQCActionQueue::PurgeDone(const ZQCAction* keep)
+{
+    // Restarts from the head after each removal: a copy's destructor may change the queue.
+    for (;;) {
+        ZQCAction* done = nullptr;
+        for (ZQCAction* action = First(); action != nullptr; action = Next(action)) {
+            if (action != keep && action->IsDone()) {
+                done = action;
+                break;
+            }
+        }
+        if (done == nullptr)
+            return GetCount();
+        RemoveAction(done);
+    }
+}
+
+ZQCIdleScheduler::ZQCIdleScheduler()
+{
+    m_Queues.Append(new ZQCActionQueue);
+}
+
+ZQCIdleScheduler::~ZQCIdleScheduler()
+{
+    m_Current = nullptr;
+    m_Queue = nullptr;
+    m_Queues.RemoveAll();
+    UnbindAll(this);
+}
+
+void ZQCIdleScheduler::Schedule(ZQCAction* action)
+{
+    action->SetDone(false);
+    TopQueue()->Append(action);
+}
+
+void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
+{
+    action->SetDone(false);
+    TopQueue()->Prepend(action);
+}
+
+void ZQCIdleScheduler::PostStep()
+{
+    HWND main = GetMainWindow();
+    if (m_StepPosted || !IsWindow(main))
+        return;
+    if (PostMessageA(main, WM_USER, 0, reinterpret_cast<LPARAM>(this)))
+        m_StepPosted = true;
+}
+
+ZQCBool ZQCIdleScheduler::SelectQueue()
+{
+    for (;;) {
+        m_Queue = TopQueue();
+        const std::int32_t remaining = m_Queue->PurgeDone(m_Current);
+        if (remaining == 0 && m_Queues.GetCount() > 1) {
+            m_Queues.Remove(m_Queue);
+            continue;
+        }
+        break;
+    }
+    BottomQueue()->PurgeDone(m_Current);
+    return m_Queue->GetCount() > 0;
+}
+
+ZQCBool ZQCIdleScheduler::MustWait(ZQCAction* action)
+{
+    if (m_Queue == nullptr)
+        return false;
+    for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue)) {
+        for (ZQCAction* other = queue->Last(); other != nullptr; other = queue->Prev(other)) {
+            if (other->IsRunning() && action->AcceptsRequest(other->GetId(), other->GetResourceKind()))
+                return true;
+        }
+    }
+    return false;
+}
+
+ZQCBool ZQCIdleScheduler::RunAction(ZQCAction* action)
+{
+    if (action == nullptr)
+        return false;
+    action->AddPostBinding(this);
+    return action->Run();
+}
+
+void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
+{
+    if (!action->IsBlocking()) {
+        m_Queue->Detach(action);
+        BottomQueue()->Append(action);
+        return;
+    }
+    auto* top = new ZQCActionQueue;
+    if (!m_Queues.Append(top)) {
+        delete top;
+        return;
+    }
+    ZQCActionQueue* old = m_Queue;
+    old->Detach(action);
+    ScheduleFirst(action);
+    if (old->PurgeDone(m_Current) == 0)
+        m_Queues.Remove(old);
+    m_Queue = top;
+}
+
+void ZQCIdleScheduler::RunStep()
+{
+    if (m_Current != nullptr)
+        return;
+    bool stop = false;
+    while (!stop && SelectQueue()) {
+        m_Current = m_Queue->First();
+        while (m_Current != nullptr) {
+            if (m_Current->IsDone()) {
+                m_Queue->RemoveAction(m_Current);
+                m_Current = m_Queue->First();
+                continue;
+            }
+            if (m_Current->IsRunning() || m_Current->IsPaused()) {
+                if (m_Current->IsBlocking()) {
+                    stop = true;
+                    break;
+                }
+                m_Current = m_Queue->Next(m_Current);
+                if (m_Current == nullptr)
+                    stop = true;
+                continue;
+            }
+            if (MustWait(m_Current)) {
+                stop = true;
+                break;
+            }
+            MoveForRun(m_Current);
+            // Nothing read before the run is used after it: the action may have scheduled, fired
+            // events or flushed.
+            RunAction(m_Current);
+            break;
+        }
+        m_Current = nullptr;
+    }
+    m_StepPosted = false;
+}
+
+void ZQCIdleScheduler::Flush(ZQCObject*)
+{
+    ZQCAction* kept = nullptr;
+    for (;;) {
+        SelectQueue();
+        // The head is detached before its after-bindings hear it and read again afterwards: they
+        // may schedule, select queues or flush again.
+        while (ZQCAction* action = m_Queue->First()) {
+            m_Queue->Detach(action);
+            if (action == m_Current) {
+                kept = action;
+                continue;
+            }
+            action->SetDone(true);
+            if (action->IsCopy())
+                delete action;
+        }
+        if (m_Queues.GetCount() <= 1)
+            break;
+    }
+    if (kept != nullptr)
+        m_Queue->Append(kept);
+    m_StepPosted = false;
+}
+
+void ZQCIdleScheduler::PostNotify(ZQCBinding* binding, ZQCObject* source)
+{
+    if (binding == nullptr || source == nullptr || !binding->IsActionBinding())
+        return;
+    auto* action = dynamic_cast<ZQCAction*>(source);
+    if (action != nullptr && !action->IsCopy())
+        SelectQueue();
+    PostStep();
+}

@@ -1,0 +1,201 @@
+// The idle-time scheduler driven by real WM_USER messages through the frame window: order within
+// a step, blocking actions holding their queue, waiting rules, flushes and nested steps.
+#include "tests/support/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zqtest {
+namespace {
+
+using IdleScheduler = EngineTest;
+using Trace = std::vector<std::string>;
+
+TEST_F(IdleScheduler, InstantActionsRunInSchedulingOrderInOneStepFromThePostedMessage)
+{
+    TraceAction first(1), second(2), third(3);
+    for (TraceAction* action : { &first, &second, &third })
+        ASSERT_TRUE(action->Fire());
+    EXPECT_TRUE(g_Trace.empty()) << "nothing runs inside the firing call";
+    EXPECT_TRUE(Scheduler().IsStepPosted());
+
+    EXPECT_EQ(PumpSteps(), 1) << "one step message for three requests";
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2", "run 3" }));
+    EXPECT_FALSE(Scheduler().IsStepPosted());
+}
+
+TEST_F(IdleScheduler, BlockingActionHoldsItsQueueAndWhatItsEventsScheduleRunsFirst)
+{
+    TraceAction blocking(1, true), older(2), fromItsEvents(3);
+    blocking.m_Playing = true;
+    blocking.Queue(false);
+    older.Queue(false);
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" })) << "the older action waits behind the playing blocking one";
+    EXPECT_EQ(Scheduler().CountQueues(), 2) << "the blocking action got a queue of its own";
+
+    fromItsEvents.Queue(false);
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" })) << "still held while it plays";
+
+    blocking.Finish();
+    EXPECT_TRUE(Scheduler().IsStepPosted()) << "the end of a started action asks for the next step";
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "run 3", "run 2" }));
+    EXPECT_EQ(Scheduler().CountQueues(), 1);
+}
+
+TEST_F(IdleScheduler, RunningNonBlockingActionIsPassedOverAndStopsTheStepAtTheEnd)
+{
+    TraceAction playing(1), later(2);
+    playing.m_Playing = true;
+    playing.Queue(false);
+    PumpSteps();
+    m_Engine->RunScheduler();
+    EXPECT_EQ(PumpSteps(), 1) << "a step over a queue holding only a running action ends";
+
+    later.Queue(false);
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" }));
+
+    playing.Finish();
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" })) << "a finished action is dropped, not run again";
+}
+
+TEST_F(IdleScheduler, IdleActionWaitsWhileARunningActionItAcceptsRequestsFromPlays)
+{
+    TraceAction playing(1), waiter(2);
+    playing.m_Playing = true;
+    waiter.m_WaitsFor = TraceAction::Kind.Get();
+    playing.Queue(false);
+    waiter.Queue(false);
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+
+    playing.Finish();
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" }));
+}
+
+TEST_F(IdleScheduler, FlushDuringAStepKeepsTheActionUnderExaminationAndEndsTheOthers)
+{
+    EndRecorder recorder;
+    TraceAction flushing(1), second(2), third(3);
+    for (TraceAction* action : { &second, &third })
+        action->AddPostBinding(&recorder);
+    TraceAction::s_OnExecute = [this](TraceAction& action) {
+        if (action.m_Tag == 1)
+            m_Engine->NotifyScheduler(nullptr);
+    };
+    for (TraceAction* action : { &flushing, &second, &third })
+        action->Fire();
+    PumpSteps();
+    // The copies of 2 and 3 are made done (their subscribers hear it) and deleted unrun.
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "done 2", "done 3" }));
+    m_Engine->RunScheduler();
+    PumpSteps();
+    EXPECT_EQ(g_Trace.size(), 3u);
+    UnbindAll(&recorder);
+}
+
+TEST_F(IdleScheduler, FlushFromAnAfterBindingWhileFlushingIsSafe)
+{
+    // The subscriber of the first flushed action flushes again, as stopping all media does.
+    class FlushingRecorder : public EndRecorder {
+    public:
+        void PostNotify(ZQCBinding* binding, ZQCObject* source) override
+        {
+            EndRecorder::PostNotify(binding, source);
+            GetEngine()->NotifyScheduler(nullptr);
+        }
+    } recorder;
+    TraceAction blocking(1, true), second(2), third(3);
+    blocking.m_Playing = true;
+    second.AddPostBinding(&recorder);
+    third.AddPostBinding(&recorder);
+    blocking.Fire();
+    PumpSteps();
+    second.Fire();
+    third.Fire();
+    m_Engine->NotifyScheduler(nullptr);
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "done 2", "done 3" }));
+    EXPECT_EQ(Scheduler().CountQueues(), 1);
+    UnbindAll(&recorder);
+}
+
+TEST_F(IdleScheduler, StepMessageDispatchedInsideARunningStepIsRefused)
+{
+    TraceAction pumping(1), next(2);
+    TraceAction::s_OnExecute = [this](TraceAction& action) {
+        if (action.m_Tag != 1)
+            return;
+        // A modal loop inside the action takes a step message meant for the scheduler.
+        PostMessageA(m_Frame, WM_USER, 0, reinterpret_cast<LPARAM>(&Scheduler()));
+        PumpSteps();
+        g_Trace.push_back("pumped");
+    };
+    pumping.Fire();
+    next.Fire();
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1", "pumped", "run 2" }));
+}
+
+TEST_F(IdleScheduler, StepMessageFromAnotherSenderIsIgnored)
+{
+    TraceAction action(1);
+    m_Engine->Schedule(&action);
+    TraceAction stranger(9);
+    PostMessageA(m_Frame, WM_USER, 0, reinterpret_cast<LPARAM>(&stranger));
+    PostMessageA(m_Frame, WM_USER, 0, 0);
+    PumpSteps();
+    EXPECT_TRUE(g_Trace.empty());
+
+    m_Engine->RunScheduler();
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+}
+
+TEST_F(IdleScheduler, WithoutAMainWindowNoStepIsPendingAndTheNextRequestPosts)
+{
+    SetMainWindow(nullptr);
+    TraceAction action(1);
+    action.Fire();
+    EXPECT_FALSE(Scheduler().IsStepPosted());
+    EXPECT_EQ(PumpSteps(), 0);
+
+    SetMainWindow(m_Frame);
+    m_Engine->RunScheduler();
+    EXPECT_TRUE(Scheduler().IsStepPosted());
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+}
+
+TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
+{
+    TraceAction held(1);
+    auto* copy = new TraceAction(2);
+    copy->SetIsCopy(true);
+    {
+        ZQCActionQueue queue;
+        queue.Append(&held);
+        queue.Append(copy);
+        EXPECT_TRUE(queue.RemoveAction(&held));
+        EXPECT_EQ(queue.GetCount(), 1);
+    }
+    // The held action is intact and the copy went with the queue (the leak check would see it).
+    EXPECT_EQ(held.m_Tag, 1);
+}
+
+TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)
+{
+    TraceAction held(1);
+    held.Queue(false);
+    PumpSteps();
+    ASSERT_EQ(held.GetPostBindings().GetCount(), 1) << "the scheduler subscribed to its end";
+    delete m_Engine;
+    m_Engine = nullptr;
+    EXPECT_EQ(held.GetPostBindings().GetCount(), 0);
+}
+
+}
+}

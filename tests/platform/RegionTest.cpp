@@ -1,0 +1,278 @@
+// The rectangle and region model: the Win32 rectangle edge rules, region arithmetic, clip regions
+// of DCs, and window DCs clipped by their parents and by the windows stacked above them.
+#include "platform/core/Region.h"
+#include "platform/core/Screen.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/User.h"
+#include "tests/support/WindowTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+BYTE ScreenPixel(int x, int y)
+{
+    return plat::GetScreen().Row(y)[x];
+}
+
+std::string Describe(const RECT& rc)
+{
+    return std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," + std::to_string(rc.bottom);
+}
+
+long long AreaOf(const plat::Region& region)
+{
+    long long area = 0;
+    for (const RECT& rc : region.Rects())
+        area += static_cast<long long>(rc.right - rc.left) * (rc.bottom - rc.top);
+    return area;
+}
+
+// Pieces never overlap and none is empty.
+void ExpectDisjoint(const plat::Region& region, const char* name)
+{
+    const auto& rects = region.Rects();
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        EXPECT_FALSE(plat::IsEmptyRect(rects[i])) << name;
+        for (std::size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_TRUE(plat::IsEmptyRect(plat::IntersectRects(rects[i], rects[j]))) << name << ": pieces " << i << " and " << j << " overlap";
+    }
+}
+
+constexpr BYTE Black = 0;
+constexpr BYTE White = 255;
+
+}
+
+TEST(Rect, EdgeRulesOfTheWin32Calls)
+{
+    const RECT rc { 10, 10, 20, 20 };
+    struct PointCase {
+        const char* name;
+        POINT pt;
+        BOOL inside;
+    };
+    const PointCase points[] = {
+        { "top-left corner is inside", { 10, 10 }, TRUE },
+        { "last pixel is inside", { 19, 19 }, TRUE },
+        { "right edge is outside", { 20, 15 }, FALSE },
+        { "bottom edge is outside", { 15, 20 }, FALSE },
+    };
+    for (const PointCase& c : points)
+        EXPECT_EQ(PtInRect(&rc, c.pt), c.inside) << c.name;
+
+    RECT out { 1, 2, 3, 4 };
+    const RECT touching { 20, 10, 30, 20 };
+    EXPECT_FALSE(IntersectRect(&out, &rc, &touching)) << "rectangles sharing only an edge do not meet";
+    EXPECT_EQ(Describe(out), "0,0,0,0");
+    const RECT overlapping { 15, 5, 30, 12 };
+    EXPECT_TRUE(IntersectRect(&out, &rc, &overlapping));
+    EXPECT_EQ(Describe(out), "15,10,20,12");
+
+    const RECT empty { 50, 50, 50, 60 };
+    EXPECT_TRUE(IsRectEmpty(&empty));
+    EXPECT_TRUE(UnionRect(&out, &rc, &empty));
+    EXPECT_EQ(Describe(out), "10,10,20,20") << "an empty rectangle adds nothing to a union";
+    EXPECT_FALSE(UnionRect(&out, &empty, &empty));
+
+    RECT moved = rc;
+    OffsetRect(&moved, -5, 3);
+    InflateRect(&moved, 2, -1);
+    EXPECT_EQ(Describe(moved), "3,14,17,22");
+    EXPECT_FALSE(EqualRect(&moved, &rc));
+    EXPECT_TRUE(EqualRect(&rc, &rc));
+}
+
+TEST(Region, ArithmeticKeepsPiecesDisjointAndAreasRight)
+{
+    // A plate with a hole, then pieces added over the hole's edge: the pieces never overlap and
+    // the areas add up, however the region was built.
+    plat::Region plate(RECT { 0, 0, 100, 100 });
+    plate.Subtract(RECT { 40, 40, 60, 60 });
+    ExpectDisjoint(plate, "plate with hole");
+    EXPECT_EQ(AreaOf(plate), 100 * 100 - 20 * 20);
+    EXPECT_FALSE(plate.Contains(POINT { 50, 50 }));
+    EXPECT_TRUE(plate.Contains(POINT { 39, 50 }));
+    EXPECT_EQ(plate.Complexity(), COMPLEXREGION);
+
+    plate.Add(RECT { 30, 30, 50, 50 });
+    ExpectDisjoint(plate, "plate with a patch");
+    EXPECT_EQ(AreaOf(plate), 100 * 100 - 20 * 20 + 10 * 10);
+
+    plat::Region other(RECT { 90, 90, 120, 120 });
+    plat::Region both = plate;
+    both.Xor(other);
+    ExpectDisjoint(both, "xor");
+    EXPECT_EQ(AreaOf(both), AreaOf(plate) + 30 * 30 - 2 * 10 * 10);
+
+    plate.Intersect(RECT { 0, 0, 10, 10 });
+    EXPECT_EQ(plate.Complexity(), SIMPLEREGION);
+    EXPECT_EQ(Describe(plate.Bounds()), "0,0,10,10");
+    EXPECT_TRUE(plate.SameArea(plat::Region(RECT { 0, 0, 10, 10 })));
+}
+
+TEST(Region, CombineRgnAndBoxes)
+{
+    HRGN a = CreateRectRgn(0, 0, 10, 10);
+    HRGN b = CreateRectRgn(5, 5, 15, 15);
+    HRGN result = CreateRectRgn(0, 0, 0, 0);
+    RECT box {};
+    struct Case {
+        const char* name;
+        int mode;
+        int complexity;
+        const char* box;
+    };
+    const Case cases[] = {
+        { "copy", RGN_COPY, SIMPLEREGION, "0,0,10,10" },
+        { "and", RGN_AND, SIMPLEREGION, "5,5,10,10" },
+        { "or", RGN_OR, COMPLEXREGION, "0,0,15,15" },
+        { "xor", RGN_XOR, COMPLEXREGION, "0,0,15,15" },
+        { "diff", RGN_DIFF, COMPLEXREGION, "0,0,10,10" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CombineRgn(result, a, b, c.mode), c.complexity) << c.name;
+        EXPECT_EQ(GetRgnBox(result, &box), c.complexity) << c.name;
+        EXPECT_EQ(Describe(box), c.box) << c.name;
+    }
+    EXPECT_FALSE(PtInRegion(result, 7, 7)) << "the difference leaves the common part out";
+    EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), COMPLEXREGION) << "the destination may be an operand";
+    EXPECT_TRUE(SetRectRgn(a, 3, 3, 1, 1));
+    EXPECT_EQ(GetRgnBox(a, &box), SIMPLEREGION);
+    EXPECT_EQ(Describe(box), "1,1,3,3");
+    EXPECT_EQ(CombineRgn(result, nullptr, b, RGN_COPY), ERROR);
+    EXPECT_EQ(GetObjectType(a), OBJ_REGION);
+    for (HRGN region : { a, b, result })
+        DeleteObject(region);
+}
+
+TEST(ClipRegion, TheDcKeepsACopyAndNullUnclips)
+{
+    plat::InitialiseScreen(640, 480);
+    HDC dc = GetDC(nullptr);
+    HRGN region = CreateRectRgn(10, 10, 20, 20);
+    HRGN second = CreateRectRgn(30, 10, 40, 20);
+    CombineRgn(region, region, second, RGN_OR);
+    EXPECT_EQ(SelectClipRgn(dc, region), COMPLEXREGION);
+    // Changing or deleting the region afterwards changes nothing in the DC.
+    SetRectRgn(region, 0, 0, 1, 1);
+    DeleteObject(region);
+    const RECT everything { 0, 0, 640, 480 };
+    FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(ScreenPixel(10, 10), White);
+    EXPECT_EQ(ScreenPixel(35, 15), White);
+    EXPECT_EQ(ScreenPixel(25, 15), Black) << "the gap between the two pieces stays";
+    EXPECT_EQ(ScreenPixel(0, 0), Black);
+    RECT box {};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_EQ(Describe(box), "10,10,40,20");
+
+    EXPECT_EQ(SelectClipRgn(dc, nullptr), SIMPLEREGION);
+    FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(ScreenPixel(25, 15), White);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(second);
+}
+
+class WindowClip : public zqtest::PlatformTest {
+protected:
+    void Fill(HWND hwnd, COLORREF colour)
+    {
+        HDC dc = GetDC(hwnd);
+        HBRUSH brush = CreateSolidBrush(colour);
+        const RECT everything { -1000, -1000, 1000, 1000 };
+        FillRect(dc, &everything, brush);
+        DeleteObject(brush);
+        ReleaseDC(hwnd, dc);
+    }
+};
+
+TEST_F(WindowClip, ADcNeverPaintsOverItsParentsEdgeOrAWindowAbove)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND page = TopLevel(100, 100, 200, 200);
+    HWND panel = Child(page, 1, 150, 150, 100, 100);
+    HWND popup = TopLevel(120, 120, 40, 40);
+    ASSERT_TRUE(page && panel && popup);
+
+    Fill(panel, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(260, 260), White) << "inside the panel and the page";
+    EXPECT_EQ(ScreenPixel(300, 260), Black) << "past the page's right edge the panel is cut off";
+    Fill(page, RGB(255, 0, 0));
+    EXPECT_EQ(ScreenPixel(130, 130), Black) << "the pop-up above the page is never painted over";
+    EXPECT_EQ(ScreenPixel(170, 130), 249);
+
+    // Moving the pop-up away, or hiding it, opens the area up for the page's next drawing.
+    SetWindowPos(popup, nullptr, 400, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    HDC dc = GetDC(page);
+    Fill(page, RGB(0, 0, 255));
+    EXPECT_EQ(ScreenPixel(130, 130), 252) << "the old place of the pop-up belongs to the page again";
+    EXPECT_EQ(ScreenPixel(410, 10), Black) << "and the new place is cut out";
+    ShowWindow(popup, SW_HIDE);
+    // A DC handed out before the change follows it too.
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all { 0, 0, 640, 480 };
+    FillRect(dc, &all, white);
+    ReleaseDC(page, dc);
+    EXPECT_EQ(ScreenPixel(299, 299), White);
+    EXPECT_EQ(ScreenPixel(300, 300), Black);
+    DeleteObject(white);
+}
+
+TEST_F(WindowClip, ClipChildrenAndClipSiblingsFollowTheStyles)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND parent = TopLevel(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND below = Child(parent, 1, 0, 0, 100, 100);
+    HWND above = Child(parent, 2, 50, 50, 100, 100);
+    ASSERT_TRUE(parent && below && above);
+    // Children are created on top, so `above` is over `below`.
+    Fill(parent, RGB(255, 0, 0));
+    EXPECT_EQ(ScreenPixel(10, 10), Black) << "a parent that clips its children leaves them alone";
+    EXPECT_EQ(ScreenPixel(190, 10), 249);
+
+    Fill(below, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(60, 60), White) << "without WS_CLIPSIBLINGS a child draws over a sibling";
+    SetWindowLongPtrA(below, GWL_STYLE, GetWindowLongPtrA(below, GWL_STYLE) | WS_CLIPSIBLINGS);
+    Fill(above, RGB(0, 0, 255));
+    Fill(below, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(60, 60), 252) << "with it the sibling above is cut out";
+    EXPECT_EQ(ScreenPixel(10, 10), White);
+}
+
+TEST_F(WindowClip, TheUpdateRegionRepaintsOnlyItsPieces)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND hwnd = TopLevel(0, 0, 100, 100);
+    ASSERT_NE(hwnd, nullptr);
+    ValidateRect(hwnd, nullptr);
+    const RECT first { 0, 0, 10, 10 };
+    const RECT second { 50, 50, 60, 60 };
+    InvalidateRect(hwnd, &first, FALSE);
+    InvalidateRect(hwnd, &second, FALSE);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetUpdateRgn(hwnd, update, FALSE), COMPLEXREGION);
+    EXPECT_FALSE(PtInRegion(update, 30, 30)) << "the space between two invalid areas is not invalid";
+    RECT box {};
+    GetUpdateRect(hwnd, &box, FALSE);
+    EXPECT_EQ(Describe(box), "0,0,60,60");
+
+    PAINTSTRUCT paint {};
+    HDC dc = BeginPaint(hwnd, &paint);
+    EXPECT_EQ(Describe(paint.rcPaint), "0,0,60,60");
+    const RECT all { 0, 0, 100, 100 };
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EndPaint(hwnd, &paint);
+    EXPECT_EQ(ScreenPixel(5, 5), White);
+    EXPECT_EQ(ScreenPixel(55, 55), White);
+    EXPECT_EQ(ScreenPixel(30, 30), Black);
+
+    InvalidateRect(hwnd, &all, FALSE);
+    ValidateRgn(hwnd, update);
+    EXPECT_EQ(GetUpdateRgn(hwnd, update, FALSE), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(update, 30, 30));
+    EXPECT_FALSE(PtInRegion(update, 5, 5));
+    DeleteObject(update);
+}
