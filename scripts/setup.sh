@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2
+    shapelib
 )
 
 missing=()
