@@ -281,6 +281,8 @@ bool ZQCDbfFile::WriteBytes(const std::uint8_t* data, std::uint64_t count)
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
+    if (count == 0)
+        return true;
     if (m_Position + count > kMaxOffset + 1) {
         SetLastError(ERROR_DISK_FULL);
         return false;

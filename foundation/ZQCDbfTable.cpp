@@ -17,6 +17,10 @@ constexpr std::size_t kDescriptorSize = 32;
 constexpr std::uint8_t kDescriptorEnd = 0x0D;
 constexpr std::uint8_t kEndOfFile = 0x1A;
 constexpr std::uint16_t kMaxFields = 255;
+constexpr std::uint16_t kMaxHeaderLength = 8191;
+// A table this engine creates must open again: 254 descriptors are the most whose header stays
+// within the header length that opening accepts.
+constexpr std::uint16_t kMaxCreatedFields = (kMaxHeaderLength - 33) / 32;
 constexpr std::size_t kMemoHeaderSize = 2024;
 constexpr std::uint32_t kMemoBlockSize = 2048;
 constexpr std::uint32_t kMaxMemoBlock = 65536;
@@ -267,7 +271,7 @@ std::int16_t ZQCDbfTable::OpenExisting(const char* name, int bufferSize)
     if (m_DataFile.ReadAt(0, header, kHeaderSize, 1) != 0)
         return Fail(kDbfDamaged);
     const std::uint16_t headerLength = ReadLe16(header + 8);
-    if (headerLength < kHeaderSize + 1 || headerLength > 8191)
+    if (headerLength < kHeaderSize + 1 || headerLength > kMaxHeaderLength)
         return Fail(kDbfDamaged);
     m_Version = header[0];
     m_Year = header[1];
@@ -368,7 +372,7 @@ std::int16_t ZQCDbfTable::Create(const char* name, const char* specification)
         return Fail(status);
     if (parsed.count < 2)
         return Fail(kDbfBadArgument);
-    const std::uint16_t fieldCount = static_cast<std::uint16_t>(std::min<std::size_t>(parsed.count, kMaxFields));
+    const std::uint16_t fieldCount = static_cast<std::uint16_t>(std::min<std::size_t>(parsed.count, kMaxCreatedFields));
     const std::uint16_t headerLength = static_cast<std::uint16_t>(kDescriptorSize * fieldCount + kHeaderSize + 1);
 
     if (m_DataFile.Open(name, "DBF", kDbfModeCreate, kDataBuffer) != 0)
@@ -518,9 +522,7 @@ std::int16_t ZQCDbfTable::WriteCurrent(const ZQCDbfRecord& record)
 
 std::int16_t ZQCDbfTable::AppendRecord(const ZQCDbfRecord& record)
 {
-    if (m_Error == kDbfNotOpenOrEmpty)
-        m_Error = 0;
-    if (m_Error != 0)
+    if (m_Error != 0 && m_Error != kDbfNotOpenOrEmpty)
         return m_Error;
     // A record object that failed must not be stored as if it held what the caller set.
     if (record.GetStatus() != 0)
@@ -529,6 +531,7 @@ std::int16_t ZQCDbfTable::AppendRecord(const ZQCDbfRecord& record)
         return kDbfNotOpenOrEmpty;
     if (record.GetRecordLength() != m_RecordLength || !record.GetImage())
         return kDbfBadArgument;
+    m_Error = 0;
     if (m_RecordCount == 0xFFFFFFFF)
         return Fail(kDbfWriteFailed);
     if (m_DataFile.Lock() != 0)

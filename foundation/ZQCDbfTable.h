@@ -44,9 +44,10 @@ public:
     ~ZQCDbfTable() override;
 
     // Opens name.DBF when openExisting is set and the file can be read; otherwise creates it from
-    // the specification ("PAGE:C8|OFFSET:N10", any letter case), which needs 2 to 255 well-formed
-    // fields (kDbfBadArgument otherwise, with nothing created). bufferSize is the data file's
-    // stream buffer when an existing table is opened.
+    // the specification ("PAGE:C8|OFFSET:N10", any letter case), which needs at least 2
+    // well-formed fields (kDbfBadArgument otherwise, with nothing created); fields past the 254th,
+    // whose header would be longer than opening accepts, are left out. bufferSize is the data
+    // file's stream buffer when an existing table is opened.
     std::int16_t Open(const char* name, const char* specification, int bufferSize, ZQCBool openExisting);
     // When the status is 0 writes the header and closes the data file (deleting it when asked);
     // with any other status the files stay open until the table is opened again or destroyed. The
