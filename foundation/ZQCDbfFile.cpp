@@ -314,34 +314,34 @@ bool ZQCDbfFile::WriteBytes(const std::uint8_t* data, std::uint64_t count)
     return true;
 }
 
-std::int16_t ZQCDbfFile::Read(void* data, std::size_t size, std::size_t count)
+// The byte count of count items of size bytes; false, with the last error, when no file is open
+// or the count does not fit.
+bool ZQCDbfFile::TransferSize(std::size_t size, std::size_t count, std::uint64_t& bytes) const
 {
     if (!IsOpen()) {
         SetLastError(ERROR_INVALID_HANDLE);
-        return Fail();
+        return false;
     }
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
+    bytes = static_cast<std::uint64_t>(size) * count;
     if (count != 0 && bytes / count != size) {
         SetLastError(ERROR_INVALID_PARAMETER);
-        return Fail();
+        return false;
     }
-    if (!ReadBytes(static_cast<std::uint8_t*>(data), bytes))
+    return true;
+}
+
+std::int16_t ZQCDbfFile::Read(void* data, std::size_t size, std::size_t count)
+{
+    std::uint64_t bytes = 0;
+    if (!TransferSize(size, count, bytes) || !ReadBytes(static_cast<std::uint8_t*>(data), bytes))
         return Fail();
     return m_Status = 0;
 }
 
 std::int16_t ZQCDbfFile::Write(const void* data, std::size_t size, std::size_t count)
 {
-    if (!IsOpen()) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return Fail();
-    }
-    const std::uint64_t bytes = static_cast<std::uint64_t>(size) * count;
-    if (count != 0 && bytes / count != size) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return Fail();
-    }
-    if (!WriteBytes(static_cast<const std::uint8_t*>(data), bytes))
+    std::uint64_t bytes = 0;
+    if (!TransferSize(size, count, bytes) || !WriteBytes(static_cast<const std::uint8_t*>(data), bytes))
         return Fail();
     return m_Status = 0;
 }

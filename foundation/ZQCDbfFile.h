@@ -86,6 +86,7 @@ private:
     enum class BufferUse { Empty, Reading, Writing };
 
     std::int16_t Fail() { return m_Status = MapSystemError(); }
+    bool TransferSize(std::size_t size, std::size_t count, std::uint64_t& bytes) const;
     bool FlushPending();
     bool Fill();
     bool ReadBytes(std::uint8_t* data, std::uint64_t count);

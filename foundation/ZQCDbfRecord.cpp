@@ -127,13 +127,10 @@ std::int32_t ZQCDbfField::GetLong() const
 
 std::uint8_t* ZQCDbfField::GetData() const
 {
-    char type;
-    std::uint8_t* data = nullptr;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (m_Status != 0 || m_Record->FieldInfo(m_Index, type, data, length, decimals) != 0)
+    DbfFieldView field;
+    if (m_Status != 0 || m_Record->FieldInfo(m_Index, field) != 0)
         return nullptr;
-    return data;
+    return field.data;
 }
 
 ZQCDbfRecord::ZQCDbfRecord() = default;
@@ -179,7 +176,7 @@ std::int16_t ZQCDbfRecord::Attach(ZQCDbfTable* table)
     return m_Status;
 }
 
-std::int16_t ZQCDbfRecord::FieldInfo(std::int32_t index, char& type, std::uint8_t*& data, std::uint16_t& length, std::uint8_t& decimals) const
+std::int16_t ZQCDbfRecord::FieldInfo(std::int32_t index, DbfFieldView& view) const
 {
     if (!m_Table || !m_Image)
         return kDbfNoTable;
@@ -191,18 +188,18 @@ std::int16_t ZQCDbfRecord::FieldInfo(std::int32_t index, char& type, std::uint8_
     if (index < 0 || index > 0xFFFF || !m_Table->DescribeField(static_cast<std::uint16_t>(index), field)
         || field.offset + field.length > m_RecordLength)
         return kDbfBadField;
-    type = field.type;
-    data = m_Image.get() + field.offset;
-    length = field.length;
-    decimals = field.decimals;
+    view.type = field.type;
+    view.data = m_Image.get() + field.offset;
+    view.length = field.length;
+    view.decimals = field.decimals;
     return 0;
 }
 
-std::int16_t ZQCDbfRecord::FieldForWrite(std::int32_t index, char& type, std::uint8_t*& data, std::uint16_t& length, std::uint8_t& decimals)
+std::int16_t ZQCDbfRecord::FieldForWrite(std::int32_t index, DbfFieldView& field)
 {
     if (m_Status != 0)
         return m_Status;
-    if (const std::int16_t status = FieldInfo(index, type, data, length, decimals); status != 0)
+    if (const std::int16_t status = FieldInfo(index, field); status != 0)
         return Fail(status);
     return 0;
 }
@@ -240,11 +237,8 @@ std::int16_t ZQCDbfRecord::FindField(const char* name, std::int32_t& index) cons
 
 ZQCDbfField ZQCDbfRecord::Field(std::int32_t index)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    return ZQCDbfField(index, this, FieldInfo(index, type, data, length, decimals));
+    DbfFieldView field;
+    return ZQCDbfField(index, this, FieldInfo(index, field));
 }
 
 ZQCDbfField ZQCDbfRecord::FieldByName(const char* name)
@@ -257,37 +251,34 @@ ZQCDbfField ZQCDbfRecord::FieldByName(const char* name)
 
 std::int16_t ZQCDbfRecord::SetEmpty(std::int32_t index)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (const std::int16_t status = FieldForWrite(index, type, data, length, decimals); status != 0)
+    DbfFieldView field;
+    if (const std::int16_t status = FieldForWrite(index, field); status != 0)
         return status;
-    switch (type) {
+    switch (field.type) {
     case 'N': {
         char text[kNumberText];
         std::size_t used = 0;
-        if (FormatNumber(0.0, length, decimals, text, used) && used <= length) {
-            std::memcpy(data, text, used);
+        if (FormatNumber(0.0, field.length, field.decimals, text, used) && used <= field.length) {
+            std::memcpy(field.data, text, used);
         } else {
-            std::memset(data, ' ', length);
-            if (length > 0)
-                data[length - 1] = '0';
+            std::memset(field.data, ' ', field.length);
+            if (field.length > 0)
+                field.data[field.length - 1] = '0';
         }
         break;
     }
     case 'D':
-        FillText(data, length, "19000101");
+        FillText(field.data, field.length, "19000101");
         break;
     case 'L':
-        FillText(data, length, "F");
+        FillText(field.data, field.length, "F");
         break;
     case 'M':
     case 'G':
-        FillText(data, length, "0000000000");
+        FillText(field.data, field.length, "0000000000");
         break;
     default:
-        std::memset(data, ' ', length);
+        std::memset(field.data, ' ', field.length);
         break;
     }
     NoteSet(index);
@@ -296,32 +287,29 @@ std::int16_t ZQCDbfRecord::SetEmpty(std::int32_t index)
 
 std::int16_t ZQCDbfRecord::StoreNumber(std::int32_t index, double value, bool packedDate)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (const std::int16_t status = FieldForWrite(index, type, data, length, decimals); status != 0)
+    DbfFieldView field;
+    if (const std::int16_t status = FieldForWrite(index, field); status != 0)
         return status;
     if (value == 0)
         return SetEmpty(index);
     char text[kNumberText];
     std::size_t used = 0;
-    if (type == 'L') {
+    if (field.type == 'L') {
         text[0] = 'T';
         used = 1;
-    } else if (packedDate && type == 'D') {
+    } else if (packedDate && field.type == 'D') {
         const auto packed = static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
         const unsigned year = packed >> 16;
         const unsigned month = (packed >> 8) & 0xFF;
         const unsigned day = packed & 0xFF;
         const int written = std::snprintf(text, sizeof text, "%04u%02u%02u", year, month, day);
         used = written > 0 ? static_cast<std::size_t>(written) : 0;
-    } else if (!FormatNumber(value, length, decimals, text, used)) {
+    } else if (!FormatNumber(value, field.length, field.decimals, text, used)) {
         return Fail(kDbfOutOfRange);
     }
-    if (used > length)
+    if (used > field.length)
         return Fail(kDbfOutOfRange);
-    std::memcpy(data, text, used);
+    std::memcpy(field.data, text, used);
     NoteSet(index);
     return 0;
 }
@@ -343,57 +331,48 @@ std::int16_t ZQCDbfRecord::SetDoubleAt(std::int32_t index, double value)
 
 std::int16_t ZQCDbfRecord::PutStringAt(std::int32_t index, const char* text)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (const std::int16_t status = FieldForWrite(index, type, data, length, decimals); status != 0)
+    DbfFieldView field;
+    if (const std::int16_t status = FieldForWrite(index, field); status != 0)
         return status;
     if (!text || !*text)
         return SetEmpty(index);
-    if (type == 'N') {
+    if (field.type == 'N') {
         double value = 0;
         if (!ParseDouble(text, value))
             return Fail(kDbfOutOfRange);
         return SetDoubleAt(index, value);
     }
-    FillText(data, length, text);
+    FillText(field.data, field.length, text);
     NoteSet(index);
     return 0;
 }
 
 std::int16_t ZQCDbfRecord::GetStringAt(std::int32_t index, char* buffer, std::size_t length)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t fieldLength;
-    std::uint8_t decimals;
-    if (const std::int16_t status = FieldForWrite(index, type, data, fieldLength, decimals); status != 0)
+    DbfFieldView field;
+    if (const std::int16_t status = FieldForWrite(index, field); status != 0)
         return status;
     if (length == 0)
         return Fail(kDbfNoRoom);
     if (!buffer)
         return Fail(kDbfBadArgument);
-    const std::size_t count = std::min<std::size_t>(length, fieldLength);
-    std::memcpy(buffer, data, count);
+    const std::size_t count = std::min<std::size_t>(length, field.length);
+    std::memcpy(buffer, field.data, count);
     buffer[count] = '\0';
     return 0;
 }
 
 std::int16_t ZQCDbfRecord::GetIntAt(std::int32_t index, std::int32_t& value)
 {
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (const std::int16_t status = FieldForWrite(index, type, data, length, decimals); status != 0)
+    DbfFieldView field;
+    if (const std::int16_t status = FieldForWrite(index, field); status != 0)
         return status;
-    if (type == 'L') {
-        value = length > 0 && data[0] == 'F' ? 0 : 1;
+    if (field.type == 'L') {
+        value = field.length > 0 && field.data[0] == 'F' ? 0 : 1;
         return 0;
     }
     std::int32_t parsed = 0;
-    if (!ParseInteger(data, std::min<std::size_t>(length, 32), parsed))
+    if (!ParseInteger(field.data, std::min<std::size_t>(field.length, 32), parsed))
         return Fail(kDbfOutOfRange);
     value = parsed;
     return 0;

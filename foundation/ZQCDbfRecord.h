@@ -12,6 +12,14 @@
 
 class ZQCDbfRecord;
 
+// Where a field lies in a record object's image.
+struct DbfFieldView {
+    char type { 'C' };
+    std::uint8_t* data { nullptr };
+    std::uint16_t length { 0 };
+    std::uint8_t decimals { 0 };
+};
+
 // One field of a record object. Its status is 0 when it names a field; a setter does nothing once
 // the status is not 0, and otherwise the status is that of the last setter.
 class ZQCDbfField {
@@ -74,7 +82,7 @@ public:
     std::int16_t FindField(const char* name, std::int32_t& index) const;
     // The field's type, bytes in the image, length and decimals. The record must be bound
     // (kDbfNoTable), the table's status 0 or kDbfNotOpenOrEmpty, the index a field (kDbfBadField).
-    std::int16_t FieldInfo(std::int32_t index, char& type, std::uint8_t*& data, std::uint16_t& length, std::uint8_t& decimals) const;
+    std::int16_t FieldInfo(std::int32_t index, DbfFieldView& field) const;
 
     // The field's empty value: spaces (C), zero in its number format (N), "19000101" (D), "F"
     // (L), "0000000000" (M, G).
@@ -99,7 +107,7 @@ public:
 
 private:
     std::int16_t Fail(std::int16_t status) { return m_Status = status; }
-    std::int16_t FieldForWrite(std::int32_t index, char& type, std::uint8_t*& data, std::uint16_t& length, std::uint8_t& decimals);
+    std::int16_t FieldForWrite(std::int32_t index, DbfFieldView& field);
     std::int16_t StoreNumber(std::int32_t index, double value, bool packedDate);
     void NoteSet(std::int32_t index);
     void Unbind();

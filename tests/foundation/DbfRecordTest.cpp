@@ -28,13 +28,10 @@ std::string FieldBytes(ZQCDbfRecord& record, const char* name)
     std::int32_t index = -1;
     if (record.FindField(name, index) != 0)
         return "<no field>";
-    char type;
-    std::uint8_t* data;
-    std::uint16_t length;
-    std::uint8_t decimals;
-    if (record.FieldInfo(index, type, data, length, decimals) != 0)
+    DbfFieldView field;
+    if (record.FieldInfo(index, field) != 0)
         return "<no info>";
-    return std::string(reinterpret_cast<const char*>(data), length);
+    return std::string(reinterpret_cast<const char*>(field.data), field.length);
 }
 
 class DbfRecordTest : public ::testing::Test {
