@@ -9,6 +9,7 @@ packages=(
     libpng-dev zlib1g-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
     xvfb xauth
+    shapelib
 )
 
 missing=()

@@ -338,10 +338,11 @@ DWORD ErrorFromErrno(int error)
         return ERROR_TOO_MANY_OPEN_FILES;
     case EACCES:
     case EPERM:
-    case EROFS:
     case EISDIR:
     case ETXTBSY:
         return ERROR_ACCESS_DENIED;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
     case EEXIST:
         return ERROR_ALREADY_EXISTS;
     case ENXIO:

@@ -46,7 +46,7 @@ std::optional<std::string> ResolvePath(std::string_view windowsPath, ResolveFor 
 std::optional<std::string> FullWindowsPath(std::string_view windowsPath);
 
 // The Win32 error for a host errno value (ENOENT is ERROR_FILE_NOT_FOUND, EMFILE
-// ERROR_TOO_MANY_OPEN_FILES, EACCES ERROR_ACCESS_DENIED, a missing device ERROR_BAD_UNIT, ...).
+// ERROR_TOO_MANY_OPEN_FILES, EACCES ERROR_ACCESS_DENIED, EROFS ERROR_WRITE_PROTECT, a missing device ERROR_BAD_UNIT, ...).
 DWORD ErrorFromErrno(int error);
 
 // True when the path names the root of a drive or of a share; no file is looked at.

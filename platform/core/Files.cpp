@@ -28,6 +28,7 @@ namespace plat {
 struct OpenHandleEntry {
     HostFile file;
     HostReplacement replacement;
+    bool readOnly = false;
 
     HostFile& Host() { return replacement.IsOpen() ? replacement.File() : file; }
 };
@@ -43,6 +44,7 @@ struct FileState {
     std::unordered_map<HFILE, OpenHandleEntry> files;
     std::unordered_map<std::intptr_t, DirectorySearch> searches;
     WORD injectedOpenError = 0;
+    WORD injectedWriteOpenError = 0;
     UINT errorMode = 0;
 };
 
@@ -105,7 +107,9 @@ HFILE OpenHandle(LPCSTR name, UINT style)
     if (!host)
         return HFILE_ERROR;
     plat::OpenHandleEntry entry;
-    entry.file = plat::HostFile::Open(*host, create ? plat::HostOpen::Create : HostAccess(style));
+    const plat::HostOpen access = create ? plat::HostOpen::Create : HostAccess(style);
+    entry.file = plat::HostFile::Open(*host, access);
+    entry.readOnly = access == plat::HostOpen::Read;
     if (!entry.file.IsOpen())
         return HFILE_ERROR;
     return AddFile(std::move(entry));
@@ -166,6 +170,7 @@ void FillFindData(const plat::DirectorySearch& search, const std::string& name, 
 namespace plat {
 
 void InjectOpenFileError(WORD errorCode) { State().injectedOpenError = errorCode; }
+void InjectWriteOpenError(WORD errorCode) { State().injectedWriteOpenError = errorCode; }
 
 HFILE CreateReplacementFile(LPCSTR fileName)
 {
@@ -208,6 +213,11 @@ HFILE OpenFile(LPCSTR fileName, LPOFSTRUCT reOpenBuff, UINT style)
     }
     if (style & OF_PARSE)
         return 0;
+    const bool wantsWrite = (style & OF_CREATE) || (style & 0x3) == OF_WRITE || (style & 0x3) == OF_READWRITE;
+    if (wantsWrite && !(style & (OF_DELETE | OF_EXIST))) {
+        if (const WORD code = std::exchange(State().injectedWriteOpenError, WORD { 0 }))
+            return FailOpen(info, code);
+    }
     if (style & (OF_DELETE | OF_EXIST)) {
         std::optional<std::string> host = plat::ResolvePath(fileName, plat::ResolveFor::Existing);
         if (!host)
@@ -368,6 +378,28 @@ DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh)
         return INVALID_FILE_SIZE;
     }
     return GetFileSize(static_cast<HFILE>(reinterpret_cast<std::uintptr_t>(file)), sizeHigh);
+}
+
+BOOL SetEndOfFile(HFILE file)
+{
+    plat::OpenHandleEntry* entry = EntryOf(file);
+    if (!entry)
+        return FALSE;
+    if (entry->readOnly) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    const long long position = entry->Host().Seek(0, SEEK_CUR);
+    return position >= 0 && entry->Host().Resize(position) ? TRUE : FALSE;
+}
+
+BOOL SetEndOfFile(HANDLE file)
+{
+    if (!plat::IsHandleOfKind(file, plat::HandleKind::Kernel)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return SetEndOfFile(static_cast<HFILE>(reinterpret_cast<std::uintptr_t>(file)));
 }
 
 UINT SetErrorMode(UINT mode)

@@ -189,6 +189,19 @@ long long HostFile::Size() const
     return info.st_size;
 }
 
+bool HostFile::Resize(long long size)
+{
+    if (size < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return false;
+    }
+    while (::ftruncate(m_Descriptor, static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR)
+            return FailFromErrno();
+    }
+    return true;
+}
+
 bool HostFile::Sync()
 {
     if (TakeFault(HostFileFault::Sync) || ::fsync(m_Descriptor) != 0)

@@ -54,6 +54,8 @@ public:
     long long Seek(long long offset, int whence);
     // The file's size, or -1.
     long long Size() const;
+    // Cuts or extends (with zero bytes) the file to size bytes; the position does not move.
+    [[nodiscard]] bool Resize(long long size);
     // Flushes the file's bytes to the disk.
     [[nodiscard]] bool Sync();
     // Closes the file; false when the host reported an error on the way (a write it had deferred).

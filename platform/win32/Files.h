@@ -66,6 +66,12 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
 DWORD GetFileSize(HFILE file, LPDWORD sizeHigh);
 
+// Cuts or extends the file at its current position. The program passes the HFILE from OpenFile,
+// cast to a HANDLE or as it stands. FALSE, with the last error, for a handle that is not open or
+// a file opened only for reading (ERROR_ACCESS_DENIED).
+BOOL SetEndOfFile(HANDLE file);
+BOOL SetEndOfFile(HFILE file);
+
 // The error mode is kept and answered; the layer shows no system boxes in any mode.
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
@@ -154,6 +160,10 @@ namespace plat {
 // Makes the next OpenFile fail with the given nErrCode (the CD-ROM codes 101 to 104 arise only
 // this way); 0 cancels.
 void InjectOpenFileError(WORD errorCode);
+// Makes the next OpenFile that asks for write access (OF_WRITE, OF_READWRITE or OF_CREATE) fail
+// with the given nErrCode, as a write-protected file would (5 is access denied); opens for reading
+// go through meanwhile. 0 cancels.
+void InjectWriteOpenError(WORD errorCode);
 
 // Creates a file that takes the place of the named one when _lclose closes it: the bytes go to a
 // temporary file beside it, and the close flushes them to the disk and renames the file over the
