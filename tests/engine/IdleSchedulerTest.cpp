@@ -186,6 +186,39 @@ TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
     EXPECT_EQ(held.m_Tag, 1);
 }
 
+// A control's held action goes with the control (its page closes) while it still waits behind a
+// playing blocking action, or when the control hears of its end from a flush.
+TEST_F(IdleScheduler, HeldActionDeletedByItsHolderLeavesTheQueues)
+{
+    class DeletingHolder : public ZQCEngineObject {
+    public:
+        void PostNotify(ZQCBinding*, ZQCObject* source) override { delete static_cast<TraceAction*>(source); }
+    } holder;
+    for (const bool deletedAtItsEnd : { false, true }) {
+        SCOPED_TRACE(deletedAtItsEnd ? "deleted by its end subscriber during a flush" : "deleted while waiting");
+        g_Trace.clear();
+        TraceAction blocking(1, true);
+        blocking.m_Playing = true;
+        blocking.Queue(false);
+        PumpSteps();
+        auto* held = new TraceAction(2);
+        held->Queue(false);
+        PumpSteps();
+        if (deletedAtItsEnd) {
+            held->AddPostBinding(&holder);
+            m_Engine->NotifyScheduler(nullptr);
+        } else {
+            delete held;
+            blocking.Finish();
+            PumpSteps();
+        }
+        EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+        m_Engine->NotifyScheduler(nullptr);
+        EXPECT_EQ(Scheduler().CountQueues(), 1);
+    }
+    UnbindAll(&holder);
+}
+
 TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)
 {
     TraceAction held(1);
