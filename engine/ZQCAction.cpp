@@ -116,9 +116,11 @@ ZQCBool ZQCAction::Run()
     m_Running = false;
     if (!result)
         m_Failed = true;
+    // The answer is settled before the end is told: a holder that hears it may delete its action.
+    const ZQCBool succeeded = !m_Failed;
     if (m_Failed || !IsRunning())
         SetDone(true);
-    return !m_Failed;
+    return succeeded;
 }
 
 ZQCBool ZQCAction::AddPostBinding(ZQCEngineObject* target) { return AddBinding(m_PostBindings, target, false); }
