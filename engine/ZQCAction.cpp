@@ -4,6 +4,7 @@
 
 #include "engine/ActionFactory.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCIdleScheduler.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCBinaryStream.h"
 
@@ -23,6 +24,11 @@ ZQCAction::ZQCAction()
 
 ZQCAction::~ZQCAction()
 {
+    // A held action may still wait in the scheduler when its holder goes (a control closing with
+    // its page); copies belong to the scheduler, which unlinks them before deleting them.
+    if (!m_IsCopy)
+        if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
+            engine->GetScheduler()->Forget(this);
     delete m_TargetBinding;
     ClearBindings(m_PostBindings);
     ClearBindings(m_PreBindings);
@@ -110,9 +116,11 @@ ZQCBool ZQCAction::Run()
     m_Running = false;
     if (!result)
         m_Failed = true;
+    // The answer is settled before the end is told: a holder that hears it may delete its action.
+    const ZQCBool succeeded = !m_Failed;
     if (m_Failed || !IsRunning())
         SetDone(true);
-    return !m_Failed;
+    return succeeded;
 }
 
 ZQCBool ZQCAction::AddPostBinding(ZQCEngineObject* target) { return AddBinding(m_PostBindings, target, false); }

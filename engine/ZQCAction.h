@@ -20,7 +20,8 @@ class ZQCAction : public ZQCEngineObject {
 public:
     // Id NULL_ACT, no resource kind, not done, not running, blocking.
     ZQCAction();
-    // Deletes the target binding and unbinds every binding made through this action.
+    // Deletes the target binding, unbinds every binding made through this action and, for a held
+    // action, takes it out of the scheduler's queues.
     ~ZQCAction() override;
     ZQCAction(const ZQCAction&) = delete;
     ZQCAction& operator=(const ZQCAction&) = delete;

@@ -179,8 +179,10 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
                 kept = action;
                 continue;
             }
+            // A held action's subscriber (its holder) may delete it when it hears of the end.
+            const bool copy = static_cast<bool>(action->IsCopy());
             action->SetDone(true);
-            if (action->IsCopy())
+            if (copy)
                 delete action;
         }
         if (m_Queues.GetCount() <= 1)
@@ -199,4 +201,10 @@ void ZQCIdleScheduler::PostNotify(ZQCBinding* binding, ZQCObject* source)
     if (action != nullptr && !action->IsCopy())
         SelectQueue();
     PostStep();
+}
+
+void ZQCIdleScheduler::Forget(ZQCAction* action)
+{
+    for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue))
+        while (queue->Detach(action)) { }
 }

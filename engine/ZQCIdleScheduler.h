@@ -77,6 +77,8 @@ public:
     virtual void Flush(ZQCObject* unused);
     // The end of an action the scheduler started: asks for the next step.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
+    // Unlinks an action that its holder deletes from every queue, so no step meets it again.
+    void Forget(ZQCAction* action);
 
     ZQCBool IsStepPosted() const { return m_StepPosted; }
     std::int32_t CountQueues() const { return m_Queues.GetCount(); }

@@ -199,6 +199,34 @@ TEST_F(HandlerLists, StoredListsKeepTheRecordsReadBeforeAFault)
     }
 }
 
+// Every cut and many corrupted bytes of a small stored list: the read fails cleanly on a cut and
+// whatever a corrupted list yields fires without harm.
+TEST_F(HandlerLists, CutOrCorruptedStoredListsFailCleanly)
+{
+    const ZQCTypeId click = zq::evt::on_click;
+    StoreBytes whole;
+    whole.Be16(3).Handler(click, { 1, 2 }).Handler(zq::evt::on_open, {}).Handler(click, { 3 });
+    const std::vector<BYTE>& bytes = whole.Bytes();
+
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        ZQCHandlerList list;
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(length));
+        EXPECT_FALSE(list.Read(reader, nullptr)) << "cut at " << length;
+    }
+    for (std::size_t at = 0; at < bytes.size(); ++at) {
+        for (const BYTE flip : { BYTE { 0x01 }, BYTE { 0x7F }, BYTE { 0x80 }, BYTE { 0xFF } }) {
+            std::vector<BYTE> corrupt = bytes;
+            corrupt[at] ^= flip;
+            ZQCEventObject object;
+            ZQCBinaryReader reader(corrupt.data(), static_cast<std::int32_t>(corrupt.size()));
+            object.m_Handlers.Read(reader, &object);
+            for (int event = -1; event <= zq::evt::LAST_EVT.Get(); ++event)
+                object.FireEvent(ZQCTypeId(event), 0);
+            PumpSteps();
+        }
+    }
+}
+
 TEST_F(HandlerLists, TwoRecordsOfOneEventBothRunInListOrder)
 {
     ZQCEventObject object;

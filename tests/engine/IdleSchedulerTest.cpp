@@ -186,6 +186,46 @@ TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
     EXPECT_EQ(held.m_Tag, 1);
 }
 
+// A control's held action goes with the control (its page closes) while it still waits behind a
+// playing blocking action, or when the control hears of its end from a flush or from its run.
+TEST_F(IdleScheduler, HeldActionDeletedByItsHolderLeavesTheQueues)
+{
+    class DeletingHolder : public ZQCEngineObject {
+    public:
+        void PostNotify(ZQCBinding*, ZQCObject* source) override { delete static_cast<TraceAction*>(source); }
+    } holder;
+    enum class When { Waiting, EndHeardInAFlush, EndHeardInItsRun };
+    for (const When when : { When::Waiting, When::EndHeardInAFlush, When::EndHeardInItsRun }) {
+        SCOPED_TRACE(static_cast<int>(when));
+        g_Trace.clear();
+        TraceAction blocking(1, true);
+        blocking.m_Playing = true;
+        blocking.Queue(false);
+        PumpSteps();
+        auto* held = new TraceAction(2);
+        held->Queue(false);
+        PumpSteps();
+        if (when == When::Waiting) {
+            delete held;
+            blocking.Finish();
+            PumpSteps();
+            EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+        } else if (when == When::EndHeardInAFlush) {
+            held->AddPostBinding(&holder);
+            m_Engine->NotifyScheduler(nullptr);
+            EXPECT_EQ(g_Trace, (Trace { "run 1" }));
+        } else {
+            held->AddPostBinding(&holder);
+            blocking.Finish();
+            PumpSteps();
+            EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" }));
+        }
+        m_Engine->NotifyScheduler(nullptr);
+        EXPECT_EQ(Scheduler().CountQueues(), 1);
+    }
+    UnbindAll(&holder);
+}
+
 TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)
 {
     TraceAction held(1);

@@ -159,6 +159,7 @@ public:
         Be16(event.Get());
         return Actions(tags);
     }
+    const std::vector<BYTE>& Bytes() const { return m_Bytes; }
     ZQCBinaryReader Reader() const { return ZQCBinaryReader(m_Bytes.data(), static_cast<std::int32_t>(m_Bytes.size())); }
 
 private:
