@@ -71,6 +71,22 @@ TEST(CompareStrings, EachLanguageKeepsItsStatedOrders)
         { "FR", "\xABParis\xBB", "Paris", 0 },
         { "NL", "a,b", "a b", 0 },
         { "JP", "\xC9" "a", "ea", 0 },               // any other language folds and lowers
+        // Each language's own key steps.
+        { "CZ", "a\"b,c", "abc", 0 },               // Czech drops the double quote and the comma
+        { "DE", "a*b", "a,b", 0 },                   // Danish: the asterisk weighs as a comma
+        { "DE", "stra\xDF" "e", "strasse", 0 },
+        { "SW", "a!b*c.d", "abcd", 0 },              // Swedish drops punctuation, the asterisk too
+        { "FI", "\x9Cil", "oeil", 0 },
+        { "IT", "l'a-b", "lab", 0 },                  // Italian drops the apostrophe and the hyphen
+        { "NL", "a(b)c", "a b c", 0 },                // Dutch: brackets are spaces
+        { "NO", "stra\xDF" "e", "strasse", 0 },
+        { "PO", "a!b.c", "a b c", 0 },                // Polish: punctuation is a space
+        { "BP", "a-b", "a b", 0 },                    // Portuguese: the hyphen is a space
+        { "BP", "\x8Cuvre", "oeuvre", 0 },
+        { "SO", "a*b", "a,b", 0 },                    // Slovenian: the asterisk weighs as a comma
+        { "SP", "l'a", "l a", 0 },
+        { "FR", "\xC6on", "aeon", 0 },
+        { "HU", "ABC", "abc", 0 },                    // Hungarian only lowers
     };
     ProgramFolder folder;
     for (const Case& c : cases) {
