@@ -470,6 +470,63 @@ TEST(DbfTableChange, FailedMoveWhileDeletingKeepsTheCount)
     EXPECT_EQ(ReadDbfHeader(drive.ReadFile("MV.DBF")).recordCount, 3u);
 }
 
+// A disk that fails in the middle of a change: the change reports the failure, and a table
+// opened afterwards holds the records it held before, never a count that its bytes do not back.
+TEST(DbfTableChange, FaultsDuringChangesAreReportedAndTheTableReopensWhole)
+{
+    enum class Change { Append, DeleteFirst, DeleteLast, WriteCurrent, Close };
+    struct Case {
+        const char* name;
+        Change change;
+        plat::HostFileFault fault;
+        int error;
+        std::int16_t status;
+        bool bytesUnchanged;
+    };
+    const Case cases[] = {
+        { "append, the record write fails", Change::Append, plat::HostFileFault::Write, ENOSPC, kDbfWriteFailed, true },
+        { "append, the header read fails", Change::Append, plat::HostFileFault::Read, EIO, kDbfDamaged, false },
+        { "delete, a move write fails", Change::DeleteFirst, plat::HostFileFault::Write, ENOSPC, kDbfWriteFailed, true },
+        { "delete, a move read fails", Change::DeleteFirst, plat::HostFileFault::Read, EIO, kDbfWriteFailed, true },
+        { "delete of the last, the end byte fails", Change::DeleteLast, plat::HostFileFault::Write, EIO, kDbfWriteFailed, true },
+        { "rewrite of a record fails", Change::WriteCurrent, plat::HostFileFault::Write, ENOSPC, kDbfDiskFull, true },
+        { "close, the header write fails", Change::Close, plat::HostFileFault::Write, EIO, kDbfDamaged, true },
+    };
+    for (const Case& c : cases) {
+        ScratchDrive drive;
+        std::vector<std::uint8_t> before;
+        {
+            ZQCDbfTable table;
+            ASSERT_EQ(table.Open("Q:\\FAULT", "A:C2|B:C2", 4096, true), 0);
+            for (const char* text : { "r1", "r2", "r3" })
+                ASSERT_EQ(AppendText(table, text), 0);
+            before = drive.ReadFile("FAULT.DBF");
+            ASSERT_EQ(table.Goto(c.change == Change::DeleteLast ? 3 : 1), 0);
+            ZQCDbfRecord record(&table);
+            ASSERT_EQ(record.PutStringAt(0, "zz"), 0);
+            plat::InjectHostFileFault(c.fault, c.error);
+            std::int16_t status = 0;
+            switch (c.change) {
+            case Change::Append: status = table.AppendRecord(record); break;
+            case Change::DeleteFirst:
+            case Change::DeleteLast: status = table.DeleteCurrentRecord(); break;
+            case Change::WriteCurrent: status = table.WriteCurrent(record); break;
+            case Change::Close: status = table.Close(false); break;
+            }
+            plat::InjectHostFileFault(c.fault, 0);
+            EXPECT_EQ(status, c.status) << c.name;
+            EXPECT_EQ(table.GetError(), c.status) << c.name << ": the failure stays in the table";
+        }
+        if (c.bytesUnchanged)
+            EXPECT_EQ(drive.ReadFile("FAULT.DBF"), before) << c.name;
+        ZQCDbfTable reopened;
+        ASSERT_EQ(reopened.Open("Q:\\FAULT", "", 4096, true), 0) << c.name;
+        EXPECT_EQ(reopened.GetRecordCount(), 3u) << c.name;
+        EXPECT_EQ(FirstField(reopened, 1), "r1") << c.name;
+        EXPECT_EQ(FirstField(reopened, 3), "r3") << c.name;
+    }
+}
+
 TEST(DbfTableClose, CloseDeletesOnlyAHealthyTable)
 {
     ScratchDrive drive;

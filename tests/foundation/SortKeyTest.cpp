@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,22 @@ TEST(CompareStrings, EachLanguageKeepsItsStatedOrders)
         { "FR", "\xABParis\xBB", "Paris", 0 },
         { "NL", "a,b", "a b", 0 },
         { "JP", "\xC9" "a", "ea", 0 },               // any other language folds and lowers
+        // Each language's own key steps.
+        { "CZ", "a\"b,c", "abc", 0 },               // Czech drops the double quote and the comma
+        { "DE", "a*b", "a,b", 0 },                   // Danish: the asterisk weighs as a comma
+        { "DE", "stra\xDF" "e", "strasse", 0 },
+        { "SW", "a!b*c.d", "abcd", 0 },              // Swedish drops punctuation, the asterisk too
+        { "FI", "\x9Cil", "oeil", 0 },
+        { "IT", "l'a-b", "lab", 0 },                  // Italian drops the apostrophe and the hyphen
+        { "NL", "a(b)c", "a b c", 0 },                // Dutch: brackets are spaces
+        { "NO", "stra\xDF" "e", "strasse", 0 },
+        { "PO", "a!b.c", "a b c", 0 },                // Polish: punctuation is a space
+        { "BP", "a-b", "a b", 0 },                    // Portuguese: the hyphen is a space
+        { "BP", "\x8Cuvre", "oeuvre", 0 },
+        { "SO", "a*b", "a,b", 0 },                    // Slovenian: the asterisk weighs as a comma
+        { "SP", "l'a", "l a", 0 },
+        { "FR", "\xC6on", "aeon", 0 },
+        { "HU", "ABC", "abc", 0 },                    // Hungarian only lowers
     };
     ProgramFolder folder;
     for (const Case& c : cases) {
@@ -91,12 +108,18 @@ const std::vector<std::string>& Texts()
     return texts;
 }
 
+// One country of each language the comparison treats on its own, and one that it does not.
+const std::vector<const char*>& Countries()
+{
+    static const std::vector<const char*> countries = { "UK", "US", "SW", "FI", "GR", "GE", "CZ", "RU", "SP", "CL",
+        "DE", "TK", "FR", "NL", "NO", "PO", "BP", "IT", "HU", "SO", "JP" };
+    return countries;
+}
+
 TEST(CompareStrings, SwappingTheTextsSwapsTheSignInEveryLanguage)
 {
-    const char* countries[] = { "UK", "US", "SW", "FI", "GR", "GE", "CZ", "RU", "SP", "CL", "DE", "TK", "FR", "NL",
-        "NO", "PO", "BP", "IT", "HU", "SO", "JP" };
     ProgramFolder folder;
-    for (const char* country : countries) {
+    for (const char* country : Countries()) {
         SelectCountry(folder, country);
         for (const std::string& a : Texts()) {
             EXPECT_EQ(CompareStrings(a.c_str(), a.c_str()), 0) << country << ": " << a;
@@ -107,6 +130,32 @@ TEST(CompareStrings, SwappingTheTextsSwapsTheSignInEveryLanguage)
                     ASSERT_EQ(Sign(CompareStringsN(a.c_str(), b.c_str(), limit)), -Sign(CompareStringsN(b.c_str(), a.c_str(), limit)))
                         << country << ": " << a << " / " << b << " limit " << limit;
             }
+        }
+    }
+}
+
+// A sort needs more than opposite signs: "not after" must be transitive, or the sorted list
+// depends on the order the sort happened to compare in. Every triple of the texts is checked
+// from the table of signs, with and without a limit.
+TEST(CompareStrings, OrderIsTransitiveInEveryLanguage)
+{
+    const std::vector<std::string>& texts = Texts();
+    const std::size_t n = texts.size();
+    ProgramFolder folder;
+    for (const char* country : Countries()) {
+        SelectCountry(folder, country);
+        for (std::int32_t limit : { 0, 2 }) {
+            std::vector<int> sign(n * n);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j)
+                    sign[i * n + j] = Sign(limit ? CompareStringsN(texts[i].c_str(), texts[j].c_str(), limit)
+                                                 : CompareStrings(texts[i].c_str(), texts[j].c_str()));
+            for (std::size_t a = 0; a < n; ++a)
+                for (std::size_t b = 0; b < n; ++b)
+                    for (std::size_t c = 0; c < n; ++c)
+                        if (sign[a * n + b] <= 0 && sign[b * n + c] <= 0)
+                            ASSERT_LE(sign[a * n + c], std::min(sign[a * n + b], sign[b * n + c]))
+                                << country << " limit " << limit << ": " << texts[a] << " / " << texts[b] << " / " << texts[c];
         }
     }
 }
