@@ -517,8 +517,9 @@ TEST(DbfTableChange, FaultsDuringChangesAreReportedAndTheTableReopensWhole)
             EXPECT_EQ(status, c.status) << c.name;
             EXPECT_EQ(table.GetError(), c.status) << c.name << ": the failure stays in the table";
         }
-        if (c.bytesUnchanged)
+        if (c.bytesUnchanged) {
             EXPECT_EQ(drive.ReadFile("FAULT.DBF"), before) << c.name;
+        }
         ZQCDbfTable reopened;
         ASSERT_EQ(reopened.Open("Q:\\FAULT", "", 4096, true), 0) << c.name;
         EXPECT_EQ(reopened.GetRecordCount(), 3u) << c.name;

@@ -153,9 +153,10 @@ TEST(CompareStrings, OrderIsTransitiveInEveryLanguage)
             for (std::size_t a = 0; a < n; ++a)
                 for (std::size_t b = 0; b < n; ++b)
                     for (std::size_t c = 0; c < n; ++c)
-                        if (sign[a * n + b] <= 0 && sign[b * n + c] <= 0)
+                        if (sign[a * n + b] <= 0 && sign[b * n + c] <= 0) {
                             ASSERT_LE(sign[a * n + c], std::min(sign[a * n + b], sign[b * n + c]))
                                 << country << " limit " << limit << ": " << texts[a] << " / " << texts[b] << " / " << texts[c];
+                        }
         }
     }
 }
