@@ -350,10 +350,11 @@ void ZQCDbfTable::OpenMemoFile(const char* name)
     }
 }
 
-std::int16_t ZQCDbfTable::CreateMemoFile(const char* name)
+std::int16_t ZQCDbfTable::CreateMemoFile(const char* name, bool& made)
 {
     if (m_MemoFile.Open(name, "FPT", kDbfModeCreate, kMemoBuffer) != 0)
         return m_MemoFile.GetStatus();
+    made = !static_cast<bool>(m_MemoFile.IsReadOnly());
     std::uint8_t header[kMemoHeaderSize] {};
     header[3] = 1;
     header[6] = static_cast<std::uint8_t>(kMemoBlockSize >> 8);
@@ -367,6 +368,23 @@ std::int16_t ZQCDbfTable::CreateMemoFile(const char* name)
 
 std::int16_t ZQCDbfTable::Create(const char* name, const char* specification)
 {
+    bool dataMade = false;
+    bool memoMade = false;
+    const std::int16_t status = MakeTableFiles(name, specification, dataMade, memoMade);
+    if (status != 0) {
+        // A table that could not be made whole leaves none of the files it made behind: a later
+        // open would find the broken file and refuse it for good. Files it only found (opened
+        // read-only) stay.
+        if (dataMade)
+            (void)m_DataFile.Close(true);
+        if (memoMade)
+            (void)m_MemoFile.Close(true);
+    }
+    return status;
+}
+
+std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* specification, bool& dataMade, bool& memoMade)
+{
     ParsedSpec parsed;
     if (const std::int16_t status = ParseFieldSpec(specification, parsed); status != 0)
         return Fail(status);
@@ -377,20 +395,21 @@ std::int16_t ZQCDbfTable::Create(const char* name, const char* specification)
 
     if (m_DataFile.Open(name, "DBF", kDbfModeCreate, kDataBuffer) != 0)
         return Fail(m_DataFile.GetStatus());
+    dataMade = !static_cast<bool>(m_DataFile.IsReadOnly());
     m_DescriptorBytes = kDescriptorSize * fieldCount + 1;
     m_Descriptors.reset(new (std::nothrow) std::uint8_t[m_DescriptorBytes]());
     if (!m_Descriptors)
         return Fail(kDbfOutOfMemory);
 
     std::uint32_t recordLength = 1;
-    bool memoMade = false;
+    bool memoAsked = false;
     for (std::uint16_t index = 0; index < fieldCount; ++index) {
         std::uint8_t* descriptor = m_Descriptors.get() + index * kDescriptorSize;
         bool isMemo = false;
         DescribeFromSpec(parsed.fields[index], descriptor, isMemo);
-        if (isMemo && !memoMade) {
-            memoMade = true;
-            if (const std::int16_t status = CreateMemoFile(name); status != 0)
+        if (isMemo && !memoAsked) {
+            memoAsked = true;
+            if (const std::int16_t status = CreateMemoFile(name, memoMade); status != 0)
                 return Fail(status);
         }
         WriteLe32(descriptor + 12, recordLength);

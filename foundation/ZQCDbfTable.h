@@ -96,7 +96,9 @@ public:
 private:
     std::int16_t OpenExisting(const char* name, int bufferSize);
     std::int16_t Create(const char* name, const char* specification);
-    std::int16_t CreateMemoFile(const char* name);
+    // Creates the files; dataMade and memoMade tell which files it made itself.
+    std::int16_t MakeTableFiles(const char* name, const char* specification, bool& dataMade, bool& memoMade);
+    std::int16_t CreateMemoFile(const char* name, bool& made);
     void OpenMemoFile(const char* name);
     std::int16_t WriteHeader();
     std::int16_t Fail(std::int16_t status) { return m_Error = status; }

@@ -185,6 +185,28 @@ TEST(DbfTableCreate, MissingDirectoryGivesPathNotFound)
     EXPECT_EQ(table.Open("Q:\\NOWHERE\\USERS", "A:C1|B:C1", 4096, true), kDbfPathNotFound);
 }
 
+TEST(DbfTableCreate, AFailedCreationLeavesNoFileThatBlocksTheNextOpen)
+{
+    struct Case { const char* name; const char* specification; plat::HostFileFault fault; int error; };
+    const Case cases[] = {
+        { "disk full writing the header", "A:C1|B:C1", plat::HostFileFault::Write, ENOSPC },
+        { "disk full writing the memo header", "A:C1|B:M", plat::HostFileFault::Write, ENOSPC },
+    };
+    for (const Case& c : cases) {
+        ScratchDrive drive;
+        {
+            ZQCDbfTable table;
+            plat::InjectHostFileFault(c.fault, c.error);
+            EXPECT_NE(table.Open("Q:\\USERS", c.specification, 4096, true), 0) << c.name;
+            plat::InjectHostFileFault(c.fault, 0);
+        }
+        EXPECT_TRUE(drive.ReadFile("USERS.DBF").empty()) << c.name << ": no half-made table";
+        EXPECT_TRUE(drive.ReadFile("USERS.FPT").empty()) << c.name << ": no half-made memo file";
+        ZQCDbfTable again;
+        EXPECT_EQ(again.Open("Q:\\USERS", c.specification, 4096, true), 0) << c.name << ": the next open makes the table";
+    }
+}
+
 TEST(DbfTableCreate, MemoFieldCreatesTheMemoHeader)
 {
     ScratchDrive drive;
