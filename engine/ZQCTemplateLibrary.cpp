@@ -177,6 +177,11 @@ ZQCBool TemplateDefinitionsEqual(const ZQCTemplateDefinition& left, const ZQCTem
     return true;
 }
 
+ZQCTemplateLibrary::ZQCTemplateLibrary()
+{
+    m_StartPages.SetOwnsElements();
+}
+
 ZQCTemplateLibrary::~ZQCTemplateLibrary()
 {
     TheScopeList().RemoveGlobalScopes();

@@ -108,7 +108,7 @@ ZQCBool TemplateDefinitionsEqual(const ZQCTemplateDefinition& left, const ZQCTem
 
 class ZQCTemplateLibrary : public ZQCObject {
 public:
-    ZQCTemplateLibrary() = default;
+    ZQCTemplateLibrary();
     ZQCTemplateLibrary(const ZQCTemplateLibrary&) = delete;
     ZQCTemplateLibrary& operator=(const ZQCTemplateLibrary&) = delete;
     // Removes the two global scopes from the scope list, then the templates and handlers.
