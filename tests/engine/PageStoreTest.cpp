@@ -4,9 +4,11 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/Language.h"
+#include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "platform/core/DialogScript.h"
 #include "shell/ZQCVersionRecord.h"
+#include "tests/support/DbfWriter.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StoreWriter.h"
@@ -245,6 +247,44 @@ TEST(PageStoreHeader, PositionsMustNestInsideTheFile)
         zq::PageStoreHeader header;
         EXPECT_EQ(zq::ReadPageStoreHeader(reader, c.fileSize, header), c.ok) << c.name;
     }
+}
+
+}
+}
+
+namespace zqtest {
+namespace {
+
+TEST_F(PageStore, CoverageCountsLoadsOfPagesWhoseOffsetTheOffsetsTableNames)
+{
+    m_Folder.ReadSettings("Coverage=1\n");
+    zq::test::DbfTableSpec offsets;
+    offsets.fields = { { "PAGE", 'C', 8 }, { "OFFSET", 'N', 10 } };
+    // Record 2 of the store starts 4 bytes into the object data.
+    offsets.records = { { "HOMEPAGE", "         4" }, { "FIRST", "         0" } };
+    const auto table = zq::test::WriteDbfTable(offsets);
+    m_Folder.Write("Offsets.DBF", std::string(table.begin(), table.end()));
+    WriteStore(zq::test::WritePageStore(MatchingSpec()));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    m_Engine->OpenCoverageTables();
+    ASSERT_TRUE(IsCoverageOn());
+    for (std::int32_t page : { 2, 2, 2, 1, 9, -1 })
+        m_Engine->RecordPageAccess(page);
+    delete m_Engine;
+    m_Engine = new TestEngine;
+
+    const std::string coverage = m_Folder.Read("Coverage.DBF");
+    const std::vector<std::uint8_t> bytes(coverage.begin(), coverage.end());
+    ASSERT_EQ(zq::test::ReadDbfHeader(bytes).recordCount, 1u) << "pages without a record count nothing";
+    EXPECT_EQ(zq::test::DbfRecordText(bytes, 1), "HOMEPAGE         3");
+}
+
+TEST_F(PageStore, CoverageOffTouchesNoTable)
+{
+    m_Folder.ReadSettings("Coverage=0\n");
+    m_Engine->OpenCoverageTables();
+    m_Engine->RecordPageAccess(0);
+    EXPECT_EQ(m_Folder.Read("Coverage.DBF"), "<missing>");
 }
 
 }
