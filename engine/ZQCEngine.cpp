@@ -2,6 +2,9 @@
 #include "engine/ZQCEngine.h"
 
 #include "engine/ZQCIdleScheduler.h"
+#include "engine/ZQCPackedResourceStore.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
 #include "platform/core/Verify.h"
 
 namespace {
@@ -19,10 +22,16 @@ ZQCEngine::ZQCEngine()
 
 ZQCEngine::~ZQCEngine()
 {
+    CloseCoverageTables();
+    // The title object saves its state while the stores it read from still exist.
+    m_TitleObject.reset();
     // The scheduler goes while the engine is still found: the copies it deletes may ask for it.
     ZQCIdleScheduler* scheduler = m_Scheduler;
     m_Scheduler = nullptr;
     delete scheduler;
+    m_ResourceStore.reset();
+    m_TemplateLibrary.reset();
+    m_ObjectReader.reset();
     g_Engine = nullptr;
 }
 
@@ -54,8 +63,21 @@ ZQCEventObject* ZQCEngine::GetCurrentPage() { return nullptr; }
 ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject*) { return false; }
 ZQCEventObject* ZQCEngine::GetPageContents(ZQCEventObject*) { return nullptr; }
 ZQCHandlerList* ZQCEngine::GetTemplateHandlers(ZQCEventObject*) { return nullptr; }
-ZQCHandlerList* ZQCEngine::GetGlobalHandlers() { return nullptr; }
+ZQCHandlerList* ZQCEngine::GetGlobalHandlers()
+{
+    return m_TemplateLibrary ? &m_TemplateLibrary->GetGlobalHandlers() : nullptr;
+}
 void ZQCEngine::RequestRefresh() { }
+
+void ZQCEngine::SetTitleObject(ZQCTitleAppBase* title)
+{
+    m_TitleObject.reset(title);
+}
+
+void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
+{
+    m_ResourceStore.reset(store);
+}
 
 ZQCEngine* GetEngine() { return g_Engine; }
 

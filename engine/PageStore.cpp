@@ -1,0 +1,296 @@
+// Loading the packed page store: the checked head, the name table laid out with terminators, the
+// template block handed to the template library and the title object, and the offset table; and
+// the lookups of names and records afterwards.
+#include "engine/PageStore.h"
+
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ProgramDirectory.h"
+#include "shell/ZQCVersionRecord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t kStoreFileNameId = 5402;
+constexpr std::uint32_t kProgramTitleId = 1200;
+constexpr std::int32_t kMessageNoResources = 1019;
+constexpr std::int32_t kMessageCannotOpen = 1134;
+
+// A view with an explicit length: a name may hold a zero byte before its end.
+class StoreNameView : public ZQCStringRef {
+public:
+    StoreNameView(char* text, std::int32_t length)
+    {
+        m_Text = text;
+        m_Length = length;
+    }
+};
+
+std::int32_t Big16(const BYTE* bytes)
+{
+    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+const char* TextOf(const ZQCStringRef& text)
+{
+    return text.GetText() ? text.GetText() : "";
+}
+
+// Reads exactly count bytes from the handle's position; false for fewer.
+bool ReadExactly(HFILE handle, void* buffer, std::int32_t count)
+{
+    if (count == 0)
+        return true;
+    return ReadFileHuge(handle, buffer, count) == count;
+}
+
+// Closes the handle when the load ends, whichever way.
+class HandleCloser {
+public:
+    explicit HandleCloser(HFILE handle) : m_Handle(handle) { }
+    ~HandleCloser() { CloseFile(m_Handle); }
+    HandleCloser(const HandleCloser&) = delete;
+    HandleCloser& operator=(const HandleCloser&) = delete;
+
+private:
+    HFILE m_Handle;
+};
+
+}
+
+bool zq::ReadPageStoreHeader(ZQCBinaryReader& reader, std::int64_t fileSize, PageStoreHeader& header)
+{
+    std::int32_t objectBase = 0;
+    std::int32_t nameTableSize = 0;
+    std::int32_t templateEnd = 0;
+    reader.ReadLong(objectBase).ReadLong(nameTableSize).ReadLong(templateEnd);
+    const std::int32_t start = reader.Tell();
+    if (StreamFailed(reader) || start < 0)
+        return false;
+    const std::int64_t nameTableEnd = static_cast<std::int64_t>(start) + nameTableSize;
+    if (nameTableSize < 2 || nameTableEnd > templateEnd || templateEnd > objectBase || objectBase > fileSize)
+        return false;
+    header.objectBase = objectBase;
+    header.nameTableSize = nameTableSize;
+    header.templateEnd = templateEnd;
+    header.nameTableStart = start;
+    return true;
+}
+
+ZQCString GetPageStorePath()
+{
+    ZQCString name;
+    name.LoadResourceString(kStoreFileNameId);
+    return ZQCString(GetProgramDirectory()) + name;
+}
+
+ZQCBinaryReader& ReadStoreName(ZQCBinaryReader& reader, ZQCStringRef& name)
+{
+    std::int32_t index = 0;
+    reader.ReadInt16(index);
+    const ZQCEngine* engine = GetEngine();
+    name = index > 0 && engine != nullptr ? engine->GetStoreName(index - 1) : ZQCStringRef();
+    return reader;
+}
+
+void ZQCEngine::ReportUnusableStore(const ZQCString& path)
+{
+    ZQCString title;
+    title.LoadResourceString(kProgramTitleId);
+    ErrorBoxOk(kMessageCannotOpen, TextOf(path), TextOf(title));
+}
+
+ZQCBool ZQCEngine::LoadPageStore()
+{
+    const ZQCString path = GetPageStorePath();
+    int openError = 0;
+    const HFILE handle = OpenFileWithRetry(TextOf(path), OF_READ, openError);
+    if (handle == HFILE_ERROR) {
+        ReportUnusableStore(path);
+        return false;
+    }
+    HandleCloser closer(handle);
+    const std::int64_t fileSize = GetFileSizeOf(handle);
+
+    zq::PageStoreHeader header;
+    {
+        ZQCBinaryReader reader(0, TextOf(path));
+        ZQCStoreVersionRecord record;
+        ReadStoreVersionRecord(reader, record);
+        if (!CheckStoreVersion(record))
+            return false;
+        if (!zq::ReadPageStoreHeader(reader, fileSize, header)) {
+            ReportUnusableStore(path);
+            return false;
+        }
+    }
+
+    if (SeekFile(handle, header.nameTableStart, FILE_BEGIN) != header.nameTableStart
+        || !ReadNameTable(handle, header.nameTableSize)) {
+        ReportUnusableStore(path);
+        return false;
+    }
+
+    const std::int32_t templateSize = header.TemplateBlockSize();
+    std::unique_ptr<BYTE[]> templateBlock(new (std::nothrow) BYTE[static_cast<std::size_t>(templateSize) + 1]);
+    if (!templateBlock) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, templateBlock.get(), templateSize)) {
+        ReportUnusableStore(path);
+        return false;
+    }
+    {
+        ZQCBinaryReader block(templateBlock.get(), templateSize);
+        m_TemplateLibrary.reset(new (std::nothrow) ZQCTemplateLibrary);
+        if (!m_TemplateLibrary)
+            return false;
+        if (!m_TemplateLibrary->Read(block)) {
+            m_TemplateLibrary.reset();
+            ReportUnusableStore(path);
+            return false;
+        }
+        // The title data block follows in the same block; its answer is not looked at.
+        if (m_TitleObject)
+            (void)m_TitleObject->LoadFromStore(block);
+    }
+    templateBlock.reset();
+
+    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes, each -1 or a
+    // position inside the object data.
+    const std::int32_t tableSize = header.OffsetTableSize();
+    std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[static_cast<std::size_t>(tableSize) + 1]);
+    if (!table) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, table.get(), tableSize)) {
+        ReportUnusableStore(path);
+        return false;
+    }
+    ZQCBinaryReader offsets(table.get(), tableSize);
+    std::int32_t count = 0;
+    offsets.ReadLong(count);
+    const std::int64_t objectSize = fileSize - header.objectBase;
+    if (StreamFailed(offsets) || count < 0 || 4 + 4 * static_cast<std::int64_t>(count) > tableSize) {
+        ReportUnusableStore(path);
+        return false;
+    }
+    m_ObjectOffsets.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count) + 1]);
+    if (!m_ObjectOffsets) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t offset = -1;
+        offsets.ReadLong(offset);
+        if (offset != -1 && (offset < 0 || offset >= objectSize)) {
+            m_ObjectOffsets.reset();
+            ReportUnusableStore(path);
+            return false;
+        }
+        m_ObjectOffsets[i] = offset;
+    }
+    m_ObjectCount = count;
+    m_ObjectBase = header.objectBase;
+    m_StorePath = path;
+    m_ObjectReader = std::make_unique<ZQCBinaryReader>(header.objectBase, TextOf(path));
+    return true;
+}
+
+ZQCBool ZQCEngine::ReadNameTable(HFILE handle, std::int32_t size)
+{
+    if (size < 2)
+        return false;
+    std::unique_ptr<BYTE[]> raw(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    if (!raw) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, raw.get(), size))
+        return false;
+    // A count of 0x8000 or more reads negative: no names.
+    const std::int32_t count = std::max<std::int32_t>(Big16(raw.get()), 0);
+
+    // Each name is copied once, followed by a zero byte, so views of names of any length end
+    // in place: the laid-out table needs at most B + N + 1 bytes.
+    std::unique_ptr<char[]> names(new (std::nothrow) char[static_cast<std::size_t>(size) + count + 1]);
+    std::unique_ptr<ZQCStringRef[]> records(new (std::nothrow) ZQCStringRef[static_cast<std::size_t>(count) + 1]);
+    if (!names || !records) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    std::int32_t from = 2;
+    std::int32_t to = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (size - from < 2)
+            return false;
+        const std::int32_t length = Big16(raw.get() + from);
+        from += 2;
+        if (length < 0 || length > size - from)
+            return false;
+        std::memcpy(names.get() + to, raw.get() + from, static_cast<std::size_t>(length));
+        names[to + length] = '\0';
+        records[i] = StoreNameView(names.get() + to, length);
+        from += length;
+        to += length + 1;
+    }
+    names[to] = '\0';
+    m_NameTable = std::move(names);
+    m_NameRecords = std::move(records);
+    m_NameCount = count;
+    m_StringPool.SetStoreNames(m_NameRecords.get(), m_NameCount);
+    return true;
+}
+
+ZQCStringRef ZQCEngine::GetStoreName(std::int32_t index) const
+{
+    if (!m_NameRecords || index < 0 || index >= m_NameCount)
+        return ZQCStringRef();
+    return m_NameRecords[index];
+}
+
+std::int32_t ZQCEngine::GetObjectOffset(std::int32_t index) const
+{
+    if (!m_ObjectOffsets || index < 0 || index >= m_ObjectCount)
+        return -1;
+    return m_ObjectOffsets[index];
+}
+
+ZQCBinaryReader* ZQCEngine::GetObjectReader(std::int32_t index)
+{
+    const std::int32_t offset = GetObjectOffset(index);
+    if (offset == -1 || !m_ObjectReader)
+        return nullptr;
+    if (m_ObjectReader->GetState() != zq::StreamGood)
+        m_ObjectReader = std::make_unique<ZQCBinaryReader>(m_ObjectBase, TextOf(m_StorePath));
+    m_ObjectReader->Seek(offset);
+    return m_ObjectReader.get();
+}
+
+void ZQCEngine::SetNamesFromStore(ZQCBool fromStore)
+{
+    m_NamesFromStore = fromStore;
+    m_StringPool.SetNamesFromStore(fromStore);
+}
+
+ZQCStringRef ZQCEngine::InternName(const ZQCStringRef& name)
+{
+    const char* text = TextOf(name);
+    const std::int32_t count = m_StringPool.GetCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        const ZQCStringRef entry = m_StringPool.GetAt(i);
+        if (std::strcmp(TextOf(entry), text) == 0)
+            return entry;
+    }
+    if (!m_StringPool.add(name))
+        return ZQCStringRef();
+    return m_StringPool.GetAt(m_StringPool.GetCount() - 1);
+}

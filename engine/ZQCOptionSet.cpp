@@ -1,0 +1,183 @@
+// The option set: reading the options, keeping their states in the settings file and applying
+// them through the Option action.
+#include "engine/ZQCOptionSet.h"
+
+#include "engine/ZQCAction.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Settings.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Profile.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+constexpr std::int32_t kMessageLowMemory = 1002;
+constexpr const char* kTogglesSection = "Toggles";
+
+zq::OptionActionMaker s_OptionActionMaker = nullptr;
+
+struct OptionKey {
+    explicit OptionKey(std::int32_t number) { std::snprintf(text, sizeof text, "%ld", static_cast<long>(number)); }
+    char text[24];
+};
+
+const char* TextOf(const ZQCStringRef& text)
+{
+    return text.GetText() ? text.GetText() : "";
+}
+
+}
+
+void zq::SetOptionActionMaker(OptionActionMaker maker)
+{
+    s_OptionActionMaker = maker;
+}
+
+void ZQCOption::Apply()
+{
+    if (s_OptionActionMaker == nullptr)
+        return;
+    ZQCAction* action = s_OptionActionMaker(m_Command);
+    if (action == nullptr) {
+        OhNoItsAnError(kMessageLowMemory);
+        return;
+    }
+    action->Execute();
+    delete action;
+}
+
+ZQCOptionSet::~ZQCOptionSet()
+{
+    ReleaseSnapshot();
+}
+
+ZQCBool ZQCOptionSet::Read(ZQCBinaryReader& reader)
+{
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && !StreamFailed(reader); ++i) {
+        auto* option = new (std::nothrow) ZQCOption;
+        if (option == nullptr) {
+            OhNoItsAnError(kMessageLowMemory);
+            return false;
+        }
+        reader.ReadInt16(option->m_Number).ReadBool(option->m_On).ReadInt16(option->m_Command);
+        if (StreamFailed(reader) || !m_Options.Append(option)) {
+            delete option;
+            break;
+        }
+    }
+    return !StreamFailed(reader);
+}
+
+void ZQCOptionSet::LoadStates()
+{
+    ZQCString path;
+    GetSettingsFilePath(path);
+    // Applying runs an action, which may change the list: it is walked by index.
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
+        ZQCOption* option = m_Options.GetAt(i);
+        const UINT state = GetPrivateProfileIntA(kTogglesSection, OptionKey(option->m_Number).text, 1, TextOf(path));
+        option->m_On = state != 0;
+        if (!option->m_On)
+            option->Apply();
+    }
+}
+
+void ZQCOptionSet::SaveStates()
+{
+    ZQCString path;
+    GetSettingsFilePath(path);
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
+        const ZQCOption* option = m_Options.GetAt(i);
+        char value[8];
+        std::snprintf(value, sizeof value, "%d", static_cast<int>(option->m_On.Get()));
+        (void)WritePrivateProfileStringA(kTogglesSection, OptionKey(option->m_Number).text, value, TextOf(path));
+    }
+}
+
+ZQCOption* ZQCOptionSet::FindByNumber(std::int32_t number)
+{
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
+        if (m_Options.GetAt(i)->m_Number == number)
+            return m_Options.GetAt(i);
+    }
+    return nullptr;
+}
+
+ZQCOption* ZQCOptionSet::FindByCommand(std::int32_t command)
+{
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
+        if (m_Options.GetAt(i)->m_Command == command)
+            return m_Options.GetAt(i);
+    }
+    return nullptr;
+}
+
+ZQCBool ZQCOptionSet::Toggle(std::int32_t number)
+{
+    ZQCOption* option = FindByNumber(number);
+    if (option == nullptr)
+        return false;
+    option->m_On = !option->m_On;
+    return option->m_On;
+}
+
+ZQCBool ZQCOptionSet::ToggleByCommand(std::int32_t command)
+{
+    ZQCOption* option = FindByCommand(command);
+    if (option == nullptr)
+        return false;
+    option->m_On = !option->m_On;
+    return option->m_On;
+}
+
+void ZQCOptionSet::SetState(std::int32_t number, ZQCBool on)
+{
+    if (ZQCOption* option = FindByNumber(number))
+        option->m_On = on;
+}
+
+ZQCBool ZQCOptionSet::GetState(std::int32_t number)
+{
+    const ZQCOption* option = FindByNumber(number);
+    return option != nullptr ? option->m_On : ZQCBool(false);
+}
+
+ZQCBool ZQCOptionSet::GetStateByCommand(std::int32_t command)
+{
+    const ZQCOption* option = FindByCommand(command);
+    return option != nullptr ? option->m_On : ZQCBool(false);
+}
+
+void ZQCOptionSet::SaveAll()
+{
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i)
+        m_Options.GetAt(i)->m_Saved = m_Options.GetAt(i)->m_On;
+}
+
+void ZQCOptionSet::RestoreAll()
+{
+    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
+        ZQCOption* option = m_Options.GetAt(i);
+        if (option->m_Saved == option->m_On)
+            continue;
+        option->m_On = option->m_Saved;
+        option->Apply();
+    }
+}
+
+void ZQCOptionSet::SetSnapshot(const ZQCDibBitmap& snapshot)
+{
+    ReleaseSnapshot();
+    m_Snapshot = snapshot;
+}
+
+void ZQCOptionSet::ReleaseSnapshot()
+{
+    if (m_Snapshot.m_Bitmap != nullptr)
+        DeleteObject(m_Snapshot.m_Bitmap);
+    m_Snapshot = ZQCDibBitmap();
+}

@@ -1,0 +1,147 @@
+// Recording page changes into the history and going back through it.
+#include "engine/ZQCPageHistory.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ErrorReporting.h"
+
+#include <new>
+
+namespace {
+
+constexpr std::int32_t kMessageLowMemory = 1002;
+
+// Whether the page's template keeps its pages out of the history.
+bool TemplateKeepsOutOfHistory(std::int32_t templateId)
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    const ZQCTemplateDefinition* definition = library != nullptr ? library->FindTemplate(templateId) : nullptr;
+    return definition != nullptr && definition->HasWindowFlag(TemplateWindowFlag::OptionA);
+}
+
+}
+
+ZQCPageLocation* ZQCPageHistoryList::RemoveFirst()
+{
+    if (m_Head == nullptr)
+        return nullptr;
+    ZQCListNode* node = m_Head;
+    auto* location = static_cast<ZQCPageLocation*>(static_cast<ZQCObject*>(node->m_Item));
+    UnlinkNode(node);
+    delete node;
+    return location;
+}
+
+void ZQCPageHistoryList::RemoveOldest()
+{
+    if (m_Tail != nullptr)
+        Remove(static_cast<ZQCObject*>(m_Tail->m_Item));
+}
+
+ZQCBool ZQCPageHistoryList::FirstEquals(const ZQCPageLocation& location)
+{
+    return m_Head != nullptr && GetAt(0)->SamePages(location);
+}
+
+ZQCPageHistory::~ZQCPageHistory()
+{
+    delete m_Pending;
+}
+
+ZQCBool ZQCPageHistory::Record()
+{
+    bool result = false;
+    if (m_Pending != nullptr) {
+        if (m_Entries.GetCount() >= kMaxEntries)
+            m_Entries.RemoveOldest();
+        ZQCPageLocation* leaving = m_Pending;
+        m_Pending = nullptr;
+        m_AfterBack = m_GoingBack;
+        if (!m_Entries.Prepend(leaving)) {
+            delete leaving;
+            return false;
+        }
+        if (!m_GoingBack)
+            result = true;
+    }
+    if (m_Host == nullptr || m_Host->GetChildCloseDepth() >= 2 || m_Host->IsHistorySuspended())
+        return false;
+
+    if (m_GoingBack) {
+        m_GoingBack = false;
+    } else if (m_AfterBack) {
+        m_AfterBack = false;
+        if (!m_Entries.IsEmpty())
+            EnableBackButtons(true);
+    }
+
+    ZQCEventObject* page = m_Host->GetCurrentPage();
+    if (page == nullptr || !m_Host->IsPageOpen(page))
+        return false;
+    if (m_Host->GetPageKind(page) == zq::page::NAVPALETTE_PAGE) {
+        page = m_Host->GetLastOpenPage();
+        if (page != nullptr && m_Host->GetPageKind(page) == zq::page::NAVPALETTE_PAGE)
+            page = m_Host->GetFirstOpenPage();
+        if (page == nullptr)
+            return false;
+    }
+    if (TemplateKeepsOutOfHistory(m_Host->GetTemplateId(page)))
+        return false;
+
+    const ZQCPageLocation* capture = m_Host->CaptureLocation();
+    if (capture == nullptr)
+        return false;
+    m_Pending = new (std::nothrow) ZQCPageLocation;
+    if (m_Pending == nullptr) {
+        OhNoItsAnError(kMessageLowMemory);
+        return false;
+    }
+    m_Pending->SetFromObject(*capture);
+
+    if (m_Entries.FirstEquals(*m_Pending)) {
+        delete m_Entries.RemoveFirst();
+        if (m_Entries.IsEmpty())
+            EnableBackButtons(false);
+        return false;
+    }
+    if (result)
+        EnableBackButtons(true);
+    return true;
+}
+
+ZQCBool ZQCPageHistory::GoBack()
+{
+    ZQCPageLocation* entry = m_Entries.RemoveFirst();
+    if (entry == nullptr) {
+        EnableBackButtons(false);
+        return false;
+    }
+    if (m_AfterBack) {
+        // The most recent entry is the page the previous Back left.
+        delete entry;
+        entry = m_Entries.RemoveFirst();
+        m_AfterBack = false;
+        if (entry == nullptr) {
+            EnableBackButtons(false);
+            return false;
+        }
+    }
+    if (m_Entries.IsEmpty())
+        EnableBackButtons(false);
+
+    ZQCPageLocation target;
+    const bool targetSet = static_cast<bool>(target.SetFromObject(*entry));
+    delete entry;
+    if (!targetSet || m_Host == nullptr)
+        return false;
+    m_GoingBack = true;
+    return m_Host->JumpTo(target, 0);
+}
+
+void ZQCPageHistory::EnableBackButtons(ZQCBool on)
+{
+    if (m_Host != nullptr)
+        m_Host->NotifyBackButtons(on);
+}

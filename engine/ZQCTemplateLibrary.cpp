@@ -1,0 +1,272 @@
+// Reading the template library and finding templates and panel definitions in it.
+#include "engine/ZQCTemplateLibrary.h"
+
+#include "engine/PageStore.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCScope.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Settings.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+constexpr std::int32_t kMessagePanelDefinitionMissing = 1012;
+constexpr std::int32_t kMessageTemplateMissing = 1013;
+
+bool ReaderOk(const ZQCBinaryReader& reader)
+{
+    return !StreamFailed(reader);
+}
+
+// A BE16 count followed by that many BE16 values, each kept sign-extended; a count of 0 or below
+// means none. Stops at the first value the reader cannot give.
+bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
+{
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
+        std::int32_t value = 0;
+        reader.ReadInt16(value);
+        if (!ReaderOk(reader))
+            break;
+        int* cell = new (std::nothrow) int(value);
+        if (cell == nullptr || !list.Append(cell)) {
+            delete cell;
+            return false;
+        }
+    }
+    return ReaderOk(reader);
+}
+
+bool IntListsEqual(const ZQCIntList& left, const ZQCIntList& right)
+{
+    if (left.GetCount() != right.GetCount())
+        return false;
+    for (std::int32_t i = 0; i < left.GetCount(); ++i) {
+        if (*left.GetAt(i) != *right.GetAt(i))
+            return false;
+    }
+    return true;
+}
+
+bool SameSize(const ZQCSize& left, const ZQCSize& right)
+{
+    return left.m_Width == right.m_Width && left.m_Height == right.m_Height;
+}
+
+bool SamePoint(const ZQCPoint& left, const ZQCPoint& right)
+{
+    return left.m_X == right.m_X && left.m_Y == right.m_Y;
+}
+
+bool SameRect(const ZQCRect& left, const ZQCRect& right)
+{
+    return left.m_Left == right.m_Left && left.m_Top == right.m_Top && left.m_Right == right.m_Right
+        && left.m_Bottom == right.m_Bottom;
+}
+
+// The decimal text of an id, for the '%s' places of the lookup messages.
+struct IdText {
+    explicit IdText(std::int32_t id) { std::snprintf(text, sizeof text, "%d", static_cast<int>(id)); }
+    char text[16];
+};
+
+}
+
+ZQCBool zq::ReadScriptListStandIn(ZQCBinaryReader& reader)
+{
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    return ReaderOk(reader) && count <= 0;
+}
+
+ZQCBool ZQCPanelDefinition::Read(ZQCBinaryReader& reader)
+{
+    reader.ReadPanelKind(m_PanelKind);
+    reader.ReadInt16(m_DefinitionId);
+    reader.ReadBool(m_HasValue);
+    if (m_HasValue)
+        reader.ReadLong(m_Value);
+    reader.ReadColour(m_Colour);
+    reader.ReadSize(m_Size);
+    reader.ReadPoint(m_Position);
+    return ReaderOk(reader);
+}
+
+ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
+{
+    reader.ReadPageKind(m_PageKind);
+    reader.ReadInt16(m_TemplateId);
+    reader.ReadBool(m_HasAnchor);
+    if (m_HasAnchor)
+        reader.ReadInt16(m_AnchorTemplateId).ReadInt16(m_AnchorPanelId);
+    reader.ReadBool(m_UseAnchorPanel);
+    reader.ReadSize(m_PageSize);
+    reader.ReadBool(m_FixedPosition);
+    if (m_FixedPosition)
+        reader.ReadPoint(m_Position);
+    reader.ReadBool(m_HasCaption);
+    reader.ReadInt16(m_FrameWidth);
+    for (ZQCBool& flag : m_WindowFlags)
+        reader.ReadBool(flag);
+    reader.ReadUShort(m_PlacementFlags);
+    reader.ReadInt16(m_CaptionHeight);
+    reader.ReadBool(m_SingleOpen);
+    reader.ReadBool(m_Centred);
+    reader.ReadBool(m_HasInset);
+    if (m_HasInset)
+        reader.ReadRect(m_InsetRect);
+    if (!ReaderOk(reader) || !ReadValueList(reader, m_Values) || !ReadValueList(reader, m_PrintPanels))
+        return false;
+
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
+        auto* definition = new (std::nothrow) ZQCPanelDefinition;
+        if (definition == nullptr || !definition->Read(reader) || !m_PanelDefinitions.Append(definition)) {
+            delete definition;
+            return false;
+        }
+    }
+    return ReaderOk(reader) && m_Handlers.Read(reader, nullptr) && ReaderOk(reader);
+}
+
+ZQCPanelDefinition* ZQCTemplateDefinition::FindPanelDefinition(std::int32_t definitionId)
+{
+    for (ZQCPanelDefinition* definition = m_PanelDefinitions.First(); definition != nullptr;
+         definition = m_PanelDefinitions.Next(definition)) {
+        if (definition->m_DefinitionId == definitionId)
+            return definition;
+    }
+    return nullptr;
+}
+
+ZQCBool PanelDefinitionsEqual(const ZQCPanelDefinition& left, const ZQCPanelDefinition& right)
+{
+    return left.m_PanelKind == right.m_PanelKind && left.m_DefinitionId == right.m_DefinitionId
+        && left.m_HasValue == right.m_HasValue && left.m_Value == right.m_Value && left.m_Colour == right.m_Colour
+        && SameSize(left.m_Size, right.m_Size) && SamePoint(left.m_Position, right.m_Position);
+}
+
+ZQCBool TemplateDefinitionsEqual(const ZQCTemplateDefinition& left, const ZQCTemplateDefinition& right)
+{
+    if (!(left.m_PageKind == right.m_PageKind) || left.m_TemplateId != right.m_TemplateId
+        || !(left.m_HasAnchor == right.m_HasAnchor) || left.m_AnchorTemplateId != right.m_AnchorTemplateId
+        || left.m_AnchorPanelId != right.m_AnchorPanelId || !(left.m_UseAnchorPanel == right.m_UseAnchorPanel)
+        || !SameSize(left.m_PageSize, right.m_PageSize) || !(left.m_FixedPosition == right.m_FixedPosition)
+        || !SamePoint(left.m_Position, right.m_Position) || !(left.m_HasCaption == right.m_HasCaption)
+        || left.m_FrameWidth != right.m_FrameWidth || left.m_PlacementFlags != right.m_PlacementFlags
+        || left.m_CaptionHeight != right.m_CaptionHeight || !(left.m_SingleOpen == right.m_SingleOpen)
+        || !(left.m_Centred == right.m_Centred) || !(left.m_HasInset == right.m_HasInset)
+        || !SameRect(left.m_InsetRect, right.m_InsetRect))
+        return false;
+    for (int i = 0; i < ZQCTemplateDefinition::kWindowFlagCount; ++i) {
+        if (!(left.m_WindowFlags[i] == right.m_WindowFlags[i]))
+            return false;
+    }
+    if (!IntListsEqual(left.m_Values, right.m_Values) || !IntListsEqual(left.m_PrintPanels, right.m_PrintPanels))
+        return false;
+    if (left.m_PanelDefinitions.GetCount() != right.m_PanelDefinitions.GetCount())
+        return false;
+    for (std::int32_t i = 0; i < left.m_PanelDefinitions.GetCount(); ++i) {
+        if (!PanelDefinitionsEqual(*left.m_PanelDefinitions.GetAt(i), *right.m_PanelDefinitions.GetAt(i)))
+            return false;
+    }
+    return true;
+}
+
+ZQCTemplateLibrary::ZQCTemplateLibrary()
+{
+    m_StartPages.SetOwnsElements();
+}
+
+ZQCTemplateLibrary::~ZQCTemplateLibrary()
+{
+    TheScopeList().RemoveGlobalScopes();
+}
+
+ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
+{
+    m_Directory = GetDataDirectory();
+    ReadStoreName(reader, m_Name);
+    reader.ReadSize(m_PageSize);
+    ReadStoreName(reader, m_Name2);
+    ReadStoreName(reader, m_Name3);
+    reader.ReadColour(m_Colour);
+    reader.ReadBool(m_DestroyPopups);
+    // The variables of both global scopes, the functions of the second and the built-in table.
+    for (int list = 0; list < 4; ++list) {
+        if (!zq::ReadScriptListStandIn(reader))
+            return false;
+    }
+    reader.ReadInt16(m_Value);
+    reader.ReadBool(m_HasLimit);
+    reader.ReadLong(m_Limit);
+    if (!m_HasLimit)
+        m_Limit = -1;
+    // The start pages stop at the first one the block cannot give, so a huge count allocates
+    // nothing beyond the bytes there are.
+    m_StartPages.Read(reader);
+    if (!ReaderOk(reader))
+        return false;
+
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
+        auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+        if (definition == nullptr || !definition->Read(reader) || !m_Templates.Append(definition)) {
+            delete definition;
+            return false;
+        }
+    }
+    return ReaderOk(reader) && m_GlobalHandlers.Read(reader, nullptr) && ReaderOk(reader);
+}
+
+ZQCTemplateDefinition* ZQCTemplateLibrary::FindTemplate(std::int32_t templateId)
+{
+    if (m_Templates.IsEmpty())
+        return nullptr;
+    for (std::int32_t i = 0; i < m_Templates.GetCount(); ++i) {
+        auto* definition = static_cast<ZQCTemplateDefinition*>(m_Templates.GetAt(i));
+        if (definition->m_TemplateId == templateId)
+            return definition;
+    }
+    OhNoItsAnError(kMessageTemplateMissing, IdText(templateId).text);
+    return nullptr;
+}
+
+ZQCTypeId ZQCTemplateLibrary::GetPageKind(std::int32_t templateId)
+{
+    const ZQCTemplateDefinition* definition = FindTemplate(templateId);
+    return definition != nullptr ? definition->m_PageKind : zq::page::NULL_PAGE;
+}
+
+ZQCPanelDefinition* ZQCTemplateLibrary::FindPanelDefinition(std::int32_t templateId, std::int32_t definitionId, ZQCBool report)
+{
+    ZQCTemplateDefinition* definition = FindTemplate(templateId);
+    if (definition == nullptr)
+        return nullptr;
+    ZQCPanelDefinition* panel = definition->FindPanelDefinition(definitionId);
+    if (panel == nullptr && report)
+        OhNoItsAnError(kMessagePanelDefinitionMissing, IdText(definitionId).text, IdText(templateId).text);
+    return panel;
+}
+
+ZQCHandlerList* ZQCTemplateLibrary::GetTemplateHandlers(std::int32_t templateId)
+{
+    ZQCTemplateDefinition* definition = FindTemplate(templateId);
+    return definition != nullptr ? &definition->m_Handlers : nullptr;
+}
+
+std::int32_t ZQCTemplateLibrary::GetStartPage()
+{
+    const auto count = static_cast<std::int32_t>(m_StartPages.GetCount());
+    if (m_StartIndex <= 0 || m_StartIndex > count)
+        m_StartIndex = 1;
+    // An empty list names no page; page 1 is tried, and its missing record is reported there.
+    if (count == 0)
+        return 1;
+    return **m_StartPages.GetAt(static_cast<std::uint32_t>(m_StartIndex - 1));
+}

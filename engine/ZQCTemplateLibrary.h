@@ -1,0 +1,168 @@
+// The template library read from the page store's template block: title-wide settings, the start
+// pages, the quit page, every page template with its panel definitions and handlers, and the
+// handlers that run for every event of every page.
+#pragma once
+
+#include "engine/ZQCEventHandler.h"
+#include "foundation/ZQCColour.h"
+#include "foundation/ZQCGeometry.h"
+#include "foundation/ZQCList.h"
+#include "foundation/ZQCObject.h"
+#include "foundation/ZQCPtrArray.h"
+#include "foundation/ZQCString.h"
+
+#include <cstdint>
+
+// A panel every page of a template has; pages that lack it get one made from this.
+class ZQCPanelDefinition : public ZQCObject {
+public:
+    ZQCPanelDefinition() = default;
+    ~ZQCPanelDefinition() override = default;
+
+    ZQCBool Read(ZQCBinaryReader& reader);
+
+    ZQCTypeId m_PanelKind;
+    // What FindPanelDefinition matches.
+    std::int32_t m_DefinitionId { 0 };
+    ZQCBool m_HasValue;
+    std::int32_t m_Value { 0 };
+    ZQCColour m_Colour;
+    ZQCSize m_Size;
+    ZQCPoint m_Position;
+};
+
+// The definitions in stored order; owns them.
+class ZQCPanelDefinitionList : public ZQCList {
+public:
+    ZQCPanelDefinition* First() { return ToDefinition(FirstItem()); }
+    ZQCPanelDefinition* Next(ZQCPanelDefinition* item) { return ToDefinition(NextItem(static_cast<ZQCObject*>(item))); }
+    ZQCPanelDefinition* GetAt(std::int32_t index) const { return ToDefinition(ItemAt(index)); }
+
+private:
+    static ZQCPanelDefinition* ToDefinition(void* item)
+    {
+        return static_cast<ZQCPanelDefinition*>(static_cast<ZQCObject*>(item));
+    }
+};
+
+// The six window flags of a template, in stored order.
+enum class TemplateWindowFlag : int {
+    NoFocus = 0,
+    StaysOnClickOff = 1,
+    Independent = 2,
+    FollowsNewPopups = 3,
+    // A page of the template is not kept in the page history.
+    OptionA = 4,
+    OptionB = 5,
+};
+
+class ZQCTemplateDefinition : public ZQCObject {
+public:
+    static constexpr int kWindowFlagCount = 6;
+
+    ZQCTemplateDefinition() = default;
+    ~ZQCTemplateDefinition() override = default;
+
+    // Reads the stored record; false when any field, panel definition or handler fails.
+    ZQCBool Read(ZQCBinaryReader& reader);
+    // The first panel definition with that id, or null; no message.
+    ZQCPanelDefinition* FindPanelDefinition(std::int32_t definitionId);
+    ZQCBool HasWindowFlag(TemplateWindowFlag flag) const { return m_WindowFlags[static_cast<int>(flag)]; }
+
+    ZQCTypeId m_PageKind;
+    std::int32_t m_TemplateId { 0 };
+    // The template and panel a child page is anchored to, when the flag is set.
+    ZQCBool m_HasAnchor;
+    std::int32_t m_AnchorTemplateId { 0 };
+    std::int32_t m_AnchorPanelId { 0 };
+    ZQCBool m_UseAnchorPanel;
+    ZQCSize m_PageSize;
+    // Where a pop-up window is placed, when the flag is set.
+    ZQCBool m_FixedPosition;
+    ZQCPoint m_Position;
+    ZQCBool m_HasCaption;
+    // Pop-up frame and shadow width, sign-extended.
+    std::int32_t m_FrameWidth { 0 };
+    ZQCBool m_WindowFlags[kWindowFlagCount] {};
+    std::uint16_t m_PlacementFlags { 0 };
+    std::int32_t m_CaptionHeight { 0 };
+    // Only one page of this template may be open at a time.
+    ZQCBool m_SingleOpen;
+    ZQCBool m_Centred;
+    // Values 3 and 4 are offsets from the anchor corner.
+    ZQCBool m_HasInset;
+    ZQCRect m_InsetRect;
+    // Stored values, each sign-extended in a cell of its own.
+    ZQCIntList m_Values;
+    // The panel definitions to print; empty means the whole page.
+    ZQCIntList m_PrintPanels;
+    ZQCPanelDefinitionList m_PanelDefinitions;
+    ZQCHandlerList m_Handlers;
+};
+
+// Two panel definitions with equal stored fields.
+ZQCBool PanelDefinitionsEqual(const ZQCPanelDefinition& left, const ZQCPanelDefinition& right);
+// Two template definitions with equal stored fields, panel definitions included; the handlers are
+// not compared.
+ZQCBool TemplateDefinitionsEqual(const ZQCTemplateDefinition& left, const ZQCTemplateDefinition& right);
+
+class ZQCTemplateLibrary : public ZQCObject {
+public:
+    ZQCTemplateLibrary();
+    ZQCTemplateLibrary(const ZQCTemplateLibrary&) = delete;
+    ZQCTemplateLibrary& operator=(const ZQCTemplateLibrary&) = delete;
+    // Removes the two global scopes from the scope list, then the templates and handlers.
+    ~ZQCTemplateLibrary() override;
+
+    // Takes the data directory as its directory and reads the stored library. False as soon as a
+    // field, a template or a handler fails; the reader then stands somewhere undefined.
+    ZQCBool Read(ZQCBinaryReader& reader);
+
+    // The first template with the id. Null for none: message 1013 with the id, unless the library
+    // holds no template at all.
+    ZQCTemplateDefinition* FindTemplate(std::int32_t templateId);
+    // NULL_PAGE when there is no such template.
+    ZQCTypeId GetPageKind(std::int32_t templateId);
+    // The template's first panel definition with the id; null for none, with message 1012 when
+    // report is set (a missing template has reported 1013).
+    ZQCPanelDefinition* FindPanelDefinition(std::int32_t templateId, std::int32_t definitionId, ZQCBool report);
+    ZQCHandlerList* GetTemplateHandlers(std::int32_t templateId);
+    ZQCHandlerList& GetGlobalHandlers() { return m_GlobalHandlers; }
+
+    ZQCString GetDirectory() const { return m_Directory; }
+    void SetDirectory(const ZQCStringRef& directory) { m_Directory = directory; }
+    void SetStartIndex(std::int32_t index) { m_StartIndex = index; }
+    // The chosen start page. An index outside the list becomes 1; an empty list answers page 1.
+    std::int32_t GetStartPage();
+    // The title's transparent colour index.
+    BYTE GetTransparentIndex() const { return static_cast<BYTE>(m_Value & 0xFF); }
+    // The quit page, -1 when there is none.
+    std::int32_t GetLimit() const { return m_Limit; }
+    ZQCSize GetPageSize() const { return m_PageSize; }
+    ZQCBool GetDestroyPopups() const { return m_DestroyPopups; }
+    std::int32_t GetTemplateCount() const { return m_Templates.GetCount(); }
+
+    ZQCStringRef m_Name;
+    ZQCSize m_PageSize;
+    ZQCStringRef m_Name2;
+    ZQCStringRef m_Name3;
+    ZQCColour m_Colour;
+    // Pop-up pages close quickly: they destroy their window directly.
+    ZQCBool m_DestroyPopups;
+    ZQCList m_Templates;
+    ZQCHandlerList m_GlobalHandlers;
+    ZQCString m_Directory;
+    std::int32_t m_Value { 255 };
+    ZQCLongPtrArray m_StartPages;
+    std::int32_t m_StartIndex { 0 };
+    ZQCBool m_HasLimit;
+    std::int32_t m_Limit { -1 };
+};
+
+namespace zq {
+
+// The script lists of the library's global scopes. Their records belong to the script language;
+// until it reads them, a list must be empty (a BE16 count of 0 or below) and any record is refused.
+ZQCBool ReadScriptListStandIn(ZQCBinaryReader& reader);
+
+}

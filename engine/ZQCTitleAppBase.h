@@ -1,0 +1,17 @@
+// The interface of the title's own application object as the engine calls it: initialised once
+// at start-up and handed the title data block that follows the template library in the store.
+#pragma once
+
+#include "foundation/ZQCObject.h"
+
+class ZQCTitleAppBase : public ZQCEngineObject {
+public:
+    ZQCTitleAppBase() = default;
+    ~ZQCTitleAppBase() override = default;
+
+    // False ends start-up.
+    virtual ZQCBool Initialise() = 0;
+    // Reads the title data block from a reader standing just after the template library; the
+    // engine does not look at the answer.
+    virtual ZQCBool LoadFromStore(ZQCBinaryReader& reader) = 0;
+};

@@ -1,0 +1,291 @@
+// The packed page store: its version record check, the checked head, name views, record readers,
+// the template library read from its block, and stores cut short or corrupted at every byte.
+#include "engine/PageStore.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/Language.h"
+#include "foundation/Settings.h"
+#include "foundation/ZQCVersionInfo.h"
+#include "platform/core/DialogScript.h"
+#include "shell/ZQCVersionRecord.h"
+#include "tests/support/DbfWriter.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/StoreWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+namespace zqtest {
+namespace {
+
+using zq::test::BigEndianBytes;
+using zq::test::PageStoreSpec;
+using zq::test::TemplateLibrarySpec;
+
+std::string Text(const ZQCStringRef& text)
+{
+    return text.GetText() ? std::string(text.GetText(), static_cast<std::size_t>(text.GetLength())) : std::string();
+}
+
+// A title object that keeps the first BE16 of its data block.
+class RecordingTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader& reader) override
+    {
+        reader.ReadInt16(m_FirstValue);
+        return true;
+    }
+    std::int32_t m_FirstValue { -1 };
+};
+
+class PageStore : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        m_Engine->SetNamesFromStore(true);
+        plat::ResetDialogScript();
+    }
+
+    // A store whose texts match the running program, with the given names, library and records.
+    PageStoreSpec MatchingSpec() const
+    {
+        PageStoreSpec spec;
+        const char* language = GetLanguageCode();
+        spec.country = language ? language : "";
+        spec.version = GetShortVersion();
+        spec.names = { "home", "index", std::string(300, 'x') };
+        TemplateLibrarySpec library;
+        library.startPages = { 2, 5 };
+        library.templates = { { .pageKind = 1, .id = 7 } };
+        spec.templateBlock = zq::test::WriteTemplateLibrary(library);
+        BigEndianBytes title;
+        title.Be16(1234);
+        spec.templateBlock.insert(spec.templateBlock.end(), title.Get().begin(), title.Get().end());
+        spec.records = { BigEndianBytes().Be16(11).Be16(1).Get(), std::nullopt, BigEndianBytes().Be16(22).Be16(3).Get() };
+        return spec;
+    }
+
+    void WriteStore(const std::vector<std::uint8_t>& bytes)
+    {
+        m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
+    }
+
+    zq::test::ProgramFolder m_Folder;
+};
+
+TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
+{
+    auto* title = new RecordingTitle;
+    m_Engine->SetTitleObject(title);
+    WriteStore(zq::test::WritePageStore(MatchingSpec()));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    EXPECT_EQ(title->m_FirstValue, 1234) << "the title block follows the library in the same stream";
+
+    EXPECT_EQ(Text(m_Engine->GetStoreName(0)), "home");
+    const ZQCStringRef longName = m_Engine->GetStoreName(2);
+    EXPECT_EQ(longName.GetLength(), 300);
+    EXPECT_EQ(longName.GetText()[300], '\0') << "a name of 256 bytes or more ends in place too";
+    EXPECT_EQ(m_Engine->GetStoreName(0).GetText()[4], '\0');
+
+    struct Case { const char* name; int index; const char* expected; };
+    const Case cases[] = { { "0 is the empty name", 0, "" }, { "k is entry k-1", 2, "index" },
+        { "past the table", 4, "" }, { "negative", -1, "" } };
+    for (const Case& c : cases) {
+        ZQCString unused;
+        BigEndianBytes bytes;
+        bytes.Be16(c.index);
+        ZQCBinaryReader reader(bytes.Get().data(), static_cast<std::int32_t>(bytes.Size()));
+        ZQCStringRef name("stale");
+        ReadStoreName(reader, name);
+        EXPECT_EQ(Text(name), c.expected) << c.name;
+    }
+
+    ZQCBinaryReader* reader = m_Engine->GetObjectReader(2);
+    ASSERT_NE(reader, nullptr);
+    std::int32_t value = 0;
+    reader->ReadInt16(value);
+    EXPECT_EQ(value, 22);
+    EXPECT_EQ(m_Engine->GetObjectReader(1), nullptr) << "offset -1: no record";
+    EXPECT_EQ(m_Engine->GetObjectReader(3), nullptr) << "outside the table";
+    EXPECT_EQ(m_Engine->GetObjectReader(-1), nullptr);
+    reader = m_Engine->GetObjectReader(0);
+    ASSERT_NE(reader, nullptr);
+    reader->ReadInt16(value);
+    EXPECT_EQ(value, 11);
+
+    ZQCTemplateLibrary* library = m_Engine->GetTemplateLibrary();
+    ASSERT_NE(library, nullptr);
+    library->SetStartIndex(2);
+    EXPECT_EQ(library->GetStartPage(), 5);
+}
+
+TEST_F(PageStore, VersionMismatchesAreShownAndCancelRefusesTheStore)
+{
+    PageStoreSpec spec = MatchingSpec();
+    spec.version = "21";
+    WriteStore(zq::test::WritePageStore(spec));
+    plat::ScriptMessageBoxAnswers({ IDRETRY, IDCANCEL });
+    EXPECT_FALSE(m_Engine->LoadPageStore());
+    const auto shown = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 2u) << "Retry shows the same box again";
+    EXPECT_NE(shown[0].text.find("is 2.0."), std::string::npos) << shown[0].text;
+    EXPECT_NE(shown[0].text.find("for 2.1."), std::string::npos) << shown[0].text;
+    EXPECT_EQ(m_Engine->GetTemplateLibrary(), nullptr);
+}
+
+TEST_F(PageStore, CountryCheckIgnoresLetterCaseAndReportsOtherCodes)
+{
+    const char* language = GetLanguageCode();
+    std::string running = language ? language : "";
+    std::string upper = running;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    struct Case { const char* name; std::string stored; bool box; };
+    const Case cases[] = { { "same code in another case", upper, false }, { "another code", "zz", true },
+        { "empty code against a language", running.empty() ? "zz" : "", true } };
+    for (const Case& c : cases) {
+        ZQCStoreVersionRecord record;
+        record.m_CountryCode = c.stored.c_str();
+        record.m_Version = GetShortVersion();
+        plat::ScriptMessageBoxAnswers({ IDCANCEL });
+        EXPECT_EQ(static_cast<bool>(CheckStoreVersion(record)), !c.box) << c.name;
+        EXPECT_EQ(plat::TakeShownMessageBoxes().size(), c.box ? 1u : 0u) << c.name;
+        plat::ResetDialogScript();
+    }
+}
+
+TEST(StoreVersion, ShownFormUsesOnlyTheCharactersThere)
+{
+    EXPECT_EQ(std::string(zq::ShownVersion("20").CStr()), "2.0");
+    EXPECT_EQ(std::string(zq::ShownVersion("2").CStr()), "2");
+    EXPECT_EQ(zq::ShownVersion("").GetLength(), 0);
+}
+
+TEST_F(PageStore, MissingStoreNamesTheFullPath)
+{
+    EXPECT_FALSE(m_Engine->LoadPageStore());
+    const auto shown = plat::TakeShownMessageBoxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_NE(shown.back().text.find("3D Vexalith.png"), std::string::npos) << shown.back().text;
+}
+
+TEST_F(PageStore, StoreWithNoNamesLoads)
+{
+    PageStoreSpec spec = MatchingSpec();
+    spec.names.clear();
+    WriteStore(zq::test::WritePageStore(spec));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    EXPECT_EQ(m_Engine->GetStoreName(0).GetLength(), 0);
+}
+
+// Every cut before the object data fails the load with a message; every cut and every flipped
+// byte either loads or fails cleanly, and the sanitizers see no read outside the blocks.
+TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
+{
+    const std::vector<std::uint8_t> store = zq::test::WritePageStore(MatchingSpec());
+    const std::size_t objectBase = store.size() - 8;
+    for (std::size_t cut = 0; cut < store.size(); ++cut) {
+        WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->SetNamesFromStore(true);
+        const bool loaded = static_cast<bool>(m_Engine->LoadPageStore());
+        const auto shown = plat::TakeShownMessageBoxes();
+        if (cut < objectBase) {
+            EXPECT_FALSE(loaded) << "cut at " << cut;
+            EXPECT_FALSE(shown.empty()) << "cut at " << cut;
+        }
+        for (int index = 0; loaded && index < 3; ++index) {
+            if (ZQCBinaryReader* reader = m_Engine->GetObjectReader(index)) {
+                std::int32_t value = 0;
+                reader->ReadInt16(value);
+            }
+        }
+    }
+    for (std::size_t at = 0; at < store.size(); ++at) {
+        std::vector<std::uint8_t> flipped = store;
+        flipped[at] ^= 0xA5;
+        WriteStore(flipped);
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->SetNamesFromStore(true);
+        if (m_Engine->LoadPageStore()) {
+            for (int index = -1; index < 4; ++index) {
+                (void)Text(m_Engine->GetStoreName(index));
+                if (ZQCBinaryReader* reader = m_Engine->GetObjectReader(index)) {
+                    std::int32_t value = 0;
+                    reader->ReadInt16(value);
+                }
+            }
+        }
+        plat::ResetDialogScript();
+    }
+}
+
+TEST(PageStoreHeader, PositionsMustNestInsideTheFile)
+{
+    struct Case { const char* name; std::int64_t a, b, c; std::int64_t fileSize; bool ok; };
+    // P is 12: the header alone, without a version record.
+    const Case cases[] = {
+        { "consistent", 40, 4, 30, 40, true },
+        { "name table of one byte", 40, 1, 30, 40, false },
+        { "name table past the template end", 40, 20, 30, 40, false },
+        { "template end past the object data", 40, 4, 41, 50, false },
+        { "object data past the file", 41, 4, 30, 40, false },
+        { "negative size", 40, -4, 30, 40, false },
+    };
+    for (const Case& c : cases) {
+        BigEndianBytes bytes;
+        bytes.Be32(c.a).Be32(c.b).Be32(c.c);
+        ZQCBinaryReader reader(bytes.Get().data(), static_cast<std::int32_t>(bytes.Size()));
+        zq::PageStoreHeader header;
+        EXPECT_EQ(zq::ReadPageStoreHeader(reader, c.fileSize, header), c.ok) << c.name;
+    }
+}
+
+}
+}
+
+namespace zqtest {
+namespace {
+
+TEST_F(PageStore, CoverageCountsLoadsOfPagesWhoseOffsetTheOffsetsTableNames)
+{
+    m_Folder.ReadSettings("Coverage=1\n");
+    zq::test::DbfTableSpec offsets;
+    offsets.fields = { { "PAGE", 'C', 8 }, { "OFFSET", 'N', 10 } };
+    // Record 2 of the store starts 4 bytes into the object data.
+    offsets.records = { { "HOMEPAGE", "         4" }, { "FIRST", "         0" } };
+    const auto table = zq::test::WriteDbfTable(offsets);
+    m_Folder.Write("Offsets.DBF", std::string(table.begin(), table.end()));
+    WriteStore(zq::test::WritePageStore(MatchingSpec()));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    m_Engine->OpenCoverageTables();
+    ASSERT_TRUE(IsCoverageOn());
+    for (std::int32_t page : { 2, 2, 2, 1, 9, -1 })
+        m_Engine->RecordPageAccess(page);
+    delete m_Engine;
+    m_Engine = new TestEngine;
+
+    const std::string coverage = m_Folder.Read("Coverage.DBF");
+    const std::vector<std::uint8_t> bytes(coverage.begin(), coverage.end());
+    ASSERT_EQ(zq::test::ReadDbfHeader(bytes).recordCount, 1u) << "pages without a record count nothing";
+    EXPECT_EQ(zq::test::DbfRecordText(bytes, 1), "HOMEPAGE         3");
+}
+
+TEST_F(PageStore, CoverageOffTouchesNoTable)
+{
+    m_Folder.ReadSettings("Coverage=0\n");
+    m_Engine->OpenCoverageTables();
+    m_Engine->RecordPageAccess(0);
+    EXPECT_EQ(m_Folder.Read("Coverage.DBF"), "<missing>");
+}
+
+}
+}

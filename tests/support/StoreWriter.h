@@ -1,0 +1,101 @@
+// Byte-level writers of the program's packed stores, so that a test describes a page store or a
+// resource store in a few lines: big-endian fields, the template library, the page store (version
+// record, name table, template block, offset table, records) and the resource store container.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq::test {
+
+// Big-endian fields appended one after another.
+class BigEndianBytes {
+public:
+    BigEndianBytes& Be16(int value);
+    BigEndianBytes& Be32(std::int64_t value);
+    BigEndianBytes& Bool(bool value) { return Be16(value ? 1 : 0); }
+    // A BE16 length and the text's bytes.
+    BigEndianBytes& Text(const std::string& text);
+    BigEndianBytes& Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    BigEndianBytes& Bytes(const std::vector<std::uint8_t>& bytes);
+
+    const std::vector<std::uint8_t>& Get() const { return m_Bytes; }
+    std::size_t Size() const { return m_Bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_Bytes;
+};
+
+struct PanelDefinitionSpec {
+    int kind { 1 };
+    int id { 0 };
+    std::optional<std::int32_t> value {};
+    std::uint8_t colour[3] { 0, 0, 0 };
+    int width { 0 }, height { 0 }, x { 0 }, y { 0 };
+};
+
+struct TemplateSpec {
+    int pageKind { 1 };
+    int id { 0 };
+    std::optional<std::pair<int, int>> anchor {};
+    bool useAnchorPanel { false };
+    int width { 640 }, height { 480 };
+    std::optional<std::pair<int, int>> position {};
+    bool hasCaption { false };
+    int frameWidth { 0 };
+    bool windowFlags[6] { false, false, false, false, false, false };
+    int placementFlags { 0 };
+    int captionHeight { 0 };
+    bool singleOpen { false };
+    bool centred { false };
+    std::optional<std::vector<int>> inset {}; // left, top, right, bottom
+    std::vector<int> values {};
+    std::vector<int> printPanels {};
+    std::vector<PanelDefinitionSpec> panels {};
+    // Raw handler records after their BE16 count.
+    int handlerCount { 0 };
+    std::vector<std::uint8_t> handlers {};
+};
+
+struct TemplateLibrarySpec {
+    int name { 0 }, name2 { 0 }, name3 { 0 };
+    int width { 640 }, height { 480 };
+    std::uint8_t colour[3] { 0, 0, 0 };
+    bool destroyPopups { false };
+    int value { 255 };
+    std::optional<std::int32_t> limit {};
+    // Written as the BE32 after a false limit flag.
+    std::int32_t storedLimitWhenAbsent { 77 };
+    std::vector<std::int32_t> startPages { 1 };
+    std::vector<TemplateSpec> templates {};
+    int globalHandlerCount { 0 };
+    std::vector<std::uint8_t> globalHandlers {};
+};
+
+std::vector<std::uint8_t> WriteTemplateLibrary(const TemplateLibrarySpec& spec);
+
+struct PageStoreSpec {
+    std::string product { "VX" };
+    std::string version { "20" };
+    std::string country {};
+    std::vector<std::string> names {};
+    // The template library followed by the title data block.
+    std::vector<std::uint8_t> templateBlock {};
+    // One entry per index of the offset table: the record's bytes, or none for -1.
+    std::vector<std::optional<std::vector<std::uint8_t>>> records {};
+};
+
+std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec);
+
+struct ResourceItemSpec {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The items one after another, the index in the given order (the store expects it sorted by
+// name, A-Z folded), then the index position. Value 1 is the item's size, value 2 a fixed time.
+std::vector<std::uint8_t> WriteResourceStore(const std::vector<ResourceItemSpec>& items);
+
+}
