@@ -189,8 +189,9 @@ TEST(LinkTargetTable, SetNumbersOutsideTheTableFailAndLookupsStayInside)
         ref.Set(l.set, l.index, 0);
         ZQCPageLocation* location = links.Lookup(ref);
         EXPECT_EQ(location != nullptr, l.found) << l.set << "/" << l.index;
-        if (location != nullptr)
+        if (location != nullptr) {
             EXPECT_EQ(location->GetPage(0), 42);
+        }
     }
     BigEndianBytes none;
     none.Be16(2).Be16(0);
