@@ -1,0 +1,151 @@
+// The pixel row routines and the colour-map pass over a 640 x 480 8-bit area, each beside a
+// memcpy of the same bytes: the frame run decoder, the BI_RLE8 decoder, the plain (flipped) and
+// keyed row copiers, and an off-screen slate's colour map. "vs_memcpy" is the routine's time over
+// memcpy's.
+#include "graphics/GraphicsGlobals.h"
+#include "graphics/PixelRows.h"
+#include "graphics/ZQCOffscreenSlate.h"
+#include "platform/core/Platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int Width = 640;
+constexpr int Height = 480;
+constexpr std::size_t ScreenBytes = static_cast<std::size_t>(Width) * Height;
+
+double MemcpySeconds(int repeats)
+{
+    std::vector<BYTE> from(ScreenBytes, 1);
+    std::vector<BYTE> to(from.size());
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < repeats; ++i) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+}
+
+// Runs the body once per iteration and reports its time against memcpy of one screen.
+template <typename Body>
+void Measure(benchmark::State& state, Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        body();
+        benchmark::ClobberMemory();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double memcpySeconds = MemcpySeconds(200);
+    state.counters["vs_memcpy"] = memcpySeconds > 0 ? seconds / static_cast<double>(state.iterations()) / memcpySeconds : 0;
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ScreenBytes));
+}
+
+// Frame runs as animation frames hold them: a literal of 100 pixels, then a repeat of 60.
+std::vector<BYTE> FrameRuns()
+{
+    std::vector<BYTE> runs;
+    std::size_t covered = 0;
+    for (BYTE value = 0; covered < ScreenBytes; ++value) {
+        runs.push_back(0x80 | 100);
+        for (int i = 0; i < 100; ++i)
+            runs.push_back(static_cast<BYTE>(value + i));
+        runs.push_back(60);
+        runs.push_back(value);
+        covered += 160;
+    }
+    return runs;
+}
+
+// BI_RLE8 rows: a literal of 40 pixels and runs of 200, 200 and 200, then end of line.
+std::vector<BYTE> Rle8Rows()
+{
+    std::vector<BYTE> data;
+    for (int y = 0; y < Height; ++y) {
+        data.insert(data.end(), { 0, 40 });
+        for (int i = 0; i < 40; ++i)
+            data.push_back(static_cast<BYTE>(y + i));
+        for (int run = 0; run < 3; ++run)
+            data.insert(data.end(), { 200, static_cast<BYTE>(run + y) });
+        data.insert(data.end(), { 0, 0 });
+    }
+    data.insert(data.end(), { 0, 1 });
+    return data;
+}
+
+void ScreenMemcpy(benchmark::State& state)
+{
+    std::vector<BYTE> from(ScreenBytes, 1);
+    std::vector<BYTE> to(ScreenBytes);
+    Measure(state, [&] { std::memcpy(to.data(), from.data(), ScreenBytes); });
+}
+
+void ScreenDecodeRuns(benchmark::State& state)
+{
+    const std::vector<BYTE> runs = FrameRuns();
+    std::vector<BYTE> out(ScreenBytes);
+    Measure(state, [&] { DecodeRuns(runs.data(), runs.size(), out.size(), out.data()); });
+}
+
+void ScreenDecodeRle8(benchmark::State& state)
+{
+    const std::vector<BYTE> data = Rle8Rows();
+    std::vector<BYTE> out(ScreenBytes);
+    BITMAPINFOHEADER header {};
+    header.biWidth = Width;
+    header.biHeight = Height;
+    Measure(state, [&] { DecodeRle8(header, out.data(), data.data(), data.size(), out.size(), true); });
+}
+
+void ScreenCopyRowsFlipped(benchmark::State& state)
+{
+    std::vector<BYTE> from(ScreenBytes, 3);
+    std::vector<BYTE> to(ScreenBytes);
+    Measure(state, [&] { CopyRows(to.data(), Width, from.data(), Width, Width, Height, true); });
+}
+
+void ScreenCopyRowsTransparent(benchmark::State& state)
+{
+    std::vector<BYTE> from(ScreenBytes);
+    for (std::size_t i = 0; i < from.size(); ++i)
+        from[i] = static_cast<BYTE>(i % 7 == 0 ? 0 : i);
+    std::vector<BYTE> to(ScreenBytes);
+    Measure(state, [&] { CopyRowsTransparent(to.data(), Width, from.data(), Width, Width, Height, false, 0); });
+}
+
+void ScreenColourMap(benchmark::State& state)
+{
+    plat::Options options;
+    options.backend = "headless";
+    options.clock = plat::ClockKind::Virtual;
+    if (!plat::Initialise(options)) {
+        state.SkipWithError("the layer did not start");
+        return;
+    }
+    {
+        ZQCOffscreenSlate slate(Width, Height);
+        std::uint16_t map[256];
+        for (int i = 0; i < 256; ++i)
+            map[i] = static_cast<std::uint16_t>(255 - i);
+        const ZQCRect all(0, 0, Width, Height);
+        Measure(state, [&] { slate.ApplyColourMap(all, map); });
+    }
+    zq::ReleaseGraphicsGlobals();
+    plat::Shutdown();
+}
+
+}
+
+BENCHMARK(ScreenMemcpy);
+BENCHMARK(ScreenDecodeRuns);
+BENCHMARK(ScreenDecodeRle8);
+BENCHMARK(ScreenCopyRowsFlipped);
+BENCHMARK(ScreenCopyRowsTransparent);
+BENCHMARK(ScreenColourMap);
+BENCHMARK_MAIN();

@@ -1,0 +1,483 @@
+// Packed DIBs, their check, DIB sections and the conversions between them and screen areas.
+#include "graphics/Dib.h"
+
+#include "engine/ProgramGlobals.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Settings.h"
+#include "graphics/DrawBackend.h"
+#include "graphics/GraphicsHost.h"
+#include "graphics/PixelRows.h"
+#include "graphics/ZQCOffscreenSlate.h"
+#include "platform/win32/Memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t HeaderBytes = 40;
+// A section's header block: the header and 256 colours.
+constexpr std::size_t SectionHeaderBytes = HeaderBytes + 256 * sizeof(RGBQUAD);
+
+std::uint32_t Le32(const BYTE* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16
+        | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t Le16(const BYTE* p)
+{
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+std::int64_t RowBytes(std::int64_t width, int bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
+
+}
+
+BITMAPINFOHEADER ReadDibHeader(const void* dib)
+{
+    const BYTE* p = static_cast<const BYTE*>(dib);
+    BITMAPINFOHEADER header;
+    header.biSize = Le32(p);
+    header.biWidth = static_cast<LONG>(Le32(p + 4));
+    header.biHeight = static_cast<LONG>(Le32(p + 8));
+    header.biPlanes = Le16(p + 12);
+    header.biBitCount = Le16(p + 14);
+    header.biCompression = Le32(p + 16);
+    header.biSizeImage = Le32(p + 20);
+    header.biXPelsPerMeter = static_cast<LONG>(Le32(p + 24));
+    header.biYPelsPerMeter = static_cast<LONG>(Le32(p + 28));
+    header.biClrUsed = Le32(p + 32);
+    header.biClrImportant = Le32(p + 36);
+    return header;
+}
+
+std::uint16_t DibNumColours(const void* dib)
+{
+    const BITMAPINFOHEADER header = ReadDibHeader(dib);
+    if (header.biClrUsed != 0)
+        return static_cast<std::uint16_t>(header.biClrUsed);
+    switch (header.biBitCount) {
+    case 1:
+        return 2;
+    case 4:
+        return 16;
+    case 8:
+        return 256;
+    default:
+        return 0;
+    }
+}
+
+std::uint32_t DibPaletteSize(const void* dib)
+{
+    return DibNumColours(dib) * 4u;
+}
+
+const BYTE* DibBits(const void* dib)
+{
+    return static_cast<const BYTE*>(dib) + ReadDibHeader(dib).biSize + DibPaletteSize(dib);
+}
+
+BYTE* DibBits(void* dib)
+{
+    return static_cast<BYTE*>(dib) + ReadDibHeader(dib).biSize + DibPaletteSize(dib);
+}
+
+std::int16_t DibWidth(const void* dib)
+{
+    return static_cast<std::int16_t>(ReadDibHeader(dib).biWidth);
+}
+
+std::int32_t DibHeight(const void* dib)
+{
+    return static_cast<std::int32_t>(std::abs(static_cast<std::int64_t>(ReadDibHeader(dib).biHeight)));
+}
+
+void InitDibHeader(BITMAPINFOHEADER* header, int width, int height, int bits)
+{
+    *header = BITMAPINFOHEADER {};
+    header->biSize = HeaderBytes;
+    header->biWidth = width;
+    header->biHeight = height;
+    header->biPlanes = 1;
+    header->biBitCount = static_cast<WORD>(bits <= 1 ? 1 : bits <= 4 ? 4 : bits > 8 ? 24 : 8);
+    header->biSizeImage = static_cast<DWORD>(RowBytes(width, header->biBitCount) * height);
+}
+
+HGLOBAL CreatePalIndexDibHeader(const BITMAPINFOHEADER* header, int count)
+{
+    count = std::max(count, 0);
+    HGLOBAL block = GlobalAlloc(GMEM_FIXED, HeaderBytes + static_cast<std::size_t>(count) * 2);
+    BYTE* p = block != nullptr ? static_cast<BYTE*>(GlobalLock(block)) : nullptr;
+    if (p == nullptr) {
+        if (block != nullptr)
+            GlobalFree(block);
+        OhNoItsAnError(1002);
+        return nullptr;
+    }
+    std::memcpy(p, header, HeaderBytes);
+    for (int i = 0; i < count; ++i) {
+        p[HeaderBytes + i * 2] = static_cast<BYTE>(i & 0xFF);
+        p[HeaderBytes + i * 2 + 1] = static_cast<BYTE>(i >> 8);
+    }
+    GlobalUnlock(block);
+    return block;
+}
+
+std::int16_t GetBitmapWidth(const ZQCDibBitmap& bitmap)
+{
+    BITMAP info {};
+    if (bitmap.m_Bitmap == nullptr || GetObjectA(bitmap.m_Bitmap, sizeof info, &info) == 0)
+        return 0;
+    return static_cast<std::int16_t>(info.bmWidth);
+}
+
+std::int16_t GetBitmapHeight(const ZQCDibBitmap& bitmap)
+{
+    BITMAP info {};
+    if (bitmap.m_Bitmap == nullptr || GetObjectA(bitmap.m_Bitmap, sizeof info, &info) == 0)
+        return 0;
+    return static_cast<std::int16_t>(info.bmHeight);
+}
+
+ZQCBool CheckDibFormat(const void* dib, std::size_t available, const char* name)
+{
+    if (name == nullptr)
+        name = "";
+    if (dib == nullptr || available < HeaderBytes) {
+        OhNoItsAnError(1003, name);
+        return false;
+    }
+    const BITMAPINFOHEADER header = ReadDibHeader(dib);
+    if (header.biBitCount != 8) {
+        OhNoItsAnError(1035, name);
+        return false;
+    }
+    const std::int64_t width = header.biWidth;
+    const std::int64_t height = std::abs(static_cast<std::int64_t>(header.biHeight));
+    const bool rle = header.biCompression == BI_RLE8;
+    if (header.biSize < HeaderBytes || header.biSize > available || header.biPlanes != 1
+        || (header.biCompression != BI_RGB && !rle) || header.biClrUsed > 256 || width < 1 || width > 32767 || height < 1
+        || height > 32767) {
+        OhNoItsAnError(1003, name);
+        return false;
+    }
+    if (header.biSizeImage == 0) {
+        OhNoItsAnError(1091, name);
+        if (rle)
+            return false;
+    }
+    if (!rle && GetSettingInt(1268, 0) == 0)
+        OhNoItsAnError(1036, name);
+    const std::uint64_t data = rle ? header.biSizeImage : static_cast<std::uint64_t>(RowBytes(width, 8) * height);
+    const std::uint64_t needed = static_cast<std::uint64_t>(header.biSize) + DibPaletteSize(dib) + data;
+    if (needed > available) {
+        OhNoItsAnError(1003, name);
+        return false;
+    }
+    return true;
+}
+
+std::size_t DibDataLength(const void* dib)
+{
+    const BITMAPINFOHEADER header = ReadDibHeader(dib);
+    if (header.biCompression == BI_RLE8)
+        return header.biSizeImage;
+    return static_cast<std::size_t>(RowBytes(header.biWidth, header.biBitCount) * std::abs(static_cast<std::int64_t>(header.biHeight)));
+}
+
+namespace {
+
+RGBQUAD ToRgbQuad(const PALETTEENTRY& entry)
+{
+    return RGBQUAD { entry.peBlue, entry.peGreen, entry.peRed, 0 };
+}
+
+// Fills the section's colour table from the palette: an 8-bit screen keeps its static colours at
+// both ends; other screens take the palette in order, with black and white forced at the ends of
+// a full table.
+void FillSectionColours(RGBQUAD* table, HPALETTE palette)
+{
+    WORD count = 0;
+    if (GetObjectA(palette, sizeof count, &count) == 0)
+        return;
+    const int entries = std::min<int>(count, 256);
+    PALETTEENTRY colours[256] {};
+    GetPaletteEntries(palette, 0, static_cast<UINT>(entries), colours);
+    HDC screen = GetDC(nullptr);
+    const bool palettised = GetDeviceCaps(screen, BITSPIXEL) == 8;
+    if (palettised) {
+        const int statics = std::clamp(GetDeviceCaps(screen, NUMCOLORS) / 2, 0, 128);
+        PALETTEENTRY system[256] {};
+        GetSystemPaletteEntries(screen, 0, 256, system);
+        for (int i = 0; i < statics; ++i)
+            table[i] = ToRgbQuad(system[i]);
+        for (int i = statics; i < entries; ++i)
+            table[i] = ToRgbQuad(colours[i]);
+        for (int i = 256 - statics; i < 256; ++i)
+            table[i] = ToRgbQuad(system[i]);
+    } else {
+        for (int i = 0; i < entries; ++i)
+            table[i] = ToRgbQuad(colours[i]);
+        if (entries == 256)
+            table[0] = RGBQUAD { 0, 0, 0, 0 };
+        if (entries == 256 || entries == 255)
+            table[255] = RGBQUAD { 255, 255, 255, 0 };
+    }
+    ReleaseDC(nullptr, screen);
+}
+
+}
+
+ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header)
+{
+    if (bits != nullptr)
+        *bits = nullptr;
+    if (header != nullptr)
+        *header = nullptr;
+    if (dc == nullptr)
+        return {};
+    HGLOBAL block = GlobalAlloc(GHND, SectionHeaderBytes);
+    auto* info = block != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;
+    if (info == nullptr) {
+        if (block != nullptr)
+            GlobalFree(block);
+        return {};
+    }
+    const auto width16 = static_cast<std::int16_t>(width);
+    const auto height16 = static_cast<std::int16_t>(height);
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    if (IsWinGInUse()) {
+        WinGRecommendDIBFormat(info);
+        h.biHeight = height16 < 0 ? height16 : h.biHeight * height16;
+    } else {
+        h.biSize = HeaderBytes;
+        h.biPlanes = 1;
+        h.biBitCount = 8;
+        h.biHeight = height16;
+    }
+    h.biWidth = width16;
+    h.biClrUsed = 256;
+    h.biClrImportant = 256;
+    if (palette != nullptr)
+        FillSectionColours(info->bmiColors, palette);
+    void* pixels = nullptr;
+    HBITMAP section = CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    ZQCDibBitmap result { section, section != nullptr ? pixels : nullptr, h.biHeight < 0 };
+    GlobalUnlock(block);
+    if (bits != nullptr)
+        *bits = result.m_Bits;
+    if (section != nullptr && header != nullptr)
+        *header = block;
+    else
+        GlobalFree(block);
+    return result;
+}
+
+ZQCDibBitmap DibToDibSection(const void* dib, HPALETTE palette, const void* bits, std::size_t dataLength)
+{
+    if (dib == nullptr)
+        return {};
+    ZQCDCPool& pool = zq::GetDCPool();
+    HDC dc = pool.Acquire();
+    if (dc == nullptr)
+        return {};
+    const BITMAPINFOHEADER source = ReadDibHeader(dib);
+    void* sectionBits = nullptr;
+    HGLOBAL headerBlock = nullptr;
+    ZQCDibBitmap section = CreateDibSection(dc, palette, source.biWidth, source.biHeight, &sectionBits, &headerBlock);
+    bool copied = false;
+    if (section.m_Bitmap != nullptr && headerBlock != nullptr) {
+        auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(headerBlock));
+        const BYTE* from = static_cast<const BYTE*>(bits != nullptr ? bits : DibBits(dib));
+        if (header != nullptr) {
+            const bool topDown = header->biHeight < 0;
+            const std::int32_t width = header->biWidth;
+            const std::int32_t height = std::abs(header->biHeight);
+            if (source.biCompression == BI_RLE8) {
+                const std::size_t imageSize = static_cast<std::size_t>((width + 3) & ~3) * static_cast<std::size_t>(height);
+                DecodeRle8(*header, static_cast<BYTE*>(sectionBits), from, dataLength, imageSize, topDown);
+                copied = true;
+            } else {
+                // The source rows must all be there; a short block is refused, not read past.
+                BITMAPINFOHEADER sourceHeader = source;
+                sourceHeader.biBitCount = 8;
+                const std::size_t needed = static_cast<std::size_t>(RowBytes(width, 8)) * static_cast<std::size_t>(height);
+                if (dataLength >= needed)
+                    copied = CopyDibRect(sectionBits, header, ZQCRect(0, 0, width, height), from, &sourceHeader,
+                                 ZQCRect(0, 0, width, height))
+                        != 0;
+            }
+            GlobalUnlock(headerBlock);
+        }
+    }
+    if (headerBlock != nullptr)
+        GlobalFree(headerBlock);
+    pool.Release(dc);
+    if (!copied) {
+        if (section.m_Bitmap != nullptr)
+            DeleteObject(section.m_Bitmap);
+        return {};
+    }
+    return section;
+}
+
+ZQCDibBitmap DibToBitmap(const void* dib, HPALETTE palette, std::size_t dataLength)
+{
+    HWND window = GetMainWindow();
+    HDC dc = GetDC(window);
+    HPALETTE previous = palette != nullptr ? SelectPalette(dc, palette, TRUE) : nullptr;
+    if (palette != nullptr)
+        RealizePalette(dc);
+    ZQCDibBitmap result = DibToDibSection(dib, palette, nullptr, dataLength);
+    if (previous != nullptr)
+        SelectPalette(dc, previous, TRUE);
+    ReleaseDC(window, dc);
+    return result;
+}
+
+ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name)
+{
+    const void* block = dib != nullptr ? GlobalLock(dib) : nullptr;
+    if (block == nullptr) {
+        OhNoItsAnError(1002);
+        return {};
+    }
+    ZQCDibBitmap result;
+    const std::size_t size = GlobalSize(dib);
+    if (CheckDibFormat(block, size, name))
+        result = DibToBitmap(block, palette, DibDataLength(block));
+    GlobalUnlock(dib);
+    return result;
+}
+
+int CopyDibRect(void* destinationBits, const BITMAPINFOHEADER* destinationHeader, const ZQCRect& destinationRect,
+    const void* sourceBits, const BITMAPINFOHEADER* sourceHeader, const ZQCRect& sourceRect)
+{
+    return CopySlateBits(destinationBits, destinationHeader, destinationRect, sourceBits, sourceHeader, sourceRect, 0, 0) ? 1 : 0;
+}
+
+HGLOBAL BitmapToPackedDib(HDC dc, const ZQCRect& rect, HPALETTE palette, int bitCount, DWORD compression, UINT usage)
+{
+    const int width = rect.Width();
+    const int height = rect.Height();
+    if (dc == nullptr || width <= 0 || height <= 0)
+        return nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (bitmap == nullptr) {
+        if (memory != nullptr)
+            DeleteDC(memory);
+        return nullptr;
+    }
+    HPALETTE previousSource = palette != nullptr ? SelectPalette(dc, palette, FALSE) : nullptr;
+    HPALETTE previousMemory = palette != nullptr ? SelectPalette(memory, palette, FALSE) : nullptr;
+    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, dc, rect.m_Left, rect.m_Top, SRCCOPY);
+    SelectObject(memory, previousBitmap);
+
+    const std::size_t stride = static_cast<std::size_t>(RowBytes(width, bitCount));
+    HGLOBAL block = GlobalAlloc(GHND, stride * static_cast<std::size_t>(height) + 1072);
+    auto* info = block != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;
+    int lines = 0;
+    if (info != nullptr) {
+        BITMAPINFOHEADER& header = info->bmiHeader;
+        header.biSize = HeaderBytes;
+        header.biWidth = width;
+        header.biHeight = height;
+        header.biPlanes = 1;
+        header.biBitCount = static_cast<WORD>(bitCount);
+        header.biCompression = compression;
+        header.biClrUsed = 256;
+        header.biClrImportant = 256;
+        lines = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), DibBits(info), info, usage);
+        if (header.biSizeImage == 0)
+            header.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(height));
+        // GetDIBits reports the colour count it used; the block keeps its full table.
+        header.biClrUsed = 256;
+        header.biClrImportant = 256;
+        GlobalUnlock(block);
+    }
+    if (previousMemory != nullptr)
+        SelectPalette(memory, previousMemory, FALSE);
+    if (previousSource != nullptr)
+        SelectPalette(dc, previousSource, FALSE);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    if (lines <= 0) {
+        if (block != nullptr)
+            GlobalFree(block);
+        return nullptr;
+    }
+    return block;
+}
+
+int ApplyColourMapToBits(const ZQCDibBitmap& bitmap, const std::uint16_t* map)
+{
+    BITMAPINFOHEADER header {};
+    auto* bits = static_cast<BYTE*>(GetDibSectionBits(bitmap, &header));
+    if (bits == nullptr || map == nullptr)
+        return 0;
+    BYTE table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = static_cast<BYTE>(map[i] & 0xFF);
+    const std::size_t size = header.biSizeImage;
+    for (std::size_t i = 0; i < size; ++i)
+        bits[i] = table[bits[i]];
+    return 0;
+}
+
+ZQCBool DrawBitmapTransparent(ZQCSlate* slate, const ZQCRect& source, const ZQCDibBitmap& bitmap, const ZQCPoint& point,
+    HPALETTE palette, ZQCBool transparent)
+{
+    if (bitmap.m_Bitmap == nullptr || slate == nullptr)
+        return false;
+    const ZQCRect destination(point.m_X, point.m_Y, point.m_X + GetBitmapWidth(bitmap), point.m_Y + GetBitmapHeight(bitmap));
+    if (destination.IsEmpty())
+        return true;
+    ZQCOffscreenSlate temporary(bitmap);
+    HPALETTE previous = temporary.SetPalette(palette, false);
+    const ZQCBool result = slate->CopyFrom(&temporary, &source, &destination, transparent);
+    temporary.SetPalette(previous, false);
+    return result;
+}
+
+ZQCDibBitmap ComposeCaptionedBitmap(const ZQCDibBitmap& bitmap, const char* caption, ZQCBool deleteSource)
+{
+    int width = GetBitmapWidth(bitmap);
+    int height = GetBitmapHeight(bitmap);
+    const ZQCFontId font(ZQCFontSpec(1, 18, 400, false));
+    const bool hasCaption = caption != nullptr && caption[0] != '\0';
+    if (hasCaption) {
+        ZQCSlate* scratch = GetScratchSlate();
+        ZQCSlateStateSaver saver(scratch);
+        saver.SetFontId(font);
+        width = std::max<int>(width, scratch->TextWidth(caption, -1));
+        height += 40;
+    }
+    ZQCDibBitmap result;
+    {
+        ZQCOffscreenSlate canvas(width, height);
+        canvas.FillRect(ZQCRect(0, 0, width + 1, height + 1), ZQCColour(7));
+        if (bitmap.m_Bitmap != nullptr) {
+            ZQCOffscreenSlate picture(bitmap);
+            const ZQCRect at(0, 0, GetBitmapWidth(bitmap), GetBitmapHeight(bitmap));
+            canvas.CopyFrom(&picture, nullptr, &at, false);
+        }
+        if (hasCaption) {
+            ZQCSlateStateSaver saver(&canvas);
+            saver.SetFontId(font);
+            canvas.DrawTextAligned(ZQCRect(0, height - 40, width, height), caption, -1, 1, 1);
+        }
+        result = canvas.GetBitmap();
+        canvas.AttachBitmap(result);
+    }
+    if (deleteSource && bitmap.m_Bitmap != nullptr)
+        DeleteObject(bitmap.m_Bitmap);
+    return result;
+}

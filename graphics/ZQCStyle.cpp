@@ -1,0 +1,120 @@
+// Reading and finding the title's text styles, and the fonts of character styles.
+#include "graphics/ZQCStyle.h"
+
+#include "foundation/SystemHelpers.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "graphics/GraphicsHost.h"
+
+#include <cstring>
+#include <new>
+
+ZQCCharacterStyle::~ZQCCharacterStyle()
+{
+    if (m_Font != nullptr)
+        DeleteObject(m_Font);
+}
+
+ZQCBool ZQCCharacterStyle::Read(ZQCBinaryReader& reader)
+{
+    return reader.ReadField([&] {
+        reader.ReadShort(m_Id).ReadShort(m_Reserved);
+        reader.ReadColour(m_Background).ReadColour(m_TextColour).ReadColour(m_HighlightBackground).ReadColour(m_HighlightText);
+        reader.ReadShort(m_Size).ReadBool(m_Bold).ReadBool(m_Italic).ReadBool(m_Underline).ReadBool(m_Transparent);
+        reader.ReadString(m_FaceName).ReadShort(m_Weight);
+    });
+}
+
+void ZQCCharacterStyle::GetLogFont(HDC dc, LOGFONTA& font) const
+{
+    font = LOGFONTA {};
+    font.lfHeight = -TwipsToPixels(m_Size, dc);
+    font.lfWeight = m_Weight != 0 ? m_Weight : (m_Bold ? 700 : 400);
+    font.lfItalic = m_Italic ? 1 : 0;
+    font.lfUnderline = m_Underline ? 1 : 0;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = PROOF_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH;
+    // A stored face name may be far longer than the description holds.
+    if (m_FaceName.GetText() != nullptr)
+        std::strncpy(font.lfFaceName, m_FaceName.GetText(), LF_FACESIZE - 1);
+}
+
+HFONT ZQCCharacterStyle::GetFont(HDC dc)
+{
+    if (m_Font == nullptr) {
+        LOGFONTA description;
+        GetLogFont(dc, description);
+        m_Font = CreateFontIndirectA(&description);
+    }
+    return m_Font;
+}
+
+ZQCBool ZQCParagraphStyle::Read(ZQCBinaryReader& reader)
+{
+    return reader.ReadField([&] {
+        reader.ReadShort(m_Id).ReadShort(m_Reserved).ReadShort(m_CharacterStyleId).GetByte(m_Alignment);
+        reader.ReadShort(m_SpaceBefore).ReadShort(m_SpaceAfter).ReadShort(m_FirstIndent).ReadShort(m_Indent);
+    });
+}
+
+ZQCCharacterStyle* ZQCParagraphStyle::GetCharacterStyle()
+{
+    if (m_CharacterStyle == nullptr) {
+        if (ZQCStyleTable* table = zq::GetTitleStyleTable())
+            m_CharacterStyle = table->FindCharacterStyle(m_CharacterStyleId);
+    }
+    return m_CharacterStyle;
+}
+
+namespace {
+
+template <typename Style>
+bool ReadStyleList(ZQCBinaryReader& reader, ZQCList& list)
+{
+    std::int16_t count = 0;
+    if (!reader.ReadField([&] { reader.ReadShort(count); }))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        Style* style = new (std::nothrow) Style;
+        if (style == nullptr)
+            return false;
+        if (!style->Read(reader)) {
+            delete style;
+            return false;
+        }
+        if (!list.Append(style)) {
+            delete style;
+            return false;
+        }
+    }
+    return true;
+}
+
+}
+
+ZQCBool ZQCStyleTable::Read(ZQCBinaryReader& reader)
+{
+    return ReadStyleList<ZQCCharacterStyle>(reader, m_CharacterStyles) && ReadStyleList<ZQCParagraphStyle>(reader, m_ParagraphStyles);
+}
+
+ZQCCharacterStyle* ZQCStyleTable::FindCharacterStyle(int id)
+{
+    for (ZQCObject* item = m_CharacterStyles.First(); item != nullptr; item = m_CharacterStyles.Next(item)) {
+        auto* style = static_cast<ZQCCharacterStyle*>(item);
+        if (style->m_Id == id)
+            return style;
+    }
+    return nullptr;
+}
+
+ZQCParagraphStyle* ZQCStyleTable::FindParagraphStyle(int id)
+{
+    for (ZQCObject* item = m_ParagraphStyles.First(); item != nullptr; item = m_ParagraphStyles.Next(item)) {
+        auto* style = static_cast<ZQCParagraphStyle*>(item);
+        if (style->m_Id == id)
+            return style;
+    }
+    return nullptr;
+}
