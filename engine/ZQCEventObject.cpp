@@ -6,6 +6,9 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "foundation/ZQCColour.h"
+#include "graphics/Dib.h"
+#include "graphics/GraphicsHost.h"
 
 namespace {
 
@@ -31,6 +34,23 @@ ZQCSlate* ZQCEventObject::CreateSlate() { return nullptr; }
 ZQCBool ZQCEventObject::ReleaseSlate(ZQCSlate*) { return false; }
 ZQCBool ZQCEventObject::DrawToDC(HDC) { return true; }
 ZQCEventObject* ZQCEventObject::GetDrawingHost() { return nullptr; }
+
+ZQCBool ZQCEventObject::DrawTextOrBitmap(const ZQCRect& destination, const ZQCPoint& source, const ZQCDibBitmap& bitmap,
+    ZQCSlate* slate, ZQCBool transparent)
+{
+    if (bitmap.m_Bitmap == nullptr)
+        return false;
+    ZQCSlate* borrowed = slate ? nullptr : CreateSlate();
+    ZQCSlate* target = slate ? slate : borrowed;
+    if (target == nullptr)
+        return false;
+    const ZQCRect from(source.m_X, source.m_Y, source.m_X + destination.Width(), source.m_Y + destination.Height());
+    const ZQCBool drawn = DrawBitmapTransparent(target, from, bitmap, ZQCPoint(destination.m_Left, destination.m_Top),
+        zq::GetCurrentPalette(), transparent);
+    if (borrowed)
+        (void)ReleaseSlate(borrowed);
+    return drawn;
+}
 ZQCBool ZQCEventObject::OnMediaEnd() { return false; }
 PropertyResult ZQCEventObject::GetIntProperty(std::int32_t, std::int32_t&) { return PropertyResult::Undefined; }
 PropertyResult ZQCEventObject::SetIntProperty(std::int32_t, std::int32_t) { return PropertyResult::Undefined; }

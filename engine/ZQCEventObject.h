@@ -4,12 +4,14 @@
 #pragma once
 
 #include "engine/ZQCEventHandler.h"
+#include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 #include "platform/win32/Types.h"
 
 #include <cstdint>
 
+class ZQCDibBitmap;
 class ZQCScope;
 class ZQCSlate;
 
@@ -66,6 +68,13 @@ public:
     // Prepare before the object is shown, and release that again; true by default.
     virtual ZQCBool Open();
     virtual ZQCBool Close();
+
+    // Draws the bitmap, from the source point on, into the destination rectangle of the slate, with
+    // the title's transparent index left out when transparent is set, through the engine's current
+    // palette. With no slate given it borrows one from CreateSlate and gives it back after. False
+    // for an empty bitmap or when no slate can be had; otherwise the draw's answer.
+    ZQCBool DrawTextOrBitmap(const ZQCRect& destination, const ZQCPoint& source, const ZQCDibBitmap& bitmap, ZQCSlate* slate,
+        ZQCBool transparent);
 
     // Runs, for one event, the "before" bindings, the object's own handlers, the current page's
     // window, contents and template handlers when the page is open, the template library's global

@@ -21,14 +21,7 @@ namespace {
 
 using zqtest::GraphicsTest;
 
-BYTE& Pixel(ZQCOffscreenSlate& slate, int x, int y)
-{
-    BITMAPINFOHEADER header {};
-    auto* bits = static_cast<BYTE*>(GetDibSectionBits(slate.GetBitmap(), &header));
-    const int height = std::abs(header.biHeight);
-    const long stride = static_cast<long>(DibStride(header));
-    return bits[(header.biHeight < 0 ? y : height - 1 - y) * stride + x];
-}
+using zqtest::Pixel;
 
 // Fills the slate's pixel (x, y) with (x + 7 * y) % 200 + 20, a value unique in small slates.
 void FillPattern(ZQCOffscreenSlate& slate, int width, int height)

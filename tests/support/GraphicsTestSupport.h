@@ -4,8 +4,10 @@
 // screen's top-left corner.
 #pragma once
 
+#include "graphics/DrawBackend.h"
 #include "graphics/GraphicsGlobals.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "platform/core/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
@@ -14,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace zqtest {
@@ -35,6 +38,16 @@ public:
     bool wing { false };
     ZQCStyleTable* styleTable { nullptr };
 };
+
+// The pixel at (x, y) of an off-screen slate's section, whatever its row order.
+inline BYTE& Pixel(ZQCOffscreenSlate& slate, int x, int y)
+{
+    BITMAPINFOHEADER header {};
+    auto* bits = static_cast<BYTE*>(GetDibSectionBits(slate.GetBitmap(), &header));
+    const int height = std::abs(header.biHeight);
+    const long stride = static_cast<long>(DibStride(header));
+    return bits[(header.biHeight < 0 ? y : height - 1 - y) * stride + x];
+}
 
 // The colour of title palette entry i: distinct for every index, none equal to a static colour.
 inline PALETTEENTRY TitleColour(int i)
