@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -200,6 +201,8 @@ TEST(BitBlt, ClipsAtSurfaceEdges)
         { "negative source x and y leave those destination pixels", 0, 0, 3, 3, -1, -2, { 1, 2, 3, 3 }, 0 },
         { "source past its edge", 0, 0, 4, 4, 4, 3, { 0, 0, 1, 1 }, 34 },
         { "nothing meets", 0, 0, 2, 2, 10, 10, { 0, 0, 0, 0 }, 0 },
+        { "huge extent from an inner source corner", 0, 0, INT_MAX, INT_MAX, 2, 1, { 0, 0, 3, 3 }, 12 },
+        { "huge extent from a negative destination", -2, -1, INT_MAX, INT_MAX, 0, 0, { 0, 0, 3, 3 }, 12 },
     };
     for (const Case& c : cases) {
         Section source(5, 4);
