@@ -3,6 +3,7 @@
 #include "platform/core/Dc.h"
 
 #include "platform/win32/Errors.h"
+#include "platform/win32/User.h"
 
 using plat::DeviceContext;
 using plat::FindDc;
@@ -31,13 +32,20 @@ RECT ToDeviceRect(const DeviceContext& dc, int left, int top, int right, int bot
 }
 
 // The DC's clip region in device coordinates, made the whole device area first when it has none.
+// A window DC's device area is its whole client area, not the part that shows now, so a clip
+// made while a window above hides part of it still covers that part once the window goes.
 Region& ClipOf(DeviceContext& dc)
 {
     if (!dc.m_State.hasClip) {
-        const POINT origin = dc.DeviceOrigin();
-        Region whole(dc.ClipBounds());
-        whole.Offset(-origin.x, -origin.y);
-        dc.m_State.clip = whole;
+        RECT client {};
+        if (dc.KindOfDc() == plat::DcKind::Window && GetClientRect(dc.Window(), &client)) {
+            dc.m_State.clip.Set(client);
+        } else {
+            const POINT origin = dc.DeviceOrigin();
+            Region whole(dc.ClipBounds());
+            whole.Offset(-origin.x, -origin.y);
+            dc.m_State.clip = whole;
+        }
         dc.m_State.hasClip = true;
     }
     return dc.m_State.clip;

@@ -221,6 +221,26 @@ TEST_F(WindowClip, ADcNeverPaintsOverItsParentsEdgeOrAWindowAbove)
     DeleteObject(white);
 }
 
+TEST_F(WindowClip, ExcludingFromNoClipStartsFromTheWholeClientArea)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND page = TopLevel(0, 0, 100, 100);
+    // The pop-up covers the page's whole right half, so what shows of the page is its left half.
+    HWND popup = TopLevel(50, 0, 100, 100);
+    ASSERT_TRUE(page && popup);
+    HDC dc = GetDC(page);
+    EXPECT_EQ(ExcludeClipRect(dc, 0, 0, 10, 10), COMPLEXREGION);
+    ShowWindow(popup, SW_HIDE);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all { 0, 0, 100, 100 };
+    FillRect(dc, &all, white);
+    EXPECT_EQ(ScreenPixel(5, 5), Black) << "the excluded rectangle";
+    EXPECT_EQ(ScreenPixel(20, 5), White);
+    EXPECT_EQ(ScreenPixel(80, 50), White) << "the half the pop-up hid is the page's again";
+    ReleaseDC(page, dc);
+    DeleteObject(white);
+}
+
 TEST_F(WindowClip, ClipChildrenAndClipSiblingsFollowTheStyles)
 {
     plat::InitialiseScreen(640, 480);
