@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
 constexpr BYTE kBlack = 0;
@@ -25,6 +28,35 @@ LRESULT CALLBACK PaintAllBlack(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EndPaint(hwnd, &paint);
     return 0;
+}
+
+TEST(Paint, ManyScatteredInvalidationsBetweenPaintsStayCheapAndCoverEveryPiece)
+{
+    WNDCLASSA windowClass {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "ScatteredInvalidations";
+    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    HWND hwnd = CreateWindowExA(0, "ScatteredInvalidations", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ValidateRect(hwnd, nullptr);
+    // A program that spins in an effect invalidates sprite after sprite before it paints again;
+    // the update region must not become a pile of pieces that each new rectangle is cut against.
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<RECT> dirty;
+    for (int i = 0; i < 20000; ++i) {
+        const int x = (i * 37) % 639;
+        const int y = (i * 101) % 479;
+        dirty.push_back(RECT { x, y, x + 1, y + 1 });
+        InvalidateRect(hwnd, &dirty.back(), FALSE);
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 5.0);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(hwnd, update, FALSE);
+    for (const RECT& rc : dirty)
+        ASSERT_TRUE(PtInRegion(update, rc.left, rc.top)) << rc.left << "," << rc.top;
+    DeleteObject(update);
+    DestroyWindow(hwnd);
 }
 
 TEST(Paint, BeginPaintClipsToTheUpdateRectangle)
