@@ -23,6 +23,13 @@ Region* FindRegion(HRGN handle)
     return &region->m_Region;
 }
 
+// A region's rectangle, its corners held within the layer's coordinate bound so that offsets
+// added later cannot overflow.
+RECT BoundedRect(int left, int top, int right, int bottom)
+{
+    return plat::NormalisedRect(plat::Bounded(left), plat::Bounded(top), plat::Bounded(right), plat::Bounded(bottom));
+}
+
 // The logical rectangle in device coordinates.
 RECT ToDeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom)
 {
@@ -56,7 +63,7 @@ Region& ClipOf(DeviceContext& dc)
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     auto region = std::make_unique<plat::GdiRegion>();
-    region->m_Region.Set(plat::NormalisedRect(left, top, right, bottom));
+    region->m_Region.Set(BoundedRect(left, top, right, bottom));
     return static_cast<HRGN>(GdiTable::Add(std::move(region)));
 }
 
@@ -74,7 +81,7 @@ BOOL SetRectRgn(HRGN handle, int left, int top, int right, int bottom)
     Region* region = FindRegion(handle);
     if (region == nullptr)
         return FALSE;
-    region->Set(plat::NormalisedRect(left, top, right, bottom));
+    region->Set(BoundedRect(left, top, right, bottom));
     return TRUE;
 }
 
