@@ -1,10 +1,11 @@
 // Painting through BeginPaint draws only inside the update rectangle, however much the window
-// procedure paints.
+// procedure paints, and update regions stay cheap to add to however many rectangles come in.
 #include "platform/core/Platform.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Surface8.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,10 +33,7 @@ LRESULT CALLBACK PaintAllBlack(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 TEST(Paint, ManyScatteredInvalidationsBetweenPaintsStayCheapAndCoverEveryPiece)
 {
-    WNDCLASSA windowClass {};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "ScatteredInvalidations";
-    ASSERT_NE(RegisterClassA(&windowClass), 0);
+    ASSERT_NE(zqtest::RegisterProcedureClass("ScatteredInvalidations", DefWindowProcA), 0);
     HWND hwnd = CreateWindowExA(0, "ScatteredInvalidations", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     ValidateRect(hwnd, nullptr);
