@@ -9,6 +9,7 @@
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 using plat::DeviceContext;
@@ -243,9 +244,9 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* header, DWORD init, cons
     HDC memory = CreateCompatibleDC(hdc);
     HGDIOBJ previous = SelectObject(memory, bitmap);
     HPALETTE palette = SelectPalette(memory, static_cast<HPALETTE>(dc->m_State.palette), FALSE);
-    const int rows = info != nullptr ? static_cast<int>(info->bmiHeader.biHeight < 0 ? -info->bmiHeader.biHeight : info->bmiHeader.biHeight) : 0;
-    const int copied = info != nullptr ? SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(info->bmiHeader.biWidth), static_cast<DWORD>(rows), 0, 0, 0,
-                                             static_cast<UINT>(rows), bits, info, usage)
+    // Taken as 64 bits, so even the most negative height has a magnitude the transfer then refuses.
+    const DWORD rows = info != nullptr ? static_cast<DWORD>(std::llabs(static_cast<long long>(info->bmiHeader.biHeight))) : 0;
+    const int copied = info != nullptr ? SetDIBitsToDevice(memory, 0, 0, static_cast<DWORD>(info->bmiHeader.biWidth), rows, 0, 0, 0, rows, bits, info, usage)
                                        : 0;
     if (palette != nullptr)
         SelectPalette(memory, palette, FALSE);

@@ -9,6 +9,7 @@
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -303,6 +304,12 @@ BOOL BlitBetweenDcs(HDC dst, int x, int y, int width, int height, HDC src, int s
     plan.invertMask = plat::InvertMask(*to);
     if (plan.op == BlitOp::MaskPattern)
         plan.brush = plat::ResolveBrush(*to, to->m_State.brush);
+    // Extents far beyond any surface are cut down alike on both sides, so a huge copy of equal
+    // extents stays a 1:1 copy of the part that lands on the target.
+    width = plat::Bounded(width);
+    height = plat::Bounded(height);
+    srcWidth = plat::Bounded(srcWidth);
+    srcHeight = plat::Bounded(srcHeight);
     const POINT d0 = to->ToSurface(x, y);
     const POINT s0 = from->ToSurface(srcX, srcY);
     const RECT d = plat::ExtentToSurface(*to, x, y, width, height);
@@ -443,13 +450,15 @@ bool DrawDib(DeviceContext& dc, const DibView& dib, int bandTop, int x, int y, i
         plan.translate = table;
     plan.source = &dib.rows;
     plan.invertMask = InvertMask(dc);
+    // Corners and extents are each held within the coordinate bound, so their sums stay far from
+    // overflow and equal extents stay a 1:1 copy however large they are.
     const POINT d0 = dc.ToSurface(x, y);
-    const LONG dx1 = Bounded(std::int64_t { d0.x } + width);
-    const LONG dy1 = Bounded(std::int64_t { d0.y } + height);
+    const LONG dx1 = d0.x + Bounded(width);
+    const LONG dy1 = d0.y + Bounded(height);
     // Source coordinates relative to the band held in memory.
-    const LONG sx0 = srcLeft;
-    const LONG sy0 = srcTop - bandTop;
-    MapBlock(plan, d0.x, d0.y, dx1, dy1, sx0, sy0, Bounded(std::int64_t { sx0 } + srcWidth), Bounded(std::int64_t { sy0 } + srcHeight),
+    const LONG sx0 = Bounded(srcLeft);
+    const LONG sy0 = Bounded(std::int64_t { srcTop } - bandTop);
+    MapBlock(plan, d0.x, d0.y, dx1, dy1, sx0, sy0, sx0 + Bounded(srcWidth), sy0 + Bounded(srcHeight),
         dib.rows.Bounds());
     dc.Touched(RunBlit(dc, *target, plan));
     return true;
@@ -478,7 +487,7 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
         dib.rows = Surface8::View(first + (static_cast<long>(lines) - 1) * pitch, dib.width, static_cast<int>(lines), -pitch);
         bandTop = dib.height - static_cast<int>(startScan) - static_cast<int>(lines);
         // (srcX, srcY) is the lower-left corner of the source rectangle.
-        top = dib.height - srcY - static_cast<int>(height);
+        top = plat::Bounded(std::int64_t { dib.height } - srcY - height);
     } else {
         dib.rows = Surface8::View(first, dib.width, static_cast<int>(lines), pitch);
         bandTop = static_cast<int>(startScan);
@@ -504,13 +513,13 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
     if (dib.bottomUp) {
         dib.rows = Surface8::View(first + (static_cast<long>(dib.height) - 1) * pitch, dib.width, dib.height, -pitch);
         // (srcX, srcY) is the lower-left corner of the source rectangle.
-        top = dib.height - srcY - srcHeight;
+        top = plat::Bounded(std::int64_t { dib.height } - srcY - srcHeight);
     } else {
         dib.rows = Surface8::View(first, dib.width, dib.height, pitch);
     }
     if (!plat::DrawDib(*dc, dib, 0, x, y, width, height, srcX, top, srcWidth, srcHeight, usage, rop, "StretchDIBits"))
         return 0;
-    return std::abs(srcHeight);
+    return srcHeight == INT_MIN ? INT_MAX : std::abs(srcHeight);
 }
 
 BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update, LPRECT updateRect)

@@ -3,6 +3,7 @@
 // stay disjoint without any merging.
 #include "platform/core/Region.h"
 
+#include "platform/core/Dc.h"
 #include "platform/win32/Gdi.h"
 
 namespace plat {
@@ -26,11 +27,21 @@ void AppendDifference(const RECT& a, const RECT& b, std::vector<RECT>& out)
         out.push_back(RECT { common.right, common.top, a.right, common.bottom });
 }
 
-long long Area(const std::vector<RECT>& rects)
+// Unsigned 64 bits hold the area of the whole coordinate range, and the pieces are disjoint, so
+// no sum of them exceeds it.
+unsigned long long Area(const RECT& rc)
 {
-    long long total = 0;
+    if (IsEmptyRect(rc))
+        return 0;
+    return static_cast<unsigned long long>(static_cast<long long>(rc.right) - rc.left)
+        * static_cast<unsigned long long>(static_cast<long long>(rc.bottom) - rc.top);
+}
+
+unsigned long long Area(const std::vector<RECT>& rects)
+{
+    unsigned long long total = 0;
     for (const RECT& rc : rects)
-        total += static_cast<long long>(rc.right - rc.left) * (rc.bottom - rc.top);
+        total += Area(rc);
     return total;
 }
 
@@ -63,7 +74,11 @@ int Region::Complexity() const
 {
     if (m_Rects.empty())
         return NULLREGION;
-    return m_Rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
+    if (m_Rects.size() == 1)
+        return SIMPLEREGION;
+    // The pieces are disjoint, so they fill their bounds exactly when their areas add up to it:
+    // a rectangle cut into pieces is still a simple region.
+    return Area(m_Rects) == Area(Bounds()) ? SIMPLEREGION : COMPLEXREGION;
 }
 
 bool Region::SameArea(const Region& other) const
@@ -71,14 +86,22 @@ bool Region::SameArea(const Region& other) const
     // Two sets of disjoint pieces cover the same pixels when their common part has the area of each.
     Region common = *this;
     common.Intersect(other);
-    const long long area = Area(common.m_Rects);
+    const unsigned long long area = Area(common.m_Rects);
     return area == Area(m_Rects) && area == Area(other.m_Rects);
 }
 
 void Region::Offset(LONG dx, LONG dy)
 {
-    for (RECT& rc : m_Rects)
-        rc = OffsetRectBy(rc, dx, dy);
+    // Edges stop at the layer's coordinate bound instead of overflowing; the bound is monotonic,
+    // so the pieces stay disjoint, and a piece pushed wholly past it is dropped.
+    std::size_t kept = 0;
+    for (const RECT& piece : m_Rects) {
+        const RECT moved { Bounded(std::int64_t { piece.left } + dx), Bounded(std::int64_t { piece.top } + dy),
+            Bounded(std::int64_t { piece.right } + dx), Bounded(std::int64_t { piece.bottom } + dy) };
+        if (!IsEmptyRect(moved))
+            m_Rects[kept++] = moved;
+    }
+    m_Rects.resize(kept);
 }
 
 void Region::Intersect(const RECT& rc)

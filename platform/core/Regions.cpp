@@ -3,6 +3,7 @@
 #include "platform/core/Dc.h"
 
 #include "platform/win32/Errors.h"
+#include "platform/win32/User.h"
 
 using plat::DeviceContext;
 using plat::FindDc;
@@ -22,6 +23,13 @@ Region* FindRegion(HRGN handle)
     return &region->m_Region;
 }
 
+// A region's rectangle, its corners held within the layer's coordinate bound so that offsets
+// added later cannot overflow.
+RECT BoundedRect(int left, int top, int right, int bottom)
+{
+    return plat::NormalisedRect(plat::Bounded(left), plat::Bounded(top), plat::Bounded(right), plat::Bounded(bottom));
+}
+
 // The logical rectangle in device coordinates.
 RECT ToDeviceRect(const DeviceContext& dc, int left, int top, int right, int bottom)
 {
@@ -31,13 +39,20 @@ RECT ToDeviceRect(const DeviceContext& dc, int left, int top, int right, int bot
 }
 
 // The DC's clip region in device coordinates, made the whole device area first when it has none.
+// A window DC's device area is its whole client area, not the part that shows now, so a clip
+// made while a window above hides part of it still covers that part once the window goes.
 Region& ClipOf(DeviceContext& dc)
 {
     if (!dc.m_State.hasClip) {
-        const POINT origin = dc.DeviceOrigin();
-        Region whole(dc.ClipBounds());
-        whole.Offset(-origin.x, -origin.y);
-        dc.m_State.clip = whole;
+        RECT client {};
+        if (dc.KindOfDc() == plat::DcKind::Window && GetClientRect(dc.Window(), &client)) {
+            dc.m_State.clip.Set(client);
+        } else {
+            const POINT origin = dc.DeviceOrigin();
+            Region whole(dc.ClipBounds());
+            whole.Offset(-origin.x, -origin.y);
+            dc.m_State.clip = whole;
+        }
         dc.m_State.hasClip = true;
     }
     return dc.m_State.clip;
@@ -48,7 +63,7 @@ Region& ClipOf(DeviceContext& dc)
 HRGN CreateRectRgn(int left, int top, int right, int bottom)
 {
     auto region = std::make_unique<plat::GdiRegion>();
-    region->m_Region.Set(plat::NormalisedRect(left, top, right, bottom));
+    region->m_Region.Set(BoundedRect(left, top, right, bottom));
     return static_cast<HRGN>(GdiTable::Add(std::move(region)));
 }
 
@@ -66,7 +81,7 @@ BOOL SetRectRgn(HRGN handle, int left, int top, int right, int bottom)
     Region* region = FindRegion(handle);
     if (region == nullptr)
         return FALSE;
-    region->Set(plat::NormalisedRect(left, top, right, bottom));
+    region->Set(BoundedRect(left, top, right, bottom));
     return TRUE;
 }
 

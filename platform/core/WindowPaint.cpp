@@ -15,6 +15,8 @@
 namespace plat {
 namespace {
 
+constexpr std::size_t MaxUpdatePieces = 32;
+
 bool Meet(RECT& out, const RECT& a, const RECT& b)
 {
     out = IntersectRects(a, b);
@@ -61,6 +63,11 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
     if (!Meet(area, rc, ClientRectOf(*window)))
         return;
     window->update.Add(area);
+    // Each new rectangle is cut against every piece, so a region of many scattered pieces makes
+    // invalidation slow; past a few dozen pieces the region becomes its bounding rectangle, which
+    // repaints a little more and keeps every later invalidation cheap.
+    if (window->update.Rects().size() > MaxUpdatePieces)
+        window->update.Set(window->update.Bounds());
     window->hasUpdate = true;
     window->erasePending = window->erasePending || erase;
     if (window->style & WS_CLIPCHILDREN)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -282,6 +283,29 @@ TEST_F(PixelRules, DibTransfersHonourBothRowOrdersAndTheLowerLeftOrigin)
         EXPECT_EQ(ScreenPixel(20, 0), Black) << name << ": rows outside the band stay";
         EXPECT_EQ(ScreenPixel(20, 2), Black) << name;
     }
+}
+
+TEST_F(PixelRules, DibSourceRectanglesReachingFarOutsideDrawWhatLiesInTheDib)
+{
+    Dib topDown(2, -3);
+    std::memcpy(topDown.block.data() + sizeof(BITMAPINFOHEADER), plat::GetSystemPalette(), 256 * sizeof(RGBQUAD));
+    std::memset(topDown.StoredRow(1), White, 2);
+    topDown.StoredRow(1)[1] = Red;
+    // Equal huge extents are a 1:1 copy, as BitBlt's are.
+    StretchDIBits(dc, 0, 0, INT_MAX, INT_MAX, 1, 1, INT_MAX, INT_MAX, topDown.bits.data(), topDown.Info(), DIB_RGB_COLORS, SRCCOPY);
+    EXPECT_EQ(ScreenPixel(0, 0), Red);
+    EXPECT_EQ(ScreenPixel(1, 0), Black) << "the DIB ends there";
+
+    // Source corners at the ends of the int range meet nothing and draw nothing.
+    Dib bottomUp(2, 3);
+    std::memset(bottomUp.bits.data(), White, bottomUp.bits.size());
+    plat::InitialiseScreen(640, 480);
+    StretchDIBits(dc, 0, 0, 2, 3, 0, INT_MIN, 2, 3, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS, SRCCOPY);
+    StretchDIBits(dc, 0, 0, 2, 3, 0, INT_MAX, 2, INT_MIN, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS, SRCCOPY);
+    SetDIBitsToDevice(dc, 0, 0, 2, 3, INT_MIN, INT_MIN, 0, 3, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 0, 0, 2, 3, INT_MAX, INT_MAX, 0, 3, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS);
+    EXPECT_EQ(ScreenPixel(0, 0), Black);
+    EXPECT_EQ(ScreenPixel(1, 2), Black);
 }
 
 TEST_F(PixelRules, DibColoursMatchTheSectionOrTheRealisedPalette)

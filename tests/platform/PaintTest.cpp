@@ -1,12 +1,16 @@
 // Painting through BeginPaint draws only inside the update rectangle, however much the window
-// procedure paints.
+// procedure paints, and update regions stay cheap to add to however many rectangles come in.
 #include "platform/core/Platform.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Surface8.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
+#include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
 
 namespace {
 
@@ -25,6 +29,32 @@ LRESULT CALLBACK PaintAllBlack(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
     EndPaint(hwnd, &paint);
     return 0;
+}
+
+TEST(Paint, ManyScatteredInvalidationsBetweenPaintsStayCheapAndCoverEveryPiece)
+{
+    ASSERT_NE(zqtest::RegisterProcedureClass("ScatteredInvalidations", DefWindowProcA), 0);
+    HWND hwnd = CreateWindowExA(0, "ScatteredInvalidations", "", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ValidateRect(hwnd, nullptr);
+    // A program that spins in an effect invalidates sprite after sprite before it paints again;
+    // the update region must not become a pile of pieces that each new rectangle is cut against.
+    const auto started = std::chrono::steady_clock::now();
+    std::vector<RECT> dirty;
+    for (int i = 0; i < 20000; ++i) {
+        const int x = (i * 37) % 639;
+        const int y = (i * 101) % 479;
+        dirty.push_back(RECT { x, y, x + 1, y + 1 });
+        InvalidateRect(hwnd, &dirty.back(), FALSE);
+    }
+    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_LT(seconds, 5.0);
+    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(hwnd, update, FALSE);
+    for (const RECT& rc : dirty)
+        ASSERT_TRUE(PtInRegion(update, rc.left, rc.top)) << rc.left << "," << rc.top;
+    DeleteObject(update);
+    DestroyWindow(hwnd);
 }
 
 TEST(Paint, BeginPaintClipsToTheUpdateRectangle)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -138,6 +139,30 @@ TEST(Region, CombineRgnAndBoxes)
         EXPECT_EQ(Describe(box), c.box) << c.name;
     }
     EXPECT_FALSE(PtInRegion(result, 7, 7)) << "the difference leaves the common part out";
+
+    // A result that is one rectangle is simple, however its pieces fell.
+    struct Joined {
+        const char* name;
+        RECT first, cut, second;
+        int mode;
+        const char* box;
+    };
+    const Joined joined[] = {
+        { "side by side", { 0, 0, 10, 10 }, {}, { 10, 0, 20, 10 }, RGN_OR, "0,0,20,10" },
+        { "overlapping into a taller one", { 0, 0, 10, 10 }, {}, { 0, 5, 10, 20 }, RGN_OR, "0,0,10,20" },
+        { "an L and its missing corner", { 0, 0, 10, 20 }, { 5, 10, 10, 20 }, { 5, 10, 10, 20 }, RGN_XOR, "0,0,10,20" },
+    };
+    for (const Joined& c : joined) {
+        HRGN first = CreateRectRgnIndirect(&c.first);
+        HRGN cut = CreateRectRgnIndirect(&c.cut);
+        HRGN second = CreateRectRgnIndirect(&c.second);
+        CombineRgn(first, first, cut, RGN_DIFF);
+        EXPECT_EQ(CombineRgn(result, first, second, c.mode), SIMPLEREGION) << c.name;
+        EXPECT_EQ(GetRgnBox(result, &box), SIMPLEREGION) << c.name;
+        EXPECT_EQ(Describe(box), c.box) << c.name;
+        for (HRGN region : { first, cut, second })
+            DeleteObject(region);
+    }
     EXPECT_EQ(CombineRgn(a, a, b, RGN_OR), COMPLEXREGION) << "the destination may be an operand";
     EXPECT_TRUE(SetRectRgn(a, 3, 3, 1, 1));
     EXPECT_EQ(GetRgnBox(a, &box), SIMPLEREGION);
@@ -219,6 +244,49 @@ TEST_F(WindowClip, ADcNeverPaintsOverItsParentsEdgeOrAWindowAbove)
     EXPECT_EQ(ScreenPixel(299, 299), White);
     EXPECT_EQ(ScreenPixel(300, 300), Black);
     DeleteObject(white);
+}
+
+TEST_F(WindowClip, ExcludingFromNoClipStartsFromTheWholeClientArea)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND page = TopLevel(0, 0, 100, 100);
+    // The pop-up covers the page's whole right half, so what shows of the page is its left half.
+    HWND popup = TopLevel(50, 0, 100, 100);
+    ASSERT_TRUE(page && popup);
+    HDC dc = GetDC(page);
+    EXPECT_EQ(ExcludeClipRect(dc, 0, 0, 10, 10), COMPLEXREGION);
+    ShowWindow(popup, SW_HIDE);
+    HBRUSH white = CreateSolidBrush(RGB(255, 255, 255));
+    const RECT all { 0, 0, 100, 100 };
+    FillRect(dc, &all, white);
+    EXPECT_EQ(ScreenPixel(5, 5), Black) << "the excluded rectangle";
+    EXPECT_EQ(ScreenPixel(20, 5), White);
+    EXPECT_EQ(ScreenPixel(80, 50), White) << "the half the pop-up hid is the page's again";
+    ReleaseDC(page, dc);
+    DeleteObject(white);
+}
+
+TEST_F(WindowClip, RegionsSpanningTheWholeCoordinateRangeClipWithoutOverflow)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND page = TopLevel(100, 100, 100, 100);
+    ASSERT_TRUE(page);
+    HRGN everything = CreateRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    HRGN same = CreateRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX);
+    EXPECT_TRUE(EqualRgn(everything, same));
+    // The window DC moves the region to the window's place on the screen.
+    HDC dc = GetDC(page);
+    EXPECT_EQ(SelectClipRgn(dc, everything), SIMPLEREGION);
+    Fill(page, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(100, 100), White);
+    EXPECT_EQ(ScreenPixel(99, 99), Black);
+    // Moved as far as an int goes, the region leaves the coordinate range; nothing overflows.
+    EXPECT_EQ(OffsetRgn(everything, 1000, 1000), SIMPLEREGION);
+    EXPECT_NE(OffsetRgn(everything, INT_MAX, INT_MAX), ERROR);
+    EXPECT_NE(OffsetRgn(everything, INT_MIN, INT_MIN), ERROR);
+    ReleaseDC(page, dc);
+    for (HRGN region : { everything, same })
+        DeleteObject(region);
 }
 
 TEST_F(WindowClip, ClipChildrenAndClipSiblingsFollowTheStyles)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -90,6 +91,9 @@ TEST(DibSection, BadHeadersAreRefused)
         { "most negative height", 4, static_cast<LONG>(0x80000000u), 8, BI_RGB },
     };
     plat::CaptureLog(true);
+    HDC screen = GetDC(nullptr);
+    const std::vector<unsigned char> good = GreyInfo(4, 4);
+    const auto& goodHeader = reinterpret_cast<const BITMAPINFO*>(good.data())->bmiHeader;
     for (const Case& c : cases) {
         std::vector<unsigned char> block = GreyInfo(c.width, c.height);
         auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
@@ -98,7 +102,11 @@ TEST(DibSection, BadHeadersAreRefused)
         void* bits = reinterpret_cast<void*>(1);
         EXPECT_EQ(CreateDIBSection(nullptr, info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr) << c.name;
         EXPECT_EQ(bits, nullptr) << c.name;
+        // The same header describing the bits of a new device bitmap is refused as well.
+        BYTE pixels[64] {};
+        EXPECT_EQ(CreateDIBitmap(screen, &goodHeader, CBM_INIT, pixels, info, DIB_RGB_COLORS), nullptr) << c.name;
     }
+    ReleaseDC(nullptr, screen);
     EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
     plat::TakeCapturedLog();
     plat::CaptureLog(false);
@@ -200,6 +208,8 @@ TEST(BitBlt, ClipsAtSurfaceEdges)
         { "negative source x and y leave those destination pixels", 0, 0, 3, 3, -1, -2, { 1, 2, 3, 3 }, 0 },
         { "source past its edge", 0, 0, 4, 4, 4, 3, { 0, 0, 1, 1 }, 34 },
         { "nothing meets", 0, 0, 2, 2, 10, 10, { 0, 0, 0, 0 }, 0 },
+        { "huge extent from an inner source corner", 0, 0, INT_MAX, INT_MAX, 2, 1, { 0, 0, 3, 3 }, 12 },
+        { "huge extent from a negative destination", -2, -1, INT_MAX, INT_MAX, 0, 0, { 0, 0, 3, 3 }, 12 },
     };
     for (const Case& c : cases) {
         Section source(5, 4);
