@@ -133,6 +133,9 @@ std::int32_t ZQCFileItemStream::Read(void* buffer, std::int32_t count)
     m_Ok = false;
     if (!IsFound() || buffer == nullptr || count <= 0)
         return 0;
+    // A position set from outside may lie anywhere; only one inside the item reads its bytes.
+    if (m_Position < 0 || m_Position > m_Item->m_Length)
+        return 0;
     const HFILE container = m_Store->GetContainerHandle();
     // Several streams share the handle: it is positioned before every read.
     const LONG at = m_Item->m_Start + m_Position;

@@ -81,6 +81,7 @@ public:
     std::int32_t GetItemOffset() const { return m_Item ? m_Item->m_Start : 0; }
     std::int32_t GetItemLength() const { return m_Item ? m_Item->m_Length : 0; }
     std::int32_t GetPosition() const { return m_Position; }
+    // Any position is kept; reads answer nothing while it lies outside 0..length.
     void SetPosition(std::int32_t position) { m_Position = position; }
     ZQCBool IsFound() const { return m_Item != nullptr && m_Store != nullptr; }
     // Called by the store as it is destroyed.

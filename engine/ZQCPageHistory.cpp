@@ -90,6 +90,11 @@ ZQCBool ZQCPageHistory::Record()
     if (TemplateKeepsOutOfHistory(m_Host->GetTemplateId(page)))
         return false;
 
+    // The button notice and a box about a missing template run handlers and messages, which may
+    // change the page at once; the recording made for that change already stands for the pages
+    // now shown.
+    if (m_Pending != nullptr)
+        return false;
     const ZQCPageLocation* capture = m_Host->CaptureLocation();
     if (capture == nullptr)
         return false;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -30,7 +31,7 @@ public:
     std::int32_t GetChildCloseDepth() override { return m_Depth; }
     ZQCBool IsHistorySuspended() override { return m_Suspended; }
     ZQCEventObject* GetCurrentPage() override { return &m_Page; }
-    ZQCBool IsPageOpen(ZQCEventObject*) override { return true; }
+    ZQCBool IsPageOpen(ZQCEventObject*) override { return m_Open; }
     ZQCEventObject* GetFirstOpenPage() override { return &m_Page; }
     ZQCEventObject* GetLastOpenPage() override { return &m_Page; }
     ZQCTypeId GetPageKind(ZQCEventObject*) override { return zq::page::BASE_PAGE; }
@@ -45,16 +46,24 @@ public:
         m_Jumps.push_back(target.GetPage(0));
         return true;
     }
-    void NotifyBackButtons(ZQCBool on) override { m_Buttons.push_back(static_cast<bool>(on)); }
+    void NotifyBackButtons(ZQCBool on) override
+    {
+        m_Buttons.push_back(static_cast<bool>(on));
+        if (m_OnButtons)
+            m_OnButtons();
+    }
 
     ZQCEventObject m_Page;
     ZQCPageLocation m_Capture;
     std::int32_t m_Shown { 0 };
     std::int32_t m_Depth { 0 };
     bool m_Suspended { false };
+    bool m_Open { true };
     std::int32_t m_TemplateId { 0 };
     std::vector<std::int32_t> m_Jumps;
     std::vector<bool> m_Buttons;
+    // Runs inside the button notice, as a handler of the enable request would.
+    std::function<void()> m_OnButtons;
 };
 
 class PageHistory : public EngineTest {
@@ -117,6 +126,34 @@ TEST_F(PageHistory, SecondBackSkipsThePageTheFirstBackLeft)
     m_Host.m_Buttons.clear();
     EXPECT_FALSE(m_History.GoBack());
     EXPECT_EQ(m_Host.m_Buttons, (std::vector<bool> { false }));
+}
+
+// A handler of the back button's enable request may change the page at once (a link action jumps
+// without waiting), so the history is recorded again while a recording is under way.
+TEST_F(PageHistory, ARecordingInsideTheButtonNoticeLeavesOnePendingLocation)
+{
+    for (int page : { 1, 2, 3 })
+        Show(page);
+    // Back lands on a page that closes before it is recorded, so the next change finds nothing
+    // pending and enables the back buttons.
+    ASSERT_TRUE(m_History.GoBack());
+    m_Host.m_Open = false;
+    Show(2);
+    m_Host.m_Open = true;
+    bool nested = false;
+    m_Host.m_OnButtons = [this, &nested] {
+        if (nested)
+            return;
+        nested = true;
+        Show(7);
+    };
+    Show(4);
+    m_Host.m_OnButtons = nullptr;
+    ASSERT_TRUE(nested) << "the change enabled the back buttons";
+    ASSERT_NE(m_History.GetPending(), nullptr);
+    EXPECT_EQ(m_History.GetPending()->GetPage(0), 7) << "the page shown last is pending";
+    Show(5);
+    EXPECT_EQ(Entries().front(), 7);
 }
 
 TEST_F(PageHistory, PagesOutOfTheHistoryAndSuspendedChangesAreNotRecorded)

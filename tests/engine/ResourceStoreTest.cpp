@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -78,6 +79,23 @@ TEST_F(ResourceStore, NamesOutsideTheIndexAndNoStoreFindNothing)
     EXPECT_FALSE(orphan.IsOk());
     EXPECT_EQ(orphan.Read(&byte, 1), 0);
     EXPECT_EQ(orphan.Seek(0, FILE_BEGIN), -1);
+}
+
+// A position set from outside the item (the picture loader sets it directly) reads nothing:
+// neither the bytes of the neighbouring item nor anything past the sum of start and position.
+TEST_F(ResourceStore, ReadsAtAPositionOutsideTheItemGiveNothing)
+{
+    ZQCFileItemStream stream("pics\\b.bmp", m_Store.get());
+    ASSERT_TRUE(stream.IsOk());
+    struct Case { const char* name; std::int32_t position; };
+    const Case cases[] = { { "just before the start", -1 }, { "the previous item's bytes", -20 },
+        { "just past the end", 7 }, { "as far as a position goes", INT32_MAX } };
+    for (const Case& c : cases) {
+        char buffer[4] = {};
+        stream.SetPosition(c.position);
+        EXPECT_EQ(stream.Read(buffer, 4), 0) << c.name;
+        EXPECT_FALSE(stream.IsOk()) << c.name;
+    }
 }
 
 TEST_F(ResourceStore, StreamsOutlivingTheStoreAreDetached)
