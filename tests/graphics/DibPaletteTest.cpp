@@ -8,6 +8,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/PaletteEffects.h"
 #include "graphics/Palettes.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "platform/win32/Memory.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,30 @@ TEST_F(GraphicsTest, SectionColourTablesOnATrueColourScreenForceBlackAndWhite)
 TEST_F(GraphicsTest, PaletteResourcesAreReadFromTheProgramsBitmaps)
 {
     EXPECT_EQ(CreatePaletteFromBitmapResource(31999), nullptr) << "a missing resource gives no palette";
+}
+
+TEST_F(GraphicsTest, PaletteColoursReachTheSectionOfAnOffscreenSlate)
+{
+    // The palette fade transition writes faded colours into the picture its off-screen slate holds,
+    // through that slate's DC: the section cannot be selected into a second DC meanwhile.
+    ZQCOffscreenSlate slate(4, 4);
+    std::vector<PALETTEENTRY> entries(256, PALETTEENTRY { 1, 2, 3, 0 });
+    entries[25] = PALETTEENTRY { 200, 100, 50, 0 };
+    const zq::test::LogPalette log(entries);
+    HPALETTE faded = CreatePalette(log.get());
+    EXPECT_EQ(CopyPaletteToDibColours(slate.GetDC(), faded, 20, 10), 10u);
+    RGBQUAD table[256] {};
+    ASSERT_EQ(GetDIBColorTable(slate.GetDC(), 0, 256, table), 256u);
+    EXPECT_EQ(table[25].rgbRed, 200);
+    EXPECT_EQ(table[25].rgbBlue, 50);
+    EXPECT_EQ(table[30].rgbRed, zqtest::TitleColour(30).peRed) << "entries past the count keep their colour";
+    EXPECT_EQ(CopyPaletteToDibColours(nullptr, faded, 20, 10), 0u);
+
+    // A section no DC holds is written through a DC of its own.
+    const ZQCDibBitmap loose = CreateDibSection(slate.GetDC(), host.palette, 4, 4, nullptr, nullptr);
+    EXPECT_EQ(CopyPaletteToDibColours(loose, faded, 25, 1), 1u);
+    DeleteObject(loose.m_Bitmap);
+    DeleteObject(faded);
 }
 
 class Fade : public GraphicsTest {
