@@ -162,9 +162,9 @@ ZQCBool FadePaletteTowards(HPALETTE palette, HPALETTE target, COLORREF colour, i
     return changed;
 }
 
-UINT CopyPaletteToDibColours(const ZQCDibBitmap& section, HPALETTE palette, UINT start, UINT count)
+UINT CopyPaletteToDibColours(HDC dc, HPALETTE palette, UINT start, UINT count)
 {
-    if (section.m_Bitmap == nullptr || palette == nullptr)
+    if (dc == nullptr || palette == nullptr)
         return 0;
     count = std::min<UINT>(count, 256);
     PALETTEENTRY entries[256] {};
@@ -172,10 +172,18 @@ UINT CopyPaletteToDibColours(const ZQCDibBitmap& section, HPALETTE palette, UINT
     RGBQUAD colours[256] {};
     for (UINT i = 0; i < read; ++i)
         colours[i] = RGBQUAD { entries[i].peBlue, entries[i].peGreen, entries[i].peRed, 0 };
+    return SetDibColourTable(dc, start, read, colours);
+}
+
+UINT CopyPaletteToDibColours(const ZQCDibBitmap& section, HPALETTE palette, UINT start, UINT count)
+{
+    if (section.m_Bitmap == nullptr || palette == nullptr)
+        return 0;
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(dc, section.m_Bitmap);
-    const UINT written = SetDibColourTable(dc, start, read, colours);
-    SelectObject(dc, previous);
+    const UINT written = previous != nullptr ? CopyPaletteToDibColours(dc, palette, start, count) : 0;
+    if (previous != nullptr)
+        SelectObject(dc, previous);
     DeleteDC(dc);
     return written;
 }

@@ -33,6 +33,9 @@ HPALETTE CreateAnimatablePalette(HDC dc, HPALETTE palette, int first, int count)
 // target, changes nothing.
 ZQCBool FadePaletteTowards(HPALETTE palette, HPALETTE target, COLORREF colour, int steps, int mode);
 
-// Writes count entries of the palette from start into the section's colour table at start.
-// Returns the number written; 0 when either handle is null.
+// Writes count entries of the palette from start into the colour table, at start, of the section
+// selected into the DC: the form for a section an off-screen slate holds, since a bitmap is
+// selected into one DC at a time. Returns the number written; 0 when either handle is null.
+UINT CopyPaletteToDibColours(HDC dc, HPALETTE palette, UINT start, UINT count);
+// The same for a section no DC holds, written through a memory DC of its own.
 UINT CopyPaletteToDibColours(const ZQCDibBitmap& section, HPALETTE palette, UINT start, UINT count);

@@ -12,9 +12,10 @@ template <bool Keyed>
 void PutLiteral(BYTE* destination, const BYTE* source, std::size_t count, BYTE key)
 {
     if constexpr (Keyed) {
+        // A select rather than a branch: the loop then runs on whole vectors. Keyed bytes are
+        // written back with the value they hold.
         for (std::size_t i = 0; i < count; ++i)
-            if (source[i] != key)
-                destination[i] = source[i];
+            destination[i] = source[i] != key ? source[i] : destination[i];
     } else {
         std::memcpy(destination, source, count);
     }

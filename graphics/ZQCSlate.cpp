@@ -2,6 +2,7 @@
 // slates, scrolling and the state savers.
 #include "graphics/ZQCSlate.h"
 
+#include <algorithm>
 #include <cmath>
 
 std::int16_t SaturateToInt16(float value)
@@ -132,6 +133,17 @@ ZQCSlate::~ZQCSlate()
     }
 }
 
+namespace {
+
+// An edge moved on by a distance, held at the 16-bit limit: an edge that wrapped round would
+// bring back pixels the clipping had cut away.
+std::int16_t MoveEdge(std::int16_t edge, int distance)
+{
+    return static_cast<std::int16_t>(std::clamp(edge + distance, -32768, 32767));
+}
+
+}
+
 ZQCBool ZQCSlate::CopyFrom(ZQCSlate* source, const ZQCRect* sourceRect, const ZQCRect* destinationRect, ZQCBool transparent)
 {
     if (source == nullptr)
@@ -143,17 +155,17 @@ ZQCBool ZQCSlate::CopyFrom(ZQCSlate* source, const ZQCRect* sourceRect, const ZQ
     ZQCRect to = destinationRect != nullptr ? *destinationRect : from;
     // A destination starting left of or above this slate starts the source as much further on.
     if (to.m_Left < destinationLogical.m_Left)
-        from.m_Left = static_cast<std::int16_t>(from.m_Left + (destinationLogical.m_Left - to.m_Left));
+        from.m_Left = MoveEdge(from.m_Left, destinationLogical.m_Left - to.m_Left);
     if (to.m_Top < destinationLogical.m_Top)
-        from.m_Top = static_cast<std::int16_t>(from.m_Top + (destinationLogical.m_Top - to.m_Top));
+        from.m_Top = MoveEdge(from.m_Top, destinationLogical.m_Top - to.m_Top);
     // And a source cut on the left or top by its own slate moves the destination as far.
     const ZQCRect asked = from;
     from.Intersect(sourceLogical);
     if (!from.IsEmpty()) {
         if (from.m_Left > asked.m_Left)
-            to.m_Left = static_cast<std::int16_t>(to.m_Left + (from.m_Left - asked.m_Left));
+            to.m_Left = MoveEdge(to.m_Left, from.m_Left - asked.m_Left);
         if (from.m_Top > asked.m_Top)
-            to.m_Top = static_cast<std::int16_t>(to.m_Top + (from.m_Top - asked.m_Top));
+            to.m_Top = MoveEdge(to.m_Top, from.m_Top - asked.m_Top);
     }
     to.Intersect(destinationLogical);
     const ZQCRect deviceFrom = source->ToDevice(from);

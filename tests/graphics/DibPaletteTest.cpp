@@ -8,6 +8,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/PaletteEffects.h"
 #include "graphics/Palettes.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "platform/win32/Memory.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,7 @@ TEST_F(DibCheck, RefusesBrokenHeadersAndReportsTheRest)
         { "zero width", [](PackedDib& d) { d.Set32(4, 0); }, false, "[1003]" },
         { "height of 40000", [](PackedDib& d) { d.Set32(8, 40000); }, false, "[1003]" },
         { "rows longer than the block", [](PackedDib& d) { d.Set32(8, 3); }, false, "[1003]" },
+        { "stride x height beyond 32 bits", [](PackedDib& d) { d.Set32(4, 32767); d.Set32(8, 32767); }, false, "[1003]" },
         { "no image size on an uncompressed picture", [](PackedDib& d) { d.Set32(20, 0); }, true, "[1091]" },
         { "no image size on RLE8", [](PackedDib& d) { d.Set32(16, BI_RLE8); d.Set32(20, 0); }, false, "[1091]" },
     };
@@ -195,6 +197,30 @@ TEST_F(GraphicsTest, PaletteResourcesAreReadFromTheProgramsBitmaps)
     EXPECT_EQ(CreatePaletteFromBitmapResource(31999), nullptr) << "a missing resource gives no palette";
 }
 
+TEST_F(GraphicsTest, PaletteColoursReachTheSectionOfAnOffscreenSlate)
+{
+    // The palette fade transition writes faded colours into the picture its off-screen slate holds,
+    // through that slate's DC: the section cannot be selected into a second DC meanwhile.
+    ZQCOffscreenSlate slate(4, 4);
+    std::vector<PALETTEENTRY> entries(256, PALETTEENTRY { 1, 2, 3, 0 });
+    entries[25] = PALETTEENTRY { 200, 100, 50, 0 };
+    const zq::test::LogPalette log(entries);
+    HPALETTE faded = CreatePalette(log.get());
+    EXPECT_EQ(CopyPaletteToDibColours(slate.GetDC(), faded, 20, 10), 10u);
+    RGBQUAD table[256] {};
+    ASSERT_EQ(GetDIBColorTable(slate.GetDC(), 0, 256, table), 256u);
+    EXPECT_EQ(table[25].rgbRed, 200);
+    EXPECT_EQ(table[25].rgbBlue, 50);
+    EXPECT_EQ(table[30].rgbRed, zqtest::TitleColour(30).peRed) << "entries past the count keep their colour";
+    EXPECT_EQ(CopyPaletteToDibColours(nullptr, faded, 20, 10), 0u);
+
+    // A section no DC holds is written through a DC of its own.
+    const ZQCDibBitmap loose = CreateDibSection(slate.GetDC(), host.palette, 4, 4, nullptr, nullptr);
+    EXPECT_EQ(CopyPaletteToDibColours(loose, faded, 25, 1), 1u);
+    DeleteObject(loose.m_Bitmap);
+    DeleteObject(faded);
+}
+
 class Fade : public GraphicsTest {
 protected:
     HPALETTE Animatable()
@@ -290,6 +316,74 @@ TEST_F(GraphicsTest, EffectMapsFollowTheirModes)
     EXPECT_EQ(map[255], 255);
 
     EXPECT_FALSE(GetPaletteEffectMap(palette, 11, 0, 0, map));
+    DeleteObject(palette);
+}
+
+TEST_F(GraphicsTest, EffectModesChangeColoursByTheirTable)
+{
+    // Entry 30 is (100, 150, 200), luminance 140; entry 31 a dark grey of 40; entry 32 white. The
+    // colours each mode should give are in the palette, so the nearest entry is an exact match.
+    std::vector<PALETTEENTRY> entries;
+    for (int i = 0; i < 256; ++i)
+        entries.push_back(PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>((i * 37) & 0xFF), 0 });
+    entries[30] = { 100, 150, 200, 0 };
+    entries[31] = { 40, 40, 40, 0 };
+    entries[32] = { 255, 255, 255, 0 };
+    entries[40] = { 78, 58, 39, 0 };     // 1: 100 x 200 / 255, 150 x 100 / 255, 200 x 50 / 255
+    entries[41] = { 230, 185, 162, 0 };  // 3: tint + 140 x (255 - tint) / 255
+    entries[42] = { 200, 100, 50, 0 };   // the tint
+    entries[43] = { 140, 140, 140, 0 };  // 6: its own luminance
+    entries[44] = { 214, 139, 102, 0 };  // 7: threshold 100, (140 - 100) x 255 / 155 = 65, washed
+    entries[45] = { 124, 124, 124, 0 };  // 8: the tint's luminance over a darker grey
+    entries[46] = { 109, 54, 27, 0 };    // 9: 140 x tint / 255
+    entries[47] = { 105, 105, 105, 0 };  // 10: 140 x 3 / 4
+    entries[48] = { 170, 170, 170, 0 };  // 10: the cap
+    const zq::test::LogPalette log(entries);
+    HPALETTE palette = CreatePalette(log.get());
+    const COLORREF tint = RGB(200, 100, 50);
+    const COLORREF second = RGB(100, 100, 100);
+    struct Case {
+        const char* name;
+        int mode;
+        int entry;
+        int expected;
+    };
+    const Case cases[] = {
+        { "0 leaves the colour", 0, 30, 30 },
+        { "1 multiplies by the tint", 1, 30, 40 },
+        { "1 changes white too", 1, 32, 42 },
+        { "2 multiplies by the tint", 2, 30, 40 },
+        { "2 keeps white", 2, 32, 32 },
+        { "3 washes from the tint by luminance", 3, 30, 41 },
+        { "4 washes as 3", 4, 30, 41 },
+        { "5 gives the tint", 5, 30, 42 },
+        { "5 keeps white", 5, 32, 32 },
+        { "6 gives the grey of the luminance", 6, 30, 43 },
+        { "7 washes by the thresholded luminance", 7, 30, 44 },
+        { "8 keeps a lighter grey", 8, 30, 43 },
+        { "8 raises a darker grey to the tint's luminance", 8, 31, 45 },
+        { "9 tints the grey", 9, 30, 46 },
+        { "9 changes white to the tint", 9, 32, 42 },
+        { "10 dims the grey", 10, 30, 47 },
+        { "10 dims white to 170", 10, 32, 48 },
+    };
+    for (const Case& c : cases) {
+        std::uint16_t map[256];
+        ASSERT_TRUE(GetPaletteEffectMap(palette, c.mode, tint, second, map)) << c.name;
+        EXPECT_EQ(map[c.entry], c.expected) << c.name;
+    }
+
+    // With an index table, entry i takes its colour from the palette entry the table names.
+    std::uint16_t table[256];
+    std::fill(std::begin(table), std::end(table), std::uint16_t { 31 });
+    table[0] = 30;
+    HGLOBAL block = BuildPaletteEffectMap(palette, table, 6, 0, 0);
+    ASSERT_NE(block, nullptr);
+    const auto* map = static_cast<const std::uint16_t*>(GlobalLock(block));
+    EXPECT_EQ(map[0], 43);
+    EXPECT_EQ(map[1], 31);
+    GlobalUnlock(block);
+    GlobalFree(block);
     DeleteObject(palette);
 }
 

@@ -143,6 +143,22 @@ TEST_F(GraphicsTest, CopyFromKeepsPixelsAlignedWhenEitherSideIsCut)
     }
 }
 
+TEST_F(GraphicsTest, CopyFromSaturatesEdgesMovedFarOffTheSlate)
+{
+    // The destination starts 30000 left of its slate, so the source would start at 40000: past
+    // the source's own area, which leaves nothing to copy.
+    ZQCOffscreenSlate source(10, 10);
+    FillPattern(source, 10, 10);
+    ZQCOffscreenSlate destination(10, 10);
+    destination.FillRect(ZQCRect(0, 0, 11, 11), ZQCColour(0, 0, 0));
+    const BYTE untouched = Pixel(destination, 0, 0);
+    const ZQCRect from(10000, 0, 10010, 10);
+    const ZQCRect to(-30000, 0, 5, 10);
+    destination.CopyFrom(&source, &from, &to, false);
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(Pixel(destination, x, 0), untouched) << "column " << x;
+}
+
 TEST_F(GraphicsTest, OffscreenCompositionCopiedToAWindowShowsOnScreen)
 {
     HWND window = MakeWindow(64, 48);
