@@ -27,7 +27,7 @@ namespace {
 
 ZQCEngine* g_Engine = nullptr;
 
-constexpr int kPaletteId = 1907;
+constexpr int kPaletteId = zq::ids::StartPalette;
 constexpr int kDcPoolSize = 4;
 constexpr std::int32_t kResourcesShortMessage = 1019;
 constexpr std::int32_t kPaletteMissingMessage = 1037;
