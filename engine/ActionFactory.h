@@ -1,5 +1,5 @@
-// The factory that turns an action id into an object of the kind that serves it. The kinds
-// register here; until they exist, tests register the kinds they need.
+// The factory that turns an action id into an object of the class that serves it: every id from 1
+// to LAST_ACT - 1 has a built-in class; a kind registered at run time serves its id instead.
 #pragma once
 
 #include "foundation/ZQCObject.h"
@@ -20,8 +20,9 @@ void SetActionKind(ZQCTypeId id, const ActionKind* kind);
 
 }
 
-// A fresh action of the kind of the id, or null for a bound or an id no kind serves. No message.
+// A fresh action of the kind of the id, or null for a bound or an id outside the family. No message.
 ZQCAction* CreateAction(ZQCTypeId id);
-// A new action of the kind of the id that takes over what that kind copies from source; null as
-// for CreateAction. Copying the bindings is the caller's business.
+// A new action of the kind of the id that takes over what that kind copies from source and carries
+// the id; null, with message 1126, for an id without a kind. Copying the bindings is the caller's
+// business.
 ZQCAction* CopyAction(ZQCTypeId id, const ZQCAction* source);

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr std::int32_t InvalidActionMessage = 1126;
 
 }
 
@@ -220,8 +219,5 @@ ZQCAction* CreateActionById(ZQCTypeId id)
 
 ZQCAction* CloneAction(const ZQCAction& action)
 {
-    ZQCAction* copy = CopyAction(action.GetId(), &action);
-    if (copy == nullptr)
-        OhNoItsAnError(InvalidActionMessage);
-    return copy;
+    return CopyAction(action.GetId(), &action);
 }

@@ -1,38 +1,240 @@
-// The engine's scheduler operations and the defaults of the page side of the event road.
+// The engine object's life: construction, initialisation, destruction, the page accessors and the
+// hooks through which the foundation and the drawing code reach it.
 #include "engine/ZQCEngine.h"
 
+#include "engine/Factories.h"
+#include "engine/ProgramGlobals.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCPackedResourceStore.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/EngineHooks.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
+#include "graphics/DrawBackend.h"
+#include "graphics/GraphicsHost.h"
+#include "graphics/Palettes.h"
 #include "platform/core/Verify.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Multimedia.h"
+#include "platform/win32/User.h"
+#include "resources/ResourceIds.h"
+#include "shell/Startup.h"
 
 namespace {
 
 ZQCEngine* g_Engine = nullptr;
 
+constexpr int kPaletteId = zq::ids::StartPalette;
+constexpr int kDcPoolSize = 4;
+constexpr std::int32_t kResourcesShortMessage = 1019;
+constexpr std::int32_t kPaletteMissingMessage = 1037;
+constexpr std::uint32_t kResourceStoreNameId = 5403;
+
 }
+
+// What the foundation and the drawing code ask of the engine, answered from the engine's state.
+class ZQCEngine::Hooks final : public zq::EngineHooks, public zq::GraphicsHost {
+public:
+    explicit Hooks(ZQCEngine& engine) : m_Engine(engine) { }
+
+    void RequestRefresh() override { m_Engine.RequestRefresh(); }
+    HWND GetMainWindow() override { return ::GetMainWindow(); }
+    HPALETTE GetCurrentPalette() override { return m_Engine.GetCurrentPalette(); }
+    void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
+    {
+        // By index, so a visit that closes a page never leaves the walk on a deleted window.
+        for (std::int32_t i = 0; ZQCPage* page = m_Engine.GetOpenPages().GetAt(i); ++i)
+            visit(page->GetHwnd(), context);
+    }
+    HWND GetFirstOpenPageWindow() override
+    {
+        ZQCPage* page = m_Engine.GetFirstOpenPage();
+        return page != nullptr ? page->GetHwnd() : nullptr;
+    }
+    void SetTemplateDirectory(const char* directory) override
+    {
+        if (m_Engine.GetTemplateLibrary() != nullptr)
+            m_Engine.GetTemplateLibrary()->SetDirectory(ZQCString(directory));
+    }
+    BYTE GetTransparentIndex() override
+    {
+        return m_Engine.GetTemplateLibrary() != nullptr ? m_Engine.GetTemplateLibrary()->GetTransparentIndex() : 0;
+    }
+    ZQCBool GetWinGFlag() override { return m_Engine.m_VersionKnown; }
+    ZQCStyleTable* GetStyleTable() override { return nullptr; }
+
+    bool m_EngineHooksInstalled { false };
+    bool m_GraphicsHostInstalled { false };
+
+private:
+    ZQCEngine& m_Engine;
+};
 
 ZQCEngine::ZQCEngine()
 {
     VERIFY(g_Engine == nullptr);
     g_Engine = this;
+    m_KeptPages.SetOwnsItems(false);
+    m_IdleHandlers.SetOwnsItems(false);
+    // The scheduler exists from the start, so actions fired before Initialise still queue.
     m_Scheduler = new ZQCIdleScheduler;
+    // The version query of this layer always succeeds.
+    m_VersionKnown = true;
+    m_Hooks = std::make_unique<Hooks>(*this);
+    // A host installed by someone else (a test's) stays in place.
+    if (zq::GetEngineHooks() == nullptr) {
+        zq::InstallEngineHooks(m_Hooks.get());
+        m_Hooks->m_EngineHooksInstalled = true;
+    }
+    if (zq::GetGraphicsHost() == nullptr) {
+        zq::InstallGraphicsHost(m_Hooks.get());
+        m_Hooks->m_GraphicsHostInstalled = true;
+    }
 }
 
 ZQCEngine::~ZQCEngine()
 {
     CloseCoverageTables();
-    // The title object saves its state while the stores it read from still exist.
-    m_TitleObject.reset();
+    // Pages go first: removing them runs page and panel code that still asks for the title
+    // object, the scheduler, the palettes and the main window.
+    m_OpenPages.RemoveAllPages();
+    m_KeptPages.RemoveAll();
+    m_PendingPages.RemoveAll();
+    m_CurrentPage = m_PreviousPage = m_FocusWindow = m_SavedFocusWindow = m_CaptureWindow = nullptr;
+    for (std::int32_t slot = 0; slot < kTimerSlots; ++slot)
+        KillTimer(slot);
+
     // The scheduler goes while the engine is still found: the copies it deletes may ask for it.
     ZQCIdleScheduler* scheduler = m_Scheduler;
     m_Scheduler = nullptr;
     delete scheduler;
+    // The title object saves its state while the stores it read from still exist.
+    m_TitleObject.reset();
     m_ResourceStore.reset();
     m_TemplateLibrary.reset();
     m_ObjectReader.reset();
+    m_ObjectOffsets.reset();
+    m_NameRecords.reset();
+    m_NameTable.reset();
+    m_CaptionColourMap.reset();
+    ReleasePalettes();
+    zq::ResetProgramDirectory();
+
+    if (m_Hooks->m_EngineHooksInstalled)
+        zq::InstallEngineHooks(nullptr);
+    if (m_Hooks->m_GraphicsHostInstalled)
+        zq::InstallGraphicsHost(nullptr);
     g_Engine = nullptr;
+}
+
+ZQCBool ZQCEngine::Initialise()
+{
+    // Any failing step below leaves the engine busy no longer.
+    auto fail = [this] {
+        RequestRefresh();
+        return ZQCBool(false);
+    };
+    if (m_Scheduler == nullptr)
+        m_Scheduler = new ZQCIdleScheduler;
+    ZQCString title;
+    title.LoadResourceString(zq::ids::ProgramTitle);
+    m_RefreshState = 0;
+    m_ResumeTime = GetTickCount();
+
+    if (!LoadStartPalette())
+        return false;
+    zq::GetDCPool().Create(kDcPoolSize);
+    m_CaptureWindow = m_CurrentPage = m_FocusWindow = m_SavedFocusWindow = nullptr;
+    m_ClosingPages = m_ModalState = m_VideoRunning = false;
+    SuspendRefresh();
+
+    if (m_TitleObject == nullptr || !m_TitleObject->Initialise())
+        return fail();
+
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    if (GetMainWindow() == nullptr)
+        SetMainWindow(CreateMainWindow(title, screenWidth, screenHeight));
+    // FIXME: the splash bitmap (resource 1908) shows once bitmap resources load as device bitmaps.
+
+    if (IsResourceStoreEnabled() && !OpenResourceStore())
+        return fail();
+    if (!LoadPageStore())
+        return fail();
+    m_TemplateLibrary->SetStartIndex(m_StartPage);
+    if (GetMainWindow() == nullptr)
+        return fail();
+    SizeMainWindow();
+
+    ZQCPageContents* contents = NewPageContents();
+    if (contents == nullptr)
+        return fail();
+    const std::int32_t startPage = m_TemplateLibrary->GetStartPage();
+    if (!contents->Load(startPage)) {
+        delete contents;
+        return fail();
+    }
+    if (!ShowPage(contents))
+        return fail();
+
+    RequestRefresh();
+    OpenCoverageTables();
+    m_Initialised = true;
+    return true;
+}
+
+ZQCBool ZQCEngine::LoadStartPalette()
+{
+    HPALETTE palette = LoadPalette(kPaletteId);
+    if (palette == nullptr)
+        palette = CreatePaletteFromBitmapResource(kPaletteId);
+    if (palette == nullptr) {
+        ErrorBoxOk(kResourcesShortMessage);
+        OhNoItsAnError(kPaletteMissingMessage);
+        return false;
+    }
+    SelectCurrentPalette(palette, true);
+    return true;
+}
+
+ZQCBool ZQCEngine::OpenResourceStore()
+{
+    ZQCString name;
+    name.LoadResourceString(kResourceStoreNameId);
+    ZQCString path = ZQCStringRef(GetProgramDirectory()) + name;
+    if (!FileExists(path))
+        path = GetDataDirectory() + "\\" + name;
+    auto store = std::make_unique<ZQCPackedResourceStore>(path);
+    if (!store->IsOpen())
+        return false;
+    m_ResourceStore = std::move(store);
+    return true;
+}
+
+void ZQCEngine::SizeMainWindow()
+{
+    HWND window = GetMainWindow();
+    RECT windowRect {};
+    RECT clientRect {};
+    if (!GetWindowRect(window, &windowRect) || !GetClientRect(window, &clientRect))
+        return;
+    const ZQCSize page = m_TemplateLibrary->GetPageSize();
+    const int width = page.m_Width + (windowRect.right - windowRect.left) - (clientRect.right - clientRect.left) - 2;
+    const int height = page.m_Height + (windowRect.bottom - windowRect.top) - (clientRect.bottom - clientRect.top) - 22;
+    const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (GetSystemMetrics(SM_CYSCREEN) - height - 1) / 2;
+    SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOREDRAW);
+}
+
+void ZQCEngine::DestroySplashWindow()
+{
+    HWND splash = GetSplashWindow();
+    SetSplashWindow(nullptr);
+    if (splash != nullptr)
+        DestroyWindow(splash);
 }
 
 void ZQCEngine::Schedule(ZQCAction* action)
@@ -59,15 +261,100 @@ void ZQCEngine::NotifyScheduler(ZQCObject*)
         m_Scheduler->Flush(nullptr);
 }
 
-ZQCEventObject* ZQCEngine::GetCurrentPage() { return nullptr; }
-ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject*) { return false; }
-ZQCEventObject* ZQCEngine::GetPageContents(ZQCEventObject*) { return nullptr; }
-ZQCHandlerList* ZQCEngine::GetTemplateHandlers(ZQCEventObject*) { return nullptr; }
+ZQCEventObject* ZQCEngine::GetCurrentPage()
+{
+    return m_CurrentPage;
+}
+
+ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject* page)
+{
+    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
+        if (open == page)
+            return true;
+    }
+    return false;
+}
+
+ZQCEventObject* ZQCEngine::GetPageContents(ZQCEventObject* page)
+{
+    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
+        if (open == page)
+            return open->GetPageContents();
+    }
+    return nullptr;
+}
+
+ZQCHandlerList* ZQCEngine::GetTemplateHandlers(ZQCEventObject* contents)
+{
+    if (m_TemplateLibrary == nullptr || contents == nullptr)
+        return nullptr;
+    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
+        if (open->GetPageContents() == contents)
+            return m_TemplateLibrary->GetTemplateHandlers(open->GetPageContents()->GetTemplateId());
+    }
+    return nullptr;
+}
+
 ZQCHandlerList* ZQCEngine::GetGlobalHandlers()
 {
     return m_TemplateLibrary ? &m_TemplateLibrary->GetGlobalHandlers() : nullptr;
 }
-void ZQCEngine::RequestRefresh() { }
+
+ZQCPage* ZQCEngine::FindOpenPage(std::int32_t pageId)
+{
+    for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+        if (page->GetPageContents() != nullptr && page->GetPageId() == pageId)
+            return page;
+    }
+    return nullptr;
+}
+
+ZQCPage* ZQCEngine::FindOpenPageByWindow(HWND window)
+{
+    if (window == nullptr)
+        return nullptr;
+    for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+        if (page->GetHwnd() == window)
+            return page;
+    }
+    return nullptr;
+}
+
+ZQCPage* ZQCEngine::GetTopPage()
+{
+    ZQCPage* first = m_OpenPages.First();
+    if (first == nullptr)
+        return nullptr;
+    HWND top = first->GetHwnd() != nullptr ? GetTopWindow(first->GetHwnd()) : nullptr;
+    return top == nullptr ? first : FindOpenPageByWindow(top);
+}
+
+ZQCPage* ZQCEngine::SetCurrentPage(ZQCPage* page)
+{
+    ZQCPage* previous = m_CurrentPage;
+    m_CurrentPage = page;
+    return previous;
+}
+
+void ZQCEngine::ForgetPageWindow(const ZQCPage* page)
+{
+    if (page == nullptr)
+        return;
+    for (ZQCPage** slot : { &m_CurrentPage, &m_PreviousPage, &m_FocusWindow, &m_SavedFocusWindow, &m_CaptureWindow }) {
+        if (*slot == page)
+            *slot = nullptr;
+    }
+}
+
+ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
+{
+    MSG waiting;
+    if (PeekMessageA(&waiting, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
+        TranslateMessage(&waiting);
+        DispatchMessageA(&waiting);
+    }
+    return PostMessageA(GetMainWindow(), WM_USER + 1, 0, lParam) != FALSE;
+}
 
 void ZQCEngine::SetTitleObject(ZQCTitleAppBase* title)
 {

@@ -1,9 +1,9 @@
-// The engine object as far as the event road and the idle-time scheduler reach it: the one
-// instance every subsystem finds through GetEngine, which owns the scheduler and answers for the
-// current page and the template library.
+// The engine object: the page manager every subsystem finds through GetEngine, with its pages,
+// stores, timers, idle work, refresh state, capture, focus and palettes.
 #pragma once
 
 #include "engine/ZQCEventObject.h"
+#include "engine/ZQCPage.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
@@ -15,15 +15,33 @@
 class ZQCAction;
 class ZQCIdleScheduler;
 class ZQCPackedResourceStore;
+class ZQCPanelDefinition;
+class ZQCTemplateDefinition;
 class ZQCTemplateLibrary;
 class ZQCTitleAppBase;
 
+// The page manager: owns the open page windows, the stores, the template library, the timers,
+// the idle handlers, the idle-time scheduler, the palettes and the developer tables. Exactly one
+// exists; everything else finds it through GetEngine.
 class ZQCEngine : public ZQCEventObject {
 public:
-    // Becomes the engine GetEngine answers and makes the scheduler. One engine exists at a time.
+    static constexpr int kTimerSlots = 15;
+    // The longest an idle pass goes on giving time to further handlers.
+    static constexpr DWORD kIdleBudget = 500;
+
+    // Becomes the engine GetEngine answers, makes the scheduler and installs the hooks the
+    // foundation and the drawing code call up through. One engine exists at a time.
     ZQCEngine();
-    // Deletes the scheduler with the copies it holds and stops being the engine.
+    // Closes the developer tables, removes every open page while everything a page may use
+    // still exists, then releases the scheduler, the title object, the stores and the palettes.
     ~ZQCEngine() override;
+
+    // Brings the engine up: palette, DC pool, cursors, title object, main window, stores,
+    // template library and the first page. False at the first step that fails, after its message.
+    ZQCBool Initialise();
+    // True once Initialise has succeeded.
+    ZQCBool IsInitialised() const { return m_Initialised; }
+    void DestroySplashWindow();
 
     ZQCIdleScheduler* GetScheduler() const { return m_Scheduler; }
 
@@ -36,17 +54,138 @@ public:
     // Ends every scheduled action (the object is not used); called when media stop.
     void NotifyScheduler(ZQCObject* object);
 
-    // The page side of the event road: the current page window, whether the engine still counts
-    // it open, the page contents it shows, the handlers of the contents' template (the library
-    // reports a missing one) and the library's global handlers. The page and template subsystems
-    // answer these; the engine alone knows no page and no library.
+    // The page side of the event road: the current page window, whether it is open, the
+    // contents it shows, the handlers of the contents' template and the library's global ones.
     virtual ZQCEventObject* GetCurrentPage();
     virtual ZQCBool IsPageOpen(ZQCEventObject* page);
     virtual ZQCEventObject* GetPageContents(ZQCEventObject* page);
     virtual ZQCHandlerList* GetTemplateHandlers(ZQCEventObject* contents);
     virtual ZQCHandlerList* GetGlobalHandlers();
-    // Brings the refresh state up to date; asked for when an action could not be scheduled.
+
+    // Open pages, in the order they were opened.
+    ZQCPageList& GetOpenPages() { return m_OpenPages; }
+    ZQCPage* GetFirstOpenPage() { return m_OpenPages.First(); }
+    std::int32_t CountOpenPages() const { return m_OpenPages.GetCount(); }
+    ZQCBool AddOpenPage(ZQCPage* page) { return m_OpenPages.Append(page); }
+    // Takes the window out of the open pages by the page list's removal rules and deletes it.
+    ZQCBool RemoveOpenPage(ZQCPage* page) { return m_OpenPages.Remove(page); }
+    // The first open window showing the page id, or null.
+    ZQCPage* FindOpenPage(std::int32_t pageId);
+    // The first open window with the window handle, or null.
+    ZQCPage* FindOpenPageByWindow(HWND window);
+    // The open window that is the topmost child of the first open window's window, or the first
+    // open window when it has no child; null when the top child is no open window.
+    ZQCPage* GetTopPage();
+    ZQCBool ContainsPage(const ZQCPage* page) const { return m_OpenPages.Contains(page); }
+    ZQCList& GetKeptPages() { return m_KeptPages; }
+    ZQCPendingPageList& GetPendingPages() { return m_PendingPages; }
+    ZQCPage* GetCurrentPageWindow() const { return m_CurrentPage; }
+    // Sets the current page window and answers the previous one.
+    ZQCPage* SetCurrentPage(ZQCPage* page);
+    void SetPreviousPage(ZQCPage* page) { m_PreviousPage = page; }
+    ZQCPage* GetPreviousPage() const { return m_PreviousPage; }
+    // Forgets a page window that is being removed wherever the engine names it: current,
+    // previous, focus, saved focus and capture window.
+    void ForgetPageWindow(const ZQCPage* page);
+
+    std::int32_t GetChildCloseDepth() const { return m_ChildCloseDepth; }
+    void RaiseChildCloseDepth() { ++m_ChildCloseDepth; }
+    void LowerChildCloseDepth() { if (m_ChildCloseDepth > 0) --m_ChildCloseDepth; }
+
+    // Posts WM_USER+1 with lParam to the main window, first dispatching one such message that is
+    // already waiting. False when posting fails.
+    ZQCBool PostUserMessage(LPARAM lParam);
+
+    // Page building. OpenPageById opens a page by its id unless it is open (refreshIfOpen) or its
+    // single-open template already shows a page; ShowPage takes the loaded contents over (freeing them
+    // on failure) and makes their page window, which opens later from the message loop; GoToPage reaches a page the way a page action would.
+    ZQCBool OpenPageById(const std::int32_t& pageId, std::int32_t openValue, ZQCBool refreshIfOpen);
+    ZQCBool ShowPage(ZQCPageContents* contents);
+    ZQCBool CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCPanelList& panels, ZQCPageContents* contents);
+    // Factory calls that report an unknown kind (messages 1048 and 1014).
+    ZQCPanel* CreatePanelByKind(ZQCTypeId kind);
+    ZQCPage* CreatePageByKind(ZQCPageContents& contents);
+    void GoToPage(const std::int32_t& pageId, std::int32_t value);
+
+    // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the
+    // lowest free slot (an elapse of 0 or below runs every 100 ms); KillTimerOf with -1 stops every
+    // slot of the owner and answers whether it stopped one; ids outside 0..14 are refused.
+    ZQCBool AddTimer(ZQCEngineObject* owner, std::int32_t* slot, std::int32_t elapse);
+    ZQCBool KillTimerOf(ZQCEngineObject* owner, std::int32_t slot);
+    ZQCBool KillTimer(std::int32_t slot);
+    // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
+    // an id outside the table.
+    void DispatchTimer(const MSG& message);
+
+    // Idle work: each handler in order, until more than 500 ms have passed (checked after each).
+    // Nothing while the application is not active. True when some handler did work.
+    ZQCBool RunIdleHandlers(long idleCount);
+    ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_IdleHandlers.Append(handler); }
+    ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_IdleHandlers.Remove(handler); }
+    void SetApplicationActive(ZQCBool active) { m_ApplicationActive = active; }
+    ZQCBool IsApplicationActive() const { return m_ApplicationActive; }
+
+    // Refresh state: bit 0 is the suspension, each update level adds 2; busy while non-zero.
+    void SuspendRefresh();
     virtual void RequestRefresh();
+    ZQCBool IsRefreshSuspended() const { return m_RefreshState != 0; }
+    std::uint32_t BeginUpdate();
+    std::uint32_t EndUpdate();
+    void SetRefreshState(std::uint32_t state);
+    void ResumeRefresh() { SetRefreshState(0); }
+    std::uint32_t GetRefreshState() const { return m_RefreshState; }
+    DWORD GetResumeTime() const { return m_ResumeTime; }
+    void SetResumeTime(DWORD time) { m_ResumeTime = time; }
+    DWORD GetSuspendTime() const { return m_SuspendTime; }
+    void ShowWatchCursor();
+    // Nothing while busy.
+    void SetCursorByName(const ZQCStringRef& name);
+    // While idle, tells the open page window under the screen cursor that the mouse moved there.
+    void UpdatePointer();
+    ZQCPoint GetPointerPosition();
+    ZQCPoint GetLastMousePoint() const { return m_LastMousePoint; }
+    void SetLastMousePoint(const ZQCPoint& point) { m_LastMousePoint = point; }
+
+    // Capture, focus and the modal object.
+    void SetCaptureObject(ZQCPage* page) { m_CaptureWindow = page; }
+    ZQCPage* GetCaptureObject() const { return m_CaptureWindow; }
+    void ReleaseCaptureObject();
+    ZQCPage* SetFocusWindow(ZQCPage* page);
+    ZQCPage* GetFocusWindow() const { return m_FocusWindow; }
+    ZQCPage* SetSavedFocusWindow(ZQCPage* page);
+    ZQCPage* GetSavedFocusWindow() const { return m_SavedFocusWindow; }
+    ZQCBool SetModalObject(ZQCEngineObject* object);
+    // Clears the modal object when given null or the modal object itself; false otherwise.
+    ZQCBool ClearModalObject(ZQCEngineObject* object);
+    ZQCEngineObject* GetModalObject() const { return m_ModalObject; }
+    void ForwardToModalObject(const MSG& message);
+    ZQCBool IsModalStateActive() const { return m_ModalState; }
+    void BeginModalState();
+    void EndModalState() { m_ModalState = false; }
+    ZQCBool IsClosingPages() const { return m_ClosingPages; }
+    void BeginClosingPages() { m_ClosingPages = true; }
+    void EndClosingPages() { m_ClosingPages = false; }
+    ZQCBool IsVideoRunning() const { return m_VideoRunning; }
+    void SetVideoRunning() { m_VideoRunning = true; }
+    void ClearVideoRunning() { m_VideoRunning = false; }
+    ZQCBool AreTransitionsOff() const { return m_TransitionsOff; }
+    void SetTransitionsOff() { m_TransitionsOff = true; }
+    void SetTransitionsOn() { m_TransitionsOff = false; }
+    // A flag no operation sets and a point no operation moves.
+    ZQCBool GetSpareFlag() const { return m_SpareFlag; }
+    ZQCPoint GetSparePoint() const { return m_SparePoint; }
+    // Lets every panel of every open page decide again whether a click outside closes its page.
+    void UpdatePanelCloseFlags();
+
+    // Palettes: the one the engine realises and the default one, both owned by the engine.
+    // LoadPalette makes a palette from the "PALETTE" resource of the id, or null.
+    static HPALETTE LoadPalette(int id);
+    HPALETTE GetCurrentPalette() const { return m_CurrentPalette; }
+    HPALETTE GetDefaultPalette() const { return m_DefaultPalette; }
+    HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault);
+    // The pop-up caption colour map (256 entries), made on first use; null when it cannot be made.
+    const std::uint16_t* BuildCaptionColourMap();
+    const std::uint16_t* GetCaptionColourMap() const { return m_CaptionColourMap.get(); }
 
     // The packed page store. LoadPageStore reads the version record (checked against the
     // program), the name table, the template library with the title data block after it, and
@@ -93,11 +232,25 @@ public:
     void RecordPageAccess(const std::int32_t& pageId);
 
 private:
+    class Hooks;
+    struct TimerSlot {
+        ZQCEngineObject* owner { nullptr };
+        ZQCBool inUse;
+        ZQCBool active;
+    };
+
+    static bool IsTimerSlot(std::int32_t slot) { return slot >= 0 && slot < kTimerSlots; }
+    ZQCTemplateDefinition* FindTemplateOf(const ZQCPageContents& contents);
+    ZQCBool LoadStartPalette();
+    ZQCBool OpenResourceStore();
+    void CreateSplashWindow();
+    void SizeMainWindow();
+    void ReleasePalettes();
+
     // Reports a store that cannot be used: message 1134 with the path and the program title.
     void ReportUnusableStore(const ZQCString& path);
 
-    ZQCIdleScheduler* m_Scheduler { nullptr };
-
+    std::unique_ptr<std::uint16_t[]> m_CaptionColourMap;
     ZQCBool m_NamesFromStore;
     ZQCTableString m_StringPool;
     std::int32_t m_StartPage { 1 };
@@ -113,12 +266,49 @@ private:
     std::unique_ptr<ZQCTemplateLibrary> m_TemplateLibrary;
     std::unique_ptr<ZQCTitleAppBase> m_TitleObject;
     std::unique_ptr<ZQCPackedResourceStore> m_ResourceStore;
+    ZQCPageList m_OpenPages;
+    ZQCList m_KeptPages;
+    ZQCPendingPageList m_PendingPages;
+    ZQCPage* m_CaptureWindow { nullptr };
+    ZQCPage* m_CurrentPage { nullptr };
+    ZQCPage* m_PreviousPage { nullptr };
+    ZQCPage* m_FocusWindow { nullptr };
+    ZQCPage* m_SavedFocusWindow { nullptr };
+    TimerSlot m_Timers[kTimerSlots] {};
+    ZQCIdleHandlerList m_IdleHandlers;
+    ZQCEngineObject* m_ModalObject { nullptr };
+    ZQCPoint m_LastMousePoint;
+    ZQCBool m_ClosingPages;
+    ZQCBool m_ModalState;
+    DWORD m_ResumeTime { 0 };
+    DWORD m_SuspendTime { 0 };
+    std::uint32_t m_RefreshState { 0 };
+    ZQCBool m_VideoRunning;
+    ZQCBool m_TransitionsOff;
+    ZQCBool m_SpareFlag;
+    ZQCPoint m_SparePoint;
+    ZQCBool m_Initialised;
+    ZQCBool m_VersionKnown;
+    // The application-active flag; the activation handling keeps it.
+    ZQCBool m_ApplicationActive { true };
+    std::int32_t m_ChildCloseDepth { 0 };
+    HPALETTE m_CurrentPalette { nullptr };
+    HPALETTE m_DefaultPalette { nullptr };
+    ZQCIdleScheduler* m_Scheduler { nullptr };
     ZQCDbfKeyedTable m_CoverageTable;
     ZQCDbfKeyedTable m_OffsetsTable;
+    std::unique_ptr<Hooks> m_Hooks;
 };
 
 // The engine, or null while none exists.
 ZQCEngine* GetEngine();
+
+// The engine's palettes; null while no engine exists.
+HPALETTE GetCurrentPalette();
+HPALETTE GetDefaultPalette();
+// Makes the palette the engine's current one (and default one when asked) and answers the
+// previous current palette; null and nothing done without an engine.
+HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault);
 
 // The frame window's WM_USER: one step of the engine's own scheduler. Any other lParam is not a
 // scheduler of this engine and is ignored.

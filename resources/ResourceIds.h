@@ -10,6 +10,9 @@ constexpr unsigned ProgramTitle = 1200;
 // Icons.
 constexpr unsigned ProgramIcon = 1900;
 
+// The start palette (custom type "PALETTE").
+constexpr unsigned StartPalette = 1907;
+
 // The version block.
 constexpr unsigned VersionBlock = 1;
 

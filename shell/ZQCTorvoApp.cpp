@@ -2,6 +2,7 @@
 #include "shell/ZQCTorvoApp.h"
 
 #include "engine/ProgramGlobals.h"
+#include "engine/ZQCEngine.h"
 #include "foundation/ZQCString.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
@@ -71,8 +72,8 @@ ZQCBool ZQCTorvoApp::OnIdle(int idleCount)
     return EngineIdle(idleCount);
 }
 
-ZQCBool EngineIdle(int)
+ZQCBool EngineIdle(int idleCount)
 {
-    // FIXME: the engine's idle handlers run here once the engine exists.
-    return false;
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr ? engine->RunIdleHandlers(idleCount) : ZQCBool(false);
 }

@@ -66,10 +66,10 @@ TEST_F(Actions, FailedExecuteIsDoneAtOnceAndPlayingActionIsNotDone)
 TEST_F(Actions, UnknownKindCannotBeCopiedAndFireReportsItForARefresh)
 {
     TraceAction unknown(1);
-    unknown.SetId(zq::act::Quit);
+    unknown.SetId(zq::act::LAST_ACT);
     EXPECT_EQ(CloneAction(unknown), nullptr);
     EXPECT_FALSE(unknown.Fire());
-    EXPECT_EQ(CreateActionById(zq::act::Quit), nullptr);
+    EXPECT_EQ(CreateActionById(zq::act::NULL_ACT), nullptr);
     EXPECT_EQ(CreateActionById(zq::act::LAST_ACT), nullptr);
     ZQCAction* made = CreateActionById(TraceAction::Kind);
     ASSERT_NE(made, nullptr);

@@ -113,11 +113,11 @@ TEST_F(EventFiring, CurrentPageFiringRunsItsOwnListTwice)
 
 TEST_F(EventFiring, ActionThatCannotBeScheduledAsksForOneRefreshPerList)
 {
-    // Two actions of the firing object's list are of a kind no factory serves.
+    // Two actions of the firing object's list carry an id no factory serves.
     ZQCActionSequence& actions = *m_Object.m_Handlers.First()->m_Actions;
-    actions.First()->SetId(zq::act::Quit);
+    actions.First()->SetId(zq::act::LAST_ACT);
     ZQCAction* second = CreateActionById(TraceAction::Kind);
-    second->SetId(zq::act::Quit);
+    second->SetId(zq::act::LAST_ACT);
     actions.Append(second);
     m_Object.FireEvent(zq::evt::on_click, 0);
     EXPECT_EQ(m_Engine->m_Refreshes, 1);

@@ -1,0 +1,207 @@
+// Opening a page: the page contents completed with the template's panels, the page window of the
+// page kind, its owner, focus and place in the open pages.
+#include "engine/ZQCEngine.h"
+
+#include "engine/ActionKinds.h"
+#include "engine/Factories.h"
+#include "engine/KeywordClasses.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/LowMemory.h"
+
+namespace {
+
+constexpr std::int32_t kUnknownPanelMessage = 1048;
+constexpr std::int32_t kUnknownPageMessage = 1014;
+
+}
+
+ZQCTemplateDefinition* ZQCEngine::FindTemplateOf(const ZQCPageContents& contents)
+{
+    return m_TemplateLibrary != nullptr ? m_TemplateLibrary->FindTemplate(contents.GetTemplateId()) : nullptr;
+}
+
+ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openValue, ZQCBool refreshIfOpen)
+{
+    if (refreshIfOpen && FindOpenPage(pageId) != nullptr) {
+        RequestRefresh();
+        return true;
+    }
+    // FIXME: a capture object with the OwnCapture style (style bit 2) keeps the capture once
+    // display objects carry styles; until then any capture is released.
+    if (m_CaptureWindow != nullptr && m_CaptureWindow->GetCapturePanel() != nullptr)
+        ReleaseCaptureObject();
+
+    ZQCPageContents* contents = NewPageContents();
+    if (contents == nullptr)
+        return false;
+    if (!contents->Load(pageId)) {
+        delete contents;
+        RequestRefresh();
+        return false;
+    }
+    ZQCTemplateDefinition* definition = FindTemplateOf(*contents);
+    if (definition != nullptr && definition->m_SingleOpen) {
+        for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+            if (page->GetPageContents() != nullptr && page->GetPageContents()->GetTemplateId() == contents->GetTemplateId()) {
+                delete contents;
+                RequestRefresh();
+                return true;
+            }
+        }
+    }
+    contents->SetOpenEffect(openValue);
+    if (!ShowPage(contents)) {
+        RequestRefresh();
+        return false;
+    }
+    return true;
+}
+
+ZQCBool ZQCEngine::ShowPage(ZQCPageContents* contents)
+{
+    if (contents == nullptr)
+        return false;
+    if (ZQCTemplateDefinition* definition = FindTemplateOf(*contents)) {
+        ZQCPanelList& panels = contents->GetPanels();
+        for (ZQCPanelDefinition* panelDefinition = definition->m_PanelDefinitions.First(); panelDefinition != nullptr;
+             panelDefinition = definition->m_PanelDefinitions.Next(panelDefinition)) {
+            bool present = false;
+            for (std::int32_t i = 0; ZQCPanel* panel = panels.GetAt(i); ++i)
+                present = present || panel->GetDefinitionId() == panelDefinition->m_DefinitionId;
+            // The contents are the engine's from the call on, so a failure frees them.
+            if (!present && !CreatePanelFromDefinition(*panelDefinition, panels, contents)) {
+                delete contents;
+                return false;
+            }
+        }
+    }
+
+    ZQCPage* page = CreatePageByKind(*contents);
+    if (page == nullptr) {
+        delete contents;
+        return false;
+    }
+    if (!page->Attach(contents)) {
+        delete contents;
+        delete page;
+        return false;
+    }
+    if (!m_OpenPages.Append(page)) {
+        delete page; // with the contents it holds
+        return false;
+    }
+
+    ZQCPage* owner = m_CurrentPage;
+    if (owner == nullptr) {
+        m_CurrentPage = page;
+        owner = page;
+    }
+    if (m_FocusWindow == nullptr && page->TakesFocus())
+        m_FocusWindow = page;
+    if (owner != page) {
+        if (owner->IsIndependent() && owner->GetOwnerWindow() != nullptr) {
+            owner = owner->GetOwnerWindow();
+            m_CurrentPage = owner;
+        }
+        page->SetOwnerWindow(owner);
+    }
+
+    if (!page->Create()) {
+        page->SetOwnerWindow(nullptr);
+        if (owner != page) {
+            m_CurrentPage = owner;
+            if (m_FocusWindow == nullptr && owner->TakesFocus())
+                m_FocusWindow = owner;
+        }
+        // Removal deletes the window and clears every engine pointer that still names it.
+        m_OpenPages.Remove(page);
+        RequestRefresh();
+        ReportLowMemory();
+        return false;
+    }
+    if (owner != page)
+        owner->AddChildWindow(page);
+    if (page->FollowsNewPopups())
+        m_PendingPages.Append(page);
+    UpdatePanelCloseFlags();
+    return true;
+}
+
+ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCPanelList& panels, ZQCPageContents* contents)
+{
+    ZQCPanel* panel = nullptr;
+    if (definition.m_HasValue) {
+        if (!m_NamesFromStore)
+            return true;
+        // Through the offset table's checks: a definition without a record (offset -1) or with an
+        // index outside the table has nothing to read.
+        ZQCBinaryReader* reader = GetObjectReader(definition.m_Value);
+        if (reader == nullptr)
+            return false;
+        ZQCTypeId storedKind;
+        if (!reader->ReadField([&] { reader->ReadPanelKind(storedKind); }))
+            return false;
+        panel = CreatePanelByKind(definition.m_PanelKind);
+        if (panel == nullptr)
+            return false;
+        if (!panel->ReadFromStore(*reader, contents)) {
+            delete panel;
+            return false;
+        }
+    } else {
+        panel = CreatePanelByKind(definition.m_PanelKind);
+        if (panel == nullptr)
+            return false;
+        if (!panel->InitFromDefinition(definition, contents)) {
+            delete panel;
+            return false;
+        }
+    }
+    if (!panels.Append(panel)) {
+        delete panel;
+        return false;
+    }
+    return true;
+}
+
+ZQCPanel* ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
+{
+    ZQCPanel* panel = CreatePanel(kind);
+    if (panel == nullptr)
+        OhNoItsAnError(kUnknownPanelMessage, static_cast<int>(kind.Get()));
+    return panel;
+}
+
+ZQCPage* ZQCEngine::CreatePageByKind(ZQCPageContents& contents)
+{
+    ZQCPage* page = CreatePage(contents.GetPageKind());
+    if (page == nullptr)
+        OhNoItsAnError(kUnknownPageMessage, static_cast<int>(contents.GetPageKind().Get()));
+    return page;
+}
+
+void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
+{
+    ZQCPageContents* contents = NewPageContents();
+    if (contents == nullptr)
+        return;
+    if (!contents->Load(pageId)) {
+        delete contents;
+        RequestRefresh();
+        return;
+    }
+    const ZQCTypeId kind = contents->GetPageKind();
+    delete contents;
+    // Firing schedules a copy; the action made here is only its model.
+    if (kind == zq::page::BASE_PAGE) {
+        ZQCChangePageAction action;
+        action.SetParametersByName(pageId, value, nullptr);
+        action.Fire();
+    } else {
+        ZQCOpenPageAction action;
+        action.SetParameters(pageId, value, nullptr);
+        action.Fire();
+    }
+}
