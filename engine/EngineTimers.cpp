@@ -88,16 +88,33 @@ ZQCBool ZQCEngine::RunIdleHandlers(long idleCount)
     if (!m_ApplicationActive)
         return worked;
     const DWORD start = GetTickCount();
-    // Walked by index: a handler may remove itself or another one from the list.
-    for (std::int32_t i = 0; ZQCEngineObject* handler = m_IdleHandlers.GetAt(i); ++i) {
+    // Walked by index, found again after each call: a handler may add handlers or remove any,
+    // itself included (a panel whose idle work closes its page takes the page's others along).
+    // The walk goes on with the handler that followed, wherever it now stands; when that one
+    // left too, after this handler, or at its old place when it left.
+    for (std::int32_t i = 0; ZQCEngineObject* handler = m_IdleHandlers.GetAt(i);) {
+        ZQCEngineObject* next = m_IdleHandlers.GetAt(i + 1);
         if (handler->OnIdle(idleCount))
             worked = true;
         if (GetTickCount() - start > kIdleBudget)
             break;
-        if (m_IdleHandlers.GetAt(i) != handler)
-            --i;
+        std::int32_t resume = next != nullptr ? IdleHandlerIndex(next) : -1;
+        if (resume < 0) {
+            const std::int32_t self = IdleHandlerIndex(handler);
+            resume = self >= 0 ? self + 1 : i;
+        }
+        i = resume;
     }
     return worked;
+}
+
+std::int32_t ZQCEngine::IdleHandlerIndex(const ZQCEngineObject* handler) const
+{
+    for (std::int32_t i = 0; const ZQCEngineObject* entry = m_IdleHandlers.GetAt(i); ++i) {
+        if (entry == handler)
+            return i;
+    }
+    return -1;
 }
 
 void ZQCEngine::SuspendRefresh()

@@ -240,6 +240,8 @@ private:
     };
 
     static bool IsTimerSlot(std::int32_t slot) { return slot >= 0 && slot < kTimerSlots; }
+    // The handler's place in the idle-handler list, -1 when it is not there.
+    std::int32_t IdleHandlerIndex(const ZQCEngineObject* handler) const;
     ZQCTemplateDefinition* FindTemplateOf(const ZQCPageContents& contents);
     ZQCBool LoadStartPalette();
     ZQCBool OpenResourceStore();
