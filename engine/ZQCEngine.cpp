@@ -104,8 +104,13 @@ ZQCEngine::~ZQCEngine()
     m_KeptPages.RemoveAll();
     m_PendingPages.RemoveAll();
     m_CurrentPage = m_PreviousPage = m_FocusWindow = m_SavedFocusWindow = m_CaptureWindow = nullptr;
-    for (std::int32_t slot = 0; slot < kTimerSlots; ++slot)
-        KillTimer(slot);
+    // At exit the frame window is destroyed before the engine and its timers went with it, so a
+    // timer that cannot be stopped here is no error.
+    for (std::int32_t slot = 0; slot < kTimerSlots; ++slot) {
+        if (m_Timers[slot].active)
+            ::KillTimer(GetMainWindow(), static_cast<UINT_PTR>(slot));
+        m_Timers[slot] = TimerSlot {};
+    }
 
     // The scheduler goes while the engine is still found: the copies it deletes may ask for it.
     ZQCIdleScheduler* scheduler = m_Scheduler;

@@ -2,9 +2,11 @@
 // the modal object and the page-window pointers the engine forgets when a window goes.
 #include "engine/KeywordClasses.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/ErrorReporting.h"
 #include "platform/core/Clock.h"
 #include "platform/win32/Multimedia.h"
 #include "tests/support/EngineTestSupport.h"
+#include "tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +217,47 @@ TEST_F(EngineServices, ModalObjectIsClearedOnlyByItselfOrNull)
     EXPECT_TRUE(m_Real->ClearModalObject(nullptr));
     m_Real->ForwardToModalObject(done);
     EXPECT_EQ(modal.m_Fired.size(), 1u);
+}
+
+TEST_F(EngineServices, HandlerThatTakesOthersOutOfTheListLeavesNoRemainingHandlerWithoutItsTurn)
+{
+    plat::SetClockSpinStep(0);
+    IdleHandler first([] { return false; });
+    IdleHandler added([] { return false; });
+    IdleHandler last([] { return false; });
+    // As a panel whose idle work closes its page: the page's other handlers leave with it.
+    auto* closing = new IdleHandler([] { return false; });
+    closing->m_Body = [&] {
+        m_Real->RemoveIdleHandler(&first);
+        m_Real->AddIdleHandler(&added);
+        m_Real->RemoveIdleHandler(closing);
+        delete closing;
+        return true;
+    };
+    m_Real->AddIdleHandler(&first);
+    m_Real->AddIdleHandler(closing);
+    m_Real->AddIdleHandler(&last);
+    EXPECT_TRUE(m_Real->RunIdleHandlers(0));
+    EXPECT_EQ(first.m_Runs, 1);
+    EXPECT_EQ(last.m_Runs, 1) << "the handler behind the leaving ones";
+    EXPECT_EQ(added.m_Runs, 1) << "a handler added during the pass";
+    m_Real->RemoveIdleHandler(&added);
+    m_Real->RemoveIdleHandler(&last);
+}
+
+TEST_F(EngineServices, EngineDeletedAfterTheMainWindowReportsNoTimerItCouldNotStop)
+{
+    zq::test::ProgramFolder folder;
+    folder.ReadSettings("LogErrors=1\n");
+    SetMainStarted();
+    TimerOwner owner;
+    ASSERT_TRUE(m_Real->AddTimer(&owner, nullptr, 10));
+    // At exit the frame window goes first; its timers went with it.
+    DestroyWindow(m_Frame);
+    m_Frame = nullptr;
+    delete m_Real;
+    m_Real = nullptr;
+    EXPECT_EQ(folder.Read("error.log"), "");
 }
 
 }
