@@ -1,9 +1,12 @@
 // The engine's timer slots on the virtual clock, idle passes and their budget, the refresh state,
 // the modal object and the page-window pointers the engine forgets when a window goes.
 #include "engine/KeywordClasses.h"
+#include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "platform/core/Clock.h"
+#include "foundation/LowMemory.h"
 #include "platform/win32/Multimedia.h"
+#include "shell/Startup.h"
 #include "tests/support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +47,7 @@ protected:
         delete m_Engine;
         m_Engine = nullptr;
         m_Real = new ZQCEngine;
+        m_Real->SetMainWindow(m_Frame);
     }
     void TearDown() override
     {
@@ -215,6 +219,32 @@ TEST_F(EngineServices, ModalObjectIsClearedOnlyByItselfOrNull)
     EXPECT_TRUE(m_Real->ClearModalObject(nullptr));
     m_Real->ForwardToModalObject(done);
     EXPECT_EQ(modal.m_Fired.size(), 1u);
+}
+
+TEST_F(EngineServices, ShutdownFlushesTheSchedulerDeletesTheEngineAndReleasesTheGlobals)
+{
+    zq::ResetLowMemoryForTesting();
+    InstallLowMemoryHandler();
+    ASSERT_TRUE(zq::HoldsMemoryReserve());
+    TraceAction::s_TraceCopies = true;
+    TraceAction action(1);
+    action.Fire();
+    ASSERT_EQ(g_Trace, (std::vector<std::string> { "copy 1" }));
+
+    ShutdownEngine();
+    m_Real = nullptr;
+    EXPECT_EQ(GetEngine(), nullptr);
+    // The scheduled copy was ended by the flush (deleted, as the leak check sees), not run.
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (std::vector<std::string> { "copy 1" }));
+    EXPECT_FALSE(TypeTablesExist());
+    EXPECT_FALSE(zq::HoldsMemoryReserve());
+    zq::ResetLowMemoryForTesting();
+
+    // Without an engine the exit path leaves everything alone.
+    NumberTypeIds();
+    ShutdownEngine();
+    EXPECT_TRUE(TypeTablesExist());
 }
 
 }
