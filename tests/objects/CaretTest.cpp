@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
@@ -38,22 +37,6 @@ protected:
         plat::GetScreen().Fill(0);
     }
 
-    // The screen's inverted pixels (0xFF on the black screen) as a box, or "none".
-    static std::string InvertedBox()
-    {
-        const plat::Surface8& screen = plat::GetScreen();
-        LONG left = 1000, top = 1000, right = -1, bottom = -1;
-        for (int y = 0; y < screen.Height(); ++y)
-            for (int x = 0; x < screen.Width(); ++x)
-                if (screen.Row(y)[x] == 0xFF) {
-                    left = std::min<LONG>(left, x);
-                    top = std::min<LONG>(top, y);
-                    right = std::max<LONG>(right, x + 1);
-                    bottom = std::max<LONG>(bottom, y + 1);
-                }
-        return right < 0 ? "none" : std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," + std::to_string(bottom);
-    }
-
     HWND m_Window = nullptr;
     HWND m_Other = nullptr;
 };
@@ -72,13 +55,13 @@ TEST_F(TextCaret, RestoreRebuildsTheHoldersCaretAtItsPlaceAndShowsItOnlyWhenItSh
     ASSERT_TRUE(GetCaretPos(&at));
     EXPECT_EQ(at.x, 10);
     EXPECT_EQ(at.y, 5);
-    EXPECT_EQ(InvertedBox(), "60,45,62,57") << "2 pixels wide, at its height, shown";
+    EXPECT_EQ(zqtest::InvertedBox(), "60,45,62,57") << "2 pixels wide, at its height, shown";
 
     DestroyCaret();
     caret.Hold(m_Window, ZQCPoint(3, 4), ZQCPoint(7, 1), 12, false);
     EXPECT_EQ(caret.Restore(m_Window), 1);
     EXPECT_TRUE(GetCaretPos(&at)) << "the caret exists";
-    EXPECT_EQ(InvertedBox(), "none") << "but stays hidden";
+    EXPECT_EQ(zqtest::InvertedBox(), "none") << "but stays hidden";
 }
 
 TEST_F(TextCaret, OnlyTheWindowHoldingTheCaretTakesItAlongWhenItGoes)
@@ -94,7 +77,7 @@ TEST_F(TextCaret, OnlyTheWindowHoldingTheCaretTakesItAlongWhenItGoes)
 
     caret.ReleaseWindow(m_Window);
     EXPECT_FALSE(GetCaretPos(&at)) << "the system caret is destroyed";
-    EXPECT_EQ(InvertedBox(), "none");
+    EXPECT_EQ(zqtest::InvertedBox(), "none");
     EXPECT_EQ(caret.GetWindow(), nullptr);
     EXPECT_EQ(caret.Restore(m_Window), 1) << "a window that went no longer holds it";
 }
