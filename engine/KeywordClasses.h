@@ -8,10 +8,16 @@
 #include "foundation/ZQCList.h"
 #include "foundation/ZQCColour.h"
 
+#include <cstdint>
+
 // A display object of a panel. It records its kind when its panel hands the kind to its read
 // operation, so two kinds served by one class stay apart.
 class ZQCDisplayObject : public ZQCEventObject {
 public:
+    // Style bits of a display object. An object with OwnCapture keeps the mouse capture while a
+    // page opens, so its own click still ends when the button comes up.
+    static constexpr std::uint32_t OwnCapture = 2;
+
     ZQCDisplayObject() = default;
     ~ZQCDisplayObject() override = default;
 
@@ -23,9 +29,12 @@ public:
     virtual ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCTypeId kind);
 
     ZQCTypeId GetKindId() const { return m_KindId; }
+    // True when any of the style bits is set.
+    ZQCBool TestStyle(std::uint32_t bits) const { return (m_Style & bits) != 0; }
 
 protected:
     ZQCTypeId m_KindId;
+    std::uint32_t m_Style { 0 };
 };
 
 class ZQCFileOpenHotspot : public ZQCDisplayObject { };

@@ -28,10 +28,12 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
         RequestRefresh();
         return true;
     }
-    // FIXME: a capture object with the OwnCapture style (style bit 2) keeps the capture once
-    // display objects carry styles; until then any capture is released.
-    if (m_CaptureWindow != nullptr && m_CaptureWindow->GetCapturePanel() != nullptr)
-        ReleaseCaptureObject();
+    // An object that owns its capture keeps it, so the click that opened the page ends on it.
+    if (m_CaptureWindow != nullptr && m_CaptureWindow->GetCapturePanel() != nullptr) {
+        const ZQCDisplayObject* object = m_CaptureWindow->GetCapturePanel()->GetCaptureObject();
+        if (object != nullptr && !object->TestStyle(ZQCDisplayObject::OwnCapture))
+            ReleaseCaptureObject();
+    }
 
     ZQCPageContents* contents = NewPageContents();
     if (contents == nullptr)

@@ -3,7 +3,6 @@
 #include "engine/ZQCEngine.h"
 
 #include "engine/Factories.h"
-#include "engine/ProgramGlobals.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCPackedResourceStore.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -16,12 +15,15 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/Palettes.h"
+#include "objects/ZQCCaret.h"
 #include "platform/core/Verify.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
 #include "shell/Startup.h"
+#include "shell/ZQCApp.h"
 
 namespace {
 
@@ -41,7 +43,7 @@ public:
     explicit Hooks(ZQCEngine& engine) : m_Engine(engine) { }
 
     void RequestRefresh() override { m_Engine.RequestRefresh(); }
-    HWND GetMainWindow() override { return ::GetMainWindow(); }
+    HWND GetMainWindow() override { return m_Engine.GetMainWindow(); }
     HPALETTE GetCurrentPalette() override { return m_Engine.GetCurrentPalette(); }
     void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
     {
@@ -98,8 +100,8 @@ ZQCEngine::ZQCEngine()
 ZQCEngine::~ZQCEngine()
 {
     CloseCoverageTables();
-    // Pages go first: removing them runs page and panel code that still asks for the title
-    // object, the scheduler, the palettes and the main window.
+    // Pages go first: removing them runs page and panel code that still asks for the caret, the
+    // title object, the scheduler, the palettes and the main window.
     m_OpenPages.RemoveAllPages();
     m_KeptPages.RemoveAll();
     m_PendingPages.RemoveAll();
@@ -118,6 +120,7 @@ ZQCEngine::~ZQCEngine()
     delete scheduler;
     // The title object saves its state while the stores it read from still exist.
     m_TitleObject.reset();
+    m_Caret.reset();
     m_ResourceStore.reset();
     m_TemplateLibrary.reset();
     m_ObjectReader.reset();
@@ -126,6 +129,7 @@ ZQCEngine::~ZQCEngine()
     m_NameTable.reset();
     m_CaptionColourMap.reset();
     ReleasePalettes();
+    ReleasePrintSetup();
     zq::ResetProgramDirectory();
 
     if (m_Hooks->m_EngineHooksInstalled)
@@ -148,6 +152,8 @@ ZQCBool ZQCEngine::Initialise()
     title.LoadResourceString(zq::ids::ProgramTitle);
     m_RefreshState = 0;
     m_ResumeTime = GetTickCount();
+    ReleasePrintSetup();
+    m_PrintSetup.lStructSize = sizeof(PRINTDLGA);
 
     if (!LoadStartPalette())
         return false;
@@ -155,14 +161,15 @@ ZQCBool ZQCEngine::Initialise()
     m_CaptureWindow = m_CurrentPage = m_FocusWindow = m_SavedFocusWindow = nullptr;
     m_ClosingPages = m_ModalState = m_VideoRunning = false;
     SuspendRefresh();
+    m_Caret = std::make_unique<ZQCCaret>();
 
     if (m_TitleObject == nullptr || !m_TitleObject->Initialise())
         return fail();
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (GetMainWindow() == nullptr)
-        SetMainWindow(CreateMainWindow(title, screenWidth, screenHeight));
+    if (m_MainWindow == nullptr)
+        m_MainWindow = CreateMainWindow(title, screenWidth, screenHeight);
     // FIXME: the splash bitmap (resource 1908) shows once bitmap resources load as device bitmaps.
 
     if (IsResourceStoreEnabled() && !OpenResourceStore())
@@ -170,7 +177,7 @@ ZQCBool ZQCEngine::Initialise()
     if (!LoadPageStore())
         return fail();
     m_TemplateLibrary->SetStartIndex(m_StartPage);
-    if (GetMainWindow() == nullptr)
+    if (m_MainWindow == nullptr)
         return fail();
     SizeMainWindow();
 
@@ -221,7 +228,7 @@ ZQCBool ZQCEngine::OpenResourceStore()
 
 void ZQCEngine::SizeMainWindow()
 {
-    HWND window = GetMainWindow();
+    HWND window = m_MainWindow;
     RECT windowRect {};
     RECT clientRect {};
     if (!GetWindowRect(window, &windowRect) || !GetClientRect(window, &clientRect))
@@ -236,10 +243,21 @@ void ZQCEngine::SizeMainWindow()
 
 void ZQCEngine::DestroySplashWindow()
 {
-    HWND splash = GetSplashWindow();
-    SetSplashWindow(nullptr);
+    HWND splash = m_SplashWindow;
+    m_SplashWindow = nullptr;
     if (splash != nullptr)
         DestroyWindow(splash);
+}
+
+void ZQCEngine::ReleasePrintSetup()
+{
+    // The device-mode and device-names blocks belong to the record once the set-up dialog has
+    // filled them in.
+    if (m_PrintSetup.hDevMode != nullptr)
+        GlobalFree(m_PrintSetup.hDevMode);
+    if (m_PrintSetup.hDevNames != nullptr)
+        GlobalFree(m_PrintSetup.hDevNames);
+    m_PrintSetup = PRINTDLGA {};
 }
 
 void ZQCEngine::Schedule(ZQCAction* action)
@@ -358,7 +376,7 @@ ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
         TranslateMessage(&waiting);
         DispatchMessageA(&waiting);
     }
-    return PostMessageA(GetMainWindow(), WM_USER + 1, 0, lParam) != FALSE;
+    return PostMessageA(m_MainWindow, WM_USER + 1, 0, lParam) != FALSE;
 }
 
 void ZQCEngine::SetTitleObject(ZQCTitleAppBase* title)
@@ -372,6 +390,14 @@ void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
 }
 
 ZQCEngine* GetEngine() { return g_Engine; }
+
+HWND GetMainWindow()
+{
+    if (g_Engine != nullptr)
+        return g_Engine->GetMainWindow();
+    const ZQCApp* app = GetApp();
+    return app != nullptr ? app->GetFrameWindow() : nullptr;
+}
 
 void RunSchedulerMessage(LPARAM lParam)
 {

@@ -7,12 +7,14 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
+#include "platform/win32/Printing.h"
 #include "platform/win32/Types.h"
 
 #include <cstdint>
 #include <memory>
 
 class ZQCAction;
+class ZQCCaret;
 class ZQCIdleScheduler;
 class ZQCPackedResourceStore;
 class ZQCPanelDefinition;
@@ -42,6 +44,16 @@ public:
     // True once Initialise has succeeded.
     ZQCBool IsInitialised() const { return m_Initialised; }
     void DestroySplashWindow();
+
+    // The frame window the engine works in (its timers, its posted messages) and the splash
+    // window shown during start-up; null when there is none.
+    HWND GetMainWindow() const { return m_MainWindow; }
+    void SetMainWindow(HWND window) { m_MainWindow = window; }
+    HWND GetSplashWindow() const { return m_SplashWindow; }
+    // The text caret, made by Initialise; null before.
+    ZQCCaret* GetCaret() const { return m_Caret.get(); }
+    // The print set-up kept from one print command to the next.
+    PRINTDLGA& GetPrintSetup() { return m_PrintSetup; }
 
     ZQCIdleScheduler* GetScheduler() const { return m_Scheduler; }
 
@@ -248,10 +260,13 @@ private:
     void CreateSplashWindow();
     void SizeMainWindow();
     void ReleasePalettes();
+    void ReleasePrintSetup();
 
     // Reports a store that cannot be used: message 1134 with the path and the program title.
     void ReportUnusableStore(const ZQCString& path);
 
+    HWND m_MainWindow { nullptr };
+    HWND m_SplashWindow { nullptr };
     std::unique_ptr<std::uint16_t[]> m_CaptionColourMap;
     ZQCBool m_NamesFromStore;
     ZQCTableString m_StringPool;
@@ -268,6 +283,7 @@ private:
     std::unique_ptr<ZQCTemplateLibrary> m_TemplateLibrary;
     std::unique_ptr<ZQCTitleAppBase> m_TitleObject;
     std::unique_ptr<ZQCPackedResourceStore> m_ResourceStore;
+    PRINTDLGA m_PrintSetup {};
     ZQCPageList m_OpenPages;
     ZQCList m_KeptPages;
     ZQCPendingPageList m_PendingPages;
@@ -293,6 +309,7 @@ private:
     ZQCBool m_VersionKnown;
     // The application-active flag; the activation handling keeps it.
     ZQCBool m_ApplicationActive { true };
+    std::unique_ptr<ZQCCaret> m_Caret;
     std::int32_t m_ChildCloseDepth { 0 };
     HPALETTE m_CurrentPalette { nullptr };
     HPALETTE m_DefaultPalette { nullptr };
@@ -304,6 +321,10 @@ private:
 
 // The engine, or null while none exists.
 ZQCEngine* GetEngine();
+
+// The engine's main window; while no engine exists, the frame window the application object
+// opened itself; null when there is neither.
+HWND GetMainWindow();
 
 // The engine's palettes; null while no engine exists.
 HPALETTE GetCurrentPalette();

@@ -3,7 +3,7 @@
 // never deleted by anything but that step.
 #include "engine/ZQCIdleScheduler.h"
 
-#include "engine/ProgramGlobals.h"
+#include "engine/ZQCEngine.h"
 #include "platform/win32/User.h"
 
 ZQCActionQueue::~ZQCActionQueue()

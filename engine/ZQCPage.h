@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+class ZQCDisplayObject;
 class ZQCPageContents;
 class ZQCPanelDefinition;
 class ZQCSlate;
@@ -34,8 +35,11 @@ public:
     // Tells the panel that the set of open pages changed, so it can decide again whether a click
     // outside it closes its page. Nothing by default.
     virtual void UpdatePageCloseIfClicked() { }
+    // The display object holding the mouse capture in this panel, or null; not owned.
+    ZQCDisplayObject* GetCaptureObject() const { return m_CaptureObject; }
+    void SetCaptureObject(ZQCDisplayObject* object) { m_CaptureObject = object; }
     // Forgets the display object holding the capture in this panel.
-    virtual void ReleaseCaptureObject() { }
+    virtual void ReleaseCaptureObject() { m_CaptureObject = nullptr; }
 
     ZQCTypeId GetKindId() const { return m_KindId; }
     std::int32_t GetDefinitionId() const { return m_DefinitionId; }
@@ -45,6 +49,7 @@ protected:
     ZQCTypeId m_KindId;
     std::int32_t m_DefinitionId { -1 };
     ZQCRect m_Rect;
+    ZQCDisplayObject* m_CaptureObject { nullptr };
 };
 
 // A page's panels in drawing and hit-test order; owns them.

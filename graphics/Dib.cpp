@@ -1,7 +1,7 @@
 // Packed DIBs, their check, DIB sections and the conversions between them and screen areas.
 #include "graphics/Dib.h"
 
-#include "engine/ProgramGlobals.h"
+#include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Settings.h"
 #include "graphics/DrawBackend.h"

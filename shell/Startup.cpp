@@ -1,9 +1,14 @@
 // Start-up and shutdown of the program.
 #include "shell/Startup.h"
 
-#include "engine/ProgramGlobals.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "foundation/LowMemory.h"
+#include "media/MediaList.h"
+#include "objects/ZQCCaret.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
+#include "shell/ZQCApp.h"
 #include "shell/ZQCWindowClass.h"
 
 HWND CreateMainWindow(const ZQCStringRef& title, int width, int height)
@@ -26,10 +31,36 @@ void CloseMainWindow(HWND window)
 {
     if (window == nullptr)
         return;
-    // FIXME: the caret, the 3D module's running mark and the child-page close events join here
-    // with the engine and the title.
-    if (window == GetMainWindow()) {
-        SetMainWindow(nullptr);
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr && engine->GetCaret() != nullptr)
+        engine->GetCaret()->ReleaseWindow(window);
+    // FIXME: the 3D module's running mark and the child-page close events join here with the
+    // title.
+    if (engine != nullptr && window == engine->GetMainWindow()) {
+        engine->SetMainWindow(nullptr);
+        PostQuitMessage(0);
+        return;
+    }
+    ZQCApp* app = GetApp();
+    if (app != nullptr && window == app->GetFrameWindow()) {
+        app->SetFrameWindow(nullptr);
         PostQuitMessage(0);
     }
+}
+
+void ShutdownEngine()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return;
+    FlushMediaScheduler();
+    // The destructor also forgets the engine, so GetEngine answers null from here on.
+    delete engine;
+    ReleaseGlobals();
+}
+
+void ReleaseGlobals()
+{
+    FreeMemoryReserve();
+    FreeTypeTables();
 }

@@ -38,12 +38,26 @@ public:
 
     std::int32_t GetPriority() const { return m_Priority; }
 
+    // The module instance from the start-up record; resources are found through it.
+    HINSTANCE GetInstance() const { return m_Instance; }
+    void SetInstance(HINSTANCE instance) { m_Instance = instance; }
+    // The frame window the application opened itself while no engine holds one; null once it is
+    // destroyed.
+    HWND GetFrameWindow() const { return m_FrameWindow; }
+    void SetFrameWindow(HWND window) { m_FrameWindow = window; }
+
 protected:
     std::int32_t m_Priority;
+    HINSTANCE m_Instance { nullptr };
+    HWND m_FrameWindow { nullptr };
 };
 
 // The registered application object, or null.
 ZQCApp* GetApp();
+
+// The program's module instance, kept by the registered application object; null without one.
+void SetInstanceHandle(HINSTANCE instance);
+HINSTANCE GetInstanceHandle();
 
 // The program's entry: single-instance check, start-up, loop, exit path. Answers WM_QUIT's code;
 // 0 for a second copy; 1 when start-up failed.

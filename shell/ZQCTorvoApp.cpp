@@ -1,7 +1,6 @@
 // The engine's application object and the engine's own window-class declarations.
 #include "shell/ZQCTorvoApp.h"
 
-#include "engine/ProgramGlobals.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ZQCString.h"
 #include "platform/win32/Gdi.h"
@@ -57,7 +56,7 @@ ZQCBool ZQCTorvoApp::InitInstance(const ZQCStartupInfo& startup)
     HWND frame = CreateMainWindow(title, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     if (frame == nullptr)
         return false;
-    SetMainWindow(frame);
+    SetFrameWindow(frame);
     ShowWindow(frame, SW_SHOWNORMAL);
     UpdateWindow(frame);
     return true;
@@ -65,6 +64,7 @@ ZQCBool ZQCTorvoApp::InitInstance(const ZQCStartupInfo& startup)
 
 void ZQCTorvoApp::ExitInstance()
 {
+    ShutdownEngine();
 }
 
 ZQCBool ZQCTorvoApp::OnIdle(int idleCount)

@@ -9,6 +9,7 @@ public:
 
     // Registers the window classes and opens the frame window.
     ZQCBool InitInstance(const ZQCStartupInfo& startup) override;
+    // The exit path: ShutdownEngine.
     void ExitInstance() override;
     // Idle time goes to the engine's idle handlers.
     ZQCBool OnIdle(int idleCount) override;

@@ -1,6 +1,8 @@
 // Window objects, their attachment to window long 0, and the engine's default video window.
 #include "shell/ZQCWindowHandle.h"
 
+#include "engine/ZQCEngine.h"
+#include "media/MediaList.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "shell/Startup.h"
@@ -9,7 +11,6 @@
 
 namespace {
 
-zq::VideoWindowServices s_VideoServices;
 zq::WindowCreationScope* s_InnermostCreation = nullptr;
 
 }
@@ -117,15 +118,13 @@ LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONUP:
-        if (s_VideoServices.stopAllMedia != nullptr)
-            s_VideoServices.stopAllMedia(false);
+        StopAllMedia(false);
         return 1;
     case MM_MCINOTIFY:
         if (wParam == MCI_NOTIFY_SUCCESSFUL || wParam == MCI_NOTIFY_FAILURE) {
-            if (s_VideoServices.stopAllMedia != nullptr)
-                s_VideoServices.stopAllMedia(true);
-            if (s_VideoServices.clearVideoRunning != nullptr)
-                s_VideoServices.clearVideoRunning();
+            StopAllMedia(true);
+            if (ZQCEngine* engine = GetEngine())
+                engine->ClearVideoRunning();
         }
         return 1;
     default:
@@ -134,11 +133,6 @@ LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 namespace zq {
-
-void SetVideoWindowServices(const VideoWindowServices& services)
-{
-    s_VideoServices = services;
-}
 
 WindowCreationScope::WindowCreationScope(ZQCWindowHandle* object)
     : m_Object(object)

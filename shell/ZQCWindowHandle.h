@@ -55,13 +55,6 @@ LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 namespace zq {
 
-// What the video window asks of media playback and the engine, installed by them when they exist.
-struct VideoWindowServices {
-    void (*stopAllMedia)(bool rewind) { nullptr };
-    void (*clearVideoRunning)() { nullptr };
-};
-void SetVideoWindowServices(const VideoWindowServices& services);
-
 // Tracks whether the object handed to CreateWindowExA was attached during WM_CREATE, so that the
 // creator knows whether the window now owns it. Scopes nest with nested window creation.
 class WindowCreationScope {

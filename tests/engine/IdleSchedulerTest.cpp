@@ -157,13 +157,13 @@ TEST_F(IdleScheduler, StepMessageFromAnotherSenderIsIgnored)
 
 TEST_F(IdleScheduler, WithoutAMainWindowNoStepIsPendingAndTheNextRequestPosts)
 {
-    SetMainWindow(nullptr);
+    m_Engine->SetMainWindow(nullptr);
     TraceAction action(1);
     action.Fire();
     EXPECT_FALSE(Scheduler().IsStepPosted());
     EXPECT_EQ(PumpSteps(), 0);
 
-    SetMainWindow(m_Frame);
+    m_Engine->SetMainWindow(m_Frame);
     m_Engine->RunScheduler();
     EXPECT_TRUE(Scheduler().IsStepPosted());
     PumpSteps();

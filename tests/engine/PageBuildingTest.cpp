@@ -9,6 +9,7 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ZQCVersionInfo.h"
+#include "platform/win32/Memory.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StoreWriter.h"
@@ -84,6 +85,7 @@ protected:
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
 
         m_Real = new ZQCEngine;
+        m_Real->SetMainWindow(m_Frame);
         m_Real->SetNamesFromStore(true);
         m_Title = new StartingTitle;
         m_Real->SetTitleObject(m_Title);
@@ -209,6 +211,62 @@ TEST_F(PageBuilding, PagesThatCannotBeBuiltLeaveNothingOpenAndAreReported)
         EXPECT_EQ(Log(), c.logged) << c.name;
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << c.name;
     }
+}
+
+// A display object with the style bits a test gives it.
+class StyledObject : public ZQCDisplayObject {
+public:
+    explicit StyledObject(std::uint32_t style) { m_Style = style; }
+};
+
+TEST_F(PageBuilding, OpeningAPageReleasesTheCaptureUnlessItsObjectOwnsIt)
+{
+    ASSERT_TRUE(m_Real->Initialise()) << Log();
+    ZQCPage* home = m_Real->FindOpenPage(Home);
+    struct Case { const char* name; std::uint32_t style; bool holdsObject; bool released; };
+    const Case cases[] = {
+        { "a plain capture object is released", 0, true, true },
+        { "an object with OwnCapture keeps it", ZQCDisplayObject::OwnCapture, true, false },
+        { "a panel without a capture object keeps it", 0, false, false },
+    };
+    for (const Case& c : cases) {
+        ZQCPanel panel;
+        StyledObject object(c.style);
+        if (c.holdsObject)
+            panel.SetCaptureObject(&object);
+        home->SetCapturePanel(&panel);
+        m_Real->SetCaptureObject(home);
+
+        ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true)) << c.name;
+        EXPECT_EQ(m_Real->GetCaptureObject() == nullptr, c.released) << c.name;
+        EXPECT_EQ(home->GetCapturePanel() == nullptr, c.released) << c.name;
+        EXPECT_EQ(panel.GetCaptureObject() == nullptr, c.released || !c.holdsObject) << c.name;
+
+        home->SetCapturePanel(nullptr);
+        m_Real->SetCaptureObject(nullptr);
+        ASSERT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(Popup))) << c.name;
+    }
+}
+
+TEST_F(PageBuilding, PrintSetUpIsAnEmptyRecordOfItsOwnSizeAndItsBlocksGoWithTheEngine)
+{
+    ASSERT_TRUE(m_Real->Initialise()) << Log();
+    PRINTDLGA& setup = m_Real->GetPrintSetup();
+    EXPECT_EQ(setup.lStructSize, sizeof(PRINTDLGA));
+    EXPECT_EQ(setup.hDevMode, nullptr);
+    EXPECT_EQ(setup.hDevNames, nullptr);
+    EXPECT_EQ(setup.Flags, 0u);
+
+    // What the set-up dialog leaves in the record belongs to the engine from then on.
+    setup.hDevMode = GlobalAlloc(GMEM_MOVEABLE, 64);
+    setup.hDevNames = GlobalAlloc(GMEM_MOVEABLE, 32);
+    const HGLOBAL devMode = setup.hDevMode;
+    const HGLOBAL devNames = setup.hDevNames;
+    ASSERT_EQ(GlobalSize(devMode), 64u);
+    delete m_Real;
+    m_Real = nullptr;
+    EXPECT_EQ(GlobalSize(devMode), 0u);
+    EXPECT_EQ(GlobalSize(devNames), 0u);
 }
 
 }

@@ -22,22 +22,6 @@ protected:
         plat::GetScreen().Fill(0);
     }
 
-    // The window's client pixels that are inverted (index 0xFF on the black screen), as a box.
-    static std::string InvertedBox()
-    {
-        const plat::Surface8& screen = plat::GetScreen();
-        LONG left = 1000, top = 1000, right = -1, bottom = -1;
-        for (int y = 0; y < screen.Height(); ++y)
-            for (int x = 0; x < screen.Width(); ++x)
-                if (screen.Row(y)[x] == 0xFF) {
-                    left = std::min<LONG>(left, x);
-                    top = std::min<LONG>(top, y);
-                    right = std::max<LONG>(right, x + 1);
-                    bottom = std::max<LONG>(bottom, y + 1);
-                }
-        return right < 0 ? "none" : std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," + std::to_string(bottom);
-    }
-
     // What the message loop does between messages: look at the queue.
     static void LookAtQueue()
     {
@@ -54,9 +38,9 @@ TEST_F(Caret, ShownCaretIsAnInvertedBarThatBlinksOnTheClock)
 {
     ASSERT_TRUE(CreateCaret(m_Window, nullptr, 2, 12));
     ASSERT_TRUE(SetCaretPos(10, 5));
-    EXPECT_EQ(InvertedBox(), "none") << "a new caret is hidden";
+    EXPECT_EQ(zqtest::InvertedBox(), "none") << "a new caret is hidden";
     ASSERT_TRUE(ShowCaret(m_Window));
-    EXPECT_EQ(InvertedBox(), "60,45,62,57");
+    EXPECT_EQ(zqtest::InvertedBox(), "60,45,62,57");
 
     const std::uint32_t shownAt = plat::ClockNow();
     struct Step { std::uint32_t after; const char* box; };
@@ -64,17 +48,17 @@ TEST_F(Caret, ShownCaretIsAnInvertedBarThatBlinksOnTheClock)
     for (const Step& step : steps) {
         plat::SetClock(shownAt + step.after);
         LookAtQueue();
-        EXPECT_EQ(InvertedBox(), step.box) << step.after << " ms after showing";
+        EXPECT_EQ(zqtest::InvertedBox(), step.box) << step.after << " ms after showing";
     }
     // Moving it shows it at once in the new place, and the blink starts again from there.
     ASSERT_TRUE(SetCaretPos(30, 0));
-    EXPECT_EQ(InvertedBox(), "80,40,82,52");
+    EXPECT_EQ(zqtest::InvertedBox(), "80,40,82,52");
     plat::SetClock(plat::ClockNow() + 529);
     LookAtQueue();
-    EXPECT_EQ(InvertedBox(), "80,40,82,52");
+    EXPECT_EQ(zqtest::InvertedBox(), "80,40,82,52");
 
     ASSERT_TRUE(DestroyCaret());
-    EXPECT_EQ(InvertedBox(), "none") << "destroying erases";
+    EXPECT_EQ(zqtest::InvertedBox(), "none") << "destroying erases";
     EXPECT_FALSE(DestroyCaret());
 }
 
@@ -84,19 +68,19 @@ TEST_F(Caret, HidingCountsAndOnlyTheOwnerShowsOrHides)
     ASSERT_TRUE(CreateCaret(m_Window, nullptr, 0, 0));
     EXPECT_FALSE(ShowCaret(other));
     ASSERT_TRUE(ShowCaret(nullptr));
-    EXPECT_EQ(InvertedBox(), "50,40,51,41") << "a size of 0 is the border width";
+    EXPECT_EQ(zqtest::InvertedBox(), "50,40,51,41") << "a size of 0 is the border width";
     ASSERT_TRUE(HideCaret(m_Window));
     ASSERT_TRUE(HideCaret(nullptr));
     EXPECT_FALSE(HideCaret(other));
-    EXPECT_EQ(InvertedBox(), "none");
+    EXPECT_EQ(zqtest::InvertedBox(), "none");
     ASSERT_TRUE(ShowCaret(m_Window));
-    EXPECT_EQ(InvertedBox(), "none") << "hidden twice, shown once";
+    EXPECT_EQ(zqtest::InvertedBox(), "none") << "hidden twice, shown once";
     ASSERT_TRUE(ShowCaret(m_Window));
-    EXPECT_EQ(InvertedBox(), "50,40,51,41");
+    EXPECT_EQ(zqtest::InvertedBox(), "50,40,51,41");
 
     // A new caret replaces the old one, erasing it, and starts hidden.
     ASSERT_TRUE(CreateCaret(other, nullptr, 3, 4));
-    EXPECT_EQ(InvertedBox(), "none");
+    EXPECT_EQ(zqtest::InvertedBox(), "none");
     EXPECT_FALSE(ShowCaret(m_Window));
     POINT pt { -1, -1 };
     ASSERT_TRUE(GetCaretPos(&pt));
@@ -112,13 +96,13 @@ TEST_F(Caret, PaintingHidesTheCaretOfTheWindowBeingPainted)
     PAINTSTRUCT paint {};
     HDC dc = BeginPaint(m_Window, &paint);
     ASSERT_NE(dc, nullptr);
-    EXPECT_EQ(InvertedBox(), "none");
+    EXPECT_EQ(zqtest::InvertedBox(), "none");
     // Painting over the caret's place does not leave an inverted bar behind.
     PatBlt(dc, 0, 0, 5, 5, BLACKNESS);
     EndPaint(m_Window, &paint);
-    EXPECT_EQ(InvertedBox(), "50,40,52,50");
+    EXPECT_EQ(zqtest::InvertedBox(), "50,40,52,50");
     ASSERT_TRUE(HideCaret(m_Window));
-    EXPECT_EQ(InvertedBox(), "none");
+    EXPECT_EQ(zqtest::InvertedBox(), "none");
 }
 
 TEST_F(Caret, GoesWithItsWindow)

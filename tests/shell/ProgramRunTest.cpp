@@ -1,6 +1,6 @@
 // The program's own application object end to end: start-up opens the frame window, the loop
 // runs, and closing the frame window ends the process with code 0.
-#include "engine/ProgramGlobals.h"
+#include "engine/ZQCEngine.h"
 #include "platform/core/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
@@ -33,7 +33,8 @@ protected:
     void TearDown() override
     {
         GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
-        SetMainWindow(nullptr);
+        if (GetApp() != nullptr)
+            GetApp()->SetFrameWindow(nullptr);
     }
 
     zq::test::TempDirectory m_Locks;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/ActionFactory.h"
-#include "engine/ProgramGlobals.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
@@ -196,14 +195,13 @@ protected:
         ASSERT_NE(RegisterClassA(&wc), 0);
         m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(m_Frame, nullptr);
-        SetMainWindow(m_Frame);
         m_Engine = new TestEngine;
+        m_Engine->SetMainWindow(m_Frame);
     }
 
     void TearDown() override
     {
         delete m_Engine;
-        SetMainWindow(nullptr);
         DestroyWindow(m_Frame);
         TraceAction::s_OnExecute = nullptr;
         TraceAction::s_OnActAtOnce = nullptr;

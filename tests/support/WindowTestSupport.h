@@ -3,11 +3,14 @@
 #pragma once
 
 #include "platform/core/Platform.h"
+#include "platform/core/Screen.h"
 #include "platform/win32/User.h"
 #include "tests/support/LayerRestart.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace zqtest {
@@ -135,5 +138,22 @@ protected:
         }
     }
 };
+
+// The screen's inverted pixels (0xFF on a screen filled with 0) as "left,top,right,bottom", or
+// "none": where a caret shows.
+inline std::string InvertedBox()
+{
+    const plat::Surface8& screen = plat::GetScreen();
+    LONG left = 1000, top = 1000, right = -1, bottom = -1;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            if (screen.Row(y)[x] == 0xFF) {
+                left = std::min<LONG>(left, x);
+                top = std::min<LONG>(top, y);
+                right = std::max<LONG>(right, x + 1);
+                bottom = std::max<LONG>(bottom, y + 1);
+            }
+    return right < 0 ? "none" : std::to_string(left) + "," + std::to_string(top) + "," + std::to_string(right) + "," + std::to_string(bottom);
+}
 
 }
