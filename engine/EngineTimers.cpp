@@ -168,15 +168,14 @@ void ZQCEngine::SetRefreshState(std::uint32_t state)
 
 void ZQCEngine::ShowWatchCursor()
 {
-    // FIXME: the named cursor table takes this over once the cursor manager exists.
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    m_Cursors.ShowWatch();
 }
 
-void ZQCEngine::SetCursorByName(const ZQCStringRef&)
+void ZQCEngine::SetCursorByName(const ZQCStringRef& name)
 {
     if (IsRefreshSuspended())
         return;
-    // FIXME: named cursors are set through the cursor manager, which does not exist yet.
+    m_Cursors.SetCursorByName(name);
 }
 
 void ZQCEngine::UpdatePointer()

@@ -160,6 +160,8 @@ ZQCBool ZQCEngine::Initialise()
     zq::GetDCPool().Create(kDcPoolSize);
     m_CaptureWindow = m_CurrentPage = m_FocusWindow = m_SavedFocusWindow = nullptr;
     m_ClosingPages = m_ModalState = m_VideoRunning = false;
+    if (m_Cursors.IsEmpty())
+        BuildCursorTable(m_Cursors);
     SuspendRefresh();
     m_Caret = std::make_unique<ZQCCaret>();
 

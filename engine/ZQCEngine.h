@@ -7,6 +7,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
+#include "shell/ZQCCursorManager.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Types.h"
 
@@ -52,6 +53,8 @@ public:
     HWND GetSplashWindow() const { return m_SplashWindow; }
     // The text caret, made by Initialise; null before.
     ZQCCaret* GetCaret() const { return m_Caret.get(); }
+    // The named cursors, built by Initialise.
+    ZQCCursorManager& GetCursors() { return m_Cursors; }
     // The print set-up kept from one print command to the next.
     PRINTDLGA& GetPrintSetup() { return m_PrintSetup; }
 
@@ -310,6 +313,7 @@ private:
     // The application-active flag; the activation handling keeps it.
     ZQCBool m_ApplicationActive { true };
     std::unique_ptr<ZQCCaret> m_Caret;
+    ZQCCursorManager m_Cursors;
     std::int32_t m_ChildCloseDepth { 0 };
     HPALETTE m_CurrentPalette { nullptr };
     HPALETTE m_DefaultPalette { nullptr };

@@ -10,6 +10,28 @@ constexpr unsigned ProgramTitle = 1200;
 // Icons.
 constexpr unsigned ProgramIcon = 1900;
 
+// Cursors.
+constexpr unsigned HandCursor = 107;
+constexpr unsigned UpArrowCursor = 145;
+constexpr unsigned DownArrowCursor = 146;
+constexpr unsigned LeftArrowCursor = 147;
+constexpr unsigned RightArrowCursor = 148;
+constexpr unsigned DragCursor = 149;
+constexpr unsigned DropTargetCursor = 150;
+constexpr unsigned DirUpCursor = 1006;
+constexpr unsigned DirDownCursor = 1007;
+constexpr unsigned DirLeftCursor = 1008;
+constexpr unsigned DirRightCursor = 1009;
+constexpr unsigned DirDownLeftCursor = 1010;
+constexpr unsigned DirDownRightCursor = 1011;
+constexpr unsigned DirUpLeftCursor = 1012;
+constexpr unsigned DirUpRightCursor = 1013;
+constexpr unsigned DemagnifierCursor = 1014;
+constexpr unsigned MagnifierCursor = 1015;
+constexpr unsigned EyeCursor = 1016;
+constexpr unsigned OpenHandCursor = 1017;
+constexpr unsigned PickCursor = 1018;
+
 // The start palette (custom type "PALETTE").
 constexpr unsigned StartPalette = 1907;
 
