@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char* kCoverageSpecification = "PAGE:C8|ACCESSED:N10";
-constexpr const char* kOffsetsSpecification = "PAGE:C8|OFFSET:N10";
+constexpr const char* kCoverageFields = "PAGE:C8|ACCESSED:N10";
+constexpr const char* kOffsetsFields = "PAGE:C8|OFFSET:N10";
 constexpr int kTablePageSize = 4096;
 constexpr std::int32_t kPageField = 0;
 constexpr std::int32_t kOffsetField = 1;
@@ -26,12 +26,12 @@ void ZQCEngine::OpenCoverageTables()
 {
     if (!IsCoverageOn())
         return;
-    if (m_CoverageTable.Open(TablePath("Coverage").CStr(), kCoverageSpecification, kTablePageSize, true) != 0) {
+    if (m_CoverageTable.Open(TablePath("Coverage").CStr(), kCoverageFields, kTablePageSize, true) != 0) {
         SetCoverageOn(false);
         m_CoverageTable.Close(true);
         return;
     }
-    if (m_OffsetsTable.Open(TablePath("Offsets").CStr(), kOffsetsSpecification, kTablePageSize, true) != 0) {
+    if (m_OffsetsTable.Open(TablePath("Offsets").CStr(), kOffsetsFields, kTablePageSize, true) != 0) {
         SetCoverageOn(false);
         m_OffsetsTable.Close(true);
     }

@@ -88,36 +88,36 @@ unsigned LeadingNumber(std::string_view text, unsigned limit)
     return value;
 }
 
-// One field of a specification: views into the upper-cased copy.
-struct FieldSpec {
+// One field of a field list: views into the upper-cased copy.
+struct FieldEntry {
     std::string_view name;
     std::string_view type;
 };
 
-// The fields of a specification such as "PAGE:C8|OFFSET:N10", split at '|' and ':' in an
-// upper-cased copy that text keeps. Every field needs a name and a type; an empty specification
+// The fields of a field list such as "PAGE:C8|OFFSET:N10", split at '|' and ':' in an
+// upper-cased copy that text keeps. Every field needs a name and a type; an empty field list
 // or a field without either gives kDbfBadArgument.
-struct ParsedSpec {
+struct ParsedFieldList {
     std::unique_ptr<char[]> text;
-    std::unique_ptr<FieldSpec[]> fields;
+    std::unique_ptr<FieldEntry[]> fields;
     std::size_t count { 0 };
 };
 
-std::int16_t ParseFieldSpec(const char* specification, ParsedSpec& parsed)
+std::int16_t ParseFieldList(const char* fieldList, ParsedFieldList& parsed)
 {
-    if (!specification || !*specification)
+    if (!fieldList || !*fieldList)
         return kDbfBadArgument;
-    const std::size_t length = std::strlen(specification);
+    const std::size_t length = std::strlen(fieldList);
     parsed.text.reset(new (std::nothrow) char[length + 1]);
     if (!parsed.text)
         return kDbfOutOfMemory;
     std::size_t count = 1;
     for (std::size_t i = 0; i < length; ++i) {
-        parsed.text[i] = AsciiUpper(specification[i]);
-        count += specification[i] == '|';
+        parsed.text[i] = AsciiUpper(fieldList[i]);
+        count += fieldList[i] == '|';
     }
     parsed.text[length] = '\0';
-    parsed.fields.reset(new (std::nothrow) FieldSpec[count]);
+    parsed.fields.reset(new (std::nothrow) FieldEntry[count]);
     if (!parsed.fields)
         return kDbfOutOfMemory;
     const std::string_view all(parsed.text.get(), length);
@@ -128,12 +128,12 @@ std::int16_t ParseFieldSpec(const char* specification, ParsedSpec& parsed)
         const std::size_t colon = field.find(':');
         if (colon == std::string_view::npos)
             return kDbfBadArgument;
-        FieldSpec& spec = parsed.fields[index];
-        spec.name = field.substr(0, colon);
-        spec.type = field.substr(colon + 1);
+        FieldEntry& entry = parsed.fields[index];
+        entry.name = field.substr(0, colon);
+        entry.type = field.substr(colon + 1);
         // A name that begins with a space would be stored as an empty one, which ends the
         // descriptors when the table is read again.
-        if (spec.name.empty() || spec.name.front() == ' ' || spec.type.empty())
+        if (entry.name.empty() || entry.name.front() == ' ' || entry.type.empty())
             return kDbfBadArgument;
         start = bar + 1;
     }
@@ -141,13 +141,13 @@ std::int16_t ParseFieldSpec(const char* specification, ParsedSpec& parsed)
     return 0;
 }
 
-// Fills one 32-byte descriptor from a field of the specification; the offset is set by the caller.
-void DescribeFromSpec(const FieldSpec& spec, std::uint8_t* descriptor, bool& isMemo)
+// Fills one 32-byte descriptor from a field of the field list; the offset is set by the caller.
+void DescribeFromField(const FieldEntry& entry, std::uint8_t* descriptor, bool& isMemo)
 {
-    const std::size_t nameLength = std::min<std::size_t>(spec.name.size(), 11);
+    const std::size_t nameLength = std::min<std::size_t>(entry.name.size(), 11);
     for (std::size_t i = 0; i < nameLength; ++i)
-        descriptor[i] = spec.name[i] == ' ' ? 0 : static_cast<std::uint8_t>(spec.name[i]);
-    const char type = spec.type.front();
+        descriptor[i] = entry.name[i] == ' ' ? 0 : static_cast<std::uint8_t>(entry.name[i]);
+    const char type = entry.type.front();
     unsigned length = 10;
     unsigned decimals = 0;
     isMemo = false;
@@ -156,9 +156,9 @@ void DescribeFromSpec(const FieldSpec& spec, std::uint8_t* descriptor, bool& isM
     case 'N': {
         char compact[16];
         std::size_t used = 0;
-        for (std::size_t i = 0; i < spec.type.size() && i < 15; ++i)
-            if (spec.type[i] != ' ')
-                compact[used++] = spec.type[i];
+        for (std::size_t i = 0; i < entry.type.size() && i < 15; ++i)
+            if (entry.type[i] != ' ')
+                compact[used++] = entry.type[i];
         std::string_view text(compact, used);
         if (type == 'N') {
             const std::size_t dot = text.find('.', 1);
@@ -254,13 +254,13 @@ int ZQCDbfTable::FindFieldNamed(std::string_view name) const
     return -1;
 }
 
-std::int16_t ZQCDbfTable::Open(const char* name, const char* specification, int bufferSize, ZQCBool openExisting)
+std::int16_t ZQCDbfTable::Open(const char* name, const char* fieldList, int bufferSize, ZQCBool openExisting)
 {
     m_Error = 0;
     ClearState();
     if (openExisting && TableFileExists(name, "DBF") == 0)
         return OpenExisting(name, bufferSize);
-    return Create(name, specification);
+    return Create(name, fieldList);
 }
 
 std::int16_t ZQCDbfTable::OpenExisting(const char* name, int bufferSize)
@@ -366,11 +366,11 @@ std::int16_t ZQCDbfTable::CreateMemoFile(const char* name, bool& made)
     return 0;
 }
 
-std::int16_t ZQCDbfTable::Create(const char* name, const char* specification)
+std::int16_t ZQCDbfTable::Create(const char* name, const char* fieldList)
 {
     bool dataMade = false;
     bool memoMade = false;
-    const std::int16_t status = MakeTableFiles(name, specification, dataMade, memoMade);
+    const std::int16_t status = MakeTableFiles(name, fieldList, dataMade, memoMade);
     if (status != 0) {
         // A table that could not be made whole leaves none of the files it made behind: a later
         // open would find the broken file and refuse it for good. Files it only found (opened
@@ -383,10 +383,10 @@ std::int16_t ZQCDbfTable::Create(const char* name, const char* specification)
     return status;
 }
 
-std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* specification, bool& dataMade, bool& memoMade)
+std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* fieldList, bool& dataMade, bool& memoMade)
 {
-    ParsedSpec parsed;
-    if (const std::int16_t status = ParseFieldSpec(specification, parsed); status != 0)
+    ParsedFieldList parsed;
+    if (const std::int16_t status = ParseFieldList(fieldList, parsed); status != 0)
         return Fail(status);
     if (parsed.count < 2)
         return Fail(kDbfBadArgument);
@@ -406,7 +406,7 @@ std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* specifica
     for (std::uint16_t index = 0; index < fieldCount; ++index) {
         std::uint8_t* descriptor = m_Descriptors.get() + index * kDescriptorSize;
         bool isMemo = false;
-        DescribeFromSpec(parsed.fields[index], descriptor, isMemo);
+        DescribeFromField(parsed.fields[index], descriptor, isMemo);
         if (isMemo && !memoAsked) {
             memoAsked = true;
             if (const std::int16_t status = CreateMemoFile(name, memoMade); status != 0)

@@ -1,4 +1,4 @@
-// One dBASE III table with its memo file: created from a field specification or opened from an
+// One dBASE III table with its memo file: created from a field list or opened from an
 // existing file, with its header and field descriptors held in memory, positioned by record
 // number, grown by appending and shrunk by deleting records, its header rewritten after each
 // change. Every operation answers a table status (foundation/DbfStatus.h) and keeps it.
@@ -44,11 +44,11 @@ public:
     ~ZQCDbfTable() override;
 
     // Opens name.DBF when openExisting is set and the file can be read; otherwise creates it from
-    // the specification ("PAGE:C8|OFFSET:N10", any letter case), which needs at least 2
+    // the field list ("PAGE:C8|OFFSET:N10", any letter case), which needs at least 2
     // well-formed fields (kDbfBadArgument otherwise, with nothing created); fields past the 254th,
     // whose header would be longer than opening accepts, are left out. bufferSize is the data
     // file's stream buffer when an existing table is opened.
-    std::int16_t Open(const char* name, const char* specification, int bufferSize, ZQCBool openExisting);
+    std::int16_t Open(const char* name, const char* fieldList, int bufferSize, ZQCBool openExisting);
     // When the status is 0 writes the header and closes the data file (deleting it when asked);
     // with any other status the files stay open until the table is opened again or destroyed. The
     // table's contents are forgotten either way; the status stays.
@@ -95,9 +95,9 @@ public:
 
 private:
     std::int16_t OpenExisting(const char* name, int bufferSize);
-    std::int16_t Create(const char* name, const char* specification);
+    std::int16_t Create(const char* name, const char* fieldList);
     // Creates the files; dataMade and memoMade tell which files it made itself.
-    std::int16_t MakeTableFiles(const char* name, const char* specification, bool& dataMade, bool& memoMade);
+    std::int16_t MakeTableFiles(const char* name, const char* fieldList, bool& dataMade, bool& memoMade);
     std::int16_t CreateMemoFile(const char* name, bool& made);
     void OpenMemoFile(const char* name);
     std::int16_t WriteHeader();

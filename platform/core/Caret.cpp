@@ -28,8 +28,8 @@ struct CaretState {
     unsigned hiddenForPaint = 0;
 };
 
-void PartDeleter::operator()(CaretState* state) const { delete state; }
-Part<CaretState> MakeCaretState() { return Part<CaretState>(new CaretState); }
+void StateDeleter::operator()(CaretState* state) const { delete state; }
+StatePtr<CaretState> MakeCaretState() { return StatePtr<CaretState>(new CaretState); }
 
 namespace {
 

@@ -35,9 +35,9 @@ std::uint32_t HostMilliseconds()
 
 }
 
-void PartDeleter::operator()(ClockState* state) const { delete state; }
+void StateDeleter::operator()(ClockState* state) const { delete state; }
 
-Part<ClockState> MakeClockState() { return Part<ClockState>(new ClockState); }
+StatePtr<ClockState> MakeClockState() { return StatePtr<ClockState>(new ClockState); }
 
 namespace {
 

@@ -26,8 +26,8 @@ struct CursorState {
     bool told = false;
 };
 
-void PartDeleter::operator()(CursorState* state) const { delete state; }
-Part<CursorState> MakeCursorState() { return Part<CursorState>(new CursorState); }
+void StateDeleter::operator()(CursorState* state) const { delete state; }
+StatePtr<CursorState> MakeCursorState() { return StatePtr<CursorState>(new CursorState); }
 
 namespace {
 

@@ -13,8 +13,8 @@ struct DialogScriptState {
     std::vector<ShownMessageBox> shown;
 };
 
-void PartDeleter::operator()(DialogScriptState* state) const { delete state; }
-Part<DialogScriptState> MakeDialogScriptState() { return Part<DialogScriptState>(new DialogScriptState); }
+void StateDeleter::operator()(DialogScriptState* state) const { delete state; }
+StatePtr<DialogScriptState> MakeDialogScriptState() { return StatePtr<DialogScriptState>(new DialogScriptState); }
 
 namespace {
 

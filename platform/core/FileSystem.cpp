@@ -446,11 +446,11 @@ bool SetProgramFolder(char letter, std::string_view hostDirectory)
     return true;
 }
 
-void PartDeleter::operator()(FileSystemState* state) const { delete state; }
+void StateDeleter::operator()(FileSystemState* state) const { delete state; }
 
-Part<FileSystemState> MakeFileSystemState()
+StatePtr<FileSystemState> MakeFileSystemState()
 {
-    Part<FileSystemState> state(new FileSystemState);
+    StatePtr<FileSystemState> state(new FileSystemState);
     state->current = WindowsPath { s_ProgramDrive, {}, {}, {} };
     if (!s_ProgramFolder.empty())
         state->driveRoots[s_ProgramDrive - 'A'] = s_ProgramFolder;

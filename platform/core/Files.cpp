@@ -48,8 +48,8 @@ struct FileState {
     UINT errorMode = 0;
 };
 
-void PartDeleter::operator()(FileState* state) const { delete state; }
-Part<FileState> MakeFileState() { return Part<FileState>(new FileState); }
+void StateDeleter::operator()(FileState* state) const { delete state; }
+StatePtr<FileState> MakeFileState() { return StatePtr<FileState>(new FileState); }
 
 }
 

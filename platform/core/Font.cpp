@@ -60,8 +60,8 @@ struct FontState {
     }
 };
 
-void PartDeleter::operator()(FontState* state) const { delete state; }
-Part<FontState> MakeFontState() { return Part<FontState>(new FontState); }
+void StateDeleter::operator()(FontState* state) const { delete state; }
+StatePtr<FontState> MakeFontState() { return StatePtr<FontState>(new FontState); }
 
 LOGFONTA SystemFontDescription()
 {

@@ -94,11 +94,11 @@ void CreateStockObjects(GdiState& table)
 
 // Destroying the table runs no GDI bookkeeping: the run is over, and what DCs still hold dies
 // with them.
-void PartDeleter::operator()(GdiState* state) const { delete state; }
+void StateDeleter::operator()(GdiState* state) const { delete state; }
 
-Part<GdiState> MakeGdiState()
+StatePtr<GdiState> MakeGdiState()
 {
-    Part<GdiState> state(new GdiState);
+    StatePtr<GdiState> state(new GdiState);
     CreateStockObjects(*state);
     return state;
 }

@@ -20,8 +20,8 @@ struct HostFileState {
     int faults[4] {};
 };
 
-void PartDeleter::operator()(HostFileState* state) const { delete state; }
-Part<HostFileState> MakeHostFileState() { return Part<HostFileState>(new HostFileState); }
+void StateDeleter::operator()(HostFileState* state) const { delete state; }
+StatePtr<HostFileState> MakeHostFileState() { return StatePtr<HostFileState>(new HostFileState); }
 
 namespace {
 

@@ -29,7 +29,7 @@ struct CaretState;
 struct CursorState;
 
 // Destroys a part in the file that knows its type.
-struct PartDeleter {
+struct StateDeleter {
     void operator()(ClockState* state) const;
     void operator()(DialogScriptState* state) const;
     void operator()(FileSystemState* state) const;
@@ -52,51 +52,51 @@ struct PartDeleter {
 };
 
 template<typename T>
-using Part = std::unique_ptr<T, PartDeleter>;
+using StatePtr = std::unique_ptr<T, StateDeleter>;
 
 // Each part's file makes it, fresh.
-Part<ClockState> MakeClockState();
-Part<DialogScriptState> MakeDialogScriptState();
-Part<FileSystemState> MakeFileSystemState();
-Part<HostFileState> MakeHostFileState();
-Part<FileState> MakeFileState();
-Part<MemoryState> MakeMemoryState();
-Part<ScreenState> MakeScreenState();
-Part<FontState> MakeFontState();
-Part<GdiState> MakeGdiState();
-Part<PresentationState> MakePresentationState();
-Part<KernelObjectState> MakeKernelObjectState();
-Part<StartupState> MakeStartupState();
-Part<WindowTableState> MakeWindowTableState();
-Part<WindowClassState> MakeWindowClassState();
-Part<ActivationState> MakeActivationState();
-Part<MessageQueueState> MakeMessageQueueState();
-Part<InputState> MakeInputState();
-Part<CaretState> MakeCaretState();
-Part<CursorState> MakeCursorState();
+StatePtr<ClockState> MakeClockState();
+StatePtr<DialogScriptState> MakeDialogScriptState();
+StatePtr<FileSystemState> MakeFileSystemState();
+StatePtr<HostFileState> MakeHostFileState();
+StatePtr<FileState> MakeFileState();
+StatePtr<MemoryState> MakeMemoryState();
+StatePtr<ScreenState> MakeScreenState();
+StatePtr<FontState> MakeFontState();
+StatePtr<GdiState> MakeGdiState();
+StatePtr<PresentationState> MakePresentationState();
+StatePtr<KernelObjectState> MakeKernelObjectState();
+StatePtr<StartupState> MakeStartupState();
+StatePtr<WindowTableState> MakeWindowTableState();
+StatePtr<WindowClassState> MakeWindowClassState();
+StatePtr<ActivationState> MakeActivationState();
+StatePtr<MessageQueueState> MakeMessageQueueState();
+StatePtr<InputState> MakeInputState();
+StatePtr<CaretState> MakeCaretState();
+StatePtr<CursorState> MakeCursorState();
 
 struct LayerState {
-    Part<ClockState> clock;
-    Part<DialogScriptState> dialogScript;
-    Part<FileSystemState> fileSystem;
-    Part<HostFileState> hostFile;
-    Part<FileState> files;
-    Part<MemoryState> memory;
-    Part<ScreenState> screen;
+    StatePtr<ClockState> clock;
+    StatePtr<DialogScriptState> dialogScript;
+    StatePtr<FileSystemState> fileSystem;
+    StatePtr<HostFileState> hostFile;
+    StatePtr<FileState> files;
+    StatePtr<MemoryState> memory;
+    StatePtr<ScreenState> screen;
     // Fonts outlive the GDI objects that point at them.
-    Part<FontState> fonts;
-    Part<GdiState> gdi;
-    Part<PresentationState> presentation;
-    Part<KernelObjectState> kernelObjects;
-    Part<StartupState> startup;
+    StatePtr<FontState> fonts;
+    StatePtr<GdiState> gdi;
+    StatePtr<PresentationState> presentation;
+    StatePtr<KernelObjectState> kernelObjects;
+    StatePtr<StartupState> startup;
     // Classes outlive the windows that point at them.
-    Part<WindowClassState> windowClasses;
-    Part<WindowTableState> windows;
-    Part<ActivationState> activation;
-    Part<MessageQueueState> messageQueue;
-    Part<InputState> input;
-    Part<CaretState> caret;
-    Part<CursorState> cursor;
+    StatePtr<WindowClassState> windowClasses;
+    StatePtr<WindowTableState> windows;
+    StatePtr<ActivationState> activation;
+    StatePtr<MessageQueueState> messageQueue;
+    StatePtr<InputState> input;
+    StatePtr<CaretState> caret;
+    StatePtr<CursorState> cursor;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -43,7 +43,7 @@ struct MemoryState {
     DWORDLONG reportedPhysicalMemory = 0;
 };
 
-void PartDeleter::operator()(MemoryState* state) const
+void StateDeleter::operator()(MemoryState* state) const
 {
     // Blocks the program did not free end with the run that made them.
     for (auto& [handle, data] : state->handles)
@@ -51,7 +51,7 @@ void PartDeleter::operator()(MemoryState* state) const
     delete state;
 }
 
-Part<MemoryState> MakeMemoryState() { return Part<MemoryState>(new MemoryState); }
+StatePtr<MemoryState> MakeMemoryState() { return StatePtr<MemoryState>(new MemoryState); }
 
 }
 

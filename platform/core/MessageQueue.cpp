@@ -56,8 +56,8 @@ struct MessageQueueState {
     std::thread::id interfaceThread = std::this_thread::get_id();
 };
 
-void PartDeleter::operator()(MessageQueueState* state) const { delete state; }
-Part<MessageQueueState> MakeMessageQueueState() { return Part<MessageQueueState>(new MessageQueueState); }
+void StateDeleter::operator()(MessageQueueState* state) const { delete state; }
+StatePtr<MessageQueueState> MakeMessageQueueState() { return StatePtr<MessageQueueState>(new MessageQueueState); }
 
 namespace {
 

@@ -18,8 +18,8 @@ struct StartupState {
     Options settled;
 };
 
-void PartDeleter::operator()(StartupState* state) const { delete state; }
-Part<StartupState> MakeStartupState() { return Part<StartupState>(new StartupState); }
+void StateDeleter::operator()(StartupState* state) const { delete state; }
+StatePtr<StartupState> MakeStartupState() { return StatePtr<StartupState>(new StartupState); }
 
 namespace {
 

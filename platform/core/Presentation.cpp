@@ -19,8 +19,8 @@ struct PresentationState {
     std::uint32_t lastFrame = 0;
 };
 
-void PartDeleter::operator()(PresentationState* state) const { delete state; }
-Part<PresentationState> MakePresentationState() { return Part<PresentationState>(new PresentationState); }
+void StateDeleter::operator()(PresentationState* state) const { delete state; }
+StatePtr<PresentationState> MakePresentationState() { return StatePtr<PresentationState>(new PresentationState); }
 
 namespace {
 

@@ -63,8 +63,8 @@ struct KernelObjectState {
     std::unordered_map<std::string, std::weak_ptr<Semaphore>> named;
 };
 
-void PartDeleter::operator()(KernelObjectState* state) const { delete state; }
-Part<KernelObjectState> MakeKernelObjectState() { return Part<KernelObjectState>(new KernelObjectState); }
+void StateDeleter::operator()(KernelObjectState* state) const { delete state; }
+StatePtr<KernelObjectState> MakeKernelObjectState() { return StatePtr<KernelObjectState>(new KernelObjectState); }
 
 }
 

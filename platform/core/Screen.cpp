@@ -79,11 +79,11 @@ ScreenState& Screen()
 
 }
 
-void PartDeleter::operator()(ScreenState* state) const { delete state; }
+void StateDeleter::operator()(ScreenState* state) const { delete state; }
 
-Part<ScreenState> MakeScreenState()
+StatePtr<ScreenState> MakeScreenState()
 {
-    Part<ScreenState> state(new ScreenState);
+    StatePtr<ScreenState> state(new ScreenState);
     ResetScreen(*state, DefaultWidth, DefaultHeight);
     if (const char* bits = std::getenv("ZQ_DISPLAY_BITS"); bits != nullptr && std::strcmp(bits, "24") == 0)
         state->displayBits = 24;

@@ -17,8 +17,8 @@ struct ActivationState {
     bool applicationActive = false;
 };
 
-void PartDeleter::operator()(ActivationState* state) const { delete state; }
-Part<ActivationState> MakeActivationState() { return Part<ActivationState>(new ActivationState); }
+void StateDeleter::operator()(ActivationState* state) const { delete state; }
+StatePtr<ActivationState> MakeActivationState() { return StatePtr<ActivationState>(new ActivationState); }
 
 namespace {
 

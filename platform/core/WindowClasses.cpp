@@ -17,8 +17,8 @@ struct WindowClassState {
     ATOM nextAtom = 0xC000;
 };
 
-void PartDeleter::operator()(WindowClassState* state) const { delete state; }
-Part<WindowClassState> MakeWindowClassState() { return Part<WindowClassState>(new WindowClassState); }
+void StateDeleter::operator()(WindowClassState* state) const { delete state; }
+StatePtr<WindowClassState> MakeWindowClassState() { return StatePtr<WindowClassState>(new WindowClassState); }
 
 namespace {
 

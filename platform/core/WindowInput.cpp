@@ -40,8 +40,8 @@ struct InputState {
     bool collecting = false;
 };
 
-void PartDeleter::operator()(InputState* state) const { delete state; }
-Part<InputState> MakeInputState() { return Part<InputState>(new InputState); }
+void StateDeleter::operator()(InputState* state) const { delete state; }
+StatePtr<InputState> MakeInputState() { return StatePtr<InputState>(new InputState); }
 
 namespace {
 

@@ -27,7 +27,7 @@ struct WindowTableState {
     unsigned layoutEpoch = 1;
 };
 
-void PartDeleter::operator()(WindowTableState* state) const { delete state; }
+void StateDeleter::operator()(WindowTableState* state) const { delete state; }
 
 unsigned WindowLayoutEpoch()
 {
@@ -39,9 +39,9 @@ void WindowLayoutChanged()
     ++Layer().windows->layoutEpoch;
 }
 
-Part<WindowTableState> MakeWindowTableState()
+StatePtr<WindowTableState> MakeWindowTableState()
 {
-    Part<WindowTableState> state(new WindowTableState);
+    StatePtr<WindowTableState> state(new WindowTableState);
     auto desktop = std::make_unique<Window>();
     desktop->handle = NewHandle<HWND>(HandleKind::Window);
     desktop->style = WS_VISIBLE | WS_CLIPCHILDREN;

@@ -1,4 +1,4 @@
-// The table object: creation from a specification, the header it writes, opening damaged and
+// The table object: creation from a field list, the header it writes, opening damaged and
 // foreign headers, positioning, appending and deleting, and the write failures that must leave
 // the file as it was.
 #include "foundation/DbfStatus.h"
@@ -63,7 +63,7 @@ std::string FirstField(ZQCDbfTable& table, std::uint32_t number)
     return std::string(bytes.begin() + field.offset, bytes.begin() + field.offset + field.length);
 }
 
-TEST(DbfTableCreate, MissingFileIsCreatedFromTheSpecification)
+TEST(DbfTableCreate, MissingFileIsCreatedFromTheFieldList)
 {
     DateSource date(FixedDate);
     ScratchDrive drive;
@@ -111,7 +111,7 @@ TEST(DbfTableCreate, MissingFileIsCreatedFromTheSpecification)
 TEST(DbfTableCreate, TypeTextsGiveLengthsAndDecimals)
 {
     struct Case {
-        const char* specification;
+        const char* fieldList;
         char type;
         std::uint8_t length;
         std::uint8_t decimals;
@@ -125,13 +125,13 @@ TEST(DbfTableCreate, TypeTextsGiveLengthsAndDecimals)
     ScratchDrive drive;
     for (const Case& c : cases) {
         ZQCDbfTable table;
-        ASSERT_EQ(table.Open("Q:\\T", c.specification, 4096, false), 0) << c.specification;
+        ASSERT_EQ(table.Open("Q:\\T", c.fieldList, 4096, false), 0) << c.fieldList;
         DbfFieldDescriptor field;
         ASSERT_TRUE(table.DescribeField(1, field));
-        EXPECT_EQ(field.type, c.type) << c.specification;
-        EXPECT_EQ(field.length, c.length) << c.specification;
-        EXPECT_EQ(field.decimals, c.decimals) << c.specification;
-        if (std::string(c.specification).find("price") != std::string::npos) {
+        EXPECT_EQ(field.type, c.type) << c.fieldList;
+        EXPECT_EQ(field.length, c.length) << c.fieldList;
+        EXPECT_EQ(field.decimals, c.decimals) << c.fieldList;
+        if (std::string(c.fieldList).find("price") != std::string::npos) {
             EXPECT_EQ(field.name, "PRICE");
         }
     }
@@ -149,27 +149,27 @@ TEST(DbfTableCreate, NameIsCutTo11CharactersAndSpacesBecomeZeros)
     EXPECT_EQ(std::string(file.begin() + 64, file.begin() + 67), std::string("A\0B", 3));
 }
 
-TEST(DbfTableCreate, MalformedSpecificationsCreateNothing)
+TEST(DbfTableCreate, MalformedFieldListsCreateNothing)
 {
     const char* cases[] = {
         "", "PAGE", "PAGE:C8", "PAGE:C8|", "PAGE:C8||V:N3", ":C8|V:N3", "PAGE:|V:N3", "PAGE:C8|V", " P:C8|V:N3",
     };
     ScratchDrive drive;
-    for (const char* specification : cases) {
+    for (const char* fieldList : cases) {
         ZQCDbfTable table;
-        EXPECT_EQ(table.Open("Q:\\BAD", specification, 4096, true), kDbfBadArgument) << '"' << specification << '"';
-        EXPECT_EQ(TableFileExists("Q:\\BAD", "DBF"), kDbfFileNotFound) << '"' << specification << '"';
+        EXPECT_EQ(table.Open("Q:\\BAD", fieldList, 4096, true), kDbfBadArgument) << '"' << fieldList << '"';
+        EXPECT_EQ(TableFileExists("Q:\\BAD", "DBF"), kDbfFileNotFound) << '"' << fieldList << '"';
     }
 }
 
-TEST(DbfTableCreate, LongSpecificationIsCutToFieldsThatOpenAgain)
+TEST(DbfTableCreate, LongFieldListIsCutToFieldsThatOpenAgain)
 {
-    std::string specification;
+    std::string fieldList;
     for (int i = 0; i < 300; ++i)
-        specification += (i ? "|F" : "F") + std::to_string(i) + ":C1";
+        fieldList += (i ? "|F" : "F") + std::to_string(i) + ":C1";
     ScratchDrive drive;
     ZQCDbfTable table;
-    ASSERT_EQ(table.Open("Q:\\WIDE", specification.c_str(), 4096, false), 0);
+    ASSERT_EQ(table.Open("Q:\\WIDE", fieldList.c_str(), 4096, false), 0);
     EXPECT_EQ(table.GetFieldCount(), 254) << "255 descriptors make a header longer than 8191 bytes";
     EXPECT_EQ(table.GetHeaderLength(), 32 * 254 + 33);
     ASSERT_EQ(table.Close(false), 0);
@@ -187,7 +187,7 @@ TEST(DbfTableCreate, MissingDirectoryGivesPathNotFound)
 
 TEST(DbfTableCreate, AFailedCreationLeavesNoFileThatBlocksTheNextOpen)
 {
-    struct Case { const char* name; const char* specification; plat::HostFileFault fault; int error; };
+    struct Case { const char* name; const char* fieldList; plat::HostFileFault fault; int error; };
     const Case cases[] = {
         { "disk full writing the header", "A:C1|B:C1", plat::HostFileFault::Write, ENOSPC },
         { "disk full writing the memo header", "A:C1|B:M", plat::HostFileFault::Write, ENOSPC },
@@ -197,13 +197,13 @@ TEST(DbfTableCreate, AFailedCreationLeavesNoFileThatBlocksTheNextOpen)
         {
             ZQCDbfTable table;
             plat::InjectHostFileFault(c.fault, c.error);
-            EXPECT_NE(table.Open("Q:\\USERS", c.specification, 4096, true), 0) << c.name;
+            EXPECT_NE(table.Open("Q:\\USERS", c.fieldList, 4096, true), 0) << c.name;
             plat::InjectHostFileFault(c.fault, 0);
         }
         EXPECT_TRUE(drive.ReadFile("USERS.DBF").empty()) << c.name << ": no half-made table";
         EXPECT_TRUE(drive.ReadFile("USERS.FPT").empty()) << c.name << ": no half-made memo file";
         ZQCDbfTable again;
-        EXPECT_EQ(again.Open("Q:\\USERS", c.specification, 4096, true), 0) << c.name << ": the next open makes the table";
+        EXPECT_EQ(again.Open("Q:\\USERS", c.fieldList, 4096, true), 0) << c.name << ": the next open makes the table";
     }
 }
 
