@@ -5,6 +5,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCHitMask.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/win32/Files.h"
 
 #include <algorithm>
@@ -310,8 +311,7 @@ bool ZQCBinaryReader::ReadBig32(std::uint32_t& value)
     BYTE bytes[4];
     if (!ReadExactly(bytes, 4))
         return false;
-    value = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-        | static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
+    value = plat::LoadBe32(bytes);
     return true;
 }
 

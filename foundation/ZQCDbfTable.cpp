@@ -4,6 +4,8 @@
 
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfRecord.h"
+#include "platform/core/AsciiCase.h"
+#include "platform/core/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,40 +44,6 @@ bool HostDate(DbfDate& today)
 
 DbfDateSource g_DateSource = HostDate;
 
-std::uint16_t ReadLe16(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t ReadLe32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8
-        | static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
-std::uint32_t ReadBe32(const std::uint8_t* bytes)
-{
-    return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16
-        | static_cast<std::uint32_t>(bytes[2]) << 8 | static_cast<std::uint32_t>(bytes[3]);
-}
-
-void WriteLe16(std::uint8_t* bytes, std::uint32_t value)
-{
-    bytes[0] = static_cast<std::uint8_t>(value);
-    bytes[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void WriteLe32(std::uint8_t* bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-char AsciiUpper(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 // The leading decimal digits of text as a number, held at limit.
 unsigned LeadingNumber(std::string_view text, unsigned limit)
 {
@@ -113,7 +81,7 @@ std::int16_t ParseFieldList(const char* fieldList, ParsedFieldList& parsed)
         return kDbfOutOfMemory;
     std::size_t count = 1;
     for (std::size_t i = 0; i < length; ++i) {
-        parsed.text[i] = AsciiUpper(fieldList[i]);
+        parsed.text[i] = plat::AsciiToUpper(fieldList[i]);
         count += fieldList[i] == '|';
     }
     parsed.text[length] = '\0';
@@ -239,7 +207,7 @@ bool ZQCDbfTable::DescribeField(std::uint16_t index, DbfFieldDescriptor& field) 
         ++nameLength;
     field.name = std::string_view(reinterpret_cast<const char*>(descriptor), nameLength);
     field.type = static_cast<char>(descriptor[11]);
-    field.offset = static_cast<std::uint16_t>(ReadLe32(descriptor + 12));
+    field.offset = static_cast<std::uint16_t>(plat::LoadLe32(descriptor + 12));
     field.length = descriptor[16];
     field.decimals = descriptor[17];
     return true;
@@ -270,14 +238,14 @@ std::int16_t ZQCDbfTable::OpenExisting(const char* name, int bufferSize)
     std::uint8_t header[kHeaderSize];
     if (m_DataFile.ReadAt(0, header, kHeaderSize, 1) != 0)
         return Fail(kDbfDamaged);
-    const std::uint16_t headerLength = ReadLe16(header + 8);
+    const std::uint16_t headerLength = plat::LoadLe16(header + 8);
     if (headerLength < kHeaderSize + 1 || headerLength > kMaxHeaderLength)
         return Fail(kDbfDamaged);
     m_Version = header[0];
     m_Year = header[1];
     m_Month = header[2];
     m_Day = header[3];
-    const std::uint32_t recordCount = ReadLe32(header + 4);
+    const std::uint32_t recordCount = plat::LoadLe32(header + 4);
 
     m_DescriptorBytes = headerLength - kHeaderSize;
     m_Descriptors.reset(new (std::nothrow) std::uint8_t[m_DescriptorBytes]);
@@ -302,7 +270,7 @@ std::int16_t ZQCDbfTable::OpenExisting(const char* name, int bufferSize)
     std::uint32_t recordLength = 1;
     for (std::uint16_t index = 0; index < fieldCount; ++index) {
         std::uint8_t* descriptor = m_Descriptors.get() + index * kDescriptorSize;
-        WriteLe32(descriptor + 12, recordLength);
+        plat::StoreLe32(descriptor + 12, recordLength);
         recordLength += descriptor[16];
         if (recordLength > 0xFFFF)
             return Fail(kDbfRecordTooLong);
@@ -341,8 +309,8 @@ void ZQCDbfTable::OpenMemoFile(const char* name)
     std::uint8_t header[kMemoHeaderSize];
     if (Fail(m_MemoFile.ReadAt(0, header, kMemoHeaderSize, 1)) != 0)
         return;
-    m_MemoNextFree = ReadBe32(header);
-    const std::uint32_t blockSize = ReadBe32(header + 4);
+    m_MemoNextFree = plat::LoadBe32(header);
+    const std::uint32_t blockSize = plat::LoadBe32(header + 4);
     if (blockSize >= 1 && blockSize <= kMaxMemoBlock) {
         m_MemoBlock.reset(new (std::nothrow) std::uint8_t[blockSize]);
         if (m_MemoBlock)
@@ -412,7 +380,7 @@ std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* fieldList
             if (const std::int16_t status = CreateMemoFile(name, memoMade); status != 0)
                 return Fail(status);
         }
-        WriteLe32(descriptor + 12, recordLength);
+        plat::StoreLe32(descriptor + 12, recordLength);
         recordLength += descriptor[16];
     }
     m_Descriptors[m_DescriptorBytes - 1] = kDescriptorEnd;
@@ -453,9 +421,9 @@ std::int16_t ZQCDbfTable::WriteHeader()
         header[2] = static_cast<std::uint8_t>(today.month);
         header[3] = static_cast<std::uint8_t>(today.day);
     }
-    WriteLe32(header + 4, m_RecordCount);
-    WriteLe16(header + 8, m_HeaderLength);
-    WriteLe16(header + 10, m_RecordLength);
+    plat::StoreLe32(header + 4, m_RecordCount);
+    plat::StoreLe16(header + 8, m_HeaderLength);
+    plat::StoreLe16(header + 10, m_RecordLength);
     if (m_DataFile.WriteAt(0, header, kHeaderSize, 1) != 0 || m_DataFile.Flush() != 0)
         return Fail(kDbfDamaged);
     m_Version = 3;

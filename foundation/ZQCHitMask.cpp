@@ -2,6 +2,7 @@
 // little-endian words.
 #include "foundation/ZQCHitMask.h"
 
+#include "platform/core/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <cassert>
@@ -41,6 +42,5 @@ std::uint32_t ZQCHitMask::GetSpanWord(int index) const
 {
     assert(m_Spans && index >= 0 && index < m_SpanCount);
     const BYTE* word = m_Spans + static_cast<std::size_t>(index) * 4;
-    return static_cast<std::uint32_t>(word[0]) | static_cast<std::uint32_t>(word[1]) << 8
-        | static_cast<std::uint32_t>(word[2]) << 16 | static_cast<std::uint32_t>(word[3]) << 24;
+    return plat::LoadLe32(word);
 }

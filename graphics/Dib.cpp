@@ -8,6 +8,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
@@ -20,17 +21,6 @@ constexpr std::size_t HeaderBytes = 40;
 // A section's header block: the header and 256 colours.
 constexpr std::size_t SectionHeaderBytes = HeaderBytes + 256 * sizeof(RGBQUAD);
 
-std::uint32_t Le32(const BYTE* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 | static_cast<std::uint32_t>(p[2]) << 16
-        | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t Le16(const BYTE* p)
-{
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
 std::int64_t RowBytes(std::int64_t width, int bitCount)
 {
     return ((width * bitCount + 31) / 32) * 4;
@@ -42,17 +32,17 @@ BITMAPINFOHEADER ReadDibHeader(const void* dib)
 {
     const BYTE* p = static_cast<const BYTE*>(dib);
     BITMAPINFOHEADER header;
-    header.biSize = Le32(p);
-    header.biWidth = static_cast<LONG>(Le32(p + 4));
-    header.biHeight = static_cast<LONG>(Le32(p + 8));
-    header.biPlanes = Le16(p + 12);
-    header.biBitCount = Le16(p + 14);
-    header.biCompression = Le32(p + 16);
-    header.biSizeImage = Le32(p + 20);
-    header.biXPelsPerMeter = static_cast<LONG>(Le32(p + 24));
-    header.biYPelsPerMeter = static_cast<LONG>(Le32(p + 28));
-    header.biClrUsed = Le32(p + 32);
-    header.biClrImportant = Le32(p + 36);
+    header.biSize = plat::LoadLe32(p);
+    header.biWidth = static_cast<LONG>(plat::LoadLe32(p + 4));
+    header.biHeight = static_cast<LONG>(plat::LoadLe32(p + 8));
+    header.biPlanes = plat::LoadLe16(p + 12);
+    header.biBitCount = plat::LoadLe16(p + 14);
+    header.biCompression = plat::LoadLe32(p + 16);
+    header.biSizeImage = plat::LoadLe32(p + 20);
+    header.biXPelsPerMeter = static_cast<LONG>(plat::LoadLe32(p + 24));
+    header.biYPelsPerMeter = static_cast<LONG>(plat::LoadLe32(p + 28));
+    header.biClrUsed = plat::LoadLe32(p + 32);
+    header.biClrImportant = plat::LoadLe32(p + 36);
     return header;
 }
 

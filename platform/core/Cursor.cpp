@@ -4,6 +4,7 @@
 #include "platform/core/Cursor.h"
 
 #include "platform/core/Backend.h"
+#include "platform/core/ByteOrder.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
 #include "platform/core/ResourceTable.h"
@@ -114,24 +115,16 @@ void Refresh(CursorState& state)
     }
 }
 
-std::uint32_t ReadLe(const BYTE* p, int bytes)
-{
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = (value << 8) | p[i];
-    return value;
-}
-
 }
 
 bool DecodeCursorFile(const BYTE* data, std::size_t size, PointerImage& image)
 {
     constexpr std::size_t DirectorySize = 6;
     constexpr std::size_t EntrySize = 16;
-    if (data == nullptr || size < DirectorySize || ReadLe(data, 2) != 0)
+    if (data == nullptr || size < DirectorySize || LoadLe16(data) != 0)
         return false;
-    const std::uint32_t type = ReadLe(data + 2, 2);
-    const std::size_t count = ReadLe(data + 4, 2);
+    const std::uint32_t type = LoadLe16(data + 2);
+    const std::size_t count = LoadLe16(data + 4);
     if ((type != 1 && type != 2) || count == 0 || size < DirectorySize + count * EntrySize)
         return false;
     std::size_t chosen = 0;
@@ -143,18 +136,18 @@ bool DecodeCursorFile(const BYTE* data, std::size_t size, PointerImage& image)
         }
     }
     const BYTE* entry = data + DirectorySize + chosen * EntrySize;
-    const std::size_t length = ReadLe(entry + 8, 4);
-    const std::size_t offset = ReadLe(entry + 12, 4);
+    const std::size_t length = LoadLe32(entry + 8);
+    const std::size_t offset = LoadLe32(entry + 12);
     if (offset > size || length > size - offset || length < 40)
         return false;
     const BYTE* bitmap = data + offset;
 
-    const std::uint32_t headerSize = ReadLe(bitmap, 4);
-    const auto width = static_cast<std::int32_t>(ReadLe(bitmap + 4, 4));
-    const auto doubledHeight = static_cast<std::int32_t>(ReadLe(bitmap + 8, 4));
-    const std::uint32_t bitCount = ReadLe(bitmap + 14, 2);
-    const std::uint32_t compression = ReadLe(bitmap + 16, 4);
-    const std::uint32_t coloursUsed = ReadLe(bitmap + 32, 4);
+    const std::uint32_t headerSize = LoadLe32(bitmap);
+    const auto width = static_cast<std::int32_t>(LoadLe32(bitmap + 4));
+    const auto doubledHeight = static_cast<std::int32_t>(LoadLe32(bitmap + 8));
+    const std::uint32_t bitCount = LoadLe16(bitmap + 14);
+    const std::uint32_t compression = LoadLe32(bitmap + 16);
+    const std::uint32_t coloursUsed = LoadLe32(bitmap + 32);
     // Pictures stored as PNG start with its signature, not a header size of 40 or more.
     if (headerSize < 40 || headerSize > length || compression != 0)
         return false;
@@ -196,10 +189,10 @@ bool DecodeCursorFile(const BYTE* data, std::size_t size, PointerImage& image)
                 const std::size_t bit = static_cast<std::size_t>(x) * bitCount;
                 const unsigned index = (colourRow[bit / 8] >> (8 - bitCount - bit % 8)) & ((1u << bitCount) - 1);
                 if (index < colours)
-                    rgb = ReadLe(table + index * 4, 3);
+                    rgb = LoadLe24(table + index * 4);
             } else {
                 const BYTE* p = colourRow + static_cast<std::size_t>(x) * (bitCount / 8);
-                rgb = ReadLe(p, 3);
+                rgb = LoadLe24(p);
                 alpha = bitCount == 32 ? p[3] : 0;
             }
             const bool masked = (maskRow[x / 8] >> (7 - x % 8)) & 1;
@@ -214,8 +207,8 @@ bool DecodeCursorFile(const BYTE* data, std::size_t size, PointerImage& image)
         }
     }
     // The hot spot sits in the directory entry, where an icon keeps its planes and bit count.
-    image.hotspot = type == 2 ? POINT { std::min<LONG>(static_cast<LONG>(ReadLe(entry + 4, 2)), width - 1),
-                                    std::min<LONG>(static_cast<LONG>(ReadLe(entry + 6, 2)), height - 1) }
+    image.hotspot = type == 2 ? POINT { std::min<LONG>(static_cast<LONG>(LoadLe16(entry + 4)), width - 1),
+                                    std::min<LONG>(static_cast<LONG>(LoadLe16(entry + 6)), height - 1) }
                               : POINT { width / 2, height / 2 };
     return true;
 }

@@ -2,6 +2,7 @@
 #include "platform/core/VersionBlock.h"
 
 #include "platform/core/AsciiCase.h"
+#include "platform/core/ByteOrder.h"
 
 #include <cstring>
 #include <string_view>
@@ -93,8 +94,7 @@ std::uint32_t VersionBlockLength(const std::uint8_t* block, std::size_t availabl
 {
     if (block == nullptr || available < HeaderSize || std::memcmp(block, "ZQVB", 4) != 0)
         return 0;
-    const std::uint32_t total = static_cast<std::uint32_t>(block[4]) | (static_cast<std::uint32_t>(block[5]) << 8)
-        | (static_cast<std::uint32_t>(block[6]) << 16) | (static_cast<std::uint32_t>(block[7]) << 24);
+    const std::uint32_t total = LoadLe32(block + 4);
     if (total < HeaderSize || total > available)
         return 0;
     return total;
