@@ -11,6 +11,7 @@
 #include <cstring>
 
 using plat::DeviceContext;
+using plat::Bounded;
 using plat::FindDc;
 using plat::GdiKind;
 using plat::GdiTable;
@@ -27,14 +28,6 @@ RealisedFont& FontOf(DeviceContext& dc)
         font = GdiTable::Find<plat::GdiFont>(GdiTable::Stock(SYSTEM_FONT), GdiKind::Font);
     VERIFY(font != nullptr);
     return plat::Realise(*font);
-}
-
-// Surface coordinates far beyond any surface are held here, so sums of advances cannot overflow.
-constexpr long long CoordinateLimit = 1LL << 28;
-
-LONG Bounded(long long value)
-{
-    return static_cast<LONG>(std::clamp(value, -CoordinateLimit, CoordinateLimit));
 }
 
 // Fills the part of rc inside clip; answers what it covered.
@@ -108,7 +101,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR tex
     long long width = 0;
     for (UINT i = 0; i < count; ++i)
         width += dx != nullptr ? dx[i] : font.GlyphFor(static_cast<BYTE>(text[i])).advance;
-    width = std::clamp(width, -CoordinateLimit, CoordinateLimit);
+    width = plat::Bounded(width);
 
     const bool updateCp = (state.textAlign & TA_UPDATECP) != 0;
     const POINT reference = updateCp ? state.position : POINT { x, y };
