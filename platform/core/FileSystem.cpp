@@ -9,6 +9,7 @@
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -39,12 +40,16 @@ struct WindowsPath {
 
 }
 
-// The drive map of one run: drive and share roots, drive types and labels, the Windows
-// directory and the current directory.
+// The drive map of one run: drive and share roots, drive types and labels, drives that are not
+// ready and network connections, the Windows directory, the current directory and the one each
+// drive keeps for when it becomes current again.
 struct FileSystemState {
     std::array<std::string, DriveCount> driveRoots;
     std::array<UINT, DriveCount> driveTypes {};
     std::array<std::string, DriveCount> volumeLabels;
+    std::array<DWORD, DriveCount> notReady {};
+    std::array<std::string, DriveCount> connections;
+    std::array<std::vector<std::string>, DriveCount> driveDirectories;
     std::vector<Share> shares;
     std::string windowsDirectory;
     WindowsPath current;
@@ -138,14 +143,10 @@ std::optional<WindowsPath> ParseWindowsPath(std::string_view text)
             return std::nullopt;
         char drive = static_cast<char>('A' + index);
         std::string_view rest = text.substr(2);
-        if (!rest.empty() && IsSeparator(rest[0])) {
-            path.drive = drive;
-        } else if (State().current.drive == drive) {
-            // A drive-relative path continues from the current directory when it is on that drive.
-            path = State().current;
-        } else {
-            path.drive = drive;
-        }
+        path.drive = drive;
+        // A drive-relative path continues from that drive's current directory.
+        if (rest.empty() || !IsSeparator(rest[0]))
+            path.components = State().current.drive == drive ? State().current.components : State().driveDirectories[index];
         AppendComponents(path, rest);
         return path;
     }
@@ -221,6 +222,10 @@ std::optional<std::string> HostRootOf(const WindowsPath& path)
 
 std::optional<std::string> ResolveParsed(const WindowsPath& path, ResolveFor purpose)
 {
+    if (path.drive && State().notReady[path.drive - 'A'] != 0 && !State().driveRoots[path.drive - 'A'].empty()) {
+        SetLastError(State().notReady[path.drive - 'A']);
+        return std::nullopt;
+    }
     std::optional<std::string> root = HostRootOf(path);
     if (!root) {
         SetLastError(ERROR_PATH_NOT_FOUND);
@@ -295,6 +300,20 @@ void SetVolumeLabel(char letter, std::string_view label)
     int index = DriveIndex(letter);
     if (index >= 0)
         State().volumeLabels[index] = std::string(label);
+}
+
+void SetDriveNotReady(char letter, DWORD errorCode)
+{
+    int index = DriveIndex(letter);
+    if (index >= 0)
+        State().notReady[index] = errorCode;
+}
+
+void SetNetworkConnection(char letter, std::string_view remoteName)
+{
+    int index = DriveIndex(letter);
+    if (index >= 0)
+        State().connections[index] = std::string(remoteName);
 }
 
 std::optional<std::string> DriveRoot(char letter)
@@ -480,11 +499,19 @@ BOOL SetCurrentDirectoryA(LPCSTR pathName)
         return FALSE;
     }
     std::optional<std::string> host = plat::ResolveParsed(*path, plat::ResolveFor::Existing);
-    if (!host || !plat::IsHostDirectory(*host)) {
-        SetLastError(host ? ERROR_DIRECTORY : ERROR_PATH_NOT_FOUND);
+    if (!host) {
+        // A drive that is not ready keeps its own code.
+        if (GetLastError() == ERROR_FILE_NOT_FOUND)
+            SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!plat::IsHostDirectory(*host)) {
+        SetLastError(ERROR_DIRECTORY);
         return FALSE;
     }
     plat::State().current = *path;
+    if (path->drive)
+        plat::State().driveDirectories[path->drive - 'A'] = path->components;
     return TRUE;
 }
 
@@ -543,6 +570,10 @@ BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD vo
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    if (plat::State().notReady[index] != 0) {
+        SetLastError(plat::State().notReady[index]);
+        return FALSE;
+    }
     const UINT type = GetDriveTypeA(std::string { static_cast<char>('A' + index), ':', '\\' }.c_str());
     const std::string fileSystem = type == DRIVE_CDROM ? "CDFS" : "FAT";
     if (!CopyOut(plat::State().volumeLabels[index], volumeNameBuffer, volumeNameSize)
@@ -570,4 +601,91 @@ DWORD GetTempPathA(DWORD bufferLength, LPSTR buffer)
         return static_cast<DWORD>(path.size() + 1);
     std::memcpy(buffer, path.c_str(), path.size() + 1);
     return static_cast<DWORD>(path.size());
+}
+
+int _getdrive()
+{
+    const char drive = plat::State().current.drive;
+    return drive ? drive - 'A' + 1 : 0;
+}
+
+int _chdrive(int drive)
+{
+    if (drive < 1 || drive > plat::DriveCount) {
+        errno = EACCES;
+        return -1;
+    }
+    const int index = drive - 1;
+    plat::WindowsPath path { static_cast<char>('A' + index), {}, {}, plat::State().driveDirectories[index] };
+    std::optional<std::string> host = plat::ResolveParsed(path, plat::ResolveFor::Existing);
+    if (!host || !plat::IsHostDirectory(*host)) {
+        // A drive whose remembered folder has gone becomes current at its root.
+        path.components.clear();
+        host = plat::ResolveParsed(path, plat::ResolveFor::Existing);
+        if (!host || !plat::IsHostDirectory(*host)) {
+            errno = EACCES;
+            return -1;
+        }
+    }
+    plat::State().current = path;
+    plat::State().driveDirectories[index] = path.components;
+    return 0;
+}
+
+char* _getdcwd(int drive, char* buffer, int maxlen)
+{
+    plat::WindowsPath path = plat::State().current;
+    if (drive != 0) {
+        const int index = drive - 1;
+        if (drive < 0 || drive > plat::DriveCount || plat::State().driveRoots[index].empty() || plat::State().notReady[index] != 0) {
+            errno = EACCES;
+            return nullptr;
+        }
+        if (path.drive != 'A' + index)
+            path = plat::WindowsPath { static_cast<char>('A' + index), {}, {}, plat::State().driveDirectories[index] };
+    }
+    const std::string text = plat::FormatWindowsPath(path);
+    if (!buffer) {
+        const std::size_t size = std::max<std::size_t>(text.size() + 1, maxlen > 0 ? static_cast<std::size_t>(maxlen) : 0);
+        buffer = static_cast<char*>(std::malloc(size));
+        if (!buffer) {
+            errno = ENOMEM;
+            return nullptr;
+        }
+    } else if (maxlen <= 0 || static_cast<std::size_t>(maxlen) <= text.size()) {
+        errno = ERANGE;
+        return nullptr;
+    }
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return buffer;
+}
+
+char* _getcwd(char* buffer, int maxlen) { return _getdcwd(0, buffer, maxlen); }
+
+int _chdir(const char* path)
+{
+    if (!path) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!SetCurrentDirectoryA(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+DWORD WNetGetConnectionA(LPCSTR localName, LPSTR remoteName, LPDWORD length)
+{
+    if (!localName || !length || plat::DriveIndex(localName[0]) < 0 || localName[1] != ':' || localName[2] != '\0')
+        return ERROR_BAD_DEVICE;
+    const std::string& connection = plat::State().connections[plat::DriveIndex(localName[0])];
+    if (connection.empty())
+        return ERROR_NOT_CONNECTED;
+    if (!remoteName || *length <= connection.size()) {
+        *length = static_cast<DWORD>(connection.size() + 1);
+        return ERROR_MORE_DATA;
+    }
+    std::memcpy(remoteName, connection.c_str(), connection.size() + 1);
+    return NO_ERROR;
 }

@@ -1,6 +1,6 @@
 // The bridge from the program's Windows-style paths to host files: drive letters and UNC shares
-// mapped to host folders, one current directory kept in Windows form, and every component
-// looked up without regard to letter case, because the data were authored on a file system that
+// mapped to host folders, the current drive and each drive's current directory kept in Windows
+// form, and every component looked up without regard to letter case, because the data were authored on a file system that
 // ignores it.
 #pragma once
 
@@ -17,8 +17,9 @@ namespace plat {
 [[nodiscard]] bool MapDrive(char letter, std::string_view hostDirectory);
 // \\server\share\... stands for the host folder. Server and share compare without case.
 [[nodiscard]] bool MapShare(std::string_view server, std::string_view share, std::string_view hostDirectory);
-// Forgets every drive and share mapping, drive types and volume labels and the Windows
-// directory, and puts the current directory back at the root of the program's drive. All of them
+// Forgets every drive and share mapping, drive types, volume labels, not-ready drives, network
+// connections, the current directories of the drives and the Windows directory, and puts the
+// current directory back at the root of the program's drive. All of them
 // belong to one run of the layer: Initialise starts with only the program's drive mapped.
 void UnmapAllDrives();
 
@@ -28,6 +29,13 @@ void SetDriveType(char letter, UINT driveType);
 void SetVolumeLabel(char letter, std::string_view label);
 // The host folder of drive X:, or nothing when the letter is unmapped.
 std::optional<std::string> DriveRoot(char letter);
+// Makes a mapped drive answer every access with the error code, as a CD-ROM drive without a disc
+// does (ERROR_NOT_READY): GetVolumeInformationA and every path on the drive fail with it, while
+// GetDriveTypeA still reports the drive's type. 0 makes the drive ready again.
+void SetDriveNotReady(char letter, DWORD errorCode);
+// The network name that WNetGetConnectionA reports for drive X: ("\\server\share"); empty
+// removes the connection. No drive has one unless it is set here.
+void SetNetworkConnection(char letter, std::string_view remoteName);
 
 enum class ResolveFor {
     Existing, // every component must name an existing entry

@@ -72,7 +72,8 @@ DWORD GetFileSize(HFILE file, LPDWORD sizeHigh);
 BOOL SetEndOfFile(HANDLE file);
 BOOL SetEndOfFile(HFILE file);
 
-// The error mode is kept and answered; the layer shows no system boxes in any mode.
+// The error mode is kept and the previous one answered; the layer shows no system boxes in any
+// mode.
 constexpr UINT SEM_FAILCRITICALERRORS = 0x0001;
 constexpr UINT SEM_NOOPENFILEERRORBOX = 0x8000;
 UINT SetErrorMode(UINT mode);
@@ -111,9 +112,33 @@ constexpr UINT DRIVE_RAMDISK = 6;
 UINT GetDriveTypeA(LPCSTR rootPathName);
 // Bit 0 for A: up to bit 25 for Z:, one for each mapped drive.
 DWORD GetLogicalDrives();
+// The label of the drive whose root is named ("X:\"; null is the current drive). FALSE with
+// ERROR_PATH_NOT_FOUND for an unmapped drive, with the drive's own code for one that is not ready,
+// and with ERROR_INSUFFICIENT_BUFFER when a name does not fit.
 BOOL GetVolumeInformationA(LPCSTR rootPathName, LPSTR volumeNameBuffer, DWORD volumeNameSize,
     LPDWORD volumeSerialNumber, LPDWORD maximumComponentLength, LPDWORD fileSystemFlags,
     LPSTR fileSystemNameBuffer, DWORD fileSystemNameSize);
+
+// The C run-time's drive calls. Drives are numbered 1 for A: to 26 for Z:; every drive keeps its
+// own current directory, which becomes the current directory again when the drive is made current.
+// The current drive's number; 0 while the current directory is on a share.
+int _getdrive();
+// 0, or -1 with errno EACCES for a drive that is unmapped or not ready.
+int _chdrive(int drive);
+// The current directory of the drive (0: the current drive) in Windows form. Null with errno
+// EACCES for a drive that is unmapped or not ready, ERANGE when maxlen does not hold the text and
+// its terminator. A null buffer is allocated with malloc, at least maxlen bytes; the caller frees it.
+char* _getdcwd(int drive, char* buffer, int maxlen);
+char* _getcwd(char* buffer, int maxlen);
+// 0, or -1 with errno ENOENT when the path names no folder; a path on another drive changes that
+// drive's directory and makes the drive current.
+int _chdir(const char* path);
+
+// The network name the local drive ("X:") is connected to. NO_ERROR with the name;
+// ERROR_NOT_CONNECTED for a drive without a connection; ERROR_MORE_DATA with *length set to the
+// size needed (terminator included) when the buffer is too small; ERROR_BAD_DEVICE for a name that
+// is not a drive.
+DWORD WNetGetConnectionA(LPCSTR localName, LPSTR remoteName, LPDWORD length);
 
 // The C run-time's path pieces. Output buffers may be null; each receives at most its size
 // minus one characters and a terminator.
