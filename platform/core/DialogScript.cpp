@@ -1,4 +1,4 @@
-// The dialog script's queue of answers and its record of the boxes shown.
+// The dialog script's queues of answers and its record of the boxes and file dialogs shown.
 #include "platform/core/DialogScript.h"
 
 #include "platform/core/LayerState.h"
@@ -11,6 +11,8 @@ namespace plat {
 struct DialogScriptState {
     std::deque<int> answers;
     std::vector<ShownMessageBox> shown;
+    std::deque<FileDialogAnswer> fileAnswers;
+    std::vector<ShownFileDialog> shownFileDialogs;
 };
 
 void StateDeleter::operator()(DialogScriptState* state) const { delete state; }
@@ -38,6 +40,8 @@ void ResetDialogScript()
 {
     State().answers.clear();
     State().shown.clear();
+    State().fileAnswers.clear();
+    State().shownFileDialogs.clear();
 }
 
 // Hands out the next scripted answer; false when none is left.
@@ -51,5 +55,27 @@ bool TakeScriptedMessageBoxAnswer(int& answer)
 }
 
 void RecordShownMessageBox(ShownMessageBox shown) { State().shown.push_back(std::move(shown)); }
+
+void ScriptFileDialogChoice(std::string_view windowsPath) { State().fileAnswers.push_back({ false, std::string(windowsPath) }); }
+
+void ScriptFileDialogCancel() { State().fileAnswers.push_back({ true, {} }); }
+
+std::vector<ShownFileDialog> TakeShownFileDialogs()
+{
+    std::vector<ShownFileDialog> shown;
+    shown.swap(State().shownFileDialogs);
+    return shown;
+}
+
+bool TakeScriptedFileDialogAnswer(FileDialogAnswer& answer)
+{
+    if (State().fileAnswers.empty())
+        return false;
+    answer = std::move(State().fileAnswers.front());
+    State().fileAnswers.pop_front();
+    return true;
+}
+
+void RecordShownFileDialog(ShownFileDialog shown) { State().shownFileDialogs.push_back(std::move(shown)); }
 
 }
