@@ -25,6 +25,9 @@ LayerState::LayerState()
     , input(MakeInputState())
     , caret(MakeCaretState())
     , cursor(MakeCursorState())
+    , waveOut(MakeWaveOutState())
+    , menus(MakeMenuState())
+    , modules(MakeModuleState())
 {
 }
 

@@ -27,6 +27,9 @@ struct MessageQueueState;
 struct InputState;
 struct CaretState;
 struct CursorState;
+struct WaveOutState;
+struct MenuState;
+struct ModuleState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -49,6 +52,9 @@ struct StateDeleter {
     void operator()(InputState* state) const;
     void operator()(CaretState* state) const;
     void operator()(CursorState* state) const;
+    void operator()(WaveOutState* state) const;
+    void operator()(MenuState* state) const;
+    void operator()(ModuleState* state) const;
 };
 
 template<typename T>
@@ -74,6 +80,9 @@ StatePtr<MessageQueueState> MakeMessageQueueState();
 StatePtr<InputState> MakeInputState();
 StatePtr<CaretState> MakeCaretState();
 StatePtr<CursorState> MakeCursorState();
+StatePtr<WaveOutState> MakeWaveOutState();
+StatePtr<MenuState> MakeMenuState();
+StatePtr<ModuleState> MakeModuleState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -97,6 +106,10 @@ struct LayerState {
     StatePtr<InputState> input;
     StatePtr<CaretState> caret;
     StatePtr<CursorState> cursor;
+    StatePtr<WaveOutState> waveOut;
+    StatePtr<MenuState> menus;
+    // Libraries stay loaded until the run ends.
+    StatePtr<ModuleState> modules;
     std::unique_ptr<Backend> backend;
 
     LayerState();
