@@ -30,6 +30,7 @@
 #include "title/ZQCTitleApp.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -136,10 +137,12 @@ std::int32_t ReadStartPage(char* commandLine)
         ++digitsEnd;
     std::int64_t value = 0;
     if (digitsEnd != digits) {
-        std::int32_t magnitude = 0;
+        std::int64_t magnitude = 0;
         const auto [last, error] = std::from_chars(digits, digitsEnd, magnitude);
         if (error == std::errc() && last == digitsEnd)
-            value = *number == '-' ? -static_cast<std::int64_t>(magnitude) : magnitude;
+            value = *number == '-' ? -magnitude : magnitude;
+        if (value < INT32_MIN || value > INT32_MAX)
+            value = 0;
     }
     return value == 0 ? 1 : static_cast<std::int32_t>(value);
 }
