@@ -12,9 +12,13 @@
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
+#include "graphics/BitmapResources.h"
+#include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/Palettes.h"
+#include "graphics/ZQCOffscreenSlate.h"
+#include "graphics/ZQCWindowSlate.h"
 #include "objects/ZQCCaret.h"
 #include "platform/core/Verify.h"
 #include "platform/win32/Gdi.h"
@@ -22,8 +26,10 @@
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
+#include "shell/FrameWindow.h"
 #include "shell/Startup.h"
 #include "shell/ZQCApp.h"
+#include "shell/ZQCWindowClass.h"
 
 namespace {
 
@@ -172,7 +178,7 @@ ZQCBool ZQCEngine::Initialise()
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     if (m_MainWindow == nullptr)
         m_MainWindow = CreateMainWindow(title, screenWidth, screenHeight);
-    // FIXME: the splash bitmap (resource 1908) shows once bitmap resources load as device bitmaps.
+    CreateSplashWindow();
 
     if (IsResourceStoreEnabled() && !OpenResourceStore())
         return fail();
@@ -243,12 +249,37 @@ void ZQCEngine::SizeMainWindow()
     SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOREDRAW);
 }
 
+void ZQCEngine::CreateSplashWindow()
+{
+    // The splash shows only when the title starts at its first page, centred on the screen.
+    const ZQCDibBitmap bitmap = LoadBitmapResourceEx(zq::ids::SplashBitmap, true);
+    if (bitmap.IsNull())
+        return;
+    if (m_StartPage <= 1 && m_SplashWindow == nullptr) {
+        const int width = GetBitmapWidth(bitmap);
+        const int height = GetBitmapHeight(bitmap);
+        ZQCWindowSpec spec;
+        spec.m_X = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+        spec.m_Y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+        spec.m_Width = width;
+        spec.m_Height = height;
+        spec.m_Style = WS_POPUP | WS_VISIBLE;
+        m_SplashWindow = CreateWindowOfClass(FrameWindowClassName, spec);
+        if (m_SplashWindow != nullptr) {
+            ZQCWindowSlate window(m_SplashWindow, 0, 0);
+            ZQCOffscreenSlate picture(bitmap);
+            window.CopyFrom(&picture, nullptr, nullptr, false);
+        }
+    }
+    DeleteObject(bitmap.m_Bitmap);
+}
+
 void ZQCEngine::DestroySplashWindow()
 {
-    HWND splash = m_SplashWindow;
+    // The handle stays known while the window goes, so its end is recognised as the splash's.
+    if (m_SplashWindow != nullptr)
+        DestroyWindow(m_SplashWindow);
     m_SplashWindow = nullptr;
-    if (splash != nullptr)
-        DestroyWindow(splash);
 }
 
 void ZQCEngine::ReleasePrintSetup()

@@ -323,7 +323,14 @@ private:
     std::unique_ptr<Hooks> m_Hooks;
 };
 
-// The engine, or null while none exists.
+// The program's engine: the class the start-up creates.
+class ZQCTorvoEngine : public ZQCEngine {
+public:
+    ~ZQCTorvoEngine() override = default;
+};
+
+// The engine, or null while none exists. The one pointer to it is set by its constructor and
+// cleared by its destructor, so no copy of it can outlive the engine.
 ZQCEngine* GetEngine();
 
 // The engine's main window; while no engine exists, the frame window the application object

@@ -35,6 +35,10 @@ constexpr unsigned PickCursor = 1018;
 // The start palette (custom type "PALETTE").
 constexpr unsigned StartPalette = 1907;
 
+// Bitmaps: the splash window's picture and the start picture shown on it for three seconds.
+constexpr unsigned SplashBitmap = 1908;
+constexpr unsigned StartBitmap = 1909;
+
 // The version block.
 constexpr unsigned VersionBlock = 1;
 

@@ -2,10 +2,8 @@
 #include "shell/ZQCTorvoApp.h"
 
 #include "engine/ZQCEngine.h"
-#include "foundation/ZQCString.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
-#include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
 #include "shell/FrameWindow.h"
 #include "shell/Startup.h"
@@ -45,21 +43,8 @@ ZQCTorvoApp::ZQCTorvoApp(std::int32_t priority)
 
 ZQCBool ZQCTorvoApp::InitInstance(const ZQCStartupInfo& startup)
 {
-    // FIXME: the full start-up chain (settings, version, language, type ids, memory guard, data
-    // directory, engine, mouse check, splash) replaces this once the engine exists.
-    SetInstanceHandle(startup.m_Instance);
-    if (!RegisterWindowClasses(startup))
-        return false;
-
-    ZQCString title;
-    title.LoadResourceString(zq::ids::ProgramTitle);
-    HWND frame = CreateMainWindow(title, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
-    if (frame == nullptr)
-        return false;
-    SetFrameWindow(frame);
-    ShowWindow(frame, SW_SHOWNORMAL);
-    UpdateWindow(frame);
-    return true;
+    // In this order; the first step that fails ends start-up, and the exit path tidies up.
+    return ShowWaitCursor() && InitEngine(startup) && RegisterWindowClasses(startup) && CheckMousePresent() && StartEngine();
 }
 
 void ZQCTorvoApp::ExitInstance()

@@ -7,7 +7,7 @@ class ZQCTorvoApp : public ZQCApp {
 public:
     explicit ZQCTorvoApp(std::int32_t priority);
 
-    // Registers the window classes and opens the frame window.
+    // The start-up chain: wait cursor, engine set-up, window classes, sound and mouse, engine start.
     ZQCBool InitInstance(const ZQCStartupInfo& startup) override;
     // The exit path: ShutdownEngine.
     void ExitInstance() override;

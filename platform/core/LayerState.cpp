@@ -26,6 +26,9 @@ LayerState::LayerState()
     , caret(MakeCaretState())
     , cursor(MakeCursorState())
     , commonDialogs(MakeCommonDialogState())
+    , waveOut(MakeWaveOutState())
+    , menus(MakeMenuState())
+    , modules(MakeModuleState())
 {
 }
 

@@ -28,6 +28,9 @@ struct InputState;
 struct CaretState;
 struct CursorState;
 struct CommonDialogState;
+struct WaveOutState;
+struct MenuState;
+struct ModuleState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -51,6 +54,9 @@ struct StateDeleter {
     void operator()(CaretState* state) const;
     void operator()(CursorState* state) const;
     void operator()(CommonDialogState* state) const;
+    void operator()(WaveOutState* state) const;
+    void operator()(MenuState* state) const;
+    void operator()(ModuleState* state) const;
 };
 
 template<typename T>
@@ -77,6 +83,9 @@ StatePtr<InputState> MakeInputState();
 StatePtr<CaretState> MakeCaretState();
 StatePtr<CursorState> MakeCursorState();
 StatePtr<CommonDialogState> MakeCommonDialogState();
+StatePtr<WaveOutState> MakeWaveOutState();
+StatePtr<MenuState> MakeMenuState();
+StatePtr<ModuleState> MakeModuleState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -101,6 +110,10 @@ struct LayerState {
     StatePtr<CaretState> caret;
     StatePtr<CursorState> cursor;
     StatePtr<CommonDialogState> commonDialogs;
+    StatePtr<WaveOutState> waveOut;
+    StatePtr<MenuState> menus;
+    // Libraries stay loaded until the run ends.
+    StatePtr<ModuleState> modules;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -8,6 +8,7 @@
 #include "platform/core/Fifo.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/Presentation.h"
+#include "platform/core/WaveOut.h"
 #include "platform/core/WindowInput.h"
 #include "platform/core/WindowState.h"
 #include "platform/win32/Errors.h"
@@ -187,6 +188,7 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
     MessageQueueState& queue = Queue();
     BlinkCaret();
     RoutePendingInput();
+    PostDueWaveNotices();
     {
         std::lock_guard lock(queue.mutex);
         if (TakeFrom(queue.postedMessages, out, filter, filterMin, filterMax, remove))
@@ -237,6 +239,12 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
     }
     if (queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
         deadline = queue.quitAt;
+        found = true;
+    }
+    // A wave buffer's end wakes the wait whatever the filters: its notice is posted then.
+    std::uint32_t waveDue = 0;
+    if (NextWaveDeadline(waveDue) && (!found || IsClockAtOrAfter(deadline, waveDue))) {
+        deadline = waveDue;
         found = true;
     }
     return found;

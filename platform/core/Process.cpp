@@ -341,3 +341,13 @@ void ExitProcess(UINT exitCode)
     }
     std::exit(static_cast<int>(exitCode));
 }
+
+UINT SetHandleCount(UINT count)
+{
+    return count;
+}
+
+BOOL WinHelpA(HWND, LPCSTR, UINT, ULONG_PTR)
+{
+    return TRUE;
+}

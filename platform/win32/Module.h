@@ -1,14 +1,17 @@
-// Libraries and the version functions. Nothing is loaded at run time: "VERSION.DLL" is a
-// module built into the layer, and its functions read the program's compiled-in version block.
+// Libraries and the version functions. "VERSION.DLL" is a module built into the layer, and its
+// functions read the program's compiled-in version block; the program's own libraries load from
+// a full path on a mapped drive.
 #pragma once
 
 #include "platform/win32/Types.h"
 
 // Answers the built-in version module for "VERSION.DLL" or "VERSION" (any letter case, no
-// folder part). Every other name fails with ERROR_MOD_NOT_FOUND; no file is ever loaded.
+// folder part). A full path ("X:\folder\file") loads that shared library; every other name,
+// and a file that does not load, fails with ERROR_MOD_NOT_FOUND. No search path is ever used.
 HMODULE LoadLibraryA(LPCSTR fileName);
 // The built-in module offers "GetFileVersionInfoSizeA", "GetFileVersionInfoA" and
-// "VerQueryValueA" (names compared exactly); null with ERROR_PROC_NOT_FOUND otherwise.
+// "VerQueryValueA" (names compared exactly); a loaded library its exported symbols. Null with
+// ERROR_PROC_NOT_FOUND otherwise.
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 

@@ -32,6 +32,13 @@ LPSTR GetCommandLineA();
 // call returns.
 void ExitProcess(UINT exitCode);
 
+// There is no per-process file-handle limit to raise; answers the count asked for.
+UINT SetHandleCount(UINT count);
+
+constexpr UINT HELP_QUIT = 0x0002;
+// There is no help viewer: every command, HELP_QUIT included, does nothing and succeeds.
+BOOL WinHelpA(HWND hwnd, LPCSTR helpFile, UINT command, ULONG_PTR data);
+
 namespace plat {
 // The one instance handle the whole layer gives the program. Never null.
 HINSTANCE ProgramInstance();

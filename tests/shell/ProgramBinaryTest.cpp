@@ -1,6 +1,8 @@
 // The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
 // exit codes, and the program directory found from the binary itself when it is started through a
-// link in another folder. Each run gets a lock folder of its own, so runs never meet.
+// link in another folder. Each run gets a lock folder of its own, so runs never meet; runs that
+// start the title use a copy of the binary in a folder that holds a title it can start on.
+#include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -105,12 +107,20 @@ protected:
     {
         if (!*TorvoBinary)
             GTEST_SKIP() << "the build did not say where the torvo binary is";
+        m_Scratch.MakeFolder("program");
+        m_Program = m_Scratch.At("program/torvo");
+        std::filesystem::copy_file(TorvoBinary, m_Program);
+        std::ofstream(m_Scratch.At("program/3D Vexalith.ini")) << "[Directory]\nLogErrors=1\n";
+        if (!zq::test::PutStartableTitle(m_Scratch.At("program")))
+            GTEST_SKIP() << "the build did not say where the 3D module is";
     }
 
     RunResult RunTorvo(const std::vector<std::string>& arguments)
     {
-        return RunProgram(TorvoBinary, TorvoBinary, arguments, m_Scratch, m_Scratch.Path());
+        return RunProgram(m_Program, m_Program, arguments, m_Scratch, m_Scratch.Path());
     }
+
+    std::string m_Program;
 
     zq::test::TempDirectory m_Scratch;
 };

@@ -1,15 +1,21 @@
-// The program's own application object end to end: start-up opens the frame window, the loop
-// runs, and closing the frame window ends the process with code 0.
+// The program's own application object end to end on a title it can start on: start-up opens the
+// frame window, the loop runs, and closing the frame window ends the process with code 0.
 #include "engine/ZQCEngine.h"
+#include "engine/TypeRegistry.h"
+#include "foundation/LowMemory.h"
 #include "platform/core/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "shell/ZQCApp.h"
 #include "shell/ZQCWindowClass.h"
 #include "shell/ZQCWindowHandle.h"
+#include "tests/support/ProgramFolder.h"
+#include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -30,19 +36,32 @@ protected:
         ResetWindowClassRegistrationForTests();
         zq::ResetMessageLoopForTests();
     }
+    // The program folder with the title, made after any restart of the layer, which keeps the
+    // drive map.
+    void PutTitle()
+    {
+        m_Folder.emplace();
+        m_Folder->Write("3D Vexalith.ini", "[Directory]\nLogErrors=1\n");
+        if (!zq::test::PutStartableTitle(m_Folder->Host("")))
+            GTEST_SKIP() << "the build did not say where the 3D module is";
+    }
     void TearDown() override
     {
         GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
         if (GetApp() != nullptr)
             GetApp()->SetFrameWindow(nullptr);
+        FreeTypeTables();
+        zq::ResetLowMemoryForTesting();
     }
 
     zq::test::TempDirectory m_Locks;
+    std::optional<zq::test::ProgramFolder> m_Folder;
 };
 
 TEST_F(ProgramRun, ClosingTheFrameWindowEndsTheLoopWithCodeZero)
 {
     ASSERT_NE(GetApp(), nullptr);
+    PutTitle();
     s_FrameSeenByTimer = nullptr;
     ASSERT_NE(SetTimer(nullptr, 0, 50, CloseTheFrame), 0u);
 
@@ -62,10 +81,12 @@ TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitle)
     options.clock = plat::ClockKind::Virtual;
     options.quitAfterMs = 200;
     ASSERT_TRUE(plat::Initialise(options));
+    PutTitle();
 
     char commandLine[] = "";
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), 0);
-    HWND frame = GetMainWindow();
+    // The engine has gone with the exit path; the frame window is found as a second copy finds it.
+    HWND frame = FindWindowA("ZQTorvo", "3D Vexaworld");
     ASSERT_NE(frame, nullptr);
     char className[32] {};
     GetClassNameA(frame, className, sizeof className);

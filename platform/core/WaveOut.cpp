@@ -1,0 +1,247 @@
+// The wave output device. It plays nothing aloud: each queued buffer takes the time its bytes last
+// at the format's byte rate, on the layer's clock, and comes back with WHDR_DONE and MM_WOM_DONE
+// when that time has passed. Buffers play one after another in the order they were written.
+#include "platform/win32/Wave.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/Handles.h"
+#include "platform/core/LayerState.h"
+#include "platform/core/WaveOut.h"
+#include "platform/win32/User.h"
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace plat {
+
+struct WaveOutState {
+    struct Queued {
+        WAVEHDR* header;
+        std::uint32_t due;
+    };
+    struct Device {
+        HWAVEOUT handle;
+        HWND window;
+        DWORD bytesPerSecond;
+        std::deque<Queued> queue;
+    };
+    std::vector<Device> devices;
+    std::deque<MMRESULT> scriptedOpenResults;
+};
+
+void StateDeleter::operator()(WaveOutState* state) const { delete state; }
+
+StatePtr<WaveOutState> MakeWaveOutState() { return StatePtr<WaveOutState>(new WaveOutState); }
+
+namespace {
+
+WaveOutState& Waves() { return *Layer().waveOut; }
+
+WaveOutState::Device* FindDevice(HWAVEOUT handle)
+{
+    if (handle == nullptr)
+        return nullptr;
+    for (WaveOutState::Device& device : Waves().devices)
+        if (device.handle == handle)
+            return &device;
+    return nullptr;
+}
+
+bool IsSupportedRate(DWORD rate)
+{
+    return rate >= 8000 && rate <= 48000;
+}
+
+bool IsSupportedFormat(const WAVEFORMATEX& format)
+{
+    if (format.nChannels < 1 || format.nChannels > 2 || !IsSupportedRate(format.nSamplesPerSec))
+        return false;
+    if (format.wFormatTag == WAVE_FORMAT_PCM) {
+        if (format.wBitsPerSample != 8 && format.wBitsPerSample != 16)
+            return false;
+        const DWORD blockAlign = format.nChannels * format.wBitsPerSample / 8u;
+        return format.nBlockAlign == blockAlign && format.nAvgBytesPerSec == format.nSamplesPerSec * blockAlign;
+    }
+    if (format.wFormatTag == WAVE_FORMAT_ADPCM) {
+        // The extension (samples per block and the coefficient table) must be there to decode.
+        constexpr WORD extensionBytes = 4 + 7 * 4;
+        if (format.wBitsPerSample != 4 || format.nBlockAlign == 0 || format.nAvgBytesPerSec == 0 || format.cbSize < extensionBytes)
+            return false;
+        const auto& adpcm = reinterpret_cast<const ADPCMWAVEFORMAT&>(format);
+        return adpcm.wSamplesPerBlock != 0 && adpcm.wNumCoef >= 7;
+    }
+    return false;
+}
+
+// How long the buffer plays, rounded up to whole milliseconds.
+std::uint32_t PlayTime(const WaveOutState::Device& device, DWORD bytes)
+{
+    const std::uint64_t scaled = static_cast<std::uint64_t>(bytes) * 1000u + device.bytesPerSecond - 1;
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(scaled / device.bytesPerSecond, 0x7FFFFFFF));
+}
+
+void Notify(const WaveOutState::Device& device, UINT message, LPARAM lParam)
+{
+    if (device.window != nullptr)
+        PostMessageA(device.window, message, reinterpret_cast<WPARAM>(device.handle), lParam);
+}
+
+void ReturnBuffer(const WaveOutState::Device& device, WAVEHDR* header)
+{
+    header->dwFlags = (header->dwFlags & ~WHDR_INQUEUE) | WHDR_DONE;
+    Notify(device, MM_WOM_DONE, reinterpret_cast<LPARAM>(header));
+}
+
+bool IsHeaderArgumentValid(const WAVEHDR* header, UINT size)
+{
+    return header != nullptr && size >= sizeof(WAVEHDR);
+}
+
+}
+
+void PostDueWaveNotices()
+{
+    const std::uint32_t now = ClockNow();
+    for (WaveOutState::Device& device : Waves().devices) {
+        while (!device.queue.empty() && IsClockAtOrAfter(now, device.queue.front().due)) {
+            WAVEHDR* header = device.queue.front().header;
+            device.queue.pop_front();
+            ReturnBuffer(device, header);
+        }
+    }
+}
+
+bool NextWaveDeadline(std::uint32_t& deadline)
+{
+    bool found = false;
+    for (const WaveOutState::Device& device : Waves().devices) {
+        if (device.queue.empty())
+            continue;
+        const std::uint32_t due = device.queue.front().due;
+        if (!found || IsClockAtOrAfter(deadline, due)) {
+            deadline = due;
+            found = true;
+        }
+    }
+    return found;
+}
+
+void ScriptWaveOutOpenResults(std::initializer_list<MMRESULT> results)
+{
+    std::deque<MMRESULT>& scripted = Waves().scriptedOpenResults;
+    if (results.size() == 0)
+        scripted.clear();
+    scripted.insert(scripted.end(), results.begin(), results.end());
+}
+
+}
+
+UINT waveOutGetNumDevs()
+{
+    return 1;
+}
+
+MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* format, DWORD_PTR callback,
+    DWORD_PTR, DWORD flags)
+{
+    std::deque<MMRESULT>& scripted = plat::Waves().scriptedOpenResults;
+    if (!scripted.empty()) {
+        const MMRESULT result = scripted.front();
+        scripted.pop_front();
+        if (result != MMSYSERR_NOERROR)
+            return result;
+    }
+    if (deviceId != WAVE_MAPPER && deviceId != 0)
+        return MMSYSERR_BADDEVICEID;
+    if (format == nullptr)
+        return MMSYSERR_INVALPARAM;
+    const DWORD callbackType = flags & CALLBACK_TYPEMASK;
+    if (callbackType != CALLBACK_NULL && callbackType != CALLBACK_WINDOW)
+        return MMSYSERR_INVALFLAG;
+    HWND window = callbackType == CALLBACK_WINDOW ? reinterpret_cast<HWND>(callback) : nullptr;
+    if (callbackType == CALLBACK_WINDOW && window != nullptr && !IsWindow(window))
+        return MMSYSERR_INVALPARAM;
+    if (!plat::IsSupportedFormat(*format))
+        return WAVERR_BADFORMAT;
+    if ((flags & WAVE_FORMAT_QUERY) != 0)
+        return MMSYSERR_NOERROR;
+    if (device == nullptr)
+        return MMSYSERR_INVALPARAM;
+
+    const auto handle = plat::NewHandle<HWAVEOUT>(plat::HandleKind::Multimedia);
+    if (handle == nullptr)
+        return MMSYSERR_NOMEM;
+    plat::Waves().devices.push_back({ handle, window, format->nAvgBytesPerSec, {} });
+    *device = handle;
+    plat::Notify(plat::Waves().devices.back(), MM_WOM_OPEN, 0);
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutClose(HWAVEOUT handle)
+{
+    plat::WaveOutState::Device* device = plat::FindDevice(handle);
+    if (device == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    if (!device->queue.empty())
+        return WAVERR_STILLPLAYING;
+    plat::Notify(*device, MM_WOM_CLOSE, 0);
+    std::vector<plat::WaveOutState::Device>& devices = plat::Waves().devices;
+    devices.erase(devices.begin() + (device - devices.data()));
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutPrepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
+{
+    if (plat::FindDevice(handle) == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    if (!plat::IsHeaderArgumentValid(header, size) || header->lpData == nullptr)
+        return MMSYSERR_INVALPARAM;
+    header->dwFlags |= WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutUnprepareHeader(HWAVEOUT handle, LPWAVEHDR header, UINT size)
+{
+    if (plat::FindDevice(handle) == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    if (!plat::IsHeaderArgumentValid(header, size))
+        return MMSYSERR_INVALPARAM;
+    if ((header->dwFlags & WHDR_INQUEUE) != 0)
+        return WAVERR_STILLPLAYING;
+    header->dwFlags &= ~WHDR_PREPARED;
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size)
+{
+    plat::WaveOutState::Device* device = plat::FindDevice(handle);
+    if (device == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    if (!plat::IsHeaderArgumentValid(header, size))
+        return MMSYSERR_INVALPARAM;
+    if ((header->dwFlags & WHDR_PREPARED) == 0)
+        return WAVERR_UNPREPARED;
+    if ((header->dwFlags & WHDR_INQUEUE) != 0)
+        return WAVERR_STILLPLAYING;
+    const std::uint32_t now = plat::ClockNow();
+    std::uint32_t start = now;
+    if (!device->queue.empty() && plat::IsClockAtOrAfter(device->queue.back().due, now))
+        start = device->queue.back().due;
+    header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
+    device->queue.push_back({ header, start + plat::PlayTime(*device, header->dwBufferLength) });
+    return MMSYSERR_NOERROR;
+}
+
+MMRESULT waveOutReset(HWAVEOUT handle)
+{
+    plat::WaveOutState::Device* device = plat::FindDevice(handle);
+    if (device == nullptr)
+        return MMSYSERR_INVALHANDLE;
+    while (!device->queue.empty()) {
+        WAVEHDR* header = device->queue.front().header;
+        device->queue.pop_front();
+        plat::ReturnBuffer(*device, header);
+    }
+    return MMSYSERR_NOERROR;
+}

@@ -1,0 +1,68 @@
+// A title the whole program can start on: a page store of one base page whose head matches the
+// program's language and version, and the 3D module's stand-in beside the program file.
+#pragma once
+
+#include "engine/TypeRegistry.h"
+#include "foundation/Language.h"
+#include "foundation/ZQCVersionInfo.h"
+#include "tests/support/StoreWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace zq::test {
+
+#ifdef ZQ_3D_MODULE
+inline constexpr const char* Built3DModule = ZQ_3D_MODULE;
+#else
+inline constexpr const char* Built3DModule = "";
+#endif
+
+// The store's head as the program checks it: the language chosen from the version block (no
+// Country setting) and the short version. Selects that language in this process too.
+inline PageStoreSpec StoreHeadOfProgram()
+{
+    LoadVersionInfo();
+    SelectLanguage();
+    PageStoreSpec spec;
+    const char* language = GetLanguageCode();
+    spec.country = language != nullptr ? language : "";
+    spec.version = GetShortVersion();
+    return spec;
+}
+
+// The store bytes: the start page 0 is a base page of 600 x 400 without panels.
+inline std::vector<std::uint8_t> StartableStore()
+{
+    PageStoreSpec spec = StoreHeadOfProgram();
+    spec.names = { "home" };
+    TemplateLibrarySpec library;
+    library.width = 600;
+    library.height = 400;
+    library.startPages = { 0 };
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7 } };
+    spec.templateBlock = WriteTemplateLibrary(library);
+    BigEndianBytes record;
+    record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    spec.records = { record.Get() };
+    return WritePageStore(spec);
+}
+
+// Writes the store as "3D Vexalith.png" into the folder and copies the 3D module's stand-in there;
+// false when the build did not say where the module is.
+inline bool PutStartableTitle(const std::filesystem::path& folder)
+{
+    const std::vector<std::uint8_t> bytes = StartableStore();
+    std::ofstream(folder / "3D Vexalith.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (*Built3DModule == '\0')
+        return false;
+    std::filesystem::copy_file(Built3DModule, folder / std::filesystem::path(Built3DModule).filename(),
+        std::filesystem::copy_options::overwrite_existing);
+    return true;
+}
+
+}
