@@ -25,6 +25,7 @@ LayerState::LayerState()
     , input(MakeInputState())
     , caret(MakeCaretState())
     , cursor(MakeCursorState())
+    , dialogs(MakeDialogState())
 {
 }
 

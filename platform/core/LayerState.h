@@ -27,6 +27,7 @@ struct MessageQueueState;
 struct InputState;
 struct CaretState;
 struct CursorState;
+struct DialogState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -49,6 +50,7 @@ struct StateDeleter {
     void operator()(InputState* state) const;
     void operator()(CaretState* state) const;
     void operator()(CursorState* state) const;
+    void operator()(DialogState* state) const;
 };
 
 template<typename T>
@@ -74,6 +76,7 @@ StatePtr<MessageQueueState> MakeMessageQueueState();
 StatePtr<InputState> MakeInputState();
 StatePtr<CaretState> MakeCaretState();
 StatePtr<CursorState> MakeCursorState();
+StatePtr<DialogState> MakeDialogState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -97,6 +100,7 @@ struct LayerState {
     StatePtr<InputState> input;
     StatePtr<CaretState> caret;
     StatePtr<CursorState> cursor;
+    StatePtr<DialogState> dialogs;
     std::unique_ptr<Backend> backend;
 
     LayerState();
