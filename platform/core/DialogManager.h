@@ -48,6 +48,9 @@ bool InitialiseDialog(HWND dialog, LPARAM param);
 // message loop. Answers the result of EndDialog, or -1 when the dialog went away without one. A
 // dialog that ended during WM_INITDIALOG goes at once.
 INT_PTR RunModalDialog(HWND dialog, HWND owner, const std::function<void(HWND)>& script);
+// The answer a dialog gets from the dialog script: the first queued entry for its name, then
+// IDCANCEL (through the dialog procedure, then EndDialog) if it is still open.
+void AnswerDialogFromScript(HWND dialog, const std::string& name);
 // Handles the messages waiting in the queue while the dialog stays open, as its loop would.
 void PumpDialogMessages(HWND dialog);
 // True when the dialog ended or went away.
@@ -59,6 +62,10 @@ bool DialogsAnswerUnattended();
 SIZE DialogBaseUnits(HWND dialog);
 // The default font of dialogs built in code (message boxes, the printer set-up box).
 HFONT DefaultDialogFont();
+
+// The error CommDlgExtendedError reports, shared by the common dialogs.
+void SetCommonDialogError(DWORD error);
+DWORD CommonDialogError();
 
 // The control classes' window procedures.
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

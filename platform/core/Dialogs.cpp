@@ -43,6 +43,8 @@ struct DialogState {
     DialogRecord pending;
     HFONT defaultFont = nullptr;
     HBRUSH colourBrushes[32] {};
+    // What CommDlgExtendedError reports.
+    DWORD commonDialogError = 0;
 };
 
 void StateDeleter::operator()(DialogState* state) const { delete state; }
@@ -212,8 +214,9 @@ void RunAction(HWND dialog, const DialogAction& action)
     }
 }
 
-// The answer a dialog gets on a run with a script: its queued actions, then Cancel.
-void AnswerFromScript(HWND dialog, const std::string& name)
+}
+
+void AnswerDialogFromScript(HWND dialog, const std::string& name)
 {
     std::vector<DialogAction> actions;
     const bool scripted = TakeScriptedDialog(name, actions);
@@ -232,6 +235,8 @@ void AnswerFromScript(HWND dialog, const std::string& name)
     if (!DialogHasEnded(dialog))
         EndDialog(dialog, IDCANCEL);
 }
+
+namespace {
 
 LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -283,6 +288,10 @@ HFONT DefaultDialogFont()
         state.defaultFont = CreateDialogFont("MS Sans Serif", 8, FW_NORMAL, false);
     return state.defaultFont;
 }
+
+void SetCommonDialogError(DWORD error) { State().commonDialogError = error; }
+
+DWORD CommonDialogError() { return State().commonDialogError; }
 
 bool DialogsAnswerUnattended()
 {
@@ -710,7 +719,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
         return -1;
     std::function<void(HWND)> script;
     if (plat::DialogsAnswerUnattended() || plat::HasScriptedDialog(name))
-        script = [name](HWND d) { plat::AnswerFromScript(d, name); };
+        script = [name](HWND d) { plat::AnswerDialogFromScript(d, name); };
     return plat::RunModalDialog(hwnd, owner, script);
 }
 

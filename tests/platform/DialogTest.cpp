@@ -6,7 +6,9 @@
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/Printing.h"
 #include "platform/win32/Resources.h"
 #include "platform/core/WindowInput.h"
 #include "resources/ProgramResources.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -446,6 +449,94 @@ TEST_F(DialogTest, MessageBoxIsDrawnWithItsButtonsBeforeItIsAnswered)
     EXPECT_EQ(shown[0].answer, IDNO);
     // Message boxes keep their own record, not the dialog log.
     EXPECT_TRUE(plat::TakeShownDialogs().empty());
+}
+
+TEST_F(DialogTest, EditBoxTypesWithinItsLimitAndKeepsTheSelection)
+{
+    HWND dialog = CreateDialogParamA(nullptr, MAKEINTRESOURCEA(200), nullptr, RecordingDialogProc, 0);
+    ASSERT_NE(dialog, nullptr);
+    HWND edit = GetDlgItem(dialog, EditItem);
+    auto text = [&] {
+        char buffer[64] = "";
+        GetWindowTextA(edit, buffer, sizeof buffer);
+        return std::string(buffer);
+    };
+    auto type = [&](const char* keys) {
+        for (const char* c = keys; *c != '\0'; ++c)
+            SendMessageA(edit, WM_CHAR, static_cast<unsigned char>(*c), 0);
+    };
+    auto selection = [&] {
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return std::pair<DWORD, DWORD>(start, end);
+    };
+    SetWindowTextA(edit, "hello");
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 0)));
+    // Selecting all and typing replaces the text; backspace takes the character before the caret.
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 5)));
+    type("abc\b");
+    EXPECT_EQ(text(), "ab");
+    // A selection from the end backwards still reports start before end.
+    SendMessageA(edit, EM_SETSEL, 2, 0);
+    EXPECT_EQ(selection(), (std::pair<DWORD, DWORD>(0, 2)));
+    SendMessageA(edit, EM_SETSEL, 2, 2);
+    // The limit holds for typing and EM_REPLACESEL, and the parent hears of it.
+    SendMessageA(edit, EM_LIMITTEXT, 4, 0);
+    s_Messages.clear();
+    type("xyz");
+    EXPECT_EQ(text(), "abxy");
+    SendMessageA(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("more"));
+    EXPECT_EQ(text(), "abxy");
+    bool heardLimit = false;
+    for (const Seen& seen : s_Messages)
+        heardLimit = heardLimit || (seen.message == WM_COMMAND && seen.wParam == MAKEWPARAM(EditItem, EN_MAXTEXT));
+    EXPECT_TRUE(heardLimit);
+    EXPECT_EQ(GetWindowTextLengthA(edit), 4);
+    // GetDlgItemInt reads a number and tells a text that is none.
+    SetDlgItemInt(dialog, EditItem, static_cast<UINT>(-42), TRUE);
+    BOOL translated = FALSE;
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog, EditItem, &translated, TRUE)), -42);
+    EXPECT_TRUE(translated);
+    SetDlgItemTextA(dialog, EditItem, "12x");
+    EXPECT_EQ(GetDlgItemInt(dialog, EditItem, &translated, FALSE), 0u);
+    EXPECT_FALSE(translated);
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogTest, PrinterSetUpOffersTheDefaultPrinter)
+{
+    PRINTDLGA setup {};
+    setup.lStructSize = sizeof setup;
+    setup.Flags = PD_PRINTSETUP;
+    // Unanswered: cancelled, which is no error.
+    EXPECT_FALSE(PrintDlgA(&setup));
+    EXPECT_EQ(CommDlgExtendedError(), 0u);
+    EXPECT_EQ(setup.hDevNames, nullptr);
+    plat::ScriptDialog({ plat::DialogAction::Press(IDOK) }, "PrintSetup");
+    ASSERT_TRUE(PrintDlgA(&setup));
+    ASSERT_NE(setup.hDevNames, nullptr);
+    const auto* names = static_cast<const char*>(GlobalLock(setup.hDevNames));
+    DEVNAMES header {};
+    std::memcpy(&header, names, sizeof header);
+    EXPECT_STREQ(names + header.wDeviceOffset, "Default printer");
+    GlobalUnlock(setup.hDevNames);
+    const std::vector<plat::ShownDialog> shown = plat::TakeShownDialogs();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].name, "PrintSetup");
+    EXPECT_EQ(shown[1].result, IDOK);
+    // The default printer without a dialog replaces the blocks the record held.
+    setup.Flags = PD_RETURNDEFAULT;
+    ASSERT_TRUE(PrintDlgA(&setup));
+    EXPECT_TRUE(plat::TakeShownDialogs().empty());
+    setup.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
+    EXPECT_FALSE(PrintDlgA(&setup));
+    EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEFAULTPRN);
+    GlobalFree(setup.hDevMode);
+    GlobalFree(setup.hDevNames);
+    setup.lStructSize = 3;
+    EXPECT_FALSE(PrintDlgA(&setup));
+    EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);
 }
 
 }
