@@ -28,6 +28,8 @@ T* TrackControlData(HWND hwnd, UINT message)
     return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
 }
 
+inline DWORD ControlStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
 // The brush and DC colours the parent chooses for a control (WM_CTLCOLOR...), or the defaults.
 HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage);
 

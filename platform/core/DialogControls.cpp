@@ -58,8 +58,6 @@ struct ButtonData {
     bool focused = false;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-
 void PaintStatic(HWND hwnd, const StaticData& data)
 {
     PAINTSTRUCT paint {};
@@ -70,7 +68,7 @@ void PaintStatic(HWND hwnd, const StaticData& data)
     GetClientRect(hwnd, &rc);
     HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLORSTATIC);
     FillRect(hdc, &rc, brush);
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     const DWORD type = style & SS_TYPEMASK;
     if (type == SS_ICON) {
         if (data.icon != nullptr)
@@ -128,7 +126,7 @@ void PaintButton(HWND hwnd, const ButtonData& data)
         return;
     RECT rc {};
     GetClientRect(hwnd, &rc);
-    const DWORD type = StyleOf(hwnd) & BS_TYPEMASK;
+    const DWORD type = ControlStyle(hwnd) & BS_TYPEMASK;
     HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLORBTN);
     HGDIOBJ old = SelectObject(hdc, FontOrSystem(data.font));
     char text[256] = "";
@@ -183,7 +181,7 @@ void Click(HWND hwnd)
     ButtonData* data = ControlDataOf<ButtonData>(hwnd);
     if (data == nullptr)
         return;
-    if ((StyleOf(hwnd) & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+    if ((ControlStyle(hwnd) & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
         data->check = data->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
         InvalidateRect(hwnd, nullptr, FALSE);
     }
@@ -217,7 +215,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         HICON old = data->icon;
         data->icon = reinterpret_cast<HICON>(wParam);
         // An icon control takes the icon's size.
-        if ((StyleOf(hwnd) & SS_TYPEMASK) == SS_ICON && data->icon != nullptr)
+        if ((ControlStyle(hwnd) & SS_TYPEMASK) == SS_ICON && data->icon != nullptr)
             SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         InvalidateRect(hwnd, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
@@ -249,7 +247,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     ButtonData* data = TrackControlData<ButtonData>(hwnd, message);
     if (data == nullptr)
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    const DWORD type = StyleOf(hwnd) & BS_TYPEMASK;
+    const DWORD type = ControlStyle(hwnd) & BS_TYPEMASK;
     const bool isGroup = type == BS_GROUPBOX;
     switch (message) {
     case WM_SETFONT:
@@ -268,7 +266,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
         return DLGC_BUTTON;
     case BM_SETSTYLE:
-        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((StyleOf(hwnd) & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
+        SetWindowLongA(hwnd, GWL_STYLE, static_cast<LONG>((ControlStyle(hwnd) & ~BS_TYPEMASK) | (wParam & BS_TYPEMASK)));
         if (lParam != 0)
             InvalidateRect(hwnd, nullptr, FALSE);
         return 0;

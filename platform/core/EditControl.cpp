@@ -23,11 +23,9 @@ struct EditData {
     bool focused = false;
 };
 
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
-
 std::string Shown(HWND hwnd, const EditData& data)
 {
-    return (StyleOf(hwnd) & ES_PASSWORD) != 0 ? std::string(data.text.size(), '*') : data.text;
+    return (ControlStyle(hwnd) & ES_PASSWORD) != 0 ? std::string(data.text.size(), '*') : data.text;
 }
 
 // Widths of the shown text's first n characters, for n = 0 to its length.
@@ -86,7 +84,7 @@ int SelEnd(const EditData& data) { return std::max(data.caret, data.anchor); }
 // parent hears EN_MAXTEXT when the limit cut the text.
 bool ReplaceSelection(HWND hwnd, EditData& data, std::string text)
 {
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     for (char& c : text) {
         if ((style & ES_UPPERCASE) != 0 && c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
@@ -128,10 +126,10 @@ void PaintEdit(HWND hwnd, const EditData& data)
         return;
     RECT rc {};
     GetClientRect(hwnd, &rc);
-    const bool readOnly = (StyleOf(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
+    const bool readOnly = (ControlStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
     HBRUSH brush = ControlBrush(hwnd, hdc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(hdc, &rc, brush);
-    if ((StyleOf(hwnd) & WS_BORDER) != 0 || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0)
+    if ((ControlStyle(hwnd) & WS_BORDER) != 0 || (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) != 0)
         DrawEdge3d(hdc, rc, Edge::Sunken);
     HGDIOBJ old = SelectObject(hdc, FontOrSystem(data.font));
     const RECT area { rc.left + Inset - 1, rc.top + 2, rc.right - Inset + 1, rc.bottom - 2 };
@@ -232,7 +230,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETLIMITTEXT:
         return data->limit;
     case WM_CHAR: {
-        if ((StyleOf(hwnd) & ES_READONLY) != 0)
+        if ((ControlStyle(hwnd) & ES_READONLY) != 0)
             return 0;
         const unsigned char c = static_cast<unsigned char>(wParam);
         bool changed = false;
@@ -241,7 +239,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 data->anchor = data->caret - 1;
             changed = ReplaceSelection(hwnd, *data, "");
         } else if (c >= 0x20 && c != 0x7F) {
-            if ((StyleOf(hwnd) & ES_NUMBER) != 0 && (c < '0' || c > '9'))
+            if ((ControlStyle(hwnd) & ES_NUMBER) != 0 && (c < '0' || c > '9'))
                 return 0;
             changed = ReplaceSelection(hwnd, *data, std::string(1, static_cast<char>(c)));
         }
@@ -257,7 +255,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         case VK_HOME: MoveCaret(hwnd, *data, 0, shift); break;
         case VK_END: MoveCaret(hwnd, *data, static_cast<int>(data->text.size()), shift); break;
         case VK_DELETE:
-            if ((StyleOf(hwnd) & ES_READONLY) != 0)
+            if ((ControlStyle(hwnd) & ES_READONLY) != 0)
                 break;
             if (SelEnd(*data) == SelStart(*data))
                 data->anchor = std::min(data->caret + 1, static_cast<int>(data->text.size()));

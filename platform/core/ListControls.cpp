@@ -87,6 +87,13 @@ struct ListModel {
         return LB_ERR;
     }
 
+    // The entry after the selection that starts with the typed character.
+    LRESULT FindTyped(WPARAM character) const
+    {
+        const char typed[2] = { static_cast<char>(character), '\0' };
+        return hasStrings ? Find(selected, typed, false) : LB_ERR;
+    }
+
     LRESULT GetText(LRESULT index, LPARAM buffer) const
     {
         if (!Valid(index))
@@ -159,6 +166,21 @@ LRESULT AddDirectoryListing(ListModel& model, UINT attributes, LPCSTR pattern)
     return last;
 }
 
+// The entry a navigation key moves the selection to in a list of count entries showing page of
+// them; -1 for a key that does not move it.
+int KeyedIndex(WPARAM key, int index, int count, int page)
+{
+    switch (key) {
+    case VK_UP: return std::max(0, index - 1);
+    case VK_DOWN: return std::min(count - 1, index + 1);
+    case VK_PRIOR: return std::max(0, index - page + 1);
+    case VK_NEXT: return std::min(count - 1, std::max(0, index) + page - 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    default: return -1;
+    }
+}
+
 struct ListBoxData {
     HFONT font = nullptr;
     ListModel model;
@@ -167,8 +189,6 @@ struct ListBoxData {
     bool redraw = true;
     bool focused = false;
 };
-
-DWORD StyleOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
 bool IsOwnerDrawn(DWORD style) { return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) != 0; }
 
@@ -297,7 +317,7 @@ void PaintList(HWND hwnd, HWND notify, UINT controlType, const ListModel& model,
     GetClientRect(hwnd, &rc);
     HBRUSH brush = ControlBrush(notify, hdc, WM_CTLCOLORLISTBOX);
     FillRect(hdc, &rc, brush);
-    const DWORD style = StyleOf(notify);
+    const DWORD style = ControlStyle(notify);
     if (border)
         DrawEdge3d(hdc, rc, Edge::Sunken);
     const ListLayout layout = LayOutList(hwnd, itemHeight, model.Count(), border, (style & WS_VSCROLL) != 0 || controlType == ODT_COMBOBOX);
@@ -328,7 +348,7 @@ void Repaint(HWND hwnd, const ListBoxData& data)
 
 ListLayout ListBoxLayout(HWND hwnd, const ListBoxData& data)
 {
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     return LayOutList(hwnd, data.itemHeight, data.model.Count(), (style & WS_BORDER) != 0, (style & WS_VSCROLL) != 0);
 }
 
@@ -342,7 +362,7 @@ void UserSelect(HWND hwnd, ListBoxData& data, int index)
     const bool changed = data.model.selected != index;
     data.model.selected = index;
     Repaint(hwnd, data);
-    if (changed && (StyleOf(hwnd) & LBS_NOTIFY) != 0)
+    if (changed && (ControlStyle(hwnd) & LBS_NOTIFY) != 0)
         NotifyParent(hwnd, LBN_SELCHANGE);
 }
 
@@ -416,7 +436,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     ListBoxData* data = TrackControlData<ListBoxData>(hwnd, message);
     if (data == nullptr)
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     switch (message) {
     case WM_CREATE: {
         data->model.sorted = (style & LBS_SORT) != 0;
@@ -508,23 +528,13 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         const int count = data->model.Count();
         if (count == 0)
             return 0;
-        const int visible = ListBoxLayout(hwnd, *data).visible;
-        int index = data->model.selected;
-        switch (wParam) {
-        case VK_UP: index = std::max(0, index - 1); break;
-        case VK_DOWN: index = std::min(count - 1, index + 1); break;
-        case VK_PRIOR: index = std::max(0, index - visible + 1); break;
-        case VK_NEXT: index = std::min(count - 1, std::max(0, index) + visible - 1); break;
-        case VK_HOME: index = 0; break;
-        case VK_END: index = count - 1; break;
-        default: return 0;
-        }
-        UserSelect(hwnd, *data, index);
+        const int index = KeyedIndex(wParam, data->model.selected, count, ListBoxLayout(hwnd, *data).visible);
+        if (index >= 0)
+            UserSelect(hwnd, *data, index);
         return 0;
     }
     case WM_CHAR: {
-        const char typed[2] = { static_cast<char>(wParam), '\0' };
-        const LRESULT index = data->model.hasStrings ? data->model.Find(data->model.selected, typed, false) : LB_ERR;
+        const LRESULT index = data->model.FindTyped(wParam);
         if (index >= 0)
             UserSelect(hwnd, *data, static_cast<int>(index));
         return 0;
@@ -690,7 +700,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     ComboData* data = TrackControlData<ComboData>(hwnd, message);
     if (data == nullptr)
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    const DWORD style = StyleOf(hwnd);
+    const DWORD style = ControlStyle(hwnd);
     const bool ownerDrawn = (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
     switch (message) {
     case WM_CREATE: {
@@ -794,22 +804,15 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         if (count == 0)
             return 0;
-        int index = data->model.selected;
-        switch (wParam) {
-        case VK_UP:
-        case VK_LEFT: index = std::max(0, index - 1); break;
-        case VK_DOWN:
-        case VK_RIGHT: index = std::min(count - 1, index + 1); break;
-        case VK_HOME: index = 0; break;
-        case VK_END: index = count - 1; break;
-        default: return 0;
-        }
-        ComboUserSelect(hwnd, *data, index);
+        // Left and right step through a closed combo box as up and down do.
+        const WPARAM key = wParam == VK_LEFT ? VK_UP : wParam == VK_RIGHT ? VK_DOWN : wParam;
+        const int index = KeyedIndex(key, data->model.selected, count, 1);
+        if (index >= 0)
+            ComboUserSelect(hwnd, *data, index);
         return 0;
     }
     case WM_CHAR: {
-        const char typed[2] = { static_cast<char>(wParam), '\0' };
-        const LRESULT index = data->model.hasStrings ? data->model.Find(data->model.selected, typed, false) : CB_ERR;
+        const LRESULT index = data->model.FindTyped(wParam);
         if (index >= 0)
             ComboUserSelect(hwnd, *data, static_cast<int>(index));
         return 0;
