@@ -32,6 +32,20 @@ constexpr unsigned EyeCursor = 1016;
 constexpr unsigned OpenHandCursor = 1017;
 constexpr unsigned PickCursor = 1018;
 
+// Dialogs, and the items their procedures address.
+constexpr unsigned AboutDialog = 3011;
+constexpr unsigned AboutTextItem = 6001;
+constexpr unsigned DriveDirDialog = 1010;
+constexpr unsigned NewDriveDialog = 1107;
+constexpr unsigned DriveComboItem = 1100;
+constexpr unsigned DirectoryListItem = 1101;
+constexpr unsigned ScratchListItem = 1102;
+constexpr unsigned BrowserConfirmDialog = 2750;
+constexpr unsigned BrowserLocateDialog = 2751;
+constexpr unsigned BrowserTextItem = 2752;
+// The print progress box is the dialog named "PrintDLG".
+constexpr unsigned PrintProgressItem = 1100;
+
 // The start palette (custom type "PALETTE").
 constexpr unsigned StartPalette = 1907;
 

@@ -3,6 +3,7 @@
 // GetFileTitleA and the extended error of the last dialog.
 #include "platform/win32/CommonDialogs.h"
 
+#include "platform/core/DialogManager.h"
 #include "platform/core/DialogScript.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/LayerState.h"
@@ -16,17 +17,8 @@
 
 namespace plat {
 
-// The extended error of the last common dialog of this run.
-struct CommonDialogState {
-    DWORD extendedError = 0;
-};
-
-void StateDeleter::operator()(CommonDialogState* state) const { delete state; }
-StatePtr<CommonDialogState> MakeCommonDialogState() { return StatePtr<CommonDialogState>(new CommonDialogState); }
 
 namespace {
-
-CommonDialogState& State() { return *Layer().commonDialogs; }
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -136,7 +128,7 @@ bool Accepts(const OPENFILENAMEA& ofn, bool save, const char* title, const std::
 
 BOOL FailDialog(DWORD error, const char* call, const char* why)
 {
-    State().extendedError = error;
+    SetCommonDialogError(error);
     Log("%s: %s", call, why);
     return FALSE;
 }
@@ -174,7 +166,7 @@ bool WriteChoice(OPENFILENAMEA& ofn, const std::string& path, const char* call)
 
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
 {
-    State().extendedError = 0;
+    SetCommonDialogError(0);
     if (ofn == nullptr)
         return FailDialog(CDERR_INITIALIZATION, call, "no dialog description");
     if (ofn->lStructSize != sizeof(OPENFILENAMEA))
@@ -236,7 +228,6 @@ BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn) { return plat::RunFileDialog(ofn, fal
 
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn) { return plat::RunFileDialog(ofn, true, "GetSaveFileNameA"); }
 
-DWORD CommDlgExtendedError() { return plat::State().extendedError; }
 
 short GetFileTitleA(LPCSTR file, LPSTR title, WORD size)
 {

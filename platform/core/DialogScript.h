@@ -1,9 +1,10 @@
-// The dialog script: answers that tests and scripted runs give to the boxes and file dialogs the
-// program shows, and the record of every one shown.
+// The dialog script: answers that tests and scripted runs give to the boxes, dialogs and file dialogs the
+// program shows, and the record of every box and dialog shown.
 #pragma once
 
 #include "platform/win32/Types.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -22,12 +23,63 @@ struct ShownMessageBox {
 void ScriptMessageBoxAnswers(std::initializer_list<int> answers);
 // Every box shown since the last call, in order; clears the record.
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
-// Drops the queued answers and the record.
+// Drops the queued answers, the queued dialog actions, the records and the shown hook.
 void ResetDialogScript();
 
 // The answer of the box's default button: MB_DEFBUTTON2 picks the second button and so on; a
 // default past the last button picks the first. 0 for a style with no known set of buttons.
 int DefaultMessageBoxAnswer(UINT type);
+
+// One thing a user does in a dialog, run once the dialog is initialised and shown.
+struct DialogAction {
+    enum class Kind { SetText, SelectText, SelectIndex, Press, Call };
+    Kind kind = Kind::Press;
+    int item = 0;
+    std::string text;
+    int index = 0;
+    std::function<void(HWND)> call;
+
+    // Sets the item's text, as typing it would (an edit box notifies EN_CHANGE).
+    static DialogAction SetText(int item, std::string text);
+    // Selects the list or combo entry that starts with the text (case ignored), or the entry at
+    // the index, and notifies the dialog of the change as a click would.
+    static DialogAction Select(int item, std::string text);
+    static DialogAction Select(int item, int index);
+    // Clicks the button; an id with no control sends the dialog WM_COMMAND for the id alone.
+    static DialogAction Press(int item);
+    // Runs the callback with the dialog's handle.
+    static DialogAction Call(std::function<void(HWND)> call);
+};
+
+// Queues actions for the next dialog shown whose name matches (empty matches any): "#1010" for
+// a template by id, or the template's name as given ("PrintDLG"). A modal dialog takes the first
+// matching entry; when it is still open after its actions, it is sent IDCANCEL and, if it stays
+// open, ended with IDCANCEL. A dialog with no entry is answered that way too on a run with nobody
+// to answer it (headless); elsewhere it waits for the user.
+void ScriptDialog(std::vector<DialogAction> actions, std::string name = {});
+
+struct ShownDialog {
+    std::string name;
+    // The caption when the dialog ended (a dialog procedure may set it at start).
+    std::string caption;
+    INT_PTR result = 0;
+    // False when the user answered it, or for a modeless dialog (recorded when made).
+    bool scripted = false;
+    bool modeless = false;
+};
+// Every dialog shown since the last call, in order; clears the record.
+std::vector<ShownDialog> TakeShownDialogs();
+
+// Runs for every dialog and message box once it is shown and painted, before any action or
+// answer: tests look at the screen or at the dialog here. An empty function removes it.
+void SetDialogShownHook(std::function<void(HWND)> hook);
+
+// For the layer's dialogs: the first queued entry matching the name (false when none), the
+// record of a dialog that ended, and the hook.
+[[nodiscard]] bool TakeScriptedDialog(const std::string& name, std::vector<DialogAction>& actions);
+bool HasScriptedDialog(const std::string& name);
+void RecordShownDialog(ShownDialog shown);
+void RunDialogShownHook(HWND dialog);
 
 // For the layer's boxes: the next queued answer (false when none is left), and the record of a
 // box that was shown.

@@ -25,10 +25,10 @@ LayerState::LayerState()
     , input(MakeInputState())
     , caret(MakeCaretState())
     , cursor(MakeCursorState())
-    , commonDialogs(MakeCommonDialogState())
     , waveOut(MakeWaveOutState())
     , menus(MakeMenuState())
     , modules(MakeModuleState())
+    , dialogs(MakeDialogState())
 {
 }
 

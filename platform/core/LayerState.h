@@ -27,10 +27,10 @@ struct MessageQueueState;
 struct InputState;
 struct CaretState;
 struct CursorState;
-struct CommonDialogState;
 struct WaveOutState;
 struct MenuState;
 struct ModuleState;
+struct DialogState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -53,10 +53,10 @@ struct StateDeleter {
     void operator()(InputState* state) const;
     void operator()(CaretState* state) const;
     void operator()(CursorState* state) const;
-    void operator()(CommonDialogState* state) const;
     void operator()(WaveOutState* state) const;
     void operator()(MenuState* state) const;
     void operator()(ModuleState* state) const;
+    void operator()(DialogState* state) const;
 };
 
 template<typename T>
@@ -82,10 +82,10 @@ StatePtr<MessageQueueState> MakeMessageQueueState();
 StatePtr<InputState> MakeInputState();
 StatePtr<CaretState> MakeCaretState();
 StatePtr<CursorState> MakeCursorState();
-StatePtr<CommonDialogState> MakeCommonDialogState();
 StatePtr<WaveOutState> MakeWaveOutState();
 StatePtr<MenuState> MakeMenuState();
 StatePtr<ModuleState> MakeModuleState();
+StatePtr<DialogState> MakeDialogState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -109,11 +109,11 @@ struct LayerState {
     StatePtr<InputState> input;
     StatePtr<CaretState> caret;
     StatePtr<CursorState> cursor;
-    StatePtr<CommonDialogState> commonDialogs;
     StatePtr<WaveOutState> waveOut;
     StatePtr<MenuState> menus;
     // Libraries stay loaded until the run ends.
     StatePtr<ModuleState> modules;
+    StatePtr<DialogState> dialogs;
     std::unique_ptr<Backend> backend;
 
     LayerState();

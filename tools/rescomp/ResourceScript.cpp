@@ -3,6 +3,7 @@
 #include "tools/rescomp/ResourceScript.h"
 
 #include "platform/core/AsciiCase.h"
+#include "platform/core/DialogTemplate.h"
 #include "platform/core/VersionBlock.h"
 
 #include <cctype>
@@ -624,8 +625,14 @@ private:
         if (!Take(typeToken, error))
             return false;
         const std::string type = typeToken.kind == TokenKind::Name ? Upper(typeToken.text) : "";
-        if (type == "DIALOG" || type == "DIALOGEX" || type == "MENU" || type == "MENUEX" || type == "ACCELERATORS")
+        if (type == "MENU" || type == "MENUEX" || type == "ACCELERATORS")
             return Fail(error, type + " resources are not supported");
+        if (type == "DIALOG" || type == "DIALOGEX") {
+            resource.type.id = ScriptTypeDialog;
+            if (!Dialog(type == "DIALOGEX", resource.data, error))
+                return false;
+            return Add(std::move(resource), error);
+        }
         if (type == "VERSIONINFO") {
             resource.type.id = ScriptTypeVersion;
             if (!VersionInfo(resource.data, error))
@@ -776,6 +783,316 @@ private:
             if (!SkipOptionalComma(error))
                 return false;
         }
+    }
+
+    // A style expression that may start with NOT names: "NOT WS_TABSTOP | WS_GROUP". The names
+    // after NOT are taken out of the control's default style; the rest is added to it.
+    bool StyleExpression(std::uint32_t& add, std::uint32_t& remove, std::string& error)
+    {
+        add = 0;
+        remove = 0;
+        for (;;) {
+            Token next;
+            if (!Peek(next, error))
+                return false;
+            bool negated = false;
+            if (next.kind == TokenKind::Name && Upper(next.text) == "NOT") {
+                Take(next, error);
+                negated = true;
+            }
+            std::int64_t value = 0;
+            bool isLong = false;
+            if (!Term(value, isLong, error))
+                return false;
+            (negated ? remove : add) |= static_cast<std::uint32_t>(value);
+            if (!Peek(next, error))
+                return false;
+            if (next.kind != TokenKind::Punct || next.text != "|")
+                return true;
+            Take(next, error);
+        }
+    }
+
+    bool Short(std::int16_t& out, std::string& error)
+    {
+        std::int64_t value = 0;
+        bool isLong = false;
+        if (!Expression(value, isLong, error))
+            return false;
+        if (value >= 0x8000 && value < 0xFFFF8000)
+            return Fail(error, "dialog coordinate out of range");
+        out = static_cast<std::int16_t>(value & 0xFFFF);
+        return true;
+    }
+
+    bool Number(std::uint32_t& out, std::string& error)
+    {
+        std::int64_t value = 0;
+        bool isLong = false;
+        if (!Expression(value, isLong, error))
+            return false;
+        out = static_cast<std::uint32_t>(value);
+        return true;
+    }
+
+    bool Rectangle(std::int16_t& x, std::int16_t& y, std::int16_t& cx, std::int16_t& cy, std::string& error)
+    {
+        return Short(x, error) && Expect(",", error) && Short(y, error) && Expect(",", error) && Short(cx, error)
+            && Expect(",", error) && Short(cy, error);
+    }
+
+    // True, taking the comma, when a comma comes next.
+    bool TakeComma(bool& taken, std::string& error)
+    {
+        Token next;
+        taken = false;
+        if (!Peek(next, error))
+            return false;
+        if (next.kind == TokenKind::Punct && next.text == ",") {
+            Take(next, error);
+            taken = true;
+        }
+        return true;
+    }
+
+    // A control's text: a quoted text, or a number or name that stands for an ordinal (an icon).
+    bool ControlText(plat::TemplateName& text, std::string& error)
+    {
+        Token next;
+        if (!Peek(next, error))
+            return false;
+        if (next.kind == TokenKind::Text)
+            return Text(text.text, error);
+        if (next.kind == TokenKind::Name) {
+            Take(next, error);
+            text.text = next.text;
+            return true;
+        }
+        std::uint32_t ordinal = 0;
+        if (!Number(ordinal, error))
+            return false;
+        if (ordinal == 0 || ordinal > 0xFFFF)
+            return Fail(error, "control text ordinal out of range");
+        text.ordinal = static_cast<std::uint16_t>(ordinal);
+        return true;
+    }
+
+    // The optional ", style [, extended style [, help id]]" tail of a control statement.
+    bool ControlTail(plat::DialogItemTemplate& item, bool extended, std::string& error)
+    {
+        bool comma = false;
+        if (!TakeComma(comma, error))
+            return false;
+        if (!comma)
+            return true;
+        std::uint32_t add = 0, remove = 0;
+        if (!StyleExpression(add, remove, error))
+            return false;
+        item.style = (item.style | add) & ~remove;
+        if (!TakeComma(comma, error))
+            return false;
+        if (!comma)
+            return true;
+        if (!Number(item.exStyle, error))
+            return false;
+        if (!TakeComma(comma, error))
+            return false;
+        if (!comma)
+            return true;
+        if (!extended)
+            return Fail(error, "a help id needs DIALOGEX");
+        return Number(item.helpId, error);
+    }
+
+    bool Control(const std::string& keyword, bool extended, plat::DialogItemTemplate& item, std::string& error)
+    {
+        constexpr std::uint32_t Child = 0x40000000 | 0x10000000; // WS_CHILD | WS_VISIBLE
+        constexpr std::uint32_t TabStop = 0x00010000;
+        constexpr std::uint32_t Group = 0x00020000;
+        constexpr std::uint32_t Border = 0x00800000;
+        struct Kind {
+            const char* keyword;
+            std::uint16_t classOrdinal;
+            std::uint32_t style;
+            bool hasText;
+        };
+        static const Kind kinds[] = {
+            { "LTEXT", 0x82, Group | 0x0, true },          // SS_LEFT
+            { "CTEXT", 0x82, Group | 0x1, true },          // SS_CENTER
+            { "RTEXT", 0x82, Group | 0x2, true },          // SS_RIGHT
+            { "PUSHBUTTON", 0x80, TabStop | 0x0, true },   // BS_PUSHBUTTON
+            { "DEFPUSHBUTTON", 0x80, TabStop | 0x1, true }, // BS_DEFPUSHBUTTON
+            { "GROUPBOX", 0x80, 0x7, true },               // BS_GROUPBOX
+            { "CHECKBOX", 0x80, TabStop | 0x2, true },     // BS_CHECKBOX
+            { "AUTOCHECKBOX", 0x80, TabStop | 0x3, true }, // BS_AUTOCHECKBOX
+            { "EDITTEXT", 0x81, TabStop | Border, false }, // ES_LEFT
+            { "LISTBOX", 0x83, Border | 0x1, false },      // LBS_NOTIFY
+            { "COMBOBOX", 0x85, TabStop | 0x1, false },    // CBS_SIMPLE
+            { "ICON", 0x82, 0x3, true },                   // SS_ICON
+        };
+        item.style = Child;
+        if (keyword == "CONTROL") {
+            std::uint32_t add = 0, remove = 0;
+            if (!ControlText(item.text, error) || !Expect(",", error) || !Number(item.id, error) || !Expect(",", error))
+                return false;
+            Token classToken;
+            if (!Take(classToken, error))
+                return false;
+            if (classToken.kind != TokenKind::Name && classToken.kind != TokenKind::Text)
+                return Fail(error, "expected a control class");
+            const std::string className = Upper(classToken.text);
+            static const char* const known[] = { "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" };
+            for (std::uint16_t i = 0; i < 6; ++i)
+                if (className == known[i])
+                    item.className.ordinal = static_cast<std::uint16_t>(0x80 + i);
+            if (item.className.ordinal == 0)
+                item.className.text = classToken.text;
+            if (!Expect(",", error) || !StyleExpression(add, remove, error) || !Expect(",", error))
+                return false;
+            item.style = (item.style | add) & ~remove;
+            if (!Rectangle(item.x, item.y, item.cx, item.cy, error))
+                return false;
+            bool comma = false;
+            if (!TakeComma(comma, error))
+                return false;
+            if (comma && !Number(item.exStyle, error))
+                return false;
+            if (comma && !TakeComma(comma, error))
+                return false;
+            if (comma) {
+                if (!extended)
+                    return Fail(error, "a help id needs DIALOGEX");
+                return Number(item.helpId, error);
+            }
+            return true;
+        }
+        for (const Kind& kind : kinds) {
+            if (keyword != kind.keyword)
+                continue;
+            item.className.ordinal = kind.classOrdinal;
+            item.style |= kind.style;
+            if (kind.hasText && (!ControlText(item.text, error) || !Expect(",", error)))
+                return false;
+            if (!Number(item.id, error) || !Expect(",", error))
+                return false;
+            if (keyword == "ICON") {
+                // An icon takes its size from the picture; width and height are optional.
+                if (!Short(item.x, error) || !Expect(",", error) || !Short(item.y, error))
+                    return false;
+                bool comma = false;
+                if (!TakeComma(comma, error))
+                    return false;
+                if (!comma)
+                    return true;
+                if (!Short(item.cx, error) || !Expect(",", error) || !Short(item.cy, error))
+                    return false;
+                return ControlTail(item, extended, error);
+            }
+            return Rectangle(item.x, item.y, item.cx, item.cy, error) && ControlTail(item, extended, error);
+        }
+        return Fail(error, "unknown dialog control " + keyword);
+    }
+
+    // DIALOG x, y, cx, cy and DIALOGEX x, y, cx, cy [, help id], then the optional statements
+    // (STYLE, EXSTYLE, CAPTION, FONT, CLASS, MENU) and the controls between BEGIN and END.
+    bool Dialog(bool extended, std::vector<std::uint8_t>& data, std::string& error)
+    {
+        constexpr std::uint32_t DefaultStyle = 0x80000000 | 0x00800000 | 0x00080000; // WS_POPUP | WS_BORDER | WS_SYSMENU
+        constexpr std::uint32_t Caption = 0x00C00000;
+        plat::DialogTemplate dialog;
+        dialog.extended = extended;
+        dialog.style = DefaultStyle;
+        Token token;
+        for (;;) {
+            if (!Peek(token, error))
+                return false;
+            if (token.kind != TokenKind::Name || !IsMemoryOption(Upper(token.text)))
+                break;
+            Take(token, error);
+        }
+        if (!Rectangle(dialog.x, dialog.y, dialog.cx, dialog.cy, error))
+            return false;
+        bool comma = false;
+        if (extended && !TakeComma(comma, error))
+            return false;
+        if (comma && !Number(dialog.helpId, error))
+            return false;
+        bool hasStyle = false;
+        bool hasCaption = false;
+        for (;;) {
+            if (!Take(token, error))
+                return false;
+            if (IsBegin(token))
+                break;
+            const std::string statement = token.kind == TokenKind::Name ? Upper(token.text) : "";
+            if (statement == "STYLE") {
+                std::uint32_t add = 0, remove = 0;
+                if (!StyleExpression(add, remove, error))
+                    return false;
+                dialog.style = add & ~remove;
+                hasStyle = true;
+            } else if (statement == "EXSTYLE") {
+                if (!Number(dialog.exStyle, error))
+                    return false;
+            } else if (statement == "CAPTION") {
+                if (!Text(dialog.caption, error))
+                    return false;
+                hasCaption = true;
+            } else if (statement == "FONT") {
+                std::uint32_t points = 0;
+                if (!Number(points, error) || !Expect(",", error) || !Text(dialog.face, error))
+                    return false;
+                if (points == 0 || points > 0xFFFF)
+                    return Fail(error, "font size out of range");
+                dialog.pointSize = static_cast<std::uint16_t>(points);
+                if (extended) {
+                    std::uint32_t values[3] = { 0, 0, 0 };
+                    for (std::uint32_t& value : values) {
+                        if (!TakeComma(comma, error))
+                            return false;
+                        if (!comma)
+                            break;
+                        if (!Number(value, error))
+                            return false;
+                    }
+                    dialog.weight = static_cast<std::uint16_t>(values[0]);
+                    dialog.italic = static_cast<std::uint8_t>(values[1]);
+                    dialog.charSet = static_cast<std::uint8_t>(values[2]);
+                }
+            } else if (statement == "CLASS") {
+                if (!ControlText(dialog.className, error))
+                    return false;
+            } else if (statement == "MENU") {
+                if (!ControlText(dialog.menu, error))
+                    return false;
+            } else {
+                return Fail(error, "expected a dialog statement or BEGIN");
+            }
+        }
+        if (!dialog.face.empty())
+            dialog.style |= plat::TemplateSetFontStyle;
+        if (hasCaption && !hasStyle)
+            dialog.style |= Caption;
+        for (;;) {
+            if (!Take(token, error))
+                return false;
+            if (IsEnd(token))
+                break;
+            if (token.kind == TokenKind::End)
+                return FailAt(error, token, "dialog without END");
+            if (token.kind != TokenKind::Name)
+                return Fail(error, "expected a dialog control");
+            if (dialog.items.size() >= 0xFFFF)
+                return Fail(error, "too many dialog controls");
+            plat::DialogItemTemplate item;
+            if (!Control(Upper(token.text), extended, item, error))
+                return false;
+            if (!extended && item.id > 0xFFFF && item.id < 0xFFFF8000)
+                return Fail(error, "control id does not fit a WORD (use DIALOGEX)");
+            dialog.items.push_back(std::move(item));
+        }
+        data = plat::EncodeDialogTemplate(dialog);
+        return true;
     }
 
     bool VersionInfo(std::vector<std::uint8_t>& data, std::string& error)

@@ -15,6 +15,7 @@ namespace zq {
 // Resource types the script's keywords stand for.
 constexpr std::uint16_t ScriptTypeCursor = 1;
 constexpr std::uint16_t ScriptTypeBitmap = 2;
+constexpr std::uint16_t ScriptTypeDialog = 5;
 constexpr std::uint16_t ScriptTypeRcData = 10;
 constexpr std::uint16_t ScriptTypeGroupCursor = 12;
 constexpr std::uint16_t ScriptTypeGroupIcon = 14;

@@ -1,0 +1,42 @@
+// How a control keeps its state: an object of its own behind the window's first extra slot, made
+// at WM_NCCREATE and deleted at WM_NCDESTROY. Control procedures look it up again by handle after
+// any call that sends a message, since the control may be gone by then.
+#pragma once
+
+#include "platform/win32/Controls.h"
+
+namespace plat {
+
+template<typename T>
+T* ControlDataOf(HWND hwnd)
+{
+    return IsWindow(hwnd) ? reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0)) : nullptr;
+}
+
+// Makes the state at WM_NCCREATE and deletes it at WM_NCDESTROY; answers the state (null after
+// WM_NCDESTROY).
+template<typename T>
+T* TrackControlData(HWND hwnd, UINT message)
+{
+    if (message == WM_NCCREATE) {
+        SetWindowLongPtrA(hwnd, 0, reinterpret_cast<LONG_PTR>(new T));
+    } else if (message == WM_NCDESTROY) {
+        delete reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
+        SetWindowLongPtrA(hwnd, 0, 0);
+        return nullptr;
+    }
+    return reinterpret_cast<T*>(GetWindowLongPtrA(hwnd, 0));
+}
+
+inline DWORD ControlStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
+
+// The brush and DC colours the parent chooses for a control (WM_CTLCOLOR...), or the defaults.
+HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage);
+
+// The control's font (WM_SETFONT), else the stock system font.
+HGDIOBJ FontOrSystem(HFONT font);
+
+// The height of a line of text in the font.
+int FontLineHeight(HFONT font);
+
+}
