@@ -132,6 +132,33 @@ TEST_F(ProgramDriving, SecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();
 }
 
+TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_TRUE(program.Run(5000)) << program.Error();
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    EXPECT_EQ(screen->width, 640);
+    EXPECT_EQ(screen->height, 480);
+    ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// FIXME: enable once the page windows draw their panels; until then the first page shows the
+// frame window's plain background.
+TEST_F(ProgramDriving, DISABLED_SampleTitlesFirstPageIsNotBlank)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_TRUE(program.Run(5000)) << program.Error();
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    EXPECT_GE(screen->CountColours(), 3u) << "the meadow page shows its three panels";
+}
+
 // Stand-in programs that misbehave: the driver reports them with their standard error.
 TEST_F(ProgramDriving, ProgramThatCrashesOrHangsFailsTheCallWithItsStandardError)
 {

@@ -171,6 +171,23 @@ bool ProgramDriver::CopyIn(const std::string& hostFolder)
     return !error || Fail("cannot copy " + hostFolder + ": " + error.message());
 }
 
+bool ProgramDriver::InstallSample()
+{
+#ifdef ZQ_SAMPLE_BUILD_DIR
+    const std::string built = ZQ_SAMPLE_BUILD_DIR;
+#else
+    const std::string built = fs::path(DefaultTorvoBinary()).parent_path().string();
+#endif
+    std::error_code error;
+    for (const char* file : { "3D Vexalith.png", "3D Vexalith.ini" }) {
+        fs::copy_file(built + "/" + file, Host(file), fs::copy_options::overwrite_existing, error);
+        if (error)
+            return Fail("the sample title was not built into " + built + ": " + error.message());
+    }
+    fs::copy(built + "/nature", Host("nature"), fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    return !error || Fail("the sample's data directory was not built into " + built + ": " + error.message());
+}
+
 std::string ProgramDriver::StandardError() const
 {
     return ReadFile(m_Scratch->root + "/stderr-" + std::to_string(m_Number) + ".txt");

@@ -74,6 +74,10 @@ public:
     // Copies a host folder's contents into the program folder (the sample title's build output).
     bool CopyIn(const std::string& hostFolder);
 
+    // Copies the sample title that the build made beside the program (the page store, the
+    // settings file and the data directory) into the program folder.
+    bool InstallSample();
+
     // Real time allowed for each answer of the program (30 s by default).
     void SetTimeout(std::chrono::milliseconds timeout) { m_Timeout = timeout; }
 
