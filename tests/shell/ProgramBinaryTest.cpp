@@ -1,6 +1,7 @@
 // The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
 // exit codes, and the program directory found from the binary itself when it is started through a
 // link in another folder. Each run gets a lock folder of its own, so runs never meet.
+#include "tests/support/ProgramDriver.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -45,15 +44,7 @@ std::string ReadAll(const std::string& path)
 RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view variable = *entry;
-        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("ZQ_BACKEND=")
-            || variable.starts_with("XDG_RUNTIME_DIR="))
-            continue;
-        environment.emplace_back(variable);
-    }
-    environment.push_back("XDG_RUNTIME_DIR=" + scratch.Path());
+    std::vector<std::string> environment = zq::test::ProgramEnvironment(scratch.Path());
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());

@@ -23,6 +23,14 @@ protected:
             GTEST_SKIP() << "the build did not say where the torvo binary is";
     }
 
+    // Starts the program on the sample title and lets it run past its start-up.
+    static void StartOnSample(ProgramDriver& program)
+    {
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        ASSERT_TRUE(program.Start()) << program.Error();
+        ASSERT_TRUE(program.Run(5000)) << program.Error();
+    }
+
     // The frame window of a started program.
     static DriverWindow Frame(ProgramDriver& program)
     {
@@ -135,9 +143,7 @@ TEST_F(ProgramDriving, SecondCopyEndsAtOnceWhileTheFirstRuns)
 TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
 {
     ProgramDriver program;
-    ASSERT_TRUE(program.InstallSample()) << program.Error();
-    ASSERT_TRUE(program.Start()) << program.Error();
-    ASSERT_TRUE(program.Run(5000)) << program.Error();
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
     const auto screen = program.Screen();
     ASSERT_TRUE(screen) << program.Error();
     EXPECT_EQ(screen->width, 640);
@@ -151,9 +157,7 @@ TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
 TEST_F(ProgramDriving, DISABLED_SampleTitlesFirstPageIsNotBlank)
 {
     ProgramDriver program;
-    ASSERT_TRUE(program.InstallSample()) << program.Error();
-    ASSERT_TRUE(program.Start()) << program.Error();
-    ASSERT_TRUE(program.Run(5000)) << program.Error();
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
     const auto screen = program.Screen();
     ASSERT_TRUE(screen) << program.Error();
     EXPECT_GE(screen->CountColours(), 3u) << "the meadow page shows its three panels";

@@ -35,6 +35,20 @@ std::string DefaultTorvoBinary()
 #endif
 }
 
+std::vector<std::string> ProgramEnvironment(const std::string& lockFolder)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string_view variable = *entry;
+        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("ZQ_BACKEND=")
+            || variable.starts_with("XDG_RUNTIME_DIR="))
+            continue;
+        environment.emplace_back(variable);
+    }
+    environment.push_back("XDG_RUNTIME_DIR=" + lockFolder);
+    return environment;
+}
+
 // root/program is drive C: with the binary as "torvo"; root/locks is the lock folder
 // ($XDG_RUNTIME_DIR) of every copy started there; root/stderr-N.txt the copies' error output.
 struct ProgramDriver::Scratch {
@@ -213,15 +227,7 @@ bool ProgramDriver::Start(const std::vector<std::string>& arguments)
         return Fail(std::string("socketpair: ") + std::strerror(errno));
 
     // Everything the child needs is made before fork: after it only async-signal-safe calls run.
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view variable = *entry;
-        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("ZQ_BACKEND=")
-            || variable.starts_with("XDG_RUNTIME_DIR="))
-            continue;
-        environment.emplace_back(variable);
-    }
-    environment.push_back("XDG_RUNTIME_DIR=" + m_Scratch->root + "/locks");
+    std::vector<std::string> environment = ProgramEnvironment(m_Scratch->root + "/locks");
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());

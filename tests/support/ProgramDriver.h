@@ -47,6 +47,10 @@ enum class MouseButton { Left, Right, Middle };
 // The build's torvo binary, or "" when the build did not say.
 std::string DefaultTorvoBinary();
 
+// This process's environment for a program run that must not reach a display or a forced back
+// end, with its lock folder ($XDG_RUNTIME_DIR) in lockFolder.
+std::vector<std::string> ProgramEnvironment(const std::string& lockFolder);
+
 class ProgramDriver {
 public:
     // The program folder's files and the folders beside it; shared by the drivers of one folder.
