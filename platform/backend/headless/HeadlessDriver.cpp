@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string_view>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace plat {
@@ -174,7 +175,9 @@ void HeadlessDriver::Send(const std::string& text)
     const std::string line = text + "\n";
     std::size_t sent = 0;
     while (sent < line.size()) {
-        const ssize_t wrote = write(m_Descriptor, line.data() + sent, line.size() - sent);
+        // A test that has gone must not end the program with SIGPIPE; the read that follows
+        // finds it gone.
+        const ssize_t wrote = send(m_Descriptor, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)

@@ -39,7 +39,7 @@ namespace plat {
 // sent unasked when the program first waits.
 class HeadlessDriver {
 public:
-    // Takes over the socket descriptor; it is closed with the driver.
+    // Takes over the descriptor of a connected stream socket; it is closed with the driver.
     explicit HeadlessDriver(int descriptor);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
