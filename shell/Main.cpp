@@ -1,6 +1,7 @@
 // The process entry on Linux: takes the layer's own switches off the command line, starts the
 // platform (which chooses the back end and the clock), and hands the rest of the command line to
 // WinMain as the original program got it.
+#include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/core/Platform.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/core/Screen.h"
@@ -25,6 +26,8 @@ struct LaunchOptions {
     plat::Options platform;
     std::string screenshot;
     std::string commandLine;
+    // A test's control channel (see HeadlessDriver.h); -1 for none.
+    int driverDescriptor = -1;
 };
 
 // The binary's own file, so drive C: is its folder however it was started (through PATH or a
@@ -42,7 +45,7 @@ std::string ExecutablePath(const char* argv0)
 void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [program arguments, e.g. /start=12]");
+              "             [--screenshot=FILE.png] [--driver-fd=N] [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
@@ -73,6 +76,16 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
             launch.platform.quitAfterMs = milliseconds;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
+        } else if (argument.starts_with("--driver-fd=")) {
+            const std::string_view digits = argument.substr(12);
+            int descriptor = -1;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), descriptor);
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || descriptor < 0) {
+                std::fprintf(stderr, "torvo: --driver-fd needs an open descriptor number, not \"%.*s\"\n",
+                    static_cast<int>(digits.size()), digits.data());
+                return 2;
+            }
+            launch.driverDescriptor = descriptor;
         } else if (argument == "--help") {
             PrintUsage(ExecutablePath(argv[0]));
             return 0;
@@ -94,6 +107,14 @@ int main(int argc, char** argv)
         return *exitCode;
     // A headless run nobody can close ends by itself; the platform decides when it is one.
     launch.platform.unattendedEndsByItself = true;
+    // A driven run is headless on the virtual clock, and ends when the test ends it.
+    if (launch.driverDescriptor >= 0) {
+        launch.platform.backend = "headless";
+        launch.platform.clock = plat::ClockKind::Virtual;
+        if (!launch.platform.quitAfterMs)
+            launch.platform.quitAfterMs = 0;
+        plat::SetHeadlessDriverDescriptor(launch.driverDescriptor);
+    }
 
     plat::SetModuleResources(&zq::ProgramResources());
     if (!plat::Initialise(launch.platform))

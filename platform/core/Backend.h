@@ -53,6 +53,12 @@ public:
     // Shows the pointer as the image over the screen, or hides it for null. The image stays valid
     // and unchanged until the run ends. A back end without a pointer ignores it.
     virtual void ShowPointer(const PointerImage* image) { (void)image; }
+    // Called on the virtual clock when the program waits with nothing queued, just before the
+    // clock jumps to deadline (null: nothing falls due). A back end that drives the run from
+    // outside may hand over input, post messages, move the clock or hold the program here; it
+    // answers true when the core should look at the queue again instead of moving the clock. A
+    // back end that drives nothing answers false.
+    virtual bool DriveIdle(const std::uint32_t* deadline) { (void)deadline; return false; }
 };
 
 // The registered name of the back end with no display and no user; a program run on it has

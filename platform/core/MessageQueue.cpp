@@ -271,6 +271,9 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
             return;
         if (BlinkCaret())
             PresentScreen();
+        Backend* backend = CurrentBackend();
+        if (virtualClock && backend && backend->DriveIdle(hasDeadline ? &deadline : nullptr))
+            return;
         if (hasDeadline) {
             const std::uint32_t now = ClockNow();
             if (IsClockAtOrAfter(now, deadline))
@@ -285,7 +288,6 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
             slice = std::min<DWORD>(slice, deadline - ClockNow());
         // A back end that waited may have left host input for PollInput, which only the caller's
         // next look at the queue collects.
-        Backend* backend = CurrentBackend();
         if (backend && backend->WaitForInput(slice))
             return;
         std::unique_lock lock(queue.mutex);

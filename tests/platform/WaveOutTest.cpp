@@ -134,10 +134,12 @@ TEST_F(WaveOut, RefusalsGiveTheDocumentedCodes)
     for (const Case& c : cases) {
         HWAVEOUT device = nullptr;
         EXPECT_EQ(waveOutOpen(&device, c.deviceId, c.format, 0, 0, c.flags), c.result) << c.name;
-        if ((c.flags & WAVE_FORMAT_QUERY) != 0)
+        if ((c.flags & WAVE_FORMAT_QUERY) != 0) {
             EXPECT_EQ(device, nullptr) << c.name;
-        if (device != nullptr)
+        }
+        if (device != nullptr) {
             EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR) << c.name;
+        }
     }
 
     HWAVEOUT device = nullptr;

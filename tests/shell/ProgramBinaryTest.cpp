@@ -3,6 +3,7 @@
 // link in another folder. Each run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
+#include "tests/support/ProgramDriver.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +20,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -47,15 +46,7 @@ std::string ReadAll(const std::string& path)
 RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
 {
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry; ++entry) {
-        const std::string_view variable = *entry;
-        if (variable.starts_with("DISPLAY=") || variable.starts_with("WAYLAND_DISPLAY=") || variable.starts_with("ZQ_BACKEND=")
-            || variable.starts_with("XDG_RUNTIME_DIR="))
-            continue;
-        environment.emplace_back(variable);
-    }
-    environment.push_back("XDG_RUNTIME_DIR=" + scratch.Path());
+    std::vector<std::string> environment = zq::test::ProgramEnvironment(scratch.Path());
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());

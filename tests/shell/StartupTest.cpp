@@ -218,8 +218,9 @@ TEST_F(Startup, EachFailingStepShowsItsMessageAndLeavesTheEngineAsTheExitPathExp
             EXPECT_NE(shown[0].text.find(c.shownText), std::string::npos) << c.name << ": " << shown[0].text;
         }
         EXPECT_EQ(GetEngine() != nullptr, c.engineRemains) << c.name;
-        if (!c.engineRemains)
+        if (!c.engineRemains) {
             EXPECT_TRUE(TypeTablesExist()) << c.name << ": released only by the exit path of an engine";
+        }
         // The exit path copes either way.
         EndRun();
         EXPECT_EQ(GetEngine(), nullptr) << c.name;

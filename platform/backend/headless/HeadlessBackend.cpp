@@ -1,15 +1,27 @@
 // The headless back end and its registration: always available, chosen last unless named.
 #include "platform/backend/headless/HeadlessBackend.h"
 
+#include "platform/backend/headless/HeadlessDriver.h"
+
 namespace plat {
+
+HeadlessBackend::HeadlessBackend(int driverDescriptor)
+{
+    if (driverDescriptor >= 0)
+        m_Driver = std::make_unique<HeadlessDriver>(driverDescriptor);
+}
+
+HeadlessBackend::~HeadlessBackend() = default;
 
 void HeadlessBackend::Present(const Surface8&, const RGBQUAD (&)[256], const RECT&)
 {
     ++m_PresentedFrames;
 }
 
-void HeadlessBackend::PollInput(std::vector<InputEvent>&)
+void HeadlessBackend::PollInput(std::vector<InputEvent>& events)
 {
+    if (m_Driver)
+        m_Driver->TakeInput(events);
 }
 
 bool HeadlessBackend::WaitForInput(DWORD)
@@ -21,6 +33,11 @@ void HeadlessBackend::Wake()
 {
 }
 
+bool HeadlessBackend::DriveIdle(const std::uint32_t* deadline)
+{
+    return m_Driver && m_Driver->DriveIdle(deadline);
+}
+
 unsigned HeadlessPresentedFrames()
 {
     const auto* headless = dynamic_cast<const HeadlessBackend*>(CurrentBackend());
@@ -30,7 +47,8 @@ unsigned HeadlessPresentedFrames()
 namespace {
 
 const BackendRegistration s_Registration {
-    HeadlessBackendName, 0, [] { return true; }, []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(); }
+    HeadlessBackendName, 0, [] { return true; },
+    []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(TakeHeadlessDriverDescriptor()); }
 };
 
 }

@@ -1,23 +1,34 @@
 // The headless back end: no display and no host input. Frames are counted, not shown; input comes
-// only from plat::InjectInput. Tests, CI and scripted runs use it.
+// from plat::InjectInput, or in a driven run from the test at the other end of the driver channel.
+// Tests, CI and scripted runs use it.
 #pragma once
 
 #include "platform/core/Backend.h"
 
+#include <memory>
+
 namespace plat {
+
+class HeadlessDriver;
 
 class HeadlessBackend final : public Backend {
 public:
+    // A driven run when descriptor is a driver channel (see HeadlessDriver.h), a plain one for -1.
+    explicit HeadlessBackend(int driverDescriptor = -1);
+    ~HeadlessBackend() override;
+
     void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) override;
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
+    bool DriveIdle(const std::uint32_t* deadline) override;
 
     // How many times Present was called.
     unsigned PresentedFrames() const { return m_PresentedFrames; }
 
 private:
     unsigned m_PresentedFrames = 0;
+    std::unique_ptr<HeadlessDriver> m_Driver;
 };
 
 // The frames the running headless back end has presented; 0 when the layer runs on another.

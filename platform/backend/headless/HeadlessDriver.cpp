@@ -1,0 +1,349 @@
+// The driven headless run's command channel: line reading and writing on the socket, and the
+// commands, carried out with the layer's own calls.
+#include "platform/backend/headless/HeadlessDriver.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/DialogScript.h"
+#include "platform/core/Log.h"
+#include "platform/core/Screen.h"
+#include "platform/core/WindowInput.h"
+#include "platform/win32/User.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string_view>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+int s_DriverDescriptor = -1;
+
+std::string Escaped(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The whitespace-separated words of a command line.
+std::vector<std::string_view> Words(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ')
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+template<typename T>
+bool ParseNumber(std::string_view word, T& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size();
+}
+
+bool ParseButton(const std::vector<std::string_view>& words, std::size_t index, InputEvent::Button& button)
+{
+    if (words.size() <= index || words[index] == "left")
+        button = InputEvent::Button::Left;
+    else if (words[index] == "right")
+        button = InputEvent::Button::Right;
+    else if (words[index] == "middle")
+        button = InputEvent::Button::Middle;
+    else
+        return false;
+    return true;
+}
+
+InputEvent MouseEvent(InputEvent::Kind kind, int x, int y, InputEvent::Button button)
+{
+    InputEvent event;
+    event.kind = kind;
+    event.point = POINT { x, y };
+    event.button = button;
+    return event;
+}
+
+InputEvent KeyEvent(InputEvent::Kind kind, int virtualKey)
+{
+    InputEvent event;
+    event.kind = kind;
+    event.virtualKey = virtualKey;
+    if (kind == InputEvent::Kind::KeyDown)
+        event.character = CharacterForKey(virtualKey);
+    return event;
+}
+
+void AddWindowLines(HWND hwnd, HWND parent, std::vector<std::string>& lines)
+{
+    for (; hwnd != nullptr; hwnd = GetWindow(hwnd, GW_HWNDNEXT)) {
+        char className[256] {};
+        GetClassNameA(hwnd, className, sizeof className);
+        std::string caption(static_cast<std::size_t>(GetWindowTextLengthA(hwnd)) + 1, '\0');
+        caption.resize(static_cast<std::size_t>(GetWindowTextA(hwnd, caption.data(), static_cast<int>(caption.size()))));
+        RECT rc {};
+        GetWindowRect(hwnd, &rc);
+        std::ostringstream line;
+        line << reinterpret_cast<std::uintptr_t>(hwnd) << '\t' << reinterpret_cast<std::uintptr_t>(parent) << '\t'
+             << Escaped(className) << '\t' << Escaped(caption) << '\t' << (IsWindowVisible(hwnd) ? 1 : 0) << '\t'
+             << rc.left << ' ' << rc.top << ' ' << rc.right << ' ' << rc.bottom;
+        lines.push_back(line.str());
+        AddWindowLines(GetWindow(hwnd, GW_CHILD), hwnd, lines);
+    }
+}
+
+std::string ListAnswer(const std::vector<std::string>& lines)
+{
+    std::string answer = "ok " + std::to_string(lines.size());
+    for (const std::string& line : lines)
+        answer += "\n" + line;
+    return answer;
+}
+
+}
+
+void SetHeadlessDriverDescriptor(int descriptor) { s_DriverDescriptor = descriptor; }
+
+int TakeHeadlessDriverDescriptor()
+{
+    const int descriptor = s_DriverDescriptor;
+    s_DriverDescriptor = -1;
+    return descriptor;
+}
+
+HeadlessDriver::HeadlessDriver(int descriptor)
+    : m_Descriptor(descriptor)
+{
+}
+
+HeadlessDriver::~HeadlessDriver()
+{
+    if (m_Descriptor >= 0)
+        close(m_Descriptor);
+}
+
+void HeadlessDriver::TakeInput(std::vector<InputEvent>& events)
+{
+    events.insert(events.end(), m_Input.begin(), m_Input.end());
+    m_Input.clear();
+}
+
+bool HeadlessDriver::ReadLine(std::string& line)
+{
+    for (;;) {
+        const std::size_t end = m_Buffer.find('\n');
+        if (end != std::string::npos) {
+            line = m_Buffer.substr(0, end);
+            m_Buffer.erase(0, end + 1);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            return true;
+        }
+        char chunk[512];
+        const ssize_t got = read(m_Descriptor, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        m_Buffer.append(chunk, static_cast<std::size_t>(got));
+    }
+}
+
+void HeadlessDriver::Send(const std::string& text)
+{
+    const std::string line = text + "\n";
+    std::size_t sent = 0;
+    while (sent < line.size()) {
+        // A test that has gone must not end the program with SIGPIPE; the read that follows
+        // finds it gone.
+        const ssize_t wrote = send(m_Descriptor, line.data() + sent, line.size() - sent, MSG_NOSIGNAL);
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        sent += static_cast<std::size_t>(wrote);
+    }
+}
+
+bool HeadlessDriver::DriveIdle(const std::uint32_t* deadline)
+{
+    if (m_Running) {
+        // Within the run's time the clock moves on to whatever falls due next.
+        if (deadline != nullptr && IsClockAtOrAfter(m_RunUntil, *deadline))
+            return false;
+        if (!IsClockAtOrAfter(ClockNow(), m_RunUntil))
+            SetClock(m_RunUntil);
+        m_Running = false;
+        Send((m_Greeted ? "ok " : "ready ") + std::to_string(ClockNow()));
+        m_Greeted = true;
+    }
+    std::string line;
+    while (ReadLine(line)) {
+        if (Execute(line))
+            return true;
+    }
+    // The test has gone: nobody will ever end this run.
+    Log("HeadlessDriver: the driver channel closed; ending the run");
+    std::_Exit(70);
+}
+
+bool HeadlessDriver::Execute(const std::string& line)
+{
+    const std::vector<std::string_view> words = Words(line);
+    if (words.empty()) {
+        Send("error empty command");
+        return false;
+    }
+    const std::string_view command = words[0];
+    const auto number = [&](std::size_t index, auto& value) { return index < words.size() && ParseNumber(words[index], value); };
+
+    if (command == "run" || command == "idle") {
+        std::uint32_t milliseconds = 0;
+        if (command == "run" && !number(1, milliseconds)) {
+            Send("error run needs a number of milliseconds");
+            return false;
+        }
+        m_Running = true;
+        m_RunUntil = ClockNow() + milliseconds;
+        return true;
+    }
+    if (command == "clock") {
+        Send("ok " + std::to_string(ClockNow()));
+        return false;
+    }
+    if (command == "move" || command == "down" || command == "up" || command == "click" || command == "dblclick") {
+        int x = 0;
+        int y = 0;
+        InputEvent::Button button {};
+        if (!number(1, x) || !number(2, y) || !ParseButton(words, 3, button)) {
+            Send("error " + std::string(command) + " needs X Y and a button of left, right or middle");
+            return false;
+        }
+        m_Input.push_back(MouseEvent(InputEvent::Kind::MouseMove, x, y, button));
+        const int clicks = command == "click" ? 1 : command == "dblclick" ? 2 : 0;
+        for (int i = 0; i < clicks; ++i) {
+            m_Input.push_back(MouseEvent(InputEvent::Kind::ButtonDown, x, y, button));
+            m_Input.push_back(MouseEvent(InputEvent::Kind::ButtonUp, x, y, button));
+        }
+        if (command == "down")
+            m_Input.push_back(MouseEvent(InputEvent::Kind::ButtonDown, x, y, button));
+        else if (command == "up")
+            m_Input.push_back(MouseEvent(InputEvent::Kind::ButtonUp, x, y, button));
+        Send("ok");
+        return false;
+    }
+    if (command == "key" || command == "keydown" || command == "keyup") {
+        int virtualKey = 0;
+        if (!number(1, virtualKey) || virtualKey <= 0 || virtualKey > 0xFF) {
+            Send("error " + std::string(command) + " needs a virtual-key code from 1 to 255");
+            return false;
+        }
+        if (command != "keyup")
+            m_Input.push_back(KeyEvent(InputEvent::Kind::KeyDown, virtualKey));
+        if (command != "keydown")
+            m_Input.push_back(KeyEvent(InputEvent::Kind::KeyUp, virtualKey));
+        Send("ok");
+        return false;
+    }
+    if (command == "keystate") {
+        int virtualKey = 0;
+        if (!number(1, virtualKey) || virtualKey <= 0 || virtualKey > 0xFF) {
+            Send("error keystate needs a virtual-key code from 1 to 255");
+            return false;
+        }
+        Send("ok " + std::to_string(static_cast<int>(GetKeyState(virtualKey))));
+        return false;
+    }
+    if (command == "focus") {
+        Send("ok " + std::to_string(reinterpret_cast<std::uintptr_t>(GetFocus())) + " "
+            + std::to_string(reinterpret_cast<std::uintptr_t>(GetActiveWindow())));
+        return false;
+    }
+    if (command == "pixel") {
+        int x = 0;
+        int y = 0;
+        const Surface8& screen = GetScreen();
+        if (!number(1, x) || !number(2, y) || x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) {
+            Send("error pixel needs X Y on the screen");
+            return false;
+        }
+        const BYTE index = screen.Row(y)[x];
+        const RGBQUAD colour = GetSystemPalette()[index];
+        Send("ok " + std::to_string(index) + " " + std::to_string(colour.rgbRed) + " " + std::to_string(colour.rgbGreen) + " "
+            + std::to_string(colour.rgbBlue));
+        return false;
+    }
+    if (command == "png") {
+        const std::size_t start = line.find("png") + 3;
+        const std::size_t pathStart = line.find_first_not_of(' ', start);
+        if (pathStart == std::string::npos) {
+            Send("error png needs a path");
+            return false;
+        }
+        Send(WriteScreenPng(line.c_str() + pathStart) ? "ok" : "error the PNG was not written");
+        return false;
+    }
+    if (command == "answer") {
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            int answer = 0;
+            if (!number(i, answer)) {
+                Send("error answer takes numbers");
+                return false;
+            }
+            ScriptMessageBoxAnswers({ answer });
+        }
+        Send("ok");
+        return false;
+    }
+    if (command == "boxes") {
+        std::vector<std::string> lines;
+        for (const ShownMessageBox& box : TakeShownMessageBoxes())
+            lines.push_back(std::to_string(box.type) + "\t" + std::to_string(box.answer) + "\t" + Escaped(box.caption) + "\t"
+                + Escaped(box.text));
+        Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "windows") {
+        std::vector<std::string> lines;
+        AddWindowLines(GetTopWindow(nullptr), nullptr, lines);
+        Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "post") {
+        std::uintptr_t hwnd = 0;
+        UINT message = 0;
+        WPARAM wParam = 0;
+        std::intptr_t lParam = 0;
+        if (!number(1, hwnd) || !number(2, message) || !number(3, wParam) || !number(4, lParam)) {
+            Send("error post needs HWND MSG WPARAM LPARAM");
+            return false;
+        }
+        Send(PostMessageA(reinterpret_cast<HWND>(hwnd), message, wParam, lParam) ? "ok" : "error the post failed");
+        return false;
+    }
+    Send("error unknown command " + std::string(command));
+    return false;
+}
+
+}

@@ -1,0 +1,75 @@
+// The control channel of a driven headless run: a test process holds the other end of a socket
+// and steers the program through it, one text line a command and one answer per command. The
+// program stops at its first idle moment and from then on runs only when told to, on the virtual
+// clock; while it is stopped the test injects input, reads the screen and the windows, scripts
+// box answers and posts messages.
+#pragma once
+
+#include "platform/core/Backend.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Commands (arguments are decimal numbers unless said otherwise), each answered by "ok [values]"
+// or "error <why>"; list answers are "ok N" followed by N lines whose text fields are escaped
+// (\\ \t \n \r):
+//   run MS             run until the clock has moved MS ms and the program waits; "ok <clock>"
+//   idle               run until the program waits (run 0)
+//   move X Y           the mouse moves to screen point (X, Y)
+//   down X Y [B]       button B (left, right or middle; left by default) goes down at (X, Y)
+//   up X Y [B]         it comes up
+//   click X Y [B]      move, down and up
+//   dblclick X Y       two left clicks at one moment, which the core makes a double click
+//   keydown VK, keyup VK, key VK   a key by its virtual-key code
+//   keystate VK        "ok <state>": GetKeyState as the program sees it now (the key's messages
+//                      change it as the program's loop takes them)
+//   focus              "ok <focus hwnd> <active hwnd>"
+//   pixel X Y          "ok <index> <red> <green> <blue>" of the screen
+//   png PATH           writes the screen as a PNG (PATH is the rest of the line)
+//   answer N...        queues message-box answers
+//   boxes              the boxes shown since the last call: "<type>\t<answer>\t<caption>\t<text>"
+//   windows            every window, parents before children:
+//                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
+//   post HWND MSG WPARAM LPARAM   posts a message to a window (HWND 0: the thread)
+//   clock              "ok <clock>"
+// Input and posts take effect when the program next runs. The first answer, "ready <clock>", is
+// sent unasked when the program first waits.
+class HeadlessDriver {
+public:
+    // Takes over the descriptor of a connected stream socket; it is closed with the driver.
+    explicit HeadlessDriver(int descriptor);
+    ~HeadlessDriver();
+    HeadlessDriver(const HeadlessDriver&) = delete;
+    HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+    // Hands over the input the test injected since the last call.
+    void TakeInput(std::vector<InputEvent>& events);
+    // The back end's DriveIdle: holds the program while it is stopped, answering commands.
+    bool DriveIdle(const std::uint32_t* deadline);
+
+private:
+    // Reads one command line; false when the test has gone.
+    bool ReadLine(std::string& line);
+    void Send(const std::string& text);
+    // Carries out one command while the program is stopped; answers true when the program must
+    // run now.
+    bool Execute(const std::string& line);
+
+    int m_Descriptor;
+    std::string m_Buffer;
+    bool m_Running = true;
+    std::uint32_t m_RunUntil = 0;
+    bool m_Greeted = false;
+    std::vector<InputEvent> m_Input;
+};
+
+// The descriptor that the next headless back end made takes as its driver channel (-1: none).
+// Set by the program's entry from its switch before the layer starts.
+void SetHeadlessDriverDescriptor(int descriptor);
+// Hands the descriptor set to the back end being made, once.
+int TakeHeadlessDriverDescriptor();
+
+}

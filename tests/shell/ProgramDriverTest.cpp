@@ -1,0 +1,199 @@
+// The real program driven from outside: it starts to its frame window, takes input through the
+// headless back end, shows its screen, ends with code 0 when its frame window is closed, keeps a
+// second copy out while it runs, and a copy that crashes or hangs fails the call with its
+// standard error instead of hanging the test.
+#include "platform/win32/User.h"
+#include "tests/support/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using zq::test::DriverWindow;
+using zq::test::ProgramDriver;
+
+class ProgramDriving : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (zq::test::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+    }
+
+    // Starts the program on the sample title and lets it run past its start-up.
+    static void StartOnSample(ProgramDriver& program)
+    {
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        ASSERT_TRUE(program.Start()) << program.Error();
+        ASSERT_TRUE(program.Run(5000)) << program.Error();
+    }
+
+    // The frame window of a started program.
+    static DriverWindow Frame(ProgramDriver& program)
+    {
+        const std::optional<DriverWindow> frame = program.FindTopLevel("ZQTorvo");
+        EXPECT_TRUE(frame.has_value()) << program.Error();
+        return frame.value_or(DriverWindow {});
+    }
+};
+
+TEST_F(ProgramDriving, StartsToAVisibleFrameWindowWithTheKeyboardFocus)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const DriverWindow frame = Frame(program);
+    EXPECT_TRUE(frame.visible);
+    EXPECT_EQ(frame.caption, "3D Vexaworld");
+    // The engine sizes the frame to the sample's 640 x 480 pages less 2 and 22 (the layer's
+    // windows have no frame of their own).
+    EXPECT_EQ(frame.right - frame.left, 638);
+    EXPECT_EQ(frame.bottom - frame.top, 458);
+    const auto focus = program.Focus();
+    ASSERT_TRUE(focus) << program.Error();
+    EXPECT_EQ(focus->first, frame.hwnd);
+    const auto boxes = program.TakeBoxes();
+    ASSERT_TRUE(boxes) << program.Error();
+    EXPECT_TRUE(boxes->empty());
+}
+
+TEST_F(ProgramDriving, ClosingTheFrameWindowEndsTheProgramWithCodeZero)
+{
+    struct Case {
+        const char* name;
+        unsigned message;
+        std::uintptr_t wParam;
+    };
+    const Case cases[] = {
+        { "WM_CLOSE", WM_CLOSE, 0 },
+        { "the close command", WM_SYSCOMMAND, SC_CLOSE },
+    };
+    for (const Case& c : cases) {
+        ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << c.name << ": " << program.Error();
+        ASSERT_TRUE(program.Start()) << c.name << ": " << program.Error();
+        ASSERT_TRUE(program.PostToFrame(c.message, c.wParam)) << c.name << ": " << program.Error();
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << c.name << ": " << program.Error();
+    }
+}
+
+// Key and button states change as the program's loop takes their messages from the queue, so a
+// changed state shows that the injected input went through the back end, the routing and the
+// program's own loop.
+TEST_F(ProgramDriving, InjectedInputReachesTheProgramsLoopWhenItRuns)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const auto isDown = [&](int key) {
+        const std::optional<int> state = program.KeyState(key);
+        EXPECT_TRUE(state.has_value()) << program.Error();
+        return (state.value_or(0) & 0x8000) != 0;
+    };
+
+    ASSERT_TRUE(program.KeyDown(VK_SHIFT)) << program.Error();
+    EXPECT_FALSE(isDown(VK_SHIFT)) << "input waits until the program runs";
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_TRUE(isDown(VK_SHIFT));
+    ASSERT_TRUE(program.KeyUp(VK_SHIFT)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_FALSE(isDown(VK_SHIFT));
+
+    ASSERT_TRUE(program.MouseDown(320, 240)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_TRUE(isDown(VK_LBUTTON));
+    ASSERT_TRUE(program.MouseUp(320, 240)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_FALSE(isDown(VK_LBUTTON));
+}
+
+TEST_F(ProgramDriving, RunsForClockTimeAndShowsItsScreen)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::uint32_t started = program.Clock();
+    ASSERT_TRUE(program.Run(2500)) << program.Error();
+    EXPECT_GE(program.Clock() - started, 2500u);
+
+    const auto pixel = program.Pixel(320, 240);
+    ASSERT_TRUE(pixel) << program.Error();
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    ASSERT_EQ(screen->width, 640);
+    ASSERT_EQ(screen->height, 480);
+    EXPECT_EQ(screen->At(320, 240), pixel->index) << "the PNG holds the screen's indices";
+    const auto& colour = screen->palette.at(static_cast<std::size_t>(pixel->index));
+    EXPECT_EQ((std::array<int, 3> { colour[0], colour[1], colour[2] }), (std::array<int, 3> { pixel->red, pixel->green, pixel->blue }));
+
+    EXPECT_FALSE(program.Pixel(640, 0)) << "a point off the screen is refused";
+    EXPECT_NE(program.Error().find("pixel needs X Y on the screen"), std::string::npos) << program.Error();
+}
+
+TEST_F(ProgramDriving, SecondCopyEndsAtOnceWhileTheFirstRuns)
+{
+    ProgramDriver first;
+    ASSERT_TRUE(first.InstallSample()) << first.Error();
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ProgramDriver second(ProgramDriver::SameFolderAs { first });
+    EXPECT_FALSE(second.Start());
+    EXPECT_TRUE(second.Exited()) << second.Error();
+    EXPECT_EQ(second.ExitCode(), 0) << second.Error();
+    EXPECT_TRUE(first.RunUntilIdle()) << "the first copy runs on: " << first.Error();
+    ASSERT_TRUE(first.PostToFrame(WM_CLOSE)) << first.Error();
+    EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();
+}
+
+TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
+{
+    ProgramDriver program;
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    EXPECT_EQ(screen->width, 640);
+    EXPECT_EQ(screen->height, 480);
+    ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// FIXME: enable once the page windows draw their panels; until then the first page shows the
+// frame window's plain background.
+TEST_F(ProgramDriving, DISABLED_SampleTitlesFirstPageIsNotBlank)
+{
+    ProgramDriver program;
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    EXPECT_GE(screen->CountColours(), 3u) << "the meadow page shows its three panels";
+}
+
+// Stand-in programs that misbehave: the driver reports them with their standard error.
+TEST_F(ProgramDriving, ProgramThatCrashesOrHangsFailsTheCallWithItsStandardError)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* inError;
+    };
+    const Case cases[] = {
+        { "crash", "#!/bin/sh\necho 'about to crash' >&2\nkill -SEGV $$\n", "died with signal 11" },
+        { "hang", "#!/bin/sh\necho 'about to hang' >&2\nexec sleep 60\n", "did not answer within" },
+        { "exit", "#!/bin/sh\necho 'about to leave' >&2\nexit 3\n", "ended with code 3" },
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path script = std::filesystem::temp_directory_path() / ("zq-driver-" + std::string(c.name) + ".sh");
+        std::ofstream(script) << c.script;
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        ProgramDriver program(script.string());
+        program.SetTimeout(std::chrono::milliseconds(500));
+        EXPECT_FALSE(program.Start()) << c.name;
+        EXPECT_NE(program.Error().find(c.inError), std::string::npos) << c.name << ": " << program.Error();
+        EXPECT_NE(program.Error().find("about to"), std::string::npos) << c.name << ": " << program.Error();
+        std::filesystem::remove(script);
+    }
+}
+
+}

@@ -1,0 +1,154 @@
+// samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt
+// and settings.ini) into the folder of the program that runs it: the packed page store
+// "3D Vexalith.png", the settings file "3D Vexalith.ini" whose Data key names the data directory,
+// and the data directory itself, named after the source folder.
+#include "tests/support/StoreWriter.h"
+#include "tools/samplebuild/SampleSource.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int Failed(const std::string& what)
+{
+    std::fprintf(stderr, "samplebuild: %s\n", what.c_str());
+    return 1;
+}
+
+bool ReadText(const fs::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Writes beside the target and renames, so a build that stops half-way leaves the old file whole.
+bool WriteFile(const fs::path& path, const std::string& bytes)
+{
+    const fs::path temporary = path.string() + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out)
+            return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+// A page record with no script, no panels of its own and no handlers: the template's panels make
+// the page.
+std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex)
+{
+    zq::test::BigEndianBytes record;
+    record.Be16(pageKind).Be16(templateId).Be16(0).Be16(0).Be16(nameIndex);
+    record.Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    return record.Get();
+}
+
+std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
+{
+    zq::test::TemplateLibrarySpec library;
+    library.width = title.width;
+    library.height = title.height;
+    std::copy(title.colour.begin(), title.colour.end(), library.colour);
+    library.startPages = { title.startPage };
+    std::map<int, int> pageKinds;
+    for (const zq::sample::TemplateSource& source : title.templates) {
+        zq::test::TemplateSpec spec;
+        spec.pageKind = source.pageKind;
+        spec.id = source.id;
+        spec.width = title.width;
+        spec.height = title.height;
+        for (const zq::sample::PanelSource& panel : source.panels) {
+            zq::test::PanelDefinitionSpec definition;
+            definition.kind = panel.kind;
+            definition.id = panel.id;
+            std::copy(panel.colour.begin(), panel.colour.end(), definition.colour);
+            definition.x = panel.left;
+            definition.y = panel.top;
+            definition.width = panel.width;
+            definition.height = panel.height;
+            spec.panels.push_back(definition);
+        }
+        library.templates.push_back(spec);
+        pageKinds[source.id] = source.pageKind;
+    }
+
+    zq::test::PageStoreSpec store;
+    store.product = title.product;
+    store.version = title.version;
+    store.country = title.country;
+    // The template library and then the title's data block, which holds nothing yet.
+    store.templateBlock = zq::test::WriteTemplateLibrary(library);
+    int lastPage = 0;
+    for (const zq::sample::PageSource& page : title.pages)
+        lastPage = std::max(lastPage, page.id);
+    store.records.resize(static_cast<std::size_t>(lastPage) + 1);
+    for (const zq::sample::PageSource& page : title.pages) {
+        store.names.push_back(page.name);
+        store.records[static_cast<std::size_t>(page.id)] =
+            PageRecord(pageKinds[page.templateId], page.templateId, static_cast<int>(store.names.size()));
+    }
+    return zq::test::WritePageStore(store);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return Failed("usage: samplebuild SOURCE_FOLDER OUTPUT_FOLDER");
+    const fs::path source = fs::path(argv[1]).lexically_normal();
+    const fs::path output = argv[2];
+    std::string titleText;
+    std::string settingsText;
+    if (!ReadText(source / "title.txt", titleText))
+        return Failed("cannot read " + (source / "title.txt").string());
+    if (!ReadText(source / "settings.ini", settingsText))
+        return Failed("cannot read " + (source / "settings.ini").string());
+    std::string error;
+    const std::optional<zq::sample::TitleSource> title = zq::sample::ParseTitleSource(titleText, error);
+    if (!title)
+        return Failed((source / "title.txt").string() + ": " + error);
+
+    // The data directory is named after the source folder and sits beside the program, whose
+    // folder is drive C:.
+    const std::string dataName = source.filename().empty() ? source.parent_path().filename().string() : source.filename().string();
+    const fs::path data = output / dataName;
+    std::error_code made;
+    fs::create_directories(data, made);
+    if (made)
+        return Failed("cannot make " + data.string() + ": " + made.message());
+
+    const std::vector<std::uint8_t> store = BuildPageStore(*title);
+    if (!WriteFile(output / "3D Vexalith.png", std::string(store.begin(), store.end())))
+        return Failed("cannot write the page store into " + output.string());
+
+    std::string settings = settingsText;
+    const std::string placeholder = "@DATA@";
+    for (std::size_t at = settings.find(placeholder); at != std::string::npos; at = settings.find(placeholder, at))
+        settings.replace(at, placeholder.size(), "C:\\" + dataName);
+    if (!WriteFile(output / "3D Vexalith.ini", settings))
+        return Failed("cannot write the settings file into " + output.string());
+
+    // The data directory's list of pages; pictures, sounds and the rest join it as the title grows.
+    std::string index = title->title + "\r\n";
+    for (const zq::sample::PageSource& page : title->pages)
+        index += std::to_string(page.id) + " " + page.name + "\r\n";
+    if (!WriteFile(data / "pages.txt", index))
+        return Failed("cannot write into " + data.string());
+    return 0;
+}

@@ -1,0 +1,143 @@
+// The sample title's source reader: one statement a line, checked as it is read.
+#include "tools/samplebuild/SampleSource.h"
+
+#include "engine/TypeRegistry.h"
+
+#include <charconv>
+#include <set>
+#include <sstream>
+
+namespace zq::sample {
+namespace {
+
+template<std::size_t N>
+std::optional<int> KeywordId(const std::array<const char*, N>& keywords, const std::string& word)
+{
+    // The first and last keyword of a family are bounds, never a kind of their own.
+    for (std::size_t i = 1; i + 1 < N; ++i)
+        if (word == keywords[i])
+            return static_cast<int>(i);
+    return std::nullopt;
+}
+
+bool ParseInt(const std::string& word, int low, int high, int& value)
+{
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() && value >= low && value <= high;
+}
+
+bool ParseColour(const std::string& word, Colour& colour)
+{
+    if (word.size() != 7 || word[0] != '#')
+        return false;
+    for (std::size_t i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        const char* start = word.data() + 1 + 2 * i;
+        const auto [end, error] = std::from_chars(start, start + 2, value, 16);
+        if (error != std::errc() || end != start + 2)
+            return false;
+        colour[i] = static_cast<std::uint8_t>(value);
+    }
+    return true;
+}
+
+// Stored fields are 16-bit; ids and coordinates stay within the positive half.
+constexpr int MaxField = 0x7FFF;
+
+}
+
+std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error)
+{
+    TitleSource title;
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    const auto fail = [&](const std::string& what) {
+        error = "line " + std::to_string(number) + ": " + what;
+        return std::nullopt;
+    };
+    bool hasRecord = false;
+    while (std::getline(lines, line)) {
+        ++number;
+        // A line whose first word starts with '#' is a comment; elsewhere '#' begins a colour.
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        std::istringstream in(line);
+        std::vector<std::string> words;
+        for (std::string word; in >> word;)
+            words.push_back(word);
+        const std::string& keyword = words[0];
+        if (keyword == "title") {
+            if (words.size() < 2)
+                return fail("title needs a name");
+            title.title = line.substr(line.find(words[1]));
+            while (!title.title.empty() && (title.title.back() == ' ' || title.title.back() == '\r'))
+                title.title.pop_back();
+        } else if (keyword == "record") {
+            if (words.size() != 4)
+                return fail("record needs PRODUCT VERSION COUNTRY");
+            title.product = words[1];
+            title.version = words[2];
+            title.country = words[3];
+            hasRecord = true;
+        } else if (keyword == "page-size") {
+            if (words.size() != 3 || !ParseInt(words[1], 1, MaxField, title.width) || !ParseInt(words[2], 1, MaxField, title.height))
+                return fail("page-size needs WIDTH HEIGHT");
+        } else if (keyword == "colour") {
+            if (words.size() != 2 || !ParseColour(words[1], title.colour))
+                return fail("colour needs #RRGGBB");
+        } else if (keyword == "start") {
+            if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, title.startPage))
+                return fail("start needs a page id");
+        } else if (keyword == "template") {
+            TemplateSource added;
+            const std::optional<int> kind = words.size() == 3 ? KeywordId(PageKindKeywords, words[2]) : std::nullopt;
+            if (words.size() != 3 || !ParseInt(words[1], 0, MaxField, added.id) || !kind)
+                return fail("template needs ID and a page kind such as BASE_PAGE");
+            added.pageKind = *kind;
+            title.templates.push_back(added);
+        } else if (keyword == "panel") {
+            if (title.templates.empty())
+                return fail("a panel belongs to the template before it");
+            PanelSource panel;
+            const std::optional<int> kind = words.size() == 8 ? KeywordId(PanelKindKeywords, words[1]) : std::nullopt;
+            if (words.size() != 8 || !kind || !ParseInt(words[2], 0, MaxField, panel.id) || !ParseInt(words[3], 0, MaxField, panel.left)
+                || !ParseInt(words[4], 0, MaxField, panel.top) || !ParseInt(words[5], 0, MaxField, panel.width)
+                || !ParseInt(words[6], 0, MaxField, panel.height) || !ParseColour(words[7], panel.colour))
+                return fail("panel needs KIND ID LEFT TOP WIDTH HEIGHT #RRGGBB");
+            panel.kind = *kind;
+            title.templates.back().panels.push_back(panel);
+        } else if (keyword == "page") {
+            PageSource page;
+            if (words.size() != 4 || !ParseInt(words[1], 1, MaxField, page.id) || !ParseInt(words[3], 0, MaxField, page.templateId))
+                return fail("page needs ID NAME TEMPLATE");
+            page.name = words[2];
+            title.pages.push_back(page);
+        } else {
+            return fail("unknown statement " + keyword);
+        }
+    }
+
+    number = 0;
+    if (!hasRecord)
+        return fail("the title has no version record");
+    if (title.pages.empty())
+        return fail("the title has no pages");
+    std::set<int> templateIds;
+    for (const TemplateSource& added : title.templates)
+        if (!templateIds.insert(added.id).second)
+            return fail("template " + std::to_string(added.id) + " is defined twice");
+    std::set<int> pageIds;
+    for (const PageSource& page : title.pages) {
+        if (!pageIds.insert(page.id).second)
+            return fail("page " + std::to_string(page.id) + " is defined twice");
+        if (!templateIds.contains(page.templateId))
+            return fail("page " + std::to_string(page.id) + " uses the missing template " + std::to_string(page.templateId));
+    }
+    if (!pageIds.contains(title.startPage))
+        return fail("the start page " + std::to_string(title.startPage) + " is not a page");
+    return title;
+}
+
+}

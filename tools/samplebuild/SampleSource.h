@@ -1,0 +1,49 @@
+// The sample title's source as samplebuild reads it: the title's name and version record, the page
+// size, the templates with their panels and the pages (see samples/nature/title.txt).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq::sample {
+
+using Colour = std::array<std::uint8_t, 3>;
+
+struct PanelSource {
+    int kind = 0;
+    int id = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    Colour colour {};
+};
+
+struct TemplateSource {
+    int id = 0;
+    int pageKind = 0;
+    std::vector<PanelSource> panels;
+};
+
+struct PageSource {
+    int id = 0;
+    std::string name;
+    int templateId = 0;
+};
+
+struct TitleSource {
+    std::string title;
+    std::string product, version, country;
+    int width = 640, height = 480;
+    Colour colour {};
+    int startPage = 1;
+    std::vector<TemplateSource> templates;
+    std::vector<PageSource> pages;
+};
+
+// Reads the source text; none, with "line N: what" in error, when a statement does not read or
+// the whole does not make a title (no pages, a page of a missing template, a start page that is
+// not a page, an id used twice).
+std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
+
+}
