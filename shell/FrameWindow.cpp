@@ -367,7 +367,8 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         }
         return kHandled;
     case WM_CLOSE:
-        return engine != nullptr ? OnClose(*engine, window) : kHandled;
+        // Before the engine exists (and after it has gone) the frame window closes the usual way.
+        return engine != nullptr ? OnClose(*engine, window) : DefWindowProcA(window, message, wParam, lParam);
     case WM_ERASEBKGND:
         return 0;
     case WM_GETMINMAXINFO:

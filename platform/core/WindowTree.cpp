@@ -840,8 +840,9 @@ BOOL ShowWindow(HWND hwnd, int command)
     case SW_SHOWMAXIMIZED:
         if (!(window->style & WS_MAXIMIZE)) {
             // The window may narrow its maximised size and place (WM_GETMINMAXINFO); by default
-            // it fills its parent's client area.
-            const RECT area = plat::ParentClientRect(*window);
+            // it fills its parent's client area, or the screen.
+            const RECT area = window->IsChildStyle() ? plat::ParentClientRect(*window)
+                                                     : RECT { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
             MINMAXINFO limits {};
             limits.ptMaxSize = POINT { area.right - area.left, area.bottom - area.top };
             limits.ptMaxPosition = POINT { area.left, area.top };
