@@ -247,25 +247,25 @@ void DragOutline(HWND window, int frame, LPARAM pressLParam)
     SetWindowPos(window, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
 }
 
-// A caption click first closes the pages that close when their owner is clicked; true when the
-// number of open windows fell.
-bool CloseClickAwayPages(HWND window)
+
+}
+
+bool CloseChildPagesOf(HWND window, ZQCBool all)
 {
+    // Closing may close further windows, this one's page included, so the page and its panels
+    // are found again for every panel.
     bool anyClosed = false;
     for (std::int32_t i = 0;; ++i) {
         ZQCPage* page = FindPageOfWindow(window);
         ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr;
         ZQCPanel* panel = contents != nullptr ? contents->GetPanels().GetAt(i) : nullptr;
         if (panel == nullptr)
-            break;
+            return anyClosed;
         ZQCBool closed;
-        panel->CloseChildPages(closed, false);
+        panel->CloseChildPages(closed, all);
         if (closed)
             anyClosed = true;
     }
-    return anyClosed;
-}
-
 }
 
 bool IsMouseInputBlocked(const ZQCEngine& engine)
@@ -306,7 +306,8 @@ LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM l
     }
     if (wParam != kCaptionHit)
         return 0;
-    if (CloseClickAwayPages(window))
+    // A caption click first closes the pages that close when their owner is clicked.
+    if (CloseChildPagesOf(window, false))
         return 0;
     page = FindPageOfWindow(window);
     ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr;

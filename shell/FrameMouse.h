@@ -2,6 +2,7 @@
 // the non-client press with its close-box and outline-drag loops.
 #pragma once
 
+#include "foundation/ZQCObject.h"
 #include "platform/win32/Types.h"
 
 class ZQCEngine;
@@ -16,6 +17,10 @@ inline constexpr WPARAM kCloseBoxHit = 3;
 LRESULT OnClientMouse(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // WM_NCLBUTTONDOWN.
 LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam);
+
+// Lets every panel of the window's page close the child pages over it: all of them, or those that
+// close when their owner is clicked. True when the number of open windows fell.
+bool CloseChildPagesOf(HWND window, ZQCBool all);
 
 // Whether mouse input is dropped now: the engine is busy or in its modal state.
 bool IsMouseInputBlocked(const ZQCEngine& engine);

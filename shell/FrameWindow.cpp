@@ -56,17 +56,7 @@ LRESULT OnClose(ZQCEngine& engine, HWND window)
     if (page == nullptr)
         return kHandled;
     page->ClearIndependent();
-    // The panels close the pages opened over them; any of that may close further windows, so the
-    // page and its panels are found again after each call.
-    for (std::int32_t i = 0;; ++i) {
-        page = FindPageOfWindow(window);
-        ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr;
-        ZQCPanel* panel = contents != nullptr ? contents->GetPanels().GetAt(i) : nullptr;
-        if (panel == nullptr)
-            break;
-        ZQCBool closed;
-        panel->CloseChildPages(closed, true);
-    }
+    zq::frame::CloseChildPagesOf(window, true);
     if (IsFrameWindow(window)) {
         if (ZQCPage* frame = FindPageOfWindow(window))
             frame->FireEvent(zq::evt::on_close, 0);
