@@ -72,10 +72,10 @@ ZQCBool ZQCEngine::KillTimer(std::int32_t slot)
     return true;
 }
 
-void ZQCEngine::DispatchTimer(const MSG& message)
+void ZQCEngine::DispatchTimer(const ZQCMessageInfo& message)
 {
-    const std::int32_t slot = static_cast<std::int16_t>(message.wParam & 0xFFFF);
-    if (!IsTimerSlot(slot) || static_cast<WPARAM>(slot) != message.wParam)
+    const std::int32_t slot = message.m_WParam;
+    if (!IsTimerSlot(slot))
         return;
     const TimerSlot& timer = m_Timers[slot];
     if (timer.inUse && timer.owner != nullptr)
@@ -239,7 +239,7 @@ ZQCBool ZQCEngine::ClearModalObject(ZQCEngineObject* object)
     return true;
 }
 
-void ZQCEngine::ForwardToModalObject(const MSG& message)
+void ZQCEngine::ForwardToModalObject(const ZQCMessageInfo& message)
 {
     if (m_ModalObject != nullptr)
         m_ModalObject->OnTimer(message);

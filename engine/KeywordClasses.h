@@ -32,6 +32,16 @@ public:
     // True when any of the style bits is set.
     ZQCBool TestStyle(std::uint32_t bits) const { return (m_Style & bits) != 0; }
 
+    // The object's mouse handling, at points relative to its panel; the release carries a flag
+    // that the frame window passes false. Nothing by default.
+    virtual ZQCBool OnMouseDown(const ZQCPoint&) { return false; }
+    virtual ZQCBool OnMouseUp(const ZQCPoint&, ZQCBool) { return false; }
+    virtual ZQCBool OnMouseMove(const ZQCPoint&) { return false; }
+    // Whether the object's current picture shows the title's transparent colour at the panel
+    // point; points outside the picture count as transparent. False for an object without a
+    // picture, which the base is.
+    virtual ZQCBool IsTransparentAt(const ZQCPoint&) { return false; }
+
 protected:
     ZQCTypeId m_KindId;
     std::uint32_t m_Style { 0 };
@@ -132,9 +142,16 @@ private:
 };
 class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
 class ZQCDisplay : public ZQCPanel { };
-class ZQCTourPanel : public ZQCPanel { };
-class ZQCOptionsPanel : public ZQCPanel { };
 class ZQCTransparentPanel : public ZQCPanel { };
+// The panel that records and replays tours. The title's input guard sets the interrupt mark when
+// the user stops a replay by its pause button, a window frame or another application; the replay
+// reads and clears it.
+class ZQCTourPanelBase : public ZQCTransparentPanel {
+public:
+    ZQCBool m_Interrupted;
+};
+class ZQCTourPanel : public ZQCTourPanelBase { };
+class ZQCOptionsPanel : public ZQCPanel { };
 class ZQCNavigatorPanel : public ZQCPanel { };
 class ZQCElevNavigatorPanel : public ZQCNavigatorPanel { };
 class ZQCPiconPanel : public ZQCTransparentPanel { };

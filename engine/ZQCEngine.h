@@ -7,6 +7,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
+#include "shell/FrameInput.h"
 #include "shell/ZQCCursorManager.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Types.h"
@@ -130,7 +131,7 @@ public:
     ZQCBool KillTimer(std::int32_t slot);
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.
-    void DispatchTimer(const MSG& message);
+    void DispatchTimer(const ZQCMessageInfo& message);
 
     // Idle work: each handler in order, until more than 500 ms have passed (checked after each).
     // Nothing while the application is not active. True when some handler did work.
@@ -139,6 +140,8 @@ public:
     ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_IdleHandlers.Remove(handler); }
     void SetApplicationActive(ZQCBool active) { m_ApplicationActive = active; }
     ZQCBool IsApplicationActive() const { return m_ApplicationActive; }
+    // What the frame window procedure and the activation handling keep between messages.
+    zq::FrameInput& GetFrameInput() { return m_FrameInput; }
 
     // Refresh state: bit 0 is the suspension, each update level adds 2; busy while non-zero.
     void SuspendRefresh();
@@ -152,6 +155,7 @@ public:
     DWORD GetResumeTime() const { return m_ResumeTime; }
     void SetResumeTime(DWORD time) { m_ResumeTime = time; }
     DWORD GetSuspendTime() const { return m_SuspendTime; }
+    void SetSuspendTime(DWORD time) { m_SuspendTime = time; }
     void ShowWatchCursor();
     // Nothing while busy.
     void SetCursorByName(const ZQCStringRef& name);
@@ -173,7 +177,7 @@ public:
     // Clears the modal object when given null or the modal object itself; false otherwise.
     ZQCBool ClearModalObject(ZQCEngineObject* object);
     ZQCEngineObject* GetModalObject() const { return m_ModalObject; }
-    void ForwardToModalObject(const MSG& message);
+    void ForwardToModalObject(const ZQCMessageInfo& message);
     ZQCBool IsModalStateActive() const { return m_ModalState; }
     void BeginModalState();
     void EndModalState() { m_ModalState = false; }
@@ -312,6 +316,7 @@ private:
     ZQCBool m_VersionKnown;
     // The application-active flag; the activation handling keeps it.
     ZQCBool m_ApplicationActive { true };
+    zq::FrameInput m_FrameInput;
     std::unique_ptr<ZQCCaret> m_Caret;
     ZQCCursorManager m_Cursors;
     std::int32_t m_ChildCloseDepth { 0 };

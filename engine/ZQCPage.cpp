@@ -6,6 +6,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/win32/User.h"
 
 namespace {
 
@@ -16,6 +17,17 @@ constexpr std::int32_t kNoPageDataMessage = 1039;
 ZQCBool ZQCPanel::ReadFromStore(ZQCBinaryReader&, ZQCPageContents*)
 {
     return false;
+}
+
+ZQCBool ZQCPanel::CloseChildPages(ZQCBool& closed, ZQCBool)
+{
+    closed = false;
+    return true;
+}
+
+ZQCDisplayObject* ZQCPanel::ObjectAtPoint(const ZQCPoint&)
+{
+    return nullptr;
 }
 
 ZQCBool ZQCPanel::InitFromDefinition(const ZQCPanelDefinition& definition, ZQCPageContents*)
@@ -187,9 +199,78 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint&)
     return false;
 }
 
+ZQCBool ZQCPage::OnMouseDown(const ZQCPoint&)
+{
+    return false;
+}
+
+ZQCBool ZQCPage::OnMouseUp(const ZQCPoint&)
+{
+    return false;
+}
+
+ZQCBool ZQCPage::OnMouseDoubleClick(const ZQCPoint&)
+{
+    return false;
+}
+
+ZQCBool ZQCPage::OnMouseLeave()
+{
+    return false;
+}
+
+ZQCBool ZQCPage::OnKey(const ZQCKeyMessage&)
+{
+    return false;
+}
+
+ZQCBool ZQCPage::Resize(HWND)
+{
+    return true;
+}
+
+ZQCBool ZQCPage::DrawFrame()
+{
+    return true;
+}
+
+int ZQCPage::HitTestFrame(POINT)
+{
+    return 0;
+}
+
+ZQCBool ZQCPage::Open()
+{
+    return true;
+}
+
+ZQCBool ZQCPage::AskPanelAtPoint(const ZQCPoint& point)
+{
+    return PanelAtPoint(point) != nullptr;
+}
+
+ZQCPanel* ZQCPage::PanelAtPoint(const ZQCPoint& point)
+{
+    if (m_Contents == nullptr)
+        return nullptr;
+    const ZQCPoint inPanels(point.m_X, point.m_Y - GetCaptionHeight());
+    for (std::int32_t i = 0; ZQCPanel* panel = m_Contents->GetPanels().GetAt(i); ++i) {
+        if (panel->GetRect().Contains(inPanels))
+            return panel;
+    }
+    return nullptr;
+}
+
 ZQCBool ZQCPage::Paint(ZQCSlate* slate)
 {
-    return PaintPanels(slate, true);
+    if (slate != nullptr || m_Hwnd == nullptr)
+        return PaintPanels(slate, true);
+    // The window's own paint cycle validates what it paints, so WM_PAINT does not come again.
+    PAINTSTRUCT paint;
+    BeginPaint(m_Hwnd, &paint);
+    const ZQCBool painted = PaintPanels(nullptr, true);
+    EndPaint(m_Hwnd, &paint);
+    return painted;
 }
 
 ZQCBool ZQCPage::PaintPanels(ZQCSlate*, ZQCBool)

@@ -12,6 +12,8 @@
 #include <cstdint>
 
 class ZQCDisplayObject;
+class ZQCKeyMessage;
+class ZQCPage;
 class ZQCPageContents;
 class ZQCPanelDefinition;
 class ZQCSlate;
@@ -40,6 +42,16 @@ public:
     void SetCaptureObject(ZQCDisplayObject* object) { m_CaptureObject = object; }
     // Forgets the display object holding the capture in this panel.
     virtual void ReleaseCaptureObject() { m_CaptureObject = nullptr; }
+    // Closes the child page windows opened over this panel's window: all of them with all set,
+    // else those that close when their owner is clicked. closed tells whether the number of open
+    // windows fell. The base has none to close.
+    virtual ZQCBool CloseChildPages(ZQCBool& closed, ZQCBool all);
+    // The topmost shown display object whose hit test accepts the panel point, or null; the base
+    // holds no objects.
+    virtual ZQCDisplayObject* ObjectAtPoint(const ZQCPoint& point);
+    // The page window that shows the panel; null until one does. Not owned.
+    ZQCPage* GetWindow() const { return m_Window; }
+    void SetWindow(ZQCPage* window) { m_Window = window; }
 
     ZQCTypeId GetKindId() const { return m_KindId; }
     std::int32_t GetDefinitionId() const { return m_DefinitionId; }
@@ -50,6 +62,7 @@ protected:
     std::int32_t m_DefinitionId { -1 };
     ZQCRect m_Rect;
     ZQCDisplayObject* m_CaptureObject { nullptr };
+    ZQCPage* m_Window { nullptr };
 };
 
 // A page's panels in drawing and hit-test order; owns them.
@@ -102,8 +115,6 @@ private:
     std::uint16_t m_CopyTextLength { 0 };
 };
 
-class ZQCPage;
-
 // Page windows in the order they were added. The engine's open-page list owns its windows:
 // Remove takes a window out of every engine list, hands its child windows to its owner, marks it
 // closing, releases its capture, deletes it and lets every panel of the remaining pages update
@@ -153,8 +164,32 @@ public:
     virtual ZQCBool TakesFocus() { return true; }
     // Whether the window waits to be handed to the next pop-up page.
     virtual ZQCBool FollowsNewPopups() { return false; }
-    // The mouse moved to a client point of the window. Nothing by default.
+    // The mouse moved to, went down, came up or double-clicked at a client point of the window
+    // (capture panel first, else the panel under the point). Nothing by default.
     virtual ZQCBool OnMouseMove(const ZQCPoint& point);
+    virtual ZQCBool OnMouseDown(const ZQCPoint& point);
+    virtual ZQCBool OnMouseUp(const ZQCPoint& point);
+    virtual ZQCBool OnMouseDoubleClick(const ZQCPoint& point);
+    // The mouse left this window for another page window. Nothing by default.
+    virtual ZQCBool OnMouseLeave();
+    // A key or character message for the window's panels. Nothing by default.
+    virtual ZQCBool OnKey(const ZQCKeyMessage& key);
+    // The frame window or this window moved. Nothing by default.
+    virtual ZQCBool Resize(HWND window);
+    // Redraws the window frame and caption in the active or inactive look. Nothing by default.
+    virtual ZQCBool DrawFrame();
+    // The frame part under a screen point: 1 client area, 2 caption, 3 close box or resize edge;
+    // 0 (the base) leaves the decision to the system.
+    virtual int HitTestFrame(POINT screenPoint);
+    // Opens the page's panels once its window exists; false when a panel fails.
+    virtual ZQCBool Open();
+    // Whether the panel under the client point accepts it; false when there is none.
+    virtual ZQCBool AskPanelAtPoint(const ZQCPoint& point);
+    // The panel of the contents whose rectangle holds the client point, the caption height taken
+    // off; null for none.
+    virtual ZQCPanel* PanelAtPoint(const ZQCPoint& point);
+    // The height of the window's own caption in pixels; 0 without one (the base).
+    virtual std::int32_t GetCaptionHeight() { return 0; }
     // Paints the page through its panels; with a null slate through the window's own paint cycle.
     virtual ZQCBool Paint(ZQCSlate* slate);
     // Paints the panels that meet the update rectangle. Nothing yet in the base.

@@ -4,6 +4,9 @@
 
 #include "foundation/ZQCObject.h"
 
+class ZQCDisplayObject;
+class ZQCTourPanelBase;
+
 class ZQCTitleAppBase : public ZQCEngineObject {
 public:
     ZQCTitleAppBase() = default;
@@ -14,4 +17,12 @@ public:
     // Reads the title data block from a reader standing just after the template library; the
     // engine does not look at the answer.
     virtual ZQCBool LoadFromStore(ZQCBinaryReader& reader) = 0;
+
+    // The tour state the tour panel reports. While a tour replays, the frame window lets only the
+    // pause button of the active tour panel take mouse input; while one records, wave actions hold
+    // the engine's modal state. Neither pointer is owned.
+    ZQCBool m_TourReplaying;
+    ZQCBool m_TourRecording;
+    ZQCTourPanelBase* m_ActiveTourPanel { nullptr };
+    ZQCDisplayObject* m_TourPauseButton { nullptr };
 };

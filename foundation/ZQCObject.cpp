@@ -7,7 +7,7 @@ void ZQCEngineObject::PostNotify(ZQCBinding*, ZQCObject*) { }
 
 ZQCBool ZQCEngineObject::DefaultFalseQuery(std::intptr_t) { return false; }
 
-void ZQCEngineObject::OnTimer(const MSG&) { }
+void ZQCEngineObject::OnTimer(const ZQCMessageInfo&) { }
 
 ZQCBool ZQCEngineObject::OnIdle(long) { return false; }
 

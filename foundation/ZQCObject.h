@@ -49,6 +49,19 @@ private:
     std::int16_t m_Id { 0 };
 };
 
+// The record of a timer or wave-done message handed to an engine object: the message's wParam
+// (a timer slot or a wave device, 16 bits) and its lParam, pointer-sized because a wave-done
+// message carries the address of its wave header there.
+class ZQCMessageInfo : public ZQCObject {
+public:
+    ZQCMessageInfo() = default;
+    ZQCMessageInfo(std::uint16_t wParam, LPARAM lParam) : m_WParam(wParam), m_LParam(lParam) { }
+    ~ZQCMessageInfo() override = default;
+
+    std::uint16_t m_WParam { 0 };
+    LPARAM m_LParam { 0 };
+};
+
 // The base of every object that takes part in the engine's callbacks: bindings notify it before and
 // after an event or action runs, timers and idle time reach it, and the send-message action talks to
 // it. The order of the virtual operations is fixed; every default is harmless.
@@ -64,8 +77,9 @@ public:
     virtual void PostNotify(ZQCBinding* binding, ZQCObject* source);
     // A query slot that no class overrides; answers false.
     virtual ZQCBool DefaultFalseQuery(std::intptr_t value);
-    // Receives the WM_TIMER record of the engine timer slot this object owns. Does nothing by default.
-    virtual void OnTimer(const MSG& message);
+    // Receives the WM_TIMER record of the engine timer slot this object owns, and the wave-done
+    // records while it is the engine's modal object. Does nothing by default.
+    virtual void OnTimer(const ZQCMessageInfo& message);
     // Receives idle time; answers true when it did work. False by default.
     virtual ZQCBool OnIdle(long idleCount);
     // Receives an object message from the send-message action; answers true when handled (the default).

@@ -1,13 +1,321 @@
-// The frame window procedure. Window objects are attached on WM_CREATE and deleted on WM_DESTROY;
-// every other message takes the default path until the page engine routes it.
+// The frame window procedure: window lifetime, painting, closing, system commands, keys, commands,
+// palette messages, timers, wave-done notices and the engine's posted messages. The mouse lives in
+// FrameMouse.cpp.
 #include "shell/FrameWindow.h"
 
+#include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/LowMemory.h"
+#include "graphics/PageExport.h"
+#include "objects/ZQCKeyMessage.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Multimedia.h"
+#include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
+#include "resources/ResourceIds.h"
+#include "shell/AboutDialog.h"
+#include "shell/FrameMouse.h"
+#include "shell/ZQCWindowClass.h"
 #include "shell/ZQCWindowHandle.h"
+
+namespace {
+
+// Answer of a message the procedure has dealt with and does not pass to DefWindowProc.
+constexpr LRESULT kHandled = 1;
+// WM_COMPACTING reports low memory at most once in this many milliseconds.
+constexpr DWORD kLowMemoryReportInterval = 30000;
+// The last mouse message that the frame window's queue sweeps take (WM_MBUTTONDBLCLK).
+constexpr UINT kLastSweptMouseMessage = 0x209;
+// Key codes outside 0x30..0x60 go to the page holding the capture, without their code.
+constexpr int kFirstCaptureKeptKey = 0x30;
+constexpr int kLastCaptureKeptKey = 0x60;
+constexpr LPARAM kAltDownBit = LPARAM { 1 } << 29;
+
+ZQCEngine* Engine()
+{
+    return GetEngine();
+}
+
+bool IsFrameWindow(HWND window)
+{
+    return window != nullptr && window == GetMainWindow();
+}
+
+// Activation and focus go to the window object; a window without one takes the defaults.
+ZQCBool RunActivation(HWND window, int kind, int state, LPARAM other)
+{
+    if (ZQCWindowHandle* object = GetWindowObject(window))
+        return object->OnActivation(kind, state, other);
+    return DefaultWindowActivation(window, kind, state, other);
+}
+
+LRESULT OnClose(ZQCEngine& engine, HWND window)
+{
+    ZQCPage* page = FindPageOfWindow(window);
+    if (page == nullptr)
+        return kHandled;
+    page->ClearIndependent();
+    zq::frame::CloseChildPagesOf(window, true);
+    if (IsFrameWindow(window)) {
+        if (ZQCPage* frame = FindPageOfWindow(window))
+            frame->FireEvent(zq::evt::on_close, 0);
+        page = FindPageOfWindow(window);
+        if (page == nullptr)
+            return kHandled;
+        // A page in a transition keeps its window; the transition ends it.
+        if (page->IsInTransition()) {
+            page->SetInTransition(false);
+            return kHandled;
+        }
+    }
+    page = FindPageOfWindow(window);
+    if (page == nullptr)
+        return kHandled;
+    if (ZQCPageContents* contents = page->GetPageContents())
+        contents->GetPanels().RemoveAll();
+    engine.RemoveOpenPage(page);
+    return kHandled;
+}
+
+LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (engine != nullptr && engine->GetCaptureObject() != nullptr)
+        engine->ReleaseCaptureObject();
+    if (wParam == kAboutCommand) {
+        ShowAboutDialog(window);
+        return kHandled;
+    }
+    switch (wParam & 0xFFF0) {
+    case SC_MAXIMIZE:
+    case SC_RESTORE:
+        // The release of the click that maximised or restored the window is not a page click.
+        if (engine != nullptr)
+            engine->GetFrameInput().m_SwallowNextButtonUp = true;
+        break;
+    case SC_CLOSE: {
+        if (engine == nullptr)
+            break;
+        for (std::int32_t i = 0; ZQCPage* page = engine->GetOpenPages().GetAt(i); ++i)
+            page->ClearIndependent();
+        ZQCTemplateLibrary* library = engine->GetTemplateLibrary();
+        const std::int32_t quitPage = library != nullptr ? library->GetLimit() : -1;
+        if (quitPage == -1)
+            break;
+        ZQCPage* first = engine->GetFirstOpenPage();
+        if (first != nullptr && first->GetPageId() == quitPage)
+            break;
+        // The title has a page to show before it closes; the window stays.
+        engine->GoToPage(quitPage, 0);
+        return kHandled;
+    }
+    default:
+        break;
+    }
+    return DefWindowProcA(window, WM_SYSCOMMAND, wParam, lParam);
+}
+
+// The track and maximised size: a window whose client area is the page less its frame (2 by 22)
+// cannot be tracked larger than that.
+LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
+{
+    ZQCEngine* engine = Engine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    if (library == nullptr || info == nullptr)
+        return DefWindowProcA(window, WM_GETMINMAXINFO, wParam, lParam);
+    RECT outer {};
+    RECT client {};
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    const ZQCSize page = library->GetPageSize();
+    const LONG width = (page.m_Width - 2) - (client.right - client.left) + (outer.right - outer.left);
+    const LONG height = (page.m_Height - 22) - (client.bottom - client.top) + (outer.bottom - outer.top);
+    info->ptMaxTrackSize = POINT { width, height };
+    info->ptMaxSize = POINT { width, height };
+    return kHandled;
+}
+
+LRESULT OnKey(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    zq::FrameInput& input = engine.GetFrameInput();
+    ZQCKeyMessage key(message, LOWORD(static_cast<DWORD_PTR>(wParam)), static_cast<std::uint32_t>(lParam));
+    ZQCPage* capture = engine.GetCaptureObject();
+    if (message == WM_KEYDOWN) {
+        // The page holding the capture sees keys outside the letters and digits only as "a key".
+        if ((key.m_KeyCode < kFirstCaptureKeptKey || key.m_KeyCode > kLastCaptureKeptKey) && capture != nullptr) {
+            key.m_KeyCode = 0;
+            capture->OnKey(key);
+        } else if (ZQCPage* page = FindPageOfWindow(window)) {
+            page->OnKey(key);
+        }
+        return kHandled;
+    }
+    key.m_AfterInterim = input.m_AfterInterim;
+    input.m_AfterInterim = message == ZQCKeyMessage::kInterimCharacter;
+    ZQCPage* target = capture != nullptr ? capture : FindPageOfWindow(window);
+    if (target != nullptr)
+        target->OnKey(key);
+    return kHandled;
+}
+
+LRESULT OnSystemKey(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    zq::FrameInput& input = engine.GetFrameInput();
+    // The program closes once: a second Alt+F4 while it winds down does nothing.
+    if (input.m_AltF4Latched)
+        return kHandled;
+    if (engine.GetCaptureObject() != nullptr)
+        engine.ReleaseCaptureObject();
+    if (static_cast<int>(wParam) == VK_F4 && (lParam & kAltDownBit) != 0) {
+        input.m_AltF4Latched = true;
+        if (!IsFrameWindow(window)) {
+            SendMessageA(GetMainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        }
+    }
+    return DefWindowProcA(window, WM_SYSKEYDOWN, wParam, lParam);
+}
+
+LRESULT OnCommand(ZQCEngine* engine, WPARAM wParam)
+{
+    if (engine == nullptr)
+        return kHandled;
+    // The focus window is null while the program is inactive and before the first focus; only an
+    // open page is printed or copied.
+    ZQCPage* focus = engine->GetFocusWindow();
+    const bool focusOpen = focus != nullptr && engine->IsPageOpen(focus);
+    switch (wParam) {
+    case kPrintPageCommand:
+        if (focusOpen)
+            PrintCurrentPage(focus, ZQCStringRef(""));
+        break;
+    case kPrinterSetupCommand:
+        PrinterSetup();
+        break;
+    case kCopyPageCommand:
+        if (focusOpen)
+            CopyPageToClipboard(focus);
+        break;
+    default:
+        break;
+    }
+    return kHandled;
+}
+
+// Selects the default palette into the window's DC; when another palette comes back, realises it
+// and repaints the whole window.
+LRESULT RealizeDefaultPalette(HWND window, BOOL background)
+{
+    HPALETTE palette = GetDefaultPalette();
+    if (palette == nullptr)
+        return kHandled;
+    HDC dc = GetDC(window);
+    if (dc == nullptr)
+        return kHandled;
+    if (HPALETTE previous = SelectPalette(dc, palette, background)) {
+        RealizePalette(dc);
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        SelectPalette(dc, previous, TRUE);
+    }
+    ReleaseDC(window, dc);
+    return kHandled;
+}
+
+LRESULT OnPaletteChanged(HWND window, WPARAM wParam)
+{
+    const auto changer = reinterpret_cast<HWND>(wParam);
+    if (changer == window)
+        return 0;
+    if (changer != nullptr && reinterpret_cast<HWND>(GetWindowLongPtrA(changer, GWLP_HWNDPARENT)) == window) {
+        InvalidateRect(window, nullptr, TRUE);
+        UpdateWindow(window);
+        return 0;
+    }
+    return RealizeDefaultPalette(window, TRUE);
+}
+
+void DiscardQueuedMouseInput()
+{
+    MSG waiting;
+    while (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE)) { }
+}
+
+LRESULT OnMove(ZQCEngine& engine, HWND window)
+{
+    if (IsFrameWindow(window)) {
+        // Walked by index: a page that resizes may move or close windows of its own.
+        for (std::int32_t i = 0; ZQCPage* page = engine.GetOpenPages().GetAt(i); ++i)
+            page->Resize(window);
+    } else if (ZQCPage* page = FindPageOfWindow(window)) {
+        page->Resize(window);
+    }
+    return kHandled;
+}
+
+LRESULT OnEnable(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    if (IsFrameWindow(window)) {
+        for (std::int32_t i = 0; ZQCPage* page = engine.GetOpenPages().GetAt(i); ++i) {
+            HWND pageWindow = page->GetHwnd();
+            if (pageWindow == nullptr || pageWindow == window)
+                continue;
+            EnableWindow(pageWindow, static_cast<BOOL>(wParam));
+            // The page is found again: its window's WM_ENABLE may have closed it.
+            page = FindPageOfWindow(pageWindow);
+            if (page != nullptr && page == engine.GetFocusWindow())
+                page->DrawFrame();
+        }
+    }
+    return DefWindowProcA(window, WM_ENABLE, wParam, lParam);
+}
+
+LRESULT OnNonClientRelease(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
+{
+    zq::FrameInput& input = engine.GetFrameInput();
+    if (input.m_SwallowNextButtonUp) {
+        input.m_SwallowNextButtonUp = false;
+        return kHandled;
+    }
+    if (zq::frame::IsMouseInputBlocked(engine))
+        return kHandled;
+    if (IsFrameWindow(window))
+        return DefWindowProcA(window, WM_NCLBUTTONUP, wParam, lParam);
+    if (wParam == zq::frame::kCloseBoxHit)
+        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
+LRESULT OnUserPageOpen(ZQCEngine& engine, LPARAM lParam)
+{
+    // Clicks made while the page was being built are not meant for it.
+    DiscardQueuedMouseInput();
+    engine.RequestRefresh();
+    // Only a page window that is still open is opened; any other value is never dereferenced.
+    auto* page = reinterpret_cast<ZQCPage*>(lParam);
+    if (engine.ContainsPage(page))
+        page->Open();
+    return kHandled;
+}
+
+LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
+{
+    if (engine != nullptr && engine->GetModalObject() != nullptr)
+        engine->ForwardToModalObject(ZQCMessageInfo(static_cast<std::uint16_t>(wParam), lParam));
+    // One waiting mouse message is let through, so that a stream of wave-done notices does not
+    // starve the mouse.
+    MSG waiting;
+    if (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE))
+        DispatchMessageA(&waiting);
+    return kHandled;
+}
+
+}
 
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    ZQCEngine* engine = Engine();
     switch (message) {
     case WM_CREATE:
         AttachWindowObjectFromCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
@@ -17,11 +325,162 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_DESTROY:
         DestroyWindowObject(window);
         return 0;
-    case WM_USER:
-        RunSchedulerMessage(lParam);
+    case WM_MOVE:
+        return engine != nullptr ? OnMove(*engine, window) : kHandled;
+    case WM_ACTIVATE: {
+        if (HIWORD(static_cast<DWORD_PTR>(wParam)) != 0)
+            return kHandled;
+        const int state = LOWORD(static_cast<DWORD_PTR>(wParam));
+        if (engine != nullptr)
+            engine->GetFrameInput().m_LastActivateState = state;
+        RunActivation(window, 2, state != WA_INACTIVE ? 1 : 0, lParam);
         return 0;
+    }
+    case WM_ACTIVATEAPP:
+        RunActivation(window, 0, wParam != 0 ? 1 : 0, LOWORD(static_cast<DWORD_PTR>(lParam)));
+        return 0;
+    case WM_NCACTIVATE:
+        return RunActivation(window, 1, wParam != 0 ? 1 : 0, 0).Get();
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        RunActivation(window, 3, message == WM_SETFOCUS ? 1 : 0, static_cast<LPARAM>(wParam));
+        return 0;
+    case WM_ENABLE:
+        return engine != nullptr ? OnEnable(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+    case WM_PAINT:
+        if (ZQCPage* page = FindPageOfWindow(window)) {
+            page->Paint(nullptr);
+        } else {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            EndPaint(window, &paint);
+        }
+        return kHandled;
+    case WM_CLOSE:
+        // Before the engine exists (and after it has gone) the frame window closes the usual way.
+        return engine != nullptr ? OnClose(*engine, window) : DefWindowProcA(window, message, wParam, lParam);
+    case WM_ERASEBKGND:
+        return 0;
+    case WM_GETMINMAXINFO:
+        return OnGetMinMaxInfo(window, wParam, lParam);
+    case WM_COMPACTING:
+        if (engine != nullptr) {
+            DWORD& last = engine->GetFrameInput().m_LastLowMemoryReport;
+            const DWORD now = GetTickCount();
+            if (now - last > kLowMemoryReportInterval) {
+                ReportLowMemory();
+                last = now;
+            }
+        }
+        return 0;
+    case WM_NCHITTEST:
+        if (!IsFrameWindow(window)) {
+            if (ZQCPage* page = FindPageOfWindow(window)) {
+                const int code = page->HitTestFrame(POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+                if (code != 0)
+                    return code;
+            }
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        return engine != nullptr ? zq::frame::OnNonClientPress(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCLBUTTONUP:
+        return engine != nullptr ? OnNonClientRelease(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+        if (engine != nullptr)
+            engine->GetFrameInput().m_SwallowNextButtonUp = true;
+        return kHandled;
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_RBUTTONUP:
+        if (engine != nullptr)
+            engine->GetFrameInput().m_SwallowNextButtonUp = false;
+        return kHandled;
+    case WM_NCRBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+        return kHandled;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+    case ZQCKeyMessage::kInterimCharacter:
+        return engine != nullptr ? OnKey(*engine, window, message, wParam, lParam) : kHandled;
+    case WM_KEYUP:
+        return kHandled;
+    case WM_SYSKEYDOWN:
+        return engine != nullptr ? OnSystemKey(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+    case WM_COMMAND:
+        return OnCommand(engine, wParam);
+    case WM_SYSCOMMAND:
+        return OnSystemCommand(engine, window, wParam, lParam);
+    case WM_TIMER:
+        // Engine timers are numbered by slot; an id past 16 bits is no slot, even where its low
+        // word would name one.
+        if (engine != nullptr && wParam <= 0xFFFF)
+            engine->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(wParam), lParam));
+        return kHandled;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+        return engine != nullptr ? zq::frame::OnClientMouse(*engine, window, message, wParam, lParam) : kHandled;
+    case WM_QUERYNEWPALETTE:
+        return RealizeDefaultPalette(window, FALSE);
+    case WM_PALETTECHANGED:
+        return OnPaletteChanged(window, wParam);
+    case MM_WOM_DONE:
+        return OnWaveDone(engine, wParam, lParam);
+    case WM_USER:
+        // Only the engine's own scheduler is stepped; any other value is ignored.
+        RunSchedulerMessage(lParam);
+        return kHandled;
+    case WM_USER + 1:
+        return engine != nullptr ? OnUserPageOpen(*engine, lParam) : kHandled;
     default:
-        // FIXME: painting, input, commands and activation go to the page engine once it exists.
         return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+ZQCWindowClass MakeFrameWindowClass(WNDPROC procedure)
+{
+    ZQCWindowClass descriptor;
+    descriptor.m_Name = FrameWindowClassName;
+    descriptor.m_Factory = CreateMainWindowObject;
+    descriptor.m_WindowProc = procedure;
+    descriptor.m_BackgroundStockObject = WHITE_BRUSH;
+    descriptor.m_IconId = zq::ids::ProgramIcon;
+    descriptor.m_CursorId = IDC_ARROW;
+    descriptor.m_DoubleClicks = true;
+    return descriptor;
+}
+
+ZQCPage* FindPageOfWindow(HWND window)
+{
+    ZQCEngine* engine = Engine();
+    return engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr;
+}
+
+void CenterOverFirstPage(HWND window)
+{
+    ZQCEngine* engine = Engine();
+    ZQCPage* first = engine != nullptr ? engine->GetFirstOpenPage() : nullptr;
+    RECT page {};
+    RECT moved {};
+    if (first == nullptr || !GetWindowRect(first->GetHwnd(), &page) || !GetWindowRect(window, &moved))
+        return;
+    const int width = moved.right - moved.left;
+    const int height = moved.bottom - moved.top;
+    const int left = page.left + ((page.right - page.left) - width) / 2;
+    const int top = page.top + ((page.bottom - page.top) - height) / 2;
+    MoveWindow(window, left, top, width, height, FALSE);
+}
+
+BOOL CALLBACK RemovePagesOfWindow(HWND window, LPARAM)
+{
+    ZQCEngine* engine = Engine();
+    if (engine == nullptr)
+        return TRUE;
+    while (ZQCPage* page = engine->FindOpenPageByWindow(window)) {
+        if (!engine->RemoveOpenPage(page))
+            break;
+    }
+    return TRUE;
 }

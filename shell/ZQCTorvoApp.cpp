@@ -27,8 +27,7 @@ ZQCWindowClass MakeDescriptor(const char* name, WNDPROC procedure, ZQCWindowObje
     return descriptor;
 }
 
-const ZQCWindowClassRegistration s_FrameClass(FrameWindowClassName,
-    MakeDescriptor(FrameWindowClassName, FrameWndProc, CreateMainWindowObject, WHITE_BRUSH), 0);
+const ZQCWindowClassRegistration s_FrameClass(FrameWindowClassName, MakeFrameWindowClass(FrameWndProc), 0);
 const ZQCWindowClassRegistration s_VideoClass("Video",
     MakeDescriptor("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
 

@@ -6,6 +6,7 @@
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "shell/Startup.h"
+#include "shell/WindowActivation.h"
 
 #include <new>
 
@@ -39,9 +40,7 @@ ZQCMainWindow::~ZQCMainWindow()
 
 ZQCBool ZQCMainWindow::OnActivation(int kind, int state, LPARAM other)
 {
-    // FIXME: the program's own activation handling (stopping media on deactivation, the
-    // application-active flag) takes over here once it exists.
-    return DefaultWindowActivation(m_Window, kind, state, other);
+    return HandleWindowActivation(m_Window, kind, state, other, true);
 }
 
 ZQCWindowHandle* CreateMainWindowObject()

@@ -12,6 +12,13 @@
 using plat::FindWindowRecord;
 using plat::Window;
 
+namespace {
+
+// Bit 29 of a key message's lParam: the Alt key was down.
+constexpr DWORD_PTR kAltDownBit = DWORD_PTR { 1 } << 29;
+
+}
+
 LRESULT SendMessageA(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const Window* window = FindWindowRecord(hwnd);
@@ -99,6 +106,11 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         default:
             break;
         }
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 asks the top-level window to close, as its system menu's Close item would.
+        if (static_cast<int>(wParam) == VK_F4 && (static_cast<DWORD_PTR>(lParam) & kAltDownBit) != 0)
+            SendMessageA(plat::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<LRESULT>(wParam) == HTSYSMENU)

@@ -839,8 +839,21 @@ BOOL ShowWindow(HWND hwnd, int command)
         break;
     case SW_SHOWMAXIMIZED:
         if (!(window->style & WS_MAXIMIZE)) {
+            // The window may narrow its maximised size and place (WM_GETMINMAXINFO); by default
+            // it fills its parent's client area, or the screen.
+            const RECT area = window->IsChildStyle() ? plat::ParentClientRect(*window)
+                                                     : RECT { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+            MINMAXINFO limits {};
+            limits.ptMaxSize = POINT { area.right - area.left, area.bottom - area.top };
+            limits.ptMaxPosition = POINT { area.left, area.top };
+            limits.ptMaxTrackSize = POINT { GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+            SendMessageA(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+            window = FindWindowRecord(hwnd);
+            if (!window)
+                return wasVisible;
             window->style = (window->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
-            window->rect = plat::ParentClientRect(*window);
+            const POINT at = limits.ptMaxPosition;
+            window->rect = RECT { at.x, at.y, at.x + std::max<LONG>(limits.ptMaxSize.x, 0), at.y + std::max<LONG>(limits.ptMaxSize.y, 0) };
             sizeKind = SIZE_MAXIMIZED;
             resized = true;
         }

@@ -23,7 +23,7 @@ namespace {
 // Records the slot of every timer message it receives.
 class TimerOwner : public ZQCEngineObject {
 public:
-    void OnTimer(const MSG& message) override { m_Fired.push_back(static_cast<int>(message.wParam)); }
+    void OnTimer(const ZQCMessageInfo& message) override { m_Fired.push_back(message.m_WParam); }
     std::vector<int> m_Fired;
 };
 
@@ -63,7 +63,7 @@ protected:
     {
         MSG message;
         while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
-            m_Real->DispatchTimer(message);
+            m_Real->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(message.wParam), message.lParam));
     }
 
     ZQCEngine* m_Real { nullptr };
@@ -129,12 +129,11 @@ TEST_F(EngineServices, SlotIdsOutsideTheTableAreRefusedAndIgnored)
         EXPECT_FALSE(m_Real->KillTimer(slot)) << slot;
         EXPECT_FALSE(m_Real->KillTimerOf(&owner, slot)) << slot;
     }
-    for (WPARAM id : { WPARAM { 15 }, WPARAM { 0x10000 }, WPARAM { 0xFFFF }, WPARAM { 7 } }) {
-        MSG message {};
-        message.message = WM_TIMER;
-        message.wParam = id;
-        m_Real->DispatchTimer(message);
-    }
+    for (std::uint16_t id : { 15, 0xFFFF, 7 })
+        m_Real->DispatchTimer(ZQCMessageInfo(id, 0));
+    // A timer id past 16 bits is no engine slot, even where its low word names one; the frame
+    // window does not cut it down to a slot.
+    SendMessageA(m_Frame, WM_TIMER, 0x10000, 0);
     EXPECT_TRUE(owner.m_Fired.empty()) << "ids outside 0..14 and free slots reach no owner";
 }
 
@@ -213,8 +212,7 @@ TEST_F(EngineServices, ModalObjectIsClearedOnlyByItselfOrNull)
     EXPECT_TRUE(m_Real->SetModalObject(&modal));
     EXPECT_FALSE(m_Real->ClearModalObject(&other));
     EXPECT_EQ(m_Real->GetModalObject(), &modal);
-    MSG done {};
-    done.message = MM_WOM_DONE;
+    const ZQCMessageInfo done(0, 0);
     m_Real->ForwardToModalObject(done);
     EXPECT_EQ(modal.m_Fired.size(), 1u);
     EXPECT_TRUE(m_Real->ClearModalObject(&modal));

@@ -28,7 +28,7 @@ TEST(ZQCTypeId, ReadsBackSignExtended)
 TEST(ZQCEngineObject, DefaultAnswers)
 {
     ZQCEngineObject object;
-    const MSG timer {};
+    const ZQCMessageInfo timer;
     object.PreNotify(nullptr, &object);
     object.PostNotify(nullptr, &object);
     object.OnTimer(timer);

@@ -3,6 +3,7 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/win32/Errors.h"
+#include "platform/win32/Gdi.h"
 
 using zqtest::g_Received;
 using zqtest::PlatformTest;
@@ -301,4 +302,79 @@ TEST_F(WindowTest, SetParentRefusesToMakeALoopOrToMoveTheDesktop)
         EXPECT_EQ(GetParent(child), top) << c.name;
     }
     EXPECT_EQ(WindowFromPoint(POINT { 5, 5 }), popupUnderTop);
+}
+
+namespace {
+
+LRESULT CALLBACK LimitedMaximiseProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO) {
+        auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        EXPECT_GT(info->ptMaxSize.x, 0) << "the default is the parent's client area";
+        info->ptMaxSize = POINT { 120, 90 };
+        info->ptMaxPosition = POINT { 5, 7 };
+        return 0;
+    }
+    return zqtest::RecordingProc(hwnd, message, wParam, lParam);
+}
+
+}
+
+TEST_F(WindowTest, MaximisingTakesTheSizeAndPlaceTheWindowAsksFor)
+{
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqLimited", LimitedMaximiseProc), 0);
+    const HWND hwnd = TopLevel(10, 10, 50, 40, WS_POPUP | WS_VISIBLE, "ZqLimited");
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    RECT rc {};
+    ASSERT_TRUE(GetWindowRect(hwnd, &rc));
+    EXPECT_EQ(rc.left, 5);
+    EXPECT_EQ(rc.top, 7);
+    EXPECT_EQ(rc.right - rc.left, 120);
+    EXPECT_EQ(rc.bottom - rc.top, 90);
+}
+
+TEST_F(WindowTest, DefaultProcedureClosesOnSystemCloseAndAltF4)
+{
+    constexpr LPARAM altDown = LPARAM { 1 } << 29;
+    const struct {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool toChild;
+        bool closes;
+    } cases[] = {
+        { "SC_CLOSE sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, false, true },
+        { "Alt+F4 is SC_CLOSE", WM_SYSKEYDOWN, VK_F4, altDown, false, true },
+        { "Alt+F4 in a child closes its top-level window", WM_SYSKEYDOWN, VK_F4, altDown, true, true },
+        { "F4 without Alt does nothing", WM_SYSKEYDOWN, VK_F4, 0, false, false },
+    };
+    for (const auto& c : cases) {
+        const HWND top = TopLevel(0, 0, 50, 50);
+        const HWND child = Child(top, 1, 0, 0, 10, 10);
+        DefWindowProcA(c.toChild ? child : top, c.message, c.wParam, c.lParam);
+        EXPECT_EQ(!IsWindow(top), c.closes) << c.name;
+        DestroyWindow(top);
+    }
+}
+
+TEST_F(WindowTest, FocusRectangleOnTheScreenDcUndoesItself)
+{
+    const HWND hwnd = TopLevel(0, 0, 40, 30, WS_POPUP | WS_VISIBLE, PlainClass);
+    Drain();
+    HDC screen = GetDC(nullptr);
+    const RECT rc { 3, 4, 30, 20 };
+    const auto pixels = [&] {
+        std::vector<COLORREF> out;
+        for (int x = 0; x < 35; ++x)
+            out.push_back(GetPixel(screen, x, 4));
+        return out;
+    };
+    const std::vector<COLORREF> before = pixels();
+    DrawFocusRect(screen, &rc);
+    EXPECT_NE(pixels(), before) << "the outline shows";
+    DrawFocusRect(screen, &rc);
+    EXPECT_EQ(pixels(), before) << "drawn twice is erased";
+    ReleaseDC(nullptr, screen);
+    DestroyWindow(hwnd);
 }

@@ -1,0 +1,121 @@
+// The tour-replay input guard in front of the frame window procedure.
+#include "shell/TitleFrameWindow.h"
+
+#include "engine/KeywordClasses.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "media/MediaList.h"
+#include "platform/win32/User.h"
+#include "shell/FrameWindow.h"
+#include "shell/ZQCWindowClass.h"
+
+namespace {
+
+// The title's descriptor replaces the shell's, whatever the order of static construction.
+constexpr std::int32_t kTitlePriority = 100;
+
+// The pause button under a client point of a window during a replay, with the point relative to
+// the tour panel; no button when the point is elsewhere.
+struct GuardTarget {
+    ZQCDisplayObject* m_Button { nullptr };
+    ZQCPoint m_PanelPoint;
+};
+
+GuardTarget FindPauseButton(ZQCEngine& engine, const ZQCTitleAppBase& title, HWND window, LPARAM lParam)
+{
+    GuardTarget target;
+    ZQCTourPanelBase* panel = title.m_ActiveTourPanel;
+    ZQCPage* page = engine.FindOpenPageByWindow(window);
+    if (panel == nullptr || page == nullptr || title.m_TourPauseButton == nullptr)
+        return target;
+    const ZQCPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    if (page->PanelAtPoint(client) != panel)
+        return target;
+    const ZQCRect& area = panel->GetRect();
+    target.m_PanelPoint = ZQCPoint(client.m_X - area.m_Left, client.m_Y - area.m_Top - page->GetCaptionHeight());
+    if (panel->ObjectAtPoint(target.m_PanelPoint) == title.m_TourPauseButton)
+        target.m_Button = title.m_TourPauseButton;
+    return target;
+}
+
+LRESULT GuardMove(ZQCEngine& engine, const ZQCTitleAppBase& title, HWND window, LPARAM lParam)
+{
+    const GuardTarget target = engine.IsModalStateActive() ? GuardTarget {} : FindPauseButton(engine, title, window, lParam);
+    if (target.m_Button == nullptr) {
+        engine.SetCursorByName(ZQCStringRef("Arrow"));
+        return 0;
+    }
+    target.m_Button->OnMouseMove(target.m_PanelPoint);
+    return 0;
+}
+
+// Presses and releases reach the pause button only on its own pixels, on the window that shows
+// the tour panel; every other click is swallowed.
+LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT message, LPARAM lParam)
+{
+    if (engine.IsModalStateActive())
+        return 0;
+    ZQCPage* page = engine.FindOpenPageByWindow(window);
+    if (page == nullptr || title.m_ActiveTourPanel == nullptr || title.m_ActiveTourPanel->GetWindow() != page)
+        return 0;
+    const GuardTarget target = FindPauseButton(engine, title, window, lParam);
+    if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(target.m_PanelPoint))
+        return 0;
+    title.m_ActiveTourPanel->m_Interrupted = true;
+    engine.ReleaseCaptureObject();
+    if (message == WM_LBUTTONDOWN) {
+        target.m_Button->OnMouseDown(target.m_PanelPoint);
+        return 0;
+    }
+    StopAllMedia(false);
+    // Stopping the media ends actions, which may end the replay and clear the button.
+    if (ZQCDisplayObject* button = title.m_TourPauseButton)
+        button->OnMouseUp(target.m_PanelPoint, false);
+    return 0;
+}
+
+// A click on a window frame or a switch to another application counts as a click on the pause
+// button: the tour stops.
+void InterruptTour(ZQCTitleAppBase& title)
+{
+    if (title.m_ActiveTourPanel != nullptr)
+        title.m_ActiveTourPanel->m_Interrupted = true;
+    StopAllMedia(false);
+    if (ZQCDisplayObject* button = title.m_TourPauseButton)
+        button->FireEvent(zq::evt::on_click, static_cast<std::int16_t>(zq::obj::StateButton.Get()));
+}
+
+const ZQCWindowClassRegistration s_TitleFrameClass(FrameWindowClassName, MakeFrameWindowClass(TitleFrameWndProc), kTitlePriority);
+
+}
+
+LRESULT CALLBACK TitleFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
+    if (title == nullptr)
+        return FrameWndProc(window, message, wParam, lParam);
+    const bool replaying = static_cast<bool>(title->m_TourReplaying);
+    switch (message) {
+    case WM_MOUSEMOVE:
+        return replaying ? GuardMove(*engine, *title, window, lParam) : FrameWndProc(window, message, wParam, lParam);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        return replaying ? GuardClick(*engine, *title, window, message, lParam) : FrameWndProc(window, message, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        return replaying ? 0 : FrameWndProc(window, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        if (!replaying && !title->m_TourRecording)
+            return FrameWndProc(window, message, wParam, lParam);
+        InterruptTour(*title);
+        return DefWindowProcA(window, message, wParam, lParam);
+    case WM_ACTIVATEAPP:
+        // The program's own activation handling still runs, so that it knows it is inactive.
+        if (replaying || title->m_TourRecording)
+            InterruptTour(*title);
+        return FrameWndProc(window, message, wParam, lParam);
+    default:
+        return FrameWndProc(window, message, wParam, lParam);
+    }
+}

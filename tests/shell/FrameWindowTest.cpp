@@ -1,0 +1,428 @@
+// The frame window procedure: the click filters, key routing, hit testing, closing and the quit
+// page, the Alt+F4 latch, the engine's posted messages, the print and copy commands, the
+// close-box loop and the outline drag, and handlers that close their own page meanwhile.
+#include "tests/support/FrameTestSupport.h"
+
+#include "engine/ZQCIdleScheduler.h"
+#include "platform/core/Log.h"
+#include "platform/core/WindowInput.h"
+#include "platform/win32/Multimedia.h"
+
+#include <algorithm>
+
+namespace zqtest {
+namespace {
+
+using Events = std::vector<std::string>;
+
+constexpr LPARAM At(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+struct TimedMessage {
+    UINT message;
+    DWORD time;
+    WPARAM wParam { 0 };
+};
+
+struct MouseCase {
+    const char* name;
+    std::function<void(ZQCEngine&, ProbePage&)> setup;
+    std::vector<TimedMessage> messages;
+    Events expected;
+};
+
+using FrameMouse = FrameTest;
+
+TEST_F(FrameMouse, ClicksPassOrDropByTheFiltersAndFlags)
+{
+    const DWORD t = 100000;
+    const auto busyFrom = [](DWORD start, DWORD end) {
+        return [=](ZQCEngine& engine, ProbePage&) {
+            engine.SetSuspendTime(start);
+            engine.SetResumeTime(end);
+        };
+    };
+    const MouseCase cases[] = {
+        { "a double click gives press, release, double click and no second release", nullptr,
+            { { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t }, { WM_LBUTTONDBLCLK, t }, { WM_LBUTTONUP, t } },
+            { "page down 5,6", "page up 5,6", "page dblclk 5,6" } },
+        { "a click queued while a page was built is dropped, release too", busyFrom(t - 500, t + 500),
+            { { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t } }, {} },
+        { "the release of such a click still reaches a page holding the capture",
+            [&](ZQCEngine& engine, ProbePage& page) {
+                busyFrom(t - 500, t + 500)(engine, page);
+                engine.SetCaptureObject(&page);
+            },
+            { { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t } }, { "page up 5,6" } },
+        { "a click made before a busy period that has ended passes", busyFrom(t + 100, t + 500),
+            { { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t + 600 } }, { "page down 5,6", "page up 5,6" } },
+        { "the release after a restore is swallowed, the next click passes",
+            [](ZQCEngine& engine, ProbePage&) { SendMessageA(engine.GetMainWindow(), WM_SYSCOMMAND, SC_RESTORE, 0); },
+            { { WM_LBUTTONUP, t }, { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t } }, { "page down 5,6", "page up 5,6" } },
+        { "a non-client double click swallows the release after it", nullptr,
+            { { WM_NCLBUTTONDBLCLK, t, HTCAPTION }, { WM_LBUTTONUP, t } }, {} },
+        { "a busy engine drops clicks and moves", [](ZQCEngine& engine, ProbePage&) { engine.SuspendRefresh(); },
+            { { WM_LBUTTONDOWN, t }, { WM_MOUSEMOVE, t }, { WM_LBUTTONUP, t } }, {} },
+        { "the modal state ignores clicks and moves", [](ZQCEngine& engine, ProbePage&) { engine.BeginModalState(); },
+            { { WM_LBUTTONDOWN, t }, { WM_MOUSEMOVE, t }, { WM_LBUTTONUP, t } }, {} },
+        { "moves are ignored while another application is active",
+            [](ZQCEngine& engine, ProbePage&) { engine.SetApplicationActive(false); },
+            { { WM_MOUSEMOVE, t }, { WM_LBUTTONDOWN, t } }, { "page down 5,6" } },
+        { "the click that brings the program back is dropped, press and release",
+            [](ZQCEngine& engine, ProbePage&) {
+                SendMessageA(engine.GetMainWindow(), WM_ACTIVATEAPP, FALSE, 0);
+                SendMessageA(engine.GetMainWindow(), WM_ACTIVATEAPP, TRUE, 0);
+            },
+            { { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t }, { WM_LBUTTONDOWN, t }, { WM_LBUTTONUP, t } },
+            { "page down 5,6", "page up 5,6" } },
+    };
+    for (const MouseCase& c : cases) {
+        // Each case starts from a fresh engine: the filters' flags belong to it.
+        delete m_Engine;
+        m_Engine = new ZQCEngine;
+        m_Engine->SetMainWindow(m_Frame);
+        ProbePage* page = AddPage("page", m_Frame);
+        if (c.setup)
+            c.setup(*m_Engine, *page);
+        g_FrameEvents.clear();
+        for (const TimedMessage& m : c.messages) {
+            plat::SetClock(m.time);
+            Deliver(m_Frame, m.message, m.wParam, At(5, 6));
+        }
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+        plat::SetClock(t);
+    }
+}
+
+TEST_F(FrameMouse, APressRecordsThePointAndMakesThePageCurrentAndFocused)
+{
+    ProbePage* frame = AddPage("frame", m_Frame);
+    ProbePage* child = AddChildPage("child");
+    m_Engine->SetCurrentPage(frame);
+    Deliver(child->GetHwnd(), WM_LBUTTONDOWN, 0, At(-3, 7));
+    EXPECT_EQ(m_Engine->GetLastMousePoint().m_X, -3) << "the point's words are signed";
+    EXPECT_EQ(m_Engine->GetCurrentPageWindow(), child);
+    EXPECT_EQ(m_Engine->GetPreviousPage(), frame);
+    EXPECT_EQ(m_Engine->GetFocusWindow(), child);
+
+    // A page whose panel refuses the point becomes current but not the focus.
+    frame->m_AcceptsPoint = false;
+    Deliver(m_Frame, WM_LBUTTONDOWN, 0, At(1, 1));
+    EXPECT_EQ(m_Engine->GetCurrentPageWindow(), frame);
+    EXPECT_EQ(m_Engine->GetFocusWindow(), child);
+}
+
+TEST_F(FrameMouse, MovingToAnotherPageWindowTellsThePageLeft)
+{
+    AddPage("frame", m_Frame);
+    ProbePage* child = AddChildPage("child");
+    Deliver(m_Frame, WM_MOUSEMOVE, 0, At(1, 2));
+    Deliver(m_Frame, WM_MOUSEMOVE, 0, At(3, 4));
+    Deliver(child->GetHwnd(), WM_MOUSEMOVE, 0, At(5, 6));
+    EXPECT_EQ(g_FrameEvents, (Events { "frame move 1,2", "frame move 3,4", "frame leave", "child move 5,6" }));
+}
+
+// A handler may close the page it runs on; nothing of the page is used after it returns.
+TEST_F(FrameMouse, HandlersThatCloseTheirOwnPageLeaveNothingBehind)
+{
+    const UINT messages[] = { WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_KEYDOWN, WM_CHAR };
+    for (UINT message : messages) {
+        ProbePage* page = AddChildPage("victim");
+        HWND window = page->GetHwnd();
+        m_Engine->SetFocusWindow(page);
+        page->m_Hook = [this](ProbePage& self) { m_Engine->RemoveOpenPage(&self); };
+        const LPARAM lParam = message == WM_KEYDOWN || message == WM_CHAR ? 0x41 : At(1, 1);
+        SendMessageA(window, message, message == WM_KEYDOWN || message == WM_CHAR ? 0x41 : 0, lParam);
+        EXPECT_EQ(FindPageOfWindow(window), nullptr) << message;
+        EXPECT_EQ(m_Engine->GetFocusWindow(), nullptr) << message;
+        SendMessageA(window, WM_LBUTTONUP, 0, At(1, 1));
+    }
+}
+
+using FrameKeys = FrameTest;
+
+struct KeyCase {
+    const char* name;
+    bool capture;
+    std::vector<std::pair<UINT, WPARAM>> messages;
+    Events expected;
+};
+
+TEST_F(FrameKeys, KeysGoToThePageOrTheCapturePage)
+{
+    const KeyCase cases[] = {
+        { "a key goes to the page of the window", false, { { WM_KEYDOWN, 0x41 } }, { "page key 65" } },
+        { "a letter or digit goes to the page even with a capture", true, { { WM_KEYDOWN, 0x41 } }, { "page key 65" } },
+        { "other keys go to the capture page without their code", true, { { WM_KEYDOWN, VK_LEFT }, { WM_KEYDOWN, VK_F1 } },
+            { "capture key 0", "capture key 0" } },
+        { "characters go to the capture page", true, { { WM_CHAR, 'a' } }, { "capture key 97" } },
+        { "a character after an interim character is marked, the one after that not", false,
+            { { ZQCKeyMessage::kInterimCharacter, 0xB0A1 }, { WM_CHAR, 'a' }, { WM_CHAR, 'b' } },
+            { "page key 45217", "page key 97 after-interim", "page key 98" } },
+        { "key releases are not passed on", false, { { WM_KEYUP, 0x41 } }, {} },
+    };
+    for (const KeyCase& c : cases) {
+        delete m_Engine;
+        m_Engine = new ZQCEngine;
+        m_Engine->SetMainWindow(m_Frame);
+        AddPage("page", m_Frame);
+        ProbePage* capture = AddChildPage("capture");
+        if (c.capture)
+            m_Engine->SetCaptureObject(capture);
+        g_FrameEvents.clear();
+        for (const auto& [message, wParam] : c.messages)
+            EXPECT_EQ(SendMessageA(m_Frame, message, wParam, 0), 1) << c.name;
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+    }
+}
+
+TEST_F(FrameKeys, AltF4OnAChildPageClosesTheFrameOnceAndIsThenLatched)
+{
+    AddPage("frame", m_Frame);
+    ProbePage* child = AddChildPage("child");
+    HWND childWindow = child->GetHwnd();
+    constexpr LPARAM altDown = LPARAM { 1 } << 29;
+    // Without a quit page, SC_CLOSE to the frame window closes it: its page is removed.
+    EXPECT_EQ(SendMessageA(childWindow, WM_SYSKEYDOWN, VK_F4, altDown), 0);
+    EXPECT_EQ(FindPageOfWindow(m_Frame), nullptr);
+    EXPECT_NE(FindPageOfWindow(childWindow), nullptr) << "the child page's own window did not close";
+
+    AddPage("frame again", m_Frame);
+    EXPECT_EQ(SendMessageA(childWindow, WM_SYSKEYDOWN, VK_F4, altDown), 1);
+    EXPECT_EQ(SendMessageA(m_Frame, WM_SYSKEYDOWN, VK_F4, altDown), 1);
+    EXPECT_NE(FindPageOfWindow(m_Frame), nullptr) << "a later Alt+F4 does nothing";
+}
+
+TEST_F(FrameKeys, AltF4OnTheFrameGoesThroughTheDefaultProcedure)
+{
+    AddPage("frame", m_Frame);
+    EXPECT_EQ(SendMessageA(m_Frame, WM_SYSKEYDOWN, VK_F4, LPARAM { 1 } << 29), 0);
+    EXPECT_EQ(FindPageOfWindow(m_Frame), nullptr);
+    // F4 alone is no close.
+    AddPage("frame again", m_Frame);
+    SendMessageA(m_Frame, WM_SYSKEYDOWN, VK_F4, 0);
+    EXPECT_NE(FindPageOfWindow(m_Frame), nullptr);
+}
+
+using FrameMessages = FrameTest;
+
+TEST_F(FrameMessages, HitTestsOfChildPagesAreThePagesOwnCodes)
+{
+    ProbePage* frame = AddPage("frame", m_Frame);
+    ProbePage* child = AddChildPage("child", 20, 20);
+    const struct {
+        int pageCode;
+        HWND window;
+        LRESULT expected;
+    } cases[] = {
+        { 1, child->GetHwnd(), 1 },
+        { 2, child->GetHwnd(), 2 },
+        { 3, child->GetHwnd(), 3 },
+        { 0, child->GetHwnd(), HTCLIENT }, // the system decides: the point is inside
+        { 2, m_Frame, HTCLIENT },          // the frame window never asks its page
+    };
+    for (const auto& c : cases) {
+        frame->m_Hit = child->m_Hit = c.pageCode;
+        EXPECT_EQ(SendMessageA(c.window, WM_NCHITTEST, 0, At(30, 30)), c.expected) << c.pageCode;
+    }
+}
+
+TEST_F(FrameMessages, CloseOfTheFrameDuringATransitionFiresButKeepsTheWindow)
+{
+    ProbePage* frame = AddPage("frame", m_Frame);
+    frame->SetInTransition(true);
+    EXPECT_EQ(SendMessageA(m_Frame, WM_CLOSE, 0, 0), 1);
+    EXPECT_EQ(FindPageOfWindow(m_Frame), frame);
+    EXPECT_FALSE(frame->IsInTransition());
+    SendMessageA(m_Frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(FindPageOfWindow(m_Frame), nullptr);
+    EXPECT_TRUE(IsWindow(m_Frame)) << "the window goes with its page, not with WM_CLOSE";
+}
+
+TEST_F(FrameMessages, UserMessagesStepOnlyTheEnginesSchedulerAndOpenOnlyOpenPages)
+{
+    int foreignScheduler = 0;
+    // A foreign value is never called through.
+    EXPECT_EQ(SendMessageA(m_Frame, WM_USER, 0, reinterpret_cast<LPARAM>(&foreignScheduler)), 1);
+    EXPECT_EQ(SendMessageA(m_Frame, WM_USER, 0, reinterpret_cast<LPARAM>(m_Engine->GetScheduler())), 1);
+
+    ProbePage* page = AddChildPage("child");
+    PostMessageA(m_Frame, WM_LBUTTONDOWN, 0, At(1, 1));
+    SendMessageA(m_Frame, WM_USER + 1, 0, reinterpret_cast<LPARAM>(page));
+    EXPECT_EQ(g_FrameEvents, Events { "child open" });
+    MSG left;
+    EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) << "queued clicks are discarded";
+
+    m_Engine->RemoveOpenPage(page);
+    g_FrameEvents.clear();
+    SendMessageA(m_Frame, WM_USER + 1, 0, reinterpret_cast<LPARAM>(page));
+    EXPECT_TRUE(g_FrameEvents.empty()) << "a closed page is not opened";
+}
+
+class ModalRecorder : public ZQCEngineObject {
+public:
+    void OnTimer(const ZQCMessageInfo& message) override { m_LParams.push_back(message.m_LParam); }
+    std::vector<LPARAM> m_LParams;
+};
+
+TEST_F(FrameMessages, WaveDoneCarriesItsWholeHeaderPointerAndLetsOneMouseMessageThrough)
+{
+    ModalRecorder modal;
+    m_Engine->SetModalObject(&modal);
+    AddPage("frame", m_Frame);
+    PostMessageA(m_Frame, WM_MOUSEMOVE, 0, At(1, 1));
+    PostMessageA(m_Frame, WM_MOUSEMOVE, 0, At(2, 2));
+    const LPARAM header = static_cast<LPARAM>(0x123456789ABCull);
+    SendMessageA(m_Frame, MM_WOM_DONE, 0, header);
+    EXPECT_EQ(modal.m_LParams, std::vector<LPARAM> { header });
+    EXPECT_EQ(g_FrameEvents, Events { "frame move 1,1" });
+    m_Engine->ClearModalObject(&modal);
+}
+
+TEST_F(FrameMessages, PrintAndCopyActOnlyOnAnOpenFocusPage)
+{
+    ProbePage* page = AddChildPage("child");
+    const auto commandLog = [this](UINT command) {
+        plat::CaptureLog(true);
+        SendMessageA(m_Frame, WM_COMMAND, command, 0);
+        const std::vector<std::string> lines = plat::TakeCapturedLog();
+        plat::CaptureLog(false);
+        return lines.size();
+    };
+    for (UINT command : { kPrintPageCommand, kCopyPageCommand }) {
+        m_Engine->SetFocusWindow(nullptr);
+        EXPECT_EQ(commandLog(command), 0u) << command << ": no focus page";
+        m_Engine->SetFocusWindow(page);
+        EXPECT_EQ(commandLog(command), 1u) << command << ": the focus page";
+    }
+    m_Engine->RemoveOpenPage(page);
+    EXPECT_EQ(commandLog(kPrintPageCommand), 0u) << "a closed focus page is not printed";
+    EXPECT_EQ(SendMessageA(m_Frame, WM_COMMAND, kAboutCommand, 0), 1);
+}
+
+// The close box of a child page: the window closes when the button comes up on it again; a
+// capture taken away or a release the loop never sees ends the loop without closing.
+TEST_F(FrameMessages, CloseBoxLoopEndsOnReleaseOrLostCapture)
+{
+    struct Case {
+        const char* name;
+        int hitOnRelease;
+        bool stealCapture;
+        bool closes;
+    } cases[] = {
+        { "released on the close box", 3, false, true },
+        { "released elsewhere", 1, false, false },
+        { "capture taken by another window", 3, true, false },
+    };
+    for (const Case& c : cases) {
+        ProbePage* page = AddChildPage("child", 40, 40);
+        HWND window = page->GetHwnd();
+        HWND thief = MakeWindow(WS_POPUP | WS_VISIBLE, 200, 150, 10, 10);
+        m_Windows.push_back(thief);
+        // The button is down, as the press on the close box left it.
+        plat::InputEvent press;
+        press.kind = plat::InputEvent::Kind::ButtonDown;
+        press.point = POINT { 45, 45 };
+        plat::InjectInput(press);
+        Pump();
+        ASSERT_TRUE(GetKeyState(VK_LBUTTON) & 0x8000) << c.name;
+        page->m_Hit = c.hitOnRelease;
+        if (c.stealCapture) {
+            // A message dispatched inside the loop gives the capture to another window.
+            page->m_Hook = [thief](ProbePage&) { SetCapture(thief); };
+            PostMessageA(window, WM_KEYDOWN, 0x41, 0);
+        } else {
+            plat::InputEvent release = press;
+            release.kind = plat::InputEvent::Kind::ButtonUp;
+            plat::InjectInput(release);
+        }
+        EXPECT_EQ(SendMessageA(window, WM_NCLBUTTONDOWN, 3, At(45, 45)), 0) << c.name;
+        EXPECT_EQ(FindPageOfWindow(window) == nullptr, c.closes) << c.name;
+        EXPECT_NE(GetCapture(), window) << c.name;
+        if (c.stealCapture)
+            ReleaseCapture();
+        page = static_cast<ProbePage*>(FindPageOfWindow(window));
+        if (page != nullptr)
+            page->m_Hook = nullptr;
+        Pump();
+    }
+}
+
+using FrameStore = FrameStoreTest;
+
+TEST_F(FrameStore, SystemCloseGoesToTheQuitPageUnlessItShowsAlready)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::int32_t> quitPage;
+        bool closes;
+    } cases[] = {
+        { "no quit page: the window closes", std::nullopt, true },
+        { "the quit page shows already: the window closes", 0, true },
+        { "another quit page: it is shown and the window stays", 1, false },
+    };
+    for (const Case& c : cases) {
+        delete m_Engine;
+        m_Engine = new ZQCEngine;
+        m_Engine->SetMainWindow(m_Frame);
+        ASSERT_TRUE(LoadStore(c.quitPage)) << c.name;
+        ASSERT_NE(AddStoredPage("frame", m_Frame, 0), nullptr) << c.name;
+        MSG step;
+        while (PeekMessageA(&step, nullptr, WM_USER, WM_USER, PM_REMOVE)) { }
+        EXPECT_EQ(SendMessageA(m_Frame, WM_SYSCOMMAND, SC_CLOSE, 0), c.closes ? 0 : 1) << c.name;
+        EXPECT_EQ(FindPageOfWindow(m_Frame) == nullptr, c.closes) << c.name;
+        EXPECT_EQ(PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE) != FALSE, !c.closes)
+            << c.name << ": the page change waits for its scheduler step";
+    }
+}
+
+TEST_F(FrameStore, TrackingSizeIsThePageLessItsFrame)
+{
+    ASSERT_TRUE(LoadStore(std::nullopt));
+    MINMAXINFO info {};
+    EXPECT_EQ(SendMessageA(m_Frame, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info)), 1);
+    // The layer's windows have no frame: the client area is the window.
+    EXPECT_EQ(info.ptMaxTrackSize.x, 200 - 2);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 150 - 22);
+    EXPECT_EQ(info.ptMaxSize.x, 198);
+
+    ShowWindow(m_Frame, SW_SHOWMAXIMIZED);
+    RECT rc {};
+    GetWindowRect(m_Frame, &rc);
+    EXPECT_EQ(rc.right - rc.left, 198) << "maximising takes the size the window asks for" << rc.left << " " << rc.top << " " << rc.right << " " << rc.bottom << " " << IsZoomed(m_Frame);
+    EXPECT_EQ(rc.bottom - rc.top, 128);
+}
+
+TEST_F(FrameStore, CaptionDragOfAFramedTemplateMovesTheWindowByThePointer)
+{
+    ASSERT_TRUE(LoadStore(std::nullopt));
+    HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 40, 30, 80, 60);
+    m_Windows.push_back(window);
+    ASSERT_NE(AddStoredPage("child", window, 1), nullptr);
+    Pump();
+
+    plat::InputEvent event;
+    event.kind = plat::InputEvent::Kind::ButtonDown;
+    event.point = POINT { 50, 35 };
+    plat::InjectInput(event);
+    Pump();
+    event.kind = plat::InputEvent::Kind::MouseMove;
+    event.point = POINT { 60, 40 };
+    plat::InjectInput(event);
+    event.kind = plat::InputEvent::Kind::ButtonUp;
+    event.point = POINT { 70, 45 };
+    plat::InjectInput(event);
+    EXPECT_EQ(SendMessageA(window, WM_NCLBUTTONDOWN, 2, At(50, 35)), 0);
+
+    RECT rc {};
+    GetWindowRect(window, &rc);
+    EXPECT_EQ(rc.left, 60);
+    EXPECT_EQ(rc.top, 40);
+    EXPECT_EQ(rc.right - rc.left, 80) << "the size stays";
+    EXPECT_NE(GetCapture(), window);
+}
+
+}
+}

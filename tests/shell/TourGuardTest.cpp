@@ -1,0 +1,136 @@
+// The title's procedure in front of the frame window procedure: during a tour replay only the
+// pause button's own pixels take clicks, and a frame click or an application switch stops the
+// tour while the program's own activation handling still runs.
+#include "tests/support/FrameTestSupport.h"
+
+#include "shell/TitleFrameWindow.h"
+
+namespace zqtest {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// The tour panel at (100, 50) on the frame's page; its button covers (10..30, 10..30) of it.
+class ProbeTourPanel : public ZQCTourPanel {
+public:
+    ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
+    ZQCDisplayObject* ObjectAtPoint(const ZQCPoint& point) override
+    {
+        const bool onButton = point.m_X >= 10 && point.m_X <= 30 && point.m_Y >= 10 && point.m_Y <= 30;
+        return onButton ? m_Button : nullptr;
+    }
+    ZQCDisplayObject* m_Button { nullptr };
+};
+
+class ProbeButton : public ZQCDisplayObject {
+public:
+    ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
+    ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
+    ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
+    // The picture's corner pixel is the transparent colour.
+    ZQCBool IsTransparentAt(const ZQCPoint& point) override { return point.m_X == 10 && point.m_Y == 10; }
+    ZQCBool Note(const std::string& event)
+    {
+        g_FrameEvents.push_back(event);
+        return true;
+    }
+};
+
+class TourGuard : public FrameTest {
+protected:
+    WNDPROC WindowProcedure() override { return TitleFrameWndProc; }
+
+    void SetUp() override
+    {
+        FrameTest::SetUp();
+        m_Title = new TestTitle;
+        m_Engine->SetTitleObject(m_Title);
+        m_Page = AddPage("page", m_Frame);
+        auto* contents = new ZQCPageContents;
+        m_Panel = new ProbeTourPanel;
+        m_Panel->m_Button = &m_Button;
+        m_Panel->SetWindow(m_Page);
+        contents->GetPanels().Append(m_Panel);
+        m_Page->Attach(contents);
+        m_Title->m_ActiveTourPanel = m_Panel;
+        m_Title->m_TourPauseButton = &m_Button;
+    }
+
+    TestTitle* m_Title { nullptr };
+    ProbePage* m_Page { nullptr };
+    ProbeTourPanel* m_Panel { nullptr };
+    ProbeButton m_Button;
+};
+
+constexpr LPARAM At(int x, int y)
+{
+    return MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+}
+
+TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
+{
+    const struct {
+        const char* name;
+        bool replaying;
+        UINT message;
+        LPARAM at;
+        Events expected;
+        bool interrupts;
+    } cases[] = {
+        { "without a replay the page gets the click", false, WM_LBUTTONDOWN, At(5, 5), { "page down 5,5" }, false },
+        { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, true },
+        { "a release on the button reaches it", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
+        { "a press on the button's transparent pixel is swallowed", true, WM_LBUTTONDOWN, At(110, 60), {}, false },
+        { "a press on the panel beside the button is swallowed", true, WM_LBUTTONDOWN, At(150, 100), {}, false },
+        { "a press elsewhere on the page is swallowed", true, WM_LBUTTONDOWN, At(5, 5), {}, false },
+        { "a double click is swallowed", true, WM_LBUTTONDBLCLK, At(120, 70), {}, false },
+        { "a move over the button reaches it", true, WM_MOUSEMOVE, At(120, 70), { "button move 20,20" }, false },
+        { "a move elsewhere reaches nothing", true, WM_MOUSEMOVE, At(5, 5), {}, false },
+    };
+    for (const auto& c : cases) {
+        m_Title->m_TourReplaying = c.replaying;
+        m_Panel->m_Interrupted = false;
+        g_FrameEvents.clear();
+        EXPECT_EQ(SendMessageA(m_Frame, c.message, 0, c.at), c.replaying ? 0 : 1) << c.name;
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupts) << c.name;
+    }
+}
+
+TEST_F(TourGuard, ModalStateSwallowsEvenTheButton)
+{
+    m_Title->m_TourReplaying = true;
+    m_Engine->BeginModalState();
+    SendMessageA(m_Frame, WM_LBUTTONDOWN, 0, At(120, 70));
+    EXPECT_TRUE(g_FrameEvents.empty());
+}
+
+TEST_F(TourGuard, AnApplicationSwitchStopsTheTourAndTheProgramStillGoesInactive)
+{
+    for (bool replaying : { true, false }) {
+        m_Title->m_TourReplaying = replaying;
+        m_Title->m_TourRecording = !replaying;
+        m_Panel->m_Interrupted = false;
+        m_Engine->SetApplicationActive(true);
+        SendMessageA(m_Frame, WM_ACTIVATEAPP, FALSE, 0);
+        EXPECT_TRUE(m_Panel->m_Interrupted) << replaying;
+        EXPECT_FALSE(m_Engine->IsApplicationActive()) << replaying << ": the frame procedure ran";
+    }
+}
+
+TEST_F(TourGuard, AFrameClickStopsTheTourAndWithoutATourReachesTheFrameProcedure)
+{
+    m_Title->m_TourRecording = true;
+    HWND child = AddChildPage("child")->GetHwnd();
+    m_Engine->GetFrameInput().m_SwallowNextButtonUp = true;
+    SendMessageA(child, WM_NCLBUTTONDOWN, HTCAPTION, At(25, 25));
+    EXPECT_TRUE(m_Panel->m_Interrupted);
+    EXPECT_TRUE(m_Engine->GetFrameInput().m_SwallowNextButtonUp) << "the frame procedure did not see it";
+
+    m_Title->m_TourRecording = false;
+    SendMessageA(child, WM_NCLBUTTONDOWN, HTCAPTION, At(25, 25));
+    EXPECT_FALSE(m_Engine->GetFrameInput().m_SwallowNextButtonUp);
+}
+
+}
+}
