@@ -168,7 +168,13 @@ class ZQCLoginPanel : public ZQCPanel { };
 class ZQCDialogPanel : public ZQCPanel { };
 
 // Page windows.
-class ZQCBasePage : public ZQCPage { };
+// The base page shows its panels in the main window: it takes that window when its contents
+// arrive, and the window goes with it.
+class ZQCBasePage : public ZQCPage {
+public:
+    ~ZQCBasePage() override;
+    ZQCBool Attach(ZQCPageContents* contents) override;
+};
 // A child page window never takes the keyboard focus.
 class ZQCChildPage : public ZQCPage {
 public:

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <optional>
 
 namespace {
@@ -74,7 +76,7 @@ TEST_F(ProgramRun, ClosingTheFrameWindowEndsTheLoopWithCodeZero)
     EXPECT_EQ(zq::GetLoopMessage().message, WM_QUIT);
 }
 
-TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitle)
+TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitleAndGoesWithTheEngine)
 {
     plat::Options options;
     options.backend = "headless";
@@ -83,21 +85,41 @@ TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitle)
     ASSERT_TRUE(plat::Initialise(options));
     PutTitle();
 
+    // The frame window as a second copy finds it, looked at from the program's own loop.
+    struct Seen {
+        bool found = false;
+        std::string className;
+        std::string title;
+        bool visible = false;
+        bool hasObject = false;
+    };
+    static Seen seen;
+    seen = Seen {};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND frame = FindWindowA("ZQTorvo", "3D Vexaworld");
+        if (frame == nullptr || seen.found)
+            return;
+        seen.found = true;
+        char className[32] {};
+        GetClassNameA(frame, className, sizeof className);
+        seen.className = className;
+        char title[64] {};
+        GetWindowTextA(frame, title, sizeof title);
+        seen.title = title;
+        seen.visible = IsWindowVisible(frame);
+        seen.hasObject = GetWindowObject(frame) != nullptr && GetWindowObject(frame)->m_Window == frame;
+    });
+    ASSERT_NE(timer, 0u);
+
     char commandLine[] = "";
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, SW_SHOWNORMAL), 0);
-    // The engine has gone with the exit path; the frame window is found as a second copy finds it.
-    HWND frame = FindWindowA("ZQTorvo", "3D Vexaworld");
-    ASSERT_NE(frame, nullptr);
-    char className[32] {};
-    GetClassNameA(frame, className, sizeof className);
-    EXPECT_STREQ(className, "ZQTorvo");
-    char title[64] {};
-    GetWindowTextA(frame, title, sizeof title);
-    EXPECT_STREQ(title, "3D Vexaworld");
-    EXPECT_TRUE(IsWindowVisible(frame));
-    ASSERT_NE(GetWindowObject(frame), nullptr);
-    EXPECT_EQ(GetWindowObject(frame)->m_Window, frame);
-    DestroyWindow(frame);
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.className, "ZQTorvo");
+    EXPECT_EQ(seen.title, "3D Vexaworld");
+    EXPECT_TRUE(seen.visible);
+    EXPECT_TRUE(seen.hasObject);
+    // The main window belongs to the base page, which the engine's end closes.
+    EXPECT_EQ(FindWindowA("ZQTorvo", "3D Vexaworld"), nullptr);
 }
 
 }

@@ -323,11 +323,13 @@ TEST_F(Startup, ChildWindowEndsFireOnCloseDuringTheRunButNotWhileTheEngineIsDele
     EXPECT_EQ(recorder.m_Closes, 1);
     EXPECT_EQ(GetEngine(), nullptr);
     EXPECT_FALSE(IsShuttingDown());
-
-    // Without an engine the frame's end is nothing to the program.
-    DestroyWindow(pageWindow);
-    DestroyWindow(frame);
+    // The main window went with the base page; its end still posts the quit message.
+    EXPECT_FALSE(IsWindow(frame));
     MSG message;
+    EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+
+    // Without an engine a window's end is nothing to the program.
+    DestroyWindow(pageWindow);
     EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
 }
 
