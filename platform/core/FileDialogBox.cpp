@@ -26,6 +26,8 @@ struct FileDialogBox {
     std::vector<std::string> patterns;
     // The file type in use, counted from 0; -1 when the dialog has no types.
     int typeIndex = -1;
+    // The folder list was the last place the user acted: OK then opens its selected folder.
+    bool folderListActive = false;
     std::string chosen;
 };
 
@@ -173,12 +175,13 @@ void OpenSelectedFolder(HWND dialog, FileDialogBox& box)
         SetDlgItemTextA(dialog, edt1, JoinPatterns(box.patterns).c_str());
 }
 
-// OK: the folder selected in the folder list opens when that list has the focus; otherwise the
-// typed text is a drive or folder to open, patterns to list, or the file to choose.
+// OK: the folder selected in the folder list opens when that list has the focus and the user
+// acted there last (Enter in the list); otherwise the typed text is a drive or folder to open,
+// patterns to list, or the file to choose.
 void PressOk(HWND dialog, FileDialogBox& box)
 {
     HWND focus = GetFocus();
-    if (focus != nullptr && focus == GetDlgItem(dialog, lst2)) {
+    if (box.folderListActive && focus != nullptr && focus == GetDlgItem(dialog, lst2)) {
         OpenSelectedFolder(dialog, box);
         return;
     }
@@ -260,6 +263,10 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return FALSE;
     const WORD id = LOWORD(wParam);
     const WORD code = HIWORD(wParam);
+    if ((id == edt1 && code == EN_CHANGE) || (id == lst1 && code == LBN_SELCHANGE))
+        box->folderListActive = false;
+    else if (id == lst2 && (code == LBN_SELCHANGE || code == LBN_DBLCLK))
+        box->folderListActive = true;
     switch (id) {
     case IDOK:
         PressOk(dialog, *box);
