@@ -67,6 +67,63 @@ protected:
     char m_Title[512];
 };
 
+// The texts of a list box or combo box, in order.
+std::vector<std::string> Entries(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    char className[16] = "";
+    GetClassNameA(control, className, sizeof className);
+    const bool combo = std::string(className) == "COMBOBOX";
+    std::vector<std::string> entries;
+    const LRESULT count = SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        char text[MAX_PATH] = "";
+        SendMessageA(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+        entries.emplace_back(text);
+    }
+    return entries;
+}
+
+std::string Text(HWND dialog, int id)
+{
+    char text[MAX_PATH] = "";
+    GetDlgItemTextA(dialog, id, text, sizeof text);
+    return text;
+}
+
+std::string Selected(HWND dialog, int id)
+{
+    const LRESULT index = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
+    char text[MAX_PATH] = "";
+    if (index >= 0)
+        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// Double-clicks the list entry with the mouse, as a user opening it does.
+plat::DialogAction DoubleClick(int id, std::string entry)
+{
+    return plat::DialogAction::Call([id, entry](HWND dialog) {
+        HWND list = GetDlgItem(dialog, id);
+        const LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str()));
+        ASSERT_GE(index, 0) << entry;
+        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+        RECT rc {};
+        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rc));
+        const LPARAM at = MAKELPARAM(rc.left + 2, rc.top + 2);
+        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+        SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+        SendMessageA(list, WM_LBUTTONUP, 0, at);
+    });
+}
+
+// Types the text and presses OK.
+std::vector<plat::DialogAction> TypeAndOk(std::string typed)
+{
+    return { plat::DialogAction::SetText(edt1, std::move(typed)), plat::DialogAction::Press(IDOK) };
+}
+
 TEST_F(CommonDialogTest, AChoiceFillsThePathTitleAndOffsetsAndIsRecorded)
 {
     OPENFILENAMEA ofn = Describe("first.trs", OFN_HIDEREADONLY);
@@ -133,7 +190,7 @@ TEST_F(CommonDialogTest, WithoutAnAnswerTheDialogIsCancelledAndLogged)
     ASSERT_EQ(plat::TakeShownFileDialogs().size(), 1u);
 }
 
-TEST_F(CommonDialogTest, FlagsRefuseChoicesAndKeepTheDialogOpenForTheNextAnswer)
+TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
 {
     struct Case {
         const char* name;
@@ -142,34 +199,57 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesAndKeepTheDialogOpenForTheNextAnswer)
         const char* typed;
         int boxAnswer; // 0: no box expected
         bool taken;
+        // The drawn dialog opens a folder or lists a pattern instead of refusing it.
+        bool browsesWhenDrawn;
     };
     const Case cases[] = {
-        { "a missing file with OFN_FILEMUSTEXIST", false, OFN_FILEMUSTEXIST, "C:\\Tours\\None.trs", IDOK, false },
-        { "a missing file without it", false, 0, "C:\\Tours\\None.trs", 0, true },
-        { "a missing folder with OFN_PATHMUSTEXIST", true, OFN_PATHMUSTEXIST, "C:\\Gone\\New.trs", IDOK, false },
-        { "a new file in an existing folder", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, "C:\\Save\\New.trs", 0, true },
-        { "a read-only file with OFN_NOREADONLYRETURN", true, OFN_NOREADONLYRETURN, "C:\\Tours\\Locked.trs", IDOK, false },
-        { "overwriting, answered Yes", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDYES, true },
-        { "overwriting, answered No", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDNO, false },
-        { "overwriting is not asked by the Open dialog", false, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", 0, true },
-        { "a folder is never the answer", false, 0, "C:\\Tours", 0, false },
-        { "a wildcard is never the answer", false, 0, "*.trs", 0, false },
+        { "a missing file with OFN_FILEMUSTEXIST", false, OFN_FILEMUSTEXIST, "C:\\Tours\\None.trs", IDOK, false, false },
+        { "a missing file without it", false, 0, "C:\\Tours\\None.trs", 0, true, false },
+        { "a missing folder with OFN_PATHMUSTEXIST", true, OFN_PATHMUSTEXIST, "C:\\Gone\\New.trs", IDOK, false, false },
+        { "a new file with every Save As flag", true, OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN, "C:\\Save\\New.trs", 0,
+            true, false },
+        { "a read-only file with OFN_NOREADONLYRETURN", true, OFN_NOREADONLYRETURN, "C:\\Tours\\Locked.trs", IDOK, false, false },
+        { "overwriting, answered Yes", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDYES, true, false },
+        { "overwriting, answered No", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDNO, false, false },
+        { "overwriting is not asked by the Open dialog", false, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", 0, true, false },
+        { "a folder is never the answer", false, 0, "C:\\Tours", 0, false, true },
+        { "a wildcard is never the answer", false, 0, "*.trs", 0, false, true },
     };
-    for (const Case& c : cases) {
-        OPENFILENAMEA ofn = Describe("", c.flags | OFN_NOCHANGEDIR);
-        plat::ScriptFileDialogChoice(c.typed);
-        plat::ScriptFileDialogCancel();
-        if (c.boxAnswer != 0)
-            plat::ScriptMessageBoxAnswers({ c.boxAnswer });
-        const BOOL result = c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-        EXPECT_EQ(result != FALSE, c.taken) << c.name;
-        const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
-        EXPECT_EQ(boxes.size(), c.boxAnswer != 0 ? 1u : 0u) << c.name;
-        const std::vector<plat::ShownFileDialog> shown = plat::TakeShownFileDialogs();
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].refused.size(), c.taken ? 0u : 1u) << c.name;
-        plat::ResetDialogScript();
+    for (const bool drawn : { false, true }) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (drawn ? " (drawn)" : " (scripted)");
+            OPENFILENAMEA ofn = Describe("", c.flags | OFN_NOCHANGEDIR);
+            if (drawn) {
+                plat::ScriptDialog(TypeAndOk(c.typed), c.save ? "FileSave" : "FileOpen");
+            } else {
+                plat::ScriptFileDialogChoice(c.typed);
+                plat::ScriptFileDialogCancel();
+            }
+            if (c.boxAnswer != 0)
+                plat::ScriptMessageBoxAnswers({ c.boxAnswer });
+            const BOOL result = c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+            EXPECT_EQ(result != FALSE, c.taken) << name;
+            EXPECT_EQ(CommDlgExtendedError(), 0u) << name;
+            EXPECT_EQ(plat::TakeShownMessageBoxes().size(), c.boxAnswer != 0 ? 1u : 0u) << name;
+            const std::vector<plat::ShownFileDialog> shown = plat::TakeShownFileDialogs();
+            ASSERT_EQ(shown.size(), 1u) << name;
+            EXPECT_EQ(shown[0].refused.size(), c.taken || (drawn && c.browsesWhenDrawn) ? 0u : 1u) << name;
+            if (c.taken) {
+                EXPECT_STREQ(m_File, c.typed) << name;
+            }
+            plat::ResetDialogScript();
+        }
     }
+
+    // The drawn dialog stays open after a refused choice for the next one.
+    OPENFILENAMEA ofn = Describe("", OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
+    std::vector<plat::DialogAction> actions = TypeAndOk("C:\\Tours\\None.trs");
+    for (plat::DialogAction& action : TypeAndOk("C:\\Tours\\First.trs"))
+        actions.push_back(std::move(action));
+    plat::ScriptDialog(std::move(actions), "FileOpen");
+    ASSERT_TRUE(GetOpenFileNameA(&ofn));
+    EXPECT_STREQ(m_File, "C:\\Tours\\First.trs");
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
 }
 
 TEST_F(CommonDialogTest, BuffersThatAreTooSmallFailWithTheSizeNeeded)
@@ -223,63 +303,6 @@ TEST_F(CommonDialogTest, TheDefaultExtensionAndTheExtensionOffset)
         EXPECT_EQ(ofn.nFileOffset, 8) << c.typed;
         EXPECT_EQ(ofn.nFileExtension, c.extension) << c.typed;
     }
-}
-
-// The texts of a list box or combo box, in order.
-std::vector<std::string> Entries(HWND dialog, int id)
-{
-    HWND control = GetDlgItem(dialog, id);
-    char className[16] = "";
-    GetClassNameA(control, className, sizeof className);
-    const bool combo = std::string(className) == "COMBOBOX";
-    std::vector<std::string> entries;
-    const LRESULT count = SendMessageA(control, combo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        char text[MAX_PATH] = "";
-        SendMessageA(control, combo ? CB_GETLBTEXT : LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-        entries.emplace_back(text);
-    }
-    return entries;
-}
-
-std::string Text(HWND dialog, int id)
-{
-    char text[MAX_PATH] = "";
-    GetDlgItemTextA(dialog, id, text, sizeof text);
-    return text;
-}
-
-std::string Selected(HWND dialog, int id)
-{
-    const LRESULT index = SendDlgItemMessageA(dialog, id, CB_GETCURSEL, 0, 0);
-    char text[MAX_PATH] = "";
-    if (index >= 0)
-        SendDlgItemMessageA(dialog, id, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
-// Double-clicks the list entry with the mouse, as a user opening it does.
-plat::DialogAction DoubleClick(int id, std::string entry)
-{
-    return plat::DialogAction::Call([id, entry](HWND dialog) {
-        HWND list = GetDlgItem(dialog, id);
-        const LRESULT index = SendMessageA(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(entry.c_str()));
-        ASSERT_GE(index, 0) << entry;
-        SendMessageA(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
-        RECT rc {};
-        SendMessageA(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rc));
-        const LPARAM at = MAKELPARAM(rc.left + 2, rc.top + 2);
-        SendMessageA(list, WM_LBUTTONDOWN, MK_LBUTTON, at);
-        SendMessageA(list, WM_LBUTTONUP, 0, at);
-        SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-        SendMessageA(list, WM_LBUTTONUP, 0, at);
-    });
-}
-
-// Types the text and presses OK.
-std::vector<plat::DialogAction> TypeAndOk(std::string typed)
-{
-    return { plat::DialogAction::SetText(edt1, std::move(typed)), plat::DialogAction::Press(IDOK) };
 }
 
 TEST_F(CommonDialogTest, TheDrawnDialogBrowsesToAFolderAndTakesATypedName)
@@ -404,53 +427,6 @@ TEST_F(CommonDialogTest, TheDrawnDialogsDriveListOpensADrivesCurrentFolderOrWarn
     const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("E:\\"), std::string::npos) << boxes[0].text;
-}
-
-TEST_F(CommonDialogTest, TheDrawnDialogRefusesWhatItsFlagsRefuseAndStaysOpen)
-{
-    struct Case {
-        const char* name;
-        bool save;
-        DWORD flags;
-        const char* typed;
-        int boxAnswer; // 0: no box expected
-        bool taken;
-    };
-    const Case cases[] = {
-        { "a missing file with OFN_FILEMUSTEXIST", false, OFN_FILEMUSTEXIST, "C:\\Tours\\None.trs", IDOK, false },
-        { "a missing folder with OFN_PATHMUSTEXIST", true, OFN_PATHMUSTEXIST, "C:\\Gone\\New.trs", IDOK, false },
-        { "a read-only file with OFN_NOREADONLYRETURN", true, OFN_NOREADONLYRETURN, "C:\\Tours\\Locked.trs", IDOK, false },
-        { "overwriting, answered Yes", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDYES, true },
-        { "overwriting, answered No", true, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", IDNO, false },
-        { "a new file with every Save As flag", true, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN, "C:\\Save\\New.trs", 0, true },
-    };
-    for (const Case& c : cases) {
-        OPENFILENAMEA ofn = Describe("", c.flags | OFN_NOCHANGEDIR);
-        plat::ScriptDialog(TypeAndOk(c.typed), c.save ? "FileSave" : "FileOpen");
-        if (c.boxAnswer != 0)
-            plat::ScriptMessageBoxAnswers({ c.boxAnswer });
-        const BOOL result = c.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-        EXPECT_EQ(result != FALSE, c.taken) << c.name;
-        EXPECT_EQ(CommDlgExtendedError(), 0u) << c.name;
-        EXPECT_EQ(plat::TakeShownMessageBoxes().size(), c.boxAnswer != 0 ? 1u : 0u) << c.name;
-        const std::vector<plat::ShownFileDialog> shown = plat::TakeShownFileDialogs();
-        ASSERT_EQ(shown.size(), 1u) << c.name;
-        EXPECT_EQ(shown[0].refused.size(), c.taken ? 0u : 1u) << c.name;
-        if (c.taken) {
-            EXPECT_STREQ(m_File, c.typed) << c.name;
-        }
-        plat::ResetDialogScript();
-    }
-
-    // A refused choice keeps the dialog open for the next one.
-    OPENFILENAMEA ofn = Describe("", OFN_FILEMUSTEXIST | OFN_NOCHANGEDIR);
-    std::vector<plat::DialogAction> actions = TypeAndOk("C:\\Tours\\None.trs");
-    for (plat::DialogAction& action : TypeAndOk("C:\\Tours\\First.trs"))
-        actions.push_back(std::move(action));
-    plat::ScriptDialog(std::move(actions), "FileOpen");
-    ASSERT_TRUE(GetOpenFileNameA(&ofn));
-    EXPECT_STREQ(m_File, "C:\\Tours\\First.trs");
-    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
 }
 
 TEST_F(CommonDialogTest, TheDrawnDialogsReadOnlyBoxAndCurrentDirectory)
