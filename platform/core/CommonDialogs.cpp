@@ -4,10 +4,11 @@
 #include "platform/win32/CommonDialogs.h"
 
 #include "platform/core/DialogManager.h"
+#include "platform/core/FileDialog.h"
 #include "platform/core/DialogScript.h"
 #include "platform/core/FileSystem.h"
-#include "platform/core/LayerState.h"
 #include "platform/core/Log.h"
+#include "platform/core/WindowState.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
 
@@ -17,33 +18,25 @@
 
 namespace plat {
 
-
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Where the file name begins: after the last separator or the drive's colon.
-std::size_t NameStart(std::string_view path)
-{
-    std::size_t start = path.size();
-    while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != ':')
-        --start;
-    return start;
-}
-
 bool HoldsWildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+// Shows the warning of a refused choice; the answer does not matter.
+void Warn(HWND owner, const std::string& title, const char* format, const std::string& path)
+{
+    char text[MAX_PATH + 128];
+    std::snprintf(text, sizeof text, format, path.c_str());
+    MessageBoxA(owner, text, title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
 
 std::string CurrentDirectory()
 {
     char buffer[MAX_PATH];
     const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
     return length > 0 && length < sizeof buffer ? std::string(buffer, length) : std::string();
-}
-
-bool IsFolder(const std::string& windowsPath)
-{
-    const DWORD attributes = GetFileAttributesA(windowsPath.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // The pairs of a double-zero-terminated filter list, as the dialog lists them.
@@ -61,7 +54,7 @@ std::vector<std::string> ReadFilter(LPCSTR filter)
 // folder, else the current directory.
 std::string StartFolder(const std::string& initialFile, LPCSTR initialDirectory)
 {
-    const std::size_t nameStart = NameStart(initialFile);
+    const std::size_t nameStart = FileNameStart(initialFile);
     if (nameStart > 0)
         if (std::optional<std::string> folder = FullWindowsPath(initialFile.substr(0, nameStart)))
             return *folder;
@@ -71,17 +64,38 @@ std::string StartFolder(const std::string& initialFile, LPCSTR initialDirectory)
     return CurrentDirectory();
 }
 
-// The full path of what the user typed: a name without a folder is taken in the dialog's folder,
-// and a name without an extension gets the default one. Nothing for text that names no file.
-std::optional<std::string> CompleteAnswer(const std::string& typed, const std::string& folder, LPCSTR defaultExtension)
+}
+
+std::size_t FileNameStart(std::string_view path)
+{
+    std::size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1]) && path[start - 1] != ':')
+        --start;
+    return start;
+}
+
+std::string JoinWindowsPath(const std::string& folder, std::string_view name)
+{
+    if (folder.empty() || IsSeparator(folder.back()))
+        return folder + std::string(name);
+    return folder + "\\" + std::string(name);
+}
+
+bool IsExistingFolder(const std::string& windowsPath)
+{
+    const DWORD attributes = GetFileAttributesA(windowsPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> CompleteFileAnswer(const std::string& typed, const std::string& folder, LPCSTR defaultExtension)
 {
     if (typed.empty())
         return std::nullopt;
     const bool relative = !IsSeparator(typed[0]) && !(typed.size() >= 2 && typed[1] == ':');
-    std::optional<std::string> full = FullWindowsPath(relative ? folder + "\\" + typed : typed);
+    std::optional<std::string> full = FullWindowsPath(relative ? JoinWindowsPath(folder, typed) : typed);
     if (!full)
         return std::nullopt;
-    const std::string_view name = std::string_view(*full).substr(NameStart(*full));
+    const std::string_view name = std::string_view(*full).substr(FileNameStart(*full));
     if (name.empty() || HoldsWildcard(name))
         return std::nullopt;
     if (defaultExtension != nullptr && defaultExtension[0] != '\0' && name.find('.') == std::string_view::npos)
@@ -89,42 +103,35 @@ std::optional<std::string> CompleteAnswer(const std::string& typed, const std::s
     return full;
 }
 
-// Shows the warning of a refused choice; the answer does not matter.
-void Warn(HWND owner, const char* title, const char* format, const std::string& path)
-{
-    char text[MAX_PATH + 128];
-    std::snprintf(text, sizeof text, format, path.c_str());
-    MessageBoxA(owner, text, title, MB_OK | MB_ICONEXCLAMATION);
-}
-
-// Whether the dialog takes the choice; a refused choice has been explained to the user.
-bool Accepts(const OPENFILENAMEA& ofn, bool save, const char* title, const std::string& path)
+bool AcceptsFileChoice(HWND boxOwner, const OPENFILENAMEA& ofn, bool save, const std::string& title, const std::string& path)
 {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return false; // A folder opens in the dialog; it is never the answer.
-    const std::string folder = path.substr(0, NameStart(path));
-    if ((ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && !IsFolder(folder)) {
-        Warn(ofn.hwndOwner, title, "%s\nThe folder does not exist.", path);
+    const std::string folder = path.substr(0, FileNameStart(path));
+    if ((ofn.Flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST)) != 0 && !IsExistingFolder(folder)) {
+        Warn(boxOwner, title, "%s\nThe folder does not exist.", path);
         return false;
     }
     if ((ofn.Flags & OFN_FILEMUSTEXIST) != 0 && !exists) {
-        Warn(ofn.hwndOwner, title, "%s\nThe file does not exist.", path);
+        Warn(boxOwner, title, "%s\nThe file does not exist.", path);
         return false;
     }
     if ((ofn.Flags & OFN_NOREADONLYRETURN) != 0 && exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        Warn(ofn.hwndOwner, title, "%s\nThe file is read-only.", path);
+        Warn(boxOwner, title, "%s\nThe file is read-only.", path);
         return false;
     }
     if (save && (ofn.Flags & OFN_OVERWRITEPROMPT) != 0 && exists) {
         char text[MAX_PATH + 128];
         std::snprintf(text, sizeof text, "%s already exists.\nDo you want to replace it?", path.c_str());
         // Nobody answering keeps the file: No is the default.
-        return MessageBoxA(ofn.hwndOwner, text, title, MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
+        return MessageBoxA(boxOwner, text, title.c_str(), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) == IDYES;
     }
     return true;
 }
+
+namespace {
 
 BOOL FailDialog(DWORD error, const char* call, const char* why)
 {
@@ -137,7 +144,7 @@ BOOL FailDialog(DWORD error, const char* call, const char* why)
 // error, when one of them is too small.
 bool WriteChoice(OPENFILENAMEA& ofn, const std::string& path, const char* call)
 {
-    const std::size_t nameStart = NameStart(path);
+    const std::size_t nameStart = FileNameStart(path);
     const std::string name = path.substr(nameStart);
     if (path.size() >= ofn.nMaxFile || path.size() + 1 > 0xFFFF) {
         // The caller learns the size the path needs from the buffer's first two bytes.
@@ -164,6 +171,23 @@ bool WriteChoice(OPENFILENAMEA& ofn, const std::string& path, const char* call)
     return true;
 }
 
+// The queued file-dialog answers of the dialog script, taken in order until one is accepted: the
+// chosen path, or nothing when the script cancels or runs out.
+std::optional<std::string> AnswerFromScript(const OPENFILENAMEA& ofn, ShownFileDialog& shown, const char* call)
+{
+    FileDialogAnswer answer;
+    while (TakeScriptedFileDialogAnswer(answer)) {
+        if (answer.cancel)
+            return std::nullopt;
+        std::optional<std::string> path = CompleteFileAnswer(answer.path, shown.folder, ofn.lpstrDefExt);
+        if (path && AcceptsFileChoice(ofn.hwndOwner, ofn, shown.save, shown.title, *path))
+            return path;
+        shown.refused.push_back(path.value_or(answer.path));
+    }
+    Log("%s: no scripted answer; the dialog is cancelled", call);
+    return std::nullopt;
+}
+
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
 {
     SetCommonDialogError(0);
@@ -173,6 +197,8 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
         return FailDialog(CDERR_STRUCTSIZE, call, "the structure size is wrong");
     if (ofn->lpstrFile == nullptr || ofn->nMaxFile == 0)
         return FailDialog(CDERR_INITIALIZATION, call, "no file buffer");
+    if (ofn->hwndOwner != nullptr && !IsWindow(ofn->hwndOwner))
+        return FailDialog(CDERR_DIALOGFAILURE, call, "the owner is not a window");
 
     ShownFileDialog shown;
     shown.save = save;
@@ -189,23 +215,13 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
     Log("%s: \"%s\", filter \"%s\" (%u), file \"%s\" in %s, flags 0x%X", call, shown.title.c_str(), filterText.c_str(),
         static_cast<unsigned>(shown.filterIndex), shown.initialFile.c_str(), shown.folder.c_str(), static_cast<unsigned>(shown.flags));
 
+    // Queued answers of the script answer unseen; otherwise the dialog is drawn, unless nobody can
+    // answer it.
     std::optional<std::string> chosen;
-    // FIXME: the SDL back end should draw the dialog; every back end answers from the dialog
-    // script for now.
-    FileDialogAnswer answer;
-    while (!chosen) {
-        if (!TakeScriptedFileDialogAnswer(answer)) {
-            Log("%s: no scripted answer; the dialog is cancelled", call);
-            break;
-        }
-        if (answer.cancel)
-            break;
-        std::optional<std::string> path = CompleteAnswer(answer.path, shown.folder, ofn->lpstrDefExt);
-        if (path && Accepts(*ofn, save, shown.title.c_str(), *path))
-            chosen = path;
-        else
-            shown.refused.push_back(path.value_or(answer.path));
-    }
+    if (HasScriptedFileDialogAnswer() || (DialogsAnswerUnattended() && !HasScriptedDialog(DrawnFileDialogName(save))))
+        chosen = AnswerFromScript(*ofn, shown, call);
+    else
+        chosen = RunDrawnFileDialog(*ofn, shown, ofn->hwndOwner != nullptr ? TopLevelOf(ofn->hwndOwner) : nullptr);
     if (!chosen) {
         RecordShownFileDialog(std::move(shown));
         return FALSE;
@@ -216,7 +232,7 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
         return FALSE;
     // The dialog leaves the current directory in the folder the user chose from.
     if ((ofn->Flags & OFN_NOCHANGEDIR) == 0)
-        (void)SetCurrentDirectoryA(chosen->substr(0, NameStart(*chosen)).c_str());
+        (void)SetCurrentDirectoryA(chosen->substr(0, FileNameStart(*chosen)).c_str());
     return TRUE;
 }
 
@@ -234,7 +250,7 @@ short GetFileTitleA(LPCSTR file, LPSTR title, WORD size)
     if (file == nullptr)
         return -1;
     const std::string_view path = file;
-    const std::string_view name = path.substr(plat::NameStart(path));
+    const std::string_view name = path.substr(plat::FileNameStart(path));
     if (name.empty() || name.find_first_of("*?\"<>|") != std::string_view::npos || name.size() + 1 > 0x7FFF)
         return -1;
     const std::size_t needed = name.size() + 1;

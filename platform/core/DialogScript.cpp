@@ -68,6 +68,8 @@ std::vector<ShownFileDialog> TakeShownFileDialogs()
     return shown;
 }
 
+bool HasScriptedFileDialogAnswer() { return !State().fileAnswers.empty(); }
+
 bool TakeScriptedFileDialogAnswer(FileDialogAnswer& answer)
 {
     if (State().fileAnswers.empty())

@@ -89,7 +89,8 @@ void RecordShownMessageBox(ShownMessageBox shown);
 // The file dialogs. Each dialog takes the queued answers in order: a path is what the user types
 // before pressing OK (a name without a folder is taken in the folder the dialog opened in), and a
 // choice the dialog refuses (a missing file with OFN_FILEMUSTEXIST, an overwrite the user declines)
-// leaves the dialog open for the next answer. With no answer left the dialog is cancelled.
+// leaves the dialog open for the next answer. With no answer left the dialog is cancelled. A
+// dialog with no answer queued is drawn instead, and ScriptDialog can drive its items.
 struct FileDialogAnswer {
     bool cancel = false;
     std::string path;
@@ -116,7 +117,9 @@ struct ShownFileDialog {
 // Every file dialog shown since the last call, in order; clears the record.
 std::vector<ShownFileDialog> TakeShownFileDialogs();
 
-// For the layer's file dialogs: the next queued answer (false when none is left), and the record.
+// For the layer's file dialogs: whether an answer is queued, the next queued answer (false when
+// none is left), and the record.
+bool HasScriptedFileDialogAnswer();
 [[nodiscard]] bool TakeScriptedFileDialogAnswer(FileDialogAnswer& answer);
 void RecordShownFileDialog(ShownFileDialog shown);
 
