@@ -42,6 +42,8 @@ struct DriveDialogState {
     std::string path;
     // True once OK has stored the choice, so that a dialog ended any other way counts as cancelled.
     bool chosen = false;
+    // True once OK or Cancel has ended the dialog.
+    bool ended = false;
     std::array<HBITMAP, kPictureIds.size()> pictures {};
 };
 
@@ -218,6 +220,7 @@ void EndDriveDialog(HWND dialog, bool ok)
         s_Dialog.chosen = true;
     }
     _chdrive(s_Dialog.startingDrive);
+    s_Dialog.ended = true;
     EndDialog(dialog, ok ? s_Dialog.currentDrive : -1);
 }
 
@@ -266,8 +269,12 @@ INT_PTR CALLBACK DriveDirDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
             return FALSE;
         }
     case WM_DESTROY:
-        // A dialog ended by other means than its buttons still lets its pictures go.
+        // A dialog that goes without its buttons (its owner destroyed, say) still lets its pictures
+        // go and makes the starting drive current again.
         FreeDriveBitmaps();
+        if (!s_Dialog.ended && s_Dialog.startingDrive > 0)
+            _chdrive(s_Dialog.startingDrive);
+        s_Dialog.ended = true;
         return FALSE;
     default:
         return FALSE;
