@@ -3,6 +3,7 @@
 #include "shell/DriveDialog.h"
 
 #include "foundation/EngineHooks.h"
+#include "foundation/FileAccess.h"
 #include "foundation/Settings.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Dialogs.h"
@@ -48,19 +49,6 @@ struct DriveDialogState {
 };
 
 DriveDialogState s_Dialog;
-
-// Drive and directory work runs with the system's critical-error boxes off, so that an empty drive
-// fails quietly; the previous mode comes back at the end of the scope.
-class QuietDriveErrors {
-public:
-    QuietDriveErrors() : m_Previous(SetErrorMode(SEM_FAILCRITICALERRORS)) { }
-    ~QuietDriveErrors() { SetErrorMode(m_Previous); }
-    QuietDriveErrors(const QuietDriveErrors&) = delete;
-    QuietDriveErrors& operator=(const QuietDriveErrors&) = delete;
-
-private:
-    UINT m_Previous;
-};
 
 void LowerCase(std::string& text)
 {
@@ -136,27 +124,25 @@ void OnInitDialog(HWND dialog, LPARAM driveClass)
 {
     s_Dialog = DriveDialogState {};
     s_Dialog.driveClass = static_cast<std::int32_t>(driveClass);
-    {
-        QuietDriveErrors quiet;
-        char title[256];
-        if (LoadStringA(GetInstanceHandle(), kProgramTitle, title, sizeof title) > 0)
-            SetWindowTextA(dialog, title);
-        LoadDriveBitmaps();
-        // The user sees the dialog at once, before slow drives are examined.
-        ShowWindow(dialog, SW_SHOW);
-        UpdateWindow(dialog);
-        if (!IsWindow(dialog))
-            return;
-        s_Dialog.currentDrive = s_Dialog.startingDrive = _getdrive();
-        FillDriveCombo(GetDlgItem(dialog, kDriveCombo), GetDlgItem(dialog, kScratchList));
-        if (s_Dialog.driveClass == kDriveAndDirectoryClass && ReadCurrentDirectory(s_Dialog.path))
-            FillDirectoryList(GetDlgItem(dialog, kDirectoryList), GetDlgItem(dialog, kScratchList), s_Dialog.path);
-    }
+    CriticalErrorBoxesOff quiet;
+    char title[256];
+    if (LoadStringA(GetInstanceHandle(), kProgramTitle, title, sizeof title) > 0)
+        SetWindowTextA(dialog, title);
+    LoadDriveBitmaps();
+    // The user sees the dialog at once, before slow drives are examined.
+    ShowWindow(dialog, SW_SHOW);
+    UpdateWindow(dialog);
+    if (!IsWindow(dialog))
+        return;
+    s_Dialog.currentDrive = s_Dialog.startingDrive = _getdrive();
+    FillDriveCombo(GetDlgItem(dialog, kDriveCombo), GetDlgItem(dialog, kScratchList));
+    if (s_Dialog.driveClass == kDriveAndDirectoryClass && ReadCurrentDirectory(s_Dialog.path))
+        FillDirectoryList(GetDlgItem(dialog, kDirectoryList), GetDlgItem(dialog, kScratchList), s_Dialog.path);
 }
 
 void OnDriveChosen(HWND dialog)
 {
-    QuietDriveErrors quiet;
+    CriticalErrorBoxesOff quiet;
     HWND combo = GetDlgItem(dialog, kDriveCombo);
     const LRESULT index = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     if (index < 0)
@@ -184,7 +170,7 @@ void OnDirectoryChosen(HWND dialog)
 {
     if (s_Dialog.driveClass != kDriveAndDirectoryClass)
         return;
-    QuietDriveErrors quiet;
+    CriticalErrorBoxesOff quiet;
     HWND list = GetDlgItem(dialog, kDirectoryList);
     const LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
     if (index < 0)

@@ -8,7 +8,8 @@ the same on any screen palette; pure blue is the transparent colour. Run it from
 reads resources/torvo.pal and writes into resources/bitmaps/ next to this tools folder."""
 
 import os
-import struct
+
+from draw_bitmaps import read_palette, write_bmp
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(HERE, '..', '..', 'resources')
@@ -146,37 +147,15 @@ PICTURES = {
 }
 
 
-def read_palette():
-    with open(os.path.join(RESOURCES, 'torvo.pal'), 'rb') as f:
-        data = f.read()
-    version, count = struct.unpack_from('<HH', data, 0)
-    assert version == 0x300 and count == 256, 'torvo.pal is not a 256-entry LOGPALETTE image'
-    return [tuple(data[4 + 4 * i:4 + 4 * i + 3]) for i in range(256)]
-
-
-def write_bmp(path, palette, rows):
-    height = len(rows)
-    width = len(rows[0])
-    assert all(len(row) == width for row in rows), path
-    stride = (width + 3) & ~3
-    image = bytearray()
-    for row in reversed(rows):
-        image += bytes(INK[c] for c in row) + bytes(stride - width)
-    colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
-    offset = 14 + 40 + len(colours)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, len(image), 2835, 2835, 256, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + colours + image)
-
-
 def main():
     palette = read_palette()
     assert palette[INK['.']] == (0, 0, 255), 'the transparent entry must be pure blue'
     out = os.path.join(RESOURCES, 'bitmaps')
     os.makedirs(out, exist_ok=True)
     for number, rows in PICTURES.items():
-        write_bmp(os.path.join(out, 'drivedir%d.bmp' % number), palette, rows)
+        assert all(len(row) == len(rows[0]) for row in rows), number
+        pixels = [[INK[c] for c in row] for row in rows]
+        write_bmp(os.path.join(out, 'drivedir%d.bmp' % number), palette, pixels)
 
 
 if __name__ == '__main__':
