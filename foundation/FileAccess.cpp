@@ -16,19 +16,6 @@ namespace {
 AskForMissingFileHook g_AskForMissingFile = nullptr;
 CdDriveHooks g_CdDriveHooks;
 
-// Switches the system's critical-error boxes off for a scope, so a missing CD-ROM or an open
-// drive door never brings up a system box, and restores the mode that was set before.
-class CriticalErrorBoxesOff {
-public:
-    CriticalErrorBoxesOff() : m_Previous(SetErrorMode(SEM_FAILCRITICALERRORS)) { }
-    ~CriticalErrorBoxesOff() { SetErrorMode(m_Previous); }
-    CriticalErrorBoxesOff(const CriticalErrorBoxesOff&) = delete;
-    CriticalErrorBoxesOff& operator=(const CriticalErrorBoxesOff&) = delete;
-
-private:
-    UINT m_Previous;
-};
-
 // Messages of the open failures.
 constexpr std::int32_t kMessageCannotFindFile = 1001;
 constexpr std::int32_t kMessageErrorOpeningFile = 1018;

@@ -11,6 +11,19 @@
 
 #include <cstdint>
 
+// Switches the system's critical-error boxes off for a scope, so a missing CD-ROM or an open
+// drive door never brings up a system box, and restores the mode that was set before.
+class CriticalErrorBoxesOff {
+public:
+    CriticalErrorBoxesOff() : m_Previous(SetErrorMode(SEM_FAILCRITICALERRORS)) { }
+    ~CriticalErrorBoxesOff() { SetErrorMode(m_Previous); }
+    CriticalErrorBoxesOff(const CriticalErrorBoxesOff&) = delete;
+    CriticalErrorBoxesOff& operator=(const CriticalErrorBoxesOff&) = delete;
+
+private:
+    UINT m_Previous;
+};
+
 // Picture formats that ProbeImageFileType and ProbeImageStreamType tell apart.
 constexpr std::int32_t kImageTypeUnknown = -1;
 constexpr std::int32_t kImageTypeBmp = 0;

@@ -52,6 +52,16 @@ constexpr unsigned StartPalette = 1907;
 // Bitmaps: the splash window's picture and the start picture shown on it for three seconds.
 constexpr unsigned SplashBitmap = 1908;
 constexpr unsigned StartBitmap = 1909;
+// Bitmaps of the drive and directory dialog: a drive kind is 1000 plus its drive type; then a
+// subdirectory, a folder on the path above the current one, and the current folder.
+constexpr unsigned RemovableDriveBitmap = 1002;
+constexpr unsigned FixedDriveBitmap = 1003;
+constexpr unsigned NetworkDriveBitmap = 1004;
+constexpr unsigned CdRomDriveBitmap = 1005;
+constexpr unsigned RamDiskBitmap = 1006;
+constexpr unsigned SubfolderBitmap = 1010;
+constexpr unsigned AncestorFolderBitmap = 1011;
+constexpr unsigned CurrentFolderBitmap = 1012;
 
 // The version block.
 constexpr unsigned VersionBlock = 1;

@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::string commandLine;
     // A test's control channel (see HeadlessDriver.h); -1 for none.
     int driverDescriptor = -1;
+    // Box answers and dialog actions queued before the program starts; empty for none.
+    std::string driverScript;
 };
 
 // The binary's own file, so drive C: is its folder however it was started (through PATH or a
@@ -45,7 +47,8 @@ std::string ExecutablePath(const char* argv0)
 void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [--driver-fd=N] [program arguments, e.g. /start=12]");
+              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-script=FILE]\n"
+              "             [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
@@ -86,6 +89,8 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
                 return 2;
             }
             launch.driverDescriptor = descriptor;
+        } else if (argument.starts_with("--driver-script=")) {
+            launch.driverScript = std::string(argument.substr(16));
         } else if (argument == "--help") {
             PrintUsage(ExecutablePath(argv[0]));
             return 0;
@@ -120,6 +125,11 @@ int main(int argc, char** argv)
     if (!plat::Initialise(launch.platform))
         return 1;
     plat::SetModulePath(ExecutablePath(argv[0]));
+    if (!launch.driverScript.empty() && !plat::RunDriverScript(launch.driverScript)) {
+        std::fprintf(stderr, "torvo: the driver script %s was not taken\n", launch.driverScript.c_str());
+        plat::Shutdown();
+        return 2;
+    }
 
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');

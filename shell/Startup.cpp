@@ -157,6 +157,8 @@ ZQCBool ShowWaitCursor()
 ZQCBool InitEngine(const ZQCStartupInfo& startup)
 {
     SetInstanceHandle(startup.m_Instance);
+    // From here on a file that cannot be opened may lead to the volume label and the drive chooser.
+    InstallFileAccessHooks();
     ReadStartupSettings();
     // The version library stays loaded until this step returns.
     const ZQCVersionInfo version;

@@ -223,11 +223,15 @@ void DrawEntry(HWND control, HWND notify, UINT controlType, HDC hdc, const RECT&
         draw.rcItem = rc;
         draw.itemData = model.Valid(index) ? model.entries[static_cast<std::size_t>(index)].data : 0;
         HWND parent = GetParent(notify);
-        if (parent != nullptr)
-            SendMessageA(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+        if (parent == nullptr)
+            return;
+        // The parent draws with the control's font, as it would measure the entry.
+        HGDIOBJ old = SelectObject(hdc, FontOrSystem(font));
+        SendMessageA(parent, WM_DRAWITEM, draw.CtlID, reinterpret_cast<LPARAM>(&draw));
+        if (IsWindow(control))
+            SelectObject(hdc, old);
         return;
     }
-    (void)control;
     const bool selected = (state & ODS_SELECTED) != 0;
     FillSolid(hdc, rc, GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     if (model.Valid(index)) {

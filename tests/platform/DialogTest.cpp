@@ -76,6 +76,8 @@ protected:
         UINT itemId = 0;
         ULONG_PTR itemData = 0;
         UINT itemState = 0;
+        // The DC came with the control's font selected.
+        bool controlFont = false;
     };
     static inline std::vector<Seen> s_Messages;
     static inline void (*s_InitAction)(HWND) = nullptr;
@@ -102,7 +104,10 @@ protected:
         }
         case WM_DRAWITEM: {
             const auto* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-            s_Messages.push_back({ message, wParam, 0, draw->itemID, draw->itemData, draw->itemState });
+            HGDIOBJ font = SelectObject(draw->hDC, GetStockObject(SYSTEM_FONT));
+            SelectObject(draw->hDC, font);
+            const bool controlFont = font != nullptr && font == reinterpret_cast<HGDIOBJ>(SendMessageA(draw->hwndItem, WM_GETFONT, 0, 0));
+            s_Messages.push_back({ message, wParam, 0, draw->itemID, draw->itemData, draw->itemState, controlFont });
             return TRUE;
         }
         default:
@@ -347,6 +352,7 @@ TEST_F(DialogTest, OwnerDrawnComboIsMeasuredAndDrawnByTheDialog)
     EXPECT_EQ(s_Messages[0].itemId, 0u);
     EXPECT_EQ(s_Messages[0].itemData, 0x30002u);
     EXPECT_EQ(s_Messages[0].itemState, ODS_COMBOBOXEDIT | ODS_SELECTED | ODS_FOCUS);
+    EXPECT_TRUE(s_Messages[0].controlFont) << "the dialog draws with the control's font";
 
     // The dropped list draws its entries through the dialog too, and a choice there is a change.
     SendMessageA(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>("d:"));

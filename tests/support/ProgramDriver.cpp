@@ -240,6 +240,20 @@ bool ProgramDriver::Start(const std::vector<std::string>& arguments)
 
     const std::string binary = m_Scratch->program + "/torvo";
     std::vector<std::string> argumentStrings { binary, "--driver-fd=" + std::to_string(ends[1]) };
+    if (!m_StartScript.empty()) {
+        // Beside the program folder, not in it: drive C: shows only the program's own files.
+        const std::string scriptPath = m_Scratch->root + "/start-script-" + std::to_string(m_Number) + ".txt";
+        std::ofstream script(scriptPath, std::ios::binary);
+        for (const std::string& line : m_StartScript)
+            script << line << '\n';
+        if (!script.flush()) {
+            close(ends[0]);
+            close(ends[1]);
+            return Fail("cannot write " + scriptPath);
+        }
+        argumentStrings.push_back("--driver-script=" + scriptPath);
+        m_StartScript.clear();
+    }
     argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argumentPointers;
     for (std::string& argument : argumentStrings)

@@ -85,6 +85,11 @@ public:
     // Real time allowed for each answer of the program (30 s by default).
     void SetTimeout(std::chrono::milliseconds timeout) { m_Timeout = timeout; }
 
+    // Queues a line for the start of the next Start: an "answer N..." or "dialog NAME ACTION..."
+    // command of the channel, taken before the program's entry runs, so that the boxes and dialogs
+    // of its start-up (which come before its first wait) have their answers.
+    void ScriptBeforeStart(std::string line) { m_StartScript.push_back(std::move(line)); }
+
     // Starts the program with these arguments and waits until it first waits for input: true then;
     // false when it ended before (Exited, ExitCode) or failed (Error).
     bool Start(const std::vector<std::string>& arguments = {});
@@ -151,6 +156,7 @@ private:
     void Kill();
 
     std::shared_ptr<Scratch> m_Scratch;
+    std::vector<std::string> m_StartScript;
     int m_Number = 0;
     pid_t m_Child = -1;
     int m_Channel = -1;

@@ -76,14 +76,16 @@ def draw(palette, sky_top, sky_bottom, far_hill, near_hill, body_colour, disc, d
 
 
 def write_bmp(path, palette, pixels):
-    stride = (WIDTH + 3) & ~3
+    """Writes rows of palette indices, top row first, as a bottom-up 8-bit BMP."""
+    width, height = len(pixels[0]), len(pixels)
+    stride = (width + 3) & ~3
     image = bytearray()
     for row in reversed(pixels):
-        image += bytes(row) + bytes(stride - WIDTH)
+        image += bytes(row) + bytes(stride - width)
     colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
     offset = 14 + 40 + len(colours)
     header = struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, WIDTH, HEIGHT, 1, 8, 0, len(image), 2835, 2835, 256, 0)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, len(image), 2835, 2835, 256, 0)
     with open(path, 'wb') as f:
         f.write(header + info + colours + image)
 

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string_view>
 #include <sys/socket.h>
@@ -113,6 +114,73 @@ void AddWindowLines(HWND hwnd, HWND parent, std::vector<std::string>& lines)
     }
 }
 
+// The action of one "dialog" word: press:ID, select:ID:TEXT, pick:ID:INDEX or text:ID:TEXT.
+bool ParseDialogAction(std::string_view word, DialogAction& action)
+{
+    const std::size_t colon = word.find(':');
+    if (colon == std::string_view::npos)
+        return false;
+    const std::string_view kind = word.substr(0, colon);
+    const std::string_view rest = word.substr(colon + 1);
+    const std::size_t second = rest.find(':');
+    int item = 0;
+    if (!ParseNumber(rest.substr(0, second), item))
+        return false;
+    if (kind == "press") {
+        if (second != std::string_view::npos)
+            return false;
+        action = DialogAction::Press(item);
+        return true;
+    }
+    if (second == std::string_view::npos)
+        return false;
+    const std::string text(rest.substr(second + 1));
+    int index = 0;
+    if (kind == "select")
+        action = DialogAction::Select(item, text);
+    else if (kind == "text")
+        action = DialogAction::SetText(item, text);
+    else if (kind == "pick" && ParseNumber(std::string_view(text), index))
+        action = DialogAction::Select(item, index);
+    else
+        return false;
+    return true;
+}
+
+// Carries out an "answer" or "dialog" command; false with why set for a malformed one.
+bool QueueAnswers(const std::vector<std::string_view>& words, std::string& why)
+{
+    if (words[0] == "answer") {
+        std::vector<int> answers;
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            int answer = 0;
+            if (!ParseNumber(words[i], answer)) {
+                why = "answer takes numbers";
+                return false;
+            }
+            answers.push_back(answer);
+        }
+        for (const int answer : answers)
+            ScriptMessageBoxAnswers({ answer });
+        return true;
+    }
+    std::vector<DialogAction> actions;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        DialogAction action;
+        if (!ParseDialogAction(words[i], action)) {
+            why = "dialog actions are press:ID, select:ID:TEXT, pick:ID:INDEX or text:ID:TEXT, not " + std::string(words[i]);
+            return false;
+        }
+        actions.push_back(std::move(action));
+    }
+    if (words.size() < 2) {
+        why = "dialog needs a name";
+        return false;
+    }
+    ScriptDialog(std::move(actions), words[1] == "*" ? std::string() : std::string(words[1]));
+    return true;
+}
+
 std::string ListAnswer(const std::vector<std::string>& lines)
 {
     std::string answer = "ok " + std::to_string(lines.size());
@@ -121,6 +189,29 @@ std::string ListAnswer(const std::vector<std::string>& lines)
     return answer;
 }
 
+}
+
+bool RunDriverScript(const std::string& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        Log("driver script %s cannot be read", path.c_str());
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::vector<std::string_view> words = Words(line);
+        if (words.empty() || words[0].starts_with("#"))
+            continue;
+        std::string why = "only answer and dialog commands come before the start";
+        if ((words[0] != "answer" && words[0] != "dialog") || !QueueAnswers(words, why)) {
+            Log("driver script %s, line %d: %s", path.c_str(), number, why.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 void SetHeadlessDriverDescriptor(int descriptor) { s_DriverDescriptor = descriptor; }
@@ -304,16 +395,9 @@ bool HeadlessDriver::Execute(const std::string& line)
         Send(WriteScreenPng(line.c_str() + pathStart) ? "ok" : "error the PNG was not written");
         return false;
     }
-    if (command == "answer") {
-        for (std::size_t i = 1; i < words.size(); ++i) {
-            int answer = 0;
-            if (!number(i, answer)) {
-                Send("error answer takes numbers");
-                return false;
-            }
-            ScriptMessageBoxAnswers({ answer });
-        }
-        Send("ok");
+    if (command == "answer" || command == "dialog") {
+        std::string why;
+        Send(QueueAnswers(words, why) ? "ok" : "error " + why);
         return false;
     }
     if (command == "boxes") {

@@ -30,6 +30,9 @@ namespace plat {
 //   pixel X Y          "ok <index> <red> <green> <blue>" of the screen
 //   png PATH           writes the screen as a PNG (PATH is the rest of the line)
 //   answer N...        queues message-box answers
+//   dialog NAME ACTION...   queues what the user does in the next dialog of the name ("#1010",
+//                      a template name, or "*" for any): press:ID, select:ID:TEXT (the entry
+//                      that starts with TEXT), pick:ID:INDEX, text:ID:TEXT; TEXT has no blanks
 //   boxes              the boxes shown since the last call: "<type>\t<answer>\t<caption>\t<text>"
 //   windows            every window, parents before children:
 //                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
@@ -65,6 +68,12 @@ private:
     bool m_Greeted = false;
     std::vector<InputEvent> m_Input;
 };
+
+// Queues the box answers and dialog actions of a script file, one "answer" or "dialog" command a
+// line as on the channel (blank lines and lines starting with '#' are skipped), so that the boxes
+// and dialogs that come before a run's first wait have their answers. False, with a log line,
+// when the file cannot be read or a line is not such a command.
+[[nodiscard]] bool RunDriverScript(const std::string& path);
 
 // The descriptor that the next headless back end made takes as its driver channel (-1: none).
 // Set by the program's entry from its switch before the layer starts.
