@@ -8,11 +8,8 @@
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
+#include "shell/FrameWindow.h"
 #include "shell/ZQCApp.h"
-
-// Moves the window, keeping its size, so that its centre lies on the centre of the first open page
-// window; nothing when no page is open.
-void CenterOverFirstPage(HWND window);
 
 INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 {

@@ -5,6 +5,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/EngineHooks.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/LowMemory.h"
 #include "graphics/PageExport.h"
@@ -460,11 +461,11 @@ ZQCPage* FindPageOfWindow(HWND window)
 
 void CenterOverFirstPage(HWND window)
 {
-    ZQCEngine* engine = Engine();
-    ZQCPage* first = engine != nullptr ? engine->GetFirstOpenPage() : nullptr;
+    // Through the engine's hooks, so the About box centres the same way before the engine is up.
+    HWND first = zq::GetFirstOpenPageWindow();
     RECT page {};
     RECT moved {};
-    if (first == nullptr || !GetWindowRect(first->GetHwnd(), &page) || !GetWindowRect(window, &moved))
+    if (first == nullptr || !GetWindowRect(first, &page) || !GetWindowRect(window, &moved))
         return;
     const int width = moved.right - moved.left;
     const int height = moved.bottom - moved.top;

@@ -198,8 +198,9 @@ TEST_F(DriveDialog, WalkingTheTreeFindsAncestorsByLevelAndOkStoresTheFolder)
         actions.push_back(step.action);
         actions.push_back(DialogAction::Call([&step](HWND d) {
             EXPECT_EQ(ListPath(d), step.path) << step.name;
-            if (!step.list.empty())
+            if (!step.list.empty()) {
                 EXPECT_EQ(Entries(d, kList), step.list) << step.name;
+            }
             const std::string current = step.path.size() == 2 ? step.path + "\\" : step.path.substr(step.path.rfind('\\') + 1);
             EXPECT_EQ(SelectedText(d, kList), current) << step.name << ": the current folder is selected";
         }));
