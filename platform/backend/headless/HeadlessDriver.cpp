@@ -24,6 +24,8 @@ namespace {
 
 int s_DriverDescriptor = -1;
 
+constexpr std::uint32_t MaxRunMilliseconds = 0x7FFFFFFF;
+
 std::string Escaped(std::string_view text)
 {
     std::string out;
@@ -310,9 +312,11 @@ bool HeadlessDriver::Execute(const std::string& line)
     const auto number = [&](std::size_t index, auto& value) { return index < words.size() && ParseNumber(words[index], value); };
 
     if (command == "run" || command == "idle") {
+        // The clock compares times by their difference, so one run moves it at most 2^31 - 1 ms;
+        // a longer one would end at once and still answer ok.
         std::uint32_t milliseconds = 0;
-        if (command == "run" && !number(1, milliseconds)) {
-            Send("error run needs a number of milliseconds");
+        if (command == "run" && (!number(1, milliseconds) || milliseconds > MaxRunMilliseconds)) {
+            Send("error run needs a number of milliseconds up to " + std::to_string(MaxRunMilliseconds));
             return false;
         }
         m_Running = true;

@@ -16,7 +16,8 @@ namespace plat {
 // Commands (arguments are decimal numbers unless said otherwise), each answered by "ok [values]"
 // or "error <why>"; list answers are "ok N" followed by N lines whose text fields are escaped
 // (\\ \t \n \r):
-//   run MS             run until the clock has moved MS ms and the program waits; "ok <clock>"
+//   run MS             run until the clock has moved MS ms (at most 2^31 - 1) and the program
+//                      waits; "ok <clock>"
 //   idle               run until the program waits (run 0)
 //   move X Y           the mouse moves to screen point (X, Y)
 //   down X Y [B]       button B (left, right or middle; left by default) goes down at (X, Y)
