@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <unordered_map>
+#include <utility>
 
 namespace plat {
 
@@ -322,8 +323,11 @@ HWND CreateDialogShell(const DialogShell& shell, HWND owner, DLGPROC proc, LPARA
     const DWORD style = (shell.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP | WS_CLIPCHILDREN;
     HWND dialog = CreateWindowExA(shell.exStyle, DialogClassName, shell.caption.c_str(), style, 0, 0, 0, 0, owner, nullptr,
         nullptr, nullptr);
-    State().pending = DialogRecord {};
+    DialogRecord unused = std::exchange(State().pending, DialogRecord {});
     if (dialog == nullptr) {
+        // The record never reached a window, so its own font is freed here.
+        if (unused.font != nullptr && unused.font != DefaultDialogFont())
+            DeleteObject(unused.font);
         Log("dialog %s: the window cannot be made", shell.name.c_str());
         return nullptr;
     }
@@ -519,8 +523,11 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, const 
         const RECT rc = toPixels(item.x, item.y, item.cx, item.cy);
         HWND control = CreateDialogItem(hwnd, className.c_str(), item.text.ordinal != 0 ? std::string() : item.text.text, item.style,
             item.exStyle, static_cast<int>(item.id), rc);
-        if (!IsWindow(hwnd))
+        if (!IsWindow(hwnd)) {
+            // An item destroyed the dialog while it was being made.
+            State().dialogs.erase(hwnd);
             return nullptr;
+        }
         if (control == nullptr) {
             DestroyWindow(hwnd);
             State().dialogs.erase(hwnd);
