@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::int32_t kMissingResourceMessage = 1045;
+constexpr std::int64_t kLargestSide = 32767;
 
 ZQCDibBitmap ConvertResource(int id)
 {
@@ -25,8 +26,11 @@ ZQCDibBitmap ConvertResource(int id)
         return {};
     const BITMAPINFOHEADER header = ReadDibHeader(dib);
     const std::size_t bitsOffset = static_cast<std::size_t>(header.biSize) + DibPaletteSize(dib);
-    if (header.biBitCount != 8 || header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biHeight == 0
-        || bitsOffset > size)
+    // Sections are at most 32767 pixels each way; a header past that would be converted at its
+    // low 16 bits while its rows are read at the full width and height.
+    const std::int64_t height = header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
+    if (header.biBitCount != 8 || header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biWidth > kLargestSide
+        || height == 0 || height > kLargestSide || bitsOffset > size)
         return {};
     ZQCDibBitmap bitmap = DibToBitmap(dib, zq::GetCurrentPalette(), size - bitsOffset);
     FreeResource(loaded);

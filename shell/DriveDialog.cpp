@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -27,8 +28,6 @@ constexpr int kDirectoryList = static_cast<int>(zq::ids::DirectoryListItem);
 constexpr int kScratchList = static_cast<int>(zq::ids::ScratchListItem);
 constexpr UINT kProgramTitle = zq::ids::ProgramTitle;
 constexpr COLORREF kTransparentColour = RGB(0, 0, 255);
-// The current directory is read into a buffer of this size, as the run-time's calls take it.
-constexpr int kPathBufferSize = 260;
 
 constexpr std::array<unsigned, 8> kPictureIds { zq::ids::RemovableDriveBitmap, zq::ids::FixedDriveBitmap, zq::ids::NetworkDriveBitmap,
     zq::ids::CdRomDriveBitmap, zq::ids::RamDiskBitmap, zq::ids::SubfolderBitmap, zq::ids::AncestorFolderBitmap, zq::ids::CurrentFolderBitmap };
@@ -75,14 +74,15 @@ std::string WindowText(HWND window)
     return text;
 }
 
-// The current directory of the current drive, or nothing when it cannot be read.
+// The current directory of the current drive, however long, or nothing when it cannot be read.
 bool ReadCurrentDirectory(std::string& path)
 {
-    char buffer[kPathBufferSize];
-    if (_getcwd(buffer, sizeof buffer) == nullptr)
+    char* text = _getcwd(nullptr, 0);
+    if (text == nullptr)
         return false;
-    path = buffer;
-    return true;
+    path = text;
+    std::free(text);
+    return !path.empty();
 }
 
 // A bitmap in the screen's colours made from the packed DIB of the program's resource; null when
@@ -196,6 +196,9 @@ void OnDirectoryChosen(HWND dialog)
 void EndDriveDialog(HWND dialog, bool ok)
 {
     FreeDriveBitmaps();
+    // A folder that could never be read (the current drive not ready, say) is no choice.
+    if (ok && s_Dialog.driveClass == kDriveAndDirectoryClass && s_Dialog.path.empty())
+        ok = false;
     if (ok) {
         if (s_Dialog.driveClass == kDriveAndDirectoryClass) {
             SetDataPath(ZQCString(s_Dialog.path.c_str()));

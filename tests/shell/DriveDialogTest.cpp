@@ -417,3 +417,49 @@ TEST_F(DriveDialog, TheAboutBoxShowsTheVersionAndCentresOverThePageWhenTheFrameH
 }
 
 }
+
+namespace {
+
+// Folders deeper than 260 characters are entered, listed and stored whole.
+TEST_F(DriveDialog, FoldersPastTwoHundredAndSixtyCharactersAreChosenWhole)
+{
+    std::string host = "deep";
+    for (int i = 0; i < 32; ++i)
+        host += "/folder" + std::to_string(i);
+    m_Program.Write(host + "/x.txt", "x");
+    // The deepest folder that still fits, and the two below it.
+    std::string shallow = "c:\\deep";
+    int next = 0;
+    while (shallow.size() + 9 < 260)
+        shallow += "\\folder" + std::to_string(next++);
+    const std::string deeperName = "folder" + std::to_string(next);
+    const std::string deepestName = "folder" + std::to_string(next + 1);
+    const std::string deeper = shallow + "\\" + deeperName;
+    const std::string deepest = deeper + "\\" + deepestName;
+    ASSERT_GT(deeper.size(), 260u);
+
+    struct Case {
+        const char* name;
+        std::string start;
+        std::vector<std::string> walk;
+        std::string stored;
+    };
+    const Case cases[] = {
+        { "opened in a deep folder", deeper, {}, deeper },
+        { "walked past the length", shallow, { deeperName, deepestName }, deepest },
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(_chdir(c.start.c_str()), 0) << c.name;
+        std::vector<DialogAction> actions;
+        for (const std::string& folder : c.walk)
+            actions.push_back(DialogAction::Select(kList, folder));
+        std::string shown;
+        actions.push_back(DialogAction::Call([&shown](HWND d) { shown = ListPath(d); }));
+        actions.push_back(DialogAction::Press(IDOK));
+        EXPECT_TRUE(Choose(kDriveAndDirectoryClass, actions)) << c.name;
+        EXPECT_EQ(shown, c.stored) << c.name;
+        EXPECT_EQ(StoredDataPath(), c.stored) << c.name;
+    }
+}
+
+}
