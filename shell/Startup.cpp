@@ -238,10 +238,15 @@ ZQCBool PlaySplashAnimation()
         PlayPICS(animation, &slate, 0, false, false, false, 0, 20);
         // The animation's sound paces it: each finished buffer shows the next frame. Everything
         // else is dispatched to the windows that exist.
+        // A quit request is put back for the main loop, and the animation stops with its window.
         MSG message;
-        while (GetPICSState(animation) != kPicsFinished) {
+        while (GetPICSState(animation) != kPicsFinished && IsWindow(splash)) {
             if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
                 continue;
+            if (message.message == WM_QUIT) {
+                PostQuitMessage(static_cast<int>(message.wParam));
+                break;
+            }
             if (message.message == MM_WOM_DONE) {
                 AdvancePICS(animation, &slate, 0, 20);
             } else {
