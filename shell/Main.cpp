@@ -110,8 +110,9 @@ int main(int argc, char** argv)
     LaunchOptions launch;
     if (const std::optional<int> exitCode = ParseArguments(argc, argv, launch))
         return *exitCode;
-    // A headless run nobody can close ends by itself; the platform decides when it is one.
-    launch.platform.unattendedEndsByItself = true;
+    // A headless run nobody steers ends by itself; the platform decides when it is one. A driven
+    // run has its test to answer it and end it.
+    launch.platform.unattendedEndsByItself = launch.driverDescriptor < 0;
     // A driven run is headless on the virtual clock, and ends when the test ends it.
     if (launch.driverDescriptor >= 0) {
         launch.platform.backend = "headless";
