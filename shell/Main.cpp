@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::string commandLine;
     // A test's control channel (see HeadlessDriver.h); -1 for none.
     int driverDescriptor = -1;
+    // A driven run's first run in clock milliseconds; 0 for until its first wait.
+    std::uint32_t driverFirstRunMs = 0;
     // Box answers and dialog actions queued before the program starts; empty for none.
     std::string driverScript;
 };
@@ -47,7 +49,7 @@ std::string ExecutablePath(const char* argv0)
 void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-script=FILE]\n"
+              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS] [--driver-script=FILE]\n"
               "             [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
@@ -89,6 +91,16 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
                 return 2;
             }
             launch.driverDescriptor = descriptor;
+        } else if (argument.starts_with("--driver-first-run=")) {
+            const std::string_view digits = argument.substr(19);
+            std::uint32_t milliseconds = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
+                std::fprintf(stderr, "torvo: --driver-first-run needs a number of milliseconds, not \"%.*s\"\n",
+                    static_cast<int>(digits.size()), digits.data());
+                return 2;
+            }
+            launch.driverFirstRunMs = milliseconds;
         } else if (argument.starts_with("--driver-script=")) {
             launch.driverScript = std::string(argument.substr(16));
         } else if (argument == "--help") {
@@ -120,6 +132,7 @@ int main(int argc, char** argv)
         if (!launch.platform.quitAfterMs)
             launch.platform.quitAfterMs = 0;
         plat::SetHeadlessDriverDescriptor(launch.driverDescriptor);
+        plat::SetHeadlessDriverFirstRun(launch.driverFirstRunMs);
     }
 
     plat::SetModuleResources(&zq::ProgramResources());
