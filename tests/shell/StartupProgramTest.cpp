@@ -196,4 +196,107 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
     }
 }
 
+TEST_F(StartupProgram, TheAboutCommandShowsTheAboutBoxOverTheFrameAndOkClosesIt)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(program.TakeDialogs()) << program.Error();
+
+    ASSERT_TRUE(program.ScriptDialog("#3011 press:1")) << program.Error();
+    ASSERT_TRUE(program.PostToFrame(WM_SYSCOMMAND, kAboutCommand)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto dialogs = program.TakeDialogs();
+    ASSERT_TRUE(dialogs) << program.Error();
+    ASSERT_EQ(dialogs->size(), 1u);
+    EXPECT_EQ(dialogs->at(0).name, "#3011");
+    EXPECT_EQ(dialogs->at(0).caption, "3D Vexaworld");
+    EXPECT_EQ(dialogs->at(0).result, IDOK);
+
+    // The box is gone and the program goes on where it was.
+    const auto windows = program.Windows();
+    ASSERT_TRUE(windows) << program.Error();
+    for (const DriverWindow& window : *windows)
+        EXPECT_TRUE(window.hwnd == frame->hwnd || window.parent != 0) << "left over: " << window.className << " " << window.caption;
+    const auto focus = program.Focus();
+    ASSERT_TRUE(focus) << program.Error();
+    EXPECT_EQ(focus->second, frame->hwnd) << "the frame window is active again";
+    ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// Closing the frame window ends the loop, and the exit path leaves nothing behind: no sanitizer
+// report of a leak or a bad access, no error logged, the settings as they were, and the
+// single-copy lock released, so the next start is a first copy that goes on to its frame window.
+TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
+{
+    ProgramDriver first;
+    ASSERT_TRUE(first.InstallSample()) << first.Error();
+    const std::string settings = "[Directory]\r\nData=C:\\nature\r\nCountry=UK\r\nLogErrors=1\r\nLogFile=error.log\r\n";
+    first.Write("3D Vexalith.ini", settings);
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.Run(1000)) << first.Error();
+    ASSERT_TRUE(first.PostToFrame(WM_CLOSE)) << first.Error();
+    EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();
+    const std::string err = first.StandardError();
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+    const std::string log = first.Read("error.log");
+    EXPECT_TRUE(log.empty() || log == "<missing>") << log;
+    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings);
+
+    ProgramDriver next(ProgramDriver::SameFolderAs { first });
+    ASSERT_TRUE(next.Start()) << next.Error();
+    const std::optional<DriverWindow> frame = Frame(next);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->visible);
+    ASSERT_TRUE(next.PostToFrame(WM_CLOSE)) << next.Error();
+    EXPECT_EQ(next.WaitForExit(), std::optional<int>(0)) << next.Error();
+}
+
+// "/start=N" picks the N-th page of the store's list of start pages, counted from 1; a number
+// past the list, 0 or none picks the first. Only the first start page has the splash and its
+// pause. The second page of this store has no record, so picking it ends the start-up with the
+// message of a page that has no data.
+TEST_F(StartupProgram, TheStartOptionPicksTheStartPage)
+{
+    struct Case {
+        const char* argument;
+        bool starts;
+        bool pause;
+    };
+    const Case cases[] = {
+        { "", true, true },
+        { "/start=1", true, true },
+        { "/START=2", false, false },
+        { "/start=3", true, false },
+        { "/start=99999999999", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ProgramDriver program;
+        ASSERT_NO_FATAL_FAILURE(InstallStore(program, zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 })));
+        std::vector<std::string> arguments;
+        if (*c.argument != '\0')
+            arguments.push_back(c.argument);
+        const bool started = program.Start(arguments);
+        EXPECT_EQ(started, c.starts) << program.Error();
+        if (!started) {
+            EXPECT_TRUE(program.Exited()) << program.Error();
+            EXPECT_NE(program.ExitCode(), 0);
+            const std::string log = program.Read("error.log");
+            EXPECT_NE(log.find("No data is available for change page"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_EQ(program.Clock() >= 3000, c.pause) << program.Clock();
+        const std::optional<DriverWindow> frame = Frame(program);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->visible);
+        ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+    }
+}
+
 }
