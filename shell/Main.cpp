@@ -55,6 +55,21 @@ void PrintUsage(const std::string& executable)
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
 }
 
+// The number of milliseconds after the '=' of a switch; false, with a line on standard error,
+// when it is not one.
+bool ReadMilliseconds(std::string_view argument, std::uint32_t& milliseconds)
+{
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const std::string_view digits = argument.substr(equals + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size())
+        return true;
+    std::fprintf(stderr, "torvo: %.*s needs a number of milliseconds, not \"%.*s\"\n", static_cast<int>(name.size()), name.data(),
+        static_cast<int>(digits.size()), digits.data());
+    return false;
+}
+
 // Takes the switches of the Linux layer off the command line. Answers the exit code when the run
 // ends here (--help, a malformed switch).
 std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
@@ -70,14 +85,9 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
         } else if (argument == "--virtual-clock") {
             launch.platform.clock = plat::ClockKind::Virtual;
         } else if (argument.starts_with("--quit-after=")) {
-            const std::string_view digits = argument.substr(13);
             std::uint32_t milliseconds = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
-            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-                std::fprintf(stderr, "torvo: --quit-after needs a number of milliseconds, not \"%.*s\"\n",
-                    static_cast<int>(digits.size()), digits.data());
+            if (!ReadMilliseconds(argument, milliseconds))
                 return 2;
-            }
             launch.platform.quitAfterMs = milliseconds;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
@@ -92,15 +102,8 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
             }
             launch.driverDescriptor = descriptor;
         } else if (argument.starts_with("--driver-first-run=")) {
-            const std::string_view digits = argument.substr(19);
-            std::uint32_t milliseconds = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
-            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-                std::fprintf(stderr, "torvo: --driver-first-run needs a number of milliseconds, not \"%.*s\"\n",
-                    static_cast<int>(digits.size()), digits.data());
+            if (!ReadMilliseconds(argument, launch.driverFirstRunMs))
                 return 2;
-            }
-            launch.driverFirstRunMs = milliseconds;
         } else if (argument.starts_with("--driver-script=")) {
             launch.driverScript = std::string(argument.substr(16));
         } else if (argument == "--help") {
