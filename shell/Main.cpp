@@ -28,6 +28,8 @@ struct LaunchOptions {
     std::string commandLine;
     // A test's control channel (see HeadlessDriver.h); -1 for none.
     int driverDescriptor = -1;
+    // A driven run's first run in clock milliseconds; 0 for until its first wait.
+    std::uint32_t driverFirstRunMs = 0;
     // Box answers and dialog actions queued before the program starts; empty for none.
     std::string driverScript;
 };
@@ -47,10 +49,25 @@ std::string ExecutablePath(const char* argv0)
 void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-script=FILE]\n"
+              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS] [--driver-script=FILE]\n"
               "             [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
+}
+
+// The number of milliseconds after the '=' of a switch; false, with a line on standard error,
+// when it is not one.
+bool ReadMilliseconds(std::string_view argument, std::uint32_t& milliseconds)
+{
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const std::string_view digits = argument.substr(equals + 1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
+    if (!digits.empty() && error == std::errc() && end == digits.data() + digits.size())
+        return true;
+    std::fprintf(stderr, "torvo: %.*s needs a number of milliseconds, not \"%.*s\"\n", static_cast<int>(name.size()), name.data(),
+        static_cast<int>(digits.size()), digits.data());
+    return false;
 }
 
 // Takes the switches of the Linux layer off the command line. Answers the exit code when the run
@@ -68,14 +85,9 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
         } else if (argument == "--virtual-clock") {
             launch.platform.clock = plat::ClockKind::Virtual;
         } else if (argument.starts_with("--quit-after=")) {
-            const std::string_view digits = argument.substr(13);
             std::uint32_t milliseconds = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), milliseconds);
-            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-                std::fprintf(stderr, "torvo: --quit-after needs a number of milliseconds, not \"%.*s\"\n",
-                    static_cast<int>(digits.size()), digits.data());
+            if (!ReadMilliseconds(argument, milliseconds))
                 return 2;
-            }
             launch.platform.quitAfterMs = milliseconds;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
@@ -89,6 +101,9 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
                 return 2;
             }
             launch.driverDescriptor = descriptor;
+        } else if (argument.starts_with("--driver-first-run=")) {
+            if (!ReadMilliseconds(argument, launch.driverFirstRunMs))
+                return 2;
         } else if (argument.starts_with("--driver-script=")) {
             launch.driverScript = std::string(argument.substr(16));
         } else if (argument == "--help") {
@@ -110,8 +125,9 @@ int main(int argc, char** argv)
     LaunchOptions launch;
     if (const std::optional<int> exitCode = ParseArguments(argc, argv, launch))
         return *exitCode;
-    // A headless run nobody can close ends by itself; the platform decides when it is one.
-    launch.platform.unattendedEndsByItself = true;
+    // A headless run nobody steers ends by itself; the platform decides when it is one. A driven
+    // run has its test to answer it and end it.
+    launch.platform.unattendedEndsByItself = launch.driverDescriptor < 0;
     // A driven run is headless on the virtual clock, and ends when the test ends it.
     if (launch.driverDescriptor >= 0) {
         launch.platform.backend = "headless";
@@ -119,6 +135,7 @@ int main(int argc, char** argv)
         if (!launch.platform.quitAfterMs)
             launch.platform.quitAfterMs = 0;
         plat::SetHeadlessDriverDescriptor(launch.driverDescriptor);
+        plat::SetHeadlessDriverFirstRun(launch.driverFirstRunMs);
     }
 
     plat::SetModuleResources(&zq::ProgramResources());

@@ -59,6 +59,10 @@ public:
     // answers true when the core should look at the queue again instead of moving the clock. A
     // back end that drives nothing answers false.
     virtual bool DriveIdle(const std::uint32_t* deadline) { (void)deadline; return false; }
+    // Called on the virtual clock when the program sleeps until end (Sleep), before the clock
+    // jumps there. A back end that drives the run may hold the program in the middle of the
+    // sleep, moving the clock no further than end; one that drives nothing returns at once.
+    virtual void DriveSleep(std::uint32_t end) { (void)end; }
 };
 
 // The registered name of the back end with no display and no user; a program run on it has

@@ -3,6 +3,7 @@
 // program are where a busy program shows its frames (see Presentation.h).
 #include "platform/core/Clock.h"
 
+#include "platform/core/Backend.h"
 #include "platform/core/LayerState.h"
 #include "platform/core/MessageQueue.h"
 #include "platform/core/Presentation.h"
@@ -139,7 +140,12 @@ DWORD GetTickCount()
 void Sleep(DWORD waitMs)
 {
     if (plat::GetClockKind() == plat::ClockKind::Virtual) {
-        plat::AdvanceClock(waitMs);
+        const std::uint32_t end = plat::ClockNow() + waitMs;
+        // A driven run may stop in the middle of the sleep, with what was drawn before it showing.
+        if (plat::Backend* backend = plat::CurrentBackend())
+            backend->DriveSleep(end);
+        if (!plat::IsClockAtOrAfter(plat::ClockNow(), end))
+            plat::SetClock(end);
         plat::PresentIfDue();
         return;
     }

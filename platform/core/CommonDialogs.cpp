@@ -8,6 +8,7 @@
 #include "platform/core/DialogScript.h"
 #include "platform/core/FileSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/core/WindowState.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
@@ -185,6 +186,7 @@ std::optional<std::string> AnswerFromScript(const OPENFILENAMEA& ofn, ShownFileD
         shown.refused.push_back(path.value_or(answer.path));
     }
     Log("%s: no scripted answer; the dialog is cancelled", call);
+    NoteUnansweredDialog(call);
     return std::nullopt;
 }
 

@@ -229,8 +229,10 @@ void AnswerDialogFromScript(HWND dialog, const std::string& name)
     }
     if (DialogHasEnded(dialog))
         return;
-    if (!scripted)
+    if (!scripted) {
         Log("dialog %s without a scripted answer; cancelled", name.c_str());
+        NoteUnansweredDialog(name);
+    }
     PressDialogButton(dialog, IDCANCEL);
     PumpDialogMessages(dialog);
     if (!DialogHasEnded(dialog))

@@ -5,6 +5,7 @@
 #include "platform/core/DialogManager.h"
 #include "platform/core/DialogScript.h"
 #include "platform/core/Log.h"
+#include "platform/core/Platform.h"
 #include "platform/core/WindowState.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Resources.h"
@@ -182,8 +183,9 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     } else if (plat::DialogsAnswerUnattended()) {
         plat::Log("message box without a scripted answer: \"%.200s\"", shownText.c_str());
         // Callers repeat while the answer is Retry; with nobody to answer, that would never end,
-        // so an unanswered box takes its way out (Ignore, Cancel) instead.
-        answer = fallback == IDRETRY ? buttons.back() : fallback;
+        // so an unanswered box takes its way out (Ignore, Cancel) instead, and so does every box
+        // of a run nobody answers once that run is winding down.
+        answer = fallback == IDRETRY || plat::UnattendedRunHasEnded() ? buttons.back() : fallback;
     }
     const bool answerKnown = answer != 0;
     if (owner != nullptr)

@@ -52,6 +52,7 @@ struct MessageQueueState {
     UINT_PTR nextThreadTimerId = 0x7FF0;
     bool quitAfterArmed = false;
     std::uint32_t quitAt = 0;
+    bool scriptedEndHasCome = false;
     DWORD lastMessageTime = 0;
     POINT lastMessagePos {};
     std::thread::id interfaceThread = std::this_thread::get_id();
@@ -208,8 +209,10 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
         return true;
     if (queue.quitAfterArmed && IsClockAtOrAfter(ClockNow(), queue.quitAt)) {
         out = MSG { nullptr, WM_QUIT, 0, 0, ClockNow(), CursorPoint() };
-        if (remove)
+        if (remove) {
             queue.quitAfterArmed = false;
+            queue.scriptedEndHasCome = true;
+        }
         return true;
     }
     return false;
@@ -327,6 +330,20 @@ void SetQuitAfter(std::uint32_t milliseconds)
     MessageQueueState& queue = Queue();
     queue.quitAfterArmed = milliseconds != 0;
     queue.quitAt = ClockNow() + milliseconds;
+}
+
+void EndRunNow()
+{
+    MessageQueueState& queue = Queue();
+    queue.quitAfterArmed = true;
+    queue.quitAt = ClockNow();
+    queue.scriptedEndHasCome = true;
+}
+
+bool ScriptedEndHasCome()
+{
+    const MessageQueueState& queue = Queue();
+    return queue.scriptedEndHasCome || (queue.quitAfterArmed && IsClockAtOrAfter(ClockNow(), queue.quitAt));
 }
 
 void QueueInputMessage(const MSG& msg, const KeyStateChange& change)

@@ -27,6 +27,11 @@ bool IsInterfaceThread();
 // When non-zero, WM_QUIT with code 0 is delivered once, when the clock reaches now + ms and
 // nothing else waits. Scripted headless runs end this way.
 void SetQuitAfter(std::uint32_t milliseconds);
+// Brings that end forward to now (armed or not): WM_QUIT with code 0 when the loop next looks.
+void EndRunNow();
+// True once the clock has reached the armed end or EndRunNow was called; stays true for the
+// rest of the run, also after its WM_QUIT was taken.
+bool ScriptedEndHasCome();
 
 // Appends an input message (hit tested and routed already) behind the queued input, with the
 // key change its event made.

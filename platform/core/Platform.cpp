@@ -42,6 +42,7 @@ Options Settle(const Options& options, const std::string& backendName)
 {
     Options settled = options;
     settled.backend = backendName;
+    settled.unattendedEndsByItself = options.unattendedEndsByItself && backendName == HeadlessBackendName;
     if (options.unattendedEndsByItself && backendName == HeadlessBackendName && !options.quitAfterMs) {
         settled.clock = ClockKind::Virtual;
         settled.quitAfterMs = DefaultHeadlessRunMs;
@@ -105,6 +106,19 @@ const Options& SettledOptions()
 const std::string& ChosenBackendName()
 {
     return SettledOptions().backend;
+}
+
+bool UnattendedRunHasEnded()
+{
+    return IsInitialised() && SettledOptions().unattendedEndsByItself && ScriptedEndHasCome();
+}
+
+void NoteUnansweredDialog(const std::string& name)
+{
+    if (!IsInitialised() || !SettledOptions().unattendedEndsByItself || ScriptedEndHasCome())
+        return;
+    Log("nobody can answer dialog %s in this run; it ends now", name.c_str());
+    EndRunNow();
 }
 
 }

@@ -23,9 +23,10 @@ struct Options {
     // Non-zero: WM_QUIT with code 0 once this long has passed on the clock and nothing else waits.
     // Zero: never. Unset: never, except for an unattended run (below).
     std::optional<std::uint32_t> quitAfterMs;
-    // A whole program run rather than a test. When it lands on the headless back end and no
-    // quitAfterMs was given, nobody can end it: it runs on the virtual clock and ends after
-    // DefaultHeadlessRunMs.
+    // A whole program run that nobody steers (no test's driver channel). When it lands on the
+    // headless back end nobody can answer or end it: with no quitAfterMs given it runs on the
+    // virtual clock and ends after DefaultHeadlessRunMs, and a dialog nobody answers ends it at
+    // once (see UnattendedRunHasEnded). Settled, it stays true only on the headless back end.
     bool unattendedEndsByItself = false;
 };
 
@@ -42,5 +43,15 @@ bool IsInitialised();
 // scripted end (0 for none). Only while the layer runs.
 const Options& SettledOptions();
 const std::string& ChosenBackendName();
+
+// A run nobody answers (unattendedEndsByItself, settled) winds down once its time is over or a
+// modal dialog went unanswered: a question nobody can answer would otherwise come back for ever
+// (a box whose Yes leads to a dialog that is cancelled, then the same box). From then on its
+// boxes take their way out (the last button: Cancel, No, Ignore or OK) and its loop gets WM_QUIT
+// when it next looks. Always false for other runs, tests included.
+bool UnattendedRunHasEnded();
+// A modal dialog of the name was cancelled because nobody answered it: ends a run nobody answers
+// now, with one log line; nothing for other runs.
+void NoteUnansweredDialog(const std::string& name);
 
 }

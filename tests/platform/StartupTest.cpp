@@ -1,7 +1,10 @@
 // The one start-up decision: which back end runs (the options, ZQ_BACKEND, the registry order) and
-// which clock and scripted end an unattended headless run gets.
+// which clock and scripted end an unattended headless run gets, and how such a run winds down when
+// nobody answers its questions.
 #include "platform/core/Log.h"
 #include "platform/core/Platform.h"
+#include "platform/win32/CommonDialogs.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 #include "tests/support/EnvironmentOverride.h"
 
@@ -82,6 +85,60 @@ TEST_F(PlatformStart, AnUnknownBackEndFailsWithALogLine)
         ASSERT_FALSE(log.empty());
         EXPECT_NE(log.front().find("nonesuch"), std::string::npos) << log.front();
     }
+}
+
+// A run nobody answers meets a question that would come back for ever: Yes to "choose another?",
+// the chooser cancelled, the same question again. The first dialog nobody answers ends such a run,
+// and its boxes from then on take their way out; a test's headless run keeps its default answers.
+TEST_F(PlatformStart, AnUnansweredDialogEndsOnlyARunNobodyAnswers)
+{
+    struct Case {
+        const char* name;
+        bool unattended;
+        std::optional<std::uint32_t> quitAfterMs;
+        int secondAnswer;
+        bool ends;
+    };
+    const Case cases[] = {
+        { "a run nobody answers", true, std::nullopt, IDNO, true },
+        { "a run nobody answers, told never to end", true, 0u, IDNO, true },
+        { "a test's headless run", false, std::nullopt, IDYES, false },
+    };
+    for (const Case& c : cases) {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        options.unattendedEndsByItself = c.unattended;
+        options.quitAfterMs = c.quitAfterMs;
+        ASSERT_TRUE(plat::Initialise(options)) << c.name;
+        EXPECT_EQ(MessageBoxA(nullptr, "Choose another?", "Data", MB_YESNO), IDYES) << c.name << ": the default before";
+        char file[260] = "";
+        OPENFILENAMEA ofn {};
+        ofn.lStructSize = sizeof ofn;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        EXPECT_FALSE(GetOpenFileNameA(&ofn)) << c.name << ": nobody answers, so it is cancelled";
+        EXPECT_EQ(plat::UnattendedRunHasEnded(), c.ends) << c.name;
+        EXPECT_EQ(MessageBoxA(nullptr, "Choose another?", "Data", MB_YESNO), c.secondAnswer) << c.name;
+        EXPECT_EQ(MessageBoxA(nullptr, "Save first?", "Data", MB_YESNOCANCEL), c.ends ? IDCANCEL : IDYES) << c.name;
+        MSG msg {};
+        EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT, c.ends) << c.name << ": WM_QUIT waits";
+        EXPECT_EQ(plat::UnattendedRunHasEnded(), c.ends) << c.name << ": and stays after it was taken";
+    }
+}
+
+TEST_F(PlatformStart, AnUnattendedRunWhoseTimeIsOverTakesTheWayOutOfItsBoxes)
+{
+    plat::Options options;
+    options.backend = "headless";
+    options.unattendedEndsByItself = true;
+    ASSERT_TRUE(plat::Initialise(options));
+    EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Run", MB_OKCANCEL), IDOK);
+    MSG msg {};
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_TRUE(plat::UnattendedRunHasEnded());
+    EXPECT_EQ(MessageBoxA(nullptr, "Go on?", "Run", MB_OKCANCEL), IDCANCEL);
+    EXPECT_EQ(MessageBoxA(nullptr, "Disc not ready", "Run", MB_ABORTRETRYIGNORE), IDIGNORE);
 }
 
 }

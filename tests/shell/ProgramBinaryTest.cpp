@@ -1,6 +1,7 @@
 // The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
 // exit codes, and the program directory found from the binary itself when it is started through a
-// link in another folder. Each run gets a lock folder of its own, so runs never meet; runs that
+// link in another folder, and a run nobody answers that meets a question it cannot get past. Each
+// run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
 #include "tests/support/ProgramDriver.h"
@@ -169,6 +170,32 @@ TEST_F(ProgramBinary, StartedThroughALinkElsewhereTheProgramDirectoryIsTheBinary
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string folder = std::filesystem::canonical(TorvoBinary).parent_path().string();
     EXPECT_NE(run.out.find("drive C: (the program directory) is " + folder + "\n"), std::string::npos) << run.out;
+}
+
+// Nobody answers a headless run's questions: "choose another?" takes its default Yes, the chooser
+// is cancelled, and the question would come back for ever. The first dialog nobody answers ends
+// the run, so the question's second showing takes No and start-up fails, also when the run was
+// told never to end.
+TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing)
+{
+    const std::string settings = "[Directory]\nData=C:\\missing\nLogErrors=1\n";
+    for (const std::vector<std::string>& arguments : { std::vector<std::string> {}, std::vector<std::string> { "--headless", "--quit-after=0" } }) {
+        const std::string name = arguments.empty() ? "no switches" : "told never to end";
+        std::ofstream(m_Scratch.At("program/3D Vexalith.ini"), std::ios::trunc) << settings;
+        const RunResult run = RunTorvo(arguments);
+        EXPECT_NE(run.exitCode, 0) << name << "\n" << run.err;
+        EXPECT_LT(run.exitCode, 128) << name << ": it ended, not killed";
+        const std::string question = "[1069]: Your Data Path (C:\\missing) may be invalid.";
+        const std::size_t first = run.err.find(question);
+        ASSERT_NE(first, std::string::npos) << name << "\n" << run.err;
+        const std::size_t cancelled = run.err.find("dialog #1010 without a scripted answer; cancelled", first);
+        ASSERT_NE(cancelled, std::string::npos) << name << "\n" << run.err;
+        EXPECT_NE(run.err.find("nobody can answer dialog #1010", cancelled), std::string::npos) << name << "\n" << run.err;
+        const std::size_t second = run.err.find(question, cancelled);
+        ASSERT_NE(second, std::string::npos) << name << ": asked once more\n" << run.err;
+        EXPECT_EQ(run.err.find(question, second + 1), std::string::npos) << name << ": and not a third time\n" << run.err;
+        EXPECT_EQ(ReadAll(m_Scratch.At("program/3D Vexalith.ini")), settings) << name;
+    }
 }
 
 }

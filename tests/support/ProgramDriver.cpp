@@ -254,6 +254,10 @@ bool ProgramDriver::Start(const std::vector<std::string>& arguments)
         argumentStrings.push_back("--driver-script=" + scriptPath);
         m_StartScript.clear();
     }
+    if (m_FirstRunMs != 0) {
+        argumentStrings.push_back("--driver-first-run=" + std::to_string(m_FirstRunMs));
+        m_FirstRunMs = 0;
+    }
     argumentStrings.insert(argumentStrings.end(), arguments.begin(), arguments.end());
     std::vector<char*> argumentPointers;
     for (std::string& argument : argumentStrings)
@@ -476,6 +480,11 @@ bool ProgramDriver::AnswerBoxes(std::initializer_list<int> answers)
     return Command(command);
 }
 
+bool ProgramDriver::ScriptDialog(const std::string& nameAndActions)
+{
+    return Command("dialog " + nameAndActions);
+}
+
 std::optional<std::vector<DriverBox>> ProgramDriver::TakeBoxes()
 {
     std::vector<std::string> lines;
@@ -494,6 +503,28 @@ std::optional<std::vector<DriverBox>> ProgramDriver::TakeBoxes()
         boxes.push_back(std::move(box));
     }
     return boxes;
+}
+
+std::optional<std::vector<DriverDialog>> ProgramDriver::TakeDialogs()
+{
+    std::vector<std::string> lines;
+    if (!ListCommand("dialogs", lines))
+        return std::nullopt;
+    std::vector<DriverDialog> dialogs;
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = SplitTabs(line);
+        DriverDialog dialog;
+        int scripted = 0;
+        if (fields.size() != 4 || !ParseNumber(fields[2], dialog.result) || !ParseNumber(fields[3], scripted)) {
+            Fail("a dialog line that does not read: " + line);
+            return std::nullopt;
+        }
+        dialog.name = Unescaped(fields[0]);
+        dialog.caption = Unescaped(fields[1]);
+        dialog.scripted = scripted != 0;
+        dialogs.push_back(std::move(dialog));
+    }
+    return dialogs;
 }
 
 std::optional<std::vector<DriverWindow>> ProgramDriver::Windows()

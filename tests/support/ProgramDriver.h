@@ -37,6 +37,15 @@ struct DriverBox {
     std::string text;
 };
 
+struct DriverDialog {
+    // "#3011" for a template by id, or the template's name.
+    std::string name;
+    std::string caption;
+    std::int64_t result = 0;
+    // True when the program's script answered it (the test's queued actions, or nobody's).
+    bool scripted = false;
+};
+
 struct DriverPixel {
     int index = 0;
     int red = 0, green = 0, blue = 0;
@@ -89,12 +98,18 @@ public:
     // command of the channel, taken before the program's entry runs, so that the boxes and dialogs
     // of its start-up (which come before its first wait) have their answers.
     void ScriptBeforeStart(std::string line) { m_StartScript.push_back(std::move(line)); }
+    // Makes the next Start's first run one of this many milliseconds of clock time from the
+    // program's start, as Run would, instead of until its first wait: the start-up can then be
+    // stopped in the middle of a pause (the start picture's).
+    void FirstRunFor(std::uint32_t milliseconds) { m_FirstRunMs = milliseconds; }
 
-    // Starts the program with these arguments and waits until it first waits for input: true then;
-    // false when it ended before (Exited, ExitCode) or failed (Error).
+    // Starts the program with these arguments and waits until it first waits for input (or its
+    // first run has ended): true then; false when it ended before (Exited, ExitCode) or failed
+    // (Error).
     bool Start(const std::vector<std::string>& arguments = {});
-    // Runs the program until it waits, or until ms of clock time have passed and it waits. False
-    // when it ended meanwhile (Exited tells) or failed.
+    // Runs the program until it waits for input, or until ms of clock time have passed and it
+    // waits or sleeps past that moment (it then stops inside the sleep). False when it ended
+    // meanwhile (Exited tells) or failed.
     bool RunUntilIdle();
     bool Run(std::uint32_t milliseconds);
     // The program's clock when it last stopped.
@@ -122,7 +137,12 @@ public:
 
     // Answers for the next message boxes, in order; the boxes shown since the last call.
     bool AnswerBoxes(std::initializer_list<int> answers);
+    // What the user does in the next dialog of the name: the channel's "dialog NAME ACTION..."
+    // without its command word ("#3011 press:1").
+    bool ScriptDialog(const std::string& nameAndActions);
     std::optional<std::vector<DriverBox>> TakeBoxes();
+    // The dialogs shown since the last call, message boxes apart.
+    std::optional<std::vector<DriverDialog>> TakeDialogs();
 
     std::optional<std::vector<DriverWindow>> Windows();
     // The first top-level window of the class ("ZQTorvo": the frame window).
@@ -157,6 +177,7 @@ private:
 
     std::shared_ptr<Scratch> m_Scratch;
     std::vector<std::string> m_StartScript;
+    std::uint32_t m_FirstRunMs = 0;
     int m_Number = 0;
     pid_t m_Child = -1;
     int m_Channel = -1;

@@ -34,20 +34,24 @@ inline PageStoreSpec StoreHeadOfProgram()
     return spec;
 }
 
-// The store bytes: the start page 0 is a base page of 600 x 400 without panels.
-inline std::vector<std::uint8_t> StartableStore()
+// The store bytes: the start page 0 is a base page of 600 x 400 without panels. The head gives the
+// version record; startPages is the library's list of start pages, and pages that it names past
+// page 0 have an empty entry in the offset table.
+inline std::vector<std::uint8_t> StartableStore(PageStoreSpec spec = StoreHeadOfProgram(), std::vector<std::int32_t> startPages = { 0 })
 {
-    PageStoreSpec spec = StoreHeadOfProgram();
     spec.names = { "home" };
     TemplateLibrarySpec library;
     library.width = 600;
     library.height = 400;
-    library.startPages = { 0 };
+    library.startPages = startPages;
     library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7 } };
     spec.templateBlock = WriteTemplateLibrary(library);
     BigEndianBytes record;
     record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
     spec.records = { record.Get() };
+    for (const std::int32_t page : startPages)
+        if (page > 0 && static_cast<std::size_t>(page) >= spec.records.size())
+            spec.records.resize(static_cast<std::size_t>(page) + 1);
     return WritePageStore(spec);
 }
 

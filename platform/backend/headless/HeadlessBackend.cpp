@@ -33,6 +33,12 @@ void HeadlessBackend::Wake()
 {
 }
 
+void HeadlessBackend::DriveSleep(std::uint32_t end)
+{
+    if (m_Driver)
+        m_Driver->DriveSleep(end);
+}
+
 bool HeadlessBackend::DriveIdle(const std::uint32_t* deadline)
 {
     return m_Driver && m_Driver->DriveIdle(deadline);

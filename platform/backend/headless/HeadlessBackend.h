@@ -22,6 +22,7 @@ public:
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
     bool DriveIdle(const std::uint32_t* deadline) override;
+    void DriveSleep(std::uint32_t end) override;
 
     // How many times Present was called.
     unsigned PresentedFrames() const { return m_PresentedFrames; }

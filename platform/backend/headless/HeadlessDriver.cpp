@@ -23,6 +23,7 @@ namespace plat {
 namespace {
 
 int s_DriverDescriptor = -1;
+std::uint32_t s_FirstRunMs = 0;
 
 constexpr std::uint32_t MaxRunMilliseconds = 0x7FFFFFFF;
 
@@ -225,9 +226,15 @@ int TakeHeadlessDriverDescriptor()
     return descriptor;
 }
 
+void SetHeadlessDriverFirstRun(std::uint32_t milliseconds) { s_FirstRunMs = milliseconds; }
+
+// The virtual clock starts at 0, so the first run's end is the clock value itself.
 HeadlessDriver::HeadlessDriver(int descriptor)
     : m_Descriptor(descriptor)
+    , m_RunUntil(s_FirstRunMs)
+    , m_Timed(s_FirstRunMs != 0)
 {
+    s_FirstRunMs = 0;
 }
 
 HeadlessDriver::~HeadlessDriver()
@@ -285,6 +292,20 @@ bool HeadlessDriver::DriveIdle(const std::uint32_t* deadline)
         // Within the run's time the clock moves on to whatever falls due next.
         if (deadline != nullptr && IsClockAtOrAfter(m_RunUntil, *deadline))
             return false;
+    }
+    StopAndHold();
+    return true;
+}
+
+void HeadlessDriver::DriveSleep(std::uint32_t end)
+{
+    while (m_Running && m_Timed && !IsClockAtOrAfter(m_RunUntil, end))
+        StopAndHold();
+}
+
+void HeadlessDriver::StopAndHold()
+{
+    if (m_Running) {
         if (!IsClockAtOrAfter(ClockNow(), m_RunUntil))
             SetClock(m_RunUntil);
         m_Running = false;
@@ -294,7 +315,7 @@ bool HeadlessDriver::DriveIdle(const std::uint32_t* deadline)
     std::string line;
     while (ReadLine(line)) {
         if (Execute(line))
-            return true;
+            return;
     }
     // The test has gone: nobody will ever end this run.
     Log("HeadlessDriver: the driver channel closed; ending the run");
@@ -321,6 +342,7 @@ bool HeadlessDriver::Execute(const std::string& line)
         }
         m_Running = true;
         m_RunUntil = ClockNow() + milliseconds;
+        m_Timed = milliseconds != 0;
         return true;
     }
     if (command == "clock") {
@@ -409,6 +431,14 @@ bool HeadlessDriver::Execute(const std::string& line)
         for (const ShownMessageBox& box : TakeShownMessageBoxes())
             lines.push_back(std::to_string(box.type) + "\t" + std::to_string(box.answer) + "\t" + Escaped(box.caption) + "\t"
                 + Escaped(box.text));
+        Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "dialogs") {
+        std::vector<std::string> lines;
+        for (const ShownDialog& dialog : TakeShownDialogs())
+            lines.push_back(Escaped(dialog.name) + "\t" + Escaped(dialog.caption) + "\t" + std::to_string(dialog.result) + "\t"
+                + (dialog.scripted ? "1" : "0"));
         Send(ListAnswer(lines));
         return false;
     }

@@ -17,8 +17,9 @@ namespace plat {
 // or "error <why>"; list answers are "ok N" followed by N lines whose text fields are escaped
 // (\\ \t \n \r):
 //   run MS             run until the clock has moved MS ms (at most 2^31 - 1) and the program
-//                      waits; "ok <clock>"
-//   idle               run until the program waits (run 0)
+//                      waits, or sleeps past that moment (it then stops inside the sleep, the
+//                      clock at that moment); "ok <clock>"
+//   idle               run until the program waits for input (run 0); sleeps do not stop it
 //   move X Y           the mouse moves to screen point (X, Y)
 //   down X Y [B]       button B (left, right or middle; left by default) goes down at (X, Y)
 //   up X Y [B]         it comes up
@@ -35,12 +36,14 @@ namespace plat {
 //                      a template name, or "*" for any): press:ID, select:ID:TEXT (the entry
 //                      that starts with TEXT), pick:ID:INDEX, text:ID:TEXT; TEXT has no blanks
 //   boxes              the boxes shown since the last call: "<type>\t<answer>\t<caption>\t<text>"
+//   dialogs            the dialogs shown since the last call: "<name>\t<caption>\t<result>\t<scripted>"
 //   windows            every window, parents before children:
 //                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
 //   post HWND MSG WPARAM LPARAM   posts a message to a window (HWND 0: the thread)
 //   clock              "ok <clock>"
 // Input and posts take effect when the program next runs. The first answer, "ready <clock>", is
-// sent unasked when the program first waits.
+// sent unasked when the program first waits, or, with a first run set, as a run of that many
+// milliseconds from the start would stop.
 class HeadlessDriver {
 public:
     // Takes over the descriptor of a connected stream socket; it is closed with the driver.
@@ -53,6 +56,9 @@ public:
     void TakeInput(std::vector<InputEvent>& events);
     // The back end's DriveIdle: holds the program while it is stopped, answering commands.
     bool DriveIdle(const std::uint32_t* deadline);
+    // The back end's DriveSleep: a timed run that ends before end stops the program inside the
+    // sleep, with the clock at the run's end, until a command lets it run again.
+    void DriveSleep(std::uint32_t end);
 
 private:
     // Reads one command line; false when the test has gone.
@@ -61,11 +67,16 @@ private:
     // Carries out one command while the program is stopped; answers true when the program must
     // run now.
     bool Execute(const std::string& line);
+    // Stops the program: the clock moves on to the run's end when it is not there yet, the test
+    // hears the stop, and commands are answered until one lets the program run.
+    void StopAndHold();
 
     int m_Descriptor;
     std::string m_Buffer;
     bool m_Running = true;
     std::uint32_t m_RunUntil = 0;
+    // A run of some time ("run MS" or the first run) rather than until the next wait.
+    bool m_Timed = false;
     bool m_Greeted = false;
     std::vector<InputEvent> m_Input;
 };
@@ -81,5 +92,9 @@ private:
 void SetHeadlessDriverDescriptor(int descriptor);
 // Hands the descriptor set to the back end being made, once.
 int TakeHeadlessDriverDescriptor();
+// The first run of the next driver made: until the clock reaches milliseconds from the start,
+// as "run MS" would, instead of until the first wait (0: until the first wait). Set by the
+// program's entry from its switch before the layer starts.
+void SetHeadlessDriverFirstRun(std::uint32_t milliseconds);
 
 }

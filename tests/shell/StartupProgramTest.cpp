@@ -1,0 +1,302 @@
+// The real program's start-up and shutdown as its users see them, driven from outside: the splash
+// with the start picture and its pause before the first page, the store's version check, the
+// About box of the system menu, the orderly end when the frame window closes, and the start page
+// chosen on the command line.
+#include "platform/win32/Resources.h"
+#include "platform/win32/User.h"
+#include "tests/support/ProgramDriver.h"
+#include "tests/support/StartableTitle.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zq::test::DriverWindow;
+using zq::test::ProgramDriver;
+
+constexpr unsigned kStartPictureId = 1909;
+constexpr std::uintptr_t kAboutCommand = 1904;
+
+// Settings for a generated store: the sample's data directory, the language from the version
+// block, and the error log on, so that the boxes of a run that ends are still there to read.
+constexpr const char* kLoggedSettings = "[Directory]\r\nData=C:\\nature\r\nLogErrors=1\r\nLogFile=error.log\r\n";
+
+class StartupProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (zq::test::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+    }
+
+    // The sample's data directory and 3D module with a generated page store and logged settings.
+    static void InstallStore(ProgramDriver& program, const std::vector<std::uint8_t>& store)
+    {
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        program.Write("3D Vexalith.png", std::string(store.begin(), store.end()));
+        program.Write("3D Vexalith.ini", kLoggedSettings);
+    }
+
+    // The top-level "ZQTorvo" windows: the splash has no caption, the frame has the title.
+    static std::vector<DriverWindow> ProgramWindows(ProgramDriver& program)
+    {
+        std::vector<DriverWindow> found;
+        const auto windows = program.Windows();
+        EXPECT_TRUE(windows) << program.Error();
+        for (const DriverWindow& window : windows.value_or(std::vector<DriverWindow> {}))
+            if (window.parent == 0 && window.className == "ZQTorvo")
+                found.push_back(window);
+        return found;
+    }
+
+    static std::optional<DriverWindow> Splash(ProgramDriver& program)
+    {
+        for (const DriverWindow& window : ProgramWindows(program))
+            if (window.caption.empty())
+                return window;
+        return std::nullopt;
+    }
+
+    static std::optional<DriverWindow> Frame(ProgramDriver& program)
+    {
+        for (const DriverWindow& window : ProgramWindows(program))
+            if (window.caption == "3D Vexaworld")
+                return window;
+        return std::nullopt;
+    }
+};
+
+// The colour of each pixel of the program's start picture, read from the resources this test
+// shares with the program: a 256-colour bottom-up DIB.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::array<int, 3>> colours;
+    const std::array<int, 3>& At(int x, int y) const { return colours[static_cast<std::size_t>(y * width + x)]; }
+};
+
+std::optional<Picture> StartPicture()
+{
+    HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(kStartPictureId), MAKEINTRESOURCEA(2));
+    if (found == nullptr)
+        return std::nullopt;
+    const auto* bytes = static_cast<const std::uint8_t*>(LockResource(LoadResource(nullptr, found)));
+    const DWORD size = SizeofResource(nullptr, found);
+    if (bytes == nullptr || size < 40 + 1024)
+        return std::nullopt;
+    const auto le32 = [&](std::size_t at) { return static_cast<std::int32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    Picture picture;
+    picture.width = le32(4);
+    picture.height = le32(8);
+    const int bitsPerPixel = bytes[14];
+    const std::size_t stride = (static_cast<std::size_t>(picture.width) + 3) & ~std::size_t { 3 };
+    if (le32(0) != 40 || bitsPerPixel != 8 || picture.width <= 0 || picture.height <= 0
+        || size < 40 + 1024 + stride * static_cast<std::size_t>(picture.height))
+        return std::nullopt;
+    const std::uint8_t* table = bytes + 40;
+    const std::uint8_t* bits = table + 1024;
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = bits + stride * static_cast<std::size_t>(picture.height - 1 - y);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* entry = table + 4 * row[x];
+            picture.colours.push_back({ entry[2], entry[1], entry[0] });
+        }
+    }
+    return picture;
+}
+
+TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPage)
+{
+    const std::optional<Picture> picture = StartPicture();
+    ASSERT_TRUE(picture) << "the start picture is a 256-colour bitmap resource";
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    // The first run ends at once, so the program stops in the first pause of its start-up.
+    program.FirstRunFor(1);
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::uint32_t pauseStart = program.Clock();
+
+    const std::optional<DriverWindow> splash = Splash(program);
+    ASSERT_TRUE(splash) << "the splash window is there during the pause";
+    EXPECT_TRUE(splash->visible);
+    EXPECT_EQ(splash->right - splash->left, picture->width);
+    EXPECT_EQ(splash->bottom - splash->top, picture->height);
+    EXPECT_EQ(splash->left, (640 - picture->width) / 2) << "centred";
+    EXPECT_EQ(splash->top, (480 - picture->height) / 2) << "centred";
+    const std::optional<DriverWindow> hidden = Frame(program);
+    ASSERT_TRUE(hidden);
+    EXPECT_FALSE(hidden->visible) << "the frame window waits behind the splash";
+
+    // Every pixel of the splash window is the start picture's, in the picture's own colours.
+    const auto screen = program.Screen();
+    ASSERT_TRUE(screen) << program.Error();
+    int differing = 0;
+    for (int y = 0; y < picture->height; ++y) {
+        for (int x = 0; x < picture->width; ++x) {
+            const auto& shown = screen->palette.at(static_cast<std::size_t>(screen->At(splash->left + x, splash->top + y)));
+            if (std::array<int, 3> { shown[0], shown[1], shown[2] } != picture->At(x, y))
+                ++differing;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // A second into the pause the splash still shows.
+    ASSERT_TRUE(program.Run(1000)) << program.Error();
+    EXPECT_EQ(program.Clock(), pauseStart + 1000);
+    EXPECT_TRUE(Splash(program)) << "the pause lasts three seconds";
+
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_GE(program.Clock(), pauseStart + 3000);
+    EXPECT_FALSE(Splash(program)) << "the splash goes once the pause is over";
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->visible) << "the first page shows in the frame window";
+    const auto focus = program.Focus();
+    ASSERT_TRUE(focus) << program.Error();
+    EXPECT_EQ(focus->first, frame->hwnd);
+}
+
+// The store's version record names another edition: the user sees its message, chooses Cancel,
+// and the program ends with a failure code without showing its frame window.
+TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWithAFailureCode)
+{
+    struct Case {
+        const char* name;
+        const char* version;
+        const char* country;
+        const char* message;
+    };
+    const zq::test::PageStoreSpec program = zq::test::StoreHeadOfProgram();
+    const Case cases[] = {
+        { "another version", "21", program.country.c_str(),
+            "[1266]: The version number of this product is 2.0.\nThe CD in the drive is for 2.1.\nPlease change the CD and try again" },
+        { "another country", program.version.c_str(), "FR",
+            "[1251]: The Country Code for this product is UK.\nThe CD in the drive is for FR.\nPlease change the CD and try again" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::test::PageStoreSpec head = zq::test::StoreHeadOfProgram();
+        head.version = c.version;
+        head.country = c.country;
+        ProgramDriver driver;
+        ASSERT_NO_FATAL_FAILURE(InstallStore(driver, zq::test::StartableStore(head)));
+        driver.ScriptBeforeStart("answer 2");
+        EXPECT_FALSE(driver.Start());
+        ASSERT_TRUE(driver.Exited()) << driver.Error();
+        EXPECT_NE(driver.ExitCode(), 0);
+        const std::string log = driver.Read("error.log");
+        EXPECT_NE(log.find(c.message), std::string::npos) << log;
+    }
+}
+
+TEST_F(StartupProgram, TheAboutCommandShowsTheAboutBoxOverTheFrameAndOkClosesIt)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(program.TakeDialogs()) << program.Error();
+
+    ASSERT_TRUE(program.ScriptDialog("#3011 press:1")) << program.Error();
+    ASSERT_TRUE(program.PostToFrame(WM_SYSCOMMAND, kAboutCommand)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto dialogs = program.TakeDialogs();
+    ASSERT_TRUE(dialogs) << program.Error();
+    ASSERT_EQ(dialogs->size(), 1u);
+    EXPECT_EQ(dialogs->at(0).name, "#3011");
+    EXPECT_EQ(dialogs->at(0).caption, "3D Vexaworld");
+    EXPECT_EQ(dialogs->at(0).result, IDOK);
+
+    // The box is gone and the program goes on where it was.
+    const auto windows = program.Windows();
+    ASSERT_TRUE(windows) << program.Error();
+    for (const DriverWindow& window : *windows)
+        EXPECT_TRUE(window.hwnd == frame->hwnd || window.parent != 0) << "left over: " << window.className << " " << window.caption;
+    const auto focus = program.Focus();
+    ASSERT_TRUE(focus) << program.Error();
+    EXPECT_EQ(focus->second, frame->hwnd) << "the frame window is active again";
+    ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// Closing the frame window ends the loop, and the exit path leaves nothing behind: no sanitizer
+// report of a leak or a bad access, no error logged, the settings as they were, and the
+// single-copy lock released, so the next start is a first copy that goes on to its frame window.
+TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
+{
+    ProgramDriver first;
+    ASSERT_TRUE(first.InstallSample()) << first.Error();
+    const std::string settings = "[Directory]\r\nData=C:\\nature\r\nCountry=UK\r\nLogErrors=1\r\nLogFile=error.log\r\n";
+    first.Write("3D Vexalith.ini", settings);
+    ASSERT_TRUE(first.Start()) << first.Error();
+    ASSERT_TRUE(first.Run(1000)) << first.Error();
+    ASSERT_TRUE(first.PostToFrame(WM_CLOSE)) << first.Error();
+    EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();
+    const std::string err = first.StandardError();
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
+    const std::string log = first.Read("error.log");
+    EXPECT_TRUE(log.empty() || log == "<missing>") << log;
+    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings);
+
+    ProgramDriver next(ProgramDriver::SameFolderAs { first });
+    ASSERT_TRUE(next.Start()) << next.Error();
+    const std::optional<DriverWindow> frame = Frame(next);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(frame->visible);
+    ASSERT_TRUE(next.PostToFrame(WM_CLOSE)) << next.Error();
+    EXPECT_EQ(next.WaitForExit(), std::optional<int>(0)) << next.Error();
+}
+
+// "/start=N" picks the N-th page of the store's list of start pages, counted from 1; a number
+// past the list, 0 or none picks the first. Only the first start page has the splash and its
+// pause. The second page of this store has no record, so picking it ends the start-up with the
+// message of a page that has no data.
+TEST_F(StartupProgram, TheStartOptionPicksTheStartPage)
+{
+    struct Case {
+        const char* argument;
+        bool starts;
+        bool pause;
+    };
+    const Case cases[] = {
+        { "", true, true },
+        { "/start=1", true, true },
+        { "/START=2", false, false },
+        { "/start=3", true, false },
+        { "/start=99999999999", true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        ProgramDriver program;
+        ASSERT_NO_FATAL_FAILURE(InstallStore(program, zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 })));
+        std::vector<std::string> arguments;
+        if (*c.argument != '\0')
+            arguments.push_back(c.argument);
+        const bool started = program.Start(arguments);
+        EXPECT_EQ(started, c.starts) << program.Error();
+        if (!started) {
+            EXPECT_TRUE(program.Exited()) << program.Error();
+            EXPECT_NE(program.ExitCode(), 0);
+            const std::string log = program.Read("error.log");
+            EXPECT_NE(log.find("No data is available for change page"), std::string::npos) << log;
+            continue;
+        }
+        EXPECT_EQ(program.Clock() >= 3000, c.pause) << program.Clock();
+        const std::optional<DriverWindow> frame = Frame(program);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(frame->visible);
+        ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+        EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+    }
+}
+
+}
