@@ -163,9 +163,12 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
+    // The old address leaves the table before the block may move: its value means nothing after.
     BYTE* oldData = DataOf(header);
+    state.addresses.erase(oldData);
     auto* moved = static_cast<BlockHeader*>(std::realloc(header, sizeof(BlockHeader) + bytes));
     if (!moved) {
+        state.addresses[oldData] = header->handle;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
@@ -175,7 +178,6 @@ HGLOBAL GlobalReAlloc(HGLOBAL memory, SIZE_T bytes, UINT flags)
     moved->size = bytes;
     moved->capacity = bytes;
     moved->discarded = false;
-    state.addresses.erase(oldData);
     if (movable) {
         state.handles[moved->handle] = data;
     } else {
