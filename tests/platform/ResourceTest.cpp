@@ -121,6 +121,30 @@ TEST(FindResource, ByIdAndByNameWithoutRegardToCase)
     EXPECT_EQ(SizeofResource(nullptr, reinterpret_cast<HRSRC>(&unrelated)), 0u);
 }
 
+// The zoom sound is a whole RIFF wave file of 8-bit mono PCM, as the wave player reads it.
+TEST(FindResource, TheProgramsZoomSoundIsAWaveFile)
+{
+    TableScope scope(zq::ProgramResources());
+    HRSRC found = FindResourceA(nullptr, "IDW_ZOOMIN", "WAVE");
+    ASSERT_NE(found, nullptr);
+    const DWORD size = SizeofResource(nullptr, found);
+    const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_GE(size, 44u);
+    auto le32 = [&](std::size_t at) { return DWORD(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | DWORD(bytes[at + 3]) << 24); };
+    auto le16 = [&](std::size_t at) { return WORD(bytes[at] | bytes[at + 1] << 8); };
+    EXPECT_EQ(std::memcmp(bytes, "RIFF", 4), 0);
+    EXPECT_EQ(le32(4), size - 8);
+    EXPECT_EQ(std::memcmp(bytes + 8, "WAVEfmt ", 8), 0);
+    EXPECT_EQ(le16(20), 1) << "PCM";
+    EXPECT_EQ(le16(22), 1) << "mono";
+    EXPECT_EQ(le32(24), 22050u);
+    EXPECT_EQ(le16(34), 8) << "bits per sample";
+    EXPECT_EQ(std::memcmp(bytes + 36, "data", 4), 0);
+    EXPECT_LE(le32(40), size - 44);
+    EXPECT_GT(le32(40), 0u);
+}
+
 TEST(LoadIcon, StockAndProgramHandles)
 {
     TableScope scope(zq::ProgramResources());
