@@ -266,6 +266,12 @@ LRESULT CALLBACK PopupProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return MA_NOACTIVATE;
     case WM_ERASEBKGND:
         return 1;
+    case WM_CAPTURECHANGED:
+        // Losing the capture (the program losing the activation, or another window taking the
+        // mouse) ends the menu; the posted message wakes its loop to see that.
+        if (Menus().popup.window == hwnd)
+            PostMessageA(hwnd, WM_CANCELMODE, 0, 0);
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC hdc = BeginPaint(hwnd, &paint);
@@ -320,18 +326,18 @@ SIZE LayOutPopup(MenuState::Popup& popup)
     return SIZE { width, height };
 }
 
-// Moves the selection to the next item that is not a separator, wrapping round.
-void StepSelection(MenuState::Popup& popup, int step)
+// The next item from the selection that is not a separator, wrapping round; the selection
+// itself when there is none.
+int NextSelectable(const MenuState::Popup& popup, int step)
 {
     const int count = static_cast<int>(popup.items.size());
-    int index = popup.selected;
+    int index = popup.selected < 0 && step < 0 ? 0 : popup.selected;
     for (int tried = 0; tried < count; ++tried) {
-        index = ((index < 0 && step < 0 ? 0 : index) + step + count) % count;
-        if (!IsSeparator(popup.items[static_cast<std::size_t>(index)])) {
-            popup.selected = index;
-            return;
-        }
+        index = (index + step + count) % count;
+        if (!IsSeparator(popup.items[static_cast<std::size_t>(index)]))
+            return index;
     }
+    return popup.selected;
 }
 
 void Select(int index)
@@ -356,12 +362,9 @@ LoopStep HandleKey(const MSG& msg)
     case VK_MENU:
         return LoopStep::Dismiss;
     case VK_UP:
-    case VK_DOWN: {
-        MenuState::Popup moved = popup;
-        StepSelection(moved, static_cast<int>(msg.wParam) == VK_UP ? -1 : 1);
-        Select(moved.selected);
+    case VK_DOWN:
+        Select(NextSelectable(popup, static_cast<int>(msg.wParam) == VK_UP ? -1 : 1));
         return LoopStep::Continue;
-    }
     case VK_RETURN:
         if (popup.selected >= 0 && !IsGreyed(popup.items[static_cast<std::size_t>(popup.selected)]))
             return LoopStep::Choose;
@@ -421,7 +424,7 @@ UINT_PTR TrackSystemMenu(HWND hwnd)
         if (!IsSeparator(item) && StandardItemGreyed(hwnd, item.id))
             item.flags |= MF_GRAYED;
     // Opened from the keyboard, the menu starts on its first item.
-    StepSelection(popup, 1);
+    popup.selected = NextSelectable(popup, 1);
     const SIZE size = LayOutPopup(popup);
     RECT owner {};
     GetWindowRect(hwnd, &owner);

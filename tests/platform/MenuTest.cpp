@@ -230,7 +230,7 @@ TEST_F(SystemMenuLoop, MouseClickChoosesAnItemAndAClickOutsideDismisses)
     }
 }
 
-TEST_F(SystemMenuLoop, EndsWhenTheWindowGoesOrTheProgramQuits)
+TEST_F(SystemMenuLoop, EndsWhenTheWindowGoesTheProgramQuitsOrLosesTheActivation)
 {
     s_OnTimer = [](HWND hwnd, WPARAM) {
         ASSERT_NE(Popup(), nullptr);
@@ -251,6 +251,19 @@ TEST_F(SystemMenuLoop, EndsWhenTheWindowGoesOrTheProgramQuits)
     EXPECT_TRUE(Drain(5)) << "WM_QUIT is posted again for the caller's loop";
     EXPECT_TRUE(IsWindow(m_Window));
     EXPECT_EQ(Popup(), nullptr);
+
+    MakeOwner();
+    s_OnTimer = [](HWND, WPARAM) {
+        plat::InputEvent away;
+        away.kind = plat::InputEvent::Kind::AppFocusLost;
+        plat::InjectInput(away);
+    };
+    SetTimer(m_Window, 1, 50, nullptr);
+    AltSpace();
+    Drain();
+    EXPECT_EQ(Popup(), nullptr) << "another program's activation ends the menu";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(s_Commands.empty());
 }
 
 }
