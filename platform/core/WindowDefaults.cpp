@@ -1,5 +1,6 @@
 // SendMessage and the default window procedure: the standard answers the program's procedures
 // fall back on.
+#include "platform/core/SystemMenu.h"
 #include "platform/core/WindowState.h"
 
 #include "platform/win32/Errors.h"
@@ -103,6 +104,11 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         case SC_RESTORE:
             ShowWindow(hwnd, SW_RESTORE);
             break;
+        case SC_KEYMENU:
+            // Alt+Space opens the system menu of a window that has one.
+            if (lParam == ' ' && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_SYSMENU) != 0)
+                plat::TrackSystemMenu(hwnd);
+            break;
         default:
             break;
         }
@@ -111,6 +117,9 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         // Alt+F4 asks the top-level window to close, as its system menu's Close item would.
         if (static_cast<int>(wParam) == VK_F4 && (static_cast<DWORD_PTR>(lParam) & kAltDownBit) != 0)
             SendMessageA(plat::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
+        // Alt+Space asks the top-level window for its system menu.
+        else if (static_cast<int>(wParam) == VK_SPACE && (static_cast<DWORD_PTR>(lParam) & kAltDownBit) != 0)
+            SendMessageA(plat::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return 0;
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<LRESULT>(wParam) == HTSYSMENU)

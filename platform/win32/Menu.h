@@ -6,11 +6,14 @@
 
 constexpr UINT MF_STRING = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_DISABLED = 0x0002;
 constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_SEPARATOR = 0x0800;
 
 // The window's system menu, made on first use with the standard items its style allows (restore,
-// move, minimise, maximise, a separator, close). With revert set the menu goes back to those
+// move, size with a sizing frame, minimise and maximise with either box, a separator, close).
+// Alt+Space shows it; the commands the window's state does not allow show greyed. With revert set the menu goes back to those
 // items and null is returned. Null for a window that does not exist.
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 // Appends a text item with the command id, or a separator. False for an unknown menu.

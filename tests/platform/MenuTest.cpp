@@ -1,9 +1,13 @@
-// A window's system menu: the standard items its style allows, items the program appends, and
-// the look-ups by position and by command.
+// A window's system menu: the standard items its style allows, items the program appends, the
+// look-ups by position and by command, and the menu as the user opens and runs it.
+#include "platform/core/WindowInput.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -42,6 +46,224 @@ TEST(SystemMenu, StartsWithTheStandardItemsAndTakesAppendedOnes)
     EXPECT_EQ(GetSystemMenu(window, FALSE), nullptr);
     EXPECT_FALSE(AppendMenuA(nullptr, MF_STRING, 1, "x"));
     EXPECT_EQ(GetMenuItemCount(nullptr), -1);
+}
+
+
+// Alt+Space on a sizable window with both boxes, at 40,30, whose menu ends with an appended
+// separator and "About" (1904): Restore (greyed while the window is normal), Move, Size,
+// Minimize, Maximize, separator, Close, separator, About.
+class SystemMenuLoop : public ::testing::Test {
+protected:
+    static inline std::vector<WPARAM> s_Commands;
+    static inline std::function<void(HWND, WPARAM)> s_OnTimer;
+
+    static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU)
+            s_Commands.push_back(wParam);
+        if (message == WM_TIMER && s_OnTimer) {
+            KillTimer(hwnd, wParam);
+            s_OnTimer(hwnd, wParam);
+            return 0;
+        }
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    }
+
+    void SetUp() override
+    {
+        s_Commands.clear();
+        s_OnTimer = nullptr;
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = OwnerProc;
+        wc.lpszClassName = "ZqMenuLoopOwner";
+        ASSERT_NE(RegisterClassA(&wc), 0);
+        MakeOwner();
+    }
+
+    void MakeOwner()
+    {
+        m_Window = CreateWindowExA(0, "ZqMenuLoopOwner", "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 30, 300, 200, nullptr, nullptr,
+            nullptr, nullptr);
+        ASSERT_NE(m_Window, nullptr);
+        SetActiveWindow(m_Window);
+        SetFocus(m_Window);
+        HMENU menu = GetSystemMenu(m_Window, FALSE);
+        ASSERT_TRUE(AppendMenuA(menu, MF_SEPARATOR, 0, nullptr));
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1904, "&About ..."));
+    }
+
+    static void Key(int virtualKey, bool down)
+    {
+        plat::InputEvent event;
+        event.kind = down ? plat::InputEvent::Kind::KeyDown : plat::InputEvent::Kind::KeyUp;
+        event.virtualKey = virtualKey;
+        plat::InjectInput(event);
+    }
+    static void Press(int virtualKey)
+    {
+        Key(virtualKey, true);
+        Key(virtualKey, false);
+    }
+    static void AltSpace()
+    {
+        Key(VK_MENU, true);
+        Press(VK_SPACE);
+        Key(VK_MENU, false);
+    }
+    static void Click(int x, int y)
+    {
+        for (auto kind : { plat::InputEvent::Kind::ButtonDown, plat::InputEvent::Kind::ButtonUp }) {
+            plat::InputEvent event;
+            event.kind = kind;
+            event.point = POINT { x, y };
+            plat::InjectInput(event);
+        }
+    }
+    // Handles everything waiting (the menu's loop included); true when WM_QUIT came back with code.
+    static bool Drain(int quitCode = -1)
+    {
+        bool quit = false;
+        MSG msg;
+        for (int i = 0; i < 1000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+            if (msg.message == WM_QUIT) {
+                quit = quit || static_cast<int>(msg.wParam) == quitCode;
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        return quit;
+    }
+    static HWND Popup() { return FindWindowA("#32768", nullptr); }
+
+    HWND m_Window = nullptr;
+};
+
+TEST_F(SystemMenuLoop, KeyboardChoosesOrDismisses)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        std::vector<WPARAM> sent;
+    };
+    const Case cases[] = {
+        { "Down past the separators to About", { VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN }, { 1904 } },
+        { "Up from the first item wraps to the last", { VK_UP, VK_RETURN }, { 1904 } },
+        { "Esc dismisses", { VK_DOWN, VK_ESCAPE }, {} },
+        { "Alt dismisses", { VK_DOWN, VK_MENU }, {} },
+        { "the greyed Restore cannot be chosen", { VK_RETURN, VK_ESCAPE }, {} },
+        { "Minimize", { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN }, { SC_MINIMIZE } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ShowWindow(m_Window, SW_RESTORE);
+        SetActiveWindow(m_Window);
+        SetFocus(m_Window);
+        s_Commands.clear();
+        AltSpace();
+        for (int key : test.keys)
+            Press(key);
+        Drain();
+        EXPECT_EQ(s_Commands, test.sent);
+        EXPECT_EQ(Popup(), nullptr) << "the menu went";
+        EXPECT_EQ(GetCapture(), nullptr);
+    }
+}
+
+TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)
+{
+    AltSpace();
+    Press(VK_UP);
+    Press(VK_UP);
+    Press(VK_RETURN);
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_CLOSE });
+    EXPECT_FALSE(IsWindow(m_Window));
+}
+
+TEST_F(SystemMenuLoop, AWindowWithoutSystemMenuOpensNone)
+{
+    SetWindowLongPtrA(m_Window, GWL_STYLE, WS_POPUP | WS_VISIBLE);
+    AltSpace();
+    // Were a menu open, these would choose its last item.
+    Press(VK_UP);
+    Press(VK_RETURN);
+    Drain();
+    EXPECT_TRUE(s_Commands.empty());
+}
+
+TEST_F(SystemMenuLoop, MouseClickChoosesAnItemAndAClickOutsideDismisses)
+{
+    struct Case {
+        const char* what;
+        // Where to click, from the open menu's rectangle.
+        std::function<POINT(const RECT&)> at;
+        std::vector<WPARAM> sent;
+    };
+    const Case cases[] = {
+        { "the last row, About", [](const RECT& rc) { return POINT { rc.left + 20, rc.bottom - 8 }; }, { 1904 } },
+        { "outside the menu", [](const RECT& rc) { return POINT { rc.right + 40, rc.bottom + 40 }; }, {} },
+        { "the greyed first row, then outside", [](const RECT& rc) { return POINT { rc.left + 20, rc.top + 8 }; }, {} },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        s_Commands.clear();
+        bool open = false;
+        RECT shown {};
+        s_OnTimer = [&](HWND, WPARAM) {
+            open = Popup() != nullptr && IsWindowVisible(Popup());
+            if (!open)
+                return;
+            GetWindowRect(Popup(), &shown);
+            const POINT at = test.at(shown);
+            Click(at.x, at.y);
+            Click(shown.right + 40, shown.bottom + 40);
+        };
+        SetTimer(m_Window, 1, 10, nullptr);
+        AltSpace();
+        Drain();
+        ASSERT_TRUE(open) << "the menu showed";
+        EXPECT_EQ(shown.left, 40) << "at the window's top-left";
+        EXPECT_EQ(shown.top, 30);
+        EXPECT_EQ(s_Commands, test.sent);
+        EXPECT_EQ(Popup(), nullptr);
+    }
+}
+
+TEST_F(SystemMenuLoop, EndsWhenTheWindowGoesTheProgramQuitsOrLosesTheActivation)
+{
+    s_OnTimer = [](HWND hwnd, WPARAM) {
+        ASSERT_NE(Popup(), nullptr);
+        DestroyWindow(hwnd);
+    };
+    SetTimer(m_Window, 1, 50, nullptr);
+    AltSpace();
+    Drain();
+    EXPECT_FALSE(IsWindow(m_Window));
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(s_Commands.empty());
+
+    MakeOwner();
+    s_OnTimer = [](HWND, WPARAM) { PostQuitMessage(5); };
+    SetTimer(m_Window, 1, 50, nullptr);
+    AltSpace();
+    EXPECT_TRUE(Drain(5)) << "WM_QUIT is posted again for the caller's loop";
+    EXPECT_TRUE(IsWindow(m_Window));
+    EXPECT_EQ(Popup(), nullptr);
+
+    MakeOwner();
+    s_OnTimer = [](HWND, WPARAM) {
+        plat::InputEvent away;
+        away.kind = plat::InputEvent::Kind::AppFocusLost;
+        plat::InjectInput(away);
+    };
+    SetTimer(m_Window, 1, 50, nullptr);
+    AltSpace();
+    Drain();
+    EXPECT_EQ(Popup(), nullptr) << "another program's activation ends the menu";
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(s_Commands.empty());
 }
 
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -223,6 +224,48 @@ TEST_F(StartupProgram, TheAboutCommandShowsTheAboutBoxOverTheFrameAndOkClosesIt)
     const auto focus = program.Focus();
     ASSERT_TRUE(focus) << program.Error();
     EXPECT_EQ(focus->second, frame->hwnd) << "the frame window is active again";
+    ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// The user reaches the About box through the frame window's system menu: Alt+Space shows the menu
+// in the grey of the dialogs at the frame's top-left, Up wraps round to its last item, About, and
+// Enter chooses it.
+TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(program.TakeDialogs()) << program.Error();
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    std::optional<DriverWindow> menu;
+    for (const DriverWindow& window : program.Windows().value_or(std::vector<DriverWindow> {}))
+        if (window.className == "#32768" && window.visible)
+            menu = window;
+    ASSERT_TRUE(menu) << "the system menu is open";
+    EXPECT_EQ(menu->left, std::max(frame->left, 0));
+    EXPECT_EQ(menu->top, std::max(frame->top, 0));
+    const std::optional<zq::test::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
+    ASSERT_TRUE(face) << program.Error();
+    const std::array<int, 3> colour { face->red, face->green, face->blue };
+    EXPECT_EQ(colour, (std::array<int, 3> { 0xC0, 0xC0, 0xC0 })) << "the face of the dialogs";
+
+    ASSERT_TRUE(program.ScriptDialog("#3011 press:1")) << program.Error();
+    ASSERT_TRUE(program.Key(VK_UP) && program.Key(VK_RETURN)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto dialogs = program.TakeDialogs();
+    ASSERT_TRUE(dialogs) << program.Error();
+    ASSERT_EQ(dialogs->size(), 1u);
+    EXPECT_EQ(dialogs->at(0).name, "#3011");
+    EXPECT_EQ(dialogs->at(0).result, IDOK);
+    const auto windows = program.Windows();
+    ASSERT_TRUE(windows) << program.Error();
+    for (const DriverWindow& window : *windows)
+        EXPECT_NE(window.className, "#32768") << "the menu went";
     ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
 }
