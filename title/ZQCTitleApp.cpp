@@ -2,6 +2,7 @@
 #include "title/ZQCTitleApp.h"
 
 #include "foundation/Settings.h"
+#include "resources/ResourceIds.h"
 
 namespace {
 
@@ -18,4 +19,11 @@ ZQCBool ZQCTitleApp::Initialise()
 ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader&)
 {
     return true;
+}
+
+const ZQCString& ZQCTitleApp::GetProgramTitle()
+{
+    if (!m_ProgramTitle.LoadResourceString(zq::ids::ProgramTitle))
+        m_ProgramTitle = ZQCString();
+    return m_ProgramTitle;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/ZQCString.h"
 #include "title/ZQC3DModule.h"
 
 class ZQCTitleApp : public ZQCTitleAppBase {
@@ -13,10 +14,15 @@ public:
     // until then the block is passed over.
     ZQCBool LoadFromStore(ZQCBinaryReader& reader) override;
 
+    // The program's title, string 1200, read afresh into the title's own text on every call;
+    // empty when the string table lacks it.
+    const ZQCString& GetProgramTitle();
+
     ZQC3DModule& Get3DModule() { return m_3DModule; }
     ZQCBool IsFadeSoundOn() const { return m_FadeSound; }
 
 private:
     ZQC3DModule m_3DModule;
+    ZQCString m_ProgramTitle;
     ZQCBool m_FadeSound { true };
 };
