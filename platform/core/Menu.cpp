@@ -201,7 +201,7 @@ RECT ItemRect(const MenuState::Popup& popup, std::size_t index)
     RECT client {};
     GetClientRect(popup.window, &client);
     int top = PopupBorder;
-    for (std::size_t i = 0; i < index; ++i)
+    for (std::size_t i = 0; i < index && top < client.bottom; ++i)
         top += RowHeight(popup, i);
     return RECT { PopupBorder, top, client.right - PopupBorder, top + RowHeight(popup, index) };
 }
@@ -318,12 +318,18 @@ SIZE LayOutPopup(MenuState::Popup& popup)
     }
     SelectObject(hdc, old);
     DeleteDC(hdc);
-    popup.itemHeight = std::max(textHeight, 8) + 4;
+    // The menu is never larger than the screen, whatever texts the program appended: rows past
+    // its foot are cut off, and no sum of row heights can overflow.
+    const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    popup.itemHeight = std::min(std::max(textHeight, 8) + 4, screenHeight);
     int height = 2 * PopupBorder;
-    for (std::size_t i = 0; i < popup.items.size(); ++i)
+    for (std::size_t i = 0; i < popup.items.size() && height < screenHeight; ++i)
         height += RowHeight(popup, i);
+    labelWidth = std::min(labelWidth, screenWidth);
+    shortcutWidth = std::min(shortcutWidth, screenWidth);
     const int width = 2 * PopupBorder + LabelInset + labelWidth + (shortcutWidth > 0 ? ShortcutGap + shortcutWidth : 0) + ShortcutInset;
-    return SIZE { width, height };
+    return SIZE { std::min(width, screenWidth), std::min(height, screenHeight) };
 }
 
 // The next item from the selection that is not a separator, wrapping round; the selection

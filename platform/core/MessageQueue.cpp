@@ -7,6 +7,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Fifo.h"
 #include "platform/core/LayerState.h"
+#include "platform/core/Platform.h"
 #include "platform/core/Presentation.h"
 #include "platform/core/WaveOut.h"
 #include "platform/core/WindowInput.h"
@@ -261,6 +262,13 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
 {
     MessageQueueState& queue = Queue();
     PresentScreen();
+    // A run nobody answers that has ended waits for nothing: a loop that let its WM_QUIT go by
+    // and asks again gets another instead of waiting for ever (or for its timers, for ever).
+    if (UnattendedRunHasEnded()) {
+        queue.quitPending = true;
+        queue.quitCode = 0;
+        return;
+    }
     std::uint32_t deadline = 0;
     const bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax);
     const bool virtualClock = GetClockKind() == ClockKind::Virtual;

@@ -48,7 +48,7 @@ const std::string& ChosenBackendName();
 // modal dialog went unanswered: a question nobody can answer would otherwise come back for ever
 // (a box whose Yes leads to a dialog that is cancelled, then the same box). From then on its
 // boxes take their way out (the last button: Cancel, No, Ignore or OK) and its loop gets WM_QUIT
-// when it next looks. Always false for other runs, tests included.
+// when it next looks, and again whenever it would wait. Always false for other runs, tests included.
 bool UnattendedRunHasEnded();
 // A modal dialog of the name was cancelled because nobody answered it: ends a run nobody answers
 // now, with one log line; nothing for other runs.

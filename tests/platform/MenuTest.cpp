@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -263,6 +264,39 @@ TEST_F(SystemMenuLoop, EndsWhenTheWindowGoesTheProgramQuitsOrLosesTheActivation)
     Drain();
     EXPECT_EQ(Popup(), nullptr) << "another program's activation ends the menu";
     EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_TRUE(s_Commands.empty());
+}
+
+}
+
+namespace {
+
+// Texts the program appended, however long or tall, give a menu no larger than the screen that
+// still opens, shows and closes.
+TEST_F(SystemMenuLoop, HugeTextsGiveAMenuThatFitsTheScreen)
+{
+    HMENU menu = GetSystemMenu(m_Window, FALSE);
+    const std::string wide(200000, 'W');
+    std::string tall;
+    for (int i = 0; i < 2000; ++i)
+        tall += "x\n";
+    ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1905, wide.c_str()));
+    for (int i = 0; i < 40; ++i)
+        ASSERT_TRUE(AppendMenuA(menu, MF_STRING, 1906 + i, tall.c_str()));
+    RECT shown {};
+    s_OnTimer = [&](HWND, WPARAM) {
+        if (Popup() != nullptr)
+            GetWindowRect(Popup(), &shown);
+        Press(VK_DOWN);
+        Press(VK_ESCAPE);
+    };
+    SetTimer(m_Window, 1, 10, nullptr);
+    AltSpace();
+    Drain();
+    EXPECT_GT(shown.right, shown.left) << "the menu showed";
+    EXPECT_LE(shown.right - shown.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_LE(shown.bottom - shown.top, GetSystemMetrics(SM_CYSCREEN));
+    EXPECT_EQ(Popup(), nullptr);
     EXPECT_TRUE(s_Commands.empty());
 }
 

@@ -141,4 +141,43 @@ TEST_F(PlatformStart, AnUnattendedRunWhoseTimeIsOverTakesTheWayOutOfItsBoxes)
     EXPECT_EQ(MessageBoxA(nullptr, "Disc not ready", "Run", MB_ABORTRETRYIGNORE), IDIGNORE);
 }
 
+
+// A program that lets WM_QUIT go by and asks for messages again must still end: once the run is
+// over, every wait gives it another WM_QUIT, even with a timer of its own that would keep it busy.
+TEST_F(PlatformStart, AnEndedUnattendedRunNeverWaitsAgain)
+{
+    struct Case {
+        const char* name;
+        std::optional<std::uint32_t> quitAfterMs;
+        bool dialogEndsIt;
+    };
+    const Case cases[] = {
+        { "its time is over", std::nullopt, false },
+        { "told never to end, a dialog went unanswered", 0u, true },
+    };
+    for (const Case& c : cases) {
+        plat::Options options;
+        options.backend = "headless";
+        options.unattendedEndsByItself = true;
+        options.quitAfterMs = c.quitAfterMs;
+        ASSERT_TRUE(plat::Initialise(options)) << c.name;
+        if (c.dialogEndsIt) {
+            char file[260] = "";
+            OPENFILENAMEA ofn {};
+            ofn.lStructSize = sizeof ofn;
+            ofn.lpstrFile = file;
+            ofn.nMaxFile = sizeof file;
+            EXPECT_FALSE(GetOpenFileNameA(&ofn)) << c.name;
+        }
+        MSG msg {};
+        ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0) << c.name;
+        ASSERT_NE(SetTimer(nullptr, 0, 100, nullptr), 0u) << c.name;
+        for (int again = 0; again < 3; ++again) {
+            ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0) << c.name << ": asked again";
+            EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << c.name;
+        }
+        EXPECT_TRUE(WaitMessage()) << c.name << ": nor does WaitMessage wait";
+    }
+}
+
 }
