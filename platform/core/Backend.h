@@ -4,6 +4,7 @@
 
 #include "platform/win32/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,28 @@ namespace plat {
 
 class Surface8;
 struct PointerImage;
+
+// PCM as a wave device plays it: 8-bit unsigned or 16-bit signed little-endian samples, the
+// channels interleaved.
+struct AudioFormat {
+    int rate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;
+};
+
+// One stream of sound on the host's audio device, opened for one wave device. Destroying it
+// closes it and silences what is still queued.
+class AudioStream {
+public:
+    virtual ~AudioStream() = default;
+    // Appends the bytes behind those queued; false when the host refuses them.
+    virtual bool Queue(const void* bytes, std::size_t count) = 0;
+    // How many of the bytes queued since opening the host has played. Flushed bytes count as
+    // played, so the figure only grows.
+    virtual std::uint64_t PlayedBytes() = 0;
+    // Drops what is queued and not yet played.
+    virtual void Flush() = 0;
+};
 
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these
 // into window messages (hit testing, capture, focus, double clicks).
@@ -63,6 +86,10 @@ public:
     // jumps there. A back end that drives the run may hold the program in the middle of the
     // sleep, moving the clock no further than end; one that drives nothing returns at once.
     virtual void DriveSleep(std::uint32_t end) { (void)end; }
+    // Opens a stream of that format on the host's audio device; null, with a log line where one
+    // is due, when there is none or it refuses the format. Wave devices then play silently on
+    // the clock. A back end without sound answers null.
+    virtual std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) { (void)format; return nullptr; }
 };
 
 // The registered name of the back end with no display and no user; a program run on it has

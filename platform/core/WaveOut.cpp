@@ -1,16 +1,21 @@
-// The wave output device. It plays nothing aloud: each queued buffer takes the time its bytes last
-// at the format's byte rate, on the layer's clock, and comes back with WHDR_DONE and MM_WOM_DONE
-// when that time has passed. Buffers play one after another in the order they were written.
+// The wave output device. A PCM device on the real clock plays through the back end's audio
+// stream when it offers one, and a buffer comes back with WHDR_DONE and MM_WOM_DONE once the host
+// has played past its last byte. Any other device plays silently: each buffer takes the time its
+// bytes last at the format's byte rate on the layer's clock. Buffers play one after another in the
+// order they were written.
 #include "platform/win32/Wave.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/Handles.h"
 #include "platform/core/LayerState.h"
+#include "platform/core/Log.h"
 #include "platform/core/WaveOut.h"
 #include "platform/win32/User.h"
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace plat {
@@ -18,16 +23,23 @@ namespace plat {
 struct WaveOutState {
     struct Queued {
         WAVEHDR* header;
+        // When the buffer ends by the clock; with a stream, an estimate that paces the waits.
         std::uint32_t due;
+        // With a stream: the stream's byte count once the buffer has been played.
+        std::uint64_t endByte;
     };
     struct Device {
         HWAVEOUT handle;
         HWND window;
         DWORD bytesPerSecond;
         std::deque<Queued> queue;
+        // Null for a device that plays silently on the clock.
+        std::unique_ptr<AudioStream> stream;
+        std::uint64_t streamBytes = 0;
     };
     std::vector<Device> devices;
     std::deque<MMRESULT> scriptedOpenResults;
+    AudioOpener audioOpener;
 };
 
 void StateDeleter::operator()(WaveOutState* state) const { delete state; }
@@ -74,6 +86,32 @@ bool IsSupportedFormat(const WAVEFORMATEX& format)
     return false;
 }
 
+// A stream for a PCM device: the test's opener when one is set, else the back end's on the real
+// clock. On the virtual clock a device keeps to the clock, so runs repeat exactly.
+std::unique_ptr<AudioStream> OpenStream(const WAVEFORMATEX& format)
+{
+    if (format.wFormatTag != WAVE_FORMAT_PCM)
+        return nullptr;
+    const AudioFormat audio { static_cast<int>(format.nSamplesPerSec), format.nChannels, format.wBitsPerSample };
+    if (Waves().audioOpener)
+        return Waves().audioOpener(audio);
+    Backend* backend = CurrentBackend();
+    if (backend == nullptr || GetClockKind() != ClockKind::Real)
+        return nullptr;
+    return backend->OpenAudio(audio);
+}
+
+bool IsPlayed(WaveOutState::Device& device, const WaveOutState::Queued& queued, std::uint32_t now)
+{
+    if (device.stream)
+        return device.stream->PlayedBytes() >= queued.endByte;
+    return IsClockAtOrAfter(now, queued.due);
+}
+
+// How often a wait looks at a stream again while its front buffer, by the clock, should have
+// ended but the host has not played it yet.
+constexpr std::uint32_t StreamPollMs = 10;
+
 // How long the buffer plays, rounded up to whole milliseconds.
 std::uint32_t PlayTime(const WaveOutState::Device& device, DWORD bytes)
 {
@@ -104,7 +142,7 @@ void PostDueWaveNotices()
 {
     const std::uint32_t now = ClockNow();
     for (WaveOutState::Device& device : Waves().devices) {
-        while (!device.queue.empty() && IsClockAtOrAfter(now, device.queue.front().due)) {
+        while (!device.queue.empty() && IsPlayed(device, device.queue.front(), now)) {
             WAVEHDR* header = device.queue.front().header;
             device.queue.pop_front();
             ReturnBuffer(device, header);
@@ -115,10 +153,13 @@ void PostDueWaveNotices()
 bool NextWaveDeadline(std::uint32_t& deadline)
 {
     bool found = false;
+    const std::uint32_t now = ClockNow();
     for (const WaveOutState::Device& device : Waves().devices) {
         if (device.queue.empty())
             continue;
-        const std::uint32_t due = device.queue.front().due;
+        std::uint32_t due = device.queue.front().due;
+        if (device.stream && IsClockAtOrAfter(now + StreamPollMs, due))
+            due = now + StreamPollMs;
         if (!found || IsClockAtOrAfter(deadline, due)) {
             deadline = due;
             found = true;
@@ -133,6 +174,11 @@ void ScriptWaveOutOpenResults(std::initializer_list<MMRESULT> results)
     if (results.size() == 0)
         scripted.clear();
     scripted.insert(scripted.end(), results.begin(), results.end());
+}
+
+void ReplaceAudioOpenerForTests(AudioOpener opener)
+{
+    Waves().audioOpener = std::move(opener);
 }
 
 }
@@ -172,7 +218,7 @@ MMRESULT waveOutOpen(LPHWAVEOUT device, UINT deviceId, const WAVEFORMATEX* forma
     const auto handle = plat::NewHandle<HWAVEOUT>(plat::HandleKind::Multimedia);
     if (handle == nullptr)
         return MMSYSERR_NOMEM;
-    plat::Waves().devices.push_back({ handle, window, format->nAvgBytesPerSec, {} });
+    plat::Waves().devices.push_back({ handle, window, format->nAvgBytesPerSec, {}, plat::OpenStream(*format) });
     *device = handle;
     plat::Notify(plat::Waves().devices.back(), MM_WOM_OPEN, 0);
     return MMSYSERR_NOERROR;
@@ -228,8 +274,18 @@ MMRESULT waveOutWrite(HWAVEOUT handle, LPWAVEHDR header, UINT size)
     std::uint32_t start = now;
     if (!device->queue.empty() && plat::IsClockAtOrAfter(device->queue.back().due, now))
         start = device->queue.back().due;
+    const DWORD bytes = header->lpData != nullptr ? header->dwBufferLength : 0;
+    if (device->stream) {
+        if (bytes == 0 || device->stream->Queue(header->lpData, bytes)) {
+            device->streamBytes += bytes;
+        } else {
+            // The host took no more: this device plays the rest silently on the clock.
+            plat::Log("waveOutWrite: the audio device refused a buffer; playing on silently");
+            device->stream.reset();
+        }
+    }
     header->dwFlags = (header->dwFlags & ~WHDR_DONE) | WHDR_INQUEUE;
-    device->queue.push_back({ header, start + plat::PlayTime(*device, header->dwBufferLength) });
+    device->queue.push_back({ header, start + plat::PlayTime(*device, header->dwBufferLength), device->streamBytes });
     return MMSYSERR_NOERROR;
 }
 
@@ -238,6 +294,8 @@ MMRESULT waveOutReset(HWAVEOUT handle)
     plat::WaveOutState::Device* device = plat::FindDevice(handle);
     if (device == nullptr)
         return MMSYSERR_INVALHANDLE;
+    if (device->stream)
+        device->stream->Flush();
     while (!device->queue.empty()) {
         WAVEHDR* header = device->queue.front().header;
         device->queue.pop_front();

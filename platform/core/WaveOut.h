@@ -1,8 +1,13 @@
 // What the message queue asks of the waveOut devices: buffers whose play time has passed are
 // returned with their MM_WOM_DONE notices, and a waiting queue wakes when the next one is due.
+// Tests may also put an audio output of their own in place of the back end's.
 #pragma once
 
+#include "platform/core/Backend.h"
+
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace plat {
 
@@ -10,5 +15,11 @@ namespace plat {
 void PostDueWaveNotices();
 // The moment the next queued buffer finishes; false when nothing is queued.
 bool NextWaveDeadline(std::uint32_t& deadline);
+
+// What waveOutOpen opens a PCM device's stream with; null for a device that plays silently.
+using AudioOpener = std::function<std::unique_ptr<AudioStream>(const AudioFormat&)>;
+// Tests: waveOutOpen uses this opener instead of the back end's, on either clock, until the layer
+// shuts down.
+void ReplaceAudioOpenerForTests(AudioOpener opener);
 
 }

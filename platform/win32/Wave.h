@@ -1,6 +1,8 @@
-// The waveOut family: one output device that takes PCM and MS ADPCM, plays queued buffers one
-// after another on the layer's clock and posts MM_WOM_DONE for each buffer once its play time has
-// passed, so a program that pumps messages hears about its buffers on a machine without sound.
+// The waveOut family: one output device that takes PCM and MS ADPCM and plays queued buffers one
+// after another, posting MM_WOM_DONE for each once it has been played. PCM goes to the host's
+// audio device where the back end has one; the rest, and everything on a machine without sound,
+// plays silently on the layer's clock, so a program that pumps messages still hears about its
+// buffers.
 #pragma once
 
 #include "platform/win32/Multimedia.h"

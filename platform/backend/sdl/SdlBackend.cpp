@@ -1,6 +1,6 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
 // whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
-// requests turned into input events.
+// requests turned into input events, and wave devices' PCM queued on the host's audio device.
 // It registers as "sdl", is available when a display is named and is chosen when SDL's video
 // starts on it. It reaches the core only through the Backend contract and the log.
 #include "platform/backend/sdl/SdlBackend.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -65,6 +66,55 @@ void SetHints()
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
 }
 
+// SDL's audio subsystem, started by the first stream and ended with the last one, which may outlive
+// the back end.
+class SdlAudioSystem {
+public:
+    SdlAudioSystem() = default;
+    ~SdlAudioSystem()
+    {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            SDL_Quit();
+    }
+    SdlAudioSystem(const SdlAudioSystem&) = delete;
+    SdlAudioSystem& operator=(const SdlAudioSystem&) = delete;
+};
+
+// One SDL audio device fed from its queue; SDL converts the format to what the host plays.
+class SdlAudioStream final : public AudioStream {
+public:
+    SdlAudioStream(std::shared_ptr<SdlAudioSystem> system, SDL_AudioDeviceID device)
+        : m_System(std::move(system))
+        , m_Device(device)
+    {
+        SDL_PauseAudioDevice(m_Device, 0);
+    }
+    ~SdlAudioStream() override { SDL_CloseAudioDevice(m_Device); }
+    SdlAudioStream(const SdlAudioStream&) = delete;
+    SdlAudioStream& operator=(const SdlAudioStream&) = delete;
+
+    bool Queue(const void* bytes, std::size_t count) override
+    {
+        if (count > UINT32_MAX || SDL_QueueAudio(m_Device, bytes, static_cast<Uint32>(count)) != 0)
+            return false;
+        m_Queued += count;
+        return true;
+    }
+    // The queue holds bytes in the stream's own format, so what has left it has been played.
+    std::uint64_t PlayedBytes() override
+    {
+        const std::uint64_t waiting = SDL_GetQueuedAudioSize(m_Device);
+        return waiting >= m_Queued ? 0 : m_Queued - waiting;
+    }
+    void Flush() override { SDL_ClearQueuedAudio(m_Device); }
+
+private:
+    std::shared_ptr<SdlAudioSystem> m_System;
+    SDL_AudioDeviceID m_Device;
+    std::uint64_t m_Queued = 0;
+};
+
 class SdlBackend final : public Backend {
 public:
     // Takes SDL's video subsystem; IsOpen() answers false, after one log line, when that fails.
@@ -80,6 +130,7 @@ public:
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
     void ShowPointer(const PointerImage* image) override;
+    std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
 
 private:
     // Makes the window, renderer and texture for a screen of that size on first use, and the
@@ -124,6 +175,12 @@ private:
     // Host cursors made from the layer's images, by image and window scale.
     std::map<std::pair<const PointerImage*, int>, SDL_Cursor*> m_Cursors;
     bool m_ReportedPointerFailure = false;
+
+    // Shared with the open streams; null until the first one opens.
+    std::shared_ptr<SdlAudioSystem> m_Audio;
+    // SDL has no audio here (no sound server, no driver): every wave device plays silently.
+    bool m_AudioUnavailable = false;
+    bool m_ReportedAudioFailure = false;
 };
 
 SdlBackend::SdlBackend()
@@ -486,6 +543,36 @@ void SdlBackend::ShowPointer(const PointerImage* image)
     if (cursor != nullptr)
         SDL_SetCursor(cursor);
     SDL_ShowCursor(SDL_ENABLE);
+}
+
+std::unique_ptr<AudioStream> SdlBackend::OpenAudio(const AudioFormat& format)
+{
+    if (!m_Open || m_AudioUnavailable)
+        return nullptr;
+    if (format.rate <= 0 || (format.channels != 1 && format.channels != 2) || (format.bitsPerSample != 8 && format.bitsPerSample != 16))
+        return nullptr;
+    if (!m_Audio) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            m_AudioUnavailable = true;
+            Log("SdlBackend: no audio device (%s); wave devices play silently", SDL_GetError());
+            return nullptr;
+        }
+        m_Audio = std::make_shared<SdlAudioSystem>();
+    }
+    SDL_AudioSpec wanted {};
+    wanted.freq = format.rate;
+    wanted.format = format.bitsPerSample == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    wanted.channels = static_cast<Uint8>(format.channels);
+    wanted.samples = 1024;
+    // No changes allowed: SDL converts the queued bytes to whatever the host plays.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
+        if (!m_ReportedAudioFailure)
+            Log("SdlBackend: cannot open the audio device (%s); wave devices play silently", SDL_GetError());
+        m_ReportedAudioFailure = true;
+        return nullptr;
+    }
+    return std::make_unique<SdlAudioStream>(m_Audio, device);
 }
 
 void SdlBackend::Wake()
