@@ -1,6 +1,7 @@
 // Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
 // from a memory DC onto the screen, and StretchDIBits at 1:1 into a section with the DIB's own
 // colours. The "vs_memcpy" counter is the blit's time over memcpy's; the goal is at most 1.5.
+#include "bench/MemcpyReference.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Screen.h"
 #include "platform/win32/Gdi.h"
@@ -13,8 +14,9 @@
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
+constexpr int Width = zq::bench::ScreenWidth;
+constexpr int Height = zq::bench::ScreenHeight;
+using zq::bench::MemcpySeconds;
 
 // A running headless layer for the length of one benchmark.
 struct Layer {
@@ -55,19 +57,6 @@ struct ScreenDib {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-// Times a memcpy of one screen's bytes, for the ratio.
-double MemcpySeconds(int repeats)
-{
-    std::vector<BYTE> from(static_cast<std::size_t>(Width) * Height, 1);
-    std::vector<BYTE> to(from.size());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
 
 void ReportRatio(benchmark::State& state, double blitSeconds)
 {

@@ -5,6 +5,7 @@
 #include "graphics/GraphicsGlobals.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
+#include "bench/MemcpyReference.h"
 #include "platform/core/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -15,22 +16,10 @@
 
 namespace {
 
-constexpr int Width = 640;
-constexpr int Height = 480;
-constexpr std::size_t ScreenBytes = static_cast<std::size_t>(Width) * Height;
-
-double MemcpySeconds(int repeats)
-{
-    std::vector<BYTE> from(ScreenBytes, 1);
-    std::vector<BYTE> to(from.size());
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
-}
+constexpr int Width = zq::bench::ScreenWidth;
+constexpr int Height = zq::bench::ScreenHeight;
+using zq::bench::ScreenBytes;
+using zq::bench::MemcpySeconds;
 
 // Runs the body once per iteration and reports its time against memcpy of one screen.
 template <typename Body>
