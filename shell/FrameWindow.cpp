@@ -33,11 +33,6 @@ constexpr int kFirstCaptureKeptKey = 0x30;
 constexpr int kLastCaptureKeptKey = 0x60;
 constexpr LPARAM kAltDownBit = LPARAM { 1 } << 29;
 
-ZQCEngine* Engine()
-{
-    return GetEngine();
-}
-
 bool IsFrameWindow(HWND window)
 {
     return window != nullptr && window == GetMainWindow();
@@ -120,7 +115,7 @@ LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lP
 // cannot be tracked larger than that.
 LRESULT OnGetMinMaxInfo(HWND window, WPARAM wParam, LPARAM lParam)
 {
-    ZQCEngine* engine = Engine();
+    ZQCEngine* engine = GetEngine();
     ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     if (library == nullptr || info == nullptr)
@@ -316,7 +311,7 @@ LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ZQCEngine* engine = Engine();
+    ZQCEngine* engine = GetEngine();
     switch (message) {
     case WM_CREATE:
         AttachWindowObjectFromCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));
@@ -440,22 +435,28 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-ZQCWindowClass MakeFrameWindowClass(WNDPROC procedure)
+ZQCWindowClass MakeProgramWindowClass(const char* name, WNDPROC procedure, ZQCWindowObjectFactory factory, int stockBrush)
 {
     ZQCWindowClass descriptor;
-    descriptor.m_Name = FrameWindowClassName;
-    descriptor.m_Factory = CreateMainWindowObject;
+    descriptor.m_Name = name;
+    descriptor.m_Factory = factory;
     descriptor.m_WindowProc = procedure;
-    descriptor.m_BackgroundStockObject = WHITE_BRUSH;
+    descriptor.m_BackgroundStockObject = stockBrush;
     descriptor.m_IconId = zq::ids::ProgramIcon;
+    descriptor.m_NoClose = false;
     descriptor.m_CursorId = IDC_ARROW;
     descriptor.m_DoubleClicks = true;
     return descriptor;
 }
 
+ZQCWindowClass MakeFrameWindowClass(WNDPROC procedure)
+{
+    return MakeProgramWindowClass(FrameWindowClassName, procedure, CreateMainWindowObject, WHITE_BRUSH);
+}
+
 ZQCPage* FindPageOfWindow(HWND window)
 {
-    ZQCEngine* engine = Engine();
+    ZQCEngine* engine = GetEngine();
     return engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr;
 }
 
@@ -476,7 +477,7 @@ void CenterOverFirstPage(HWND window)
 
 BOOL CALLBACK RemovePagesOfWindow(HWND window, LPARAM)
 {
-    ZQCEngine* engine = Engine();
+    ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return TRUE;
     while (ZQCPage* page = engine->FindOpenPageByWindow(window)) {

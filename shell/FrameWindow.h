@@ -3,13 +3,17 @@
 
 #include "platform/win32/Types.h"
 #include "platform/win32/User.h"
+#include "shell/ZQCWindowClass.h"
 
 class ZQCPage;
-struct ZQCWindowClass;
 
 // The class of the program's frame, splash, child-page and zoom-box windows; another copy of the
 // program finds the running one by it.
 inline constexpr const char* FrameWindowClassName = "ZQTorvo";
+
+// A descriptor of one of the program's window classes: the given name, procedure, window-object
+// factory and stock background brush, with the program icon, the arrow and double clicks.
+ZQCWindowClass MakeProgramWindowClass(const char* name, WNDPROC procedure, ZQCWindowObjectFactory factory, int stockBrush);
 
 // The descriptor of the "ZQTorvo" class with the given procedure: window objects of the main-window
 // kind, a white background, the program icon, the arrow and double clicks. The shell declares it

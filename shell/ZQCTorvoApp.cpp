@@ -12,24 +12,9 @@
 
 namespace {
 
-
-ZQCWindowClass MakeDescriptor(const char* name, WNDPROC procedure, ZQCWindowObjectFactory factory, int brush)
-{
-    ZQCWindowClass descriptor;
-    descriptor.m_Name = name;
-    descriptor.m_Factory = factory;
-    descriptor.m_WindowProc = procedure;
-    descriptor.m_BackgroundStockObject = brush;
-    descriptor.m_IconId = zq::ids::ProgramIcon;
-    descriptor.m_NoClose = false;
-    descriptor.m_CursorId = IDC_ARROW;
-    descriptor.m_DoubleClicks = true;
-    return descriptor;
-}
-
 const ZQCWindowClassRegistration s_FrameClass(FrameWindowClassName, MakeFrameWindowClass(FrameWndProc), 0);
 const ZQCWindowClassRegistration s_VideoClass("Video",
-    MakeDescriptor("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
+    MakeProgramWindowClass("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
 
 ZQCTorvoApp s_TorvoApp(0);
 

@@ -12,6 +12,7 @@
 #include "platform/win32/Memory.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/StartableTitle.h"
 #include "tests/support/StoreWriter.h"
 
 #include <gtest/gtest.h>
@@ -52,10 +53,7 @@ protected:
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
 
-        zq::test::PageStoreSpec spec;
-        const char* language = GetLanguageCode();
-        spec.country = language ? language : "";
-        spec.version = GetShortVersion();
+        zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home" };
         zq::test::TemplateLibrarySpec library;
         library.width = 600;

@@ -11,6 +11,7 @@
 #include "tests/support/DbfWriter.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/StartableTitle.h"
 #include "tests/support/StoreWriter.h"
 
 #include <gtest/gtest.h>
@@ -54,10 +55,7 @@ protected:
     // A store whose texts match the running program, with the given names, library and records.
     PageStoreSpec MatchingSpec() const
     {
-        PageStoreSpec spec;
-        const char* language = GetLanguageCode();
-        spec.country = language ? language : "";
-        spec.version = GetShortVersion();
+        PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home", "index", std::string(300, 'x') };
         TemplateLibrarySpec library;
         library.startPages = { 2, 5 };

@@ -16,6 +16,7 @@
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowHandle.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/StartableTitle.h"
 #include "tests/support/StoreWriter.h"
 
 #include <gtest/gtest.h>
@@ -175,10 +176,7 @@ protected:
     {
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
-        zq::test::PageStoreSpec spec;
-        const char* language = GetLanguageCode();
-        spec.country = language ? language : "";
-        spec.version = GetShortVersion();
+        zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home" };
         zq::test::TemplateLibrarySpec library;
         library.width = 200;

@@ -21,17 +21,24 @@ inline constexpr const char* Built3DModule = ZQ_3D_MODULE;
 inline constexpr const char* Built3DModule = "";
 #endif
 
+// A store head that matches this process as it stands: the language selected now and the short
+// version.
+inline PageStoreSpec CurrentStoreHead()
+{
+    PageStoreSpec spec;
+    const char* language = GetLanguageCode();
+    spec.country = language != nullptr ? language : "";
+    spec.version = GetShortVersion();
+    return spec;
+}
+
 // The store's head as the program checks it: the language chosen from the version block (no
 // Country setting) and the short version. Selects that language in this process too.
 inline PageStoreSpec StoreHeadOfProgram()
 {
     LoadVersionInfo();
     SelectLanguage();
-    PageStoreSpec spec;
-    const char* language = GetLanguageCode();
-    spec.country = language != nullptr ? language : "";
-    spec.version = GetShortVersion();
-    return spec;
+    return CurrentStoreHead();
 }
 
 // The store bytes: the start page 0 is a base page of 600 x 400 without panels. The head gives the
