@@ -82,6 +82,12 @@ std::string JoinWindowsPath(const std::string& folder, std::string_view name)
     return folder + "\\" + std::string(name);
 }
 
+std::optional<std::string> FullPathIn(const std::string& folder, const std::string& path)
+{
+    const bool relative = path.empty() || (!IsSeparator(path[0]) && !(path.size() >= 2 && path[1] == ':'));
+    return FullWindowsPath(relative ? JoinWindowsPath(folder, path) : path);
+}
+
 bool IsExistingFolder(const std::string& windowsPath)
 {
     const DWORD attributes = GetFileAttributesA(windowsPath.c_str());
@@ -92,8 +98,7 @@ std::optional<std::string> CompleteFileAnswer(const std::string& typed, const st
 {
     if (typed.empty())
         return std::nullopt;
-    const bool relative = !IsSeparator(typed[0]) && !(typed.size() >= 2 && typed[1] == ':');
-    std::optional<std::string> full = FullWindowsPath(relative ? JoinWindowsPath(folder, typed) : typed);
+    std::optional<std::string> full = FullPathIn(folder, typed);
     if (!full)
         return std::nullopt;
     const std::string_view name = std::string_view(*full).substr(FileNameStart(*full));

@@ -30,6 +30,26 @@ T* TrackControlData(HWND hwnd, UINT message)
 
 inline DWORD ControlStyle(HWND hwnd) { return static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)); }
 
+// A control's WM_PAINT: painting begins when this is made and ends when it goes, also when a
+// message sent while drawing destroyed the control, so its DC is never left handed out. Dc() is
+// null when there is nothing to paint.
+class ControlPaint {
+public:
+    explicit ControlPaint(HWND hwnd);
+    ~ControlPaint();
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+
+    HDC Dc() const { return m_hdc; }
+    const RECT& Client() const { return m_client; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint {};
+    HDC m_hdc = nullptr;
+    RECT m_client {};
+};
+
 // The brush and DC colours the parent chooses for a control (WM_CTLCOLOR...), or the defaults.
 HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage);
 

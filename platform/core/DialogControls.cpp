@@ -7,6 +7,19 @@
 
 namespace plat {
 
+ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd)
+{
+    m_hdc = BeginPaint(hwnd, &m_paint);
+    if (m_hdc != nullptr)
+        GetClientRect(hwnd, &m_client);
+}
+
+ControlPaint::~ControlPaint()
+{
+    if (m_hdc != nullptr)
+        EndPaint(m_hwnd, &m_paint);
+}
+
 HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage)
 {
     HWND parent = GetParent(control);
@@ -60,12 +73,11 @@ struct ButtonData {
 
 void PaintStatic(HWND hwnd, const StaticData& data)
 {
-    PAINTSTRUCT paint {};
-    HDC hdc = BeginPaint(hwnd, &paint);
+    const ControlPaint painting(hwnd);
+    HDC hdc = painting.Dc();
     if (hdc == nullptr)
         return;
-    RECT rc {};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = painting.Client();
     HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLORSTATIC);
     FillRect(hdc, &rc, brush);
     const DWORD style = ControlStyle(hwnd);
@@ -87,7 +99,6 @@ void PaintStatic(HWND hwnd, const StaticData& data)
         DrawTextInRect(hdc, text, rc, layout);
         SelectObject(hdc, old);
     }
-    EndPaint(hwnd, &paint);
 }
 
 // A push button's face, edges and text; pressed buttons sink and move their text by a pixel.
@@ -120,12 +131,11 @@ void PaintPushButton(HDC hdc, HWND hwnd, const ButtonData& data, const RECT& cli
 
 void PaintButton(HWND hwnd, const ButtonData& data)
 {
-    PAINTSTRUCT paint {};
-    HDC hdc = BeginPaint(hwnd, &paint);
+    const ControlPaint painting(hwnd);
+    HDC hdc = painting.Dc();
     if (hdc == nullptr)
         return;
-    RECT rc {};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = painting.Client();
     const DWORD type = ControlStyle(hwnd) & BS_TYPEMASK;
     HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLORBTN);
     HGDIOBJ old = SelectObject(hdc, FontOrSystem(data.font));
@@ -171,7 +181,6 @@ void PaintButton(HWND hwnd, const ButtonData& data)
         PaintPushButton(hdc, hwnd, data, rc, type == BS_DEFPUSHBUTTON);
     }
     SelectObject(hdc, old);
-    EndPaint(hwnd, &paint);
 }
 
 // The user's click: check boxes that check themselves change, and the parent hears BN_CLICKED.

@@ -120,12 +120,11 @@ void MoveCaret(HWND hwnd, EditData& data, int to, bool extend)
 
 void PaintEdit(HWND hwnd, const EditData& data)
 {
-    PAINTSTRUCT paint {};
-    HDC hdc = BeginPaint(hwnd, &paint);
+    const ControlPaint painting(hwnd);
+    HDC hdc = painting.Dc();
     if (hdc == nullptr)
         return;
-    RECT rc {};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = painting.Client();
     const bool readOnly = (ControlStyle(hwnd) & ES_READONLY) != 0 || !IsWindowEnabled(hwnd);
     HBRUSH brush = ControlBrush(hwnd, hdc, readOnly ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT);
     FillRect(hdc, &rc, brush);
@@ -152,7 +151,6 @@ void PaintEdit(HWND hwnd, const EditData& data)
             static_cast<UINT>(end - start), nullptr);
     }
     SelectObject(hdc, old);
-    EndPaint(hwnd, &paint);
 }
 
 }

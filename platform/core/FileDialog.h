@@ -17,6 +17,10 @@ std::size_t FileNameStart(std::string_view path);
 // The folder and the name joined by one separator, whether or not the folder ends in one.
 std::string JoinWindowsPath(const std::string& folder, std::string_view name);
 
+// The full Windows form of a path typed in the dialog: one without a drive or a leading separator
+// (an empty one too) is taken in folder.
+std::optional<std::string> FullPathIn(const std::string& folder, const std::string& path);
+
 // True when the Windows path names an existing folder.
 bool IsExistingFolder(const std::string& windowsPath);
 

@@ -138,8 +138,7 @@ void ListFolder(HWND dialog, const FileDialogBox& box)
 // message box, when it cannot be opened; the dialog then stays where it was.
 bool EnterFolder(HWND dialog, FileDialogBox& box, const std::string& path)
 {
-    const bool relative = path.empty() || !(path[0] == '\\' || path[0] == '/' || (path.size() >= 2 && path[1] == ':'));
-    const std::optional<std::string> full = FullWindowsPath(relative ? JoinWindowsPath(box.folder, path) : path);
+    const std::optional<std::string> full = FullPathIn(box.folder, path);
     if (!full || !IsExistingFolder(*full)) {
         char text[MAX_PATH + 64];
         std::snprintf(text, sizeof text, "%s\nThe folder cannot be opened.", full.value_or(path).c_str());
@@ -198,8 +197,7 @@ void PressOk(HWND dialog, FileDialogBox& box)
         SetDlgItemTextA(dialog, edt1, JoinPatterns(box.patterns).c_str());
         return;
     }
-    const bool relative = !(typed[0] == '\\' || typed[0] == '/' || (typed.size() >= 2 && typed[1] == ':'));
-    const std::optional<std::string> full = FullWindowsPath(relative ? JoinWindowsPath(box.folder, typed) : typed);
+    const std::optional<std::string> full = FullPathIn(box.folder, typed);
     if (name.empty() || (full && IsExistingFolder(*full))) {
         if (EnterFolder(dialog, box, typed) && IsWindow(dialog))
             SetDlgItemTextA(dialog, edt1, JoinPatterns(box.patterns).c_str());

@@ -313,12 +313,11 @@ int TopShowing(int top, int index, int visible)
 void PaintList(HWND hwnd, HWND notify, UINT controlType, const ListModel& model, int top, int itemHeight, int focusIndex, bool focused,
     HFONT font, bool border)
 {
-    PAINTSTRUCT paint {};
-    HDC hdc = BeginPaint(hwnd, &paint);
+    const ControlPaint painting(hwnd);
+    HDC hdc = painting.Dc();
     if (hdc == nullptr)
         return;
-    RECT rc {};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = painting.Client();
     HBRUSH brush = ControlBrush(notify, hdc, WM_CTLCOLORLISTBOX);
     FillRect(hdc, &rc, brush);
     const DWORD style = ControlStyle(notify);
@@ -341,7 +340,6 @@ void PaintList(HWND hwnd, HWND notify, UINT controlType, const ListModel& model,
     }
     if (layout.bar.right > layout.bar.left)
         DrawScrollBar(hdc, layout.bar, top, layout.visible, count);
-    EndPaint(hwnd, &paint);
 }
 
 void Repaint(HWND hwnd, const ListBoxData& data)
@@ -660,12 +658,11 @@ void OpenDropList(HWND combo)
 
 void PaintCombo(HWND hwnd, const ComboData& data)
 {
-    PAINTSTRUCT paint {};
-    HDC hdc = BeginPaint(hwnd, &paint);
+    const ControlPaint painting(hwnd);
+    HDC hdc = painting.Dc();
     if (hdc == nullptr)
         return;
-    RECT rc {};
-    GetClientRect(hwnd, &rc);
+    const RECT rc = painting.Client();
     HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLOREDIT);
     FillRect(hdc, &rc, brush);
     DrawEdge3d(hdc, rc, Edge::Sunken);
@@ -684,8 +681,6 @@ void PaintCombo(HWND hwnd, const ComboData& data)
     const ListModel model = data.model;
     const bool ownerDrawn = (GetWindowLongA(hwnd, GWL_STYLE) & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
     DrawEntry(hwnd, hwnd, ODT_COMBOBOX, hdc, field, model, model.selected, state, ownerDrawn, data.font);
-    if (IsWindow(hwnd))
-        EndPaint(hwnd, &paint);
 }
 
 void ComboUserSelect(HWND hwnd, ComboData& data, int index)
