@@ -99,9 +99,11 @@ std::int16_t ParseFieldList(const char* fieldList, ParsedFieldList& parsed)
         FieldEntry& entry = parsed.fields[index];
         entry.name = field.substr(0, colon);
         entry.type = field.substr(colon + 1);
-        // A name that begins with a space would be stored as an empty one, which ends the
-        // descriptors when the table is read again.
-        if (entry.name.empty() || entry.name.front() == ' ' || entry.type.empty())
+        // A name that begins with a space would be stored as an empty one, and one that begins
+        // with the end-of-descriptors byte would be that byte: either ends the descriptors when
+        // the table is read again.
+        if (entry.name.empty() || entry.name.front() == ' ' || entry.name.front() == static_cast<char>(kDescriptorEnd)
+            || entry.type.empty())
             return kDbfBadArgument;
         start = bar + 1;
     }

@@ -45,7 +45,8 @@ public:
 
     // Opens name.DBF when openExisting is set and the file can be read; otherwise creates it from
     // the field list ("PAGE:C8|OFFSET:N10", any letter case), which needs at least 2
-    // well-formed fields (kDbfBadArgument otherwise, with nothing created); fields past the 254th,
+    // well-formed fields, each a type and a name that starts with neither a space nor 0x0D
+    // (kDbfBadArgument otherwise, with nothing created); fields past the 254th,
     // whose header would be longer than opening accepts, are left out. bufferSize is the data
     // file's stream buffer when an existing table is opened.
     std::int16_t Open(const char* name, const char* fieldList, int bufferSize, ZQCBool openExisting);

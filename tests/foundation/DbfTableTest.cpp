@@ -153,6 +153,8 @@ TEST(DbfTableCreate, MalformedFieldListsCreateNothing)
 {
     const char* cases[] = {
         "", "PAGE", "PAGE:C8", "PAGE:C8|", "PAGE:C8||V:N3", ":C8|V:N3", "PAGE:|V:N3", "PAGE:C8|V", " P:C8|V:N3",
+        // A name that starts with the end-of-descriptors byte would cut the fields when reopened.
+        "\rA:C1|B:C1", "A:C1|\rB:C1|C:C1",
     };
     ScratchDrive drive;
     for (const char* fieldList : cases) {
