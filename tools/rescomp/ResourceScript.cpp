@@ -582,6 +582,17 @@ private:
         }
     }
 
+    // A text of a dialog template, which keeps its texts NUL-terminated: a NUL inside would end
+    // the text early and the template's reader would take the rest for the next field.
+    bool TemplateText(std::string& text, std::string& error)
+    {
+        if (!Text(text, error))
+            return false;
+        if (text.find('\0') != std::string::npos)
+            return Fail(error, "a dialog text cannot hold a NUL byte");
+        return true;
+    }
+
     bool SkipOptionalComma(std::string& error)
     {
         Token next;
@@ -862,7 +873,7 @@ private:
         if (!Peek(next, error))
             return false;
         if (next.kind == TokenKind::Text)
-            return Text(text.text, error);
+            return TemplateText(text.text, error);
         if (next.kind == TokenKind::Name) {
             Take(next, error);
             text.text = next.text;
@@ -940,6 +951,8 @@ private:
                 return false;
             if (classToken.kind != TokenKind::Name && classToken.kind != TokenKind::Text)
                 return Fail(error, "expected a control class");
+            if (classToken.text.find('\0') != std::string::npos)
+                return Fail(error, "a dialog text cannot hold a NUL byte");
             const std::string className = Upper(classToken.text);
             static const char* const known[] = { "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX" };
             for (std::uint16_t i = 0; i < 6; ++i)
@@ -1035,12 +1048,12 @@ private:
                 if (!Number(dialog.exStyle, error))
                     return false;
             } else if (statement == "CAPTION") {
-                if (!Text(dialog.caption, error))
+                if (!TemplateText(dialog.caption, error))
                     return false;
                 hasCaption = true;
             } else if (statement == "FONT") {
                 std::uint32_t points = 0;
-                if (!Number(points, error) || !Expect(",", error) || !Text(dialog.face, error))
+                if (!Number(points, error) || !Expect(",", error) || !TemplateText(dialog.face, error))
                     return false;
                 if (points == 0 || points > 0xFFFF)
                     return Fail(error, "font size out of range");
@@ -1284,7 +1297,9 @@ std::string WriteTableSource(const CompiledScript& script, const std::string& sc
         for (std::size_t b = 0; b < data.size(); ++b) {
             if (b % 20 == 0)
                 out += "\n   ";
-            out += " " + std::to_string(data[b]) + ",";
+            out += ' ';
+            out += std::to_string(data[b]);
+            out += ',';
         }
         if (data.empty())
             out += " 0";
