@@ -5,6 +5,17 @@
 
 #include <cstring>
 
+namespace {
+
+// Copies at most size - 1 bytes of text into a zero-filled face buffer of size bytes, so the face
+// always ends with a NUL; text may itself be a full buffer without one.
+void CopyFaceName(char* face, std::size_t size, const char* text)
+{
+    std::memcpy(face, text, strnlen(text, size - 1));
+}
+
+}
+
 ZQCFontSpec::ZQCFontSpec(std::int32_t family, int height, int weight, bool italic)
 {
     m_CharMap = 0;
@@ -25,7 +36,7 @@ void ZQCFontSpec::SetFaceName(const char* name)
 {
     std::memset(m_FaceName, 0, sizeof m_FaceName);
     if (name != nullptr)
-        std::strncpy(m_FaceName, name, FaceSize - 1);
+        CopyFaceName(m_FaceName, FaceSize, name);
     m_Family = 0;
 }
 
@@ -79,7 +90,7 @@ void ZQCFontSpec::GetLogFont(LOGFONTA& font) const
     // A family outside the table draws as a named face with whatever name is stored (none).
     const FamilyFace& family = m_Family >= 1 && m_Family <= 4 ? Families[m_Family] : Families[0];
     const char* face = family.face != nullptr ? family.face : m_FaceName;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    CopyFaceName(font.lfFaceName, LF_FACESIZE, face);
     font.lfCharSet = family.charSet;
     font.lfPitchAndFamily = family.pitchAndFamily;
 }

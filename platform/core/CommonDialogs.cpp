@@ -105,7 +105,7 @@ std::optional<std::string> CompleteFileAnswer(const std::string& typed, const st
     if (name.empty() || HoldsWildcard(name))
         return std::nullopt;
     if (defaultExtension != nullptr && defaultExtension[0] != '\0' && name.find('.') == std::string_view::npos)
-        *full += "." + std::string(defaultExtension).substr(0, 3);
+        full->append(".").append(std::string_view(defaultExtension).substr(0, 3));
     return full;
 }
 

@@ -554,7 +554,8 @@ bool LoadTemplate(HINSTANCE instance, LPCSTR templateName, DialogTemplate& dialo
         Log("dialog: no template named");
         return false;
     }
-    name = IS_INTRESOURCE(templateName) ? "#" + std::to_string(reinterpret_cast<ULONG_PTR>(templateName)) : std::string(templateName);
+    name = IS_INTRESOURCE(templateName) ? std::string("#").append(std::to_string(reinterpret_cast<ULONG_PTR>(templateName)))
+                                        : std::string(templateName);
     HRSRC found = FindResourceA(instance, templateName, RT_DIALOG);
     const BYTE* bytes = found != nullptr ? static_cast<const BYTE*>(LockResource(LoadResource(instance, found))) : nullptr;
     if (bytes == nullptr) {

@@ -476,7 +476,7 @@ bool ProgramDriver::AnswerBoxes(std::initializer_list<int> answers)
 {
     std::string command = "answer";
     for (const int answer : answers)
-        command += " " + std::to_string(answer);
+        command.append(" ").append(std::to_string(answer));
     return Command(command);
 }
 
