@@ -353,8 +353,8 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         }
         return kHandled;
     case WM_CLOSE:
-        // Before the engine exists (and after it has gone) the frame window closes the usual way.
-        return engine != nullptr ? OnClose(*engine, window) : DefWindowProcA(window, message, wParam, lParam);
+        // A window closes only with its page; without an engine no window has one, so it stays.
+        return engine != nullptr ? OnClose(*engine, window) : kHandled;
     case WM_ERASEBKGND:
         return 0;
     case WM_GETMINMAXINFO:

@@ -241,6 +241,15 @@ TEST_F(FrameMessages, CloseOfTheFrameDuringATransitionFiresButKeepsTheWindow)
     EXPECT_TRUE(IsWindow(m_Frame)) << "the window goes with its page, not with WM_CLOSE";
 }
 
+TEST_F(FrameMessages, CloseWithoutAnEngineKeepsTheWindow)
+{
+    delete m_Engine;
+    m_Engine = nullptr;
+    ASSERT_EQ(GetEngine(), nullptr);
+    EXPECT_EQ(SendMessageA(m_Frame, WM_CLOSE, 0, 0), 1);
+    EXPECT_TRUE(IsWindow(m_Frame));
+}
+
 TEST_F(FrameMessages, UserMessagesStepOnlyTheEnginesSchedulerAndOpenOnlyOpenPages)
 {
     int foreignScheduler = 0;
