@@ -123,6 +123,12 @@ ZQCBool ZQCEngine::LoadPageStore()
         ZQCBinaryReader reader(0, TextOf(path));
         ZQCStoreVersionRecord record;
         ReadStoreVersionRecord(reader, record);
+        // A record that cannot be read whole (an empty or cut store) says nothing about the
+        // data's edition: the store is unusable, not a wrong CD.
+        if (StreamFailed(reader)) {
+            ReportUnusableStore(path);
+            return false;
+        }
         if (!CheckStoreVersion(record))
             return false;
         if (!zq::ReadPageStoreHeader(reader, fileSize, header)) {

@@ -182,6 +182,25 @@ TEST_F(PageStore, StoreWithNoNamesLoads)
     EXPECT_EQ(m_Engine->GetStoreName(0).GetLength(), 0);
 }
 
+// A store cut anywhere inside its version record, down to an empty file, cannot say which
+// edition it is: the message says the store cannot be opened, never that the CD is a wrong one.
+TEST_F(PageStore, StoreCutInsideItsVersionRecordCannotBeOpened)
+{
+    const PageStoreSpec spec = MatchingSpec();
+    const std::vector<std::uint8_t> store = zq::test::WritePageStore(spec);
+    const std::size_t recordSize = 7 * 2 + spec.product.size() + spec.version.size() + spec.country.size();
+    for (std::size_t cut = 0; cut < recordSize; ++cut) {
+        WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->SetNamesFromStore(true);
+        EXPECT_FALSE(m_Engine->LoadPageStore()) << "cut at " << cut;
+        const auto shown = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u) << "cut at " << cut;
+        EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << "cut at " << cut << ": " << shown[0].text;
+    }
+}
+
 // Every cut before the object data fails the load with a message; every cut and every flipped
 // byte either loads or fails cleanly, and the sanitizers see no read outside the blocks.
 TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)

@@ -197,6 +197,19 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
     }
 }
 
+// An empty store file is not data of another edition: the user is told it cannot be opened.
+TEST_F(StartupProgram, AnEmptyStoreCannotBeOpenedAndEndsWithAFailureCode)
+{
+    ProgramDriver driver;
+    ASSERT_NO_FATAL_FAILURE(InstallStore(driver, {}));
+    EXPECT_FALSE(driver.Start());
+    ASSERT_TRUE(driver.Exited()) << driver.Error();
+    EXPECT_NE(driver.ExitCode(), 0);
+    const std::string log = driver.Read("error.log");
+    EXPECT_NE(log.find("[1134]: Unable to open C:\\3D Vexalith.png."), std::string::npos) << log;
+    EXPECT_EQ(log.find("[1251]"), std::string::npos) << log;
+}
+
 TEST_F(StartupProgram, TheAboutCommandShowsTheAboutBoxOverTheFrameAndOkClosesIt)
 {
     ProgramDriver program;
