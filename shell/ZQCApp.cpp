@@ -84,11 +84,13 @@ ZQCBool CheckSingleInstance()
     ZQCString title;
     title.LoadResourceString(zq::ids::ProgramTitle);
     // The running copy may be another process, whose windows this one cannot see; then there is
-    // nothing to raise and the second copy simply ends.
+    // nothing to raise, and the second copy says which process runs before it ends.
     if (HWND running = FindWindowA(FrameWindowClassName, title.CStr())) {
         if (IsIconic(running))
             ShowWindow(running, SW_RESTORE);
         SetForegroundWindow(running);
+    } else {
+        plat::ReportRunningCopy(zq::kInstanceSemaphoreName);
     }
     return true;
 }

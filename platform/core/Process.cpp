@@ -10,7 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/win32/Errors.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -158,6 +160,15 @@ std::string EscapeName(std::string_view name)
     return result;
 }
 
+// The lock file of a named semaphore; none, with a log line, when the lock folder cannot be had.
+std::optional<std::string> LockFilePath(std::string_view name)
+{
+    std::optional<std::string> directory = LockDirectory();
+    if (!directory)
+        return std::nullopt;
+    return *directory + "/" + EscapeName(name) + ".lock";
+}
+
 }
 
 namespace plat {
@@ -196,6 +207,26 @@ void SetLockDirectory(std::string_view hostDirectory) { g_LockDirectory = std::s
 
 void SetExitHook(std::function<void(UINT)> hook) { g_ExitHook = std::move(hook); }
 
+void ReportRunningCopy(const char* semaphoreName)
+{
+    const std::optional<std::string> path = LockFilePath(semaphoreName != nullptr ? semaphoreName : "");
+    if (!path)
+        return;
+    std::string holder = "an unknown process id";
+    const int descriptor = open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor >= 0) {
+        char text[24] {};
+        const ssize_t length = pread(descriptor, text, sizeof text - 1, 0);
+        close(descriptor);
+        long processId = 0;
+        const char* end = text + std::max<ssize_t>(length, 0);
+        const auto [stop, error] = std::from_chars(text, end, processId);
+        if (error == std::errc() && processId > 0 && (stop == end || *stop == '\n'))
+            holder = "pid " + std::to_string(processId);
+    }
+    Log("another copy of the program is running (%s); its lock is %s", holder.c_str(), path->c_str());
+}
+
 }
 
 HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCSTR name)
@@ -227,12 +258,12 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
         }
         named.erase(found);
     }
-    std::optional<std::string> directory = LockDirectory();
-    if (!directory) {
+    const std::optional<std::string> lockFile = LockFilePath(name);
+    if (!lockFile) {
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    const std::string path = *directory + "/" + EscapeName(name) + ".lock";
+    const std::string& path = *lockFile;
     int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         const int error = errno;
@@ -258,6 +289,11 @@ HANDLE CreateSemaphoreA(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCo
             SetLastError(ERROR_ALREADY_EXISTS);
         return handle;
     }
+    // The holder's process id, for another process that meets the lock to name; the lock itself
+    // does not depend on it.
+    const std::string processId = std::to_string(getpid()) + "\n";
+    if (ftruncate(descriptor, 0) != 0 || pwrite(descriptor, processId.data(), processId.size(), 0) != static_cast<ssize_t>(processId.size()))
+        plat::Log("CreateSemaphoreA: cannot write the process id into %s: %s", path.c_str(), std::strerror(errno));
     semaphore->lockDescriptor = descriptor;
     semaphore->name = name;
     named[name] = semaphore;

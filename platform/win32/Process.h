@@ -54,4 +54,8 @@ void SetCommandLine(std::string_view commandLine);
 void SetLockDirectory(std::string_view hostDirectory);
 // Replaces what ExitProcess does; an empty function restores std::exit.
 void SetExitHook(std::function<void(UINT)> hook);
+// Logs one line naming the process that holds the named semaphore (by the process id its holder
+// keeps in the lock file) and the lock file's path: what a second copy of the program says when
+// the first copy's window is out of its reach.
+void ReportRunningCopy(const char* semaphoreName);
 }

@@ -142,6 +142,12 @@ TEST_F(ProgramDriving, SecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_FALSE(second.Start());
     EXPECT_TRUE(second.Exited()) << second.Error();
     EXPECT_EQ(second.ExitCode(), 0) << second.Error();
+    // It cannot reach the first copy's window, so it says which process runs and where the lock is.
+    const std::string lock = std::filesystem::path(first.Folder()).parent_path().string() + "/locks/torvo-locks/LDNSRVWCDC.lock";
+    EXPECT_NE(second.StandardError().find("another copy of the program is running (pid " + std::to_string(first.ProcessId())
+                  + "); its lock is " + lock + "\n"),
+        std::string::npos)
+        << second.StandardError();
     EXPECT_TRUE(first.RunUntilIdle()) << "the first copy runs on: " << first.Error();
     ASSERT_TRUE(first.PostToFrame(WM_CLOSE)) << first.Error();
     EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();

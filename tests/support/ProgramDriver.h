@@ -156,6 +156,8 @@ public:
     std::optional<int> WaitForExit(std::uint32_t budgetMs = 60000);
     bool Exited() const { return m_Exited; }
     int ExitCode() const { return m_ExitCode; }
+    // The process id of the running program; -1 when none runs.
+    pid_t ProcessId() const { return m_Child; }
 
     // What went wrong last, with the program's standard error.
     const std::string& Error() const { return m_Error; }
