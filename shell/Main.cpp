@@ -5,6 +5,7 @@
 #include "platform/core/Platform.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/core/Screen.h"
+#include "platform/core/VersionBlock.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"
@@ -22,14 +23,20 @@
 
 namespace {
 
+constexpr std::uint16_t VersionResourceType = 16; // RT_VERSION
+
 struct LaunchOptions {
     plat::Options platform;
     std::string screenshot;
+    // Written only when the run is headless, and named on standard error.
+    std::string headlessScreenshot;
     std::string commandLine;
     // A test's control channel (see HeadlessDriver.h); -1 for none.
     int driverDescriptor = -1;
-    // A driven run's first run in clock milliseconds; 0 for until its first wait.
-    std::uint32_t driverFirstRunMs = 0;
+    // A driven run's first run in clock milliseconds; 0 for until its first wait. Set only with
+    // --driver-first-run, which needs a channel.
+    std::optional<std::uint32_t> driverFirstRunMs;
+    bool printVersion = false;
     // Box answers and dialog actions queued before the program starts; empty for none.
     std::string driverScript;
 };
@@ -46,13 +53,66 @@ std::string ExecutablePath(const char* argv0)
     return path;
 }
 
-void PrintUsage(const std::string& executable)
+constexpr const char* Usage =
+    "usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
+    "             [--screenshot=FILE.png] [--headless-screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS]\n"
+    "             [--driver-script=FILE] [-h | --help] [--version] [program arguments, e.g. /start=12]\n";
+
+void PrintHelp(const std::string& executable)
 {
-    std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS] [--driver-script=FILE]\n"
-              "             [program arguments, e.g. /start=12]");
+    std::fputs(Usage, stdout);
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
+}
+
+// After the line saying what was wrong with a switch: the usage, and exit code 2.
+int UsageError()
+{
+    std::fputs(Usage, stderr);
+    return 2;
+}
+
+// A switch the program does not take: one line saying which (format has one %.*s for it), the
+// usage, and exit code 2.
+int RefuseSwitch(const char* format, std::string_view argument)
+{
+    std::fprintf(stderr, format, static_cast<int>(argument.size()), argument.data());
+    std::fputc('\n', stderr);
+    return UsageError();
+}
+
+// The product name and file version of the program's version block ("3D Vexaworld 2.0"); false
+// when the block is missing or lacks either text.
+bool PrintVersion()
+{
+    const plat::ResourceTable* table = plat::ModuleResources();
+    for (std::size_t i = 0; table != nullptr && i < table->entryCount; ++i) {
+        const plat::ResourceEntry& entry = table->entries[i];
+        if (entry.type.name != nullptr || entry.type.id != VersionResourceType)
+            continue;
+        const void* value = nullptr;
+        std::uint32_t length = 0;
+        if (!plat::QueryVersionBlock(entry.data, "\\VarFileInfo\\Translation", &value, &length) || length < 4)
+            return false;
+        const auto* pair = static_cast<const std::uint8_t*>(value);
+        char tableName[9];
+        std::snprintf(tableName, sizeof tableName, "%04x%04x", pair[0] | (pair[1] << 8), pair[2] | (pair[3] << 8));
+        const auto text = [&](const char* key) -> std::string {
+            const std::string path = std::string("\\StringFileInfo\\") + tableName + "\\" + key;
+            const void* found = nullptr;
+            std::uint32_t characters = 0;
+            if (!plat::QueryVersionBlock(entry.data, path.c_str(), &found, &characters) || characters == 0)
+                return {};
+            return std::string(static_cast<const char*>(found), characters - 1);
+        };
+        const std::string product = text("ProductName");
+        const std::string version = text("FileVersion");
+        if (product.empty() || version.empty())
+            return false;
+        std::printf("%s %s\n", product.c_str(), version.c_str());
+        return true;
+    }
+    return false;
 }
 
 // The number of milliseconds after the '=' of a switch; false, with a line on standard error,
@@ -70,8 +130,9 @@ bool ReadMilliseconds(std::string_view argument, std::uint32_t& milliseconds)
     return false;
 }
 
-// Takes the switches of the Linux layer off the command line. Answers the exit code when the run
-// ends here (--help, a malformed switch).
+// Takes the switches of the Linux layer off the command line; every argument that starts with
+// '-' is one, and the rest (the program's own, such as /start=N) go to the program. Answers the
+// exit code when the run ends here (--help, an unknown or malformed switch).
 std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
 {
     for (int i = 1; i < argc; ++i) {
@@ -87,34 +148,43 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
         } else if (argument.starts_with("--quit-after=")) {
             std::uint32_t milliseconds = 0;
             if (!ReadMilliseconds(argument, milliseconds))
-                return 2;
+                return UsageError();
             launch.platform.quitAfterMs = milliseconds;
-        } else if (argument.starts_with("--screenshot=")) {
-            launch.screenshot = std::string(argument.substr(13));
+        } else if (argument.starts_with("--screenshot=") || argument.starts_with("--headless-screenshot=")) {
+            const std::size_t equals = argument.find('=');
+            if (equals + 1 == argument.size())
+                return RefuseSwitch("torvo: %.*s needs a file name", argument.substr(0, equals));
+            std::string& file = argument.starts_with("--screenshot=") ? launch.screenshot : launch.headlessScreenshot;
+            file = std::string(argument.substr(equals + 1));
         } else if (argument.starts_with("--driver-fd=")) {
             const std::string_view digits = argument.substr(12);
             int descriptor = -1;
             const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), descriptor);
-            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || descriptor < 0) {
-                std::fprintf(stderr, "torvo: --driver-fd needs an open descriptor number, not \"%.*s\"\n",
-                    static_cast<int>(digits.size()), digits.data());
-                return 2;
-            }
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || descriptor < 0)
+                return RefuseSwitch("torvo: --driver-fd needs an open descriptor number, not \"%.*s\"", digits);
             launch.driverDescriptor = descriptor;
         } else if (argument.starts_with("--driver-first-run=")) {
-            if (!ReadMilliseconds(argument, launch.driverFirstRunMs))
-                return 2;
+            std::uint32_t milliseconds = 0;
+            if (!ReadMilliseconds(argument, milliseconds))
+                return UsageError();
+            launch.driverFirstRunMs = milliseconds;
         } else if (argument.starts_with("--driver-script=")) {
             launch.driverScript = std::string(argument.substr(16));
-        } else if (argument == "--help") {
-            PrintUsage(ExecutablePath(argv[0]));
+        } else if (argument == "--help" || argument == "-h") {
+            PrintHelp(ExecutablePath(argv[0]));
             return 0;
+        } else if (argument == "--version") {
+            launch.printVersion = true;
+        } else if (argument.starts_with("-")) {
+            return RefuseSwitch("torvo: unknown switch \"%.*s\"", argument);
         } else {
             if (!launch.commandLine.empty())
                 launch.commandLine += ' ';
             launch.commandLine += argument;
         }
     }
+    if (launch.driverFirstRunMs && launch.driverDescriptor < 0)
+        return RefuseSwitch("torvo: %.*s needs --driver-fd", "--driver-first-run");
     return std::nullopt;
 }
 
@@ -135,10 +205,12 @@ int main(int argc, char** argv)
         if (!launch.platform.quitAfterMs)
             launch.platform.quitAfterMs = 0;
         plat::SetHeadlessDriverDescriptor(launch.driverDescriptor);
-        plat::SetHeadlessDriverFirstRun(launch.driverFirstRunMs);
+        plat::SetHeadlessDriverFirstRun(launch.driverFirstRunMs.value_or(0));
     }
 
     plat::SetModuleResources(&zq::ProgramResources());
+    if (launch.printVersion)
+        return PrintVersion() ? 0 : 1;
     if (!plat::Initialise(launch.platform))
         return 1;
     plat::SetModulePath(ExecutablePath(argv[0]));
@@ -150,10 +222,29 @@ int main(int argc, char** argv)
 
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');
-    const int exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    int exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
 
-    if (!launch.screenshot.empty() && !plat::WriteScreenPng(launch.screenshot.c_str()))
-        std::fprintf(stderr, "torvo: could not write %s\n", launch.screenshot.c_str());
+    // A screenshot asked for and not written fails the run.
+    const auto writeScreenshot = [&exitCode](const std::string& path) {
+        if (plat::WriteScreenPng(path.c_str()))
+            return true;
+        std::fprintf(stderr, "torvo: could not write %s\n", path.c_str());
+        if (exitCode == 0)
+            exitCode = 1;
+        return false;
+    };
+    if (!launch.screenshot.empty())
+        (void)writeScreenshot(launch.screenshot);
+    // Nobody saw a run that ended on the headless back end without a test steering it: it says
+    // so, and where its screen went when asked to keep it.
+    if (plat::SettledOptions().unattendedEndsByItself) {
+        std::fputs("torvo: ran headless, without a window\n", stderr);
+        if (!launch.headlessScreenshot.empty() && writeScreenshot(launch.headlessScreenshot)) {
+            std::error_code ignored;
+            std::fprintf(stderr, "torvo: the screen at the end is in %s\n",
+                std::filesystem::absolute(launch.headlessScreenshot, ignored).c_str());
+        }
+    }
     plat::Shutdown();
     return exitCode;
 }

@@ -128,10 +128,20 @@ TEST_F(ProgramBinary, SwitchesGiveTheirExitCodes)
     };
     const Case cases[] = {
         { "help", { "--help" }, 0, "usage: torvo", "" },
+        { "short help", { "-h" }, 0, "usage: torvo", "" },
+        { "version", { "--version" }, 0, "3D Vexaworld 2.0\n", "" },
         { "headless with an end", { "--headless", "--quit-after=100" }, 0, "", "" },
-        { "no display and no end: headless, ends by itself", { "/start=2" }, 0, "", "" },
+        { "no display and no end: headless, ends by itself and says so", { "/start=2" }, 0, "", "torvo: ran headless, without a window\n" },
+        { "program arguments pass through", { "--headless", "--quit-after=50", "/start=2", "other" }, 0, "", "" },
         { "an unknown back end", { "--backend=nonesuch" }, 1, "", "nonesuch" },
         { "an end that is no number", { "--headless", "--quit-after=soon" }, 2, "", "--quit-after needs a number" },
+        { "an unknown switch", { "--bogus" }, 2, "", "torvo: unknown switch \"--bogus\"\nusage: torvo" },
+        { "a mistyped switch", { "--headles", "--quit-after=50" }, 2, "", "unknown switch \"--headles\"\nusage: torvo" },
+        { "a file after a space, not an '='", { "--screenshot", "out.png" }, 2, "", "unknown switch \"--screenshot\"\nusage: torvo" },
+        { "a screenshot without a file", { "--screenshot=" }, 2, "", "--screenshot needs a file name\nusage: torvo" },
+        { "a first run without a channel", { "--driver-first-run=10" }, 2, "", "--driver-first-run needs --driver-fd\nusage: torvo" },
+        { "a screenshot that cannot be written", { "--headless", "--quit-after=50", "--screenshot=/nonexistent/dir/x.png" }, 1, "",
+            "could not write /nonexistent/dir/x.png" },
     };
     for (const Case& c : cases) {
         const RunResult run = RunTorvo(c.arguments);
@@ -156,6 +166,18 @@ TEST_F(ProgramBinary, ScreenshotIsAnIndexedPngOfTheScreen)
     EXPECT_EQ(bigEndian(20), 480u);
     EXPECT_EQ(byte(24), 8) << "8 bits a pixel";
     EXPECT_EQ(byte(25), 3) << "indexed colour";
+}
+
+// A run nobody sees keeps its last screen where it was asked to and names the file; a run that
+// is not headless would write nothing.
+TEST_F(ProgramBinary, AHeadlessRunWritesItsHeadlessScreenshotAndNamesIt)
+{
+    const std::string shot = m_Scratch.At("headless.png");
+    const RunResult run = RunTorvo({ "--quit-after=50", "--headless-screenshot=" + shot });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("torvo: ran headless, without a window\ntorvo: the screen at the end is in " + shot + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(ReadAll(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 TEST_F(ProgramBinary, StartedThroughALinkElsewhereTheProgramDirectoryIsTheBinarysFolder)
