@@ -2,7 +2,13 @@
 // and settings.ini) into the folder of the program that runs it: the packed page store
 // "3D Vexalith.png", the settings file "3D Vexalith.ini" whose Data key names the data directory,
 // and the data directory itself, named after the source folder.
+//
+// The page store is always rewritten. The settings file and the data directory belong to the user
+// once they exist: a settings file is completed with the keys a newer sample brings and otherwise
+// left as it is; the data directory is made with a new settings file, and afterwards only the
+// files of a data directory that still exists are refreshed, so one the user removed stays away.
 #include "tests/support/StoreWriter.h"
+#include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
 
 #include <cstdio>
@@ -128,10 +134,6 @@ int main(int argc, char** argv)
     // folder is drive C:.
     const std::string dataName = source.filename().empty() ? source.parent_path().filename().string() : source.filename().string();
     const fs::path data = output / dataName;
-    std::error_code made;
-    fs::create_directories(data, made);
-    if (made)
-        return Failed("cannot make " + data.string() + ": " + made.message());
 
     const std::vector<std::uint8_t> store = BuildPageStore(*title);
     if (!WriteFile(output / "3D Vexalith.png", std::string(store.begin(), store.end())))
@@ -141,8 +143,29 @@ int main(int argc, char** argv)
     const std::string placeholder = "@DATA@";
     for (std::size_t at = settings.find(placeholder); at != std::string::npos; at = settings.find(placeholder, at))
         settings.replace(at, placeholder.size(), "C:\\" + dataName);
-    if (!WriteFile(output / "3D Vexalith.ini", settings))
-        return Failed("cannot write the settings file into " + output.string());
+    const fs::path settingsPath = output / "3D Vexalith.ini";
+    std::error_code looked;
+    const bool freshSettings = !fs::exists(settingsPath, looked);
+    if (looked)
+        return Failed("cannot look for " + settingsPath.string() + ": " + looked.message());
+    if (freshSettings) {
+        if (!WriteFile(settingsPath, settings))
+            return Failed("cannot write the settings file into " + output.string());
+    } else {
+        std::string existing;
+        if (!ReadText(settingsPath, existing))
+            return Failed("cannot read " + settingsPath.string());
+        const std::string merged = zq::sample::MergeSettings(existing, settings);
+        if (merged != existing && !WriteFile(settingsPath, merged))
+            return Failed("cannot write the settings file into " + output.string());
+    }
+
+    if (!freshSettings && !fs::is_directory(data, looked))
+        return 0;
+    std::error_code made;
+    fs::create_directories(data, made);
+    if (made)
+        return Failed("cannot make " + data.string() + ": " + made.message());
 
     // The data directory's list of pages; pictures, sounds and the rest join it as the title grows.
     std::string index = title->title + "\r\n";

@@ -1,0 +1,97 @@
+// The sample builder run as the build runs it, again and again over one program folder: the page
+// store is rebuilt each time, while the settings file and the data directory stay the user's.
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The build names the tool it built.
+constexpr const char* SampleBuildBinary = ZQ_SAMPLEBUILD_BINARY;
+
+constexpr const char* Title = "title Nature\n"
+                              "record VX 20 UK\n"
+                              "page-size 640 480\n"
+                              "colour #000000\n"
+                              "start 1\n"
+                              "template 1 BASE_PAGE\n"
+                              "panel Display 1 0 0 640 480 #3C7A2E\n"
+                              "page 1 meadow 1\n";
+
+constexpr const char* Settings = "; the sample's settings\n[Directory]\nData=@DATA@\nCountry=UK\n";
+
+class SampleBuild : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_Scratch.Write("source/nature/title.txt", Title);
+        m_Scratch.Write("source/nature/settings.ini", Settings);
+        m_Scratch.MakeFolder("program");
+    }
+
+    // Runs samplebuild from the source folder into the program folder; its exit status.
+    int Build() const
+    {
+        const std::string command = std::string("'") + SampleBuildBinary + "' '" + m_Scratch.At("source/nature") + "' '"
+            + m_Scratch.At("program") + "'";
+        return std::system(command.c_str());
+    }
+
+    zq::test::TempDirectory m_Scratch;
+};
+
+TEST_F(SampleBuild, AFirstBuildWritesTheStoreTheSettingsAndTheDataDirectory)
+{
+    ASSERT_EQ(Build(), 0);
+    EXPECT_FALSE(m_Scratch.Read("program/3D Vexalith.png").empty());
+    EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"), "; the sample's settings\n[Directory]\nData=C:\\nature\nCountry=UK\n");
+    EXPECT_EQ(m_Scratch.Read("program/nature/pages.txt"), "Nature\r\n1 meadow\r\n");
+}
+
+// The user logs errors, chose another data directory in the program's dialog and removed the
+// built one; the sample then changes, with a new page and a new key.
+TEST_F(SampleBuild, ARebuildKeepsTheUsersSettingsAndLeavesARemovedDataDirectoryAway)
+{
+    ASSERT_EQ(Build(), 0);
+    const std::string edited = "[Directory]\r\nData=C:\\chosen\r\nLogErrors=1\r\nCountry=UK\r\n";
+    m_Scratch.Write("program/3D Vexalith.ini", edited);
+    std::filesystem::remove_all(m_Scratch.At("program/nature"));
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"), edited);
+    EXPECT_FALSE(m_Scratch.Exists("program/nature")) << "the program's data-directory dialog must be reachable";
+
+    m_Scratch.Write("source/nature/title.txt", std::string(Title) + "page 2 pond 1\n");
+    m_Scratch.Write("source/nature/settings.ini", std::string(Settings) + "Developer=0\n[Sound]\nVolume=5\n");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"),
+        "[Directory]\r\nData=C:\\chosen\r\nLogErrors=1\r\nCountry=UK\r\nDeveloper=0\r\n\r\n[Sound]\r\nVolume=5\r\n")
+        << "new keys join their sections, the user's lines stay";
+    EXPECT_FALSE(m_Scratch.Exists("program/nature"));
+}
+
+TEST_F(SampleBuild, ARebuildRefreshesADataDirectoryThatIsThere)
+{
+    ASSERT_EQ(Build(), 0);
+    const std::string store = m_Scratch.Read("program/3D Vexalith.png");
+    m_Scratch.Write("program/nature/notes.txt", "mine");
+    m_Scratch.Write("source/nature/title.txt", std::string(Title) + "page 2 pond 1\n");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_NE(m_Scratch.Read("program/3D Vexalith.png"), store) << "the store is the sample's, always";
+    EXPECT_EQ(m_Scratch.Read("program/nature/pages.txt"), "Nature\r\n1 meadow\r\n2 pond\r\n");
+    EXPECT_EQ(m_Scratch.Read("program/nature/notes.txt"), "mine");
+}
+
+// Keys compare without regard to letter case, as the program reads them, and the user's key in
+// another case is not doubled; a section the user wrote in another case takes the new key.
+TEST_F(SampleBuild, SettingsKeysAndSectionsCompareWithoutLetterCase)
+{
+    m_Scratch.Write("program/3D Vexalith.ini", "[directory]\ndata = C:\\x\n");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"), "[directory]\ndata = C:\\x\nCountry=UK\n");
+}
+
+}
