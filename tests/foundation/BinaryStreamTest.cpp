@@ -29,8 +29,9 @@ using Bytes = std::vector<std::uint8_t>;
 // A 16-bit big-endian length followed by count bytes of the letter.
 Bytes StringField(std::int32_t length, std::size_t count, std::uint8_t letter = 'a')
 {
-    Bytes bytes { static_cast<std::uint8_t>(length >> 8), static_cast<std::uint8_t>(length) };
-    bytes.insert(bytes.end(), count, letter);
+    Bytes bytes(2 + count, letter);
+    bytes[0] = static_cast<std::uint8_t>(length >> 8);
+    bytes[1] = static_cast<std::uint8_t>(length);
     return bytes;
 }
 
