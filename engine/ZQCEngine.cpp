@@ -3,6 +3,7 @@
 #include "engine/ZQCEngine.h"
 
 #include "engine/Factories.h"
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCPackedResourceStore.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -19,7 +20,6 @@
 #include "graphics/Palettes.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
-#include "objects/ZQCCaret.h"
 #include "platform/core/Verify.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
@@ -423,14 +423,6 @@ void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
 }
 
 ZQCEngine* GetEngine() { return g_Engine; }
-
-HWND GetMainWindow()
-{
-    if (g_Engine != nullptr)
-        return g_Engine->GetMainWindow();
-    const ZQCApp* app = GetApp();
-    return app != nullptr ? app->GetFrameWindow() : nullptr;
-}
 
 void RunSchedulerMessage(LPARAM lParam)
 {

@@ -4,6 +4,7 @@
 
 #include "foundation/EngineHooks.h"
 #include "foundation/FileAccess.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Dialogs.h"

@@ -3,10 +3,12 @@
 #include "shell/Startup.h"
 
 #include "engine/TypeRegistry.h"
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/LowMemory.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "graphics/BitmapResources.h"
@@ -15,7 +17,6 @@
 #include "media/MediaList.h"
 #include "media/PicsPlayer.h"
 #include "media/SoundSystem.h"
-#include "objects/ZQCCaret.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
@@ -157,6 +158,8 @@ ZQCBool ShowWaitCursor()
 ZQCBool InitEngine(const ZQCStartupInfo& startup)
 {
     SetInstanceHandle(startup.m_Instance);
+    if (ZQCApp* app = GetApp())
+        app->SetInstance(startup.m_Instance);
     // From here on a file that cannot be opened may lead to the volume label and the drive chooser.
     InstallFileAccessHooks();
     ReadStartupSettings();

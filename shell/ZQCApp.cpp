@@ -57,17 +57,6 @@ void ZQCApp::DispatchMsg(MSG* message)
     DispatchMessageA(message);
 }
 
-void SetInstanceHandle(HINSTANCE instance)
-{
-    if (s_App != nullptr)
-        s_App->SetInstance(instance);
-}
-
-HINSTANCE GetInstanceHandle()
-{
-    return s_App != nullptr ? s_App->GetInstance() : nullptr;
-}
-
 ZQCApp* GetApp()
 {
     return s_App;

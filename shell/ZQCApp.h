@@ -55,10 +55,6 @@ protected:
 // The registered application object, or null.
 ZQCApp* GetApp();
 
-// The program's module instance, kept by the registered application object; null without one.
-void SetInstanceHandle(HINSTANCE instance);
-HINSTANCE GetInstanceHandle();
-
 // The program's entry: single-instance check, start-up, loop, exit path. Answers WM_QUIT's code;
 // 0 for a second copy; 1 when start-up failed.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);

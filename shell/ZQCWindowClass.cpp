@@ -1,6 +1,7 @@
 // The window-class registry and window creation through it.
 #include "shell/ZQCWindowClass.h"
 
+#include "foundation/ProgramHandles.h"
 #include "shell/ZQCApp.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"

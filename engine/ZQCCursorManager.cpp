@@ -1,9 +1,9 @@
 // The named cursor table and the manager that shows its entries by name.
-#include "shell/ZQCCursorManager.h"
+#include "engine/ZQCCursorManager.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/ProgramHandles.h"
 #include "resources/ResourceIds.h"
-#include "shell/ZQCApp.h"
 
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Process.h"

@@ -1,5 +1,5 @@
 // The frame window's print and copy commands.
-#include "graphics/PageExport.h"
+#include "pages/PageExport.h"
 
 #include "engine/ZQCPage.h"
 #include "platform/core/Log.h"

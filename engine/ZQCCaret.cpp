@@ -1,5 +1,5 @@
 // The text caret over the system caret.
-#include "objects/ZQCCaret.h"
+#include "engine/ZQCCaret.h"
 
 #include "platform/win32/Caret.h"
 

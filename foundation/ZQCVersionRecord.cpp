@@ -1,5 +1,5 @@
 // The store version record's reader and the check of the data's edition and version.
-#include "shell/ZQCVersionRecord.h"
+#include "foundation/ZQCVersionRecord.h"
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"

@@ -1,6 +1,6 @@
 // The named cursor table, the manager's selection by name, the Watch cursor of busy states and
 // the class cursor the frame window keeps showing.
-#include "shell/ZQCCursorManager.h"
+#include "engine/ZQCCursorManager.h"
 
 #include "engine/ZQCEngine.h"
 #include "tests/support/WindowTestSupport.h"
