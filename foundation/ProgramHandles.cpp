@@ -2,21 +2,16 @@
 #include "foundation/ProgramHandles.h"
 
 #include "foundation/EngineHooks.h"
-
-namespace {
-
-HINSTANCE s_Instance = nullptr;
-
-}
+#include "foundation/FoundationState.h"
 
 void SetInstanceHandle(HINSTANCE instance)
 {
-    s_Instance = instance;
+    zq::Foundation().instance = instance;
 }
 
 HINSTANCE GetInstanceHandle()
 {
-    return s_Instance;
+    return zq::Foundation().instance;
 }
 
 HWND GetMainWindow()

@@ -3,7 +3,6 @@
 // generated page store for the tests that need the template library.
 #pragma once
 
-#include "engine/KeywordClasses.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"

@@ -1,20 +1,26 @@
 // The main of every test program: each test starts on a fresh headless platform driven by the
-// virtual clock, with the program's own resources registered, and the platform is shut down
-// after it, so no window, timer or queued message leaks from one test into the next.
+// virtual clock, with the program's own resources registered, and fresh states of the program's
+// floors; after it the floors and then the platform are shut down, so no window, timer, queued
+// message or program state leaks from one test into the next.
 #include "platform/core/Platform.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
+#include "tests/support/FloorStates.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
 class FreshPlatformPerTest : public testing::EmptyTestEventListener {
 public:
+    FreshPlatformPerTest() { s_Current = this; }
+    ~FreshPlatformPerTest() override { s_Current = nullptr; }
+
     void OnTestStart(const testing::TestInfo&) override
     {
         plat::Options options;
@@ -22,13 +28,39 @@ public:
         options.clock = plat::ClockKind::Virtual;
         if (!plat::Initialise(options))
             std::abort();
+        m_Floors = zq::test::MakeFloorStates();
     }
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        m_Floors.reset();
         plat::Shutdown();
     }
+
+    void RestartFloors()
+    {
+        m_Floors.reset();
+        m_Floors = zq::test::MakeFloorStates();
+    }
+
+    static FreshPlatformPerTest* s_Current;
+
+private:
+    std::unique_ptr<zq::test::FloorStates> m_Floors;
 };
+
+FreshPlatformPerTest* FreshPlatformPerTest::s_Current = nullptr;
+
+}
+
+namespace zq::test {
+
+void RestartFloors()
+{
+    if (FreshPlatformPerTest::s_Current == nullptr)
+        std::abort();
+    FreshPlatformPerTest::s_Current->RestartFloors();
+}
 
 }
 

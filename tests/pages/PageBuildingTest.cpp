@@ -1,7 +1,6 @@
 // The engine brought up on a generated page store, and the rules by which it opens pages: already
 // open, single-open templates, template panels, owners, independence, unknown kinds, missing
 // records and the removal of windows the engine still names.
-#include "engine/KeywordClasses.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -9,6 +8,9 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ZQCVersionInfo.h"
+#include "pages/PageKinds.h"
+#include "pages/PanelKinds.h"
+#include "pages/ZQCDisplayObject.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"

@@ -1,11 +1,11 @@
 // The sample title that the build generates beside the program, opened by the engine the way the
 // program opens it: its settings choose the language, its version record passes the program's
 // check, and every page opens with its template's panels.
-#include "engine/KeywordClasses.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
+#include "pages/PageKinds.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 

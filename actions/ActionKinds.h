@@ -1,14 +1,17 @@
-// The action classes, one per action keyword, that the action factory makes, with the few
-// intermediate kinds several keywords share (wave, PICS, page change, page open, page link).
-// The actions subsystem gives them their stored parameters and their work.
+// The action kinds: one class per action keyword, with the few intermediate kinds several keywords
+// share (wave, PICS, page change, page open, page link), and the registration of them all. Until
+// the kinds are built they stand in: each refuses its stored parameters and fails when it runs,
+// so no action list is misread.
 #pragma once
 
+#include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCPageLocation.h"
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <new>
 
 // What every action kind shares here: the id and resource kind its constructor sets, and the
 // copy the factory makes of it.
@@ -17,10 +20,10 @@ public:
     ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind);
     ~ZQCKeywordAction() override = default;
 
-    // FIXME: the kinds' stored parameters are read by the actions subsystem, which does not
-    // exist yet; every stored action of these kinds is refused, so no list is misread.
+    // FIXME: the kinds' stored parameters are not read yet; every stored action of these kinds
+    // is refused, so no list is misread.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // FIXME: the kinds' work belongs to the actions subsystem; until then an action fails.
+    // FIXME: the kinds' work is not built yet; until then an action fails.
     ZQCBool Execute() override;
     // Takes over what the kind copies from an action of its own class: the action base by
     // default. A source of another class gives the base only.
@@ -146,10 +149,6 @@ public:
     ZQCSeekWaveAction() : ZQCKeywordAction(zq::act::SEEKWAVE, WAVE_RES) { }
 };
 class ZQCLinkAction : public ZQCPageLinkAction { };
-class ZQCGlobeLinkAction : public ZQCPageLinkAction {
-public:
-    ZQCGlobeLinkAction() { SetId(zq::act::GlobeLink); }
-};
 class ZQCBackAction : public ZQCKeywordAction {
 public:
     ZQCBackAction() : ZQCKeywordAction(zq::act::Back, NULL_RES) { }
@@ -302,19 +301,31 @@ class ZQCPrescrollAction : public ZQCKeywordAction {
 public:
     ZQCPrescrollAction() : ZQCKeywordAction(zq::act::Prescroll, NULL_RES) { }
 };
-class ZQCLoadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCLoadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCUnloadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCUnloadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCHabitatAction : public ZQCKeywordAction {
-public:
-    ZQCHabitatAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
 class ZQCQuitAction : public ZQCKeywordAction {
 public:
     ZQCQuitAction() : ZQCKeywordAction(zq::act::Quit, NULL_RES) { }
 };
+
+namespace zq {
+
+// The action kind of a keyword class: made by its constructor, copied by its CopyFrom.
+template <class Kind>
+ActionKind KeywordActionKind()
+{
+    return ActionKind {
+        MakeKind<ZQCAction, Kind>,
+        [](const ZQCAction& source) {
+            Kind* made = new (std::nothrow) Kind;
+            if (made != nullptr)
+                made->CopyFrom(source);
+            return static_cast<ZQCAction*>(made);
+        },
+    };
+}
+
+}
+
+// Registers the action kinds of this floor, the tour panel among the panel kinds, and the
+// page-change and page-open actions that carry out the engine's own page requests. Start-up calls
+// it once.
+void RegisterActionKinds(zq::KindRegistry& kinds);
