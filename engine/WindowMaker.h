@@ -15,9 +15,9 @@ public:
 
     // The hidden frame window at (0, 0) of the given size with the program title, the current
     // palette realised in it; null, after its message, on failure.
-    virtual HWND CreateMainWindow(const ZQCStringRef& title, int width, int height) = 0;
+    virtual HWND OpenMainWindow(const ZQCStringRef& title, int width, int height) = 0;
     // A visible pop-up window of the frame window's class with an empty title; null on failure.
-    virtual HWND CreateSplashWindow(int x, int y, int width, int height) = 0;
+    virtual HWND OpenSplashWindow(int x, int y, int width, int height) = 0;
 };
 
 // Installs the maker (or, with null, removes it); it must outlive its installation.

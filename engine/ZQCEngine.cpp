@@ -175,7 +175,7 @@ ZQCBool ZQCEngine::Initialise()
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
     zq::WindowMaker* windows = zq::GetWindowMaker();
     if (m_MainWindow == nullptr && windows != nullptr)
-        m_MainWindow = windows->CreateMainWindow(title, screenWidth, screenHeight);
+        m_MainWindow = windows->OpenMainWindow(title, screenWidth, screenHeight);
     CreateSplashWindow();
 
     if (IsResourceStoreEnabled() && !OpenResourceStore())
@@ -257,7 +257,7 @@ void ZQCEngine::CreateSplashWindow()
         const int width = GetBitmapWidth(bitmap);
         const int height = GetBitmapHeight(bitmap);
         if (zq::WindowMaker* windows = zq::GetWindowMaker())
-            m_SplashWindow = windows->CreateSplashWindow((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+            m_SplashWindow = windows->OpenSplashWindow((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height);
         if (m_SplashWindow != nullptr) {
             ZQCWindowSlate window(m_SplashWindow, 0, 0);

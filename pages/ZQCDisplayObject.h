@@ -1,8 +1,7 @@
-// The display-object base: what every object a panel holds shares, and the registration of the
-// answer the engine asks of it when a page opens.
+// The display-object base: what every object a panel holds shares, and the answer the engine asks
+// of it before a page opens.
 #pragma once
 
-#include "engine/KindRegistry.h"
 #include "engine/ZQCEventObject.h"
 #include "foundation/ZQCGeometry.h"
 

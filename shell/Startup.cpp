@@ -48,11 +48,11 @@ constexpr UINT kHandleCount = 50;
 // The engine's frame and splash windows, made through the program's window class.
 class ShellWindows final : public zq::WindowMaker {
 public:
-    HWND CreateMainWindow(const ZQCStringRef& title, int width, int height) override
+    HWND OpenMainWindow(const ZQCStringRef& title, int width, int height) override
     {
         return ::CreateMainWindow(title, width, height);
     }
-    HWND CreateSplashWindow(int x, int y, int width, int height) override
+    HWND OpenSplashWindow(int x, int y, int width, int height) override
     {
         ZQCWindowSpec spec;
         spec.m_X = x;

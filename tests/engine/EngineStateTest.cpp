@@ -28,8 +28,8 @@ public:
 
 class NoWindows : public zq::WindowMaker {
 public:
-    HWND CreateMainWindow(const ZQCStringRef&, int, int) override { return nullptr; }
-    HWND CreateSplashWindow(int, int, int, int) override { return nullptr; }
+    HWND OpenMainWindow(const ZQCStringRef&, int, int) override { return nullptr; }
+    HWND OpenSplashWindow(int, int, int, int) override { return nullptr; }
 };
 
 // The id the store gives its next stream.
