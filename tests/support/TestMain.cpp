@@ -16,10 +16,10 @@
 
 namespace {
 
-class FreshPlatformPerTest : public testing::EmptyTestEventListener {
+class FreshRunPerTest : public testing::EmptyTestEventListener {
 public:
-    FreshPlatformPerTest() { s_Current = this; }
-    ~FreshPlatformPerTest() override { s_Current = nullptr; }
+    FreshRunPerTest() { s_Current = this; }
+    ~FreshRunPerTest() override { s_Current = nullptr; }
 
     void OnTestStart(const testing::TestInfo&) override
     {
@@ -43,13 +43,13 @@ public:
         m_Floors = zq::test::MakeFloorStates();
     }
 
-    static FreshPlatformPerTest* s_Current;
+    static FreshRunPerTest* s_Current;
 
 private:
     std::unique_ptr<zq::test::FloorStates> m_Floors;
 };
 
-FreshPlatformPerTest* FreshPlatformPerTest::s_Current = nullptr;
+FreshRunPerTest* FreshRunPerTest::s_Current = nullptr;
 
 }
 
@@ -57,9 +57,9 @@ namespace zq::test {
 
 void RestartFloors()
 {
-    if (FreshPlatformPerTest::s_Current == nullptr)
+    if (FreshRunPerTest::s_Current == nullptr)
         std::abort();
-    FreshPlatformPerTest::s_Current->RestartFloors();
+    FreshRunPerTest::s_Current->RestartFloors();
 }
 
 }
@@ -70,6 +70,6 @@ int main(int argc, char** argv)
     plat::SetModuleResources(&zq::ProgramResources());
     std::error_code ignored;
     plat::SetModulePath(std::filesystem::absolute(argv[0], ignored).string());
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformPerTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest);
     return RUN_ALL_TESTS();
 }
