@@ -2,10 +2,11 @@
 // memcpy of the same bytes: the frame run decoder, the BI_RLE8 decoder, the plain (flipped) and
 // keyed row copiers, and an off-screen slate's colour map. "vs_memcpy" is the routine's time over
 // memcpy's.
-#include "graphics/GraphicsGlobals.h"
+#include "bench/MemcpyReference.h"
+#include "foundation/FoundationState.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "bench/MemcpyReference.h"
 #include "platform/core/Platform.h"
 
 #include <benchmark/benchmark.h>
@@ -118,6 +119,8 @@ void ScreenColourMap(benchmark::State& state)
         return;
     }
     {
+        zq::FoundationState foundation;
+        zq::GraphicsState graphics;
         ZQCOffscreenSlate slate(Width, Height);
         std::uint16_t map[256];
         for (int i = 0; i < 256; ++i)
@@ -125,7 +128,6 @@ void ScreenColourMap(benchmark::State& state)
         const ZQCRect all(0, 0, Width, Height);
         Measure(state, [&] { slate.ApplyColourMap(all, map); });
     }
-    zq::ReleaseGraphicsGlobals();
     plat::Shutdown();
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/ZQCPage.h"
 #include "foundation/ErrorReporting.h"
-#include "shell/ZQCApp.h"
+#include "foundation/ProgramHandles.h"
 #include "graphics/PaletteEffects.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Gdi.h"

@@ -2,13 +2,15 @@
 // page kind, its owner, focus and place in the open pages.
 #include "engine/ZQCEngine.h"
 
-#include "engine/ActionKinds.h"
 #include "engine/Factories.h"
-#include "engine/KeywordClasses.h"
+#include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ZQCAction.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
+
+#include <memory>
 
 namespace {
 
@@ -31,7 +33,8 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
     // An object that owns its capture keeps it, so the click that opened the page ends on it.
     if (m_CaptureWindow != nullptr && m_CaptureWindow->GetCapturePanel() != nullptr) {
         const ZQCDisplayObject* object = m_CaptureWindow->GetCapturePanel()->GetCaptureObject();
-        if (object != nullptr && !object->TestStyle(ZQCDisplayObject::OwnCapture))
+        const zq::CaptureOwnershipTest ownsCapture = zq::Kinds().GetCaptureOwnershipTest();
+        if (object != nullptr && (ownsCapture == nullptr || !ownsCapture(*object)))
             ReleaseCaptureObject();
     }
 
@@ -196,14 +199,11 @@ void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
     }
     const ZQCTypeId kind = contents->GetPageKind();
     delete contents;
-    // Firing schedules a copy; the action made here is only its model.
-    if (kind == zq::page::BASE_PAGE) {
-        ZQCChangePageAction action;
-        action.SetParametersByName(pageId, value, nullptr);
-        action.Fire();
-    } else {
-        ZQCOpenPageAction action;
-        action.SetParameters(pageId, value, nullptr);
-        action.Fire();
-    }
+    // Firing schedules a copy; the action made here is only its model. The action kinds make it;
+    // without them nothing goes to the page.
+    const zq::KindRegistry& kinds = zq::Kinds();
+    const zq::PageActionMaker make = kind == zq::page::BASE_PAGE ? kinds.GetPageChangeMaker() : kinds.GetPageOpenMaker();
+    const std::unique_ptr<ZQCAction> action(make != nullptr ? make(pageId, value) : nullptr);
+    if (action != nullptr)
+        action->Fire();
 }

@@ -9,7 +9,7 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramDirectory.h"
-#include "shell/ZQCVersionRecord.h"
+#include "foundation/ZQCVersionRecord.h"
 
 #include <algorithm>
 #include <cstring>

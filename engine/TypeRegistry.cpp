@@ -1,15 +1,11 @@
 // The per-id tables' lifetime, the keyword look-ups and the event suppression table.
 #include "engine/TypeRegistry.h"
 
+#include "engine/EngineState.h"
 #include "engine/TypeTables.h"
 #include "platform/core/Verify.h"
 
-#include <optional>
-
 namespace {
-
-// Held in place, so making the tables cannot fail.
-std::optional<zq::TypeTables> g_TypeTables;
 
 template <std::size_t N>
 const char* KeywordOf(const std::array<const char*, N>& table, ZQCTypeId id)
@@ -30,24 +26,30 @@ ZQCBool* SuppressionEntry(int eventId)
 
 namespace zq {
 
-TypeTables* GetTypeTables() { return g_TypeTables ? &*g_TypeTables : nullptr; }
+TypeTables* GetTypeTables()
+{
+    std::optional<TypeTables>& tables = EngineFloor().typeTables;
+    return tables ? &*tables : nullptr;
+}
 
 }
 
 void NumberTypeIds()
 {
-    if (!g_TypeTables)
-        g_TypeTables.emplace();
+    std::optional<zq::TypeTables>& tables = zq::EngineFloor().typeTables;
+    if (!tables)
+        tables.emplace();
 }
 
 void FreeTypeTables()
 {
-    if (g_TypeTables)
-        VERIFY(g_TypeTables->walkDepth == 0);
-    g_TypeTables.reset();
+    std::optional<zq::TypeTables>& tables = zq::EngineFloor().typeTables;
+    if (tables)
+        VERIFY(tables->walkDepth == 0);
+    tables.reset();
 }
 
-bool TypeTablesExist() { return g_TypeTables.has_value(); }
+bool TypeTablesExist() { return zq::EngineFloor().typeTables.has_value(); }
 
 const char* ActionKeyword(ZQCTypeId id) { return KeywordOf(zq::ActionKeywords, id); }
 const char* EventKeyword(ZQCTypeId id) { return KeywordOf(zq::EventKeywords, id); }

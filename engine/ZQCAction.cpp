@@ -2,7 +2,7 @@
 // reading of stored action lists.
 #include "engine/ZQCAction.h"
 
-#include "engine/ActionFactory.h"
+#include "engine/Factories.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "foundation/ErrorReporting.h"

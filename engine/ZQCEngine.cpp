@@ -2,7 +2,10 @@
 // hooks through which the foundation and the drawing code reach it.
 #include "engine/ZQCEngine.h"
 
+#include "engine/EngineState.h"
 #include "engine/Factories.h"
+#include "engine/WindowMaker.h"
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCPackedResourceStore.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -19,21 +22,14 @@
 #include "graphics/Palettes.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
-#include "objects/ZQCCaret.h"
 #include "platform/core/Verify.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
-#include "shell/FrameWindow.h"
-#include "shell/Startup.h"
-#include "shell/ZQCApp.h"
-#include "shell/ZQCWindowClass.h"
 
 namespace {
-
-ZQCEngine* g_Engine = nullptr;
 
 constexpr int kPaletteId = zq::ids::StartPalette;
 constexpr int kDcPoolSize = 4;
@@ -83,8 +79,9 @@ private:
 
 ZQCEngine::ZQCEngine()
 {
-    VERIFY(g_Engine == nullptr);
-    g_Engine = this;
+    zq::EngineState& state = zq::EngineFloor();
+    VERIFY(state.engine == nullptr);
+    state.engine = this;
     m_KeptPages.SetOwnsItems(false);
     m_IdleHandlers.SetOwnsItems(false);
     // The scheduler exists from the start, so actions fired before Initialise still queue.
@@ -142,7 +139,7 @@ ZQCEngine::~ZQCEngine()
         zq::InstallEngineHooks(nullptr);
     if (m_Hooks->m_GraphicsHostInstalled)
         zq::InstallGraphicsHost(nullptr);
-    g_Engine = nullptr;
+    zq::EngineFloor().engine = nullptr;
 }
 
 ZQCBool ZQCEngine::Initialise()
@@ -176,8 +173,9 @@ ZQCBool ZQCEngine::Initialise()
 
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    if (m_MainWindow == nullptr)
-        m_MainWindow = CreateMainWindow(title, screenWidth, screenHeight);
+    zq::WindowMaker* windows = zq::GetWindowMaker();
+    if (m_MainWindow == nullptr && windows != nullptr)
+        m_MainWindow = windows->OpenMainWindow(title, screenWidth, screenHeight);
     CreateSplashWindow();
 
     if (IsResourceStoreEnabled() && !OpenResourceStore())
@@ -258,13 +256,9 @@ void ZQCEngine::CreateSplashWindow()
     if (m_StartPage <= 1 && m_SplashWindow == nullptr) {
         const int width = GetBitmapWidth(bitmap);
         const int height = GetBitmapHeight(bitmap);
-        ZQCWindowSpec spec;
-        spec.m_X = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-        spec.m_Y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-        spec.m_Width = width;
-        spec.m_Height = height;
-        spec.m_Style = WS_POPUP | WS_VISIBLE;
-        m_SplashWindow = CreateWindowOfClass(FrameWindowClassName, spec);
+        if (zq::WindowMaker* windows = zq::GetWindowMaker())
+            m_SplashWindow = windows->OpenSplashWindow((GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height);
         if (m_SplashWindow != nullptr) {
             ZQCWindowSlate window(m_SplashWindow, 0, 0);
             ZQCOffscreenSlate picture(bitmap);
@@ -422,15 +416,7 @@ void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
     m_ResourceStore.reset(store);
 }
 
-ZQCEngine* GetEngine() { return g_Engine; }
-
-HWND GetMainWindow()
-{
-    if (g_Engine != nullptr)
-        return g_Engine->GetMainWindow();
-    const ZQCApp* app = GetApp();
-    return app != nullptr ? app->GetFrameWindow() : nullptr;
-}
+ZQCEngine* GetEngine() { return zq::EngineFloor().engine; }
 
 void RunSchedulerMessage(LPARAM lParam)
 {

@@ -2,13 +2,13 @@
 // stores, timers, idle work, refresh state, capture, focus and palettes.
 #pragma once
 
+#include "engine/FrameInput.h"
+#include "engine/ZQCCursorManager.h"
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCPage.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
-#include "shell/FrameInput.h"
-#include "shell/ZQCCursorManager.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Types.h"
 
@@ -337,10 +337,6 @@ public:
 // The engine, or null while none exists. The one pointer to it is set by its constructor and
 // cleared by its destructor, so no copy of it can outlive the engine.
 ZQCEngine* GetEngine();
-
-// The engine's main window; while no engine exists, the frame window the application object
-// opened itself; null when there is neither.
-HWND GetMainWindow();
 
 // The engine's palettes; null while no engine exists.
 HPALETTE GetCurrentPalette();

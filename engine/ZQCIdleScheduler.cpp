@@ -65,7 +65,8 @@ void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
 
 void ZQCIdleScheduler::PostStep()
 {
-    HWND main = GetMainWindow();
+    ZQCEngine* engine = GetEngine();
+    HWND main = engine != nullptr ? engine->GetMainWindow() : nullptr;
     if (m_StepPosted || !IsWindow(main))
         return;
     if (PostMessageA(main, WM_USER, 0, reinterpret_cast<LPARAM>(this)))

@@ -2,6 +2,7 @@
 // them through the Option action.
 #include "engine/ZQCOptionSet.h"
 
+#include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Settings.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr std::int32_t kMessageLowMemory = 1002;
 constexpr const char* kTogglesSection = "Toggles";
 
-zq::OptionActionMaker s_OptionActionMaker = nullptr;
-
 struct OptionKey {
     explicit OptionKey(std::int32_t number) { std::snprintf(text, sizeof text, "%ld", static_cast<long>(number)); }
     char text[24];
@@ -30,16 +29,12 @@ const char* TextOf(const ZQCStringRef& text)
 
 }
 
-void zq::SetOptionActionMaker(OptionActionMaker maker)
-{
-    s_OptionActionMaker = maker;
-}
-
 void ZQCOption::Apply()
 {
-    if (s_OptionActionMaker == nullptr)
+    const zq::OptionActionMaker make = zq::Kinds().GetOptionActionMaker();
+    if (make == nullptr)
         return;
-    ZQCAction* action = s_OptionActionMaker(m_Command);
+    ZQCAction* action = make(m_Command);
     if (action == nullptr) {
         OhNoItsAnError(kMessageLowMemory);
         return;

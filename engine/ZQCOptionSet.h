@@ -18,8 +18,9 @@ public:
     ZQCOption() = default;
     ~ZQCOption() override = default;
 
-    // Runs the option's command at once through a new Option action, then deletes the action.
-    // Message 1002 when the action cannot be made.
+    // Runs the option's command at once through a new Option action (made by the maker the action
+    // kinds install; nothing without one), then deletes the action. Message 1002 when the action
+    // cannot be made.
     void Apply();
 
     // The key in the settings file and the number toggle buttons refer to.
@@ -82,12 +83,3 @@ struct ZQCOptionSet {
     ZQCOptionList m_Options;
     ZQCBool m_Flag;
 };
-
-namespace zq {
-
-// Makes the Option action that carries out a command: installed by the action kinds; while none
-// is installed no option is applied.
-using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
-void SetOptionActionMaker(OptionActionMaker maker);
-
-}

@@ -2,6 +2,7 @@
 // through streams that position the one shared container handle before every read.
 #include "engine/ZQCPackedResourceStore.h"
 
+#include "engine/EngineState.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/Settings.h"
@@ -14,9 +15,6 @@ namespace {
 
 // The longest container path the store's media reader accepts.
 constexpr std::size_t kMaxContainerPath = 511;
-
-// Stream ids are never reused in the run: 1, 2, 3, ...
-std::int32_t s_LastStreamId = 0;
 
 const char* TextOf(const ZQCStringRef& text)
 {
@@ -111,7 +109,8 @@ ZQCStoreItemStream::ZQCStoreItemStream(const char* name, ZQCPackedResourceStore*
         return;
     m_Item = item;
     m_Store = store;
-    m_Id = ++s_LastStreamId;
+    // Stream ids are never reused in the run: 1, 2, 3, ...
+    m_Id = ++zq::EngineFloor().lastStreamId;
     m_Ok = true;
 }
 

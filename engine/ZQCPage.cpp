@@ -2,12 +2,10 @@
 #include "engine/ZQCPage.h"
 
 #include "engine/PageStore.h"
-#include "engine/KeywordClasses.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCBinaryStream.h"
-#include "media/MediaList.h"
 #include "platform/win32/User.h"
 
 namespace {
@@ -301,24 +299,4 @@ void ZQCPage::ReleaseCapturePanel()
     if (m_CapturePanel != nullptr)
         m_CapturePanel->ReleaseCaptureObject();
     m_CapturePanel = nullptr;
-}
-
-ZQCBool ZQCBasePage::Attach(ZQCPageContents* contents)
-{
-    if (!ZQCPage::Attach(contents))
-        return false;
-    ZQCEngine* engine = GetEngine();
-    m_Hwnd = engine != nullptr ? engine->GetMainWindow() : nullptr;
-    return true;
-}
-
-ZQCBasePage::~ZQCBasePage()
-{
-    // The main window's end posts the quit message (its window object's destructor), so closing
-    // the base page ends the program.
-    HWND window = m_Hwnd;
-    m_Hwnd = nullptr;
-    if (window != nullptr && IsWindow(window))
-        DestroyWindow(window);
-    StopAllMedia(false);
 }

@@ -1,11 +1,7 @@
 // The script holder and the global scope list.
 #include "engine/ZQCScope.h"
 
-namespace {
-
-ZQCScopeList g_ScopeList;
-
-}
+#include "engine/EngineState.h"
 
 ZQCBool ZQCScope::Read(ZQCBinaryReader&)
 {
@@ -29,4 +25,4 @@ void ZQCScopeList::RemoveGlobalScopes()
     }
 }
 
-ZQCScopeList& TheScopeList() { return g_ScopeList; }
+ZQCScopeList& TheScopeList() { return *zq::EngineFloor().scopes; }

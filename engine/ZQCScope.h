@@ -47,5 +47,5 @@ private:
     ZQCScope* m_GlobalScopes[2] { };
 };
 
-// The one global scope list, which lives for the whole process.
+// The run's one scope list, made with the engine floor's state.
 ZQCScopeList& TheScopeList();

@@ -1,6 +1,7 @@
 // The mapping of the file layer's Win32 errors to table statuses, and the last status text.
 #include "foundation/DbfStatus.h"
 
+#include "foundation/FoundationState.h"
 #include "foundation/ZQCString.h"
 
 namespace {
@@ -40,8 +41,33 @@ constexpr ErrorRow kSystemErrors[] = {
     { 1001, kDbfStackOverflow },
 };
 
-// The last status text: one process-wide string that each DbfErrorText call replaces.
-ZQCString g_LastStatusText;
+}
+
+namespace zq {
+
+// The last status text, which each DbfErrorText call replaces.
+struct DbfStatusState {
+    ZQCString lastText;
+};
+
+FoundationPart<DbfStatusState> MakeDbfStatusState()
+{
+    return FoundationPart<DbfStatusState>(new DbfStatusState);
+}
+
+void FoundationStateDeleter::operator()(DbfStatusState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+ZQCString& LastStatusText()
+{
+    return zq::Foundation().dbfStatus->lastText;
+}
 
 }
 
@@ -57,8 +83,9 @@ const char* DbfErrorText(std::int16_t status)
 {
     if (status == kDbfOk)
         return "OK";
-    if (status > 0 && g_LastStatusText.LoadResourceString(static_cast<std::uint32_t>(status)))
-        return g_LastStatusText.GetText();
-    g_LastStatusText = "Unknown Error";
-    return g_LastStatusText.GetText();
+    ZQCString& text = LastStatusText();
+    if (status > 0 && text.LoadResourceString(static_cast<std::uint32_t>(status)))
+        return text.GetText();
+    text = "Unknown Error";
+    return text.GetText();
 }

@@ -1,58 +1,68 @@
 // The slot that holds the engine's hooks, and the calls that answer "no engine" when it is empty.
 #include "foundation/EngineHooks.h"
 
+#include "foundation/FoundationState.h"
+
 namespace zq {
 
 namespace {
-EngineHooks* s_Hooks = nullptr;
+
+EngineHooks*& Hooks()
+{
+    return Foundation().engineHooks;
+}
+
 }
 
 void InstallEngineHooks(EngineHooks* hooks)
 {
-    s_Hooks = hooks;
+    Hooks() = hooks;
 }
 
 EngineHooks* GetEngineHooks()
 {
-    return s_Hooks;
+    return Hooks();
 }
 
 bool EngineExists()
 {
-    return s_Hooks != nullptr;
+    return Hooks() != nullptr;
 }
 
 void RequestEngineRefresh()
 {
-    if (s_Hooks)
-        s_Hooks->RequestRefresh();
+    if (EngineHooks* hooks = Hooks())
+        hooks->RequestRefresh();
 }
 
 HWND GetEngineMainWindow()
 {
-    return s_Hooks ? s_Hooks->GetMainWindow() : nullptr;
+    EngineHooks* hooks = Hooks();
+    return hooks ? hooks->GetMainWindow() : nullptr;
 }
 
 HPALETTE GetEnginePalette()
 {
-    return s_Hooks ? s_Hooks->GetCurrentPalette() : nullptr;
+    EngineHooks* hooks = Hooks();
+    return hooks ? hooks->GetCurrentPalette() : nullptr;
 }
 
 void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context)
 {
-    if (s_Hooks && visit)
-        s_Hooks->ForEachOpenPageWindow(visit, context);
+    if (EngineHooks* hooks = Hooks(); hooks && visit)
+        hooks->ForEachOpenPageWindow(visit, context);
 }
 
 HWND GetFirstOpenPageWindow()
 {
-    return s_Hooks ? s_Hooks->GetFirstOpenPageWindow() : nullptr;
+    EngineHooks* hooks = Hooks();
+    return hooks ? hooks->GetFirstOpenPageWindow() : nullptr;
 }
 
 void SetTemplateLibraryDirectory(const char* directory)
 {
-    if (s_Hooks && directory)
-        s_Hooks->SetTemplateDirectory(directory);
+    if (EngineHooks* hooks = Hooks(); hooks && directory)
+        hooks->SetTemplateDirectory(directory);
 }
 
 }

@@ -4,6 +4,7 @@
 #include "foundation/ErrorReporting.h"
 
 #include "foundation/EngineHooks.h"
+#include "foundation/FoundationState.h"
 #include "foundation/LowMemory.h"
 #include "foundation/Settings.h"
 #include "foundation/SystemHelpers.h"
@@ -28,10 +29,35 @@ constexpr std::int32_t kConfirmQuitMessageId = 1064;
 
 constexpr const char* kMissingMessageText = "Unable to load error message.";
 
-bool s_MainStarted = false;
+}
 
-// The confirmation asked before an Abort may quit; message 1064 replaces it whenever it loads.
-char s_ConfirmText[kTextSize] = "Are you sure you want to quit?";
+namespace zq {
+
+struct ErrorReportingState {
+    // Set by the process entry; reports made before are dropped.
+    bool mainStarted { false };
+    // The confirmation asked before an Abort may quit; message 1064 replaces it whenever it loads.
+    char confirmText[kTextSize] = "Are you sure you want to quit?";
+};
+
+FoundationPart<ErrorReportingState> MakeErrorReportingState()
+{
+    return FoundationPart<ErrorReportingState>(new ErrorReportingState);
+}
+
+void FoundationStateDeleter::operator()(ErrorReportingState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+zq::ErrorReportingState& State()
+{
+    return *zq::Foundation().errorReporting;
+}
 
 // Copies the string-table entry into text; false when the entry is missing or empty.
 bool LoadMessage(std::uint32_t id, char (&text)[kTextSize])
@@ -83,7 +109,7 @@ int ShowMessageBox(UINT style, std::int32_t id, std::va_list arguments)
 
 int OhNoItsAnError(std::int32_t id, ...)
 {
-    if (!s_MainStarted)
+    if (!State().mainStarted)
         return 0;
     zq::RequestEngineRefresh();
 
@@ -173,11 +199,11 @@ int ErrorMessageBox(const char* text, UINT style)
         char confirm[kTextSize];
         char message[kTextSize];
         if (LoadMessage(kConfirmQuitMessageId, message)) {
-            CopyText(s_ConfirmText, 0, message);
+            CopyText(State().confirmText, 0, message);
             const int used = std::snprintf(confirm, kTextSize, "[%d]: ", kConfirmQuitMessageId);
             CopyText(confirm, used > 0 ? static_cast<std::size_t>(used) : 0, message);
         } else {
-            CopyText(confirm, 0, s_ConfirmText);
+            CopyText(confirm, 0, State().confirmText);
         }
         // Only a No sends the user back to the error box; Abort is confirmed otherwise.
         if (MessageBoxA(nullptr, confirm, caption, MB_YESNO | MB_ICONEXCLAMATION | MB_TASKMODAL) != IDNO)
@@ -214,12 +240,12 @@ void AppendToErrorLog(const char* text)
 
 ZQCBool IsMainStarted()
 {
-    return s_MainStarted;
+    return State().mainStarted;
 }
 
 void SetMainStarted()
 {
-    s_MainStarted = true;
+    State().mainStarted = true;
 }
 
 std::int32_t CdErrorMessageId(std::int32_t code)
@@ -253,13 +279,4 @@ int ReportSoundError(std::int32_t id)
     default:
         return ErrorBoxOk(1090);
     }
-}
-
-namespace zq {
-
-void ClearMainStartedForTesting()
-{
-    s_MainStarted = false;
-}
-
 }

@@ -50,11 +50,3 @@ std::int32_t CdErrorMessageId(std::int32_t code);
 // Shows a sound failure: 1087 with Abort/Retry/Ignore, 1058, 1088 and 1089 with OK, any other id
 // as 1090 with OK. Returns the answer.
 int ReportSoundError(std::int32_t id);
-
-namespace zq {
-
-// Returns the main-started flag to its load-time state, so tests can exercise the reports made
-// before the process entry runs.
-void ClearMainStartedForTesting();
-
-}

@@ -3,6 +3,7 @@
 #include "foundation/FileAccess.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/FoundationState.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
@@ -11,10 +12,32 @@
 
 #include <cstring>
 
+namespace zq {
+
+// The shell's answers to a missing file and a CD-ROM error, installed at start-up.
+struct FileAccessState {
+    AskForMissingFileHook askForMissingFile { nullptr };
+    CdDriveHooks cdDriveHooks;
+};
+
+FoundationPart<FileAccessState> MakeFileAccessState()
+{
+    return FoundationPart<FileAccessState>(new FileAccessState);
+}
+
+void FoundationStateDeleter::operator()(FileAccessState* state) const
+{
+    delete state;
+}
+
+}
+
 namespace {
 
-AskForMissingFileHook g_AskForMissingFile = nullptr;
-CdDriveHooks g_CdDriveHooks;
+zq::FileAccessState& State()
+{
+    return *zq::Foundation().fileAccess;
+}
 
 // Messages of the open failures.
 constexpr std::int32_t kMessageCannotFindFile = 1001;
@@ -56,10 +79,10 @@ int ReportCdError(int code, const ZQCString& name)
     const char letter = name.GetText() ? name.GetText()[0] : '\0';
     if (answer == IDRETRY) {
         // Reading the label makes the drive look at its disc again before the next attempt.
-        if (g_CdDriveHooks.readVolumeLabel)
-            g_CdDriveHooks.readVolumeLabel(letter);
+        if (State().cdDriveHooks.readVolumeLabel)
+            State().cdDriveHooks.readVolumeLabel(letter);
     } else if (answer == IDIGNORE) {
-        if (g_CdDriveHooks.chooseDrive && g_CdDriveHooks.chooseDrive(kCdDriveClass))
+        if (State().cdDriveHooks.chooseDrive && State().cdDriveHooks.chooseDrive(kCdDriveClass))
             answer = IDRETRY;
         else
             answer = ErrorBoxAbortRetryIgnore(kMessageCannotFindFile, TextOf(name));
@@ -71,12 +94,12 @@ int ReportCdError(int code, const ZQCString& name)
 
 void SetAskForMissingFileHook(AskForMissingFileHook hook)
 {
-    g_AskForMissingFile = hook;
+    State().askForMissingFile = hook;
 }
 
 void SetCdDriveHooks(const CdDriveHooks& hooks)
 {
-    g_CdDriveHooks = hooks;
+    State().cdDriveHooks = hooks;
 }
 
 int ReportMissingFile(ZQCString& name)
@@ -86,7 +109,7 @@ int ReportMissingFile(ZQCString& name)
     for (;;) {
         if (ErrorBoxAbortRetryIgnore(kMessageCannotFindFileDeveloper, TextOf(name)) != IDRETRY)
             return 0;
-        if (g_AskForMissingFile && g_AskForMissingFile(name))
+        if (State().askForMissingFile && State().askForMissingFile(name))
             return IDRETRY;
     }
 }

@@ -2,6 +2,7 @@
 // the version resource or the "Country" setting, then patched for the code page and language.
 #include "foundation/Language.h"
 
+#include "foundation/FoundationState.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "platform/core/AsciiCase.h"
@@ -34,11 +35,38 @@ constexpr LanguageRow kLanguages[] = {
     { "SO", "sit", 1060, 1250 }, { "CH", "chs", 2052, 936 },  { "HG", "hug", 1038, 1250 },
 };
 
-std::int16_t s_LanguageId = 0;
-std::int16_t s_CodePage = 0;
-unsigned char s_Weights[256];
-unsigned char s_Upper[128];
-unsigned char s_Lower[128];
+}
+
+namespace zq {
+
+// The language chosen at start-up, its code page and the three character tables; all zero until
+// the language is selected, so every character keeps its own case and weighs 0.
+struct LanguageState {
+    std::int16_t languageId { 0 };
+    std::int16_t codePage { 0 };
+    unsigned char weights[256] {};
+    unsigned char upper[128] {};
+    unsigned char lower[128] {};
+};
+
+FoundationPart<LanguageState> MakeLanguageState()
+{
+    return FoundationPart<LanguageState>(new LanguageState);
+}
+
+void FoundationStateDeleter::operator()(LanguageState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+zq::LanguageState& State()
+{
+    return *zq::Foundation().language;
+}
 
 const LanguageRow* FindRowById(int languageId)
 {
@@ -50,36 +78,36 @@ const LanguageRow* FindRowById(int languageId)
 
 void SetCaseTables(const unsigned char* upper, const unsigned char* lower)
 {
-    std::memcpy(s_Upper, upper, sizeof s_Upper);
-    std::memcpy(s_Lower, lower, sizeof s_Lower);
+    std::memcpy(State().upper, upper, sizeof State().upper);
+    std::memcpy(State().lower, lower, sizeof State().lower);
 }
 
 // Replaces the weights of codes 0xC0 to 0xFF.
 void SetHighBlock(const unsigned char* block)
 {
-    std::memcpy(s_Weights + 0xC0, block, 64);
+    std::memcpy(State().weights + 0xC0, block, 64);
 }
 
 void SetWeights(std::initializer_list<unsigned char> codes, unsigned char weight)
 {
     for (unsigned char code : codes)
-        s_Weights[code] = weight;
+        State().weights[code] = weight;
 }
 
 // Space, full stop, hyphen and the two dashes sort before every letter.
 void SetPunctuationFirst()
 {
     SetWeights({ ' ', '-', 0x96, 0x97 }, 2);
-    s_Weights[static_cast<unsigned char>('.')] = 3;
+    State().weights[static_cast<unsigned char>('.')] = 3;
 }
 
 // Finnish and Swedish share everything but W.
 void ApplyFinnishWeights()
 {
-    s_Weights[static_cast<unsigned char>(' ')] = 2;
-    s_Weights[0x9A] = 76;
-    s_Weights[0x96] = 110;
-    s_Weights[0x97] = 112;
+    State().weights[static_cast<unsigned char>(' ')] = 2;
+    State().weights[0x9A] = 76;
+    State().weights[0x96] = 110;
+    State().weights[0x97] = 112;
     SetHighBlock(tables::kSwedishBlock);
 }
 
@@ -87,11 +115,11 @@ void ApplyFinnishWeights()
 
 void SelectLanguage()
 {
-    s_LanguageId = static_cast<std::int16_t>(GetVersionLanguageId());
-    if (const LanguageRow* row = FindRowById(s_LanguageId))
-        s_CodePage = row->codePage;
+    State().languageId = static_cast<std::int16_t>(GetVersionLanguageId());
+    if (const LanguageRow* row = FindRowById(State().languageId))
+        State().codePage = row->codePage;
 
-    std::memcpy(s_Weights, tables::kDefaultWeights, sizeof s_Weights);
+    std::memcpy(State().weights, tables::kDefaultWeights, sizeof State().weights);
     SetCaseTables(tables::kDefaultUpper, tables::kDefaultLower);
 
     const ZQCString& country = GetCountrySetting();
@@ -102,8 +130,8 @@ void SelectLanguage()
     for (const LanguageRow& row : kLanguages) {
         if (plat::EqualsIgnoringAsciiCase(country.GetText(), row.twoLetter) || plat::EqualsIgnoringAsciiCase(country.GetText(), row.threeLetter)) {
             // The chosen language's patches wait for the title object's ApplyLanguageTables.
-            s_LanguageId = row.languageId;
-            s_CodePage = row.codePage;
+            State().languageId = row.languageId;
+            State().codePage = row.codePage;
             return;
         }
     }
@@ -112,17 +140,17 @@ void SelectLanguage()
 
 std::int16_t GetLanguageId()
 {
-    return s_LanguageId;
+    return State().languageId;
 }
 
 std::int16_t GetCodePage()
 {
-    return s_CodePage;
+    return State().codePage;
 }
 
 const char* GetLanguageCode()
 {
-    const LanguageRow* row = FindRowById(s_LanguageId);
+    const LanguageRow* row = FindRowById(State().languageId);
     return row ? row->twoLetter : nullptr;
 }
 
@@ -158,67 +186,67 @@ void PatchTablesForLanguage(int languageId)
     case 1027: // Catalan
     case 1034: // Spanish
         SetWeights({ 0xD1, 0xF1 }, 58);
-        s_Weights[0xBF] = 106;
+        State().weights[0xBF] = 106;
         break;
     case 1029:
-        std::memcpy(s_Weights, tables::kCzechWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kCzechWeights, sizeof State().weights);
         break;
     case 1030: // Danish
         SetHighBlock(tables::kDanishBlock);
-        s_Weights[0xC6] = 110;
-        s_Weights[0xE6] = 112;
-        s_Weights[0xD8] = 114;
-        s_Weights[0xF8] = 116;
-        s_Weights[0xC5] = 118;
-        s_Weights[0xE5] = 120;
+        State().weights[0xC6] = 110;
+        State().weights[0xE6] = 112;
+        State().weights[0xD8] = 114;
+        State().weights[0xF8] = 116;
+        State().weights[0xC5] = 118;
+        State().weights[0xE5] = 120;
         break;
     case 1032:
-        std::memcpy(s_Weights, tables::kGreekWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kGreekWeights, sizeof State().weights);
         break;
     case 1035: // Finnish
         ApplyFinnishWeights();
         break;
     case 1038:
-        std::memcpy(s_Weights, tables::kHungarianWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kHungarianWeights, sizeof State().weights);
         break;
     case 1040: // Italian
-        s_Weights[static_cast<unsigned char>(' ')] = 2;
+        State().weights[static_cast<unsigned char>(' ')] = 2;
         break;
     case 1044: // Norwegian
         SetHighBlock(tables::kNorwegianBlock);
-        s_Weights[0x9F] = 102;
+        State().weights[0x9F] = 102;
         break;
     case 1045:
-        std::memcpy(s_Weights, tables::kPolishWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kPolishWeights, sizeof State().weights);
         break;
     case 1046: // Portuguese (Brazil)
         SetPunctuationFirst();
         SetWeights({ 0xC3, 0xE3 }, 4);
         break;
     case 1049:
-        std::memcpy(s_Weights, tables::kRussianWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kRussianWeights, sizeof State().weights);
         break;
     case 1053: // Swedish
         ApplyFinnishWeights();
         SetWeights({ 'W', 'w' }, 88);
         break;
     case 1055: // Turkish
-        s_Weights[0xC7] = 15;
-        s_Weights[0xE7] = 14;
-        s_Weights[0xD0] = 31;
-        s_Weights[0xF0] = 30;
-        s_Weights[0xD6] = 63;
-        s_Weights[0xF6] = 62;
-        s_Weights[0xDC] = 87;
-        s_Weights[0xFC] = 86;
-        s_Weights[0xDD] = 39;
-        s_Weights[0xFD] = 34;
-        s_Weights[0xDE] = 79;
-        s_Weights[0xFE] = 78;
+        State().weights[0xC7] = 15;
+        State().weights[0xE7] = 14;
+        State().weights[0xD0] = 31;
+        State().weights[0xF0] = 30;
+        State().weights[0xD6] = 63;
+        State().weights[0xF6] = 62;
+        State().weights[0xDC] = 87;
+        State().weights[0xFC] = 86;
+        State().weights[0xDD] = 39;
+        State().weights[0xFD] = 34;
+        State().weights[0xDE] = 79;
+        State().weights[0xFE] = 78;
         SetPunctuationFirst();
         break;
     case 1060:
-        std::memcpy(s_Weights, tables::kSloveneWeights, sizeof s_Weights);
+        std::memcpy(State().weights, tables::kSloveneWeights, sizeof State().weights);
         break;
     default:
         break;
@@ -230,7 +258,7 @@ std::uint8_t CharToUpper(int c)
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80)
         return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - 'a' + 'A') : byte;
-    const unsigned char mapped = s_Upper[byte - 0x80];
+    const unsigned char mapped = State().upper[byte - 0x80];
     return mapped ? mapped : byte;
 }
 
@@ -239,11 +267,11 @@ std::uint8_t CharToLower(int c)
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80)
         return static_cast<std::uint8_t>(plat::AsciiToLower(static_cast<char>(byte)));
-    const unsigned char mapped = s_Lower[byte - 0x80];
+    const unsigned char mapped = State().lower[byte - 0x80];
     return mapped ? mapped : byte;
 }
 
 std::uint8_t CollationWeight(int c)
 {
-    return s_Weights[static_cast<unsigned char>(c)];
+    return State().weights[static_cast<unsigned char>(c)];
 }

@@ -3,6 +3,7 @@
 #include "foundation/LowMemory.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/FoundationState.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
@@ -18,15 +19,48 @@ constexpr std::size_t kReserveSize = 20480;
 constexpr std::int32_t kLowMemoryMessageId = 1063;
 constexpr std::int32_t kTooLittleMemoryMessageId = 1093;
 
-void* s_Reserve = nullptr;
-// The reserve is taken once per run and never again after it was released.
-bool s_ReserveTaken = false;
-// True while ReportLowMemory's box is showing.
-bool s_LowMemoryBoxShowing = false;
-// True while OnOutOfMemory's box is showing; a failure inside it must not ask again.
-bool s_OutOfMemoryBoxShowing = false;
-bool s_HandlerInstalled = false;
-std::new_handler s_PreviousHandler = nullptr;
+}
+
+namespace zq {
+
+struct LowMemoryState {
+    void* reserve { nullptr };
+    // The reserve is taken once per run and never again after it was released.
+    bool reserveTaken { false };
+    // True while ReportLowMemory's box is showing.
+    bool lowMemoryBoxShowing { false };
+    // True while OnOutOfMemory's box is showing; a failure inside it must not ask again.
+    bool outOfMemoryBoxShowing { false };
+    bool handlerInstalled { false };
+    std::new_handler previousHandler { nullptr };
+
+    // The run's handler and reserve end with the run.
+    ~LowMemoryState()
+    {
+        if (handlerInstalled)
+            std::set_new_handler(previousHandler);
+        std::free(reserve);
+    }
+};
+
+FoundationPart<LowMemoryState> MakeLowMemoryState()
+{
+    return FoundationPart<LowMemoryState>(new LowMemoryState);
+}
+
+void FoundationStateDeleter::operator()(LowMemoryState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+zq::LowMemoryState& State()
+{
+    return *zq::Foundation().lowMemory;
+}
 
 // Holds a box flag for the life of a box. A failed allocation inside the box may leave by
 // bad_alloc; the flag must still drop, or every later report would stay silent.
@@ -47,8 +81,8 @@ private:
 
 void ReleaseReserve()
 {
-    std::free(s_Reserve);
-    s_Reserve = nullptr;
+    std::free(State().reserve);
+    State().reserve = nullptr;
 }
 
 // operator new calls this when the heap refuses. Returning asks for another try; throwing
@@ -88,31 +122,31 @@ void CheckMinimumMemory()
 
 void InstallLowMemoryHandler()
 {
-    if (!s_ReserveTaken) {
-        s_ReserveTaken = true;
-        s_Reserve = std::malloc(kReserveSize);
+    if (!State().reserveTaken) {
+        State().reserveTaken = true;
+        State().reserve = std::malloc(kReserveSize);
     }
-    if (!s_HandlerInstalled) {
-        s_PreviousHandler = std::set_new_handler(NewHandler);
-        s_HandlerInstalled = true;
+    if (!State().handlerInstalled) {
+        State().previousHandler = std::set_new_handler(NewHandler);
+        State().handlerInstalled = true;
     }
 }
 
 int OnOutOfMemory(std::size_t)
 {
-    if (s_OutOfMemoryBoxShowing)
+    if (State().outOfMemoryBoxShowing)
         return 0;
     ReleaseReserve();
-    const BoxShowing showing(s_OutOfMemoryBoxShowing);
+    const BoxShowing showing(State().outOfMemoryBoxShowing);
     return ErrorBoxRetryCancel(kLowMemoryMessageId) == IDRETRY ? 1 : 0;
 }
 
 int ReportLowMemory()
 {
     ReleaseReserve();
-    if (s_LowMemoryBoxShowing)
+    if (State().lowMemoryBoxShowing)
         return 0;
-    const BoxShowing showing(s_LowMemoryBoxShowing);
+    const BoxShowing showing(State().lowMemoryBoxShowing);
     return ErrorBoxOk(kLowMemoryMessageId);
 }
 
@@ -125,25 +159,16 @@ namespace zq {
 
 bool HoldsMemoryReserve()
 {
-    return s_Reserve != nullptr;
+    return State().reserve != nullptr;
 }
 
 void RemoveLowMemoryHandler()
 {
-    if (!s_HandlerInstalled)
+    if (!State().handlerInstalled)
         return;
-    std::set_new_handler(s_PreviousHandler);
-    s_PreviousHandler = nullptr;
-    s_HandlerInstalled = false;
-}
-
-void ResetLowMemoryForTesting()
-{
-    RemoveLowMemoryHandler();
-    ReleaseReserve();
-    s_ReserveTaken = false;
-    s_LowMemoryBoxShowing = false;
-    s_OutOfMemoryBoxShowing = false;
+    std::set_new_handler(State().previousHandler);
+    State().previousHandler = nullptr;
+    State().handlerInstalled = false;
 }
 
 }

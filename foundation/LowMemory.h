@@ -32,8 +32,4 @@ bool HoldsMemoryReserve();
 // Puts back the new-handler that was in place before InstallLowMemoryHandler.
 void RemoveLowMemoryHandler();
 
-// Returns the guard to its load-time state (handler removed, reserve freed and takeable again,
-// no box showing), so tests can run the reserve's once-per-run life more than once a process.
-void ResetLowMemoryForTesting();
-
 }

@@ -1,30 +1,54 @@
 // The program directory, kept in a fixed block so that asking for it never allocates.
 #include "foundation/ProgramDirectory.h"
 
+#include "foundation/FoundationState.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Process.h"
 
 #include <cstring>
 
+namespace zq {
+
+// The program directory once built, in a fixed block.
+struct ProgramDirectoryState {
+    // Drive and directory together are never longer than the module path they come from.
+    char directory[MAX_PATH + 1] {};
+    bool built { false };
+};
+
+FoundationPart<ProgramDirectoryState> MakeProgramDirectoryState()
+{
+    return FoundationPart<ProgramDirectoryState>(new ProgramDirectoryState);
+}
+
+void FoundationStateDeleter::operator()(ProgramDirectoryState* state) const
+{
+    delete state;
+}
+
+}
+
 namespace {
 
-// Drive and directory together are never longer than the module path they come from.
-char s_Directory[MAX_PATH + 1];
-bool s_Built = false;
+zq::ProgramDirectoryState& State()
+{
+    return *zq::Foundation().programDirectory;
+}
 
 }
 
 const char* GetProgramDirectory()
 {
-    if (s_Built)
-        return s_Directory;
+    zq::ProgramDirectoryState& state = State();
+    if (state.built)
+        return state.directory;
 
     char path[MAX_PATH + 1] {};
     const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) {
         // No name, or one cut short: answer empty and try again next time.
-        s_Directory[0] = '\0';
-        return s_Directory;
+        state.directory[0] = '\0';
+        return state.directory;
     }
 
     char drive[_MAX_DRIVE] {};
@@ -36,22 +60,22 @@ const char* GetProgramDirectory()
     const std::size_t driveLength = std::strlen(drive);
     const std::size_t directoryLength = std::strlen(directory);
     if (driveLength + directoryLength > MAX_PATH) {
-        s_Directory[0] = '\0';
-        return s_Directory;
+        state.directory[0] = '\0';
+        return state.directory;
     }
-    std::memcpy(s_Directory, drive, driveLength);
-    std::memcpy(s_Directory + driveLength, directory, directoryLength);
-    s_Directory[driveLength + directoryLength] = '\0';
-    s_Built = true;
-    return s_Directory;
+    std::memcpy(state.directory, drive, driveLength);
+    std::memcpy(state.directory + driveLength, directory, directoryLength);
+    state.directory[driveLength + directoryLength] = '\0';
+    state.built = true;
+    return state.directory;
 }
 
 namespace zq {
 
 void ResetProgramDirectory()
 {
-    s_Built = false;
-    s_Directory[0] = '\0';
+    State().built = false;
+    State().directory[0] = '\0';
 }
 
 }

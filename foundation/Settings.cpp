@@ -4,6 +4,7 @@
 
 #include "foundation/EngineHooks.h"
 #include "foundation/FileAccess.h"
+#include "foundation/FoundationState.h"
 #include "foundation/ProgramDirectory.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
@@ -12,6 +13,25 @@
 
 #include <cstring>
 #include <string>
+
+namespace zq {
+
+// The start-up settings as last read; every key at its default until then.
+struct SettingsState {
+    StartupSettings values;
+};
+
+FoundationPart<SettingsState> MakeSettingsState()
+{
+    return FoundationPart<SettingsState>(new SettingsState);
+}
+
+void FoundationStateDeleter::operator()(SettingsState* state) const
+{
+    delete state;
+}
+
+}
 
 namespace {
 
@@ -29,7 +49,10 @@ constexpr std::uint32_t kInstalledAppSectionId = 3013;
 // String values are read into this much room, so a value keeps at most 511 characters.
 constexpr DWORD kValueSize = 512;
 
-zq::StartupSettings s_Settings;
+zq::StartupSettings& Current()
+{
+    return zq::Foundation().settings->values;
+}
 
 // The string-table entry, or the empty string when it is missing.
 ZQCString LoadText(std::uint32_t id)
@@ -215,7 +238,7 @@ void ReadStartupSettings()
     settings.left = ReadInt(file, section, "Left", -1);
     settings.displayPageName = readBool("DisplayPageName", 0);
 
-    s_Settings = settings;
+    Current() = settings;
 }
 
 std::int32_t GetSettingIntByName(const char* key, std::int32_t defaultValue)
@@ -236,7 +259,7 @@ void SetDataPath(ZQCString path)
 {
     std::string text = TextOf(path);
     StripTrailingBackslash(text);
-    s_Settings.data = text.c_str();
+    Current().data = text.c_str();
 
     ZQCString filePath;
     GetSettingsFilePath(filePath);
@@ -257,25 +280,25 @@ void StripTrailingBackslash(char* text)
         text[length - 1] = '\0';
 }
 
-ZQCBool IsDeveloperMode() { return s_Settings.developer; }
-ZQCBool IsErrorLoggingOn() { return s_Settings.logErrors; }
-const ZQCString& GetErrorLogFileName() { return s_Settings.logFile; }
-const ZQCString& GetDataDirectory() { return s_Settings.data; }
-const ZQCString& GetCountrySetting() { return s_Settings.country; }
-ZQCBool GetMungeFlag() { return s_Settings.munge; }
-ZQCBool IsResourceStoreEnabled() { return s_Settings.mungedSprites; }
-std::int32_t GetMinimumKRam() { return s_Settings.minimumKRam; }
-std::int32_t TestSwitch() { return s_Settings.testSwitch; }
-std::int32_t ForceScreenPaint() { return s_Settings.forceScreenPaint; }
-ZQCBool IsCoverageOn() { return s_Settings.coverage; }
-void SetCoverageOn(ZQCBool on) { s_Settings.coverage = on; }
-const ZQCString& GetMungeListPath() { return s_Settings.mungeListPath; }
+ZQCBool IsDeveloperMode() { return Current().developer; }
+ZQCBool IsErrorLoggingOn() { return Current().logErrors; }
+const ZQCString& GetErrorLogFileName() { return Current().logFile; }
+const ZQCString& GetDataDirectory() { return Current().data; }
+const ZQCString& GetCountrySetting() { return Current().country; }
+ZQCBool GetMungeFlag() { return Current().munge; }
+ZQCBool IsResourceStoreEnabled() { return Current().mungedSprites; }
+std::int32_t GetMinimumKRam() { return Current().minimumKRam; }
+std::int32_t TestSwitch() { return Current().testSwitch; }
+std::int32_t ForceScreenPaint() { return Current().forceScreenPaint; }
+ZQCBool IsCoverageOn() { return Current().coverage; }
+void SetCoverageOn(ZQCBool on) { Current().coverage = on; }
+const ZQCString& GetMungeListPath() { return Current().mungeListPath; }
 
 namespace zq {
 
 const StartupSettings& GetStartupSettings()
 {
-    return s_Settings;
+    return Current();
 }
 
 }

@@ -3,6 +3,7 @@
 #include "foundation/ZQCDbfTable.h"
 
 #include "foundation/DbfStatus.h"
+#include "foundation/FoundationState.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/core/ByteOrder.h"
@@ -42,7 +43,33 @@ bool HostDate(DbfDate& today)
     return true;
 }
 
-DbfDateSource g_DateSource = HostDate;
+}
+
+namespace zq {
+
+// Where header writes take today's date from.
+struct DbfTableState {
+    DbfDateSource dateSource { HostDate };
+};
+
+FoundationPart<DbfTableState> MakeDbfTableState()
+{
+    return FoundationPart<DbfTableState>(new DbfTableState);
+}
+
+void FoundationStateDeleter::operator()(DbfTableState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+DbfDateSource& DateSource()
+{
+    return zq::Foundation().dbfTable->dateSource;
+}
 
 // The leading decimal digits of text as a number, held at limit.
 unsigned LeadingNumber(std::string_view text, unsigned limit)
@@ -162,7 +189,7 @@ void DescribeFromField(const FieldEntry& entry, std::uint8_t* descriptor, bool& 
 
 void SetDbfDateSource(DbfDateSource source)
 {
-    g_DateSource = source ? source : HostDate;
+    DateSource() = source ? source : HostDate;
 }
 
 ZQCDbfTable::ZQCDbfTable()
@@ -415,7 +442,7 @@ std::int16_t ZQCDbfTable::WriteHeader()
     if (present > 0 && m_DataFile.ReadAt(0, header, present, 1) != 0)
         return Fail(kDbfDamaged);
     DbfDate today;
-    const bool dated = g_DateSource(today) && today.year >= 1900 && today.year <= 1900 + 255 && today.month >= 1
+    const bool dated = DateSource()(today) && today.year >= 1900 && today.year <= 1900 + 255 && today.month >= 1
         && today.month <= 12 && today.day >= 1 && today.day <= 31;
     header[0] = 3;
     if (dated) {

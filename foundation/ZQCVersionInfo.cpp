@@ -2,6 +2,7 @@
 // strings and the language keep their values between reads, after the library is freed.
 #include "foundation/ZQCVersionInfo.h"
 
+#include "foundation/FoundationState.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Module.h"
@@ -24,7 +25,12 @@ using VerQueryValueFunction = BOOL (*)(LPCVOID block, LPCSTR subBlock, LPVOID* v
 using GetFileVersionInfoSizeFunction = DWORD (*)(LPCSTR fileName, LPDWORD handle);
 using GetFileVersionInfoFunction = BOOL (*)(LPCSTR fileName, DWORD handle, DWORD length, LPVOID data);
 
-struct VersionState {
+}
+
+namespace zq {
+
+// The version block's texts and language as last read, and the version library while it is loaded.
+struct VersionInfoState {
     bool loaded { false };
     ZQCString productName;
     ZQCString fileVersion;
@@ -39,10 +45,23 @@ struct VersionState {
     char shortVersion[3] {};
 };
 
-VersionState& State()
+FoundationPart<VersionInfoState> MakeVersionInfoState()
 {
-    static VersionState state;
-    return state;
+    return FoundationPart<VersionInfoState>(new VersionInfoState);
+}
+
+void FoundationStateDeleter::operator()(VersionInfoState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+zq::VersionInfoState& State()
+{
+    return *zq::Foundation().versionInfo;
 }
 
 ZQCString LoadText(std::uint32_t id)
@@ -57,7 +76,7 @@ const char* TextOf(const ZQCString& text)
     return text.GetText() ? text.GetText() : "";
 }
 
-void LoadLibraryFunctions(VersionState& state)
+void LoadLibraryFunctions(zq::VersionInfoState& state)
 {
     if (state.library)
         return;
@@ -70,7 +89,7 @@ void LoadLibraryFunctions(VersionState& state)
 }
 
 // A text value of the block: at most length characters, stopping at a terminator.
-bool QueryText(const VersionState& state, const void* block, const std::string& path, ZQCString& result)
+bool QueryText(const zq::VersionInfoState& state, const void* block, const std::string& path, ZQCString& result)
 {
     LPVOID value = nullptr;
     UINT length = 0;
@@ -81,7 +100,7 @@ bool QueryText(const VersionState& state, const void* block, const std::string& 
     return true;
 }
 
-void ReadBlock(VersionState& state, const void* block)
+void ReadBlock(zq::VersionInfoState& state, const void* block)
 {
     LPVOID value = nullptr;
     UINT length = 0;
@@ -117,7 +136,7 @@ ZQCVersionInfo::ZQCVersionInfo()
 
 ZQCVersionInfo::~ZQCVersionInfo()
 {
-    VersionState& state = State();
+    zq::VersionInfoState& state = State();
     if (state.library)
         FreeLibrary(state.library);
     state.library = nullptr;
@@ -128,7 +147,7 @@ ZQCVersionInfo::~ZQCVersionInfo()
 
 void LoadVersionInfo()
 {
-    VersionState& state = State();
+    zq::VersionInfoState& state = State();
     if (state.loaded)
         return;
     state.loaded = true;
@@ -201,7 +220,7 @@ const ZQCString& GetCompanyNameText()
 const char* GetShortVersion()
 {
     LoadVersionInfo();
-    VersionState& state = State();
+    zq::VersionInfoState& state = State();
     const char* version = TextOf(state.fileVersion);
     // The first and third characters; a version too short for one of them gives only what it has.
     std::size_t used = 0;
@@ -217,7 +236,7 @@ const char* GetShortVersion()
 ZQCString BuildAboutText()
 {
     LoadVersionInfo();
-    const VersionState& state = State();
+    const zq::VersionInfoState& state = State();
     ZQCString label = LoadText(kVersionLabelId);
     if (label.IsEmpty())
         label = "Version";

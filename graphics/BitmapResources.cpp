@@ -6,7 +6,7 @@
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Resources.h"
-#include "shell/ZQCApp.h"
+#include "foundation/ProgramHandles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Packed DIBs, their check, DIB sections and the conversions between them and screen areas.
 #include "graphics/Dib.h"
 
-#include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"

@@ -3,18 +3,12 @@
 
 #include "foundation/ErrorReporting.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/GraphicsState.h"
 #include "graphics/PixelRows.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-namespace {
-
-int g_RecommendedOrientation = -1;
-ZQCDCPool* g_DCPool = nullptr;
-
-}
 
 BOOL WinGRecommendDIBFormat(BITMAPINFO* info)
 {
@@ -24,7 +18,7 @@ BOOL WinGRecommendDIBFormat(BITMAPINFO* info)
     header = BITMAPINFOHEADER {};
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = 1;
-    header.biHeight = g_RecommendedOrientation;
+    header.biHeight = zq::Graphics().recommendedOrientation;
     header.biPlanes = 1;
     header.biBitCount = 8;
     header.biCompression = BI_RGB;
@@ -35,20 +29,7 @@ namespace zq {
 
 void SetRecommendedDibOrientation(int orientation)
 {
-    g_RecommendedOrientation = orientation < 0 ? -1 : 1;
-}
-
-ZQCDCPool& GetDCPool()
-{
-    if (g_DCPool == nullptr)
-        g_DCPool = new ZQCDCPool;
-    return *g_DCPool;
-}
-
-void ReleaseDCPool()
-{
-    delete g_DCPool;
-    g_DCPool = nullptr;
+    Graphics().recommendedOrientation = orientation < 0 ? -1 : 1;
 }
 
 }
@@ -131,16 +112,15 @@ void ZQCDCPool::Release(HDC dc)
 {
     if (dc == nullptr)
         return;
-    if (!IsWinGInUse()) {
-        DeleteDC(dc);
-        return;
-    }
+    // The pool's own DCs go back to it and every other is deleted, whatever the WinG flag says now:
+    // a slate may outlive the engine whose flag gave it a pool DC, and the pool deletes its own.
     for (int i = 0; i < m_Count; ++i) {
         if (m_Entries[i].dc == dc) {
             m_Entries[i].inUse = false;
             return;
         }
     }
+    DeleteDC(dc);
 }
 
 std::int64_t DibStride(const BITMAPINFOHEADER& header)

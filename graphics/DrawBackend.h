@@ -50,6 +50,7 @@ public:
     void Create(int count);
     // A DC for a slate, or null (with message 1135 and the pool size) when the pool is used up.
     HDC Acquire();
+    // Gives a pool DC back to the pool and deletes any other.
     void Release(HDC dc);
 
     std::int16_t GetCount() const { return m_Count; }
@@ -65,10 +66,8 @@ private:
 
 namespace zq {
 
-// The program's one pool, made empty on first use and destroyed by ReleaseGraphicsGlobals.
+// The program's one pool, made empty on first use and destroyed with the graphics state.
 ZQCDCPool& GetDCPool();
-// Deletes the pool and its DCs; ReleaseGraphicsGlobals calls it after the scratch slate is gone.
-void ReleaseDCPool();
 
 }
 

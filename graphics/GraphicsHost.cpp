@@ -3,43 +3,42 @@
 
 #include "foundation/EngineHooks.h"
 #include "foundation/Settings.h"
-
-namespace {
-
-zq::GraphicsHost* g_Host = nullptr;
-
-}
+#include "graphics/GraphicsState.h"
 
 namespace zq {
 
 void InstallGraphicsHost(GraphicsHost* host)
 {
-    g_Host = host;
+    Graphics().host = host;
 }
 
 GraphicsHost* GetGraphicsHost()
 {
-    return g_Host;
+    return Graphics().host;
 }
 
 HPALETTE GetCurrentPalette()
 {
-    return g_Host != nullptr ? g_Host->GetCurrentPalette() : GetEnginePalette();
+    GraphicsHost* host = Graphics().host;
+    return host != nullptr ? host->GetCurrentPalette() : GetEnginePalette();
 }
 
 BYTE GetTransparentIndex()
 {
-    return g_Host != nullptr ? g_Host->GetTransparentIndex() : 0;
+    GraphicsHost* host = Graphics().host;
+    return host != nullptr ? host->GetTransparentIndex() : 0;
 }
 
 ZQCBool GetWinGFlag()
 {
-    return g_Host != nullptr ? g_Host->GetWinGFlag() : ZQCBool(false);
+    GraphicsHost* host = Graphics().host;
+    return host != nullptr ? host->GetWinGFlag() : ZQCBool(false);
 }
 
 ZQCStyleTable* GetTitleStyleTable()
 {
-    return g_Host != nullptr ? g_Host->GetStyleTable() : nullptr;
+    GraphicsHost* host = Graphics().host;
+    return host != nullptr ? host->GetStyleTable() : nullptr;
 }
 
 }

@@ -1,7 +1,7 @@
 // Palette making, fading and copying into DIB sections.
 #include "graphics/Palettes.h"
 
-#include "shell/ZQCApp.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/ErrorReporting.h"
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"

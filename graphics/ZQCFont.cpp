@@ -1,7 +1,6 @@
 // The font description, the font cache and the text attribute scope object.
 #include "graphics/ZQCFont.h"
 
-#include "graphics/GraphicsGlobals.h"
 
 #include <cstring>
 

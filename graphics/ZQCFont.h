@@ -1,4 +1,4 @@
-// Fonts of the slate text primitives: the font description, the process-wide cache that makes
+// Fonts of the slate text primitives: the font description, the run's cache that makes
 // one GDI font per distinct description, and the scope object that puts a font and its text
 // colours into a device context.
 #pragma once
@@ -130,8 +130,8 @@ private:
 
 namespace zq {
 
-// The process-wide font cache, made with its default font on first use. It is destroyed by
-// ReleaseGraphicsGlobals, after every slate is gone.
+// The run's font cache, made with its default font on first use and destroyed with the graphics
+// state, after every slate is gone.
 ZQCFontCache& GetFontCache();
 
 }

@@ -241,6 +241,6 @@ private:
     ZQCRegion m_PreviousClip;
 };
 
-// The one shared 8 x 8 off-screen slate for measuring text when no slate is at hand. It lives
-// until ReleaseGraphicsGlobals.
+// The one shared 8 x 8 off-screen slate for measuring text when no slate is at hand, made on
+// first use; it lives as long as the graphics state.
 ZQCSlate* GetScratchSlate();

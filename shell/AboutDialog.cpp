@@ -3,6 +3,7 @@
 #include "shell/AboutDialog.h"
 
 #include "foundation/EngineHooks.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Resources.h"

@@ -4,6 +4,7 @@
 
 #include "foundation/EngineHooks.h"
 #include "foundation/FileAccess.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Dialogs.h"
@@ -14,6 +15,7 @@
 #include "platform/win32/Text.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
+#include "shell/ShellState.h"
 #include "shell/ZQCApp.h"
 
 #include <algorithm>
@@ -33,6 +35,11 @@ constexpr std::array<unsigned, 8> kPictureIds { zq::ids::RemovableDriveBitmap, z
     zq::ids::CdRomDriveBitmap, zq::ids::RamDiskBitmap, zq::ids::SubfolderBitmap, zq::ids::AncestorFolderBitmap, zq::ids::CurrentFolderBitmap };
 constexpr unsigned kDrivePictureBase = 1000;
 
+}
+
+namespace zq {
+
+// The drive dialog's choice while it shows.
 struct DriveDialogState {
     std::int32_t driveClass = 0;
     // Drive numbers count 1 for A; -1 before the dialog is set up.
@@ -47,7 +54,24 @@ struct DriveDialogState {
     std::array<HBITMAP, kPictureIds.size()> pictures {};
 };
 
-DriveDialogState s_Dialog;
+ShellPart<DriveDialogState> MakeDriveDialogState()
+{
+    return ShellPart<DriveDialogState>(new DriveDialogState);
+}
+
+void ShellStateDeleter::operator()(DriveDialogState* state) const
+{
+    delete state;
+}
+
+}
+
+namespace {
+
+zq::DriveDialogState& Dialog()
+{
+    return *zq::Shell().driveDialog;
+}
 
 void LowerCase(std::string& text)
 {
@@ -122,8 +146,8 @@ void SelectDriveEntry(HWND combo, int drive)
 
 void OnInitDialog(HWND dialog, LPARAM driveClass)
 {
-    s_Dialog = DriveDialogState {};
-    s_Dialog.driveClass = static_cast<std::int32_t>(driveClass);
+    Dialog() = zq::DriveDialogState {};
+    Dialog().driveClass = static_cast<std::int32_t>(driveClass);
     CriticalErrorBoxesOff quiet;
     char title[256];
     if (LoadStringA(GetInstanceHandle(), kProgramTitle, title, sizeof title) > 0)
@@ -134,10 +158,10 @@ void OnInitDialog(HWND dialog, LPARAM driveClass)
     UpdateWindow(dialog);
     if (!IsWindow(dialog))
         return;
-    s_Dialog.currentDrive = s_Dialog.startingDrive = _getdrive();
+    Dialog().currentDrive = Dialog().startingDrive = _getdrive();
     FillDriveCombo(GetDlgItem(dialog, kDriveCombo), GetDlgItem(dialog, kScratchList));
-    if (s_Dialog.driveClass == kDriveAndDirectoryClass && ReadCurrentDirectory(s_Dialog.path))
-        FillDirectoryList(GetDlgItem(dialog, kDirectoryList), GetDlgItem(dialog, kScratchList), s_Dialog.path);
+    if (Dialog().driveClass == kDriveAndDirectoryClass && ReadCurrentDirectory(Dialog().path))
+        FillDirectoryList(GetDlgItem(dialog, kDirectoryList), GetDlgItem(dialog, kScratchList), Dialog().path);
 }
 
 void OnDriveChosen(HWND dialog)
@@ -152,11 +176,11 @@ void OnDriveChosen(HWND dialog)
     const char letter = text.empty() ? '\0' : plat::AsciiToLower(text[0]);
     std::string path;
     if (letter >= 'a' && letter <= 'z' && _chdrive(letter - 'a' + 1) == 0 && ReadCurrentDirectory(path)) {
-        s_Dialog.currentDrive = letter - 'a' + 1;
-        s_Dialog.path = path;
+        Dialog().currentDrive = letter - 'a' + 1;
+        Dialog().path = path;
         // Dialog 1107 has no directory list; there is nothing to fill.
         if (HWND list = GetDlgItem(dialog, kDirectoryList)) {
-            FillDirectoryList(list, GetDlgItem(dialog, kScratchList), s_Dialog.path);
+            FillDirectoryList(list, GetDlgItem(dialog, kScratchList), Dialog().path);
             SendMessageA(GetDlgItem(dialog, kDirectoryList), LB_SETTOPINDEX, 0, 0);
         }
         return;
@@ -168,7 +192,7 @@ void OnDriveChosen(HWND dialog)
 
 void OnDirectoryChosen(HWND dialog)
 {
-    if (s_Dialog.driveClass != kDriveAndDirectoryClass)
+    if (Dialog().driveClass != kDriveAndDirectoryClass)
         return;
     CriticalErrorBoxesOff quiet;
     HWND list = GetDlgItem(dialog, kDirectoryList);
@@ -189,28 +213,28 @@ void OnDirectoryChosen(HWND dialog)
     // A folder that cannot be entered leaves the list and the chosen directory as they were.
     if (target.empty() || _chdir(target.c_str()) != 0 || !ReadCurrentDirectory(entered))
         return;
-    s_Dialog.path = entered;
-    FillDirectoryList(list, GetDlgItem(dialog, kScratchList), s_Dialog.path);
+    Dialog().path = entered;
+    FillDirectoryList(list, GetDlgItem(dialog, kScratchList), Dialog().path);
 }
 
 void EndDriveDialog(HWND dialog, bool ok)
 {
     FreeDriveBitmaps();
     // A folder that could never be read (the current drive not ready, say) is no choice.
-    if (ok && s_Dialog.driveClass == kDriveAndDirectoryClass && s_Dialog.path.empty())
+    if (ok && Dialog().driveClass == kDriveAndDirectoryClass && Dialog().path.empty())
         ok = false;
     if (ok) {
-        if (s_Dialog.driveClass == kDriveAndDirectoryClass) {
-            SetDataPath(ZQCString(s_Dialog.path.c_str()));
-        } else if (s_Dialog.currentDrive >= 1 && s_Dialog.currentDrive <= 26) {
-            const char drive[] = { static_cast<char>('a' + s_Dialog.currentDrive - 1), ':', '\0' };
+        if (Dialog().driveClass == kDriveAndDirectoryClass) {
+            SetDataPath(ZQCString(Dialog().path.c_str()));
+        } else if (Dialog().currentDrive >= 1 && Dialog().currentDrive <= 26) {
+            const char drive[] = { static_cast<char>('a' + Dialog().currentDrive - 1), ':', '\0' };
             SetDataPath(ZQCString(drive));
         }
-        s_Dialog.chosen = true;
+        Dialog().chosen = true;
     }
-    _chdrive(s_Dialog.startingDrive);
-    s_Dialog.ended = true;
-    EndDialog(dialog, ok ? s_Dialog.currentDrive : -1);
+    _chdrive(Dialog().startingDrive);
+    Dialog().ended = true;
+    EndDialog(dialog, ok ? Dialog().currentDrive : -1);
 }
 
 }
@@ -221,10 +245,10 @@ ZQCBool ChooseDriveDialog(std::int32_t driveClass)
     if (owner != nullptr && !IsWindow(owner))
         owner = nullptr;
     const unsigned dialogId = driveClass == kDriveAndDirectoryClass ? zq::ids::DriveDirDialog : zq::ids::NewDriveDialog;
-    s_Dialog.chosen = false;
+    Dialog().chosen = false;
     const INT_PTR result = DialogBoxParamA(GetInstanceHandle(), MAKEINTRESOURCEA(dialogId), owner, DriveDirDialogProc, driveClass);
-    const bool chosen = s_Dialog.chosen;
-    s_Dialog.chosen = false;
+    const bool chosen = Dialog().chosen;
+    Dialog().chosen = false;
     return chosen && result != -1 && result <= 26;
 }
 
@@ -261,9 +285,9 @@ INT_PTR CALLBACK DriveDirDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         // A dialog that goes without its buttons (its owner destroyed, say) still lets its pictures
         // go and makes the starting drive current again.
         FreeDriveBitmaps();
-        if (!s_Dialog.ended && s_Dialog.startingDrive > 0)
-            _chdrive(s_Dialog.startingDrive);
-        s_Dialog.ended = true;
+        if (!Dialog().ended && Dialog().startingDrive > 0)
+            _chdrive(Dialog().startingDrive);
+        Dialog().ended = true;
         return FALSE;
     default:
         return FALSE;
@@ -273,13 +297,13 @@ INT_PTR CALLBACK DriveDirDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 void LoadDriveBitmaps()
 {
     for (std::size_t i = 0; i < kPictureIds.size(); ++i)
-        if (s_Dialog.pictures[i] == nullptr)
-            s_Dialog.pictures[i] = LoadPictureResource(kPictureIds[i]);
+        if (Dialog().pictures[i] == nullptr)
+            Dialog().pictures[i] = LoadPictureResource(kPictureIds[i]);
 }
 
 void FreeDriveBitmaps()
 {
-    for (HBITMAP& picture : s_Dialog.pictures) {
+    for (HBITMAP& picture : Dialog().pictures) {
         if (picture != nullptr)
             DeleteObject(picture);
         picture = nullptr;
@@ -290,7 +314,7 @@ HBITMAP GetDriveBitmap(unsigned pictureId)
 {
     for (std::size_t i = 0; i < kPictureIds.size(); ++i)
         if (kPictureIds[i] == pictureId)
-            return s_Dialog.pictures[i];
+            return Dialog().pictures[i];
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ProgramHandles.h"
 #include "media/MediaList.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"

@@ -9,7 +9,9 @@
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"
+#include "shell/ProgramState.h"
 #include "shell/ZQCApp.h"
+#include "shell/ZQCTorvoApp.h"
 
 #include <charconv>
 #include <cstdio>
@@ -222,7 +224,14 @@ int main(int argc, char** argv)
 
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');
-    int exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    int exitCode = 0;
+    {
+        // Everything of the program's run lives in its state, which goes before the layer does;
+        // the application object registers itself in it.
+        zq::ProgramState state;
+        ZQCTorvoApp app(0);
+        exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+    }
 
     // A screenshot asked for and not written fails the run.
     const auto writeScreenshot = [&exitCode](const std::string& path) {

@@ -3,10 +3,13 @@
 #include "shell/Startup.h"
 
 #include "engine/TypeRegistry.h"
+#include "engine/WindowMaker.h"
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/LowMemory.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "graphics/BitmapResources.h"
@@ -15,7 +18,6 @@
 #include "media/MediaList.h"
 #include "media/PicsPlayer.h"
 #include "media/SoundSystem.h"
-#include "objects/ZQCCaret.h"
 #include "platform/core/AsciiCase.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
@@ -26,6 +28,7 @@
 #include "resources/ResourceIds.h"
 #include "shell/DataPath.h"
 #include "shell/FrameWindow.h"
+#include "shell/ShellState.h"
 #include "shell/ZQCApp.h"
 #include "shell/ZQCWindowClass.h"
 #include "title/ZQCTitleApp.h"
@@ -42,8 +45,60 @@ constexpr UINT kAboutTextId = 3012;
 constexpr DWORD kStartBitmapWait = 3000;
 constexpr UINT kHandleCount = 50;
 
-HCURSOR s_SavedCursor = nullptr;
-bool s_ShuttingDown = false;
+// The engine's frame and splash windows, made through the program's window class.
+class ShellWindows final : public zq::WindowMaker {
+public:
+    HWND OpenMainWindow(const ZQCStringRef& title, int width, int height) override
+    {
+        return ::CreateMainWindow(title, width, height);
+    }
+    HWND OpenSplashWindow(int x, int y, int width, int height) override
+    {
+        ZQCWindowSpec spec;
+        spec.m_X = x;
+        spec.m_Y = y;
+        spec.m_Width = width;
+        spec.m_Height = height;
+        spec.m_Style = WS_POPUP | WS_VISIBLE;
+        return CreateWindowOfClass(FrameWindowClassName, spec);
+    }
+};
+
+}
+
+namespace zq {
+
+struct StartupState {
+    // The cursor the wait cursor replaced, shown again at the end of start-up.
+    HCURSOR savedCursor { nullptr };
+    // True while DeleteEngine runs.
+    bool shuttingDown { false };
+    ShellWindows windows;
+};
+
+ShellPart<StartupState> MakeStartupState()
+{
+    return ShellPart<StartupState>(new StartupState);
+}
+
+void ShellStateDeleter::operator()(StartupState* state) const
+{
+    delete state;
+}
+
+WindowMaker& ShellWindowMaker()
+{
+    return Shell().startup->windows;
+}
+
+}
+
+namespace {
+
+zq::StartupState& State()
+{
+    return *zq::Shell().startup;
+}
 
 bool IsNumberEnd(char c)
 {
@@ -150,13 +205,15 @@ std::int32_t ReadStartPage(char* commandLine)
 
 ZQCBool ShowWaitCursor()
 {
-    s_SavedCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    State().savedCursor = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
     return true;
 }
 
 ZQCBool InitEngine(const ZQCStartupInfo& startup)
 {
     SetInstanceHandle(startup.m_Instance);
+    if (ZQCApp* app = GetApp())
+        app->SetInstance(startup.m_Instance);
     // From here on a file that cannot be opened may lead to the volume label and the drive chooser.
     InstallFileAccessHooks();
     ReadStartupSettings();
@@ -219,7 +276,7 @@ ZQCBool StartEngine()
     UpdateWindow(frame);
     engine->DestroySplashWindow();
     AddAboutItem(frame);
-    SetCursor(s_SavedCursor);
+    SetCursor(State().savedCursor);
     return true;
 }
 
@@ -299,7 +356,7 @@ void CloseMainWindow(HWND window)
     ZQCEngine* engine = GetEngine();
     if (window == nullptr || engine == nullptr)
         return;
-    if (!s_ShuttingDown && engine->GetCaret() != nullptr)
+    if (!State().shuttingDown && engine->GetCaret() != nullptr)
         engine->GetCaret()->ReleaseWindow(window);
 
     if (window == engine->GetMainWindow()) {
@@ -313,7 +370,7 @@ void CloseMainWindow(HWND window)
     if (window == engine->GetSplashWindow())
         return;
     // A child page's window or a zoom box: its parent's page becomes current and hears it close.
-    if (s_ShuttingDown)
+    if (State().shuttingDown)
         return;
     if (ZQCPage* page = engine->FindOpenPageByWindow(GetParent(window)))
         engine->SetCurrentPage(page);
@@ -322,14 +379,14 @@ void CloseMainWindow(HWND window)
 
 void DeleteEngine()
 {
-    s_ShuttingDown = true;
+    State().shuttingDown = true;
     delete GetEngine();
-    s_ShuttingDown = false;
+    State().shuttingDown = false;
 }
 
 ZQCBool IsShuttingDown()
 {
-    return s_ShuttingDown;
+    return State().shuttingDown;
 }
 
 void ShutdownEngine()

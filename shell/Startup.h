@@ -57,3 +57,12 @@ ZQCBool IsShuttingDown();
 void ShutdownEngine();
 // Frees the emergency memory reserve and the per-id type tables.
 void ReleaseGlobals();
+
+namespace zq {
+
+class WindowMaker;
+
+// The shell's maker of the engine's frame and splash windows, which the shell's state installs.
+WindowMaker& ShellWindowMaker();
+
+}

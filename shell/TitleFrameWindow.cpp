@@ -1,18 +1,19 @@
 // The tour-replay input guard in front of the frame window procedure.
 #include "shell/TitleFrameWindow.h"
 
-#include "engine/KeywordClasses.h"
+#include "actions/TourPanels.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "media/MediaList.h"
+#include "pages/ZQCDisplayObject.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowClass.h"
 
 namespace {
 
-// The title's descriptor replaces the shell's, whatever the order of static construction.
+// The title's descriptor replaces the shell's, whatever the order of declaration.
 constexpr std::int32_t kTitlePriority = 100;
 
 // The pause button under a client point of a window during a replay, with the point relative to
@@ -86,8 +87,6 @@ void InterruptTour(ZQCTitleAppBase& title)
         button->FireEvent(zq::evt::on_click, static_cast<std::int16_t>(zq::obj::StateButton.Get()));
 }
 
-const ZQCWindowClassRegistration s_TitleFrameClass(FrameWindowClassName, MakeFrameWindowClass(TitleFrameWndProc), kTitlePriority);
-
 }
 
 LRESULT CALLBACK TitleFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -118,4 +117,9 @@ LRESULT CALLBACK TitleFrameWndProc(HWND window, UINT message, WPARAM wParam, LPA
     default:
         return FrameWndProc(window, message, wParam, lParam);
     }
+}
+
+void DeclareTitleWindowClasses(ZQCWindowClassList& classes)
+{
+    classes.Add(FrameWindowClassName, MakeFrameWindowClass(TitleFrameWndProc), kTitlePriority);
 }

@@ -2,9 +2,10 @@
 #include "shell/WindowActivation.h"
 
 #include "engine/TypeRegistry.h"
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/ProgramHandles.h"
 #include "media/MediaList.h"
-#include "objects/ZQCCaret.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowHandle.h"

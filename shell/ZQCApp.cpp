@@ -9,23 +9,55 @@
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
 #include "shell/FrameWindow.h"
+#include "shell/ShellState.h"
 #include "shell/ZQCWindowClass.h"
+
+namespace zq {
+
+struct AppState {
+    // The registered application object; not owned.
+    ZQCApp* app { nullptr };
+    // The message loop's record and idle counter.
+    MSG loopMessage {};
+    int idleCount { 0 };
+    HANDLE instanceSemaphore { nullptr };
+};
+
+ShellPart<AppState> MakeAppState()
+{
+    return ShellPart<AppState>(new AppState);
+}
+
+void ShellStateDeleter::operator()(AppState* state) const
+{
+    delete state;
+}
+
+}
 
 namespace {
 
-ZQCApp* s_App = nullptr;
-MSG s_LoopMessage {};
-int s_IdleCount = 0;
-HANDLE s_InstanceSemaphore = nullptr;
-
+zq::AppState& State()
+{
+    return *zq::Shell().app;
+}
 
 }
 
 ZQCApp::ZQCApp(std::int32_t priority)
     : m_Priority(priority)
 {
-    if (s_App == nullptr || priority > s_App->m_Priority)
-        s_App = this;
+    ZQCApp*& registered = State().app;
+    if (registered == nullptr || priority > registered->m_Priority)
+        registered = this;
+}
+
+ZQCApp::~ZQCApp()
+{
+    // An object that goes is no longer the one the loop runs.
+    ZQCApp*& registered = State().app;
+    if (registered == this)
+        registered = nullptr;
 }
 
 ZQCBool ZQCApp::InitInstance(const ZQCStartupInfo& startup)
@@ -57,30 +89,20 @@ void ZQCApp::DispatchMsg(MSG* message)
     DispatchMessageA(message);
 }
 
-void SetInstanceHandle(HINSTANCE instance)
-{
-    if (s_App != nullptr)
-        s_App->SetInstance(instance);
-}
-
-HINSTANCE GetInstanceHandle()
-{
-    return s_App != nullptr ? s_App->GetInstance() : nullptr;
-}
-
 ZQCApp* GetApp()
 {
-    return s_App;
+    return State().app;
 }
 
 ZQCBool CheckSingleInstance()
 {
-    s_InstanceSemaphore = CreateSemaphoreA(nullptr, 0, 1, zq::kInstanceSemaphoreName);
-    if (s_InstanceSemaphore == nullptr || GetLastError() != ERROR_ALREADY_EXISTS)
+    HANDLE& semaphore = State().instanceSemaphore;
+    semaphore = CreateSemaphoreA(nullptr, 0, 1, zq::kInstanceSemaphoreName);
+    if (semaphore == nullptr || GetLastError() != ERROR_ALREADY_EXISTS)
         return false;
 
-    CloseHandle(s_InstanceSemaphore);
-    s_InstanceSemaphore = nullptr;
+    CloseHandle(semaphore);
+    semaphore = nullptr;
     ZQCString title;
     title.LoadResourceString(zq::ids::ProgramTitle);
     // The running copy may be another process, whose windows this one cannot see; then there is
@@ -98,18 +120,20 @@ ZQCBool CheckSingleInstance()
 ZQCBool PumpOneMessage()
 {
     ZQCApp* app = GetApp();
-    while (!PeekMessageA(&s_LoopMessage, nullptr, 0, 0, PM_NOREMOVE)) {
-        const int count = s_IdleCount++;
+    MSG& message = State().loopMessage;
+    int& idleCount = State().idleCount;
+    while (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+        const int count = idleCount++;
         if (!app->OnIdle(count))
             break;
     }
     // Wave-done notices keep the idle count running: the wave queues send streams of them.
-    if (s_LoopMessage.message != MM_WOM_DONE)
-        s_IdleCount = 0;
-    if (!GetMessageA(&s_LoopMessage, nullptr, 0, 0))
+    if (message.message != MM_WOM_DONE)
+        idleCount = 0;
+    if (!GetMessageA(&message, nullptr, 0, 0))
         return false;
-    app->TranslateMsg(&s_LoopMessage);
-    app->DispatchMsg(&s_LoopMessage);
+    app->TranslateMsg(&message);
+    app->DispatchMsg(&message);
     return true;
 }
 
@@ -126,40 +150,27 @@ int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, i
         while (app->RunOnce()) {
         }
     }
-    if (s_InstanceSemaphore != nullptr) {
-        CloseHandle(s_InstanceSemaphore);
-        s_InstanceSemaphore = nullptr;
+    if (HANDLE& semaphore = State().instanceSemaphore; semaphore != nullptr) {
+        CloseHandle(semaphore);
+        semaphore = nullptr;
     }
     app->ExitInstance();
     // A failed start-up is a failure, not a clean exit.
     if (!started)
         return 1;
-    return static_cast<int>(s_LoopMessage.wParam);
+    return static_cast<int>(State().loopMessage.wParam);
 }
 
 namespace zq {
 
-ZQCApp* ReplaceRegisteredAppForTests(ZQCApp* app)
-{
-    ZQCApp* previous = s_App;
-    s_App = app;
-    return previous;
-}
-
 const MSG& GetLoopMessage()
 {
-    return s_LoopMessage;
+    return State().loopMessage;
 }
 
 int GetIdleCount()
 {
-    return s_IdleCount;
-}
-
-void ResetMessageLoopForTests()
-{
-    s_LoopMessage = MSG {};
-    s_IdleCount = 0;
+    return State().idleCount;
 }
 
 }

@@ -19,9 +19,10 @@ struct ZQCStartupInfo {
 class ZQCApp : public ZQCObject {
 public:
     // Registers this object when none is registered or its priority is strictly greater than the
-    // registered one's. There is no unregistration.
+    // registered one's.
     explicit ZQCApp(std::int32_t priority);
-    ~ZQCApp() override = default;
+    // Stops being the registered object when it is.
+    ~ZQCApp() override;
     ZQCApp(const ZQCApp&) = delete;
     ZQCApp& operator=(const ZQCApp&) = delete;
 
@@ -55,10 +56,6 @@ protected:
 // The registered application object, or null.
 ZQCApp* GetApp();
 
-// The program's module instance, kept by the registered application object; null without one.
-void SetInstanceHandle(HINSTANCE instance);
-HINSTANCE GetInstanceHandle();
-
 // The program's entry: single-instance check, start-up, loop, exit path. Answers WM_QUIT's code;
 // 0 for a second copy; 1 when start-up failed.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
@@ -74,11 +71,8 @@ namespace zq {
 // The single-instance semaphore's name: also the name of its lock file.
 inline constexpr const char* kInstanceSemaphoreName = "LDNSRVWCDC";
 
-// Tests swap the registered application object in and out; answers the previous one.
-ZQCApp* ReplaceRegisteredAppForTests(ZQCApp* app);
-// The loop's message record and idle counter, for tests of the pump.
+// The loop's message record and idle counter.
 const MSG& GetLoopMessage();
 int GetIdleCount();
-void ResetMessageLoopForTests();
 
 }

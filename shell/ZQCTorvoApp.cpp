@@ -10,16 +10,6 @@
 #include "shell/ZQCWindowClass.h"
 #include "shell/ZQCWindowHandle.h"
 
-namespace {
-
-const ZQCWindowClassRegistration s_FrameClass(FrameWindowClassName, MakeFrameWindowClass(FrameWndProc), 0);
-const ZQCWindowClassRegistration s_VideoClass("Video",
-    MakeProgramWindowClass("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
-
-ZQCTorvoApp s_TorvoApp(0);
-
-}
-
 ZQCTorvoApp::ZQCTorvoApp(std::int32_t priority)
     : ZQCApp(priority)
 {
@@ -45,4 +35,10 @@ ZQCBool EngineIdle(int idleCount)
 {
     ZQCEngine* engine = GetEngine();
     return engine != nullptr ? engine->RunIdleHandlers(idleCount) : ZQCBool(false);
+}
+
+void DeclareProgramWindowClasses(ZQCWindowClassList& classes)
+{
+    classes.Add(FrameWindowClassName, MakeFrameWindowClass(FrameWndProc), 0);
+    classes.Add("Video", MakeProgramWindowClass("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
 }

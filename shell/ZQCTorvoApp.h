@@ -3,6 +3,8 @@
 
 #include "shell/ZQCApp.h"
 
+class ZQCWindowClassList;
+
 class ZQCTorvoApp : public ZQCApp {
 public:
     explicit ZQCTorvoApp(std::int32_t priority);
@@ -17,3 +19,6 @@ public:
 
 // Passes idle time to the engine's idle handlers; false while there is no engine.
 ZQCBool EngineIdle(int idleCount);
+
+// Declares the engine's own window classes at priority 0: "ZQTorvo" with FrameWndProc and "Video".
+void DeclareProgramWindowClasses(ZQCWindowClassList& classes);

@@ -1,17 +1,41 @@
 // The window-class registry and window creation through it.
 #include "shell/ZQCWindowClass.h"
 
-#include "shell/ZQCApp.h"
+#include "foundation/ProgramHandles.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
+#include "shell/ShellState.h"
 #include "shell/ZQCApp.h"
 #include "shell/ZQCWindowHandle.h"
 
 #include <new>
 
+namespace zq {
+
+struct WindowClassState {
+    ZQCWindowClassList list;
+    // Set when the window system refused a class; start-up ends then.
+    bool registrationFailed { false };
+};
+
+ShellPart<WindowClassState> MakeWindowClassState()
+{
+    return ShellPart<WindowClassState>(new WindowClassState);
+}
+
+void ShellStateDeleter::operator()(WindowClassState* state) const
+{
+    delete state;
+}
+
+}
+
 namespace {
 
-bool s_RegistrationFailed = false;
+zq::WindowClassState& State()
+{
+    return *zq::Shell().windowClasses;
+}
 
 }
 
@@ -84,25 +108,12 @@ const ZQCWindowClass* ZQCWindowClassList::Find(const ZQCStringRef& name) const
 
 ZQCWindowClassList& GetWindowClassList()
 {
-    // Built on first use and destroyed after every registration that used it.
-    static ZQCWindowClassList s_List;
-    return s_List;
-}
-
-ZQCWindowClassRegistration::ZQCWindowClassRegistration(const char* name, const ZQCWindowClass& descriptor, std::int32_t priority)
-    : m_Name(name)
-{
-    GetWindowClassList().Add(m_Name, descriptor, priority);
-}
-
-ZQCWindowClassRegistration::~ZQCWindowClassRegistration()
-{
-    GetWindowClassList().Remove(m_Name);
+    return State().list;
 }
 
 void RegisterWindowClass(const ZQCWindowClass& descriptor)
 {
-    if (s_RegistrationFailed)
+    if (State().registrationFailed)
         return;
 
     WNDCLASSA windowClass {};
@@ -123,7 +134,7 @@ void RegisterWindowClass(const ZQCWindowClass& descriptor)
     windowClass.lpszMenuName = descriptor.m_MenuName;
     windowClass.lpszClassName = descriptor.m_Name.CStr();
     if (RegisterClassA(&windowClass) == 0)
-        s_RegistrationFailed = true;
+        State().registrationFailed = true;
 }
 
 void UnregisterWindowClass(const ZQCWindowClass& descriptor)
@@ -138,7 +149,7 @@ ZQCBool RegisterWindowClasses(const ZQCStartupInfo& startup)
 
     ZQCWindowClassList& list = GetWindowClassList();
     list.ForEach([](const ZQCWindowClass& descriptor) { RegisterWindowClass(descriptor); });
-    if (!s_RegistrationFailed)
+    if (!State().registrationFailed)
         return true;
     list.ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
     return false;
@@ -146,12 +157,7 @@ ZQCBool RegisterWindowClasses(const ZQCStartupInfo& startup)
 
 ZQCBool HasWindowClassRegistrationFailed()
 {
-    return s_RegistrationFailed;
-}
-
-void ResetWindowClassRegistrationForTests()
-{
-    s_RegistrationFailed = false;
+    return State().registrationFailed;
 }
 
 HWND CreateWindowOfClass(const ZQCStringRef& className, const ZQCWindowSpec& spec)

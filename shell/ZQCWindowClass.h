@@ -1,6 +1,7 @@
-// The window-class registry: modules declare their window classes with static registration
-// objects and a priority; for one name the higher priority wins, whatever the construction order.
-// At start-up the surviving descriptors are registered with the window system in one pass.
+// The window-class registry: the program's parts declare their window classes with a priority when
+// the program state is made; for one name the higher priority wins, whatever the order of
+// declaration. At start-up the surviving descriptors are registered with the window system in one
+// pass.
 #pragma once
 
 #include "foundation/ZQCObject.h"
@@ -16,9 +17,9 @@ struct ZQCStartupInfo;
 // Makes the window object of a new window; null when it cannot be allocated.
 using ZQCWindowObjectFactory = ZQCWindowHandle* (*)();
 
-// How a class is registered. Static registrations build descriptors before the window layer
-// starts, so the brush and the cursor are named here (a stock-object index and a cursor id) and
-// turned into handles when the class is registered.
+// How a class is registered. Descriptors are declared before the classes are registered, so the
+// brush and the cursor are named here (a stock-object index and a cursor id) and turned into
+// handles when the class is registered.
 struct ZQCWindowClass {
     ZQCString m_Name;
     ZQCWindowObjectFactory m_Factory { nullptr };
@@ -82,20 +83,8 @@ private:
     Node* m_Head { nullptr };
 };
 
-// The global list, built on first use so that registrations in any translation unit find it.
+// The run's list of declared classes; start-up declares the program's classes into it.
 ZQCWindowClassList& GetWindowClassList();
-
-// Declares a class from a static object: adds on construction, removes by name on destruction.
-class ZQCWindowClassRegistration {
-public:
-    ZQCWindowClassRegistration(const char* name, const ZQCWindowClass& descriptor, std::int32_t priority);
-    ~ZQCWindowClassRegistration();
-    ZQCWindowClassRegistration(const ZQCWindowClassRegistration&) = delete;
-    ZQCWindowClassRegistration& operator=(const ZQCWindowClassRegistration&) = delete;
-
-private:
-    ZQCString m_Name;
-};
 
 // Registers one descriptor with the window system; does nothing once a registration has failed.
 void RegisterWindowClass(const ZQCWindowClass& descriptor);
@@ -106,7 +95,6 @@ void UnregisterWindowClass(const ZQCWindowClass& descriptor);
 ZQCBool RegisterWindowClasses(const ZQCStartupInfo& startup);
 // True once a class has been refused; start-up ends then.
 ZQCBool HasWindowClassRegistrationFailed();
-void ResetWindowClassRegistrationForTests();
 
 // Creates a window of a declared class with its window object; null when the class is not
 // declared, the object cannot be made or the window system refuses the window.

@@ -5,14 +5,37 @@
 #include "media/MediaList.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
+#include "shell/ShellState.h"
 #include "shell/Startup.h"
 #include "shell/WindowActivation.h"
 
 #include <new>
 
+namespace zq {
+
+struct WindowCreationState {
+    // The innermost window creation under way, or null.
+    WindowCreationScope* innermost { nullptr };
+};
+
+ShellPart<WindowCreationState> MakeWindowCreationState()
+{
+    return ShellPart<WindowCreationState>(new WindowCreationState);
+}
+
+void ShellStateDeleter::operator()(WindowCreationState* state) const
+{
+    delete state;
+}
+
+}
+
 namespace {
 
-zq::WindowCreationScope* s_InnermostCreation = nullptr;
+zq::WindowCreationScope*& Innermost()
+{
+    return zq::Shell().windowCreation->innermost;
+}
 
 }
 
@@ -135,19 +158,19 @@ namespace zq {
 
 WindowCreationScope::WindowCreationScope(ZQCWindowHandle* object)
     : m_Object(object)
-    , m_Outer(s_InnermostCreation)
+    , m_Outer(Innermost())
 {
-    s_InnermostCreation = this;
+    Innermost() = this;
 }
 
 WindowCreationScope::~WindowCreationScope()
 {
-    s_InnermostCreation = m_Outer;
+    Innermost() = m_Outer;
 }
 
 void WindowCreationScope::NoteAttached(ZQCWindowHandle* object)
 {
-    for (WindowCreationScope* scope = s_InnermostCreation; scope != nullptr; scope = scope->m_Outer) {
+    for (WindowCreationScope* scope = Innermost(); scope != nullptr; scope = scope->m_Outer) {
         if (scope->m_Object == object) {
             scope->m_Attached = true;
             return;

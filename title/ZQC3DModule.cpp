@@ -3,6 +3,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ProgramDirectory.h"
+#include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Module.h"

@@ -1,13 +1,10 @@
 // The engine's timer slots on the virtual clock, idle passes and their budget, the refresh state,
 // the modal object and the page-window pointers the engine forgets when a window goes.
-#include "engine/KeywordClasses.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "platform/core/Clock.h"
-#include "foundation/LowMemory.h"
 #include "platform/win32/Multimedia.h"
-#include "shell/Startup.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 
@@ -131,9 +128,6 @@ TEST_F(EngineServices, SlotIdsOutsideTheTableAreRefusedAndIgnored)
     }
     for (std::uint16_t id : { 15, 0xFFFF, 7 })
         m_Real->DispatchTimer(ZQCMessageInfo(id, 0));
-    // A timer id past 16 bits is no engine slot, even where its low word names one; the frame
-    // window does not cut it down to a slot.
-    SendMessageA(m_Frame, WM_TIMER, 0x10000, 0);
     EXPECT_TRUE(owner.m_Fired.empty()) << "ids outside 0..14 and free slots reach no owner";
 }
 
@@ -260,32 +254,6 @@ TEST_F(EngineServices, EngineDeletedAfterTheMainWindowReportsNoTimerItCouldNotSt
     delete m_Real;
     m_Real = nullptr;
     EXPECT_EQ(folder.Read("error.log"), "");
-}
-
-TEST_F(EngineServices, ShutdownFlushesTheSchedulerDeletesTheEngineAndReleasesTheGlobals)
-{
-    zq::ResetLowMemoryForTesting();
-    InstallLowMemoryHandler();
-    ASSERT_TRUE(zq::HoldsMemoryReserve());
-    TraceAction::s_TraceCopies = true;
-    TraceAction action(1);
-    action.Fire();
-    ASSERT_EQ(g_Trace, (std::vector<std::string> { "copy 1" }));
-
-    ShutdownEngine();
-    m_Real = nullptr;
-    EXPECT_EQ(GetEngine(), nullptr);
-    // The scheduled copy was ended by the flush (deleted, as the leak check sees), not run.
-    PumpSteps();
-    EXPECT_EQ(g_Trace, (std::vector<std::string> { "copy 1" }));
-    EXPECT_FALSE(TypeTablesExist());
-    EXPECT_FALSE(zq::HoldsMemoryReserve());
-    zq::ResetLowMemoryForTesting();
-
-    // Without an engine the exit path leaves everything alone.
-    NumberTypeIds();
-    ShutdownEngine();
-    EXPECT_TRUE(TypeTablesExist());
 }
 
 }

@@ -1,5 +1,6 @@
 // Page locations, the page history's recording and Back rules, the link-target table, and the
 // options with their states in the settings file.
+#include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCOptionSet.h"
 #include "engine/ZQCPageHistory.h"
@@ -255,9 +256,8 @@ protected:
     void SetUp() override
     {
         g_Commands.clear();
-        zq::SetOptionActionMaker([](std::int32_t command) -> ZQCAction* { return new CommandAction(command); });
+        zq::Kinds().SetOptionActionMaker([](std::int32_t command) -> ZQCAction* { return new CommandAction(command); });
     }
-    void TearDown() override { zq::SetOptionActionMaker(nullptr); }
 
     static void ReadOptions(ZQCOptionSet& options)
     {

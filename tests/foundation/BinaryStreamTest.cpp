@@ -488,9 +488,6 @@ TEST(BinaryWriter, ADestructorThatCannotSaveReportsIt)
     EXPECT_EQ(std::string(log.begin(), log.end()), "An error has occurred saving file " + name + ".\n");
     EXPECT_EQ(drive.ReadFile("save.bin"), (Bytes { 'o', 'l', 'd' }));
 
-    zq::ClearMainStartedForTesting();
-    drive.MakeProgramDirectory("");
-    ReadStartupSettings();
 }
 
 TEST(BinaryWriter, UnopenablePathIsReportedAndStaysUsable)
@@ -512,7 +509,4 @@ TEST(BinaryWriter, UnopenablePathIsReportedAndStaysUsable)
     const Bytes log = drive.ReadFile("error.log");
     EXPECT_EQ(std::string(log.begin(), log.end()), "Unable to open file " + name + ".\n");
 
-    zq::ClearMainStartedForTesting();
-    drive.MakeProgramDirectory("");
-    ReadStartupSettings();
 }

@@ -6,6 +6,7 @@
 #include "platform/core/DialogScript.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
+#include "tests/support/FloorStates.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +49,9 @@ protected:
 
 TEST_F(ErrorReporting, NothingIsReportedBeforeTheProcessEntryStarts)
 {
+    // A run's reports count from its process entry on.
+    zq::test::RestartFloors();
     folder.ReadSettings("LogErrors=1\nDeveloper=1\n");
-    zq::ClearMainStartedForTesting();
     EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
     EXPECT_EQ(OhNoItsAnError(1002), 0);
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());

@@ -31,7 +31,6 @@ protected:
     void TearDown() override
     {
         plat::SetReportedPhysicalMemory(0);
-        zq::ResetLowMemoryForTesting();
     }
 
     ProgramFolder folder;

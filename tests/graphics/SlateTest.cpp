@@ -218,7 +218,6 @@ TEST_F(GraphicsTest, RowOrdersStayUprightAndNegativeHeightsAreTopDown)
         EXPECT_TRUE(topDown.CopyFrom(&bottomUp, nullptr, nullptr, false));
         EXPECT_EQ(Pixel(topDown, 1, 0), Pattern(1, 0));
         EXPECT_EQ(Pixel(topDown, 2, 3), Pattern(2, 3));
-        zq::ReleaseGraphicsGlobals();
     }
     zq::SetRecommendedDibOrientation(-1);
 }
@@ -300,7 +299,6 @@ TEST_F(GraphicsTest, WinGPoolHoldsFourDcsAndReportsTheFifth)
         EXPECT_NE(next.GetDC(), nullptr);
     }
     // With TestSwitch set every request gets a fresh DC.
-    zq::ReleaseGraphicsGlobals();
     folder.ReadSettings("Developer=1\nLogErrors=1\nTestSwitch=1\n");
     zq::GetDCPool().Create(4);
     std::vector<std::unique_ptr<ZQCOffscreenSlate>> many;
@@ -308,8 +306,6 @@ TEST_F(GraphicsTest, WinGPoolHoldsFourDcsAndReportsTheFifth)
         many.push_back(std::make_unique<ZQCOffscreenSlate>(8, 8));
     EXPECT_NE(many.back()->GetDC(), nullptr);
     EXPECT_EQ(CountReports(folder, 1135), 0);
-    many.clear();
-    zq::ReleaseGraphicsGlobals();
 }
 
 TEST_F(GraphicsTest, DeepestPaintPathFitsTheFourDcPool)

@@ -14,16 +14,6 @@
 
 namespace {
 
-// Swaps the program's application object out for the test and back in afterwards.
-class RegisteredAppScope {
-public:
-    RegisteredAppScope() : m_Saved(zq::ReplaceRegisteredAppForTests(nullptr)) { zq::ResetMessageLoopForTests(); }
-    ~RegisteredAppScope() { zq::ReplaceRegisteredAppForTests(m_Saved); }
-
-private:
-    ZQCApp* m_Saved;
-};
-
 TEST(AppRegistration, HigherPriorityWinsWhateverTheOrder)
 {
     struct Case {
@@ -39,12 +29,13 @@ TEST(AppRegistration, HigherPriorityWinsWhateverTheOrder)
         { "the first object registers when none is", { -7 }, 0 },
     };
     for (const Case& c : cases) {
-        RegisteredAppScope scope;
+        ASSERT_EQ(GetApp(), nullptr) << c.name;
         std::vector<std::unique_ptr<ZQCApp>> apps;
         for (int priority : c.priorities)
             apps.push_back(std::make_unique<ZQCApp>(priority));
         EXPECT_EQ(GetApp(), apps[c.expectedIndex].get()) << c.name;
-        zq::ReplaceRegisteredAppForTests(nullptr);
+        // An object that goes leaves no registration behind it.
+        apps.clear();
     }
 }
 
@@ -83,7 +74,6 @@ public:
 
 TEST(MessagePump, WaveDoneNoticesKeepTheIdleCountRunning)
 {
-    RegisteredAppScope scope;
     ScriptedApp app;
     ASSERT_EQ(GetApp(), &app);
 
@@ -106,7 +96,6 @@ TEST(MessagePump, WaveDoneNoticesKeepTheIdleCountRunning)
 
 TEST(MessagePump, ReportsFalseOnQuit)
 {
-    RegisteredAppScope scope;
     ScriptedApp app;
     PostQuitMessage(3);
     EXPECT_FALSE(PumpOneMessage());
@@ -119,7 +108,6 @@ protected:
     void SetUp() override { plat::SetLockDirectory(m_Locks.Path()); }
 
     zq::test::TempDirectory m_Locks;
-    RegisteredAppScope m_Scope;
 };
 
 TEST_F(EntryPoint, ReturnsTheQuitCodeAfterExitInstance)

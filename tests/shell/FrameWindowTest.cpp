@@ -270,6 +270,23 @@ TEST_F(FrameMessages, UserMessagesStepOnlyTheEnginesSchedulerAndOpenOnlyOpenPage
     EXPECT_TRUE(g_FrameEvents.empty()) << "a closed page is not opened";
 }
 
+TEST_F(FrameMessages, TimerIdsPastSixteenBitsReachNoEngineSlot)
+{
+    // Slot 0 is taken; a timer id whose low word names it is still no engine slot.
+    struct Owner : ZQCEngineObject {
+        void OnTimer(const ZQCMessageInfo&) override { ++m_Fired; }
+        int m_Fired { 0 };
+    } owner;
+    std::int32_t slot = -1;
+    ASSERT_TRUE(m_Engine->AddTimer(&owner, &slot, 10));
+    ASSERT_EQ(slot, 0);
+    SendMessageA(m_Frame, WM_TIMER, 0x10000, 0);
+    EXPECT_EQ(owner.m_Fired, 0);
+    SendMessageA(m_Frame, WM_TIMER, 0, 0);
+    EXPECT_EQ(owner.m_Fired, 1);
+    m_Engine->KillTimer(slot);
+}
+
 class ModalRecorder : public ZQCEngineObject {
 public:
     void OnTimer(const ZQCMessageInfo& message) override { m_LParams.push_back(message.m_LParam); }

@@ -1,13 +1,12 @@
 // The program's own application object end to end on a title it can start on: start-up opens the
 // frame window, the loop runs, and closing the frame window ends the process with code 0.
 #include "engine/ZQCEngine.h"
-#include "engine/TypeRegistry.h"
-#include "foundation/LowMemory.h"
+#include "foundation/ProgramHandles.h"
 #include "platform/core/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "shell/ZQCApp.h"
-#include "shell/ZQCWindowClass.h"
+#include "shell/ZQCTorvoApp.h"
 #include "shell/ZQCWindowHandle.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
@@ -32,12 +31,7 @@ void CALLBACK CloseTheFrame(HWND, UINT, UINT_PTR timer, DWORD)
 
 class ProgramRun : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        plat::SetLockDirectory(m_Locks.Path());
-        ResetWindowClassRegistrationForTests();
-        zq::ResetMessageLoopForTests();
-    }
+    void SetUp() override { plat::SetLockDirectory(m_Locks.Path()); }
     // The program folder with the title, made after any restart of the layer, which keeps the
     // drive map.
     void PutTitle()
@@ -47,16 +41,9 @@ protected:
         if (!zq::test::PutStartableTitle(m_Folder->Host("")))
             GTEST_SKIP() << "the build did not say where the 3D module is";
     }
-    void TearDown() override
-    {
-        GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
-        if (GetApp() != nullptr)
-            GetApp()->SetFrameWindow(nullptr);
-        FreeTypeTables();
-        zq::ResetLowMemoryForTesting();
-    }
-
     zq::test::TempDirectory m_Locks;
+    // The program's application object, as its entry makes it.
+    ZQCTorvoApp m_App { 0 };
     std::optional<zq::test::ProgramFolder> m_Folder;
 };
 

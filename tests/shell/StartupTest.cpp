@@ -1,12 +1,13 @@
 // The program's start-up chain and exit path on a generated title: the start-page option, what
 // the user sees and what survives when a step fails, the splash and start bitmap, the About item,
 // the frame window's palette, and the ends of "ZQTorvo" windows during the run and at shutdown.
-#include "engine/KeywordClasses.h"
 #include "engine/TypeRegistry.h"
+#include "engine/ZQCAction.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
+#include "pages/PageKinds.h"
 #include "platform/core/DialogScript.h"
 #include "platform/core/Screen.h"
 #include "platform/win32/Gdi.h"
@@ -18,7 +19,9 @@
 #include "shell/FrameWindow.h"
 #include "shell/Startup.h"
 #include "shell/ZQCApp.h"
+#include "shell/ZQCTorvoApp.h"
 #include "shell/ZQCWindowClass.h"
+#include "tests/support/FloorStates.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
 #include "title/ZQCTitleApp.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,8 +86,6 @@ class Startup : public testing::Test {
 protected:
     void SetUp() override
     {
-        ResetWindowClassRegistrationForTests();
-        zq::ResetMessageLoopForTests();
         SetMainStarted();
         m_Folder.Write("3D Vexalith.ini", "[Directory]\nLogErrors=1\n");
         if (!zq::test::PutStartableTitle(m_Folder.Host("")))
@@ -92,16 +94,18 @@ protected:
     void TearDown() override { EndRun(); }
 
     // The exit path, then what the process's end would take away: windows left by a start-up
-    // that failed after the frame was made, the classes, the type tables and the memory guard.
-    static void EndRun()
+    // that failed after the frame was made, the classes and the program state, which starts
+    // afresh with the application object registered again.
+    void EndRun()
     {
         GetApp()->ExitInstance();
         while (HWND window = FindWindowA(FrameWindowClassName, nullptr))
             DestroyWindow(window);
         GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
-        ResetWindowClassRegistrationForTests();
-        FreeTypeTables();
-        zq::ResetLowMemoryForTesting();
+        m_App.reset();
+        zq::test::RestartFloors();
+        m_App = std::make_unique<ZQCTorvoApp>(0);
+        SetMainStarted();
     }
 
     ZQCBool Start(const char* commandLine = "")
@@ -113,6 +117,8 @@ protected:
 
     std::string Log() { return m_Folder.Read("error.log"); }
 
+    // The program's application object, as its entry makes it.
+    std::unique_ptr<ZQCTorvoApp> m_App { std::make_unique<ZQCTorvoApp>(0) };
     zq::test::ProgramFolder m_Folder;
     std::vector<char> m_CommandLine;
 };
@@ -274,7 +280,6 @@ TEST_F(Startup, FrameWindowPaletteFitsTheDisplay)
         DestroyWindow(frame);
         delete engine;
         GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
-        ResetWindowClassRegistrationForTests();
     }
     plat::SetDisplayBitsPerPixel(8);
 }
@@ -344,6 +349,29 @@ TEST_F(Startup, FrameWindowEndPostsQuitAndClearsTheModuleRunningMark)
     EXPECT_EQ(message.wParam, 0u);
     EXPECT_FALSE(dynamic_cast<ZQCTitleApp*>(GetEngine()->GetTitleObject())->Get3DModule().IsRunning());
     EXPECT_TRUE(dynamic_cast<ZQCTitleApp*>(GetEngine()->GetTitleObject())->Get3DModule().IsInitialised());
+}
+
+TEST(ExitPath, FlushesTheSchedulerDeletesTheEngineAndReleasesTheGlobals)
+{
+    InstallLowMemoryHandler();
+    ASSERT_TRUE(zq::HoldsMemoryReserve());
+    NumberTypeIds();
+    // The engine belongs to the exit path from here on.
+    new ZQCTorvoEngine;
+    // Firing schedules a copy, which the flush ends unrun: the leak check sees it deleted.
+    std::unique_ptr<ZQCAction> action(CreateActionById(zq::act::Back));
+    ASSERT_NE(action, nullptr);
+    action->Fire();
+
+    ShutdownEngine();
+    EXPECT_EQ(GetEngine(), nullptr);
+    EXPECT_FALSE(TypeTablesExist());
+    EXPECT_FALSE(zq::HoldsMemoryReserve());
+
+    // Without an engine the exit path leaves everything alone.
+    NumberTypeIds();
+    ShutdownEngine();
+    EXPECT_TRUE(TypeTablesExist());
 }
 
 }

@@ -3,6 +3,8 @@
 // tour while the program's own activation handling still runs.
 #include "tests/support/FrameTestSupport.h"
 
+#include "actions/TourPanels.h"
+#include "pages/ZQCDisplayObject.h"
 #include "shell/TitleFrameWindow.h"
 
 namespace zqtest {

@@ -77,7 +77,7 @@ TEST(WindowClassList, RemoveTakesTheNamedNodeOnly)
     EXPECT_NE(list.Find("ZQTorvo"), nullptr);
 }
 
-TEST(WindowClassList, ProgramDeclaresItsClassesStatically)
+TEST(WindowClassList, ProgramStateDeclaresTheProgramsClasses)
 {
     const ZQCWindowClass* frame = GetWindowClassList().Find("ZQTorvo");
     const ZQCWindowClass* video = GetWindowClassList().Find("Video");
@@ -88,15 +88,7 @@ TEST(WindowClassList, ProgramDeclaresItsClassesStatically)
     EXPECT_EQ(frame->m_IconId, 1900);
 }
 
-class WindowClassRegistration : public testing::Test {
-protected:
-    void SetUp() override { ResetWindowClassRegistrationForTests(); }
-    void TearDown() override
-    {
-        GetWindowClassList().ForEach([](const ZQCWindowClass& descriptor) { UnregisterWindowClass(descriptor); });
-        ResetWindowClassRegistrationForTests();
-    }
-};
+using WindowClassRegistration = testing::Test;
 
 TEST_F(WindowClassRegistration, RegistersEveryDeclaredClass)
 {

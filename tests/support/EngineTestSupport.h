@@ -1,16 +1,15 @@
 // The engine's test bench: the type tables, an engine whose page side a test sets, a frame window
 // that steps the scheduler on WM_USER as the program's does, a traced action kind, and a builder
-// of stored action and handler lists.
+// of stored action and handler lists. The engine's test program registers no kinds but this one.
 #pragma once
 
-#include "engine/ActionFactory.h"
+#include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/win32/User.h"
-#include "shell/FrameWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +113,24 @@ public:
 
 inline const zq::ActionKind TraceActionKind { TraceAction::Create, TraceAction::Copy };
 
+// What the engine's tests need of the program's frame window procedure: WM_USER steps the
+// engine's own scheduler, WM_USER + 1 opens a page window that is still open.
+inline LRESULT CALLBACK EngineFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ZQCEngine* engine = GetEngine();
+    if (message == WM_USER) {
+        RunSchedulerMessage(lParam);
+        return 1;
+    }
+    if (message == WM_USER + 1) {
+        auto* page = reinterpret_cast<ZQCPage*>(lParam);
+        if (engine != nullptr && engine->ContainsPage(page))
+            page->Open();
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 // An engine whose current page, its contents and the template library's lists a test sets.
 class TestEngine : public ZQCEngine {
 public:
@@ -178,7 +195,7 @@ inline bool ReadHandlers(ZQCHandlerList& list, std::initializer_list<std::pair<Z
 }
 
 // The type tables, the traced kind, a frame window as the program's main window and a test
-// engine, made fresh for each test.
+// engine, made for each test on the test's fresh engine floor.
 class EngineTest : public ::testing::Test {
 protected:
     static constexpr const char* FrameClass = "ZqTestFrame";
@@ -187,9 +204,9 @@ protected:
     {
         g_Trace.clear();
         NumberTypeIds();
-        zq::SetActionKind(TraceAction::Kind, &TraceActionKind);
+        ASSERT_TRUE(zq::Kinds().RegisterAction(TraceAction::Kind, TraceActionKind));
         WNDCLASSA wc {};
-        wc.lpfnWndProc = FrameWndProc;
+        wc.lpfnWndProc = EngineFrameProc;
         wc.cbWndExtra = sizeof(LONG_PTR);
         wc.lpszClassName = FrameClass;
         ASSERT_NE(RegisterClassA(&wc), 0);
@@ -206,7 +223,6 @@ protected:
         TraceAction::s_OnExecute = nullptr;
         TraceAction::s_OnActAtOnce = nullptr;
         TraceAction::s_TraceCopies = false;
-        zq::SetActionKind(TraceAction::Kind, nullptr);
         FreeTypeTables();
     }
 

@@ -3,14 +3,13 @@
 // generated page store for the tests that need the template library.
 #pragma once
 
-#include "engine/KeywordClasses.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
+#include "foundation/ZQCKeyMessage.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "objects/ZQCKeyMessage.h"
 #include "platform/core/Clock.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"

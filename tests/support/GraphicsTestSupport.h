@@ -1,11 +1,10 @@
 // The drawing subsystem's test bench: a graphics host whose palette, transparent index, WinG flag
-// and style table a test sets, a fixture that ends the subsystem's globals before the layer shuts
-// down, a title palette of distinct colours, packed-DIB builders and a popup window over the
-// screen's top-left corner.
+// and style table a test sets, a fixture with the title palette realised on the screen, a title
+// palette of distinct colours, packed-DIB builders and a popup window over the screen's top-left
+// corner.
 #pragma once
 
 #include "graphics/DrawBackend.h"
-#include "graphics/GraphicsGlobals.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "platform/core/Screen.h"
@@ -111,7 +110,7 @@ private:
 };
 
 // A fresh host with the title palette realised on the screen, so palette index i shows as screen
-// pixel i; the subsystem's globals end before the layer does.
+// pixel i.
 class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -128,7 +127,6 @@ protected:
     {
         for (HWND window : m_Windows)
             DestroyWindow(window);
-        zq::ReleaseGraphicsGlobals();
         if (host.palette != nullptr)
             DeleteObject(host.palette);
     }

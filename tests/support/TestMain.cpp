@@ -1,20 +1,26 @@
 // The main of every test program: each test starts on a fresh headless platform driven by the
-// virtual clock, with the program's own resources registered, and the platform is shut down
-// after it, so no window, timer or queued message leaks from one test into the next.
+// virtual clock, with the program's own resources registered, and fresh states of the program's
+// floors; after it the floors and then the platform are shut down, so no window, timer, queued
+// message or program state leaks from one test into the next.
 #include "platform/core/Platform.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
+#include "tests/support/FloorStates.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
-class FreshPlatformPerTest : public testing::EmptyTestEventListener {
+class FreshRunPerTest : public testing::EmptyTestEventListener {
 public:
+    FreshRunPerTest() { s_Current = this; }
+    ~FreshRunPerTest() override { s_Current = nullptr; }
+
     void OnTestStart(const testing::TestInfo&) override
     {
         plat::Options options;
@@ -22,13 +28,39 @@ public:
         options.clock = plat::ClockKind::Virtual;
         if (!plat::Initialise(options))
             std::abort();
+        m_Floors = zq::test::MakeFloorStates();
     }
 
     void OnTestEnd(const testing::TestInfo&) override
     {
+        m_Floors.reset();
         plat::Shutdown();
     }
+
+    void RestartFloors()
+    {
+        m_Floors.reset();
+        m_Floors = zq::test::MakeFloorStates();
+    }
+
+    static FreshRunPerTest* s_Current;
+
+private:
+    std::unique_ptr<zq::test::FloorStates> m_Floors;
 };
+
+FreshRunPerTest* FreshRunPerTest::s_Current = nullptr;
+
+}
+
+namespace zq::test {
+
+void RestartFloors()
+{
+    if (FreshRunPerTest::s_Current == nullptr)
+        std::abort();
+    FreshRunPerTest::s_Current->RestartFloors();
+}
 
 }
 
@@ -38,6 +70,6 @@ int main(int argc, char** argv)
     plat::SetModuleResources(&zq::ProgramResources());
     std::error_code ignored;
     plat::SetModulePath(std::filesystem::absolute(argv[0], ignored).string());
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshPlatformPerTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest);
     return RUN_ALL_TESTS();
 }

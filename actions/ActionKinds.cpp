@@ -1,0 +1,172 @@
+// The action kinds' shared operations and their registration by id.
+#include "actions/ActionKinds.h"
+
+#include "actions/TourPanels.h"
+
+#include <new>
+
+namespace {
+
+ZQCAction* MakePageChange(std::int32_t pageId, std::int32_t value)
+{
+    auto* action = new (std::nothrow) ZQCChangePageAction;
+    if (action != nullptr)
+        action->SetParametersByName(pageId, value, nullptr);
+    return action;
+}
+
+ZQCAction* MakePageOpen(std::int32_t pageId, std::int32_t value)
+{
+    auto* action = new (std::nothrow) ZQCOpenPageAction;
+    if (action != nullptr)
+        action->SetParameters(pageId, value, nullptr);
+    return action;
+}
+
+}
+
+ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind)
+{
+    m_Id = id;
+    m_ResourceKind = resourceKind;
+}
+
+ZQCBool ZQCKeywordAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*)
+{
+    return false;
+}
+
+ZQCBool ZQCKeywordAction::Execute()
+{
+    return false;
+}
+
+void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+}
+
+ZQCBool ZQCWaveAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
+{
+    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
+}
+
+ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
+{
+    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
+}
+
+void ZQCPageChangeAction::CopyFrom(const ZQCAction& source)
+{
+    if (const auto* change = dynamic_cast<const ZQCPageChangeAction*>(&source)) {
+        m_PageId = change->m_PageId;
+        m_Transition = change->m_Transition;
+    }
+}
+
+void ZQCPageChangeAction::SetParametersByName(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject* target)
+{
+    m_PageId = pageId;
+    m_Transition = transition;
+    SetOwner(target);
+}
+
+void ZQCPageOpenAction::CopyFrom(const ZQCAction& source)
+{
+    if (const auto* open = dynamic_cast<const ZQCPageOpenAction*>(&source)) {
+        m_PageId = open->m_PageId;
+        m_Value = open->m_Value;
+    }
+}
+
+void ZQCPageOpenAction::SetParameters(const std::int32_t& pageId, std::int32_t value, ZQCEventObject* target)
+{
+    m_PageId = pageId;
+    m_Value = value;
+    SetOwner(target);
+}
+
+void ZQCFSOpenPageAction::CopyFrom(const ZQCAction& source)
+{
+    ZQCPageOpenAction::CopyFrom(source);
+    if (const auto* open = dynamic_cast<const ZQCFSOpenPageAction*>(&source))
+        m_Text = open->m_Text;
+}
+
+void ZQCPageLinkAction::CopyFrom(const ZQCAction& source)
+{
+    if (const auto* link = dynamic_cast<const ZQCPageLinkAction*>(&source))
+        SetTarget(link->m_Target, link->m_TargetIndex);
+}
+
+ZQCBool ZQCPageLinkAction::SetTarget(const ZQCPageLocation& target, std::int32_t index)
+{
+    m_TargetIndex = index;
+    return m_Target.SetFromObject(target);
+}
+
+void RegisterActionKinds(zq::KindRegistry& kinds)
+{
+    kinds.RegisterActions({
+        { zq::act::PLAYWAVE, zq::KeywordActionKind<ZQCPlayWaveAction>() },
+        { zq::act::STOPWAVE, zq::KeywordActionKind<ZQCStopWaveAction>() },
+        { zq::act::CHANGEPAGE, zq::KeywordActionKind<ZQCChangePageAction>() },
+        { zq::act::FSOPENPAGE, zq::KeywordActionKind<ZQCFSOpenPageAction>() },
+        { zq::act::FSSELECTPOPUP, zq::KeywordActionKind<ZQCFSSelectPopupAction>() },
+        { zq::act::OPENPAGE, zq::KeywordActionKind<ZQCOpenPageAction>() },
+        { zq::act::CLOSEPAGE, zq::KeywordActionKind<ZQCClosePageAction>() },
+        { zq::act::AppendPage, zq::KeywordActionKind<ZQCAppendPageAction>() },
+        { zq::act::SCROLLPANEL, zq::KeywordActionKind<ZQCScrollPanelAction>() },
+        { zq::act::SCROLLSPRITEPANEL, zq::KeywordActionKind<ZQCScrollSpritePanelAction>() },
+        { zq::act::PLAYPICS, zq::KeywordActionKind<ZQCPlayPicsAction>() },
+        { zq::act::PLAYLDPICS, zq::KeywordActionKind<ZQCPlayLDPicsAction>() },
+        { zq::act::stopPICS, zq::KeywordActionKind<ZQCStopPicsAction>() },
+        { zq::act::seekPICS, zq::KeywordActionKind<ZQCSeekPicsAction>() },
+        { zq::act::sendmessage, zq::KeywordActionKind<ZQCSendMessageAction>() },
+        { zq::act::PLAYVIDEO, zq::KeywordActionKind<ZQCPlayVideoAction>() },
+        { zq::act::STOPVIDEO, zq::KeywordActionKind<ZQCStopVideoAction>() },
+        { zq::act::SEEKVIDEO, zq::KeywordActionKind<ZQCSeekVideoAction>() },
+        { zq::act::SEEKWAVE, zq::KeywordActionKind<ZQCSeekWaveAction>() },
+        { zq::act::Link, zq::KeywordActionKind<ZQCLinkAction>() },
+        { zq::act::Back, zq::KeywordActionKind<ZQCBackAction>() },
+        { zq::act::Option, zq::KeywordActionKind<ZQCOptionAction>() },
+        { zq::act::Command, zq::KeywordActionKind<ZQCCommandAction>() },
+        { zq::act::Delay, zq::KeywordActionKind<ZQCDelayAction>() },
+        { zq::act::Tour, zq::KeywordActionKind<ZQCTourAction>() },
+        { zq::act::NullAction, zq::KeywordActionKind<ZQCNullAction>() },
+        { zq::act::PaintBitmap, zq::KeywordActionKind<ZQCPaintBitmapAction>() },
+        { zq::act::CreateBitmap, zq::KeywordActionKind<ZQCCreateBitmapAction>() },
+        { zq::act::ClearBitmap, zq::KeywordActionKind<ZQCClearBitmapAction>() },
+        { zq::act::MoveSmallNavLocator, zq::KeywordActionKind<ZQCMoveSmallNavLocatorAction>() },
+        { zq::act::Link2, zq::KeywordActionKind<ZQCLink2Action>() },
+        { zq::act::ZOOM, zq::KeywordActionKind<ZQCZoomAction>() },
+        { zq::act::FileSaveAs, zq::KeywordActionKind<ZQCFileSaveAsAction>() },
+        { zq::act::FileOpen, zq::KeywordActionKind<ZQCFileOpenAction>() },
+        { zq::act::SaveTour, zq::KeywordActionKind<ZQCSaveTourAction>() },
+        { zq::act::LocateTorvoApp, zq::KeywordActionKind<ZQCLocateTorvoAppAction>() },
+        { zq::act::LaunchTorvoApp, zq::KeywordActionKind<ZQCLaunchTorvoAppAction>() },
+        { zq::act::FadePaletteToColour, zq::KeywordActionKind<ZQCFadePaletteToColourAction>() },
+        { zq::act::FadeColourToPalette, zq::KeywordActionKind<ZQCFadeColourToPaletteAction>() },
+        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction>() },
+        { zq::act::ShowPosition, zq::KeywordActionKind<ZQCShowPositionAction>() },
+        { zq::act::ShowNavigator, zq::KeywordActionKind<ZQCShowNavigatorAction>() },
+        { zq::act::PlayHotspotVideo, zq::KeywordActionKind<ZQCPlayHotspotVideoAction>() },
+        { zq::act::LoadTour, zq::KeywordActionKind<ZQCLoadTourAction>() },
+        { zq::act::DeleteTour, zq::KeywordActionKind<ZQCDeleteTourAction>() },
+        { zq::act::ResetResources, zq::KeywordActionKind<ZQCResetResourcesAction>() },
+        { zq::act::ResizePanel, zq::KeywordActionKind<ZQCResizePanelAction>() },
+        { zq::act::GalleryPlayPics, zq::KeywordActionKind<ZQCGalleryPlayPicsAction>() },
+        { zq::act::InsideAnXXXXZoom, zq::KeywordActionKind<ZQCInsideAnXXXXZoomAction>() },
+        { zq::act::SetPanelProperty, zq::KeywordActionKind<ZQCSetPanelPropertyAction>() },
+        { zq::act::ChangeVexaPanelBmp, zq::KeywordActionKind<ZQCChangeVexaPanelBmpAction>() },
+        { zq::act::CloseChild, zq::KeywordActionKind<ZQCCloseChildAction>() },
+        { zq::act::SaveUser, zq::KeywordActionKind<ZQCSaveUserAction>() },
+        { zq::act::Go_URL, zq::KeywordActionKind<ZQCGoURLAction>() },
+        { zq::act::ChangePalette, zq::KeywordActionKind<ZQCChangePaletteAction>() },
+        { zq::act::CacheBitmap, zq::KeywordActionKind<ZQCCacheBitmapAction>() },
+        { zq::act::Prescroll, zq::KeywordActionKind<ZQCPrescrollAction>() },
+        { zq::act::Quit, zq::KeywordActionKind<ZQCQuitAction>() },
+    });
+    kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<ZQCPanel, ZQCTourPanel> } });
+    kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
+}

@@ -1,0 +1,14 @@
+// The tour panel and its base, which records and replays tours. Until the tours are built the
+// panel stands in with the transparent panel's behaviour: it refuses its stored record.
+#pragma once
+
+#include "pages/PanelKinds.h"
+
+// The panel that records and replays tours. The title's input guard sets the interrupt mark when
+// the user stops a replay by its pause button, a window frame or another application; the replay
+// reads and clears it.
+class ZQCTourPanelBase : public ZQCTransparentPanel {
+public:
+    ZQCBool m_Interrupted;
+};
+class ZQCTourPanel : public ZQCTourPanelBase { };

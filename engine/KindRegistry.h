@@ -1,0 +1,110 @@
+// The five registries of kinds the engine makes by id (actions, display objects, panels, pages
+// and media resources), and the few answers the higher floors install for the engine's own use.
+// The engine knows only the family bases: each floor registers the kinds it builds at start-up,
+// and an id nobody registered makes nothing.
+#pragma once
+
+#include "engine/TypeRegistry.h"
+#include "foundation/ZQCObject.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <new>
+
+class ZQCAction;
+class ZQCDisplayObject;
+class ZQCMedia;
+class ZQCPage;
+class ZQCPanel;
+
+namespace zq {
+
+// How one action kind is made: fresh, and as a copy of an action of the same kind. Either may
+// answer null when memory runs out.
+struct ActionKind {
+    ZQCAction* (*create)() { nullptr };
+    ZQCAction* (*copy)(const ZQCAction& source) { nullptr };
+};
+
+using DisplayObjectMaker = ZQCDisplayObject* (*)();
+using PanelMaker = ZQCPanel* (*)();
+using PageMaker = ZQCPage* (*)();
+using MediaMaker = ZQCMedia* (*)();
+
+// The actions that carry out the engine's own requests: the page-change and page-open actions
+// that go to a page (the quit page) and the option action that applies an option.
+using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
+using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
+// Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
+using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);
+
+// One kind of a floor's registration list: the id and what serves it.
+template <typename Serves>
+struct KindEntry {
+    ZQCTypeId id;
+    Serves kind;
+};
+
+class KindRegistry {
+public:
+    // Each makes the maker serve the id. False, with nothing changed, for an id outside the
+    // family's kinds (1 up to, not including, its last id), a null maker or an id already served:
+    // every kind is registered once.
+    [[nodiscard]] bool RegisterAction(ZQCTypeId id, ActionKind kind);
+    [[nodiscard]] bool RegisterDisplayObject(ZQCTypeId id, DisplayObjectMaker make);
+    [[nodiscard]] bool RegisterPanel(ZQCTypeId id, PanelMaker make);
+    [[nodiscard]] bool RegisterPage(ZQCTypeId id, PageMaker make);
+    [[nodiscard]] bool RegisterMedia(ZQCTypeId id, MediaMaker make);
+
+    // Registers every kind of a floor's list. A kind the registry refuses is a fault of the
+    // registering floor and stops the run: every kind of the keyword tables is served once.
+    void RegisterActions(std::initializer_list<KindEntry<ActionKind>> kinds);
+    void RegisterDisplayObjects(std::initializer_list<KindEntry<DisplayObjectMaker>> kinds);
+    void RegisterPanels(std::initializer_list<KindEntry<PanelMaker>> kinds);
+    void RegisterPages(std::initializer_list<KindEntry<PageMaker>> kinds);
+    void RegisterMedia(std::initializer_list<KindEntry<MediaMaker>> kinds);
+
+    // The kind serving the id; null for a bound, an id outside the family or one nobody
+    // registered.
+    const ActionKind* FindAction(ZQCTypeId id) const;
+    DisplayObjectMaker FindDisplayObject(int id) const;
+    PanelMaker FindPanel(ZQCTypeId id) const;
+    PageMaker FindPage(ZQCTypeId id) const;
+    MediaMaker FindMedia(ZQCTypeId id) const;
+
+    // Installed by the action kinds; null until then, and the engine's request does nothing.
+    void SetPageActionMakers(PageActionMaker change, PageActionMaker open);
+    PageActionMaker GetPageChangeMaker() const { return m_PageChange; }
+    PageActionMaker GetPageOpenMaker() const { return m_PageOpen; }
+    void SetOptionActionMaker(OptionActionMaker maker) { m_Option = maker; }
+    OptionActionMaker GetOptionActionMaker() const { return m_Option; }
+    // Installed by the display objects' floor; without it no object keeps the capture.
+    void SetCaptureOwnershipTest(CaptureOwnershipTest test) { m_OwnsCapture = test; }
+    CaptureOwnershipTest GetCaptureOwnershipTest() const { return m_OwnsCapture; }
+
+private:
+    // One slot per id below the family's last; slot 0 is the first bound and stays empty.
+    std::array<ActionKind, act::LAST_ACT.Get()> m_Actions {};
+    std::array<DisplayObjectMaker, obj::LAST_OBJ.Get()> m_Objects {};
+    std::array<PanelMaker, panel::LAST_PANEL.Get()> m_Panels {};
+    std::array<PageMaker, page::LAST_PAGE.Get()> m_Pages {};
+    std::array<MediaMaker, LAST_RES.Get()> m_Media {};
+    PageActionMaker m_PageChange { nullptr };
+    PageActionMaker m_PageOpen { nullptr };
+    OptionActionMaker m_Option { nullptr };
+    CaptureOwnershipTest m_OwnsCapture { nullptr };
+};
+
+// The running engine floor's registry.
+KindRegistry& Kinds();
+
+// The maker of a kind class built by its constructor without arguments; null when memory runs out.
+template <class Base, class Kind>
+Base* MakeKind()
+{
+    return new (std::nothrow) Kind;
+}
+
+}

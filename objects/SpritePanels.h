@@ -1,0 +1,30 @@
+// The sprite panel and the panel kinds derived from it, which live beside the sprites they show.
+// Until they are built they stand in with the panel base's behaviour: each refuses its stored
+// record.
+#pragma once
+
+#include "engine/ZQCPage.h"
+#include "foundation/ZQCGeometry.h"
+
+class ZQCSpritePanel : public ZQCPanel { };
+// Can scroll unless its view holds the whole of its content; the fit is decided when the panel
+// loads its resources.
+class ZQCScrollingSpritePanel : public ZQCPanel {
+public:
+    ZQCBool CanScroll() const { return !m_FitsInView; }
+    // True when the view is at least as wide and as high as the content.
+    void SetContentSize(const ZQCSize& view, const ZQCSize& content)
+    {
+        m_FitsInView = view.m_Width >= content.m_Width && view.m_Height >= content.m_Height;
+    }
+
+private:
+    ZQCBool m_FitsInView;
+};
+class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
+class ZQCNavigatorPanel : public ZQCPanel { };
+class ZQCElevNavigatorPanel : public ZQCNavigatorPanel { };
+class ZQCSmallNavPanel : public ZQCPanel { };
+class ZQCTransparentSpritePanel : public ZQCPanel { };
+class ZQCAmbientPanel : public ZQCPanel { };
+class ZQCConsolePanel : public ZQCPanel { };

@@ -1,0 +1,34 @@
+// The whole program state: every floor's part, made by start-up in floor order and destroyed by
+// shutdown in reverse, with every floor's kinds registered and the program's window classes
+// declared. Nothing of a run outlives it.
+#pragma once
+
+#include "engine/EngineState.h"
+#include "foundation/FoundationState.h"
+#include "graphics/GraphicsState.h"
+#include "shell/ShellState.h"
+
+namespace zq {
+
+class KindRegistry;
+
+class ProgramState {
+public:
+    // Needs the platform layer running; makes the floors' states bottom up, then registers the
+    // kinds and declares the window classes.
+    ProgramState();
+    // The floors top down.
+    ~ProgramState() = default;
+    ProgramState(const ProgramState&) = delete;
+    ProgramState& operator=(const ProgramState&) = delete;
+
+    FoundationState foundation;
+    GraphicsState graphics;
+    EngineState engine;
+    ShellState shell;
+};
+
+// Has every floor register the kinds it builds, bottom up.
+void RegisterProgramKinds(KindRegistry& kinds);
+
+}

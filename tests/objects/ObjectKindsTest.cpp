@@ -1,0 +1,45 @@
+// The display-object kinds that share a class, and the scrolling sprite panel's answer to whether
+// it can scroll.
+#include "engine/Factories.h"
+#include "engine/TypeRegistry.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "objects/ObjectKinds.h"
+#include "objects/SpritePanels.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
+{
+    struct Case { ZQCTypeId first, second; };
+    const Case shared[] = {
+        { zq::obj::SpriteObject, zq::obj::NavSpriteObject }, { zq::obj::TextBox, zq::obj::WordBox },
+        { zq::obj::RollOverHotspot, zq::obj::FixedHotspot }, { zq::obj::Hotspot, zq::obj::AmbientHotspot },
+        { zq::obj::SmallNavHotspot, zq::obj::Hotspot3D },
+    };
+    for (const Case& c : shared) {
+        std::unique_ptr<ZQCDisplayObject> first(CreateDisplayObject(c.first.Get()));
+        std::unique_ptr<ZQCDisplayObject> second(CreateDisplayObject(c.second.Get()));
+        EXPECT_EQ(typeid(*first), typeid(*second)) << ObjectKindKeyword(c.second);
+        ZQCBinaryReader empty(nullptr, 0);
+        first->ReadFromStore(empty, c.first);
+        second->ReadFromStore(empty, c.second);
+        EXPECT_EQ(first->GetKindId(), c.first);
+        EXPECT_EQ(second->GetKindId(), c.second);
+    }
+}
+
+TEST(ObjectKinds, ScrollingSpritePanelScrollsUnlessItsViewHoldsTheContent)
+{
+    ZQCScrollingLoopingSpritePanel panel;
+    panel.SetContentSize(ZQCSize(200, 100), ZQCSize(200, 100));
+    EXPECT_FALSE(panel.CanScroll());
+    panel.SetContentSize(ZQCSize(200, 100), ZQCSize(201, 100));
+    EXPECT_TRUE(panel.CanScroll());
+}
+
+}

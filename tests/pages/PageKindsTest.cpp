@@ -1,0 +1,22 @@
+// The page-window kinds: the kinds one class serves, and which windows take the keyboard focus.
+#include "engine/Factories.h"
+#include "engine/TypeRegistry.h"
+#include "pages/PageKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <typeinfo>
+
+namespace {
+
+TEST(PageKinds, PopupAndPaletteShareAClassAndOnlyTheChildPageRefusesTheFocus)
+{
+    std::unique_ptr<ZQCPage> popup(CreatePage(zq::page::POPUP_PAGE));
+    std::unique_ptr<ZQCPage> palette(CreatePage(zq::page::PALETTE_PAGE));
+    EXPECT_EQ(typeid(*popup), typeid(*palette));
+    EXPECT_TRUE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE))->TakesFocus());
+    EXPECT_FALSE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::CHILD_PAGE))->TakesFocus());
+}
+
+}

@@ -1,0 +1,97 @@
+// The sample title that the build generates beside the program, opened by the engine the way the
+// program opens it: its settings choose the language, its version record passes the program's
+// check, and every page opens with its template's panels.
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Language.h"
+#include "pages/PageKinds.h"
+#include "tests/support/EngineTestSupport.h"
+#include "tests/support/ProgramFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <iterator>
+
+namespace zqtest {
+namespace {
+
+#ifdef ZQ_SAMPLE_BUILD_DIR
+constexpr const char* SampleBuildDir = ZQ_SAMPLE_BUILD_DIR;
+#else
+constexpr const char* SampleBuildDir = "";
+#endif
+
+class QuietTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+std::string ReadBuilt(const std::string& name)
+{
+    std::ifstream in(std::string(SampleBuildDir) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class SampleTitle : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        const std::string store = ReadBuilt("3D Vexalith.png");
+        const std::string settings = ReadBuilt("3D Vexalith.ini");
+        if (store.empty() || settings.empty())
+            GTEST_SKIP() << "the sample title was not built into " << SampleBuildDir;
+        delete m_Engine;
+        m_Engine = nullptr;
+        SetMainStarted();
+        m_Folder.Write("3D Vexalith.png", store);
+        m_Folder.Write("3D Vexalith.ini", settings);
+        m_Folder.Write("nature/pages.txt", ReadBuilt("nature/pages.txt"));
+        ReadStartupSettings();
+        SelectLanguage();
+
+        m_Real = new ZQCEngine;
+        m_Real->SetMainWindow(m_Frame);
+        m_Real->SetNamesFromStore(true);
+        m_Real->SetTitleObject(new QuietTitle);
+    }
+    void TearDown() override
+    {
+        delete m_Real;
+        m_Real = nullptr;
+        EngineTest::TearDown();
+    }
+
+    zq::test::ProgramFolder m_Folder;
+    ZQCEngine* m_Real { nullptr };
+};
+
+TEST_F(SampleTitle, EngineOpensEveryPageWithItsTemplatesPanels)
+{
+    ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the version record passes the program's check";
+    ZQCPage* first = m_Real->GetFirstOpenPage();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetPageId(), 1);
+    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("meadow"));
+
+    for (std::int32_t page = 1; page <= 3; ++page) {
+        ASSERT_TRUE(m_Real->OpenPageById(page, 0, true)) << "page " << page;
+        ZQCPage* window = m_Real->FindOpenPage(page);
+        ASSERT_NE(window, nullptr) << "page " << page;
+        EXPECT_NE(dynamic_cast<ZQCBasePage*>(window), nullptr) << "page " << page;
+        ZQCPanelList& panels = window->GetPageContents()->GetPanels();
+        ASSERT_EQ(panels.GetCount(), 3) << "page " << page;
+        const ZQCRect& background = panels.First()->GetRect();
+        EXPECT_EQ((std::array<int, 4> { background.m_Left, background.m_Top, background.m_Right, background.m_Bottom }),
+            (std::array<int, 4> { 0, 0, 640, 480 }))
+            << "page " << page << ": the first panel fills the page";
+    }
+}
+
+}
+}

@@ -1,0 +1,23 @@
+// The registration of the title's own kinds.
+#include "title/TitleKinds.h"
+
+void RegisterTitleKinds(zq::KindRegistry& kinds)
+{
+    kinds.RegisterActions({
+        { zq::act::GlobeLink, zq::KeywordActionKind<ZQCGlobeLinkAction>() },
+        { zq::act::LoadEnv, zq::KeywordActionKind<ZQCLoadEnvAction>() },
+        { zq::act::UnloadEnv, zq::KeywordActionKind<ZQCUnloadEnvAction>() },
+        { zq::act::Habitat, zq::KeywordActionKind<ZQCHabitatAction>() },
+    });
+    kinds.RegisterDisplayObjects({
+        { zq::obj::IndexGroupCollage, zq::MakeKind<ZQCDisplayObject, ZQCIndexGroupCollage> },
+        { zq::obj::VideoGroupCollage, zq::MakeKind<ZQCDisplayObject, ZQCVideoGroupCollage> },
+        { zq::obj::KFGroupCollage, zq::MakeKind<ZQCDisplayObject, ZQCKFGroupCollage> },
+        { zq::obj::HabitatControl, zq::MakeKind<ZQCDisplayObject, ZQCHabitatControl> },
+    });
+    kinds.RegisterPanels({
+        { zq::panel::KeyFactsPanel, zq::MakeKind<ZQCPanel, ZQCKeyFactsPanel> },
+        { zq::panel::GlobePanel, zq::MakeKind<ZQCPanel, ZQCGlobePanel> },
+        { zq::panel::HabitatPanel, zq::MakeKind<ZQCPanel, ZQCHabitatPanel> },
+    });
+}

@@ -1,0 +1,35 @@
+// The title's own kinds: its actions, display objects and panels, and their registration. Until
+// they are built they stand in with their bases' behaviour: each refuses its stored record.
+#pragma once
+
+#include "actions/ActionKinds.h"
+#include "engine/KindRegistry.h"
+#include "objects/ObjectKinds.h"
+#include "pages/PanelKinds.h"
+
+class ZQCGlobeLinkAction : public ZQCPageLinkAction {
+public:
+    ZQCGlobeLinkAction() { SetId(zq::act::GlobeLink); }
+};
+class ZQCLoadEnvAction : public ZQCKeywordAction {
+public:
+    ZQCLoadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
+};
+class ZQCUnloadEnvAction : public ZQCKeywordAction {
+public:
+    ZQCUnloadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
+};
+class ZQCHabitatAction : public ZQCKeywordAction {
+public:
+    ZQCHabitatAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
+};
+class ZQCIndexGroupCollage : public ZQCGroupCollage { };
+class ZQCVideoGroupCollage : public ZQCGroupCollage { };
+class ZQCKFGroupCollage : public ZQCGroupCollage { };
+class ZQCHabitatControl : public ZQCDisplayObject { };
+class ZQCKeyFactsPanel : public ZQCPanel { };
+class ZQCGlobePanel : public ZQCPanel { };
+class ZQCHabitatPanel : public ZQCPanel { };
+
+// Registers the title's action, display-object and panel kinds. Start-up calls it once.
+void RegisterTitleKinds(zq::KindRegistry& kinds);
