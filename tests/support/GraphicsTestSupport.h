@@ -4,6 +4,7 @@
 // corner.
 #pragma once
 
+#include "foundation/FileAccess.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
@@ -14,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zqtest {
@@ -31,11 +36,44 @@ public:
     BYTE GetTransparentIndex() override { return transparentIndex; }
     ZQCBool GetWinGFlag() override { return wing; }
     ZQCStyleTable* GetStyleTable() override { return styleTable; }
+    std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name) override
+    {
+        return openStoreItem ? openStoreItem(name) : nullptr;
+    }
 
     HPALETTE palette { nullptr };
     BYTE transparentIndex { 0 };
     bool wing { false };
     ZQCStyleTable* styleTable { nullptr };
+    // Serves the store's items when set.
+    std::function<std::unique_ptr<ZQCItemStreamBase>(const char*)> openStoreItem;
+};
+
+// An item stream over bytes held in memory, as the packed resource store serves its items.
+class MemoryItemStream : public ZQCItemStreamBase {
+public:
+    explicit MemoryItemStream(std::vector<BYTE> bytes) : m_Bytes(std::move(bytes)) { }
+    std::int32_t Read(void* buffer, std::int32_t count) override
+    {
+        if (m_Position < 0 || m_Position > static_cast<std::int32_t>(m_Bytes.size()) || count <= 0)
+            return 0;
+        const std::int32_t copied = std::min(count, static_cast<std::int32_t>(m_Bytes.size()) - m_Position);
+        std::copy_n(m_Bytes.begin() + m_Position, copied, static_cast<BYTE*>(buffer));
+        m_Position += copied;
+        return copied;
+    }
+    std::int32_t Seek(std::int32_t offset, int origin) override
+    {
+        const std::int64_t base = origin == FILE_BEGIN ? 0 : origin == FILE_CURRENT ? m_Position : static_cast<std::int64_t>(m_Bytes.size());
+        if (base + offset < 0 || base + offset > static_cast<std::int64_t>(m_Bytes.size()))
+            return -1;
+        m_Position = static_cast<std::int32_t>(base + offset);
+        return m_Position;
+    }
+
+private:
+    std::vector<BYTE> m_Bytes;
+    std::int32_t m_Position { 0 };
 };
 
 // The pixel at (x, y) of an off-screen slate's section, whatever its row order.

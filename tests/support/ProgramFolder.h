@@ -75,6 +75,17 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // How many times the error log holds a report of the message id.
+    int CountReports(int id) const
+    {
+        const std::string log = Read("error.log");
+        const std::string tag = "[" + std::to_string(id) + "]";
+        int count = 0;
+        for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+            ++count;
+        return count;
+    }
+
     // Writes the settings file beside the program with section "Directory" and reads it.
     void ReadSettings(const std::string& directoryKeys) const
     {
