@@ -10,6 +10,7 @@
 #include "graphics/BitmapResources.h"
 #include "graphics/Dib.h"
 #include "graphics/PictureLoading.h"
+#include "graphics/PngLoading.h"
 #include "graphics/ZQCImageSource.h"
 #include "platform/core/ResourceTable.h"
 #include "platform/win32/Files.h"
@@ -17,6 +18,7 @@
 #include "resources/ProgramResources.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <functional>
 #include <map>
@@ -267,6 +269,53 @@ TEST_F(PictureLoading, FileSourcesReadThroughTheirBufferAndCountWhatTheyRead)
     EXPECT_EQ(block[0], 13);
     EXPECT_EQ(block[4986], static_cast<BYTE>(4999 % 253));
     EXPECT_EQ(source.ReadByte(), -1);
+}
+
+// A PNG of one IHDR chunk and IEND, with the chunk's checksums.
+Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height, BYTE depth, BYTE colourType)
+{
+    Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    auto chunk = [&](const char* type, const Bytes& data) {
+        for (int shift : { 24, 16, 8, 0 })
+            png.push_back(static_cast<BYTE>(data.size() >> shift));
+        Bytes body(type, type + 4);
+        body.insert(body.end(), data.begin(), data.end());
+        png.insert(png.end(), body.begin(), body.end());
+        const uLong crc = crc32(0, body.data(), static_cast<uInt>(body.size()));
+        for (int shift : { 24, 16, 8, 0 })
+            png.push_back(static_cast<BYTE>(crc >> shift));
+    };
+    Bytes header;
+    for (std::uint32_t value : { width, height })
+        for (int shift : { 24, 16, 8, 0 })
+            header.push_back(static_cast<BYTE>(value >> shift));
+    header.insert(header.end(), { depth, colourType, 0, 0, 0 });
+    chunk("IHDR", header);
+    chunk("IEND", {});
+    return png;
+}
+
+TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
+{
+    struct Case {
+        const char* name;
+        Bytes png;
+    };
+    const Case cases[] = {
+        { "a width above 32767", PngHeaderOnly(40000, 1, 8, 3) },
+        { "a height above 32767", PngHeaderOnly(1, 40000, 8, 0) },
+        { "no image data", PngHeaderOnly(2, 2, 8, 0) },
+    };
+    for (const Case& c : cases) {
+        drive.WriteFile("picture.png", c.png);
+        OFSTRUCT info {};
+        const HFILE file = OpenFile(drive.WindowsPath("picture.png").c_str(), &info, OF_READ);
+        ASSERT_NE(file, HFILE_ERROR);
+        ZQCDibBitmap bitmap;
+        EXPECT_NE(LoadPngBitmap(file, "picture.png", bitmap), 0) << c.name;
+        EXPECT_TRUE(bitmap.IsNull()) << c.name;
+        _lclose(file);
+    }
 }
 
 }

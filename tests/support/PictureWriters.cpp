@@ -17,6 +17,28 @@ Bytes BmpFile(const Bytes& packedDib, std::uint32_t pixelOffset)
     return file;
 }
 
+Bytes RiffChunk(const std::string& id, const Bytes& data, std::int64_t claimedSize)
+{
+    Bytes chunk(id.begin(), id.end());
+    chunk.resize(4, ' ');
+    const auto size = static_cast<std::uint32_t>(claimedSize >= 0 ? claimedSize : static_cast<std::int64_t>(data.size()));
+    for (int i = 0; i < 4; ++i)
+        chunk.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
+    chunk.insert(chunk.end(), data.begin(), data.end());
+    if (data.size() % 2 != 0)
+        chunk.push_back(0);
+    return chunk;
+}
+
+Bytes RiffForm(const std::string& type, const std::vector<Bytes>& chunks, std::int64_t claimedSize)
+{
+    Bytes data(type.begin(), type.end());
+    data.resize(4, ' ');
+    for (const Bytes& chunk : chunks)
+        data.insert(data.end(), chunk.begin(), chunk.end());
+    return RiffChunk("RIFF", data, claimedSize);
+}
+
 std::vector<GifCode> LzwCodes(const Bytes& pixels, int minimumCodeSize)
 {
     const int clear = 1 << minimumCodeSize;

@@ -1,6 +1,6 @@
-// Writers of the picture files that tests feed the loaders: a BMP file around a packed DIB, and
-// GIF files with real LZW data or with codes laid down one by one, so a test can build the exact
-// stream whose decoding it pins.
+// Writers of the picture files that tests feed the loaders: a BMP file around a packed DIB, GIF
+// files with real LZW data or with codes laid down one by one, so a test can build the exact
+// stream whose decoding it pins, and RIFF chunks.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +14,13 @@ using Bytes = std::vector<std::uint8_t>;
 
 // The 14-byte file header ("BM", the file size, the pixel offset as given) and the packed DIB.
 Bytes BmpFile(const Bytes& packedDib, std::uint32_t pixelOffset = 0);
+
+// A RIFF chunk: the four-letter id, the size (the data's unless given), the data and a pad byte
+// after odd data.
+Bytes RiffChunk(const std::string& id, const Bytes& data, std::int64_t claimedSize = -1);
+// A RIFF form of the type holding the chunks, its size that of the type and the chunks unless
+// given.
+Bytes RiffForm(const std::string& type, const std::vector<Bytes>& chunks, std::int64_t claimedSize = -1);
 
 // One LZW code and the number of bits it is written in.
 struct GifCode {
