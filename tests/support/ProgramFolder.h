@@ -75,6 +75,21 @@ public:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
+    // Copies the sample title the build made (its page store, settings file and data directory)
+    // into the folder; false, with a failure, when it was not built.
+    bool InstallSample() const
+    {
+        const std::filesystem::path built = ZQ_SAMPLE_BUILD_DIR;
+        std::error_code error;
+        for (const char* file : { "3D Vexalith.png", "3D Vexalith.ini" })
+            std::filesystem::copy_file(built / file, Host(file), std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            std::filesystem::copy(built / "nature", Host("nature"), std::filesystem::copy_options::recursive, error);
+        if (error)
+            ADD_FAILURE() << "the sample title was not built into " << built << ": " << error.message();
+        return !error;
+    }
+
     // How many times the error log holds a report of the message id.
     int CountReports(int id) const
     {
