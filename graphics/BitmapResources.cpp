@@ -8,7 +8,7 @@
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Resources.h"
 
-#include <string>
+#include <cstdio>
 
 namespace {
 
@@ -36,8 +36,9 @@ ZQCDibBitmap ConvertResource(LPCSTR resource, const char* pictureName)
 
 ZQCDibBitmap LoadBitmapResourceEx(int id, ZQCBool quiet)
 {
-    const std::string name = "#" + std::to_string(id);
-    ZQCDibBitmap bitmap = ConvertResource(MAKEINTRESOURCEA(id), name.c_str());
+    char name[16];
+    std::snprintf(name, sizeof name, "#%d", id);
+    ZQCDibBitmap bitmap = ConvertResource(MAKEINTRESOURCEA(static_cast<WORD>(id)), name);
     if (bitmap.IsNull() && !quiet)
         OhNoItsAnError(kMissingResourceMessage, id);
     return bitmap;

@@ -19,6 +19,9 @@ namespace {
 constexpr int kFrontEndFailure = 1;
 constexpr int kLibraryFailure = 2;
 constexpr png_uint_32 kLargestSide = 32767;
+constexpr png_alloc_size_t kLargestAncillaryChunk = 8u << 20;
+constexpr png_alloc_size_t kLargestLibraryBlock = 16u << 20;
+constexpr png_uint_32 kMostAncillaryChunks = 1000;
 
 // One load's state, shared with the library's callbacks through the read structure.
 struct PngJob {
@@ -32,9 +35,12 @@ struct PngJob {
     png_bytepp rows = nullptr;
 };
 
+// libpng asks for an ancillary chunk's whole claimed size even after it has found the chunk too
+// large; no picture the program can hold needs a block this big, so such a request is refused and
+// the chunk is dropped.
 png_voidp AllocateForLibrary(png_structp, png_alloc_size_t size)
 {
-    return GlobalAlloc(GMEM_FIXED, size);
+    return size <= kLargestLibraryBlock ? GlobalAlloc(GMEM_FIXED, size) : nullptr;
 }
 
 void FreeForLibrary(png_structp, png_voidp block)
@@ -64,6 +70,11 @@ int ReadInfoPhase(PngJob* job)
     if (setjmp(png_jmpbuf(job->png)))
         return kLibraryFailure;
     png_set_user_limits(job->png, kLargestSide, kLargestSide);
+    // Ancillary chunks (texts, palettes suggested, profiles) are sized by the file: a chunk
+    // claiming more than a few megabytes, or a flood of them, is dropped instead of being given
+    // the memory it asks for.
+    png_set_chunk_malloc_max(job->png, kLargestAncillaryChunk);
+    png_set_chunk_cache_max(job->png, kMostAncillaryChunks);
     png_read_info(job->png, job->info);
     const int colourType = png_get_color_type(job->png, job->info);
     const int bitDepth = png_get_bit_depth(job->png, job->info);

@@ -301,10 +301,15 @@ TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
         const char* name;
         Bytes png;
     };
+    // A text chunk that claims 2 GB, found by fuzzing: it is dropped, not given its memory.
+    Bytes hugeText = PngHeaderOnly(2, 2, 8, 0);
+    hugeText.resize(hugeText.size() - 12);
+    hugeText.insert(hugeText.end(), { 0x7A, 0, 0, 0, 'i', 'T', 'X', 't', 'T', 'i', 't', 'l', 'e', 0 });
     const Case cases[] = {
         { "a width above 32767", PngHeaderOnly(40000, 1, 8, 3) },
         { "a height above 32767", PngHeaderOnly(1, 40000, 8, 0) },
         { "no image data", PngHeaderOnly(2, 2, 8, 0) },
+        { "a text chunk claiming 2 GB", hugeText },
     };
     for (const Case& c : cases) {
         drive.WriteFile("picture.png", c.png);

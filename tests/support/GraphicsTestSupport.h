@@ -12,6 +12,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/LogPalette.h"
+#include "tests/support/MemoryItemStream.h"
 
 #include <gtest/gtest.h>
 
@@ -49,32 +50,7 @@ public:
     std::function<std::unique_ptr<ZQCItemStreamBase>(const char*)> openStoreItem;
 };
 
-// An item stream over bytes held in memory, as the packed resource store serves its items.
-class MemoryItemStream : public ZQCItemStreamBase {
-public:
-    explicit MemoryItemStream(std::vector<BYTE> bytes) : m_Bytes(std::move(bytes)) { }
-    std::int32_t Read(void* buffer, std::int32_t count) override
-    {
-        if (m_Position < 0 || m_Position > static_cast<std::int32_t>(m_Bytes.size()) || count <= 0)
-            return 0;
-        const std::int32_t copied = std::min(count, static_cast<std::int32_t>(m_Bytes.size()) - m_Position);
-        std::copy_n(m_Bytes.begin() + m_Position, copied, static_cast<BYTE*>(buffer));
-        m_Position += copied;
-        return copied;
-    }
-    std::int32_t Seek(std::int32_t offset, int origin) override
-    {
-        const std::int64_t base = origin == FILE_BEGIN ? 0 : origin == FILE_CURRENT ? m_Position : static_cast<std::int64_t>(m_Bytes.size());
-        if (base + offset < 0 || base + offset > static_cast<std::int64_t>(m_Bytes.size()))
-            return -1;
-        m_Position = static_cast<std::int32_t>(base + offset);
-        return m_Position;
-    }
-
-private:
-    std::vector<BYTE> m_Bytes;
-    std::int32_t m_Position { 0 };
-};
+using zq::test::MemoryItemStream;
 
 // The pixel at (x, y) of an off-screen slate's section, whatever its row order.
 inline BYTE& Pixel(ZQCOffscreenSlate& slate, int x, int y)
