@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,14 @@ SectionPixels ReadSection(const ZQCDibBitmap& bitmap)
     return pixels;
 }
 
+// "(x, y) index i", naming a pixel that differs.
+std::string Where(int x, int y, int index)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "(%d, %d) index %d", x, y, index);
+    return text;
+}
+
 // Counts the pixels whose colour differs from the reference's; the first one is described.
 int CountDifferences(const SectionPixels& decoded, const std::vector<Colour>& table, const zq::test::RgbaImage& reference,
     std::string& first)
@@ -70,7 +79,7 @@ int CountDifferences(const SectionPixels& decoded, const std::vector<Colour>& ta
             const BYTE* expected = reference.At(x, y);
             if (colour[0] != expected[0] || colour[1] != expected[1] || colour[2] != expected[2]) {
                 if (differences++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") index " + std::to_string(index);
+                    first = Where(x, y, index);
             }
         }
     return differences;
@@ -282,7 +291,7 @@ TEST_F(PictureCorpus, EveryGifDecodesItsFirstFrame)
                 }
                 ++compared;
                 if (!same && differences++ == 0)
-                    first = "(" + std::to_string(x) + ", " + std::to_string(y) + ") index " + std::to_string(index);
+                    first = Where(x, y, index);
             }
         }
         EXPECT_EQ(differences, 0) << name << ", first at " << first;

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -94,7 +95,8 @@ public:
     int CountReports(int id) const
     {
         const std::string log = Read("error.log");
-        const std::string tag = "[" + std::to_string(id) + "]";
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "[%d]", id);
         int count = 0;
         for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
             ++count;

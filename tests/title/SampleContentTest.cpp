@@ -67,7 +67,8 @@ protected:
     // The data directory's file as a DIB section, loaded after the picture probe.
     ZQCDibBitmap LoadDataPicture(const std::string& name)
     {
-        const std::string path = std::string(GetDataDirectory().GetText()) + "\\pictures\\" + name;
+        std::string path = GetDataDirectory().GetText();
+        path.append("\\pictures\\").append(name);
         HFILE file = HFILE_ERROR;
         const std::int32_t type = ProbeImageFileType(path.c_str(), file);
         ZQCDibBitmap bitmap;
