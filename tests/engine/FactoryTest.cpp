@@ -52,7 +52,9 @@ TEST_F(Factories, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
     for (const Case& c : shared) {
         std::unique_ptr<ZQCDisplayObject> first(CreateDisplayObject(c.first.Get()));
         std::unique_ptr<ZQCDisplayObject> second(CreateDisplayObject(c.second.Get()));
-        EXPECT_EQ(typeid(*first), typeid(*second)) << ObjectKindKeyword(c.second);
+        const ZQCDisplayObject& firstObject = *first;
+        const ZQCDisplayObject& secondObject = *second;
+        EXPECT_EQ(typeid(firstObject), typeid(secondObject)) << ObjectKindKeyword(c.second);
         ZQCBinaryReader empty(nullptr, 0);
         first->ReadFromStore(empty, c.first);
         second->ReadFromStore(empty, c.second);
@@ -61,7 +63,9 @@ TEST_F(Factories, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
     }
     std::unique_ptr<ZQCPage> popup(CreatePage(zq::page::POPUP_PAGE));
     std::unique_ptr<ZQCPage> palette(CreatePage(zq::page::PALETTE_PAGE));
-    EXPECT_EQ(typeid(*popup), typeid(*palette));
+    const ZQCPage& popupPage = *popup;
+    const ZQCPage& palettePage = *palette;
+    EXPECT_EQ(typeid(popupPage), typeid(palettePage));
     EXPECT_TRUE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE))->TakesFocus());
     EXPECT_FALSE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::CHILD_PAGE))->TakesFocus());
 }
@@ -93,7 +97,9 @@ TEST_F(Factories, EveryCopyCarriesItsSourcesIdAndAnUnknownIdIsRefused)
         std::unique_ptr<ZQCAction> copy(CopyAction(id, source.get()));
         ASSERT_NE(copy, nullptr) << ActionKeyword(id);
         EXPECT_EQ(copy->GetId().Get(), id) << ActionKeyword(id);
-        EXPECT_EQ(typeid(*copy), typeid(*source)) << ActionKeyword(id);
+        const ZQCAction& copied = *copy;
+        const ZQCAction& original = *source;
+        EXPECT_EQ(typeid(copied), typeid(original)) << ActionKeyword(id);
     }
     std::unique_ptr<ZQCAction> source(CreateActionById(zq::act::Back));
     EXPECT_EQ(CopyAction(zq::act::LAST_ACT, source.get()), nullptr);
