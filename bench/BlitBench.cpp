@@ -1,6 +1,7 @@
 // Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
 // from a memory DC onto the screen, and StretchDIBits at 1:1 into a section with the DIB's own
-// colours. The "vs_memcpy" counter is the blit's time over memcpy's; the goal is at most 1.5.
+// colours. The "vs_memcpy" counter is the blit's time over memcpy's (bench/MemcpyReference.h); the
+// goal is at most 1.5.
 #include "bench/MemcpyReference.h"
 #include "platform/core/Platform.h"
 #include "platform/core/Screen.h"
@@ -8,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace {
 
 constexpr int Width = zq::bench::ScreenWidth;
 constexpr int Height = zq::bench::ScreenHeight;
-using zq::bench::MemcpySeconds;
+using zq::bench::MeasureAgainstMemcpy;
 
 // A running headless layer for the length of one benchmark.
 struct Layer {
@@ -57,24 +57,15 @@ struct ScreenDib {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-
-void ReportRatio(benchmark::State& state, double blitSeconds)
-{
-    const double memcpySeconds = MemcpySeconds(200);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? blitSeconds / memcpySeconds : 0;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
-}
-
+// The yardstick against itself: its ratio reads 1 when the method is sound.
 void FullScreenMemcpy(benchmark::State& state)
 {
-    std::vector<BYTE> from(static_cast<std::size_t>(Width) * Height, 1);
-    std::vector<BYTE> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
+    zq::bench::ScreenBuffer from(1);
+    zq::bench::ScreenBuffer to;
+    MeasureAgainstMemcpy(state, [&] {
+        std::memcpy(to.Data(), from.Data(), zq::bench::ScreenBytes);
+        benchmark::DoNotOptimize(to.Data());
+    });
 }
 
 void FullScreenBitBlt(benchmark::State& state)
@@ -91,13 +82,7 @@ void FullScreenBitBlt(benchmark::State& state)
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
     HDC screen = GetDC(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    MeasureAgainstMemcpy(state, [&] { BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY); });
     ReleaseDC(nullptr, screen);
     SelectObject(memory, old);
     DeleteDC(memory);
@@ -116,13 +101,9 @@ void FullScreenStretchDIBits(benchmark::State& state)
     HBITMAP section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
+    MeasureAgainstMemcpy(state, [&] {
         StretchDIBits(memory, 0, 0, Width, Height, 0, 0, Width, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    });
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(section);

@@ -182,7 +182,7 @@ public:
     // 0 (the base) leaves the decision to the system.
     virtual int HitTestFrame(POINT screenPoint);
     // Opens the page's panels once its window exists; false when a panel fails.
-    virtual ZQCBool Open();
+    ZQCBool Open() override;
     // Whether the panel under the client point accepts it; false when there is none.
     virtual ZQCBool AskPanelAtPoint(const ZQCPoint& point);
     // The panel of the contents whose rectangle holds the client point, the caption height taken

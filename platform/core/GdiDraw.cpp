@@ -199,8 +199,7 @@ const DashPattern* DashesOf(int style)
 class PenWalker {
 public:
     PenWalker(DeviceContext& dc, Surface8& target, const plat::GdiPen& pen)
-        : m_Dc(dc)
-        , m_Target(target)
+        : m_Target(target)
         , m_Clip(dc.Clip())
         , m_Dashes(pen.m_Width <= 1 ? DashesOf(pen.m_Style) : nullptr)
     {
@@ -233,7 +232,6 @@ public:
     const RECT& Touched() const { return m_Touched; }
 
 private:
-    DeviceContext& m_Dc;
     Surface8& m_Target;
     const plat::Region& m_Clip;
     const DashPattern* m_Dashes;

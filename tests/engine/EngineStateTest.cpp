@@ -12,7 +12,7 @@
 #include "engine/ZQCScope.h"
 #include "tests/support/FloorStates.h"
 #include "tests/support/ScratchDrive.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ std::int32_t NextStreamId(const zq::test::ScratchDrive& drive)
 TEST(EngineState, NothingOfARunReachesTheNext)
 {
     zq::test::ScratchDrive drive;
-    drive.WriteFile("vexa.mng", zq::test::WriteResourceStore({ { "a", { 'x' } } }));
+    drive.WriteFile("vexa.mng", zq::writers::WriteResourceStore({ { "a", { 'x' } } }));
     NumberTypeIds();
     SuppressEvent(zq::evt::on_click.Get());
     Listener listener;

@@ -62,11 +62,17 @@ TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)
         EXPECT_EQ(kinds.FindPanel(c.id) != nullptr, c.registered) << c.name;
     }
     EXPECT_FALSE(kinds.RegisterPanel(1, zq::MakeKind<ZQCPanel, ZQCPanel>)) << "a second registration is refused";
-    EXPECT_EQ(typeid(*std::unique_ptr<ZQCPanel>(CreatePanel(1))), typeid(LocalPanel)) << "and the first kind stays";
+    const std::unique_ptr<ZQCPanel> kept(CreatePanel(1));
+    ASSERT_NE(kept, nullptr);
+    const ZQCPanel& keptPanel = *kept;
+    EXPECT_EQ(typeid(keptPanel), typeid(LocalPanel)) << "and the first kind stays";
     EXPECT_FALSE(kinds.RegisterPage(zq::page::BASE_PAGE, nullptr)) << "a null maker serves nothing";
     EXPECT_EQ(CreatePage(zq::page::BASE_PAGE), nullptr);
     ASSERT_TRUE(kinds.RegisterPage(zq::page::BASE_PAGE, zq::MakeKind<ZQCPage, LocalPage>));
-    EXPECT_EQ(typeid(*std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE))), typeid(LocalPage));
+    const std::unique_ptr<ZQCPage> local(CreatePage(zq::page::BASE_PAGE));
+    ASSERT_NE(local, nullptr);
+    const ZQCPage& localPage = *local;
+    EXPECT_EQ(typeid(localPage), typeid(LocalPage));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::LAST_ACT, TraceActionKind));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::Back, zq::ActionKind {})) << "an action kind makes and copies";
 }

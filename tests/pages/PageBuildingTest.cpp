@@ -15,7 +15,7 @@
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@
 namespace zqtest {
 namespace {
 
-using zq::test::BigEndianBytes;
+using zq::writers::BigEndianBytes;
 
 class StartingTitle : public ZQCTitleAppBase {
 public:
@@ -55,9 +55,9 @@ protected:
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
 
-        zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
+        zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home" };
-        zq::test::TemplateLibrarySpec library;
+        zq::writers::TemplateLibrarySpec library;
         library.width = 600;
         library.height = 400;
         library.startPages = { Home };
@@ -70,7 +70,7 @@ protected:
             { .pageKind = zq::page::CHILD_PAGE.Get(), .id = kStoredPanelTemplate,
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .value = NoPanelRecord } } },
         };
-        spec.templateBlock = zq::test::WriteTemplateLibrary(library);
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
         spec.records = {
             PageRecord(zq::page::BASE_PAGE, kHomeTemplate),
             PageRecord(zq::page::POPUP_PAGE, kPopupTemplate),
@@ -81,7 +81,7 @@ protected:
             PageRecord(zq::page::BASE_PAGE, kBadKindTemplate),
             PageRecord(zq::page::CHILD_PAGE, kStoredPanelTemplate),
         };
-        const std::vector<std::uint8_t> bytes = zq::test::WritePageStore(spec);
+        const std::vector<std::uint8_t> bytes = zq::writers::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
 
         m_Real = new ZQCEngine;

@@ -14,7 +14,9 @@ TEST(PageKinds, PopupAndPaletteShareAClassAndOnlyTheChildPageRefusesTheFocus)
 {
     std::unique_ptr<ZQCPage> popup(CreatePage(zq::page::POPUP_PAGE));
     std::unique_ptr<ZQCPage> palette(CreatePage(zq::page::PALETTE_PAGE));
-    EXPECT_EQ(typeid(*popup), typeid(*palette));
+    const ZQCPage& popupPage = *popup;
+    const ZQCPage& palettePage = *palette;
+    EXPECT_EQ(typeid(popupPage), typeid(palettePage));
     EXPECT_TRUE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE))->TakesFocus());
     EXPECT_FALSE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::CHILD_PAGE))->TakesFocus());
 }

@@ -4,7 +4,7 @@
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ std::string ReadAll(const std::string& path)
 RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
 {
-    std::vector<std::string> environment = zq::test::ProgramEnvironment(scratch.Path());
+    std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());

@@ -3,7 +3,7 @@
 // second copy out while it runs, and a copy that crashes or hangs fails the call with its
 // standard error instead of hanging the test.
 #include "platform/win32/User.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 
 namespace {
 
-using zq::test::DriverWindow;
-using zq::test::ProgramDriver;
+using zq::driver::DriverWindow;
+using zq::driver::ProgramDriver;
 
 class ProgramDriving : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (zq::test::DefaultTorvoBinary().empty())
+        if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
     }
 

@@ -4,7 +4,7 @@
 // chosen on the command line.
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 #include "tests/support/StartableTitle.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@
 
 namespace {
 
-using zq::test::DriverWindow;
-using zq::test::ProgramDriver;
+using zq::driver::DriverWindow;
+using zq::driver::ProgramDriver;
 
 constexpr unsigned kStartPictureId = 1909;
 constexpr std::uintptr_t kAboutCommand = 1904;
@@ -33,7 +33,7 @@ class StartupProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (zq::test::DefaultTorvoBinary().empty())
+        if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
     }
 
@@ -174,7 +174,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
         const char* country;
         const char* message;
     };
-    const zq::test::PageStoreSpec program = zq::test::StoreHeadOfProgram();
+    const zq::writers::PageStoreSpec program = zq::test::StoreHeadOfProgram();
     const Case cases[] = {
         { "another version", "21", program.country.c_str(),
             "[1266]: The version number of this product is 2.0.\nThe CD in the drive is for 2.1.\nPlease change the CD and try again" },
@@ -183,7 +183,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zq::test::PageStoreSpec head = zq::test::StoreHeadOfProgram();
+        zq::writers::PageStoreSpec head = zq::test::StoreHeadOfProgram();
         head.version = c.version;
         head.country = c.country;
         ProgramDriver driver;
@@ -262,7 +262,7 @@ TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
     ASSERT_TRUE(menu) << "the system menu is open";
     EXPECT_EQ(menu->left, std::max(frame->left, 0));
     EXPECT_EQ(menu->top, std::max(frame->top, 0));
-    const std::optional<zq::test::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
+    const std::optional<zq::driver::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
     ASSERT_TRUE(face) << program.Error();
     const std::array<int, 3> colour { face->red, face->green, face->blue };
     EXPECT_EQ(colour, (std::array<int, 3> { 0xC0, 0xC0, 0xC0 })) << "the face of the dialogs";

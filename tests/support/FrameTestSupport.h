@@ -16,7 +16,7 @@
 #include "shell/ZQCWindowHandle.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -175,19 +175,19 @@ protected:
     {
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
-        zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
+        zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home" };
-        zq::test::TemplateLibrarySpec library;
+        zq::writers::TemplateLibrarySpec library;
         library.width = 200;
         library.height = 150;
         library.limit = quitPage;
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate, .frameWidth = kFrameWidth } };
-        spec.templateBlock = zq::test::WriteTemplateLibrary(library);
-        zq::test::BigEndianBytes record;
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+        zq::writers::BigEndianBytes record;
         record.Be16(zq::page::BASE_PAGE.Get()).Be16(kTemplate).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
         spec.records = { record.Get(), record.Get() };
-        const std::vector<std::uint8_t> bytes = zq::test::WritePageStore(spec);
+        const std::vector<std::uint8_t> bytes = zq::writers::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
         m_Engine->SetNamesFromStore(true);
         return static_cast<bool>(m_Engine->LoadPageStore());

@@ -7,9 +7,9 @@
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
-#include "tests/support/StoreWriter.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +58,7 @@ bool WriteFile(const fs::path& path, const std::string& bytes)
 // the page.
 std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex)
 {
-    zq::test::BigEndianBytes record;
+    zq::writers::BigEndianBytes record;
     record.Be16(pageKind).Be16(templateId).Be16(0).Be16(0).Be16(nameIndex);
     record.Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
     return record.Get();
@@ -66,20 +66,20 @@ std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex
 
 std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
 {
-    zq::test::TemplateLibrarySpec library;
+    zq::writers::TemplateLibrarySpec library;
     library.width = title.width;
     library.height = title.height;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
     library.startPages = { title.startPage };
     std::map<int, int> pageKinds;
     for (const zq::sample::TemplateSource& source : title.templates) {
-        zq::test::TemplateSpec spec;
+        zq::writers::TemplateSpec spec;
         spec.pageKind = source.pageKind;
         spec.id = source.id;
         spec.width = title.width;
         spec.height = title.height;
         for (const zq::sample::PanelSource& panel : source.panels) {
-            zq::test::PanelDefinitionSpec definition;
+            zq::writers::PanelDefinitionSpec definition;
             definition.kind = panel.kind;
             definition.id = panel.id;
             std::copy(panel.colour.begin(), panel.colour.end(), definition.colour);
@@ -93,12 +93,12 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
         pageKinds[source.id] = source.pageKind;
     }
 
-    zq::test::PageStoreSpec store;
+    zq::writers::PageStoreSpec store;
     store.product = title.product;
     store.version = title.version;
     store.country = title.country;
     // The template library and then the title's data block, which holds nothing yet.
-    store.templateBlock = zq::test::WriteTemplateLibrary(library);
+    store.templateBlock = zq::writers::WriteTemplateLibrary(library);
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)
         lastPage = std::max(lastPage, page.id);
@@ -108,7 +108,7 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
         store.records[static_cast<std::size_t>(page.id)] =
             PageRecord(pageKinds[page.templateId], page.templateId, static_cast<int>(store.names.size()));
     }
-    return zq::test::WritePageStore(store);
+    return zq::writers::WritePageStore(store);
 }
 
 }

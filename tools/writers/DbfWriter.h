@@ -1,5 +1,5 @@
-// dBASE III table files for the table engine's tests: written byte by byte from a description,
-// with every header number open to a test that wants it wrong, and the header read back for checks.
+// dBASE III table files written byte by byte from a description, with every header number open to
+// a caller that wants it wrong (the table engine's tests), and the header read back for checks.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::test {
+namespace zq::writers {
 
 struct DbfFieldSpec {
     std::string name; // up to 11 bytes, stored as given

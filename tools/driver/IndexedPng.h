@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::test {
+namespace zq::driver {
 
 struct IndexedImage {
     int width = 0;

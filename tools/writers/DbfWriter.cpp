@@ -1,9 +1,9 @@
-// The dBASE table writer and header reader of the tests.
-#include "tests/support/DbfWriter.h"
+// The dBASE table writer and its header reader.
+#include "tools/writers/DbfWriter.h"
 
 #include <algorithm>
 
-namespace zq::test {
+namespace zq::writers {
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The program driver's child process, its scratch folders and the test's end of the channel.
-#include "tests/support/ProgramDriver.h"
+// The program driver's child process, its scratch folders and the driving end of the channel.
+#include "tools/driver/ProgramDriver.h"
 
 #include <cerrno>
 #include <charconv>
@@ -20,7 +20,7 @@
 
 extern char** environ;
 
-namespace zq::test {
+namespace zq::driver {
 
 namespace fs = std::filesystem;
 

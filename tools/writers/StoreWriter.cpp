@@ -1,7 +1,7 @@
-// The store writers of the tests.
-#include "tests/support/StoreWriter.h"
+// The page store, template library and resource store writers.
+#include "tools/writers/StoreWriter.h"
 
-namespace zq::test {
+namespace zq::writers {
 
 BigEndianBytes& BigEndianBytes::Be16(int value)
 {

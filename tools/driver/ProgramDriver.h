@@ -6,7 +6,7 @@
 // Free of any test framework, so benchmarks use it too.
 #pragma once
 
-#include "tests/support/IndexedPng.h"
+#include "tools/driver/IndexedPng.h"
 
 #include <chrono>
 #include <cstdint>
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace zq::test {
+namespace zq::driver {
 
 struct DriverWindow {
     std::uintptr_t hwnd = 0;

@@ -1,5 +1,5 @@
 // The indexed PNG reader, on libpng's own reader with no transformations.
-#include "tests/support/IndexedPng.h"
+#include "tools/driver/IndexedPng.h"
 
 #include <png.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <set>
 
-namespace zq::test {
+namespace zq::driver {
 
 std::size_t IndexedImage::CountColours() const
 {

@@ -1,5 +1,5 @@
-// Byte-level writers of the program's packed stores, so that a test describes a page store or a
-// resource store in a few lines: big-endian fields, the template library, the page store (version
+// Byte-level writers of the program's packed stores, so that a test, a benchmark or the sample
+// builder describes a page store or a resource store in a few lines: big-endian fields, the template library, the page store (version
 // record, name table, template block, offset table, records) and the resource store container.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::test {
+namespace zq::writers {
 
 // Big-endian fields appended one after another.
 class BigEndianBytes {
