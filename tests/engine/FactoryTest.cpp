@@ -69,9 +69,9 @@ TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)
     EXPECT_FALSE(kinds.RegisterPage(zq::page::BASE_PAGE, nullptr)) << "a null maker serves nothing";
     EXPECT_EQ(CreatePage(zq::page::BASE_PAGE), nullptr);
     ASSERT_TRUE(kinds.RegisterPage(zq::page::BASE_PAGE, zq::MakeKind<ZQCPage, LocalPage>));
-    const std::unique_ptr<ZQCPage> local(CreatePage(zq::page::BASE_PAGE));
-    ASSERT_NE(local, nullptr);
-    const ZQCPage& localPage = *local;
+    const std::unique_ptr<ZQCPage> made(CreatePage(zq::page::BASE_PAGE));
+    ASSERT_NE(made, nullptr);
+    const ZQCPage& localPage = *made;
     EXPECT_EQ(typeid(localPage), typeid(LocalPage));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::LAST_ACT, TraceActionKind));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::Back, zq::ActionKind {})) << "an action kind makes and copies";
