@@ -2,8 +2,8 @@
 // from a memory DC onto the screen, and StretchDIBits at 1:1 into a section with the DIB's own
 // colours. The "vs_memcpy" counter is the blit's time over memcpy's; the goal is at most 1.5.
 #include "bench/MemcpyReference.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,7 @@
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "bench/MemcpyReference.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "engine/TypeRegistry.h"
 
 #include "engine/TypeTables.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 #include <optional>
 

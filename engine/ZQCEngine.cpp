@@ -20,7 +20,7 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
 #include "objects/ZQCCaret.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Multimedia.h"

@@ -2,9 +2,9 @@
 // platform (which chooses the back end and the clock), and hands the rest of the command line to
 // WinMain as the original program got it.
 #include "platform/backend/headless/HeadlessDriver.h"
-#include "platform/core/Platform.h"
-#include "platform/core/ResourceTable.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"

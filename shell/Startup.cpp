@@ -16,7 +16,7 @@
 #include "media/PicsPlayer.h"
 #include "media/SoundSystem.h"
 #include "objects/ZQCCaret.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/Multimedia.h"

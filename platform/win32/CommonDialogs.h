@@ -75,7 +75,7 @@ constexpr int edt1 = 0x0480;
 // before taking an existing file; a refused choice keeps the dialog open. The Read Only box is
 // shown unless OFN_HIDEREADONLY is set, and its state comes back as OFN_READONLY; nFilterIndex
 // comes back as the file type in use. Queued file-dialog answers of the dialog script
-// (platform/core/DialogScript.h) answer the dialog unseen; otherwise it is drawn as a modal
+// (platform/core/layer/DialogScript.h) answer the dialog unseen; otherwise it is drawn as a modal
 // dialog of the layer, named "FileOpen" or "FileSave" in the dialog script, whose items the
 // script can drive. A headless run with neither cancels it.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);

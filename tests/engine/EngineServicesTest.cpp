@@ -4,7 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "foundation/LowMemory.h"
 #include "platform/win32/Multimedia.h"
 #include "shell/Startup.h"

@@ -6,7 +6,7 @@
 #include "foundation/Language.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "shell/ZQCVersionRecord.h"
 #include "tests/support/DbfWriter.h"
 #include "tests/support/EngineTestSupport.h"

@@ -1,9 +1,9 @@
 // The common Open and Save As dialogs, answered from the dialog script or drawn and driven through
 // their items: what they report back, the choices their flags refuse, browsing folders, types and
 // drives, the buffer rules, hostile owners, and GetFileTitleA.
-#include "platform/core/DialogScript.h"
-#include "platform/core/FileSystem.h"
-#include "platform/core/Log.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Errors.h"

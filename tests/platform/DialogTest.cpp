@@ -1,16 +1,16 @@
 // Dialogs in headless runs: the modal loop and its scripted answers and log, EndDialog at odd
 // times, hostile dialog procedures, dialog units, keyboard navigation, list and combo behaviour
 // with owner draw and directory listings, and message boxes drawn on the screen.
-#include "platform/core/DialogScript.h"
-#include "platform/core/Log.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Resources.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/user/WindowInput.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/ScratchDrive.h"
 #include "tests/support/TempDirectory.h"

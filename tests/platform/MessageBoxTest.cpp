@@ -1,7 +1,7 @@
 // MessageBoxA in headless runs: answers come from the dialog script, every box is recorded, and
 // a box with no scripted answer takes its default button.
-#include "platform/core/DialogScript.h"
-#include "platform/core/Log.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/core/Backend.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Presentation.h"
-#include "platform/core/Screen.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Presentation.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
 

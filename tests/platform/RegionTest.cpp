@@ -1,7 +1,7 @@
 // The rectangle and region model: the Win32 rectangle edge rules, region arithmetic, clip regions
 // of DCs, and window DCs clipped by their parents and by the windows stacked above them.
-#include "platform/core/Region.h"
-#include "platform/core/Screen.h"
+#include "platform/core/gdi/Region.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/WindowTestSupport.h"

@@ -2,11 +2,11 @@
 // the emulated screen) and its keeping to the back-end contract.
 #include "platform/backend/sdl/SdlBackend.h"
 
-#include "platform/core/Backend.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Presentation.h"
-#include "platform/core/Screen.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Presentation.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 #include "tests/support/EnvironmentOverride.h"

@@ -1,8 +1,8 @@
 // The one start-up decision: which back end runs (the options, ZQ_BACKEND, the registry order) and
 // which clock and scripted end an unattended headless run gets, and how such a run winds down when
 // nobody answers its questions.
-#include "platform/core/Log.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"

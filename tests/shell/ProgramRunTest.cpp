@@ -3,7 +3,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/TypeRegistry.h"
 #include "foundation/LowMemory.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "shell/ZQCApp.h"

@@ -11,7 +11,7 @@
 #include "foundation/Language.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "objects/ZQCKeyMessage.h"
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowHandle.h"

@@ -1,8 +1,8 @@
 // The main of every test program: each test starts on a fresh headless platform driven by the
 // virtual clock, with the program's own resources registered, and the platform is shut down
 // after it, so no window, timer or queued message leaks from one test into the next.
-#include "platform/core/Platform.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 

@@ -3,7 +3,7 @@
 // Tests, CI and scripted runs use it.
 #pragma once
 
-#include "platform/core/Backend.h"
+#include "platform/core/layer/Backend.h"
 
 #include <memory>
 

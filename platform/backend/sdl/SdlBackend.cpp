@@ -5,10 +5,10 @@
 // starts on it. It reaches the core only through the Backend contract and the log.
 #include "platform/backend/sdl/SdlBackend.h"
 
-#include "platform/core/Backend.h"
-#include "platform/core/Cursor.h"
-#include "platform/core/Log.h"
-#include "platform/core/Surface8.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/user/Cursor.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Surface8.h"
 #include "platform/win32/Gdi.h"
 
 #include <SDL.h>
