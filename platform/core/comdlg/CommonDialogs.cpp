@@ -3,6 +3,7 @@
 // GetFileTitleA and the extended error of the last dialog.
 #include "platform/win32/CommonDialogs.h"
 
+#include "platform/core/comdlg/CommonDialogError.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/comdlg/FileDialog.h"
 #include "platform/core/layer/DialogScript.h"

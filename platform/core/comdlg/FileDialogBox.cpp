@@ -1,6 +1,7 @@
 // The drawn Open and Save As dialog: a file name box over the files of the folder that match the
 // chosen type, the folder and its subfolders, the file types, the drives, the Read Only box, OK
 // and Cancel, built in code on the dialog manager.
+#include "platform/core/comdlg/CommonDialogError.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/comdlg/FileDialog.h"
 #include "platform/core/kernel/FileSystem.h"

@@ -1,5 +1,6 @@
 // The printer set-up dialog: one printer to choose, OK and Cancel; the choice fills the caller's
 // device mode and device names blocks.
+#include "platform/core/comdlg/CommonDialogError.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
@@ -140,10 +141,4 @@ BOOL PrintDlgA(PRINTDLGA* setup)
         return FALSE;
     }
     return TRUE;
-}
-
-DWORD CommDlgExtendedError()
-{
-    // One error for the file dialogs and the printer set-up.
-    return plat::CommonDialogError();
 }

@@ -1,5 +1,6 @@
-// Device contexts: handing out and releasing screen and window DCs, memory DCs, object
-// selection, saved states, origins, the clip each DC draws within, device capabilities and MulDiv.
+// Device contexts: memory DCs, the DC records behind every kind, object
+// selection, saved states, origins, the clip each DC draws within and device capabilities. The
+// window DCs GetDC hands out are made in the user module's WindowDc.cpp.
 #include "platform/core/gdi/Dc.h"
 
 #include "platform/core/layer/Log.h"
@@ -158,61 +159,19 @@ DeviceContext* FindDc(HDC hdc)
     return dc;
 }
 
-}
-
-using plat::DcKind;
-using plat::DeviceContext;
-using plat::FindDc;
-using plat::GdiKind;
-using plat::GdiTable;
-
-namespace {
-
 HDC AddDc(std::unique_ptr<DeviceContext> dc)
 {
     return static_cast<HDC>(GdiTable::Add(std::move(dc)));
 }
 
-// A DC on the screen whose device origin is the window's top-left and which draws on the window's
-// visible region; windows have no non-client area, so GetDC and GetWindowDC give the same.
-HDC WindowDc(HWND hwnd)
-{
-    if (!IsWindow(hwnd)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return nullptr;
-    }
-    auto dc = std::make_unique<DeviceContext>(DcKind::Window, hwnd);
-    dc->m_HandedOut = true;
-    return AddDc(std::move(dc));
 }
 
-}
-
-HDC GetDC(HWND hwnd)
-{
-    if (hwnd == nullptr) {
-        auto dc = std::make_unique<DeviceContext>(DcKind::Screen, nullptr);
-        dc->m_HandedOut = true;
-        return AddDc(std::move(dc));
-    }
-    return WindowDc(hwnd);
-}
-
-HDC GetWindowDC(HWND hwnd)
-{
-    if (hwnd == nullptr)
-        return GetDC(nullptr);
-    return WindowDc(hwnd);
-}
-
-int ReleaseDC(HWND hwnd, HDC hdc)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr || !dc->m_HandedOut || dc->Window() != hwnd)
-        return 0;
-    GdiTable::Remove(hdc);
-    return 1;
-}
+using plat::AddDc;
+using plat::DcKind;
+using plat::DeviceContext;
+using plat::FindDc;
+using plat::GdiKind;
+using plat::GdiTable;
 
 HDC CreateCompatibleDC(HDC hdc)
 {
@@ -477,20 +436,4 @@ int GetDeviceCaps(HDC hdc, int index)
     default:
         return 0;
     }
-}
-
-int MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    const std::int64_t product = static_cast<std::int64_t>(a) * b;
-    const std::int64_t divisor = c;
-    // Round half away from zero: add half the divisor's magnitude in the product's direction.
-    const std::int64_t magnitude = (product < 0 ? -product : product) + (divisor < 0 ? -divisor : divisor) / 2;
-    std::int64_t result = magnitude / (divisor < 0 ? -divisor : divisor);
-    if ((product < 0) != (divisor < 0))
-        result = -result;
-    if (result > INT32_MAX || result < INT32_MIN)
-        return -1;
-    return static_cast<int>(result);
 }

@@ -104,6 +104,9 @@ private:
 // The DC behind a handle; null with ERROR_INVALID_HANDLE for a null, stale or other kind's handle.
 DeviceContext* FindDc(HDC hdc);
 
+// Puts a DC into the handle table; its handle, or null when the table is full.
+HDC AddDc(std::unique_ptr<DeviceContext> dc);
+
 // Coordinates far outside any surface are pulled in to this bound, so that offsets and extents
 // added later cannot overflow; clipping then removes them all the same.
 LONG Bounded(std::int64_t value);

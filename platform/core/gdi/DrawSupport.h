@@ -52,6 +52,30 @@ RECT ExtentToSurface(DeviceContext& dc, int x, int y, int width, int height);
 // WHITENESS) on rc (surface pixels); false for any other.
 bool PatternBlit(DeviceContext& dc, const RECT& rc, DWORD rop);
 
+// Fills rc (surface pixels, unclipped) with the brush, pixels copied whatever the DC's ROP2 mode;
+// answers the bounds touched.
+RECT FillWithBrush(DeviceContext& dc, Surface8& target, const RECT& rc, const BrushFill& brush);
+
+// Visits each pixel of the one-pixel edge of rc once, clockwise from the top-left corner.
+template<typename Visit>
+void WalkEdge(const RECT& rc, Visit visit)
+{
+    if (IsEmptyRect(rc))
+        return;
+    const LONG right = rc.right - 1;
+    const LONG bottom = rc.bottom - 1;
+    for (LONG x = rc.left; x <= right; ++x)
+        visit(x, rc.top);
+    for (LONG y = rc.top + 1; y <= bottom; ++y)
+        visit(right, y);
+    if (bottom > rc.top)
+        for (LONG x = right - 1; x >= rc.left; --x)
+            visit(x, bottom);
+    if (right > rc.left)
+        for (LONG y = bottom - 1; y > rc.top; --y)
+            visit(rc.left, y);
+}
+
 // The GDI bitmap selected into a memory DC (null for other DCs).
 GdiBitmap* SelectedBitmap(DeviceContext& dc);
 

@@ -1,5 +1,5 @@
-// Blits onto 8-bit surfaces: BitBlt and StretchBlt between DCs, SetDIBitsToDevice and
-// StretchDIBits from DIBs in memory, and ScrollDC. Every blit is planned once (source block,
+// Blits onto 8-bit surfaces: BitBlt and StretchBlt between DCs, and SetDIBitsToDevice and
+// StretchDIBits from DIBs in memory. Every blit is planned once (source block,
 // mapping of destination pixels onto source pixels, colour translation, raster operation) and then
 // run row by row over the pieces of the destination's clip region. A plain copy with no
 // translation moves whole rows with memmove.
@@ -520,55 +520,4 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
     if (!plat::DrawDib(*dc, dib, 0, x, y, width, height, srcX, top, srcWidth, srcHeight, usage, rop, "StretchDIBits"))
         return 0;
     return srcHeight == INT_MIN ? INT_MAX : std::abs(srcHeight);
-}
-
-BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect, HRGN update, LPRECT updateRect)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr)
-        return FALSE;
-    Surface8* target = dc->Target();
-    const POINT origin = dc->ToSurface(0, 0);
-    // Everything in surface pixels: the area the scroll reads from, and where it may write.
-    plat::Region area = dc->Clip();
-    const RECT source = scroll != nullptr ? dc->ToSurface(*scroll) : area.Bounds();
-    if (clipRect != nullptr)
-        area.Intersect(dc->ToSurface(*clipRect));
-    const LONG shiftX = plat::Bounded(dx);
-    const LONG shiftY = plat::Bounded(dy);
-    // Pixels that move: read from a visible part of the source, written inside the area.
-    plat::Region moved = area;
-    moved.Intersect(source);
-    moved.Offset(shiftX, shiftY);
-    moved.Intersect(area);
-    // What the scroll exposes: the parts of the source and of where it lands that got no pixel.
-    plat::Region exposed(source);
-    exposed.Add(plat::OffsetRectBy(source, shiftX, shiftY));
-    exposed.Intersect(area);
-    exposed.Subtract(moved);
-
-    if (target != nullptr && !moved.IsEmpty()) {
-        // The pixels are read before any is written, so pieces in any order see the old screen.
-        const RECT bounds = moved.Bounds();
-        Surface8 copy(bounds.right - bounds.left, bounds.bottom - bounds.top);
-        for (int y = 0; y < copy.Height(); ++y)
-            std::memcpy(copy.Row(y), target->Row(bounds.top + y - shiftY) + (bounds.left - shiftX), static_cast<std::size_t>(copy.Width()));
-        for (const RECT& piece : moved.Rects())
-            for (LONG y = piece.top; y < piece.bottom; ++y)
-                std::memcpy(target->Row(y) + piece.left, copy.Row(y - bounds.top) + (piece.left - bounds.left),
-                    static_cast<std::size_t>(piece.right - piece.left));
-        dc->Touched(bounds);
-    }
-    if (update != nullptr) {
-        auto* region = GdiTable::Find<plat::GdiRegion>(update, GdiKind::Region);
-        if (region == nullptr)
-            return FALSE;
-        // In device coordinates, as the DC's clip regions are.
-        region->m_Region = exposed;
-        const POINT device = dc->DeviceOrigin();
-        region->m_Region.Offset(-device.x, -device.y);
-    }
-    if (updateRect != nullptr)
-        *updateRect = exposed.IsEmpty() ? RECT {} : plat::OffsetRectBy(exposed.Bounds(), -origin.x, -origin.y);
-    return TRUE;
 }

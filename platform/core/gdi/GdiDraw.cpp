@@ -1,5 +1,4 @@
-// The drawing calls on 8-bit surfaces: fills, rectangles, pattern operations, lines, focus
-// rectangles and single pixels. Each call resolves its colours once, then works row by row over
+// The drawing calls on 8-bit surfaces: rectangles, pattern operations, lines and single pixels. Each call resolves its colours once, then works row by row over
 // the pieces of the DC's clip region.
 #include "platform/core/gdi/DrawSupport.h"
 #include "platform/core/layer/Log.h"
@@ -246,26 +245,6 @@ private:
     RECT m_Touched {};
 };
 
-// Visits each pixel of the one-pixel edge of rc once, clockwise from the top-left corner.
-template<typename Visit>
-void WalkEdge(const RECT& rc, Visit visit)
-{
-    if (plat::IsEmptyRect(rc))
-        return;
-    const LONG right = rc.right - 1;
-    const LONG bottom = rc.bottom - 1;
-    for (LONG x = rc.left; x <= right; ++x)
-        visit(x, rc.top);
-    for (LONG y = rc.top + 1; y <= bottom; ++y)
-        visit(right, y);
-    if (bottom > rc.top)
-        for (LONG x = right - 1; x >= rc.left; --x)
-            visit(x, bottom);
-    if (right > rc.left)
-        for (LONG y = bottom - 1; y > rc.top; --y)
-            visit(rc.left, y);
-}
-
 // Pattern-only raster operations on rc (surface pixels); false for a ROP that needs a source
 // or is not provided.
 bool PatternOp(DeviceContext& dc, const RECT& rc, DWORD rop)
@@ -329,7 +308,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
         // The outline runs on the edge pixels left..right-1 and top..bottom-1, the fill inside it.
         RECT touched = FillWithBrush(*dc, *target, RECT { rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1 }, fillBrush, fillMix);
         PenWalker walker(*dc, *target, *pen);
-        WalkEdge(rc, [&](LONG x, LONG y) { walker.Put(x, y); });
+        plat::WalkEdge(rc, [&](LONG x, LONG y) { walker.Put(x, y); });
         dc->Touched(plat::UnionRects(touched, walker.Touched()));
         return TRUE;
     }
@@ -355,54 +334,6 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom)
     return TRUE;
 }
 
-int FillRect(HDC hdc, const RECT* rc, HBRUSH brush)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr || rc == nullptr || GdiTable::Find<plat::GdiBrush>(brush, GdiKind::Brush) == nullptr) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    Surface8* target = dc->Target();
-    if (target == nullptr)
-        return 1;
-    dc->Touched(FillWithBrush(*dc, *target, dc->ToSurface(*rc), plat::ResolveBrush(*dc, brush), PenMix {}));
-    return 1;
-}
-
-BOOL InvertRect(HDC hdc, const RECT* rc)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr || rc == nullptr)
-        return FALSE;
-    return PatternOp(*dc, dc->ToSurface(*rc), DSTINVERT) ? TRUE : FALSE;
-}
-
-BOOL DrawFocusRect(HDC hdc, const RECT* rc)
-{
-    DeviceContext* dc = FindDc(hdc);
-    if (dc == nullptr || rc == nullptr)
-        return FALSE;
-    Surface8* target = dc->Target();
-    if (target == nullptr)
-        return TRUE;
-    // Every other pixel in a checkerboard aligned to the device origin, so that neighbouring
-    // edges line up and a second call puts every pixel back.
-    const RECT area = dc->ToSurface(*rc);
-    const POINT origin = dc->DeviceOrigin();
-    const plat::Region& clip = dc->Clip();
-    const BYTE mask = plat::InvertMask(*dc);
-    RECT touched {};
-    WalkEdge(area, [&](LONG x, LONG y) {
-        if (((x - origin.x + y - origin.y) & 1) != 0 || !clip.Contains(POINT { x, y }))
-            return;
-        BYTE& pixel = target->Row(y)[x];
-        pixel = static_cast<BYTE>(pixel ^ mask);
-        touched = plat::UnionRects(touched, RECT { x, y, x + 1, y + 1 });
-    });
-    dc->Touched(touched);
-    return TRUE;
-}
-
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 {
     DeviceContext* dc = FindDc(hdc);
@@ -418,6 +349,11 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop)
 bool plat::PatternBlit(DeviceContext& dc, const RECT& rc, DWORD rop)
 {
     return PatternOp(dc, rc, rop);
+}
+
+RECT plat::FillWithBrush(DeviceContext& dc, Surface8& target, const RECT& rc, const BrushFill& brush)
+{
+    return FillWithBrush(dc, target, rc, brush, PenMix {});
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour)

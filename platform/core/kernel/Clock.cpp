@@ -1,6 +1,7 @@
-// The clock's two sources behind one 32-bit counter. The virtual counter is atomic because the
-// audio thread may read the time while the interface thread moves it. Reads and sleeps of the
-// program are where a busy program shows its frames (see Presentation.h).
+// The clock's two sources behind one 32-bit counter, and the program's GetTickCount and Sleep. The
+// virtual counter is atomic because the audio thread may read the time while the interface thread
+// moves it. Reads and sleeps of the program are where a busy program shows its frames (see
+// Presentation.h).
 #include "platform/core/kernel/Clock.h"
 
 #include "platform/core/layer/Backend.h"
@@ -47,7 +48,9 @@ ClockState& State()
     return *Layer().clock;
 }
 
-std::uint32_t ReadAndSpin()
+}
+
+std::uint32_t ReadClockForProgram()
 {
     ClockState& state = State();
     if (state.kind.load() == ClockKind::Real)
@@ -57,8 +60,6 @@ std::uint32_t ReadAndSpin()
     if (!IsInterfaceThread())
         return state.virtualNow.load();
     return state.virtualNow.fetch_add(state.spinStep.load());
-}
-
 }
 
 void StartClock(ClockKind kind)
@@ -123,16 +124,9 @@ std::uint32_t GetClockSpinStep()
 
 }
 
-DWORD timeGetTime()
-{
-    const DWORD now = plat::ReadAndSpin();
-    plat::PresentIfDue();
-    return now;
-}
-
 DWORD GetTickCount()
 {
-    const DWORD now = plat::ReadAndSpin();
+    const DWORD now = plat::ReadClockForProgram();
     plat::PresentIfDue();
     return now;
 }
@@ -159,14 +153,4 @@ void Sleep(DWORD waitMs)
             return;
         std::this_thread::sleep_for(std::min<steady_clock::duration>(end - now, milliseconds(plat::FrameIntervalMs)));
     }
-}
-
-MMRESULT timeBeginPeriod(UINT)
-{
-    return TIMERR_NOERROR;
-}
-
-MMRESULT timeEndPeriod(UINT)
-{
-    return TIMERR_NOERROR;
 }

@@ -19,6 +19,10 @@ ClockKind GetClockKind();
 // The counter's value without advancing it (message times, timer checks).
 std::uint32_t ClockNow();
 
+// The counter as the program reads it: on the interface thread each read of the virtual clock
+// moves it on by the spin step, so a program that spins on the clock gets on.
+std::uint32_t ReadClockForProgram();
+
 // Moves the clock forward; on the real clock it shifts the offset added to the host clock.
 void AdvanceClock(std::uint32_t milliseconds);
 // Sets the counter, so tests can start just below the 2^32 wrap.

@@ -316,6 +316,12 @@ void SetNetworkConnection(char letter, std::string_view remoteName)
         State().connections[index] = std::string(remoteName);
 }
 
+const std::string* NetworkConnection(char letter)
+{
+    const int index = DriveIndex(letter);
+    return index >= 0 ? &State().connections[index] : nullptr;
+}
+
 std::optional<std::string> DriveRoot(char letter)
 {
     int index = DriveIndex(letter);
@@ -673,19 +679,4 @@ int _chdir(const char* path)
         return -1;
     }
     return 0;
-}
-
-DWORD WNetGetConnectionA(LPCSTR localName, LPSTR remoteName, LPDWORD length)
-{
-    if (!localName || !length || plat::DriveIndex(localName[0]) < 0 || localName[1] != ':' || localName[2] != '\0')
-        return ERROR_BAD_DEVICE;
-    const std::string& connection = plat::State().connections[plat::DriveIndex(localName[0])];
-    if (connection.empty())
-        return ERROR_NOT_CONNECTED;
-    if (!remoteName || *length <= connection.size()) {
-        *length = static_cast<DWORD>(connection.size() + 1);
-        return ERROR_MORE_DATA;
-    }
-    std::memcpy(remoteName, connection.c_str(), connection.size() + 1);
-    return NO_ERROR;
 }

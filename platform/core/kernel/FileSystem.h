@@ -36,6 +36,8 @@ void SetDriveNotReady(char letter, DWORD errorCode);
 // The network name that WNetGetConnectionA reports for drive X: ("\\server\share"); empty
 // removes the connection. No drive has one unless it is set here.
 void SetNetworkConnection(char letter, std::string_view remoteName);
+// The drive's network name, empty when it has none; null for a letter that names no drive.
+const std::string* NetworkConnection(char letter);
 
 enum class ResolveFor {
     Existing, // every component must name an existing entry

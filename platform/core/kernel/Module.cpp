@@ -1,15 +1,13 @@
-// The built-in "VERSION.DLL" and its three functions over the program's compiled-in version block,
-// and libraries of the program's own loaded from a full path on a mapped drive. A bare name other
-// than the version module's is never searched for, so no folder of anyone's choosing is consulted.
+// Libraries: the built-in "VERSION.DLL" by its bare name, and libraries of the program's own loaded
+// from a full path on a mapped drive. A bare name other than the version module's is never searched
+// for, so no folder of anyone's choosing is consulted.
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
-#include "platform/core/kernel/ResourceTable.h"
-#include "platform/core/version/VersionBlock.h"
+#include "platform/core/version/VersionModule.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Module.h"
-#include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 
 #include <algorithm>
@@ -79,11 +77,6 @@ HMODULE LoadFromFile(const char* fileName)
     return handle;
 }
 
-// The built-in module's handle is the address of this object; it is never dereferenced.
-char s_VersionModule;
-
-HMODULE VersionModule() { return reinterpret_cast<HMODULE>(&s_VersionModule); }
-
 bool EqualsNoCase(const char* a, const char* b)
 {
     for (; *a != '\0' && *b != '\0'; ++a, ++b) {
@@ -93,28 +86,6 @@ bool EqualsNoCase(const char* a, const char* b)
             return false;
     }
     return *a == *b;
-}
-
-// The program's version block: the first RT_VERSION resource of the registered table, for the
-// program's own module file name only; no other file is read.
-const ResourceEntry* FindVersionEntry(LPCSTR fileName)
-{
-    char ownName[MAX_PATH + 1];
-    const DWORD length = GetModuleFileNameA(nullptr, ownName, sizeof ownName);
-    if (fileName == nullptr || length == 0 || length >= sizeof ownName || !EqualsNoCase(fileName, ownName)) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    const ResourceTable* table = ModuleResources();
-    if (table == nullptr) {
-        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-        return nullptr;
-    }
-    for (std::size_t i = 0; i < table->entryCount; ++i)
-        if (table->entries[i].type.name == nullptr && table->entries[i].type.id == 16)
-            return &table->entries[i];
-    SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return nullptr;
 }
 
 }
@@ -133,14 +104,9 @@ HMODULE LoadLibraryA(LPCSTR fileName)
 
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 {
-    if (module == plat::VersionModule() && procName != nullptr && !IS_INTRESOURCE(procName)) {
-        if (std::strcmp(procName, "GetFileVersionInfoSizeA") == 0)
-            return reinterpret_cast<FARPROC>(&GetFileVersionInfoSizeA);
-        if (std::strcmp(procName, "GetFileVersionInfoA") == 0)
-            return reinterpret_cast<FARPROC>(&GetFileVersionInfoA);
-        if (std::strcmp(procName, "VerQueryValueA") == 0)
-            return reinterpret_cast<FARPROC>(&VerQueryValueA);
-    }
+    if (module == plat::VersionModule() && procName != nullptr && !IS_INTRESOURCE(procName))
+        if (FARPROC proc = plat::VersionModuleProc(procName))
+            return proc;
     const auto loaded = plat::FindLoaded(module);
     if (loaded != plat::LoadedModules().end() && procName != nullptr && !IS_INTRESOURCE(procName)) {
         if (void* symbol = dlsym(loaded->library, procName))
@@ -164,43 +130,4 @@ BOOL FreeLibrary(HMODULE module)
     }
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
-}
-
-DWORD GetFileVersionInfoSizeA(LPCSTR fileName, LPDWORD handle)
-{
-    if (handle != nullptr)
-        *handle = 0;
-    const plat::ResourceEntry* entry = plat::FindVersionEntry(fileName);
-    return entry == nullptr ? 0 : entry->size;
-}
-
-BOOL GetFileVersionInfoA(LPCSTR fileName, DWORD, DWORD length, LPVOID data)
-{
-    const plat::ResourceEntry* entry = plat::FindVersionEntry(fileName);
-    if (entry == nullptr)
-        return FALSE;
-    if (data == nullptr || length < entry->size) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return FALSE;
-    }
-    std::memcpy(data, entry->data, entry->size);
-    return TRUE;
-}
-
-BOOL VerQueryValueA(LPCVOID block, LPCSTR subBlock, LPVOID* buffer, UINT* length)
-{
-    const void* value = nullptr;
-    std::uint32_t valueLength = 0;
-    if (!plat::QueryVersionBlock(static_cast<const std::uint8_t*>(block), subBlock, &value, &valueLength)) {
-        if (buffer != nullptr)
-            *buffer = nullptr;
-        if (length != nullptr)
-            *length = 0;
-        return FALSE;
-    }
-    if (buffer != nullptr)
-        *buffer = const_cast<void*>(value);
-    if (length != nullptr)
-        *length = valueLength;
-    return TRUE;
 }

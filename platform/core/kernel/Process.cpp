@@ -346,8 +346,3 @@ UINT SetHandleCount(UINT count)
 {
     return count;
 }
-
-BOOL WinHelpA(HWND, LPCSTR, UINT, ULONG_PTR)
-{
-    return TRUE;
-}

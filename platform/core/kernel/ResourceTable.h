@@ -48,15 +48,4 @@ const ResourceTable* ModuleResources();
 // The string with the id, or null when the table has none.
 const ResourceString* FindResourceString(const ResourceTable& table, std::uint32_t id);
 
-// What an HICON or HCURSOR handle stands for: a stock icon or cursor (stockId, such as 32512 for
-// the arrow; entry null) or one of the program's ICON or CURSOR resources (entry; stockId 0).
-struct IconRecord {
-    bool isCursor;
-    std::uint16_t stockId;
-    const ResourceEntry* entry;
-};
-
-// The record behind a handle from LoadIconA or LoadCursorA, or null for any other value.
-const IconRecord* FindIconRecord(const void* handle);
-
 }

@@ -29,6 +29,8 @@ LayerState::LayerState()
     , menus(MakeMenuState())
     , modules(MakeModuleState())
     , dialogs(MakeDialogState())
+    , systemParameters(MakeSystemParameterState())
+    , commonDialogs(MakeCommonDialogState())
 {
 }
 

@@ -31,6 +31,8 @@ struct WaveOutState;
 struct MenuState;
 struct ModuleState;
 struct DialogState;
+struct SystemParameterState;
+struct CommonDialogState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -57,6 +59,8 @@ struct StateDeleter {
     void operator()(MenuState* state) const;
     void operator()(ModuleState* state) const;
     void operator()(DialogState* state) const;
+    void operator()(SystemParameterState* state) const;
+    void operator()(CommonDialogState* state) const;
 };
 
 template<typename T>
@@ -86,6 +90,8 @@ StatePtr<WaveOutState> MakeWaveOutState();
 StatePtr<MenuState> MakeMenuState();
 StatePtr<ModuleState> MakeModuleState();
 StatePtr<DialogState> MakeDialogState();
+StatePtr<SystemParameterState> MakeSystemParameterState();
+StatePtr<CommonDialogState> MakeCommonDialogState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -114,6 +120,8 @@ struct LayerState {
     // Libraries stay loaded until the run ends.
     StatePtr<ModuleState> modules;
     StatePtr<DialogState> dialogs;
+    StatePtr<SystemParameterState> systemParameters;
+    StatePtr<CommonDialogState> commonDialogs;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -2,7 +2,7 @@
 #include "platform/core/user/ControlDrawing.h"
 
 #include "platform/core/user/Cursor.h"
-#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/user/IconHandles.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Resources.h"
 

@@ -7,7 +7,7 @@
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
-#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/user/IconHandles.h"
 #include "platform/win32/Cursor.h"
 #include "platform/win32/Resources.h"
 

@@ -7,8 +7,48 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace plat {
+
+// What the dialog manager keeps of a dialog window, from WM_NCCREATE until its modal loop ends
+// (a modal dialog) or WM_NCDESTROY (a modeless one).
+struct DialogRecord {
+    DLGPROC proc = nullptr;
+    bool modal = true;
+    bool ended = false;
+    bool destroyed = false;
+    INT_PTR result = -1;
+    HFONT font = nullptr;
+    SIZE baseUnits {};
+    std::string name;
+    WORD defId = IDOK;
+    HWND savedFocus = nullptr;
+    // The items in the order they were made: the tab order.
+    std::vector<HWND> items;
+};
+
+// The record of a dialog window; null for any other window. A call that sends a message may
+// drop it, so it is looked up again afterwards.
+DialogRecord* FindDialog(HWND dialog);
+// At WM_NCCREATE: the record of the dialog being made becomes the window's.
+void AdoptPendingDialog(HWND dialog);
+// Drops the record of a dialog window.
+void ForgetDialog(HWND dialog);
+// The dialog class's window procedure: the dialog procedure first, then DefDlgProcA.
+LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Whether the window answers WM_GETDLGCODE as a push button.
+bool IsPushButton(HWND hwnd);
+// Focus to a control as the keyboard gives it: an edit box selects its whole text.
+void FocusControl(HWND control);
+// The item of the dialog that holds (or is) the window; null when the window is not inside it.
+HWND ItemOf(HWND dialog, HWND hwnd);
+// The default push button's id: DM_GETDEFID's answer, else IDOK.
+int DefaultButtonId(HWND dialog);
+// Sends the dialog the click of its button id, as the keyboard does; nothing when that button is
+// disabled.
+void PressDialogButton(HWND dialog, int id);
 
 // Registers the dialog class and the control classes of the running layer once.
 void EnsureDialogClasses();
@@ -62,10 +102,6 @@ bool DialogsAnswerUnattended();
 SIZE DialogBaseUnits(HWND dialog);
 // The default font of dialogs built in code (message boxes, the printer set-up box).
 HFONT DefaultDialogFont();
-
-// The error CommDlgExtendedError reports, shared by the common dialogs.
-void SetCommonDialogError(DWORD error);
-DWORD CommonDialogError();
 
 // The control classes' window procedures.
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

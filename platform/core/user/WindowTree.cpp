@@ -1069,36 +1069,3 @@ LONG SetWindowLongA(HWND hwnd, int index, LONG value)
 {
     return static_cast<LONG>(SetWindowLongPtrA(hwnd, index, value));
 }
-
-int GetSystemMetrics(int index)
-{
-    switch (index) {
-    case SM_CXSCREEN:
-    case SM_CXFULLSCREEN:
-        return plat::GetScreen().Width();
-    case SM_CYSCREEN:
-    case SM_CYFULLSCREEN:
-        return plat::GetScreen().Height();
-    case SM_MOUSEPRESENT:
-        return 1;
-    case SM_CXDOUBLECLK:
-    case SM_CYDOUBLECLK:
-        return 4;
-    case SM_CXVSCROLL:
-    case SM_CYHSCROLL:
-        return 16;
-    case SM_CXICON:
-    case SM_CYICON:
-    case SM_CXCURSOR:
-    case SM_CYCURSOR:
-        return 32;
-    default:
-        // Windows here have no frame, caption or menu bar, so their metrics are 0.
-        return 0;
-    }
-}
-
-UINT GetDoubleClickTime()
-{
-    return 500;
-}

@@ -1,68 +1,10 @@
-// The static control (text and icons) and the button control (push buttons, the default push
-// button, group boxes and check boxes), with what every control shares: notifications, colours
-// from the parent and fonts.
+// The button control: push buttons, the default push button, group boxes and check boxes.
 #include "platform/core/user/ControlData.h"
 #include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/DialogManager.h"
 
 namespace plat {
-
-ControlPaint::ControlPaint(HWND hwnd) : m_hwnd(hwnd)
-{
-    m_hdc = BeginPaint(hwnd, &m_paint);
-    if (m_hdc != nullptr)
-        GetClientRect(hwnd, &m_client);
-}
-
-ControlPaint::~ControlPaint()
-{
-    if (m_hdc != nullptr)
-        EndPaint(m_hwnd, &m_paint);
-}
-
-HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage)
-{
-    HWND parent = GetParent(control);
-    if (parent != nullptr) {
-        const LRESULT brush = SendMessageA(parent, colourMessage, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(control));
-        if (brush != 0)
-            return reinterpret_cast<HBRUSH>(brush);
-    }
-    const int background = colourMessage == WM_CTLCOLOREDIT || colourMessage == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE;
-    SetBkColor(hdc, GetSysColor(background));
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
-    return GetSysColorBrush(background);
-}
-
-HGDIOBJ FontOrSystem(HFONT font)
-{
-    return font != nullptr ? static_cast<HGDIOBJ>(font) : GetStockObject(SYSTEM_FONT);
-}
-
-int FontLineHeight(HFONT font)
-{
-    HDC hdc = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(hdc, FontOrSystem(font));
-    TEXTMETRICA metrics {};
-    GetTextMetricsA(hdc, &metrics);
-    SelectObject(hdc, old);
-    DeleteDC(hdc);
-    return metrics.tmHeight > 0 ? metrics.tmHeight : 16;
-}
-
-void NotifyParent(HWND control, WORD code)
-{
-    HWND parent = GetParent(control);
-    if (parent != nullptr)
-        SendMessageA(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code), reinterpret_cast<LPARAM>(control));
-}
-
 namespace {
-
-struct StaticData {
-    HFONT font = nullptr;
-    HICON icon = nullptr;
-};
 
 struct ButtonData {
     HFONT font = nullptr;
@@ -70,36 +12,6 @@ struct ButtonData {
     bool pushed = false;
     bool focused = false;
 };
-
-void PaintStatic(HWND hwnd, const StaticData& data)
-{
-    const ControlPaint painting(hwnd);
-    HDC hdc = painting.Dc();
-    if (hdc == nullptr)
-        return;
-    const RECT rc = painting.Client();
-    HBRUSH brush = ControlBrush(hwnd, hdc, WM_CTLCOLORSTATIC);
-    FillRect(hdc, &rc, brush);
-    const DWORD style = ControlStyle(hwnd);
-    const DWORD type = style & SS_TYPEMASK;
-    if (type == SS_ICON) {
-        if (data.icon != nullptr)
-            DrawIconAt(hdc, 0, 0, data.icon);
-    } else {
-        char text[1024] = "";
-        GetWindowTextA(hwnd, text, sizeof text);
-        HGDIOBJ old = SelectObject(hdc, FontOrSystem(data.font));
-        SetBkMode(hdc, TRANSPARENT);
-        if (!IsWindowEnabled(hwnd))
-            SetTextColor(hdc, GetSysColor(COLOR_GRAYTEXT));
-        TextLayout layout;
-        layout.align = type == SS_CENTER ? TextAlign::Centre : type == SS_RIGHT ? TextAlign::Right : TextAlign::Left;
-        layout.wrap = type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP;
-        layout.prefix = (style & SS_NOPREFIX) == 0;
-        DrawTextInRect(hdc, text, rc, layout);
-        SelectObject(hdc, old);
-    }
-}
 
 // A push button's face, edges and text; pressed buttons sink and move their text by a pixel.
 void PaintPushButton(HDC hdc, HWND hwnd, const ButtonData& data, const RECT& client, bool isDefault)
@@ -205,50 +117,6 @@ void SetPushed(HWND hwnd, ButtonData& data, bool pushed)
     InvalidateRect(hwnd, nullptr, FALSE);
 }
 
-}
-
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    StaticData* data = TrackControlData<StaticData>(hwnd, message);
-    if (data == nullptr)
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    switch (message) {
-    case WM_SETFONT:
-        data->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(data->font);
-    case STM_SETICON: {
-        HICON old = data->icon;
-        data->icon = reinterpret_cast<HICON>(wParam);
-        // An icon control takes the icon's size.
-        if ((ControlStyle(hwnd) & SS_TYPEMASK) == SS_ICON && data->icon != nullptr)
-            SetWindowPos(hwnd, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return reinterpret_cast<LRESULT>(old);
-    }
-    case STM_GETICON:
-        return reinterpret_cast<LRESULT>(data->icon);
-    case WM_SETTEXT: {
-        const LRESULT answer = DefWindowProcA(hwnd, message, wParam, lParam);
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return answer;
-    }
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        PaintStatic(hwnd, *data);
-        return 0;
-    default:
-        return DefWindowProcA(hwnd, message, wParam, lParam);
-    }
 }
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,18 +1,21 @@
-// The dialog manager: dialogs made from templates or in code, the modal loop and its scripted
-// answers, the default dialog procedure, keyboard navigation, dialog items and system colours.
+// The dialog manager: dialogs made from templates or in code, the modal loop, keyboard navigation
+// and dialog items. The dialog class's procedure and DefDlgProcA live in DefDlgProc.cpp.
 #include "platform/core/user/DialogManager.h"
 
-#include "platform/core/user/ControlDrawing.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/Backend.h"
 #include "platform/core/layer/Platform.h"
+#include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/WindowState.h"
+#include "platform/win32/Controls.h"
 #include "platform/win32/Errors.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
+#include "platform/win32/Text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,30 +25,12 @@
 
 namespace plat {
 
-struct DialogRecord {
-    DLGPROC proc = nullptr;
-    bool modal = true;
-    bool ended = false;
-    bool destroyed = false;
-    INT_PTR result = -1;
-    HFONT font = nullptr;
-    SIZE baseUnits {};
-    std::string name;
-    WORD defId = IDOK;
-    HWND savedFocus = nullptr;
-    // The items in the order they were made: the tab order.
-    std::vector<HWND> items;
-};
-
 struct DialogState {
     bool classesRegistered = false;
     std::unordered_map<HWND, DialogRecord> dialogs;
     // The record of a dialog being made, until its window exists.
     DialogRecord pending;
     HFONT defaultFont = nullptr;
-    HBRUSH colourBrushes[32] {};
-    // What CommDlgExtendedError reports.
-    DWORD commonDialogError = 0;
 };
 
 void StateDeleter::operator()(DialogState* state) const { delete state; }
@@ -53,9 +38,9 @@ StatePtr<DialogState> MakeDialogState() { return StatePtr<DialogState>(new Dialo
 
 namespace {
 
-constexpr int ColourCount = 25;
-
 DialogState& State() { return *Layer().dialogs; }
+
+}
 
 DialogRecord* FindDialog(HWND hwnd)
 {
@@ -63,11 +48,53 @@ DialogRecord* FindDialog(HWND hwnd)
     return found == State().dialogs.end() ? nullptr : &found->second;
 }
 
+void AdoptPendingDialog(HWND dialog)
+{
+    State().dialogs[dialog] = std::exchange(State().pending, DialogRecord {});
+}
+
+void ForgetDialog(HWND dialog) { State().dialogs.erase(dialog); }
+
 bool IsPushButton(HWND hwnd)
 {
     const LRESULT code = SendMessageA(hwnd, WM_GETDLGCODE, 0, 0);
     return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
+
+void FocusControl(HWND control)
+{
+    if (control == nullptr)
+        return;
+    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
+        SendMessageA(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
+}
+
+HWND ItemOf(HWND dialog, HWND hwnd)
+{
+    while (hwnd != nullptr && GetParent(hwnd) != dialog) {
+        if (hwnd == dialog)
+            return nullptr;
+        hwnd = GetParent(hwnd);
+    }
+    return hwnd;
+}
+
+int DefaultButtonId(HWND dialog)
+{
+    const LRESULT answer = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    return HIWORD(static_cast<DWORD>(answer)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(answer)) : IDOK;
+}
+
+void PressDialogButton(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    if (button != nullptr && !IsWindowEnabled(button))
+        return;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+namespace {
 
 HFONT CreateDialogFont(const std::string& face, int pointSize, int weight, bool italic)
 {
@@ -104,57 +131,6 @@ bool IsTabStop(HWND hwnd)
     return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
 }
 
-// Focus to a control as the keyboard gives it: an edit box selects its whole text.
-void FocusControl(HWND control)
-{
-    if (control == nullptr)
-        return;
-    if ((SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) != 0)
-        SendMessageA(control, EM_SETSEL, 0, -1);
-    SetFocus(control);
-}
-
-// The item of the dialog that holds (or is) the window.
-HWND ItemOf(HWND dialog, HWND hwnd)
-{
-    while (hwnd != nullptr && GetParent(hwnd) != dialog) {
-        if (hwnd == dialog)
-            return nullptr;
-        hwnd = GetParent(hwnd);
-    }
-    return hwnd;
-}
-
-// The default push button's id: DM_GETDEFID's answer, else IDOK.
-int DefaultButtonId(HWND dialog)
-{
-    const LRESULT answer = SendMessageA(dialog, DM_GETDEFID, 0, 0);
-    return HIWORD(static_cast<DWORD>(answer)) == DC_HASDEFID ? LOWORD(static_cast<DWORD>(answer)) : IDOK;
-}
-
-void PressDialogButton(HWND dialog, int id)
-{
-    HWND button = GetDlgItem(dialog, id);
-    if (button != nullptr && !IsWindowEnabled(button))
-        return;
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(button));
-}
-
-// Makes the push button with the id look like the default one and every other push button not.
-void ShowDefaultButton(HWND dialog, WORD id)
-{
-    const DialogRecord* record = FindDialog(dialog);
-    if (record == nullptr)
-        return;
-    const std::vector<HWND> items = record->items;
-    for (HWND item : items) {
-        if (!IsWindow(item) || !IsPushButton(item))
-            continue;
-        const bool isDefault = GetDlgCtrlID(item) == id;
-        SendMessageA(item, BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-    }
-}
-
 void PaintDialogNow(HWND dialog)
 {
     UpdateWindow(dialog);
@@ -165,88 +141,6 @@ void PaintDialogNow(HWND dialog)
     for (HWND item : items)
         if (IsWindow(item))
             UpdateWindow(item);
-}
-
-void RunAction(HWND dialog, const DialogAction& action)
-{
-    HWND item = action.kind == DialogAction::Kind::Call ? nullptr : GetDlgItem(dialog, action.item);
-    char className[16] = "";
-    if (item != nullptr)
-        GetClassNameA(item, className, sizeof className);
-    const bool isCombo = EqualsIgnoringAsciiCase(className, "COMBOBOX");
-    switch (action.kind) {
-    case DialogAction::Kind::SetText:
-        if (item == nullptr) {
-            Log("dialog script: no item %d to set text on", action.item);
-            return;
-        }
-        SetWindowTextA(item, action.text.c_str());
-        return;
-    case DialogAction::Kind::SelectText:
-    case DialogAction::Kind::SelectIndex: {
-        if (item == nullptr) {
-            Log("dialog script: no item %d to select in", action.item);
-            return;
-        }
-        LRESULT index = action.index;
-        if (action.kind == DialogAction::Kind::SelectText)
-            index = SendMessageA(item, isCombo ? CB_FINDSTRING : LB_FINDSTRING, static_cast<WPARAM>(-1),
-                reinterpret_cast<LPARAM>(action.text.c_str()));
-        const LRESULT selected = SendMessageA(item, isCombo ? CB_SETCURSEL : LB_SETCURSEL, static_cast<WPARAM>(index), 0);
-        if (selected < 0 || index < 0) {
-            Log("dialog script: item %d has no entry \"%s\" (%d)", action.item, action.text.c_str(), static_cast<int>(index));
-            return;
-        }
-        // A list without LBS_NOTIFY tells its owner nothing, as with a click.
-        if (isCombo || (GetWindowLongA(item, GWL_STYLE) & LBS_NOTIFY) != 0)
-            NotifyParent(item, isCombo ? CBN_SELCHANGE : LBN_SELCHANGE);
-        return;
-    }
-    case DialogAction::Kind::Press:
-        if (item != nullptr)
-            SendMessageA(item, BM_CLICK, 0, 0);
-        else
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(action.item), BN_CLICKED), 0);
-        return;
-    case DialogAction::Kind::Call:
-        if (action.call)
-            action.call(dialog);
-        return;
-    }
-}
-
-}
-
-void AnswerDialogFromScript(HWND dialog, const std::string& name)
-{
-    std::vector<DialogAction> actions;
-    const bool scripted = TakeScriptedDialog(name, actions);
-    for (const DialogAction& action : actions) {
-        if (DialogHasEnded(dialog))
-            return;
-        RunAction(dialog, action);
-        PumpDialogMessages(dialog);
-    }
-    if (DialogHasEnded(dialog))
-        return;
-    if (!scripted) {
-        Log("dialog %s without a scripted answer; cancelled", name.c_str());
-        NoteUnansweredDialog(name);
-    }
-    PressDialogButton(dialog, IDCANCEL);
-    PumpDialogMessages(dialog);
-    if (!DialogHasEnded(dialog))
-        EndDialog(dialog, IDCANCEL);
-}
-
-namespace {
-
-LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-
-void ApplyColour(HDC hdc, int background)
-{
-    SetBkColor(hdc, GetSysColor(background));
-    SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
 }
 
 }
@@ -291,10 +185,6 @@ HFONT DefaultDialogFont()
         state.defaultFont = CreateDialogFont("MS Sans Serif", 8, FW_NORMAL, false);
     return state.defaultFont;
 }
-
-void SetCommonDialogError(DWORD error) { State().commonDialogError = error; }
-
-DWORD CommonDialogError() { return State().commonDialogError; }
 
 bool DialogsAnswerUnattended()
 {
@@ -568,145 +458,8 @@ bool LoadTemplate(HINSTANCE instance, LPCSTR templateName, DialogTemplate& dialo
     return true;
 }
 
-LRESULT CALLBACK DialogWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_NCCREATE) {
-        State().dialogs[hwnd] = std::move(State().pending);
-        State().pending = DialogRecord {};
-    }
-    const DialogRecord* record = FindDialog(hwnd);
-    const DLGPROC proc = record != nullptr ? record->proc : nullptr;
-    if (proc != nullptr && message != WM_NCCREATE && message != WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, 0);
-        const INT_PTR handled = proc(hwnd, message, wParam, lParam);
-        switch (message) {
-        case WM_INITDIALOG:
-        case WM_CTLCOLORBTN:
-        case WM_CTLCOLORDLG:
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT:
-        case WM_CTLCOLORLISTBOX:
-            if (handled != 0 || message == WM_INITDIALOG)
-                return handled;
-            break;
-        default:
-            if (handled != 0)
-                return IsWindow(hwnd) ? GetWindowLongPtrA(hwnd, DWLP_MSGRESULT) : 0;
-            break;
-        }
-        if (!IsWindow(hwnd))
-            return 0;
-    }
-    return DefDlgProcA(hwnd, message, wParam, lParam);
 }
 
-}
-
-}
-
-LRESULT CALLBACK DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    using namespace plat;
-    DialogRecord* record = FindDialog(dialog);
-    switch (message) {
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT: {
-        PAINTSTRUCT paint {};
-        HDC hdc = BeginPaint(dialog, &paint);
-        if (hdc != nullptr) {
-            RECT rc {};
-            GetWindowRect(dialog, &rc);
-            HGDIOBJ old = SelectObject(hdc, record != nullptr ? static_cast<HGDIOBJ>(record->font) : GetStockObject(SYSTEM_FONT));
-            char caption[256] = "";
-            GetWindowTextA(dialog, caption, sizeof caption);
-            DrawDialogDecoration(hdc, rc,
-                DecorationOf(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE))),
-                caption, GetActiveWindow() == dialog);
-            SelectObject(hdc, old);
-        }
-        EndPaint(dialog, &paint);
-        return 0;
-    }
-    case WM_NCACTIVATE:
-    case WM_SETTEXT: {
-        const LRESULT answer = DefWindowProcA(dialog, message, wParam, lParam);
-        InvalidateRect(dialog, nullptr, FALSE);
-        return message == WM_NCACTIVATE ? TRUE : answer;
-    }
-    case WM_LBUTTONDOWN: {
-        // The close box lies in the caption the dialog draws itself.
-        RECT rc {};
-        GetWindowRect(dialog, &rc);
-        const DialogDecoration decoration
-            = DecorationOf(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-        const RECT close = CloseBoxRect(rc, decoration);
-        const POINT pt { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        if (decoration.caption > 0 && (GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU) != 0 && PtInRect(&close, pt))
-            SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, lParam);
-        return 0;
-    }
-    case WM_CLOSE:
-        // Closing a dialog is its Cancel, whether or not it has a Cancel button.
-        PressDialogButton(dialog, IDCANCEL);
-        return 0;
-    case DM_GETDEFID:
-        return record != nullptr && record->defId != 0 ? MAKELONG(record->defId, DC_HASDEFID) : 0;
-    case DM_SETDEFID:
-        if (record != nullptr) {
-            record->defId = static_cast<WORD>(wParam);
-            ShowDefaultButton(dialog, record->defId);
-        }
-        return TRUE;
-    case WM_GETFONT:
-        return record != nullptr ? reinterpret_cast<LRESULT>(record->font) : 0;
-    case WM_ACTIVATE:
-        if (record != nullptr) {
-            if (LOWORD(wParam) == WA_INACTIVE) {
-                HWND focus = GetFocus();
-                if (focus != nullptr && IsChild(dialog, focus))
-                    record->savedFocus = focus;
-            } else if (record->savedFocus != nullptr && IsWindow(record->savedFocus)) {
-                SetFocus(record->savedFocus);
-            }
-        }
-        return 0;
-    case WM_SETFOCUS:
-        if (record != nullptr) {
-            HWND target = record->savedFocus != nullptr && IsWindow(record->savedFocus) ? record->savedFocus : GetNextDlgTabItem(dialog, nullptr, FALSE);
-            if (target != nullptr)
-                SetFocus(target);
-        }
-        return 0;
-    case WM_NEXTDLGCTL: {
-        HWND target = lParam != 0 ? reinterpret_cast<HWND>(wParam) : GetNextDlgTabItem(dialog, GetFocus(), wParam != 0);
-        if (target != nullptr)
-            FocusControl(target);
-        return 0;
-    }
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN:
-        ApplyColour(reinterpret_cast<HDC>(wParam), COLOR_BTNFACE);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-        ApplyColour(reinterpret_cast<HDC>(wParam), COLOR_WINDOW);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-    case WM_NCDESTROY:
-        if (record != nullptr) {
-            record->destroyed = true;
-            if (record->font != nullptr && record->font != DefaultDialogFont())
-                DeleteObject(record->font);
-            record->font = nullptr;
-            // A modal dialog's record stays for its loop, which reads the result and drops it.
-            if (!record->modal)
-                State().dialogs.erase(dialog);
-        }
-        return DefWindowProcA(dialog, message, wParam, lParam);
-    default:
-        return DefWindowProcA(dialog, message, wParam, lParam);
-    }
 }
 
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)
@@ -925,27 +678,4 @@ LONG GetDialogBaseUnits()
 {
     const SIZE units = plat::MeasureBaseUnits(nullptr);
     return MAKELONG(static_cast<WORD>(units.cx), static_cast<WORD>(units.cy));
-}
-
-DWORD GetSysColor(int index)
-{
-    static constexpr COLORREF Colours[plat::ColourCount] = {
-        RGB(192, 192, 192), RGB(0, 128, 128), RGB(0, 0, 128), RGB(128, 128, 128), RGB(192, 192, 192), // 0-4
-        RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255),              // 5-9
-        RGB(192, 192, 192), RGB(192, 192, 192), RGB(128, 128, 128), RGB(0, 0, 128), RGB(255, 255, 255), // 10-14
-        RGB(192, 192, 192), RGB(128, 128, 128), RGB(128, 128, 128), RGB(0, 0, 0), RGB(192, 192, 192),  // 15-19
-        RGB(255, 255, 255), RGB(0, 0, 0), RGB(192, 192, 192), RGB(0, 0, 0), RGB(255, 255, 225),         // 20-24
-    };
-    return index >= 0 && index < plat::ColourCount ? Colours[index] : 0;
-}
-
-HBRUSH GetSysColorBrush(int index)
-{
-    if (index < 0 || index >= plat::ColourCount)
-        return nullptr;
-    HBRUSH& brush = plat::State().colourBrushes[index];
-    // A caller that deleted the brush gets a fresh one.
-    if (brush == nullptr || GetObjectType(brush) != OBJ_BRUSH)
-        brush = CreateSolidBrush(GetSysColor(index));
-    return brush;
 }
