@@ -1,48 +1,272 @@
-// Region arithmetic on sets of disjoint rectangles. A difference cuts each rectangle into at most
-// four pieces (a band above, a band below, and the two sides of the middle band), so the pieces
-// stay disjoint without any merging.
+// Banded region arithmetic. Every combine sweeps both regions from top to bottom: the y edges of
+// both cut the plane into strips, each strip's pieces come from merging the two bands' columns
+// under the operation, and a strip that holds the same columns as the one just above it joins it.
+// The result is canonical by construction, so nothing is merged afterwards.
 #include "platform/core/gdi/Region.h"
 
 #include "platform/core/gdi/Dc.h"
 #include "platform/win32/Gdi.h"
 
+#include <cstdint>
+#include <limits>
+#include <span>
+
 namespace plat {
 namespace {
 
-// Appends the parts of a outside b.
-void AppendDifference(const RECT& a, const RECT& b, std::vector<RECT>& out)
-{
-    const RECT common = IntersectRects(a, b);
-    if (IsEmptyRect(common)) {
-        out.push_back(a);
-        return;
+// Writes a canonical list of pieces band by band: columns within a band come in from left to
+// right, and a finished band joins the one above it when they touch and hold the same columns.
+class BandWriter {
+public:
+    explicit BandWriter(std::vector<RECT>& out)
+        : m_Out(out)
+    {
     }
-    if (a.top < common.top)
-        out.push_back(RECT { a.left, a.top, a.right, common.top });
-    if (common.bottom < a.bottom)
-        out.push_back(RECT { a.left, common.bottom, a.right, a.bottom });
-    if (a.left < common.left)
-        out.push_back(RECT { a.left, common.top, common.left, common.bottom });
-    if (common.right < a.right)
-        out.push_back(RECT { common.right, common.top, a.right, common.bottom });
+
+    void BeginBand(LONG top, LONG bottom)
+    {
+        m_Top = top;
+        m_Bottom = bottom;
+        m_BandStart = m_Out.size();
+    }
+
+    // Adds the columns [left, right) to the band; a column touching the last one extends it.
+    void Column(LONG left, LONG right)
+    {
+        if (left >= right)
+            return;
+        if (m_Out.size() > m_BandStart && m_Out.back().right >= left) {
+            m_Out.back().right = std::max(m_Out.back().right, right);
+            return;
+        }
+        m_Out.push_back(RECT { left, m_Top, right, m_Bottom });
+    }
+
+    // Adds the columns of a band of a canonical region, which neither touch nor overlap.
+    void Columns(const RECT* begin, const RECT* end)
+    {
+        const std::size_t first = m_Out.size();
+        m_Out.insert(m_Out.end(), begin, end);
+        if (begin != end && (begin->top != m_Top || begin->bottom != m_Bottom))
+            for (std::size_t i = first; i < m_Out.size(); ++i) {
+                m_Out[i].top = m_Top;
+                m_Out[i].bottom = m_Bottom;
+            }
+    }
+
+    // Adds whole bands [begin, end) of a canonical region; the first may have lost its part above
+    // top to strips already written.
+    void Bands(const RECT* begin, const RECT* end, LONG top)
+    {
+        const RECT* firstEnd = begin;
+        while (firstEnd != end && firstEnd->top == begin->top)
+            ++firstEnd;
+        BeginBand(std::max(top, begin->top), begin->bottom);
+        Columns(begin, firstEnd);
+        EndBand();
+        if (firstEnd == end)
+            return;
+        // The other bands are canonical among themselves and follow a band with other columns.
+        m_Out.insert(m_Out.end(), firstEnd, end);
+        m_BandStart = m_Out.size();
+        m_PreviousStart = m_Out.size() - 1;
+        while (m_PreviousStart > 0 && m_Out[m_PreviousStart - 1].top == m_Out[m_PreviousStart].top)
+            --m_PreviousStart;
+    }
+
+    void EndBand()
+    {
+        const std::size_t count = m_Out.size() - m_BandStart;
+        if (count == 0)
+            return;
+        // The band above joins this one when it ends where this one starts and has the same columns.
+        if (m_PreviousStart < m_BandStart && m_BandStart - m_PreviousStart == count && m_Out[m_PreviousStart].bottom == m_Top) {
+            bool same = true;
+            for (std::size_t i = 0; i < count && same; ++i)
+                same = m_Out[m_PreviousStart + i].left == m_Out[m_BandStart + i].left
+                    && m_Out[m_PreviousStart + i].right == m_Out[m_BandStart + i].right;
+            if (same) {
+                for (std::size_t i = 0; i < count; ++i)
+                    m_Out[m_PreviousStart + i].bottom = m_Bottom;
+                m_Out.resize(m_BandStart);
+                return;
+            }
+        }
+        m_PreviousStart = m_BandStart;
+    }
+
+private:
+    std::vector<RECT>& m_Out;
+    LONG m_Top = 0;
+    LONG m_Bottom = 0;
+    std::size_t m_BandStart = 0;
+    // Where the last band written starts; equal to m_BandStart while there is none.
+    std::size_t m_PreviousStart = std::numeric_limits<std::size_t>::max();
+};
+
+// The end of the band that starts at index begin.
+std::size_t BandEnd(std::span<const RECT> rects, std::size_t begin)
+{
+    if (begin >= rects.size())
+        return rects.size();
+    std::size_t end = begin;
+    while (end < rects.size() && rects[end].top == rects[begin].top)
+        ++end;
+    return end;
 }
 
-// Unsigned 64 bits hold the area of the whole coordinate range, and the pieces are disjoint, so
-// no sum of them exceeds it.
-unsigned long long Area(const RECT& rc)
+enum class Operation { Union, Intersection, Difference, Xor };
+
+// A place in a region's bands during a combine.
+class Sweep {
+public:
+    Sweep(std::span<const RECT> rects, std::size_t band, std::size_t end)
+        : m_Rects(rects)
+        , m_Band(band)
+        , m_End(end)
+    {
+    }
+
+    bool Done() const { return m_Band >= m_Rects.size(); }
+    // The current band's pieces.
+    const RECT* Band() const { return m_Rects.data() + m_Band; }
+    const RECT* BandEnd() const { return m_Rects.data() + m_End; }
+    // Where the bands that end at or above limit end, from the current band on; bottoms never
+    // decrease along the pieces, so this is found by halving.
+    const RECT* WholeBandsEndingBy(std::int64_t limit) const
+    {
+        return std::upper_bound(Band(), m_Rects.data() + m_Rects.size(), limit,
+            [](std::int64_t value, const RECT& rc) { return value < rc.bottom; });
+    }
+    // Moves on to the band that starts at piece.
+    void MoveTo(const RECT* piece)
+    {
+        m_Band = static_cast<std::size_t>(piece - m_Rects.data());
+        m_End = plat::BandEnd(m_Rects, m_Band);
+    }
+
+private:
+    std::span<const RECT> m_Rects;
+    std::size_t m_Band;
+    std::size_t m_End;
+};
+
+// Whether a pixel covered as given belongs to the result.
+template<Operation operation>
+constexpr bool Keeps(bool inFirst, bool inSecond)
 {
-    if (IsEmptyRect(rc))
-        return 0;
-    return static_cast<unsigned long long>(static_cast<long long>(rc.right) - rc.left)
-        * static_cast<unsigned long long>(static_cast<long long>(rc.bottom) - rc.top);
+    if constexpr (operation == Operation::Union)
+        return inFirst || inSecond;
+    else if constexpr (operation == Operation::Intersection)
+        return inFirst && inSecond;
+    else if constexpr (operation == Operation::Difference)
+        return inFirst && !inSecond;
+    else
+        return inFirst != inSecond;
 }
 
-unsigned long long Area(const std::vector<RECT>& rects)
+// Merges the columns of two bands, [a, aEnd) and [b, bEnd), under the operation into the writer's
+// band. Either range may be empty. Each side's columns are sorted and do not touch, so a side
+// enters or leaves a column at any one x, never both.
+template<Operation operation>
+void MergeColumns(const RECT* a, const RECT* aEnd, const RECT* b, const RECT* bEnd, BandWriter& writer)
 {
-    unsigned long long total = 0;
-    for (const RECT& rc : rects)
-        total += Area(rc);
-    return total;
+    constexpr std::int64_t None = std::numeric_limits<std::int64_t>::max();
+    bool inA = false;
+    bool inB = false;
+    LONG start = 0;
+    for (;;) {
+        const std::int64_t nextA = a == aEnd ? None : (inA ? a->right : a->left);
+        const std::int64_t nextB = b == bEnd ? None : (inB ? b->right : b->left);
+        const std::int64_t x = std::min(nextA, nextB);
+        if (x == None)
+            return;
+        const bool before = Keeps<operation>(inA, inB);
+        if (nextA == x) {
+            if (inA)
+                ++a;
+            inA = !inA;
+        }
+        if (nextB == x) {
+            if (inB)
+                ++b;
+            inB = !inB;
+        }
+        const bool after = Keeps<operation>(inA, inB);
+        if (!before && after)
+            start = static_cast<LONG>(x);
+        else if (before && !after)
+            writer.Column(start, static_cast<LONG>(x));
+    }
+}
+
+// Writes the operation on two canonical lists of pieces into result, in one sweep from top to
+// bottom; linear in the pieces of both and of the result. Where one region lies alone, its whole
+// bands are kept or dropped in one step, so a combine with a small region costs little more than a
+// copy of the large one.
+template<Operation operation>
+void Combine(std::span<const RECT> a, std::span<const RECT> b, std::vector<RECT>& result)
+{
+    constexpr std::int64_t None = std::numeric_limits<std::int64_t>::max();
+    result.clear();
+    result.reserve(a.size() + b.size());
+    BandWriter writer(result);
+    Sweep first { a, 0, BandEnd(a, 0) };
+    Sweep second { b, 0, BandEnd(b, 0) };
+    // The top of the strip still to be written.
+    LONG y = std::numeric_limits<LONG>::min();
+    while (!first.Done() || !second.Done()) {
+        // Intersections and differences end with the first region, intersections with the second.
+        if (first.Done() && (operation == Operation::Intersection || operation == Operation::Difference))
+            break;
+        if (second.Done() && operation == Operation::Intersection)
+            break;
+        const std::int64_t topA = first.Done() ? None : std::max(first.Band()->top, y);
+        const std::int64_t topB = second.Done() ? None : std::max(second.Band()->top, y);
+        if (topA != topB) {
+            // One region alone down to the other's top.
+            const bool firstAlone = topA < topB;
+            Sweep& alone = firstAlone ? first : second;
+            const bool keep = firstAlone ? Keeps<operation>(true, false) : Keeps<operation>(false, true);
+            const LONG top = static_cast<LONG>(std::min(topA, topB));
+            const std::int64_t limit = std::max(topA, topB);
+            const RECT* wholeEnd = alone.WholeBandsEndingBy(limit);
+            if (wholeEnd == alone.Band()) {
+                // The band reaches past the other's top: its part above it.
+                y = static_cast<LONG>(limit);
+                if (keep) {
+                    writer.BeginBand(top, y);
+                    writer.Columns(alone.Band(), alone.BandEnd());
+                    writer.EndBand();
+                }
+            } else {
+                if (keep)
+                    writer.Bands(alone.Band(), wholeEnd, top);
+                y = wholeEnd[-1].bottom;
+                alone.MoveTo(wholeEnd);
+            }
+            continue;
+        }
+        // Both regions have a band here: the strip down to the first of their bottoms.
+        const LONG top = static_cast<LONG>(topA);
+        y = std::min(first.Band()->bottom, second.Band()->bottom);
+        writer.BeginBand(top, y);
+        MergeColumns<operation>(first.Band(), first.BandEnd(), second.Band(), second.BandEnd(), writer);
+        writer.EndBand();
+        if (first.Band()->bottom <= y)
+            first.MoveTo(first.BandEnd());
+        if (second.Band()->bottom <= y)
+            second.MoveTo(second.BandEnd());
+    }
+}
+
+// Replaces rects with the operation's result on them and other; scratch ends up holding the old
+// pieces, so its storage serves the next combine.
+template<Operation operation>
+void Apply(std::vector<RECT>& rects, std::span<const RECT> other, std::vector<RECT>& scratch)
+{
+    Combine<operation>(rects, other, scratch);
+    rects.swap(scratch);
 }
 
 }
@@ -56,16 +280,27 @@ void Region::Set(const RECT& rc)
 
 RECT Region::Bounds() const
 {
-    RECT bounds {};
-    for (const RECT& rc : m_Rects)
-        bounds = UnionRects(bounds, rc);
+    if (m_Rects.empty())
+        return RECT {};
+    // Bands run from top to bottom and columns from left to right, so only each band's ends count.
+    RECT bounds { m_Rects.front().left, m_Rects.front().top, m_Rects.front().right, m_Rects.back().bottom };
+    for (std::size_t band = 0; band < m_Rects.size();) {
+        const std::size_t end = BandEnd(m_Rects, band);
+        bounds.left = std::min(bounds.left, m_Rects[band].left);
+        bounds.right = std::max(bounds.right, m_Rects[end - 1].right);
+        band = end;
+    }
     return bounds;
 }
 
 bool Region::Contains(POINT pt) const
 {
-    for (const RECT& rc : m_Rects)
-        if (RectContains(rc, pt))
+    // Bottoms never decrease along the list, so the band that may hold pt is found by halving.
+    auto piece = std::upper_bound(m_Rects.begin(), m_Rects.end(), pt.y, [](LONG y, const RECT& rc) { return y < rc.bottom; });
+    if (piece == m_Rects.end() || pt.y < piece->top)
+        return false;
+    for (const LONG top = piece->top; piece != m_Rects.end() && piece->top == top && piece->left <= pt.x; ++piece)
+        if (pt.x < piece->right)
             return true;
     return false;
 }
@@ -74,108 +309,84 @@ int Region::Complexity() const
 {
     if (m_Rects.empty())
         return NULLREGION;
-    if (m_Rects.size() == 1)
-        return SIMPLEREGION;
-    // The pieces are disjoint, so they fill their bounds exactly when their areas add up to it:
-    // a rectangle cut into pieces is still a simple region.
-    return Area(m_Rects) == Area(Bounds()) ? SIMPLEREGION : COMPLEXREGION;
+    // In the canonical form a rectangle is always one piece.
+    return m_Rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 bool Region::SameArea(const Region& other) const
 {
-    // Two sets of disjoint pieces cover the same pixels when their common part has the area of each.
-    Region common = *this;
-    common.Intersect(other);
-    const unsigned long long area = Area(common.m_Rects);
-    return area == Area(m_Rects) && area == Area(other.m_Rects);
+    return m_Rects.size() == other.m_Rects.size()
+        && std::equal(m_Rects.begin(), m_Rects.end(), other.m_Rects.begin(), [](const RECT& a, const RECT& b) { return RectsEqual(a, b); });
 }
 
 void Region::Offset(LONG dx, LONG dy)
 {
-    // Edges stop at the layer's coordinate bound instead of overflowing; the bound is monotonic,
-    // so the pieces stay disjoint, and a piece pushed wholly past it is dropped.
-    std::size_t kept = 0;
-    for (const RECT& piece : m_Rects) {
-        const RECT moved { Bounded(std::int64_t { piece.left } + dx), Bounded(std::int64_t { piece.top } + dy),
-            Bounded(std::int64_t { piece.right } + dx), Bounded(std::int64_t { piece.bottom } + dy) };
-        if (!IsEmptyRect(moved))
-            m_Rects[kept++] = moved;
+    // Edges stop at the layer's coordinate bound instead of overflowing. The bound is monotonic, so
+    // order is kept, but pieces pushed against it shrink or vanish and may then match a neighbour,
+    // so the pieces are written again band by band.
+    m_Scratch.clear();
+    BandWriter writer(m_Scratch);
+    for (std::size_t band = 0; band < m_Rects.size();) {
+        const std::size_t end = BandEnd(m_Rects, band);
+        const LONG top = Bounded(std::int64_t { m_Rects[band].top } + dy);
+        const LONG bottom = Bounded(std::int64_t { m_Rects[band].bottom } + dy);
+        if (top < bottom) {
+            writer.BeginBand(top, bottom);
+            for (std::size_t i = band; i < end; ++i)
+                writer.Column(Bounded(std::int64_t { m_Rects[i].left } + dx), Bounded(std::int64_t { m_Rects[i].right } + dx));
+            writer.EndBand();
+        }
+        band = end;
     }
-    m_Rects.resize(kept);
+    m_Rects.swap(m_Scratch);
 }
 
 void Region::Intersect(const RECT& rc)
 {
-    std::size_t kept = 0;
-    for (const RECT& piece : m_Rects) {
-        const RECT common = IntersectRects(piece, rc);
-        if (!IsEmptyRect(common))
-            m_Rects[kept++] = common;
-    }
-    m_Rects.resize(kept);
+    if (IsEmptyRect(rc))
+        m_Rects.clear();
+    else
+        Apply<Operation::Intersection>(m_Rects, std::span(&rc, 1), m_Scratch);
 }
 
 void Region::Intersect(const Region& other)
 {
-    std::vector<RECT> result;
-    for (const RECT& a : m_Rects)
-        for (const RECT& b : other.m_Rects) {
-            const RECT common = IntersectRects(a, b);
-            if (!IsEmptyRect(common))
-                result.push_back(common);
-        }
-    m_Rects = std::move(result);
+    if (&other != this)
+        Apply<Operation::Intersection>(m_Rects, other.m_Rects, m_Scratch);
 }
 
 void Region::Subtract(const RECT& rc)
 {
-    if (IsEmptyRect(rc))
-        return;
-    std::vector<RECT> result;
-    result.reserve(m_Rects.size() + 3);
-    for (const RECT& piece : m_Rects)
-        AppendDifference(piece, rc, result);
-    m_Rects = std::move(result);
+    if (!IsEmptyRect(rc))
+        Apply<Operation::Difference>(m_Rects, std::span(&rc, 1), m_Scratch);
 }
 
 void Region::Subtract(const Region& other)
 {
-    if (&other == this) {
+    if (&other == this)
         m_Rects.clear();
-        return;
-    }
-    for (const RECT& rc : other.m_Rects)
-        Subtract(rc);
+    else
+        Apply<Operation::Difference>(m_Rects, other.m_Rects, m_Scratch);
 }
 
 void Region::Add(const RECT& rc)
 {
-    if (IsEmptyRect(rc))
-        return;
-    // Only the parts of rc that no piece holds yet are added, so the pieces stay disjoint.
-    Region fresh(rc);
-    for (const RECT& piece : m_Rects) {
-        fresh.Subtract(piece);
-        if (fresh.IsEmpty())
-            return;
-    }
-    m_Rects.insert(m_Rects.end(), fresh.m_Rects.begin(), fresh.m_Rects.end());
+    if (!IsEmptyRect(rc))
+        Apply<Operation::Union>(m_Rects, std::span(&rc, 1), m_Scratch);
 }
 
 void Region::Add(const Region& other)
 {
-    if (&other == this)
-        return;
-    for (const RECT& rc : other.m_Rects)
-        Add(rc);
+    if (&other != this)
+        Apply<Operation::Union>(m_Rects, other.m_Rects, m_Scratch);
 }
 
 void Region::Xor(const Region& other)
 {
-    Region onlyOther = other;
-    onlyOther.Subtract(*this);
-    Subtract(other);
-    Add(onlyOther);
+    if (&other == this)
+        m_Rects.clear();
+    else
+        Apply<Operation::Xor>(m_Rects, other.m_Rects, m_Scratch);
 }
 
 }

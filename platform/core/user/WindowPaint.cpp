@@ -63,9 +63,9 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
     if (!Meet(area, rc, ClientRectOf(*window)))
         return;
     window->update.Add(area);
-    // Each new rectangle is cut against every piece, so a region of many scattered pieces makes
-    // invalidation slow; past a few dozen pieces the region becomes its bounding rectangle, which
-    // repaints a little more and keeps every later invalidation cheap.
+    // Every drawing call of the repaint walks the clip's pieces, so a region of many scattered
+    // pieces makes painting slow; past a few dozen pieces the region becomes its bounding
+    // rectangle, which repaints a little more and keeps the repaint cheap.
     if (window->update.Rects().size() > MaxUpdatePieces)
         window->update.Set(window->update.Bounds());
     window->hasUpdate = true;
