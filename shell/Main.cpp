@@ -49,7 +49,7 @@ std::string ExecutablePath(const char* argv0)
 void PrintUsage(const std::string& executable)
 {
     std::puts("usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-              "             [--screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS] [--driver-script=FILE]\n"
+              "             [--screenshot=FILE.png] [--frames=DIR] [--driver-fd=N] [--driver-first-run=MS] [--driver-script=FILE]\n"
               "             [program arguments, e.g. /start=12]");
     // Where the settings file goes: drive C:, the program directory, is the binary's own folder.
     std::printf("drive C: (the program directory) is %s\n", std::filesystem::path(executable).parent_path().c_str());
@@ -91,6 +91,8 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
             launch.platform.quitAfterMs = milliseconds;
         } else if (argument.starts_with("--screenshot=")) {
             launch.screenshot = std::string(argument.substr(13));
+        } else if (argument.starts_with("--frames=")) {
+            launch.platform.framesFolder = std::string(argument.substr(9));
         } else if (argument.starts_with("--driver-fd=")) {
             const std::string_view digits = argument.substr(12);
             int descriptor = -1;

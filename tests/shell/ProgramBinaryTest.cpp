@@ -1,15 +1,18 @@
-// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
-// exit codes, and the program directory found from the binary itself when it is started through a
+// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot and the
+// saved frames, its exit codes, and the program directory found from the binary itself when it is started through a
 // link in another folder, and a run nobody answers that meets a question it cannot get past. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
+#include "tests/support/IndexedPng.h"
 #include "tests/support/StartableTitle.h"
 #include "tests/support/ProgramDriver.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -156,6 +159,30 @@ TEST_F(ProgramBinary, ScreenshotIsAnIndexedPngOfTheScreen)
     EXPECT_EQ(bigEndian(20), 480u);
     EXPECT_EQ(byte(24), 8) << "8 bits a pixel";
     EXPECT_EQ(byte(25), 3) << "indexed colour";
+}
+
+TEST_F(ProgramBinary, FramesAreSavedNumberedInOrderAndTheLastIsTheScreenshot)
+{
+    const std::string frames = m_Scratch.At("frames");
+    const std::string shot = m_Scratch.At("shot.png");
+    const RunResult run = RunTorvo({ "--headless", "--quit-after=4000", "--frames=" + frames, "--screenshot=" + shot });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 2u) << "the start picture and the page at least";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "frame-%06zu.png", i + 1);
+        EXPECT_EQ(names[i], expected) << "numbered from 1 without a gap";
+    }
+    const std::optional<zq::test::IndexedImage> last = zq::test::ReadIndexedPng(frames + "/" + names.back());
+    const std::optional<zq::test::IndexedImage> screen = zq::test::ReadIndexedPng(shot);
+    ASSERT_TRUE(last && screen);
+    EXPECT_EQ(last->width, 640);
+    EXPECT_EQ(last->height, 480);
+    EXPECT_EQ(last->pixels, screen->pixels) << "nothing was drawn after the last frame shown";
 }
 
 TEST_F(ProgramBinary, StartedThroughALinkElsewhereTheProgramDirectoryIsTheBinarysFolder)

@@ -49,6 +49,9 @@ Options Settle(const Options& options, const std::string& backendName)
     }
     if (!settled.quitAfterMs)
         settled.quitAfterMs = 0;
+    if (settled.framesFolder.empty())
+        if (const char* fromEnvironment = std::getenv("ZQ_FRAMES_DIR"); fromEnvironment && *fromEnvironment)
+            settled.framesFolder = fromEnvironment;
     return settled;
 }
 

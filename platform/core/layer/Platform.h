@@ -28,6 +28,10 @@ struct Options {
     // virtual clock and ends after DefaultHeadlessRunMs, and a dialog nobody answers ends it at
     // once (see UnattendedRunHasEnded). Settled, it stays true only on the headless back end.
     bool unattendedEndsByItself = false;
+    // A folder the headless back end saves every frame it presents into, as numbered PNGs
+    // (frame-000001.png, ...), made when missing. "" takes ZQ_FRAMES_DIR from the environment when
+    // it is set, or saves none. Other back ends save nothing.
+    std::string framesFolder;
 };
 
 // Starts the layer; false, with one log line, when no back end can be made. Calling it again

@@ -222,40 +222,52 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) { }
 
-}
-
-bool WriteScreenPng(const char* path)
+// Writes the surface with the colours as an 8-bit indexed PNG.
+bool WritePng(const char* path, const Surface8& surface, const png_color (&colours)[256])
 {
     if (path == nullptr)
-        return Fail("WriteScreenPng: no path");
-    const Surface8& surface = GetScreen();
-    const PALETTEENTRY (&entries)[256] = SystemPaletteEntries();
+        return Fail("WritePng: no path");
     PngEncoder file;
     if (file.Info() == nullptr)
-        return Fail("WriteScreenPng: libpng could not start for %s", path);
+        return Fail("WritePng: libpng could not start for %s", path);
     std::string encoded;
     encoded.reserve(static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) / 4 + 1024);
-
-    std::vector<png_color> colours(256);
-    for (int i = 0; i < 256; ++i)
-        colours[i] = png_color { entries[i].peRed, entries[i].peGreen, entries[i].peBlue };
     std::vector<png_bytep> rows(static_cast<std::size_t>(surface.Height()));
     for (int y = 0; y < surface.Height(); ++y)
         rows[y] = const_cast<png_bytep>(surface.Row(y));
 
     // libpng reports errors by longjmp; nothing with a destructor is created after this point.
     if (setjmp(png_jmpbuf(file.Png())))
-        return Fail("WriteScreenPng: libpng failed writing %s", path);
+        return Fail("WritePng: libpng failed writing %s", path);
     png_set_write_fn(file.Png(), &encoded, AppendPngBytes, FlushNothing);
     png_set_IHDR(file.Png(), file.Info(), static_cast<png_uint_32>(surface.Width()), static_cast<png_uint_32>(surface.Height()), 8,
         PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(file.Png(), file.Info(), colours.data(), 256);
+    png_set_PLTE(file.Png(), file.Info(), colours, 256);
     png_write_info(file.Png(), file.Info());
     png_write_image(file.Png(), rows.data());
     png_write_end(file.Png(), file.Info());
     if (!ReplaceHostFile(path, encoded))
-        return Fail("WriteScreenPng: cannot write %s (error %lu)", path, static_cast<unsigned long>(GetLastError()));
+        return Fail("WritePng: cannot write %s (error %lu)", path, static_cast<unsigned long>(GetLastError()));
     return true;
+}
+
+}
+
+bool WriteScreenPng(const char* path)
+{
+    const PALETTEENTRY (&entries)[256] = SystemPaletteEntries();
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = png_color { entries[i].peRed, entries[i].peGreen, entries[i].peBlue };
+    return WritePng(path, GetScreen(), colours);
+}
+
+bool WriteSurfacePng(const char* path, const Surface8& surface, const RGBQUAD (&palette)[256])
+{
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = png_color { palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue };
+    return WritePng(path, surface, colours);
 }
 
 }

@@ -64,5 +64,8 @@ int DisplayBitsPerPixel();
 // Writes the screen as an 8-bit indexed PNG with the system palette; false with a log line on
 // failure.
 [[nodiscard]] bool WriteScreenPng(const char* path);
+// Writes an 8-bit surface as an indexed PNG with the colours given, as a back end is shown it;
+// false with a log line on failure.
+[[nodiscard]] bool WriteSurfacePng(const char* path, const Surface8& surface, const RGBQUAD (&palette)[256]);
 
 }
