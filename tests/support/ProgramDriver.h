@@ -157,6 +157,9 @@ public:
     bool Exited() const { return m_Exited; }
     int ExitCode() const { return m_ExitCode; }
 
+    // The running program's process id; -1 before Start and after its end.
+    pid_t Pid() const { return m_Exited ? -1 : m_Child; }
+
     // What went wrong last, with the program's standard error.
     const std::string& Error() const { return m_Error; }
     std::string StandardError() const;

@@ -1,6 +1,7 @@
 // The parts of the SDL2 back end that need no SDL: the window's scale, window points mapped back to
 // screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252.
-// The back end itself lives in SdlBackend.cpp and registers itself under the name "sdl".
+// The back end itself lives in SdlBackend.cpp, built into the module libzq_sdl.so that
+// SdlModuleLoader.cpp registers under the name "sdl" and loads when it is chosen.
 #pragma once
 
 #include "platform/win32/Types.h"

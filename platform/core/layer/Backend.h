@@ -92,6 +92,22 @@ public:
     virtual std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) { (void)format; return nullptr; }
 };
 
+// A back end built as a module of its own (the SDL2 one) is loaded only when it is chosen, so a run
+// on another back end never maps its libraries. The module exports one C function,
+//     extern "C" Backend* ZqMakeBackend(const BackendModuleHost* host);
+// which answers a new back end the program owns and deletes, or null, after a log line through the
+// host where one is due, when it cannot start. The module stays loaded for the rest of the process:
+// audio streams it made may outlive the back end.
+struct BackendModuleHost {
+    using LogLine = void (*)(const char* line);
+    // BackendModuleVersion of the program's build; a module of another build refuses it.
+    int version = 0;
+    // Writes one line to the program's log.
+    LogLine log = nullptr;
+};
+constexpr int BackendModuleVersion = 1;
+constexpr const char* BackendModuleEntry = "ZqMakeBackend";
+
 // The registered name of the back end with no display and no user; a program run on it has
 // nobody to close it.
 constexpr const char* HeadlessBackendName = "headless";
