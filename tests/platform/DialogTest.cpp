@@ -19,8 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -163,6 +167,86 @@ TEST_F(DialogTest, ScriptedActionsRunAfterInitialisationAndTheLogKeepsEachDialog
     const std::vector<std::string> log = plat::TakeCapturedLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "dialog #200 without a scripted answer; cancelled");
+}
+
+// A scripted answer is the user's input through the dialog's own loop: what the dialog posted to
+// itself comes first; a press is a click that leaves the pointer and the focus on the button; a
+// text is typed, so the edit box's limit holds and each key is heard; a list entry out of view
+// is scrolled to and clicked, and clicking it again is no double click; a combo box entry is
+// taken from its dropped list.
+TEST_F(DialogTest, ScriptedAnswersAreTheUsersInputThroughTheDialogsLoop)
+{
+    s_EndOnCommand = false;
+    s_InitAction = [](HWND d) {
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(999, 0), 0);
+        SendDlgItemMessageA(d, EditItem, EM_LIMITTEXT, 4, 0);
+        char entry[16];
+        for (int i = 0; i < 40; ++i) {
+            std::snprintf(entry, sizeof entry, "item %02d", i);
+            SendDlgItemMessageA(d, ListItem, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        }
+        for (const char* text : { "one", "three", "two" })
+            SendDlgItemMessageA(d, ComboItem, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    };
+    HWND okButton = nullptr;
+    RECT okPlace {};
+    HWND focusAfterPress = nullptr;
+    POINT pointerAfterPress {};
+    std::string typed;
+    LRESULT listChoice = -1;
+    LRESULT comboChoice = -1;
+    plat::ScriptDialog({
+        plat::DialogAction::Press(IDOK),
+        plat::DialogAction::Call([&](HWND d) {
+            okButton = GetDlgItem(d, IDOK);
+            GetWindowRect(okButton, &okPlace);
+            focusAfterPress = GetFocus();
+            GetCursorPos(&pointerAfterPress);
+        }),
+        plat::DialogAction::SetText(EditItem, "typed"),
+        plat::DialogAction::Select(ListItem, "item 30"),
+        plat::DialogAction::Select(ListItem, "item 30"),
+        plat::DialogAction::Select(ComboItem, "two"),
+        plat::DialogAction::Call([&](HWND d) {
+            char text[32];
+            GetDlgItemTextA(d, EditItem, text, sizeof text);
+            typed = text;
+            listChoice = SendDlgItemMessageA(d, ListItem, LB_GETCURSEL, 0, 0);
+            comboChoice = SendDlgItemMessageA(d, ComboItem, CB_GETCURSEL, 0, 0);
+            EndDialog(d, 55);
+        }),
+    });
+    EXPECT_EQ(Run(), 55);
+
+    std::vector<std::pair<int, int>> commands;
+    for (const Seen& seen : s_Messages)
+        if (seen.message == WM_COMMAND)
+            commands.emplace_back(LOWORD(seen.wParam), HIWORD(seen.wParam));
+    const auto posted = std::find(commands.begin(), commands.end(), std::make_pair(999, 0));
+    const auto pressed = std::find(commands.begin(), commands.end(), std::make_pair(IDOK, static_cast<int>(BN_CLICKED)));
+    ASSERT_NE(pressed, commands.end());
+    EXPECT_LT(posted, pressed) << "the dialog's own message comes before the first answer";
+
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_EQ(focusAfterPress, okButton) << "the press was a click";
+    EXPECT_TRUE(PtInRect(&okPlace, pointerAfterPress)) << "and the pointer stays where it clicked";
+
+    EXPECT_EQ(typed, "type") << "typing stops at the edit box's limit";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(EditItem, static_cast<int>(EN_CHANGE))), 4)
+        << "one change for each key that typed";
+
+    EXPECT_EQ(listChoice, 30);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(ListItem, static_cast<int>(LBN_SELCHANGE))), 1)
+        << "scrolling selects nothing, and the second click changes nothing";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(ListItem, static_cast<int>(LBN_DBLCLK))), 0)
+        << "two scripted clicks on one entry are two clicks";
+
+    EXPECT_EQ(comboChoice, 2);
+    std::vector<int> comboCodes;
+    for (const auto& [id, code] : commands)
+        if (id == ComboItem && code != CBN_SETFOCUS && code != CBN_KILLFOCUS)
+            comboCodes.push_back(code);
+    EXPECT_EQ(comboCodes, (std::vector<int> { CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
 }
 
 TEST_F(DialogTest, ScriptEntriesWaitForTheDialogTheyName)

@@ -10,6 +10,7 @@
 #include "platform/core/layer/Surface8.h"
 #include "platform/core/user/Cursor.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/User.h"
 
 #include <SDL.h>
 
@@ -341,7 +342,7 @@ void SdlBackend::AddTypedCharacters(const char* text, std::size_t from, std::vec
         InputEvent down;
         down.kind = InputEvent::Kind::KeyDown;
         down.point = m_LastPoint;
-        down.virtualKey = CharacterOnlyKey;
+        down.virtualKey = VK_PACKET;
         down.character = characters[i];
         InputEvent up = down;
         up.kind = InputEvent::Kind::KeyUp;

@@ -25,10 +25,6 @@ POINT MapWindowToScreen(int x, int y, int windowWidth, int windowHeight, int scr
 // 0 for a key the program has no code for.
 int VirtualKeyForScancode(int scancode, std::int32_t keycode, bool numLock);
 
-// The virtual-key code of a key event that carries only a typed character, with no key behind it
-// (text from an input method); Win32 uses the same value for such characters.
-constexpr int CharacterOnlyKey = 0xE7;
-
 // Converts UTF-8 text into Windows-1252 bytes, at most capacity of them, and answers how many were
 // written. Characters that Windows-1252 cannot show and malformed sequences are left out.
 std::size_t ConvertUtf8ToWindows1252(const char* utf8, char* out, std::size_t capacity);

@@ -4,6 +4,7 @@
 #include "platform/win32/CommonDialogs.h"
 
 #include "platform/core/comdlg/CommonDialogError.h"
+#include "platform/core/user/DialogAnswers.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/comdlg/FileDialog.h"
 #include "platform/core/layer/DialogScript.h"
@@ -178,24 +179,6 @@ bool WriteChoice(OPENFILENAMEA& ofn, const std::string& path, const char* call)
     return true;
 }
 
-// The queued file-dialog answers of the dialog script, taken in order until one is accepted: the
-// chosen path, or nothing when the script cancels or runs out.
-std::optional<std::string> AnswerFromScript(const OPENFILENAMEA& ofn, ShownFileDialog& shown, const char* call)
-{
-    FileDialogAnswer answer;
-    while (TakeScriptedFileDialogAnswer(answer)) {
-        if (answer.cancel)
-            return std::nullopt;
-        std::optional<std::string> path = CompleteFileAnswer(answer.path, shown.folder, ofn.lpstrDefExt);
-        if (path && AcceptsFileChoice(ofn.hwndOwner, ofn, shown.save, shown.title, *path))
-            return path;
-        shown.refused.push_back(path.value_or(answer.path));
-    }
-    Log("%s: no scripted answer; the dialog is cancelled", call);
-    NoteUnansweredDialog(call);
-    return std::nullopt;
-}
-
 BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
 {
     SetCommonDialogError(0);
@@ -223,13 +206,13 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
     Log("%s: \"%s\", filter \"%s\" (%u), file \"%s\" in %s, flags 0x%X", call, shown.title.c_str(), filterText.c_str(),
         static_cast<unsigned>(shown.filterIndex), shown.initialFile.c_str(), shown.folder.c_str(), static_cast<unsigned>(shown.flags));
 
-    // Queued answers of the script answer unseen; otherwise the dialog is drawn, unless nobody can
-    // answer it.
-    std::optional<std::string> chosen;
+    // The dialog is drawn. Queued file-dialog answers of the script are typed into it; a run
+    // nobody answers with no script for the drawn dialog gets the same, none, and so cancels it.
+    std::optional<DialogAnswers> fileAnswers;
     if (HasScriptedFileDialogAnswer() || (DialogsAnswerUnattended() && !HasScriptedDialog(DrawnFileDialogName(save))))
-        chosen = AnswerFromScript(*ofn, shown, call);
-    else
-        chosen = RunDrawnFileDialog(*ofn, shown, ofn->hwndOwner != nullptr ? TopLevelOf(ofn->hwndOwner) : nullptr);
+        fileAnswers = DialogAnswers::ForFileDialog(call, edt1);
+    std::optional<std::string> chosen
+        = RunDrawnFileDialog(*ofn, shown, ofn->hwndOwner != nullptr ? TopLevelOf(ofn->hwndOwner) : nullptr, fileAnswers ? &*fileAnswers : nullptr);
     if (!chosen) {
         RecordShownFileDialog(std::move(shown));
         return FALSE;

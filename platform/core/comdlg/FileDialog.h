@@ -11,6 +11,8 @@
 
 namespace plat {
 
+class DialogAnswers;
+
 // Where the file name begins in a Windows path: after the last separator or the drive's colon.
 std::size_t FileNameStart(std::string_view path);
 
@@ -36,8 +38,9 @@ bool AcceptsFileChoice(HWND boxOwner, const OPENFILENAMEA& ofn, bool save, const
 // Runs the drawn dialog over the request that shown describes, owned by owner (a top-level window
 // or null): the chosen full path, or nothing when the user cancelled or the dialog could not be
 // made (CommDlgExtendedError then tells which). Records the refused choices in shown. On a choice,
-// ofn's nFilterIndex and OFN_READONLY take the user's settings.
-std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialog& shown, HWND owner);
+// ofn's nFilterIndex and OFN_READONLY take the user's settings. The answers given are the
+// user's, or, when fileAnswers is null, the dialog script's entry for the dialog's name.
+std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialog& shown, HWND owner, DialogAnswers* fileAnswers = nullptr);
 
 // The dialog script's name of the drawn dialog.
 inline const char* DrawnFileDialogName(bool save) { return save ? "FileSave" : "FileOpen"; }

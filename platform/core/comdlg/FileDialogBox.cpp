@@ -2,6 +2,7 @@
 // chosen type, the folder and its subfolders, the file types, the drives, the Read Only box, OK
 // and Cancel, built in code on the dialog manager.
 #include "platform/core/comdlg/CommonDialogError.h"
+#include "platform/core/user/DialogAnswers.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/comdlg/FileDialog.h"
 #include "platform/core/kernel/FileSystem.h"
@@ -326,7 +327,7 @@ INT_PTR CALLBACK FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 }
 
-std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialog& shown, HWND owner)
+std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialog& shown, HWND owner, DialogAnswers* fileAnswers)
 {
     FileDialogBox box;
     box.ofn = &ofn;
@@ -382,10 +383,10 @@ std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialo
         (void)CreateDialogItem(dialog, item.className, item.text, item.style | WS_VISIBLE, 0, item.id, item.rc);
     // The modal loop also tidies up a dialog that went away during its initialisation.
     (void)InitialiseDialog(dialog, reinterpret_cast<LPARAM>(&box));
-    std::function<void(HWND)> script;
-    if (DialogsAnswerUnattended() || HasScriptedDialog(shell.name))
-        script = [name = shell.name](HWND shown) { AnswerDialogFromScript(shown, name); };
-    const INT_PTR result = RunModalDialog(dialog, owner, script);
+    std::optional<DialogAnswers> answers;
+    if (fileAnswers == nullptr)
+        answers = DialogAnswers::ForDialog(shell.name);
+    const INT_PTR result = RunModalDialog(dialog, owner, fileAnswers != nullptr ? fileAnswers : answers ? &*answers : nullptr);
     if (result == -1) {
         SetCommonDialogError(CDERR_DIALOGFAILURE);
         Log("%s: the dialog went away without an answer", shell.name.c_str());

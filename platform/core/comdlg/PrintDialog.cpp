@@ -1,6 +1,7 @@
 // The printer set-up dialog: one printer to choose, OK and Cancel; the choice fills the caller's
 // device mode and device names blocks.
 #include "platform/core/comdlg/CommonDialogError.h"
+#include "platform/core/user/DialogAnswers.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
@@ -55,10 +56,8 @@ bool RunPrintSetup(HWND owner)
     CreateDialogItem(dialog, "BUTTON", "Cancel", BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, IDCANCEL, pixels(143, 40, 50, 14));
     if (!InitialiseDialog(dialog, 0))
         return false;
-    std::function<void(HWND)> script;
-    if (DialogsAnswerUnattended() || HasScriptedDialog(shell.name))
-        script = [name = shell.name](HWND shown) { AnswerDialogFromScript(shown, name); };
-    return RunModalDialog(dialog, owner, script) == IDOK;
+    std::optional<DialogAnswers> answers = DialogAnswers::ForDialog(shell.name);
+    return RunModalDialog(dialog, owner, answers ? &*answers : nullptr) == IDOK;
 }
 
 // A moveable global block holding the bytes; null when memory runs out.

@@ -30,7 +30,8 @@ void ResetDialogScript();
 // default past the last button picks the first. 0 for a style with no known set of buttons.
 int DefaultMessageBoxAnswer(UINT type);
 
-// One thing a user does in a dialog, run once the dialog is initialised and shown.
+// One thing a user does in a dialog, done once the dialog is initialised and shown, each time its
+// loop has nothing else to do, as the user's input (see platform/core/user/DialogAnswers.h).
 struct DialogAction {
     enum class Kind { SetText, SelectText, SelectIndex, Press, Call };
     Kind kind = Kind::Press;
@@ -39,10 +40,12 @@ struct DialogAction {
     int index = 0;
     std::function<void(HWND)> call;
 
-    // Sets the item's text, as typing it would (an edit box notifies EN_CHANGE).
+    // Types the text into the edit box after a click into it has selected its whole text (an
+    // edit box notifies EN_CHANGE for each key); another item's text is set.
     static DialogAction SetText(int item, std::string text);
-    // Selects the list or combo entry that starts with the text (case ignored), or the entry at
-    // the index, and notifies the dialog of the change as a click would.
+    // Chooses the list or combo entry that starts with the text (case ignored), or the entry at
+    // the index: a click on the list's entry, scrolled into view, or on the combo box and then the
+    // arrow keys and Enter in the list it drops down.
     static DialogAction Select(int item, std::string text);
     static DialogAction Select(int item, int index);
     // Clicks the button; an id with no control sends the dialog WM_COMMAND for the id alone.
@@ -53,7 +56,7 @@ struct DialogAction {
 
 // Queues actions for the next dialog shown whose name matches (empty matches any): "#1010" for
 // a template by id, or the template's name as given ("PrintDLG"). A modal dialog takes the first
-// matching entry; when it is still open after its actions, it is sent IDCANCEL and, if it stays
+// matching entry; when it is still open after its actions, it is sent Escape and, if it stays
 // open, ended with IDCANCEL. A dialog with no entry is answered that way too on a run with nobody
 // to answer it (headless); elsewhere it waits for the user.
 void ScriptDialog(std::vector<DialogAction> actions, std::string name = {});
@@ -86,11 +89,12 @@ void RunDialogShownHook(HWND dialog);
 [[nodiscard]] bool TakeScriptedMessageBoxAnswer(int& answer);
 void RecordShownMessageBox(ShownMessageBox shown);
 
-// The file dialogs. Each dialog takes the queued answers in order: a path is what the user types
-// before pressing OK (a name without a folder is taken in the folder the dialog opened in), and a
-// choice the dialog refuses (a missing file with OFN_FILEMUSTEXIST, an overwrite the user declines)
-// leaves the dialog open for the next answer. With no answer left the dialog is cancelled. A
-// dialog with no answer queued is drawn instead, and ScriptDialog can drive its items.
+// The file dialogs. Each dialog takes the queued answers in order: a path is typed into its file
+// name box and OK pressed (a name without a folder is taken in the folder the dialog shows; a
+// folder or a pattern is opened or listed, as when the user types it), and a choice the dialog
+// refuses (a missing file with OFN_FILEMUSTEXIST, an overwrite the user declines) leaves the
+// dialog open for the next answer; a cancel presses Cancel. With no answer left the dialog is
+// cancelled. With no answer queued, ScriptDialog can drive its items.
 struct FileDialogAnswer {
     bool cancel = false;
     std::string path;

@@ -2,6 +2,7 @@
 // and dialog items. The dialog class's procedure and DefDlgProcA live in DefDlgProc.cpp.
 #include "platform/core/user/DialogManager.h"
 
+#include "platform/core/user/DialogAnswers.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
@@ -37,6 +38,10 @@ void StateDeleter::operator()(DialogState* state) const { delete state; }
 StatePtr<DialogState> MakeDialogState() { return StatePtr<DialogState>(new DialogState); }
 
 namespace {
+
+// How many messages a scripted dialog's loop takes in a row before its next answer is queued
+// although the queue is not empty.
+constexpr int AnswerPatience = 10000;
 
 DialogState& State() { return *Layer().dialogs; }
 
@@ -293,23 +298,7 @@ bool DialogHasEnded(HWND dialog)
     return record == nullptr || record->ended || record->destroyed || !IsWindow(dialog);
 }
 
-void PumpDialogMessages(HWND dialog)
-{
-    // Bounded, so that a window that never validates its update region cannot hold the run.
-    MSG msg {};
-    for (int i = 0; i < 10000 && !DialogHasEnded(dialog) && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        if (!IsDialogMessageA(dialog, &msg)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-    }
-}
-
-INT_PTR RunModalDialog(HWND dialog, HWND owner, const std::function<void(HWND)>& script)
+INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers)
 {
     const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
     if (!DialogHasEnded(dialog)) {
@@ -321,24 +310,27 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, const std::function<void(HWND)>&
         if (!DialogHasEnded(dialog))
             RunDialogShownHook(dialog);
     }
-    if (script) {
-        if (!DialogHasEnded(dialog))
-            script(dialog);
-    } else {
-        MSG msg {};
-        while (!DialogHasEnded(dialog)) {
-            const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-            if (got <= 0) {
-                // WM_QUIT ends the dialog and stays for the caller's loop.
-                if (got == 0)
-                    PostQuitMessage(static_cast<int>(msg.wParam));
-                EndDialog(dialog, IDCANCEL);
-                break;
-            }
-            if (!IsDialogMessageA(dialog, &msg)) {
-                TranslateMessage(&msg);
-                DispatchMessageA(&msg);
-            }
+    MSG msg {};
+    // Messages taken since the queue was last empty: a window that never stops asking to be
+    // painted cannot keep scripted answers away for ever.
+    int busy = 0;
+    while (!DialogHasEnded(dialog)) {
+        if (answers != nullptr && (++busy > AnswerPatience || !PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))) {
+            busy = 0;
+            answers->Step(dialog);
+            continue;
+        }
+        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // WM_QUIT ends the dialog and stays for the caller's loop.
+            if (got == 0)
+                PostQuitMessage(static_cast<int>(msg.wParam));
+            EndDialog(dialog, IDCANCEL);
+            break;
+        }
+        if (!IsDialogMessageA(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
         }
     }
     INT_PTR result = -1;
@@ -361,7 +353,7 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, const std::function<void(HWND)>&
     State().dialogs.erase(dialog);
     // Message boxes keep a record of their own.
     if (!name.empty())
-        RecordShownDialog(ShownDialog { name, caption, result, static_cast<bool>(script), false });
+        RecordShownDialog(ShownDialog { name, caption, result, answers != nullptr, false });
     return result;
 }
 
@@ -479,10 +471,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     HWND hwnd = plat::CreateFromTemplate(instance, dialog, name, owner, proc, param, true);
     if (hwnd == nullptr)
         return -1;
-    std::function<void(HWND)> script;
-    if (plat::DialogsAnswerUnattended() || plat::HasScriptedDialog(name))
-        script = [name](HWND d) { plat::AnswerDialogFromScript(d, name); };
-    return plat::RunModalDialog(hwnd, owner, script);
+    std::optional<plat::DialogAnswers> answers = plat::DialogAnswers::ForDialog(name);
+    return plat::RunModalDialog(hwnd, owner, answers ? &*answers : nullptr);
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)

@@ -11,6 +11,8 @@
 
 namespace plat {
 
+class DialogAnswers;
+
 // What the dialog manager keeps of a dialog window, from WM_NCCREATE until its modal loop ends
 // (a modal dialog) or WM_NCDESTROY (a modeless one).
 struct DialogRecord {
@@ -83,16 +85,12 @@ HWND CreateDialogItem(HWND dialog, const char* className, const std::string& tex
 bool InitialiseDialog(HWND dialog, LPARAM param);
 
 // Runs a modal dialog that is made and initialised until it ends, and destroys it: the owner is
-// disabled meanwhile. The dialog is shown and painted and the shown hook runs; then script, when
-// set, answers it (and the messages it causes are handled), else the user does through the
-// message loop. Answers the result of EndDialog, or -1 when the dialog went away without one. A
-// dialog that ended during WM_INITDIALOG goes at once.
-INT_PTR RunModalDialog(HWND dialog, HWND owner, const std::function<void(HWND)>& script);
-// The answer a dialog gets from the dialog script: the first queued entry for its name, then
-// IDCANCEL (through the dialog procedure, then EndDialog) if it is still open.
-void AnswerDialogFromScript(HWND dialog, const std::string& name);
-// Handles the messages waiting in the queue while the dialog stays open, as its loop would.
-void PumpDialogMessages(HWND dialog);
+// disabled meanwhile. The dialog is shown and painted and the shown hook runs; then the dialog's
+// message loop runs until the dialog ends. With answers, each time the loop finds its queue empty
+// it has the next scripted step queued as input (see DialogAnswers.h); without, the user answers.
+// Answers the result of EndDialog, or -1 when the dialog went away without one. A dialog that
+// ended during WM_INITDIALOG goes at once.
+INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers);
 // True when the dialog ended or went away.
 bool DialogHasEnded(HWND dialog);
 // Whether this run has nobody to answer a dialog (the headless back end).

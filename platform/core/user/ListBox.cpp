@@ -48,6 +48,33 @@ void UserSelect(HWND hwnd, ListBoxData& data, int index)
 
 }
 
+bool ListBoxEntryPoint(HWND list, int index, POINT& client)
+{
+    const ListBoxData* data = ControlDataOf<ListBoxData>(list);
+    if (data == nullptr || !data->model.Valid(index))
+        return false;
+    const ListLayout layout = ListBoxLayout(list, *data);
+    const int row = index - data->top;
+    if (row < 0 || row >= layout.visible || layout.items.top + (row + 1) * data->itemHeight > layout.items.bottom)
+        return false;
+    client = POINT { (layout.items.left + layout.items.right) / 2, layout.items.top + row * data->itemHeight + data->itemHeight / 2 };
+    return true;
+}
+
+bool ListBoxScrollPoint(HWND list, bool down, POINT& client)
+{
+    const ListBoxData* data = ControlDataOf<ListBoxData>(list);
+    if (data == nullptr)
+        return false;
+    const ListLayout layout = ListBoxLayout(list, *data);
+    if (IsRectEmpty(&layout.bar))
+        return false;
+    // The arrows are as tall as the bar is wide, or half the bar each when it is shorter.
+    const int arrow = std::min<int>(ListScrollWidth, (layout.bar.bottom - layout.bar.top) / 2);
+    client = POINT { (layout.bar.left + layout.bar.right) / 2, down ? layout.bar.bottom - arrow / 2 - 1 : layout.bar.top + arrow / 2 };
+    return true;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ListBoxData* data = TrackControlData<ListBoxData>(hwnd, message);

@@ -82,6 +82,13 @@ int TopShowing(int top, int index, int visible);
 void PaintList(HWND hwnd, HWND notify, UINT controlType, const ListModel& model, int top, int itemHeight, int focusIndex, bool focused,
     HFONT font, bool border);
 
+// Where a click in a list box's client area falls on the entry at index, when the entry shows
+// whole; false when it does not show.
+bool ListBoxEntryPoint(HWND list, int index, POINT& client);
+// Where a click on a list box's scroll bar moves the list by one entry, towards later entries
+// (down) or earlier ones; false when the list has no scroll bar.
+bool ListBoxScrollPoint(HWND list, bool down, POINT& client);
+
 // The list messages that a list box and a combo box answer alike; false for any other message.
 bool HandleListMessage(ListModel& model, UINT message, WPARAM wParam, LPARAM lParam, bool isCombo, LRESULT& answer, bool& changed);
 

@@ -1,7 +1,8 @@
 // MessageBoxA: a dialog built in code with the style's icon, the text wrapped to fit and the
-// style's buttons; the answer comes from the user, or from the dialog script on a run with a
-// script or with nobody to answer.
+// style's buttons; the answer comes from the user, or, on a run with a script or with nobody to
+// answer, as a click on the button the script or the box's default gives.
 #include "platform/core/user/ControlDrawing.h"
+#include "platform/core/user/DialogAnswers.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
@@ -192,15 +193,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         owner = IsWindow(owner) ? plat::TopLevelOf(owner) : nullptr;
     HWND box = plat::BuildMessageBox(owner, shownText, shownCaption, type, buttons, fallback);
     if (box != nullptr) {
-        std::function<void(HWND)> script;
+        std::optional<plat::DialogAnswers> answers;
         if (answerKnown)
-            script = [answer](HWND shown) {
-                SendMessageA(GetDlgItem(shown, answer), BM_CLICK, 0, 0);
-                plat::PumpDialogMessages(shown);
-                if (!plat::DialogHasEnded(shown))
-                    EndDialog(shown, answer);
-            };
-        const INT_PTR result = plat::RunModalDialog(box, owner, script);
+            answers = plat::DialogAnswers::ForMessageBox(answer);
+        const INT_PTR result = plat::RunModalDialog(box, owner, answers ? &*answers : nullptr);
         if (!answerKnown)
             answer = result > 0 ? static_cast<int>(result) : fallback;
     } else if (!answerKnown) {

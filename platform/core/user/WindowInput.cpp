@@ -375,6 +375,11 @@ void RoutePendingInput()
     input.eventTime = interruptedTime;
 }
 
+void ForgetLastClick()
+{
+    Input().lastClick = InputState::LastClick {};
+}
+
 bool HasPendingInput()
 {
     return !Input().pending.Empty();

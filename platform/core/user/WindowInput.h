@@ -21,6 +21,10 @@ void CollectHostInput();
 // procedure running a loop of its own) routes the events behind it.
 void RoutePendingInput();
 
+// The next button press starts a click of its own: it never makes a double click with the last
+// one. Scripted answers click at one moment of the clock, where a user's clicks lie seconds apart.
+void ForgetLastClick();
+
 // True when injected or host input waits to be routed.
 bool HasPendingInput();
 
