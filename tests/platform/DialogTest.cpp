@@ -60,6 +60,7 @@ protected:
         s_Messages.clear();
         s_InitAction = nullptr;
         s_EndOnCommand = true;
+        s_DestroyOn = {};
     }
     void TearDown() override
     {
@@ -86,6 +87,8 @@ protected:
     static inline std::vector<Seen> s_Messages;
     static inline void (*s_InitAction)(HWND) = nullptr;
     static inline bool s_EndOnCommand = true;
+    // The notification (item, code) on which the procedure destroys its dialog; none when zero.
+    static inline std::pair<int, int> s_DestroyOn {};
 
     static INT_PTR CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -97,6 +100,10 @@ protected:
             return TRUE;
         case WM_COMMAND:
             s_Messages.push_back({ message, wParam, lParam });
+            if (s_DestroyOn.first != 0 && std::make_pair(static_cast<int>(LOWORD(wParam)), static_cast<int>(HIWORD(wParam))) == s_DestroyOn) {
+                DestroyWindow(dialog);
+                return TRUE;
+            }
             if (s_EndOnCommand && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
                 EndDialog(dialog, LOWORD(wParam) == IDOK ? 77 : 0);
             return TRUE;
@@ -247,6 +254,41 @@ TEST_F(DialogTest, ScriptedAnswersAreTheUsersInputThroughTheDialogsLoop)
         if (id == ComboItem && code != CBN_SETFOCUS && code != CBN_KILLFOCUS)
             comboCodes.push_back(code);
     EXPECT_EQ(comboCodes, (std::vector<int> { CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
+}
+
+// A dialog procedure that destroys its dialog on a notification the scripted input causes, in the
+// middle of a click, a typed text or a choice from a dropped list: the call returns -1 and what
+// the gesture still had to do finds nothing to act on.
+TEST_F(DialogTest, ADialogDestroyedByItsAnswersInputEndsCleanly)
+{
+    struct Case {
+        const char* name;
+        plat::DialogAction action;
+        std::pair<int, int> destroyOn;
+    };
+    const Case cases[] = {
+        { "the OK click", plat::DialogAction::Press(IDOK), { IDOK, BN_CLICKED } },
+        { "the check box click", plat::DialogAction::Press(CheckItem), { CheckItem, BN_CLICKED } },
+        { "the first key typed", plat::DialogAction::SetText(EditItem, "abc"), { EditItem, EN_CHANGE } },
+        { "the list entry clicked", plat::DialogAction::Select(ListItem, "b"), { ListItem, LBN_SELCHANGE } },
+        { "the combo box dropping its list", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_DROPDOWN } },
+        { "the combo box closing its list", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_CLOSEUP } },
+        { "the combo box entry taken", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_SELCHANGE } },
+        { "the Escape that cancels", plat::DialogAction::Call([](HWND) { }), { IDCANCEL, BN_CLICKED } },
+    };
+    s_EndOnCommand = false;
+    s_InitAction = [](HWND d) {
+        for (const char* text : { "a", "b", "c" }) {
+            SendDlgItemMessageA(d, ListItem, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            SendDlgItemMessageA(d, ComboItem, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+    };
+    for (const Case& c : cases) {
+        s_DestroyOn = c.destroyOn;
+        plat::ScriptDialog({ c.action });
+        EXPECT_EQ(Run(), -1) << c.name;
+        EXPECT_EQ(plat::TakeShownDialogs().size(), 1u) << c.name;
+    }
 }
 
 TEST_F(DialogTest, ScriptEntriesWaitForTheDialogTheyName)
