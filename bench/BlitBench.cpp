@@ -3,8 +3,8 @@
 // colours. The "vs_memcpy" counter is the blit's time over memcpy's (bench/MemcpyReference.h); the
 // goal is at most 1.5.
 #include "bench/MemcpyReference.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <benchmark/benchmark.h>

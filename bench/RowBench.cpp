@@ -7,7 +7,7 @@
 #include "graphics/GraphicsState.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,7 @@
 #include "graphics/Palettes.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Multimedia.h"

@@ -18,7 +18,7 @@
 #include "media/MediaList.h"
 #include "media/PicsPlayer.h"
 #include "media/SoundSystem.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/Multimedia.h"

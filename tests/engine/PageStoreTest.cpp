@@ -7,7 +7,7 @@
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "foundation/ZQCVersionRecord.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"

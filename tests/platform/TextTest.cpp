@@ -1,7 +1,7 @@
 // Fonts and text on the palette screen: the faces the usual Windows faces resolve to, their metrics
 // and extents, and where TextOut and ExtTextOut put ink and background.
-#include "platform/core/Font.h"
-#include "platform/core/Screen.h"
+#include "platform/core/gdi/Font.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>

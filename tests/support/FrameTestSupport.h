@@ -10,7 +10,7 @@
 #include "foundation/Language.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowHandle.h"

@@ -4,8 +4,8 @@
 // message or program state leaks from one test into the next. Text is set with the project's own
 // font set (tests/support/fonts.conf), also in the programs a test starts, so metrics do not
 // depend on the fonts the host has.
-#include "platform/core/Platform.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/FloorStates.h"

@@ -1,7 +1,7 @@
 // The title object's program title: string 1200 read afresh on every call.
 #include "title/ZQCTitleApp.h"
 
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "resources/ProgramResources.h"
 
 #include <gtest/gtest.h>

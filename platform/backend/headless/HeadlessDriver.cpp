@@ -2,11 +2,11 @@
 // commands, carried out with the layer's own calls.
 #include "platform/backend/headless/HeadlessDriver.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/DialogScript.h"
-#include "platform/core/Log.h"
-#include "platform/core/Screen.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/User.h"
 
 #include <cerrno>

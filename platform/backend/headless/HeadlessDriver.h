@@ -5,7 +5,7 @@
 // box answers and posts messages.
 #pragma once
 
-#include "platform/core/Backend.h"
+#include "platform/core/layer/Backend.h"
 
 #include <cstdint>
 #include <string>
