@@ -26,8 +26,8 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
         std::unique_ptr<ZQCDisplayObject> second(CreateDisplayObject(c.second.Get()));
         EXPECT_EQ(typeid(*first), typeid(*second)) << ObjectKindKeyword(c.second);
         ZQCBinaryReader empty(nullptr, 0);
-        first->ReadFromStore(empty, c.first);
-        second->ReadFromStore(empty, c.second);
+        first->ReadFromStore(empty, nullptr, c.first);
+        second->ReadFromStore(empty, nullptr, c.second);
         EXPECT_EQ(first->GetKindId(), c.first);
         EXPECT_EQ(second->GetKindId(), c.second);
     }
