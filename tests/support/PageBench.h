@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ErrorReporting.h"
+#include "platform/win32/Gdi.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/PageTestSupport.h"
 #include "tests/support/ProgramFolder.h"
@@ -38,22 +39,39 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Writes the store (the library's templates, one record per page id, the name "page") with the
-    // settings and brings the engine up on it; its first page is the library's start page.
-    bool Bring(const zq::test::TemplateLibrarySpec& library, const Records& records, const std::string& settings = "LogErrors=1\n")
+    // Writes the store (the library's templates, one record per page id, the name "page", offsets
+    // the test forces) with the settings and brings the engine up on it; its first page is the
+    // library's start page.
+    bool Bring(const zq::test::TemplateLibrarySpec& library, const Records& records, const std::string& settings = "LogErrors=1\n",
+        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {})
     {
         m_Folder.ReadSettings(settings);
         zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "page" };
         spec.templateBlock = zq::test::WriteTemplateLibrary(library);
         spec.records = records;
+        spec.rawOffsets = rawOffsets;
         const std::vector<std::uint8_t> bytes = zq::test::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
         m_Real->SetNamesFromStore(true);
         m_Real->SetTitleObject(new QuietTitle);
-        return static_cast<bool>(m_Real->Initialise());
+        if (!m_Real->Initialise())
+            return false;
+        // The engine's palette realised in the frame window as the program's frame window has it:
+        // the title's entries kept apart, so that the screen's indices are the palette's.
+        HDC dc = GetDC(m_Frame);
+        PALETTEENTRY entries[256] {};
+        const UINT count = GetPaletteEntries(m_Real->GetCurrentPalette(), 0, 256, entries);
+        for (UINT i = 10; i < count && i < 246; ++i)
+            entries[i].peFlags = PC_NOCOLLAPSE;
+        SetPaletteEntries(m_Real->GetCurrentPalette(), 0, count, entries);
+        HPALETTE previous = SelectPalette(dc, m_Real->GetCurrentPalette(), FALSE);
+        RealizePalette(dc);
+        SelectPalette(dc, previous, TRUE);
+        ReleaseDC(m_Frame, dc);
+        return true;
     }
 
     // The open window of the page id, or null.
