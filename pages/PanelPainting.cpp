@@ -142,15 +142,15 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         slate->SetClipRect(rect);
 
     PaintBackground(target, rect, offscreen);
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr && !self.Ended(); object = m_Objects.Next(object)) {
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
         ZQCRect part = object->GetRect();
         if (!part.Intersects(rect))
             continue;
         part.Intersect(rect);
         object->Paint(target, part);
+        if (self.Ended())
+            return true;
     }
-    if (self.Ended())
-        return true;
     PaintOverlay(target, rect);
     if (self.Ended())
         return true;

@@ -257,9 +257,13 @@ ZQCBool ZQCPage::FreeResources()
 {
     if (m_Contents == nullptr)
         return true;
+    Alive self(m_Handlers);
     ZQCPanelList& panels = m_Contents->GetPanels();
-    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
         panel->FreeResources();
+        if (self.Ended() || m_Contents == nullptr)
+            break;
+    }
     return true;
 }
 

@@ -168,8 +168,12 @@ ZQCBool ZQCPanel::LoadResources()
 
 ZQCBool ZQCPanel::FreeResources()
 {
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object))
+    Alive self(m_Handlers);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
         object->Close();
+        if (self.Ended())
+            break;
+    }
     return true;
 }
 
