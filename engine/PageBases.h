@@ -75,7 +75,7 @@ public:
     // Makes the window where the kind needs one and loads the panels' resources; false on failure.
     virtual ZQCBool Create() = 0;
     // Opens the page's panels once its window exists; false when a panel fails.
-    virtual ZQCBool Open() = 0;
+    ZQCBool Open() override = 0;
     virtual ZQCBool TakesFocus() = 0;
     virtual ZQCBool FollowsNewPopups() = 0;
     virtual ZQCBool IsIndependent() = 0;

@@ -64,11 +64,15 @@ TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)
         EXPECT_EQ(kinds.FindPanel(c.id) != nullptr, c.registered) << c.name;
     }
     EXPECT_FALSE(kinds.RegisterPanel(1, zq::MakeKind<zq::PanelBase, StubPanel>)) << "a second registration is refused";
-    EXPECT_EQ(typeid(*std::unique_ptr<zq::PanelBase>(CreatePanel(1))), typeid(LocalPanel)) << "and the first kind stays";
+    const std::unique_ptr<zq::PanelBase> panel(CreatePanel(1));
+    const zq::PanelBase& madePanel = *panel;
+    EXPECT_EQ(typeid(madePanel), typeid(LocalPanel)) << "and the first kind stays";
     EXPECT_FALSE(kinds.RegisterPage(zq::page::BASE_PAGE, nullptr)) << "a null maker serves nothing";
     EXPECT_EQ(CreatePage(zq::page::BASE_PAGE), nullptr);
     ASSERT_TRUE(kinds.RegisterPage(zq::page::BASE_PAGE, zq::MakeKind<zq::PageWindowBase, LocalPage>));
-    EXPECT_EQ(typeid(*std::unique_ptr<zq::PageWindowBase>(CreatePage(zq::page::BASE_PAGE))), typeid(LocalPage));
+    const std::unique_ptr<zq::PageWindowBase> page(CreatePage(zq::page::BASE_PAGE));
+    const zq::PageWindowBase& madePage = *page;
+    EXPECT_EQ(typeid(madePage), typeid(LocalPage));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::LAST_ACT, TraceActionKind));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::Back, zq::ActionKind {})) << "an action kind makes and copies";
 }

@@ -115,7 +115,9 @@ TEST(ProgramKinds, EveryCopyCarriesItsSourcesIdAndAnUnknownIdIsRefused)
         std::unique_ptr<ZQCAction> copy(CopyAction(id, source.get()));
         ASSERT_NE(copy, nullptr) << ActionKeyword(id);
         EXPECT_EQ(copy->GetId().Get(), id) << ActionKeyword(id);
-        EXPECT_EQ(typeid(*copy), typeid(*source)) << ActionKeyword(id);
+        const ZQCAction& copied = *copy;
+        const ZQCAction& original = *source;
+        EXPECT_EQ(typeid(copied), typeid(original)) << ActionKeyword(id);
     }
     std::unique_ptr<ZQCAction> source(CreateActionById(zq::act::Back));
     EXPECT_EQ(CopyAction(zq::act::LAST_ACT, source.get()), nullptr);
