@@ -32,7 +32,17 @@ public:
 
 class ZQCInsideAnXXXX : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCScrollingPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCTransparentPanel : public UnbuiltPanel<ZQCDisplay> { };
+// Shows the windows beneath it and lets releases through to them.
+// FIXME: its background, its open and its release come with the plain panel kinds; only the
+// routing of a release to the window beneath is built.
+class ZQCTransparentPanel : public UnbuiltPanel<ZQCDisplay> {
+public:
+    // Gives a release at a window point to the page window beneath this panel's: the last of the
+    // open windows before its own whose page rectangle holds the point, at the point mapped into
+    // that window. A capture object that owns its capture takes the release itself instead; any
+    // other capture is released first. False when no window lies beneath.
+    ZQCBool PassReleaseBeneath(const ZQCPoint& point);
+};
 class ZQCOptionsPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCPiconPanel : public ZQCTransparentPanel { };
 class ZQCPalettePanel : public ZQCTransparentPanel { };

@@ -13,6 +13,7 @@
 #include "platform/win32/User.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -131,12 +132,14 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
     ZQCSlate* target = slate;
     std::unique_ptr<ZQCOffscreenSlate> image;
     if (offscreen) {
-        image = std::make_unique<ZQCOffscreenSlate>(slate, rect.Width(), rect.Height());
-        image->OffsetOrigin(rect.m_Left, rect.m_Top);
-        if (image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr)
+        image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, rect.Width(), rect.Height()));
+        if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {
+            image->OffsetOrigin(rect.m_Left, rect.m_Top);
             target = image.get();
-        else
+        } else {
+            // Without an image of the rectangle the paint goes straight onto the slate.
             offscreen = false;
+        }
     }
     if (!offscreen && borrowed != nullptr)
         slate->SetClipRect(rect);

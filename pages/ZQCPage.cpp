@@ -11,6 +11,7 @@
 #include "platform/win32/User.h"
 
 #include <algorithm>
+#include <new>
 
 namespace {
 
@@ -69,8 +70,9 @@ ZQCSlate* ZQCPage::CreateSlate()
 {
     if (m_Hwnd == nullptr || !IsWindow(m_Hwnd))
         return nullptr;
-    auto* slate = new ZQCWindowSlate(m_Hwnd, 0, 0);
-    slate->OffsetOrigin(0, -GetCaptionHeight());
+    auto* slate = new (std::nothrow) ZQCWindowSlate(m_Hwnd, 0, 0);
+    if (slate != nullptr)
+        slate->OffsetOrigin(0, -GetCaptionHeight());
     return slate;
 }
 

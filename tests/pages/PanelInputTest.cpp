@@ -2,6 +2,7 @@
 // releases go to the capture object or the topmost object under the point, moves roll objects on
 // and off, keys prefer the focus object, and a release closes the pages over the window that
 // close on a click off them, ending the click there.
+#include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
 namespace zqtest {
@@ -9,7 +10,8 @@ namespace {
 
 constexpr int kTemplate = 7;
 constexpr int kPopupTemplate = 8;
-enum PageId { Home, Popup };
+constexpr int kTransparentTemplate = 9;
+enum PageId { Home, Popup, Transparent };
 
 using Events = std::vector<std::string>;
 
@@ -25,6 +27,8 @@ protected:
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 320, .height = 480 },
                     { .kind = zq::panel::Display.Get(), .id = 2, .width = 200, .height = 100, .x = 320, .y = 240 } } },
             { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate },
+            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kTransparentTemplate,
+                .panels = { { .kind = zq::panel::TransparentPanel.Get(), .id = 1, .width = 200, .height = 100 } } },
         };
         const std::vector<ProbeSpec> background = {
             { .id = 1, .rect = ZQCRect(10, 10, 100, 100) },
@@ -34,7 +38,7 @@ protected:
         ASSERT_TRUE(Bring(library,
             { PageRecord(kTemplate,
                   { { .record = PanelRecord(1, background) }, { .record = PanelRecord(2, { { .id = 5, .rect = ZQCRect(0, 0, 50, 50) } }) } }),
-                PageRecord(kPopupTemplate) }))
+                PageRecord(kPopupTemplate), PageRecord(kTransparentTemplate) }))
             << Log();
         m_Page = Page(Home);
         ASSERT_NE(m_Page, nullptr);
@@ -178,6 +182,54 @@ TEST_F(PanelInput, TheCursorPointIsInThePanelsOwnWindowAndContent)
     const ZQCPoint point = PanelOf(2)->GetCursorPoint();
     EXPECT_EQ(point.m_X, 20);
     EXPECT_EQ(point.m_Y, 15);
+}
+
+// A page of its own window at a place of the screen the test chooses, as the pop-up kinds have.
+class WindowedPage : public UnbuiltPage {
+public:
+    explicit WindowedPage(HWND window) { m_Hwnd = window; }
+};
+
+TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoint)
+{
+    POINT home {};
+    ClientToScreen(m_Frame, &home);
+    HWND window = CreateWindowExA(0, FrameClass, "", WS_POPUP | WS_VISIBLE, home.x + 100, home.y + 50, 200, 100, nullptr, nullptr,
+        nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    auto* contents = new ZQCPageContents;
+    ASSERT_TRUE(contents->Load(Transparent));
+    const ZQCPanelDefinition* definition = m_Real->GetTemplateLibrary()->FindPanelDefinition(kTransparentTemplate, 1, false);
+    ASSERT_TRUE(m_Real->CreatePanelFromDefinition(*definition, contents->GetPanels(), contents));
+    auto* upper = new WindowedPage(window);
+    ASSERT_TRUE(upper->Attach(contents));
+    ASSERT_TRUE(m_Real->AddOpenPage(upper));
+    ASSERT_TRUE(upper->LoadPanels());
+    auto& transparent = dynamic_cast<ZQCTransparentPanel&>(*upper->FindPanel(1));
+
+    // The press on the page beneath captured its object; the release over the transparent panel
+    // reaches it at the point of the page beneath.
+    m_Page->OnMouseDown(ZQCPoint(120, 60));
+    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
+    EXPECT_EQ(TakeEvents(), (Events { "o2 down 120,60", "o2 up 120,60" }));
+
+    // An object of the panel's own that keeps its capture takes the release, at the point given.
+    auto* own = new ProbeObject(ProbeSpec { .id = 9, .rect = ZQCRect(0, 0, 50, 50), .style = static_cast<int>(ZQCDisplayObject::OwnCapture) });
+    own->Attach(&transparent, ProbeObject::Kind);
+    transparent.GetObjects().InsertByLayer(own);
+    transparent.SetCaptureObject(own);
+    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
+    EXPECT_EQ(TakeEvents(), Events { "o9 up 20,10" });
+    transparent.ClearCaptureObject();
+    m_Real->ReleaseCaptureObject();
+
+    // The first page has no window beneath it.
+    auto* first = new ZQCTransparentPanel;
+    first->SetWindow(m_Page);
+    EXPECT_FALSE(first->PassReleaseBeneath(ZQCPoint(20, 10)));
+    delete first;
+    m_Real->RemoveOpenPage(upper);
+    DestroyWindow(window);
 }
 
 }
