@@ -1,15 +1,14 @@
 // Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
 // from a memory DC onto the screen, StretchDIBits and SetDIBitsToDevice at 1:1 from a bottom-up
 // DIB into sections with the DIB's own colours, of both row orders. The "vs_memcpy" counter is the
-// blit's time over memcpy's; the goal is at most 1.5.
+// blit's time over memcpy's (bench/MemcpyReference.h); the goal is at most 1.5.
 #include "bench/MemcpyReference.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -17,7 +16,7 @@ namespace {
 
 constexpr int Width = zq::bench::ScreenWidth;
 constexpr int Height = zq::bench::ScreenHeight;
-using zq::bench::MemcpySeconds;
+using zq::bench::MeasureAgainstMemcpy;
 
 // A running headless layer for the length of one benchmark.
 struct Layer {
@@ -58,24 +57,15 @@ struct ScreenDib {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-
-void ReportRatio(benchmark::State& state, double blitSeconds)
-{
-    const double memcpySeconds = MemcpySeconds(200);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? blitSeconds / memcpySeconds : 0;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
-}
-
+// The yardstick against itself: its ratio reads 1 when the method is sound.
 void FullScreenMemcpy(benchmark::State& state)
 {
-    std::vector<BYTE> from(static_cast<std::size_t>(Width) * Height, 1);
-    std::vector<BYTE> to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Width * Height);
+    zq::bench::ScreenBuffer from(1);
+    zq::bench::ScreenBuffer to;
+    MeasureAgainstMemcpy(state, [&] {
+        std::memcpy(to.Data(), from.Data(), zq::bench::ScreenBytes);
+        benchmark::DoNotOptimize(to.Data());
+    });
 }
 
 void FullScreenBitBlt(benchmark::State& state)
@@ -92,13 +82,7 @@ void FullScreenBitBlt(benchmark::State& state)
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
     HDC screen = GetDC(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    MeasureAgainstMemcpy(state, [&] { BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY); });
     ReleaseDC(nullptr, screen);
     SelectObject(memory, old);
     DeleteDC(memory);
@@ -106,7 +90,7 @@ void FullScreenBitBlt(benchmark::State& state)
 }
 
 // Draws a bottom-up picture (stored pictures are bottom-up) 1:1 into a section of the given row
-// order whose colours are the DIB's own, with draw(memory DC, DIB), and reports the ratio.
+// order whose colours are the DIB's own, with draw(memory DC, DIB), beside memcpy.
 template<typename Draw>
 void DrawBottomUpIntoSection(benchmark::State& state, int sectionHeight, Draw draw)
 {
@@ -120,13 +104,7 @@ void DrawBottomUpIntoSection(benchmark::State& state, int sectionHeight, Draw dr
     HBITMAP section = CreateDIBSection(nullptr, target.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        draw(memory, dib);
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ReportRatio(state, seconds / static_cast<double>(state.iterations()));
+    MeasureAgainstMemcpy(state, [&] { draw(memory, dib); });
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(section);
@@ -154,7 +132,6 @@ void FullScreenSetDIBitsToDevice(benchmark::State& state)
         SetDIBitsToDevice(memory, 0, 0, Width, Height, 0, 0, 0, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS);
     });
 }
-
 }
 
 BENCHMARK(FullScreenMemcpy);

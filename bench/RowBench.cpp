@@ -1,17 +1,16 @@
 // The pixel row routines and the colour-map pass over a 640 x 480 8-bit area, each beside a
 // memcpy of the same bytes: the frame run decoder, the BI_RLE8 decoder, the plain (flipped) and
 // keyed row copiers, and an off-screen slate's colour map. "vs_memcpy" is the routine's time over
-// memcpy's.
+// memcpy's (bench/MemcpyReference.h).
 #include "bench/MemcpyReference.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -20,22 +19,7 @@ namespace {
 constexpr int Width = zq::bench::ScreenWidth;
 constexpr int Height = zq::bench::ScreenHeight;
 using zq::bench::ScreenBytes;
-using zq::bench::MemcpySeconds;
-
-// Runs the body once per iteration and reports its time against memcpy of one screen.
-template <typename Body>
-void Measure(benchmark::State& state, Body body)
-{
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        body();
-        benchmark::ClobberMemory();
-    }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double memcpySeconds = MemcpySeconds(200);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? seconds / static_cast<double>(state.iterations()) / memcpySeconds : 0;
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ScreenBytes));
-}
+using zq::bench::MeasureAgainstMemcpy;
 
 // Frame runs as animation frames hold them: a literal of 100 pixels, then a repeat of 60.
 std::vector<BYTE> FrameRuns()
@@ -69,18 +53,19 @@ std::vector<BYTE> Rle8Rows()
     return data;
 }
 
+// The yardstick against itself: its ratio reads 1 when the method is sound.
 void ScreenMemcpy(benchmark::State& state)
 {
-    std::vector<BYTE> from(ScreenBytes, 1);
-    std::vector<BYTE> to(ScreenBytes);
-    Measure(state, [&] { std::memcpy(to.data(), from.data(), ScreenBytes); });
+    zq::bench::ScreenBuffer from(1);
+    zq::bench::ScreenBuffer to;
+    MeasureAgainstMemcpy(state, [&] { std::memcpy(to.Data(), from.Data(), ScreenBytes); });
 }
 
 void ScreenDecodeRuns(benchmark::State& state)
 {
     const std::vector<BYTE> runs = FrameRuns();
     std::vector<BYTE> out(ScreenBytes);
-    Measure(state, [&] { DecodeRuns(runs.data(), runs.size(), out.size(), out.data()); });
+    MeasureAgainstMemcpy(state, [&] { DecodeRuns(runs.data(), runs.size(), out.size(), out.data()); });
 }
 
 void ScreenDecodeRle8(benchmark::State& state)
@@ -90,14 +75,14 @@ void ScreenDecodeRle8(benchmark::State& state)
     BITMAPINFOHEADER header {};
     header.biWidth = Width;
     header.biHeight = Height;
-    Measure(state, [&] { DecodeRle8(header, out.data(), data.data(), data.size(), out.size(), true); });
+    MeasureAgainstMemcpy(state, [&] { DecodeRle8(header, out.data(), data.data(), data.size(), out.size(), true); });
 }
 
 void ScreenCopyRowsFlipped(benchmark::State& state)
 {
     std::vector<BYTE> from(ScreenBytes, 3);
     std::vector<BYTE> to(ScreenBytes);
-    Measure(state, [&] { CopyRows(to.data(), Width, from.data(), Width, Width, Height, true); });
+    MeasureAgainstMemcpy(state, [&] { CopyRows(to.data(), Width, from.data(), Width, Width, Height, true); });
 }
 
 void ScreenCopyRowsTransparent(benchmark::State& state)
@@ -106,7 +91,7 @@ void ScreenCopyRowsTransparent(benchmark::State& state)
     for (std::size_t i = 0; i < from.size(); ++i)
         from[i] = static_cast<BYTE>(i % 7 == 0 ? 0 : i);
     std::vector<BYTE> to(ScreenBytes);
-    Measure(state, [&] { CopyRowsTransparent(to.data(), Width, from.data(), Width, Width, Height, false, 0); });
+    MeasureAgainstMemcpy(state, [&] { CopyRowsTransparent(to.data(), Width, from.data(), Width, Width, Height, false, 0); });
 }
 
 void ScreenColourMap(benchmark::State& state)
@@ -126,7 +111,7 @@ void ScreenColourMap(benchmark::State& state)
         for (int i = 0; i < 256; ++i)
             map[i] = static_cast<std::uint16_t>(255 - i);
         const ZQCRect all(0, 0, Width, Height);
-        Measure(state, [&] { slate.ApplyColourMap(all, map); });
+        MeasureAgainstMemcpy(state, [&] { slate.ApplyColourMap(all, map); });
     }
     plat::Shutdown();
 }

@@ -2,7 +2,7 @@
 // for input, which comes after the first page is painted. The run is headless on the virtual
 // clock, so the start-up's timed waits cost no real time; the goal is under 100 ms.
 #include "platform/win32/User.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@ void StartToFirstPage(benchmark::State& state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        zq::test::ProgramDriver program;
+        zq::driver::ProgramDriver program;
         if (!program.InstallSample()) {
             state.SkipWithError(program.Error().c_str());
             return;

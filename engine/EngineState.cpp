@@ -4,7 +4,7 @@
 #include "engine/KindRegistry.h"
 #include "engine/WindowMaker.h"
 #include "engine/ZQCScope.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 namespace zq {
 

@@ -2,7 +2,7 @@
 #include "engine/KindRegistry.h"
 
 #include "engine/EngineState.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 namespace zq {
 

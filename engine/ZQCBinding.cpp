@@ -3,7 +3,7 @@
 #include "engine/ZQCBinding.h"
 
 #include "engine/TypeTables.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "foundation/ProgramHandles.h"
 #include "resources/ResourceIds.h"
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"

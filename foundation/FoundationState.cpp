@@ -2,7 +2,7 @@
 // running state.
 #include "foundation/FoundationState.h"
 
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 namespace zq {
 

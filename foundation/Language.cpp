@@ -5,7 +5,7 @@
 #include "foundation/FoundationState.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 
 #include <cstring>
 #include <initializer_list>

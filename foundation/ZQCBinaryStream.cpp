@@ -5,7 +5,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCHitMask.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Files.h"
 
 #include <algorithm>

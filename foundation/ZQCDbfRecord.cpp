@@ -5,7 +5,7 @@
 
 #include "foundation/DbfStatus.h"
 #include "foundation/Language.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 
 #include <algorithm>
 #include <charconv>

@@ -5,8 +5,8 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/FoundationState.h"
 #include "foundation/ZQCDbfRecord.h"
-#include "platform/core/AsciiCase.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/AsciiCase.h"
+#include "platform/core/layer/ByteOrder.h"
 
 #include <algorithm>
 #include <cstring>

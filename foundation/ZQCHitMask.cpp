@@ -2,7 +2,7 @@
 // little-endian words.
 #include "foundation/ZQCHitMask.h"
 
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <cassert>

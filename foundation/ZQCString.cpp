@@ -2,7 +2,7 @@
 // that leaves the empty string, never an exception.
 #include "foundation/ZQCString.h"
 
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 

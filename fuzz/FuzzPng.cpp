@@ -2,7 +2,7 @@
 #include "fuzz/FuzzHarness.h"
 
 #include "graphics/PngLoading.h"
-#include "platform/core/FileSystem.h"
+#include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Files.h"
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "fuzz/FuzzHarness.h"
 
 #include "graphics/RiffChunks.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -8,7 +8,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/PixelRows.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>

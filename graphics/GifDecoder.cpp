@@ -10,7 +10,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/PictureLoading.h"
 #include "graphics/ZQCImageSource.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>

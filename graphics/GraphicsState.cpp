@@ -5,7 +5,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/ZQCFont.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 
 namespace zq {
 

@@ -5,7 +5,7 @@
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
-#include "platform/core/ByteOrder.h"
+#include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>

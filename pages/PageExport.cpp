@@ -1,8 +1,8 @@
 // The frame window's print and copy commands.
 #include "pages/PageExport.h"
 
-#include "engine/ZQCPage.h"
-#include "platform/core/Log.h"
+#include "pages/ZQCPage.h"
+#include "platform/core/layer/Log.h"
 
 // FIXME: page composition, the printer and the clipboard export come with printing; until then
 // each command says in the log that it did nothing.

@@ -1,7 +1,7 @@
 // The program's own resources, compiled from resources/torvo.rc at build time.
 #pragma once
 
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 
 namespace zq {
 

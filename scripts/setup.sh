@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkg-config
+    g++ clang cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
     clang libclang-rt-dev

@@ -6,7 +6,7 @@
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
-#include "platform/core/AsciiCase.h"
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"

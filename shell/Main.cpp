@@ -2,10 +2,10 @@
 // platform (which chooses the back end and the clock), and hands the rest of the command line to
 // WinMain as the original program got it.
 #include "platform/backend/headless/HeadlessDriver.h"
-#include "platform/core/Platform.h"
-#include "platform/core/ResourceTable.h"
-#include "platform/core/Screen.h"
-#include "platform/core/VersionBlock.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/version/VersionBlock.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"
@@ -57,8 +57,9 @@ std::string ExecutablePath(const char* argv0)
 
 constexpr const char* Usage =
     "usage: torvo [--headless | --sdl | --backend=NAME] [--virtual-clock] [--quit-after=MS (0: never)]\n"
-    "             [--screenshot=FILE.png] [--headless-screenshot=FILE.png] [--driver-fd=N] [--driver-first-run=MS]\n"
-    "             [--driver-script=FILE] [-h | --help] [--version] [program arguments, e.g. /start=12]\n";
+    "             [--screenshot=FILE.png] [--headless-screenshot=FILE.png] [--frames=DIR] [--driver-fd=N]\n"
+    "             [--driver-first-run=MS] [--driver-script=FILE] [-h | --help] [--version]\n"
+    "             [program arguments, e.g. /start=12]\n";
 
 void PrintHelp(const std::string& executable)
 {
@@ -158,6 +159,10 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
                 return RefuseSwitch("torvo: %.*s needs a file name", argument.substr(0, equals));
             std::string& file = argument.starts_with("--screenshot=") ? launch.screenshot : launch.headlessScreenshot;
             file = std::string(argument.substr(equals + 1));
+        } else if (argument.starts_with("--frames=")) {
+            if (argument.size() == 9)
+                return RefuseSwitch("torvo: %.*s needs a folder name", argument.substr(0, 8));
+            launch.platform.framesFolder = std::string(argument.substr(9));
         } else if (argument.starts_with("--driver-fd=")) {
             const std::string_view digits = argument.substr(12);
             int descriptor = -1;

@@ -3,7 +3,7 @@
 #include "shell/ShellState.h"
 
 #include "engine/WindowMaker.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Verify.h"
 #include "shell/Startup.h"
 
 namespace zq {

@@ -74,10 +74,10 @@ constexpr int edt1 = 0x0480;
 // OFN_NOREADONLYRETURN a read-only file, and the Save As dialog with OFN_OVERWRITEPROMPT asks
 // before taking an existing file; a refused choice keeps the dialog open. The Read Only box is
 // shown unless OFN_HIDEREADONLY is set, and its state comes back as OFN_READONLY; nFilterIndex
-// comes back as the file type in use. Queued file-dialog answers of the dialog script
-// (platform/core/DialogScript.h) answer the dialog unseen; otherwise it is drawn as a modal
-// dialog of the layer, named "FileOpen" or "FileSave" in the dialog script, whose items the
-// script can drive. A headless run with neither cancels it.
+// comes back as the file type in use. The dialog is drawn as a modal dialog of the layer, named
+// "FileOpen" or "FileSave" in the dialog script (platform/core/layer/DialogScript.h): queued
+// file-dialog answers of the script are typed into its file name box, one after another;
+// without them the script can drive its items. A headless run with neither cancels it.
 BOOL GetOpenFileNameA(LPOPENFILENAMEA ofn);
 BOOL GetSaveFileNameA(LPOPENFILENAMEA ofn);
 

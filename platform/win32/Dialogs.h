@@ -41,7 +41,7 @@ constexpr int DWLP_USER = DWLP_DLGPROC + static_cast<int>(sizeof(DLGPROC));
 // template is missing or malformed or the dialog cannot be made. The owner is disabled while the
 // dialog runs. WM_INITDIALOG carries the focus control in wParam and param in lParam; a TRUE
 // answer gives the focus to the first tab stop. Headless runs answer from the dialog script
-// (platform/core/DialogScript.h) instead of waiting for input.
+// (platform/core/layer/DialogScript.h), whose answers reach the dialog's loop as input.
 INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param);
 inline INT_PTR DialogBoxA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc)
 {

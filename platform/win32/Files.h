@@ -1,6 +1,6 @@
 // Files as the program sees them: OpenFile and the handle calls, the C run-time's path splitting
 // and directory search, file attributes, drives, volumes and the current directory. Paths are
-// Windows paths; platform/core/FileSystem.h maps them to host files.
+// Windows paths; platform/core/kernel/FileSystem.h maps them to host files.
 #pragma once
 
 #include "platform/win32/Types.h"

@@ -32,5 +32,5 @@ constexpr UINT MB_TASKMODAL = 0x00002000;
 
 // Shows the box and answers the button chosen (IDOK ... IDNO), or 0 when the style names no
 // known set of buttons. A null caption shows as "Error". Headless runs answer from the dialog
-// script (platform/core/DialogScript.h).
+// script (platform/core/layer/DialogScript.h), with a click on the answer's button.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

@@ -215,6 +215,9 @@ constexpr int VK_F10 = 0x79;
 constexpr int VK_F12 = 0x7B;
 constexpr int VK_NUMLOCK = 0x90;
 constexpr int VK_SCROLL = 0x91;
+// A key event that carries only a typed character, with no key behind it (text from an input
+// method, or typed by a script).
+constexpr int VK_PACKET = 0xE7;
 
 // Mouse-message key flags in wParam.
 constexpr WPARAM MK_LBUTTON = 0x0001;

@@ -1,7 +1,7 @@
 // The text caret over the system caret: a window that regains the focus gets its caret back where
 // it stood, shown only when it should show, and a window that goes takes its caret with it.
 #include "engine/ZQCCaret.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Caret.h"
 #include "tests/support/WindowTestSupport.h"
 

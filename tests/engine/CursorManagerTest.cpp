@@ -5,7 +5,7 @@
 #include "engine/ZQCEngine.h"
 #include "tests/support/WindowTestSupport.h"
 
-#include "platform/core/Cursor.h"
+#include "platform/core/user/Cursor.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 

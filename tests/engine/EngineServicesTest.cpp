@@ -3,7 +3,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/Multimedia.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"

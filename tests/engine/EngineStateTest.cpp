@@ -8,11 +8,11 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPackedResourceStore.h"
-#include "engine/ZQCPage.h"
+#include "tests/support/EnginePageStubs.h"
 #include "engine/ZQCScope.h"
 #include "tests/support/FloorStates.h"
 #include "tests/support/ScratchDrive.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,12 @@ std::int32_t NextStreamId(const zq::test::ScratchDrive& drive)
 TEST(EngineState, NothingOfARunReachesTheNext)
 {
     zq::test::ScratchDrive drive;
-    drive.WriteFile("vexa.mng", zq::test::WriteResourceStore({ { "a", { 'x' } } }));
+    drive.WriteFile("vexa.mng", zq::writers::WriteResourceStore({ { "a", { 'x' } } }));
     NumberTypeIds();
     SuppressEvent(zq::evt::on_click.Get());
     Listener listener;
     ASSERT_NE(BindEventPre(&listener, zq::evt::on_open, 0, nullptr), nullptr);
-    ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<ZQCPanel, ZQCPanel>));
+    ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<zq::PanelBase, zqtest::StubPanel>));
     zq::Kinds().SetOptionActionMaker([](std::int32_t) -> ZQCAction* { return nullptr; });
     ASSERT_TRUE(TheScopeList().Add(new ZQCScope));
     const std::int32_t firstStream = NextStreamId(drive);

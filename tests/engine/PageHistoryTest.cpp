@@ -7,7 +7,7 @@
 #include "foundation/Settings.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 namespace zqtest {
 namespace {
 
-using zq::test::BigEndianBytes;
+using zq::writers::BigEndianBytes;
 
 void SetPages(ZQCPageLocation& location, std::vector<std::int32_t> pages)
 {

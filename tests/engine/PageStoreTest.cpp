@@ -7,12 +7,12 @@
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "foundation/ZQCVersionRecord.h"
-#include "platform/core/DialogScript.h"
-#include "tests/support/DbfWriter.h"
+#include "platform/core/layer/DialogScript.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/DbfWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@
 namespace zqtest {
 namespace {
 
-using zq::test::BigEndianBytes;
-using zq::test::PageStoreSpec;
-using zq::test::TemplateLibrarySpec;
+using zq::writers::BigEndianBytes;
+using zq::writers::PageStoreSpec;
+using zq::writers::TemplateLibrarySpec;
 
 std::string Text(const ZQCStringRef& text)
 {
@@ -60,7 +60,7 @@ protected:
         TemplateLibrarySpec library;
         library.startPages = { 2, 5 };
         library.templates = { { .pageKind = 1, .id = 7 } };
-        spec.templateBlock = zq::test::WriteTemplateLibrary(library);
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
         BigEndianBytes title;
         title.Be16(1234);
         spec.templateBlock.insert(spec.templateBlock.end(), title.Get().begin(), title.Get().end());
@@ -80,7 +80,7 @@ TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
 {
     auto* title = new RecordingTitle;
     m_Engine->SetTitleObject(title);
-    WriteStore(zq::test::WritePageStore(MatchingSpec()));
+    WriteStore(zq::writers::WritePageStore(MatchingSpec()));
     ASSERT_TRUE(m_Engine->LoadPageStore());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
     EXPECT_EQ(title->m_FirstValue, 1234) << "the title block follows the library in the same stream";
@@ -123,11 +123,40 @@ TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
     EXPECT_EQ(library->GetStartPage(), 5);
 }
 
+// A record offset outside the object data spoils its own record only: the store loads, that index
+// has no reader, and the other records read as before.
+TEST_F(PageStore, OffsetsOutsideTheObjectDataAreRefusedWhenTheirRecordIsRead)
+{
+    PageStoreSpec spec = MatchingSpec();
+    const std::int64_t dataSize = 8;
+    struct Case { const char* name; std::int64_t offset; };
+    const Case cases[] = {
+        { "just past the data", dataSize },
+        { "far past the file", 0x7FFFFFFF },
+        { "negative but not -1", -2 },
+    };
+    for (const Case& c : cases) {
+        spec.rawOffsets = { { 0, c.offset } };
+        WriteStore(zq::writers::WritePageStore(spec));
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->SetNamesFromStore(true);
+        ASSERT_TRUE(m_Engine->LoadPageStore()) << c.name;
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(m_Engine->GetObjectReader(0), nullptr) << c.name;
+        ZQCBinaryReader* reader = m_Engine->GetObjectReader(2);
+        ASSERT_NE(reader, nullptr) << c.name;
+        std::int32_t value = 0;
+        reader->ReadInt16(value);
+        EXPECT_EQ(value, 22) << c.name;
+    }
+}
+
 TEST_F(PageStore, VersionMismatchesAreShownAndCancelRefusesTheStore)
 {
     PageStoreSpec spec = MatchingSpec();
     spec.version = "21";
-    WriteStore(zq::test::WritePageStore(spec));
+    WriteStore(zq::writers::WritePageStore(spec));
     plat::ScriptMessageBoxAnswers({ IDRETRY, IDCANCEL });
     EXPECT_FALSE(m_Engine->LoadPageStore());
     const auto shown = plat::TakeShownMessageBoxes();
@@ -177,7 +206,7 @@ TEST_F(PageStore, StoreWithNoNamesLoads)
 {
     PageStoreSpec spec = MatchingSpec();
     spec.names.clear();
-    WriteStore(zq::test::WritePageStore(spec));
+    WriteStore(zq::writers::WritePageStore(spec));
     ASSERT_TRUE(m_Engine->LoadPageStore());
     EXPECT_EQ(m_Engine->GetStoreName(0).GetLength(), 0);
 }
@@ -187,7 +216,7 @@ TEST_F(PageStore, StoreWithNoNamesLoads)
 TEST_F(PageStore, StoreCutInsideItsVersionRecordCannotBeOpened)
 {
     const PageStoreSpec spec = MatchingSpec();
-    const std::vector<std::uint8_t> store = zq::test::WritePageStore(spec);
+    const std::vector<std::uint8_t> store = zq::writers::WritePageStore(spec);
     const std::size_t recordSize = 7 * 2 + spec.product.size() + spec.version.size() + spec.country.size();
     for (std::size_t cut = 0; cut < recordSize; ++cut) {
         WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
@@ -205,7 +234,7 @@ TEST_F(PageStore, StoreCutInsideItsVersionRecordCannotBeOpened)
 // byte either loads or fails cleanly, and the sanitizers see no read outside the blocks.
 TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
 {
-    const std::vector<std::uint8_t> store = zq::test::WritePageStore(MatchingSpec());
+    const std::vector<std::uint8_t> store = zq::writers::WritePageStore(MatchingSpec());
     const std::size_t objectBase = store.size() - 8;
     for (std::size_t cut = 0; cut < store.size(); ++cut) {
         WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
@@ -275,13 +304,13 @@ namespace {
 TEST_F(PageStore, CoverageCountsLoadsOfPagesWhoseOffsetTheOffsetsTableNames)
 {
     m_Folder.ReadSettings("Coverage=1\n");
-    zq::test::DbfTableSpec offsets;
+    zq::writers::DbfTableSpec offsets;
     offsets.fields = { { "PAGE", 'C', 8 }, { "OFFSET", 'N', 10 } };
     // Record 2 of the store starts 4 bytes into the object data.
     offsets.records = { { "HOMEPAGE", "         4" }, { "FIRST", "         0" } };
-    const auto table = zq::test::WriteDbfTable(offsets);
+    const auto table = zq::writers::WriteDbfTable(offsets);
     m_Folder.Write("Offsets.DBF", std::string(table.begin(), table.end()));
-    WriteStore(zq::test::WritePageStore(MatchingSpec()));
+    WriteStore(zq::writers::WritePageStore(MatchingSpec()));
     ASSERT_TRUE(m_Engine->LoadPageStore());
     m_Engine->OpenCoverageTables();
     ASSERT_TRUE(IsCoverageOn());
@@ -292,8 +321,8 @@ TEST_F(PageStore, CoverageCountsLoadsOfPagesWhoseOffsetTheOffsetsTableNames)
 
     const std::string coverage = m_Folder.Read("Coverage.DBF");
     const std::vector<std::uint8_t> bytes(coverage.begin(), coverage.end());
-    ASSERT_EQ(zq::test::ReadDbfHeader(bytes).recordCount, 1u) << "pages without a record count nothing";
-    EXPECT_EQ(zq::test::DbfRecordText(bytes, 1), "HOMEPAGE         3");
+    ASSERT_EQ(zq::writers::ReadDbfHeader(bytes).recordCount, 1u) << "pages without a record count nothing";
+    EXPECT_EQ(zq::writers::DbfRecordText(bytes, 1), "HOMEPAGE         3");
 }
 
 TEST_F(PageStore, CoverageOffTouchesNoTable)

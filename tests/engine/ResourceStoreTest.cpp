@@ -2,7 +2,7 @@
 // through streams, names not in the index, no store at all, and streams that outlive the store.
 #include "engine/ZQCPackedResourceStore.h"
 #include "tests/support/ScratchDrive.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using zq::test::ResourceItemSpec;
+using zq::writers::ResourceItemSpec;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return { text.begin(), text.end() }; }
 
@@ -21,7 +21,7 @@ protected:
     void SetUp() override
     {
         // Sorted by name with A-Z folded, as the binary search needs.
-        m_Drive.WriteFile("vexa.mng", zq::test::WriteResourceStore({ { "anims\\Bird.ani", Bytes("BIRD-BYTES") },
+        m_Drive.WriteFile("vexa.mng", zq::writers::WriteResourceStore({ { "anims\\Bird.ani", Bytes("BIRD-BYTES") },
             { "pics\\a.bmp", Bytes("0123456789abcdefghij") }, { "PICS\\b.bmp", Bytes("second") } }));
         m_Store = std::make_unique<ZQCPackedResourceStore>(m_Drive.WindowsPath("vexa.mng").c_str());
     }
@@ -113,7 +113,7 @@ TEST_F(ResourceStore, StreamsOutlivingTheStoreAreDetached)
 TEST(ResourceStoreIndex, BrokenContainersLeaveAnEmptyOrPartialIndex)
 {
     zq::test::ScratchDrive drive;
-    const std::vector<std::uint8_t> good = zq::test::WriteResourceStore({ { "a", Bytes("xy") }, { "b", Bytes("z") } });
+    const std::vector<std::uint8_t> good = zq::writers::WriteResourceStore({ { "a", Bytes("xy") }, { "b", Bytes("z") } });
     for (std::size_t cut = 0; cut < good.size(); ++cut) {
         drive.WriteFile("cut.mng", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut)));
         ZQCPackedResourceStore store(drive.WindowsPath("cut.mng").c_str());

@@ -2,19 +2,19 @@
 #include "engine/ZQCKeyedPointTable.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
 namespace zqtest {
 namespace {
 
-using zq::test::BigEndianBytes;
-using zq::test::TemplateLibrarySpec;
-using zq::test::TemplateSpec;
+using zq::writers::BigEndianBytes;
+using zq::writers::TemplateLibrarySpec;
+using zq::writers::TemplateSpec;
 
 bool ReadLibrary(ZQCTemplateLibrary& library, const std::vector<std::uint8_t>& bytes)
 {
@@ -27,7 +27,7 @@ TEST(TemplateLibrary, StartPageChoiceFallsBackToTheFirstAndAnEmptyListToPageOne)
     TemplateLibrarySpec spec;
     spec.startPages = { 10, 20, 30 };
     ZQCTemplateLibrary library;
-    ASSERT_TRUE(ReadLibrary(library, zq::test::WriteTemplateLibrary(spec)));
+    ASSERT_TRUE(ReadLibrary(library, zq::writers::WriteTemplateLibrary(spec)));
     struct Case { int index; int page; };
     for (const Case c : { Case { 2, 20 }, Case { 0, 10 }, Case { 4, 10 }, Case { -1, 10 } }) {
         library.SetStartIndex(c.index);
@@ -36,7 +36,7 @@ TEST(TemplateLibrary, StartPageChoiceFallsBackToTheFirstAndAnEmptyListToPageOne)
     }
     spec.startPages.clear();
     ZQCTemplateLibrary empty;
-    ASSERT_TRUE(ReadLibrary(empty, zq::test::WriteTemplateLibrary(spec)));
+    ASSERT_TRUE(ReadLibrary(empty, zq::writers::WriteTemplateLibrary(spec)));
     EXPECT_EQ(empty.GetStartPage(), 1);
 }
 
@@ -51,7 +51,7 @@ TEST(TemplateLibrary, AbsentFieldsAreSkippedAndTheLimitIsMinusOneWithoutItsFlag)
         .panels = { { .kind = 2, .id = 9, .value = 77, .width = 5, .height = 6 } } };
     spec.templates = { plain, full, { .pageKind = 1, .id = 4 } };
     ZQCTemplateLibrary library;
-    ASSERT_TRUE(ReadLibrary(library, zq::test::WriteTemplateLibrary(spec)));
+    ASSERT_TRUE(ReadLibrary(library, zq::writers::WriteTemplateLibrary(spec)));
     EXPECT_EQ(library.GetLimit(), -1) << "the stored 77 is replaced";
     EXPECT_EQ(library.GetTransparentIndex(), 0xFE);
     EXPECT_EQ(library.GetPageKind(4).Get(), 3) << "the earlier of two templates with one id";
@@ -76,7 +76,7 @@ TEST(TemplateLibrary, MissingTemplatesAndPanelsAreReportedWithTheirIdsAsText)
     TemplateLibrarySpec spec;
     spec.templates = { { .id = 3 } };
     ZQCTemplateLibrary library;
-    ASSERT_TRUE(ReadLibrary(library, zq::test::WriteTemplateLibrary(spec)));
+    ASSERT_TRUE(ReadLibrary(library, zq::writers::WriteTemplateLibrary(spec)));
     EXPECT_EQ(library.FindTemplate(8), nullptr);
     EXPECT_EQ(library.FindPanelDefinition(3, 6, true), nullptr);
     EXPECT_EQ(library.FindPanelDefinition(3, 6, false), nullptr);
@@ -92,7 +92,7 @@ TEST(TemplateLibrary, CutsAndHugeCountsFailTheRead)
 {
     TemplateLibrarySpec spec;
     spec.templates = { { .id = 1, .values = { 1, 2 }, .panels = { { .id = 2 } } } };
-    const std::vector<std::uint8_t> bytes = zq::test::WriteTemplateLibrary(spec);
+    const std::vector<std::uint8_t> bytes = zq::writers::WriteTemplateLibrary(spec);
     for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
         ZQCTemplateLibrary library;
         EXPECT_FALSE(ReadLibrary(library, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))))

@@ -6,7 +6,7 @@
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCHitMask.h"
-#include "platform/core/HostFile.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"

@@ -5,7 +5,7 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCDbfTable.h"
-#include "tests/support/DbfWriter.h"
+#include "tools/writers/DbfWriter.h"
 #include "tests/support/ScratchDrive.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 
 namespace {
 
-using zq::test::DbfTableSpec;
-using zq::test::ReadDbfHeader;
+using zq::writers::DbfTableSpec;
+using zq::writers::ReadDbfHeader;
 using zq::test::ScratchDrive;
 
 const DbfTableSpec& SmallTable()
@@ -105,8 +105,8 @@ std::string Exercise(ScratchDrive& drive, const char* name)
 
 TEST(DbfDamaged, TableCutShortAtEveryByte)
 {
-    const std::vector<std::uint8_t> whole = zq::test::WriteDbfTable(SmallTable());
-    const std::vector<std::uint8_t> memo = zq::test::WriteMemoHeader(2, 64);
+    const std::vector<std::uint8_t> whole = zq::writers::WriteDbfTable(SmallTable());
+    const std::vector<std::uint8_t> memo = zq::writers::WriteMemoHeader(2, 64);
     ScratchDrive drive;
     for (std::size_t size = 0; size <= whole.size(); ++size) {
         drive.WriteFile("CUT.DBF", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)));
@@ -118,10 +118,10 @@ TEST(DbfDamaged, TableCutShortAtEveryByte)
 
 TEST(DbfDamaged, EveryHeaderAndDescriptorByteChanged)
 {
-    const std::vector<std::uint8_t> whole = zq::test::WriteDbfTable(SmallTable());
+    const std::vector<std::uint8_t> whole = zq::writers::WriteDbfTable(SmallTable());
     const std::uint16_t headerLength = ReadDbfHeader(whole).headerLength;
     const std::uint8_t values[] = { 0x00, 0x01, 0x0D, 0x20, 0x7F, 0x80, 0xFE, 0xFF };
-    const std::vector<std::uint8_t> memo = zq::test::WriteMemoHeader(2, 64);
+    const std::vector<std::uint8_t> memo = zq::writers::WriteMemoHeader(2, 64);
     ScratchDrive drive;
     for (std::size_t at = 0; at < headerLength; ++at) {
         for (std::uint8_t value : values) {
@@ -137,8 +137,8 @@ TEST(DbfDamaged, EveryHeaderAndDescriptorByteChanged)
 
 TEST(DbfDamaged, MemoFileCutShortOrLyingAboutItsBlocks)
 {
-    const std::vector<std::uint8_t> table = zq::test::WriteDbfTable(SmallTable());
-    const std::vector<std::uint8_t> memo = zq::test::WriteMemoHeader(1, 2048);
+    const std::vector<std::uint8_t> table = zq::writers::WriteDbfTable(SmallTable());
+    const std::vector<std::uint8_t> memo = zq::writers::WriteMemoHeader(1, 2048);
     const std::uint8_t values[] = { 0x00, 0x01, 0x7F, 0x80, 0xFF };
     ScratchDrive drive;
     std::vector<std::vector<std::uint8_t>> memos;

@@ -3,7 +3,7 @@
 // file layer's errors to statuses and texts.
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfFile.h"
-#include "platform/core/HostFile.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "tests/support/ScratchDrive.h"

@@ -4,7 +4,7 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCDbfTable.h"
-#include "tests/support/DbfWriter.h"
+#include "tools/writers/DbfWriter.h"
 #include "tests/support/ScratchDrive.h"
 
 #include <gtest/gtest.h>
@@ -275,9 +275,9 @@ TEST(DbfKeyedTable, BumpCounterAppendsOnceThenCounts)
     ASSERT_EQ(table.Close(false), 0);
 
     const std::vector<std::uint8_t> file = drive.ReadFile("COVERAGE.DBF");
-    EXPECT_EQ(zq::test::DbfRecordText(file, 1), "INTRO            3");
-    EXPECT_EQ(zq::test::DbfRecordText(file, 2), "GLOBE           40");
-    EXPECT_EQ(zq::test::DbfRecordText(file, 3), "intro            1");
+    EXPECT_EQ(zq::writers::DbfRecordText(file, 1), "INTRO            3");
+    EXPECT_EQ(zq::writers::DbfRecordText(file, 2), "GLOBE           40");
+    EXPECT_EQ(zq::writers::DbfRecordText(file, 3), "intro            1");
 }
 
 TEST(DbfKeyedTable, KeyOfEightCharactersFillsTheField)
@@ -302,8 +302,8 @@ class DbfCorpus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(std::string(ZQ_CORPUS_DIR) + "/dbf"))
-            GTEST_SKIP() << "the real-file corpus is absent: " << ZQ_CORPUS_DIR << "/dbf";
+        ASSERT_TRUE(std::filesystem::is_directory(std::string(ZQ_CORPUS_DIR) + "/dbf"))
+            << "the shared corpus is missing: " << ZQ_CORPUS_DIR << "/dbf (set ZQ_CORPUS_DIR when configuring)";
     }
 
     void Copy(const std::string& name)

@@ -4,10 +4,10 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCDbfTable.h"
-#include "platform/core/HostFile.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
-#include "tests/support/DbfWriter.h"
+#include "tools/writers/DbfWriter.h"
 #include "tests/support/ScratchDrive.h"
 
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 
 namespace {
 
-using zq::test::DbfFieldSpec;
-using zq::test::DbfTableSpec;
-using zq::test::ReadDbfHeader;
+using zq::writers::DbfFieldSpec;
+using zq::writers::DbfTableSpec;
+using zq::writers::ReadDbfHeader;
 using zq::test::ScratchDrive;
 
 bool FixedDate(DbfDate& today)
@@ -93,7 +93,7 @@ TEST(DbfTableCreate, MissingFileIsCreatedFromTheFieldList)
 
     const std::vector<std::uint8_t> file = drive.ReadFile("COVERAGE.DBF");
     ASSERT_EQ(file.size(), 97u) << "a new table is its header and nothing more";
-    const zq::test::DbfHeader header = ReadDbfHeader(file);
+    const zq::writers::DbfHeader header = ReadDbfHeader(file);
     EXPECT_EQ(header.version, 3);
     EXPECT_EQ(header.year, 100);
     EXPECT_EQ(header.month, 6);
@@ -250,7 +250,7 @@ TEST(DbfTableOpen, HeaderAndDescriptorsMustBeReadable)
     };
     ScratchDrive drive;
     for (const Case& c : cases) {
-        drive.WriteFile("T.DBF", zq::test::WriteDbfTable(c.spec));
+        drive.WriteFile("T.DBF", zq::writers::WriteDbfTable(c.spec));
         ZQCDbfTable table;
         EXPECT_EQ(table.Open("Q:\\T", "X:C1|Y:C1", 4096, true), c.status) << c.name;
     }
@@ -262,7 +262,7 @@ TEST(DbfTableOpen, HeaderAndDescriptorsMustBeReadable)
 TEST(DbfTableOpen, LayoutComesFromTheFieldLengthsNotTheStoredOffsets)
 {
     DbfTableSpec spec { .fields = { { "A", 'C', 2 }, { "B", 'C', 3 } }, .records = { { "xy", "pqr" } } };
-    std::vector<std::uint8_t> file = zq::test::WriteDbfTable(spec);
+    std::vector<std::uint8_t> file = zq::writers::WriteDbfTable(spec);
     file[64 + 12] = 200; // B's stored offset
     file[10] = 99;       // the stored record length
     ScratchDrive drive;
@@ -286,15 +286,15 @@ TEST(DbfTableOpen, MemoFileIsOptionalAndItsBlockSizeChecked)
     };
     const Case cases[] = {
         { "no memo file", {}, 0, 0 },
-        { "block size 512", zq::test::WriteMemoHeader(3, 512), 0, 512 },
-        { "block size 0", zq::test::WriteMemoHeader(3, 0), 0, 0 },
-        { "block size 64 KiB", zq::test::WriteMemoHeader(3, 65536), 0, 65536 },
-        { "block size 4 GiB - 1", zq::test::WriteMemoHeader(3, 0xFFFFFFFF), 0, 0 },
-        { "memo shorter than its header", zq::test::WriteMemoHeader(3, 512, 100), kDbfEndOfTable, 0 },
+        { "block size 512", zq::writers::WriteMemoHeader(3, 512), 0, 512 },
+        { "block size 0", zq::writers::WriteMemoHeader(3, 0), 0, 0 },
+        { "block size 64 KiB", zq::writers::WriteMemoHeader(3, 65536), 0, 65536 },
+        { "block size 4 GiB - 1", zq::writers::WriteMemoHeader(3, 0xFFFFFFFF), 0, 0 },
+        { "memo shorter than its header", zq::writers::WriteMemoHeader(3, 512, 100), kDbfEndOfTable, 0 },
     };
     ScratchDrive drive;
     for (const Case& c : cases) {
-        drive.WriteFile("M.DBF", zq::test::WriteDbfTable({ .fields = { { "K", 'C', 2 }, { "T", 'M', 10 } }, .records = { { "ab", "0000000001" } } }));
+        drive.WriteFile("M.DBF", zq::writers::WriteDbfTable({ .fields = { { "K", 'C', 2 }, { "T", 'M', 10 } }, .records = { { "ab", "0000000001" } } }));
         std::remove(drive.HostPath("M.FPT").c_str());
         if (!c.memo.empty())
             drive.WriteFile("m.fpt", c.memo);
@@ -369,7 +369,7 @@ TEST(DbfTableChange, AppendThreeDeleteTheSecond)
     EXPECT_EQ(ReadDbfHeader(file).recordCount, 2u);
     ASSERT_EQ(file.size(), 32u * 3 + 1 + 8 * 2 + 1);
     EXPECT_EQ(file.back(), 0x1A);
-    EXPECT_EQ(zq::test::DbfRecordText(file, 1).substr(0, 4), "one ");
+    EXPECT_EQ(zq::writers::DbfRecordText(file, 1).substr(0, 4), "one ");
 }
 
 TEST(DbfTableChange, DeletingTheOnlyRecordLeavesHeaderAndEndByte)
@@ -428,13 +428,13 @@ TEST(DbfTableChange, RecordsSurviveReopening)
 TEST(DbfTableChange, WithoutTodaysDateTheCountIsStillWritten)
 {
     ScratchDrive drive;
-    drive.WriteFile("D.DBF", zq::test::WriteDbfTable({ .date = { 95, 1, 2 }, .fields = { { "A", 'C', 2 }, { "B", 'C', 2 } } }));
+    drive.WriteFile("D.DBF", zq::writers::WriteDbfTable({ .date = { 95, 1, 2 }, .fields = { { "A", 'C', 2 }, { "B", 'C', 2 } } }));
     DateSource date(NoDate);
     ZQCDbfTable table;
     ASSERT_EQ(table.Open("Q:\\D", "", 4096, true), 0);
     ASSERT_EQ(AppendText(table, "r1"), 0);
     ASSERT_EQ(AppendText(table, "r2"), 0);
-    const zq::test::DbfHeader header = ReadDbfHeader(drive.ReadFile("D.DBF"));
+    const zq::writers::DbfHeader header = ReadDbfHeader(drive.ReadFile("D.DBF"));
     EXPECT_EQ(header.recordCount, 2u);
     EXPECT_EQ(header.year, 95);
     EXPECT_EQ(header.month, 1);
@@ -448,7 +448,7 @@ TEST(DbfTableChange, ReadOnlyTableRefusesAppendAndDeleteUnchanged)
 {
     ScratchDrive drive;
     const std::vector<std::uint8_t> original
-        = zq::test::WriteDbfTable({ .fields = { { "A", 'C', 2 }, { "B", 'C', 2 } }, .records = { { "aa", "bb" }, { "cc", "dd" } } });
+        = zq::writers::WriteDbfTable({ .fields = { { "A", 'C', 2 }, { "B", 'C', 2 } }, .records = { { "aa", "bb" }, { "cc", "dd" } } });
     drive.WriteFile("RO.DBF", original);
     for (bool deleting : { false, true }) {
         plat::InjectWriteOpenError(ERROR_ACCESS_DENIED);

@@ -3,7 +3,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include "foundation/ErrorReporting.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
 #include "tests/support/FloorStates.h"

@@ -4,7 +4,7 @@
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/ScratchDrive.h"

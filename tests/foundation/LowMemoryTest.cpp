@@ -4,7 +4,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
 

@@ -3,8 +3,8 @@
 // twips at the screen resolutions, and the upward calls to an engine stand-in.
 #include "foundation/EngineHooks.h"
 #include "foundation/SystemHelpers.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Screen.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Process.h"

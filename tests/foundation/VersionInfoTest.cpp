@@ -3,8 +3,8 @@
 #include "tests/support/ProgramFolder.h"
 
 #include "foundation/ZQCVersionInfo.h"
-#include "platform/core/ResourceTable.h"
-#include "platform/core/VersionBlock.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/version/VersionBlock.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"

@@ -215,7 +215,8 @@ TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
     source.Append(new ZQCPoint(-3, 4));
     ZQCPoint* original = source.First();
 
-    source = source;
+    ZQCPointList& self = source;
+    source = self;
     ASSERT_EQ(source.GetCount(), 2);
     EXPECT_EQ(source.First(), original) << "self-assignment changes nothing";
 

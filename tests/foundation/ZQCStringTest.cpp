@@ -1,7 +1,7 @@
 // Strings: case-free equality and ordering, the slicing family's bounds, and owned-copy behaviour.
 #include "foundation/ZQCString.h"
 
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "resources/ProgramResources.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "graphics/BitmapResources.h"
 #include "graphics/Dib.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "resources/ProgramResources.h"
 
 #include <gtest/gtest.h>

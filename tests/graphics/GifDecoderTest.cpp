@@ -2,7 +2,7 @@
 // first image only, rows in stored order, the LZW edges (the first code, codes not yet in the
 // table, data that ends early or yields too much) and every refusal.
 #include "tests/support/GraphicsTestSupport.h"
-#include "tests/support/PictureWriters.h"
+#include "tools/writers/PictureWriters.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ScratchDrive.h"
 
@@ -20,9 +20,9 @@
 
 namespace {
 
-using zq::test::Bytes;
-using zq::test::GifCode;
-using zq::test::GifFile;
+using zq::writers::Bytes;
+using zq::writers::GifCode;
+using zq::writers::GifFile;
 using zqtest::GraphicsTest;
 using zqtest::MemoryItemStream;
 
@@ -106,7 +106,7 @@ TEST_F(GifDecoder, VariantsOfTheFileDecodeTheSamePixels)
         { "no trailer", GifFile().Header("GIF89a", 6, 4, 8).Image(6, 4, pixels).Get() },
         { "a code size of 9", GifFile().Header("GIF89a", 6, 4, 8).Image(6, 4, pixels, 9).Trailer().Get() },
         { "data in sub-blocks of 1 byte",
-            GifFile().Header("GIF89a", 6, 4, 8).Image(6, 4, 8, zq::test::SubBlocks(zq::test::PackCodes(zq::test::LzwCodes(pixels, 8)), 1)).Get() },
+            GifFile().Header("GIF89a", 6, 4, 8).Image(6, 4, 8, zq::writers::SubBlocks(zq::writers::PackCodes(zq::writers::LzwCodes(pixels, 8)), 1)).Get() },
     };
     for (const Case& c : cases) {
         for (bool fromStream : { false, true }) {
@@ -141,7 +141,7 @@ TEST_F(GifDecoder, TheFirstCodeOfTheDataAddsNoTableEntry)
     // Minimum size 2: clear 4, end 5, first free 6. Without a clear code first, codes 1, 1, 6
     // give 1, 1 and the entry made by the second code (1 1): four pixels of 1.
     const std::vector<GifCode> codes = { { 1, 3 }, { 1, 3 }, { 6, 3 }, { 5, 4 } };
-    const Decoded d = DecodeBytes(GifFile().Header("GIF89a", 4, 1, 2).Image(4, 1, 2, zq::test::SubBlocks(zq::test::PackCodes(codes))).Get());
+    const Decoded d = DecodeBytes(GifFile().Header("GIF89a", 4, 1, 2).Image(4, 1, 2, zq::writers::SubBlocks(zq::writers::PackCodes(codes))).Get());
     ASSERT_TRUE(d.ok);
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(d.At(x, 0), 1) << x;
@@ -166,7 +166,7 @@ TEST_F(GifDecoder, CodesNotYetInTheTableRepeatThePreviousString)
     for (const Case& c : cases) {
         const int width = static_cast<int>(c.expected.size());
         const Decoded d
-            = DecodeBytes(GifFile().Header("GIF89a", width, 1, 2).Image(width, 1, 2, zq::test::SubBlocks(zq::test::PackCodes(c.codes))).Get());
+            = DecodeBytes(GifFile().Header("GIF89a", width, 1, 2).Image(width, 1, 2, zq::writers::SubBlocks(zq::writers::PackCodes(c.codes))).Get());
         ASSERT_TRUE(d.ok) << c.name;
         for (int x = 0; x < width; ++x)
             EXPECT_EQ(d.At(x, 0), c.expected[static_cast<std::size_t>(x)]) << c.name << " at " << x;
@@ -176,10 +176,10 @@ TEST_F(GifDecoder, CodesNotYetInTheTableRepeatThePreviousString)
 TEST_F(GifDecoder, DataEndingEarlyKeepsTheRowsDecodedAndSurplusIsDropped)
 {
     const Bytes pixels = Ramp(8 * 8);
-    const Bytes data = zq::test::PackCodes(zq::test::LzwCodes(pixels, 8));
+    const Bytes data = zq::writers::PackCodes(zq::writers::LzwCodes(pixels, 8));
     // The first 40 bytes of data in full sub-blocks of 10.
     const Bytes head(data.begin(), data.begin() + 40);
-    Bytes blocks = zq::test::SubBlocks(head, 10);
+    Bytes blocks = zq::writers::SubBlocks(head, 10);
     blocks.pop_back();
     struct Case {
         const char* name;
@@ -203,7 +203,7 @@ TEST_F(GifDecoder, DataEndingEarlyKeepsTheRowsDecodedAndSurplusIsDropped)
     }
 
     // Eight rows of data for a picture of three: the rest is dropped.
-    const Decoded tall = DecodeBytes(GifFile().Header("GIF89a", 8, 3, 8).Image(8, 3, 8, zq::test::SubBlocks(data)).Get());
+    const Decoded tall = DecodeBytes(GifFile().Header("GIF89a", 8, 3, 8).Image(8, 3, 8, zq::writers::SubBlocks(data)).Get());
     ASSERT_TRUE(tall.ok);
     EXPECT_EQ(tall.At(7, 2), pixels[23]);
 }

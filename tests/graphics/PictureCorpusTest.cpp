@@ -4,7 +4,7 @@
 // the tests map them through the file's own colour table to compare colours.
 #include "tests/support/Corpus.h"
 #include "tests/support/GraphicsTestSupport.h"
-#include "tests/support/IndexedPng.h"
+#include "tools/driver/IndexedPng.h"
 
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
@@ -68,7 +68,7 @@ std::string Where(int x, int y, int index)
 }
 
 // Counts the pixels whose colour differs from the reference's; the first one is described.
-int CountDifferences(const SectionPixels& decoded, const std::vector<Colour>& table, const zq::test::RgbaImage& reference,
+int CountDifferences(const SectionPixels& decoded, const std::vector<Colour>& table, const zq::driver::RgbaImage& reference,
     std::string& first)
 {
     int differences = 0;
@@ -149,7 +149,7 @@ TEST_F(PictureCorpus, EightBitAndRle8BmpSuitePicturesMatchTheirReferences)
             continue;
         }
         ASSERT_FALSE(bitmap.IsNull()) << c.file;
-        const std::optional<zq::test::RgbaImage> reference = zq::test::ReadRgbaPng((zq::test::CorpusFolder() / "bmp/expected" / c.reference).string());
+        const std::optional<zq::driver::RgbaImage> reference = zq::driver::ReadRgbaPng((zq::test::CorpusFolder() / "bmp/expected" / c.reference).string());
         ASSERT_TRUE(reference.has_value()) << c.reference;
         const SectionPixels decoded = ReadSection(bitmap);
         EXPECT_EQ(decoded.width, reference->width) << c.file;
@@ -252,7 +252,7 @@ TEST_F(PictureCorpus, EveryGifDecodesItsFirstFrame)
         std::filesystem::path frame = zq::test::CorpusFolder() / "gif/frames" / (stem + "-0.png");
         if (!std::filesystem::exists(frame))
             frame = zq::test::CorpusFolder() / "gif/frames" / (stem + ".png");
-        const std::optional<zq::test::RgbaImage> reference = zq::test::ReadRgbaPng(frame.string());
+        const std::optional<zq::driver::RgbaImage> reference = zq::driver::ReadRgbaPng(frame.string());
         ASSERT_TRUE(reference.has_value()) << frame;
         const GifFacts facts = ReadGifFacts(ReadBytes(zq::test::CorpusFolder() / "gif" / name));
 
@@ -310,7 +310,7 @@ TEST_F(PictureCorpus, PngSuitePicturesLoadAndCorruptOnesFailCleanly)
     int loaded = 0;
     for (const std::string& name : names) {
         const std::string host = (zq::test::CorpusFolder() / "png" / name).string();
-        const std::optional<zq::test::RgbaImage> reference = zq::test::ReadRgbaPng(host);
+        const std::optional<zq::driver::RgbaImage> reference = zq::driver::ReadRgbaPng(host);
         OFSTRUCT info {};
         const HFILE file = OpenFile(zq::test::CorpusWindowsPath("png/" + name).c_str(), &info, OF_READ);
         ASSERT_NE(file, HFILE_ERROR) << name;
@@ -354,16 +354,16 @@ TEST_F(PictureCorpus, PngIndicesAndGreyLevelsGoOutUnchanged)
         const SectionPixels decoded = ReadSection(bitmap);
         const std::string host = (zq::test::CorpusFolder() / "png" / c.file).string();
         if (c.grey) {
-            const std::optional<zq::test::RgbaImage> reference = zq::test::ReadRgbaPng(host);
+            const std::optional<zq::driver::RgbaImage> reference = zq::driver::ReadRgbaPng(host);
             ASSERT_TRUE(reference.has_value());
             for (const auto& [x, y] : { std::pair { 0, 0 }, { 17, 9 }, { 31, 31 } })
                 EXPECT_EQ(decoded.At(x, y), reference->At(x, y)[0]) << c.file << " " << x << "," << y;
         } else {
-            const std::optional<zq::test::IndexedImage> reference = zq::test::ReadIndexedPng(host);
+            const std::optional<zq::driver::IndexedImage> reference = zq::driver::ReadIndexedPng(host);
             if (std::string(c.file).find("basi") == 0) {
                 // The indexed reader takes no interlaced files; the non-interlaced twin holds the
                 // same indices.
-                const std::optional<zq::test::IndexedImage> twin = zq::test::ReadIndexedPng((zq::test::CorpusFolder() / "png/basn3p08.png").string());
+                const std::optional<zq::driver::IndexedImage> twin = zq::driver::ReadIndexedPng((zq::test::CorpusFolder() / "png/basn3p08.png").string());
                 ASSERT_TRUE(twin.has_value());
                 for (const auto& [x, y] : { std::pair { 0, 0 }, { 17, 9 }, { 31, 31 } })
                     EXPECT_EQ(decoded.At(x, y), twin->At(x, y)) << c.file << " " << x << "," << y;

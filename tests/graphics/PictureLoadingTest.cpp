@@ -2,7 +2,7 @@
 // pictures by name, bitmap resources through the format gate, and the byte sources the GIF
 // decoder reads.
 #include "tests/support/GraphicsTestSupport.h"
-#include "tests/support/PictureWriters.h"
+#include "tools/writers/PictureWriters.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ScratchDrive.h"
 
@@ -12,7 +12,7 @@
 #include "graphics/PictureLoading.h"
 #include "graphics/PngLoading.h"
 #include "graphics/ZQCImageSource.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"
 #include "resources/ProgramResources.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using zq::test::Bytes;
+using zq::writers::Bytes;
 using zqtest::GraphicsTest;
 using zqtest::MemoryItemStream;
 using zqtest::PackedDib;
@@ -75,7 +75,7 @@ TEST_F(PictureLoading, BmpFilesGiveTheirPackedDibOrARefusal)
         Bytes file;
         bool loads;
     };
-    const Bytes whole = zq::test::BmpFile(dib);
+    const Bytes whole = zq::writers::BmpFile(dib);
     Bytes wrongSignature = whole;
     wrongSignature[1] = 'A';
     const Case cases[] = {
@@ -107,7 +107,7 @@ TEST_F(PictureLoading, NoMemoryForTheDibIsReportedWithTheFreeMemory)
 {
     int errorCode = 0;
     plat::FailGlobalAllocations(1);
-    EXPECT_EQ(LoadFile(zq::test::BmpFile(SmallRle8().bytes), errorCode), nullptr);
+    EXPECT_EQ(LoadFile(zq::writers::BmpFile(SmallRle8().bytes), errorCode), nullptr);
     EXPECT_EQ(errorCode, 2);
     EXPECT_EQ(folder.CountReports(kBitmapMemoryMessage), 1);
     EXPECT_EQ(folder.CountReports(kFileReadMessage), 1);
@@ -120,9 +120,9 @@ TEST_F(PictureLoading, NoMemoryForTheDibIsReportedWithTheFreeMemory)
 
 TEST_F(PictureLoading, StorePicturesAreFoundByName)
 {
-    const Bytes bmp = zq::test::BmpFile(SmallRle8().bytes);
-    const Bytes gif = zq::test::GifFile().Header("GIF89a", 3, 2, 0).Image(3, 2, Bytes { 1, 2, 3, 4, 5, 6 }).Trailer().Get();
-    Bytes fourBit = zq::test::BmpFile(PackedDib(2, 2, BI_RGB, Bytes(8, 0x11), 16, 4).bytes);
+    const Bytes bmp = zq::writers::BmpFile(SmallRle8().bytes);
+    const Bytes gif = zq::writers::GifFile().Header("GIF89a", 3, 2, 0).Image(3, 2, Bytes { 1, 2, 3, 4, 5, 6 }).Trailer().Get();
+    Bytes fourBit = zq::writers::BmpFile(PackedDib(2, 2, BI_RGB, Bytes(8, 0x11), 16, 4).bytes);
     const Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0 };
     const std::map<std::string, Bytes> items
         = { { "pictures\\fern.dib", bmp }, { "pictures\\leaf.gif", gif }, { "pictures\\four.dib", fourBit }, { "pictures\\shell.png", png } };

@@ -3,7 +3,7 @@
 // closes, the quadtree index, and which block a segment takes.
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/MemoryMmioFile.h"
-#include "tests/support/PictureWriters.h"
+#include "tools/writers/PictureWriters.h"
 
 #include "graphics/RiffChunks.h"
 #include "platform/win32/Memory.h"
@@ -17,9 +17,9 @@
 
 namespace {
 
-using zq::test::Bytes;
-using zq::test::RiffChunk;
-using zq::test::RiffForm;
+using zq::writers::Bytes;
+using zq::writers::RiffChunk;
+using zq::writers::RiffForm;
 
 // The data of the block, unlocked again; empty for none.
 Bytes BlockBytes(HGLOBAL block)

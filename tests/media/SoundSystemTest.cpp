@@ -3,7 +3,7 @@
 #include "media/SoundSystem.h"
 
 #include "foundation/ErrorReporting.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Wave.h"
 #include "tests/support/ProgramFolder.h"
 

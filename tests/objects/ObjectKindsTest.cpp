@@ -24,10 +24,12 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
     for (const Case& c : shared) {
         std::unique_ptr<ZQCDisplayObject> first(CreateDisplayObject(c.first.Get()));
         std::unique_ptr<ZQCDisplayObject> second(CreateDisplayObject(c.second.Get()));
-        EXPECT_EQ(typeid(*first), typeid(*second)) << ObjectKindKeyword(c.second);
+        const ZQCDisplayObject& firstObject = *first;
+        const ZQCDisplayObject& secondObject = *second;
+        EXPECT_EQ(typeid(firstObject), typeid(secondObject)) << ObjectKindKeyword(c.second);
         ZQCBinaryReader empty(nullptr, 0);
-        first->ReadFromStore(empty, c.first);
-        second->ReadFromStore(empty, c.second);
+        first->ReadFromStore(empty, nullptr, c.first);
+        second->ReadFromStore(empty, nullptr, c.second);
         EXPECT_EQ(first->GetKindId(), c.first);
         EXPECT_EQ(second->GetKindId(), c.second);
     }

@@ -1,7 +1,7 @@
 // The caret drawn by the layer: an inverted bar in its owner's client area, hidden and shown by
 // count, blinking on the clock, kept out of the way while the window paints.
-#include "platform/core/Clock.h"
-#include "platform/core/Screen.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "tests/support/WindowTestSupport.h"
 

@@ -2,7 +2,7 @@
 // sleeps or waits for a timer.
 #include "tests/support/WindowTestSupport.h"
 
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/Multimedia.h"
 
 #include <thread>

@@ -1,9 +1,9 @@
-// The common Open and Save As dialogs, answered from the dialog script or drawn and driven through
-// their items: what they report back, the choices their flags refuse, browsing folders, types and
+// The common Open and Save As dialogs, drawn, and answered by the dialog script's file answers typed
+// into them or driven through their items: what they report back, the choices their flags refuse, browsing folders, types and
 // drives, the buffer rules, hostile owners, and GetFileTitleA.
-#include "platform/core/DialogScript.h"
-#include "platform/core/FileSystem.h"
-#include "platform/core/Log.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Errors.h"
@@ -199,8 +199,9 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
         const char* typed;
         int boxAnswer; // 0: no box expected
         bool taken;
-        // The drawn dialog opens a folder or lists a pattern instead of refusing it.
-        bool browsesWhenDrawn;
+        // The dialog opens a folder or lists a pattern instead of refusing it, whether the answer
+        // comes from the file-dialog answers or is typed by the drawn dialog's script.
+        bool browses;
     };
     const Case cases[] = {
         { "a missing file with OFN_FILEMUSTEXIST", false, OFN_FILEMUSTEXIST, "C:\\Tours\\None.trs", IDOK, false, false },
@@ -233,7 +234,7 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
             EXPECT_EQ(plat::TakeShownMessageBoxes().size(), c.boxAnswer != 0 ? 1u : 0u) << name;
             const std::vector<plat::ShownFileDialog> shown = plat::TakeShownFileDialogs();
             ASSERT_EQ(shown.size(), 1u) << name;
-            EXPECT_EQ(shown[0].refused.size(), c.taken || (drawn && c.browsesWhenDrawn) ? 0u : 1u) << name;
+            EXPECT_EQ(shown[0].refused.size(), c.taken || c.browses ? 0u : 1u) << name;
             if (c.taken) {
                 EXPECT_STREQ(m_File, c.typed) << name;
             }

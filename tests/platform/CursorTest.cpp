@@ -1,8 +1,8 @@
 // The pointer as the layer shows it: the current cursor and the display count, the system's
 // cursors, cursor resources compiled from the program's script and decoded from their files, and
 // the class cursor that DefWindowProc sets over the client area.
-#include "platform/core/Cursor.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/user/Cursor.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Resources.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/CursorFile.h"

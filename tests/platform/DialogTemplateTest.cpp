@@ -1,7 +1,7 @@
 // Dialog templates: what the resource compiler writes is what the dialog manager reads, the
 // program's own templates hold the items their procedures address, and malformed templates are
 // refused without reading past their end.
-#include "platform/core/DialogTemplate.h"
+#include "platform/core/user/DialogTemplate.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Resources.h"
 #include "tests/support/TempDirectory.h"

@@ -1,16 +1,16 @@
 // Dialogs in headless runs: the modal loop and its scripted answers and log, EndDialog at odd
 // times, hostile dialog procedures, dialog units, keyboard navigation, list and combo behaviour
 // with owner draw and directory listings, and message boxes drawn on the screen.
-#include "platform/core/DialogScript.h"
-#include "platform/core/Log.h"
-#include "platform/core/ResourceTable.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Resources.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/user/WindowInput.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/ScratchDrive.h"
 #include "tests/support/TempDirectory.h"
@@ -19,8 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -56,6 +60,7 @@ protected:
         s_Messages.clear();
         s_InitAction = nullptr;
         s_EndOnCommand = true;
+        s_DestroyOn = {};
     }
     void TearDown() override
     {
@@ -82,6 +87,8 @@ protected:
     static inline std::vector<Seen> s_Messages;
     static inline void (*s_InitAction)(HWND) = nullptr;
     static inline bool s_EndOnCommand = true;
+    // The notification (item, code) on which the procedure destroys its dialog; none when zero.
+    static inline std::pair<int, int> s_DestroyOn {};
 
     static INT_PTR CALLBACK RecordingDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
     {
@@ -93,6 +100,10 @@ protected:
             return TRUE;
         case WM_COMMAND:
             s_Messages.push_back({ message, wParam, lParam });
+            if (s_DestroyOn.first != 0 && std::make_pair(static_cast<int>(LOWORD(wParam)), static_cast<int>(HIWORD(wParam))) == s_DestroyOn) {
+                DestroyWindow(dialog);
+                return TRUE;
+            }
             if (s_EndOnCommand && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
                 EndDialog(dialog, LOWORD(wParam) == IDOK ? 77 : 0);
             return TRUE;
@@ -163,6 +174,121 @@ TEST_F(DialogTest, ScriptedActionsRunAfterInitialisationAndTheLogKeepsEachDialog
     const std::vector<std::string> log = plat::TakeCapturedLog();
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "dialog #200 without a scripted answer; cancelled");
+}
+
+// A scripted answer is the user's input through the dialog's own loop: what the dialog posted to
+// itself comes first; a press is a click that leaves the pointer and the focus on the button; a
+// text is typed, so the edit box's limit holds and each key is heard; a list entry out of view
+// is scrolled to and clicked, and clicking it again is no double click; a combo box entry is
+// taken from its dropped list.
+TEST_F(DialogTest, ScriptedAnswersAreTheUsersInputThroughTheDialogsLoop)
+{
+    s_EndOnCommand = false;
+    s_InitAction = [](HWND d) {
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(999, 0), 0);
+        SendDlgItemMessageA(d, EditItem, EM_LIMITTEXT, 4, 0);
+        char entry[16];
+        for (int i = 0; i < 40; ++i) {
+            std::snprintf(entry, sizeof entry, "item %02d", i);
+            SendDlgItemMessageA(d, ListItem, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        }
+        for (const char* text : { "one", "three", "two" })
+            SendDlgItemMessageA(d, ComboItem, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+    };
+    HWND okButton = nullptr;
+    RECT okPlace {};
+    HWND focusAfterPress = nullptr;
+    POINT pointerAfterPress {};
+    std::string typed;
+    LRESULT listChoice = -1;
+    LRESULT comboChoice = -1;
+    plat::ScriptDialog({
+        plat::DialogAction::Press(IDOK),
+        plat::DialogAction::Call([&](HWND d) {
+            okButton = GetDlgItem(d, IDOK);
+            GetWindowRect(okButton, &okPlace);
+            focusAfterPress = GetFocus();
+            GetCursorPos(&pointerAfterPress);
+        }),
+        plat::DialogAction::SetText(EditItem, "typed"),
+        plat::DialogAction::Select(ListItem, "item 30"),
+        plat::DialogAction::Select(ListItem, "item 30"),
+        plat::DialogAction::Select(ComboItem, "two"),
+        plat::DialogAction::Call([&](HWND d) {
+            char text[32];
+            GetDlgItemTextA(d, EditItem, text, sizeof text);
+            typed = text;
+            listChoice = SendDlgItemMessageA(d, ListItem, LB_GETCURSEL, 0, 0);
+            comboChoice = SendDlgItemMessageA(d, ComboItem, CB_GETCURSEL, 0, 0);
+            EndDialog(d, 55);
+        }),
+    });
+    EXPECT_EQ(Run(), 55);
+
+    std::vector<std::pair<int, int>> commands;
+    for (const Seen& seen : s_Messages)
+        if (seen.message == WM_COMMAND)
+            commands.emplace_back(LOWORD(seen.wParam), HIWORD(seen.wParam));
+    const auto posted = std::find(commands.begin(), commands.end(), std::make_pair(999, 0));
+    const auto pressed = std::find(commands.begin(), commands.end(), std::make_pair(IDOK, static_cast<int>(BN_CLICKED)));
+    ASSERT_NE(pressed, commands.end());
+    EXPECT_LT(posted, pressed) << "the dialog's own message comes before the first answer";
+
+    ASSERT_NE(okButton, nullptr);
+    EXPECT_EQ(focusAfterPress, okButton) << "the press was a click";
+    EXPECT_TRUE(PtInRect(&okPlace, pointerAfterPress)) << "and the pointer stays where it clicked";
+
+    EXPECT_EQ(typed, "type") << "typing stops at the edit box's limit";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(EditItem, static_cast<int>(EN_CHANGE))), 4)
+        << "one change for each key that typed";
+
+    EXPECT_EQ(listChoice, 30);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(ListItem, static_cast<int>(LBN_SELCHANGE))), 1)
+        << "scrolling selects nothing, and the second click changes nothing";
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), std::make_pair(ListItem, static_cast<int>(LBN_DBLCLK))), 0)
+        << "two scripted clicks on one entry are two clicks";
+
+    EXPECT_EQ(comboChoice, 2);
+    std::vector<int> comboCodes;
+    for (const auto& [id, code] : commands)
+        if (id == ComboItem && code != CBN_SETFOCUS && code != CBN_KILLFOCUS)
+            comboCodes.push_back(code);
+    EXPECT_EQ(comboCodes, (std::vector<int> { CBN_DROPDOWN, CBN_CLOSEUP, CBN_SELCHANGE }));
+}
+
+// A dialog procedure that destroys its dialog on a notification the scripted input causes, in the
+// middle of a click, a typed text or a choice from a dropped list: the call returns -1 and what
+// the gesture still had to do finds nothing to act on.
+TEST_F(DialogTest, ADialogDestroyedByItsAnswersInputEndsCleanly)
+{
+    struct Case {
+        const char* name;
+        plat::DialogAction action;
+        std::pair<int, int> destroyOn;
+    };
+    const Case cases[] = {
+        { "the OK click", plat::DialogAction::Press(IDOK), { IDOK, BN_CLICKED } },
+        { "the check box click", plat::DialogAction::Press(CheckItem), { CheckItem, BN_CLICKED } },
+        { "the first key typed", plat::DialogAction::SetText(EditItem, "abc"), { EditItem, EN_CHANGE } },
+        { "the list entry clicked", plat::DialogAction::Select(ListItem, "b"), { ListItem, LBN_SELCHANGE } },
+        { "the combo box dropping its list", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_DROPDOWN } },
+        { "the combo box closing its list", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_CLOSEUP } },
+        { "the combo box entry taken", plat::DialogAction::Select(ComboItem, "c"), { ComboItem, CBN_SELCHANGE } },
+        { "the Escape that cancels", plat::DialogAction::Call([](HWND) { }), { IDCANCEL, BN_CLICKED } },
+    };
+    s_EndOnCommand = false;
+    s_InitAction = [](HWND d) {
+        for (const char* text : { "a", "b", "c" }) {
+            SendDlgItemMessageA(d, ListItem, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+            SendDlgItemMessageA(d, ComboItem, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+        }
+    };
+    for (const Case& c : cases) {
+        s_DestroyOn = c.destroyOn;
+        plat::ScriptDialog({ c.action });
+        EXPECT_EQ(Run(), -1) << c.name;
+        EXPECT_EQ(plat::TakeShownDialogs().size(), 1u) << c.name;
+    }
 }
 
 TEST_F(DialogTest, ScriptEntriesWaitForTheDialogTheyName)

@@ -1,8 +1,8 @@
 // Drawing edge rules pinned on pixel values: styled pens and their gaps, pattern brushes, lines
 // under R2_NOT, focus rectangles, monochrome conversions and the masked copy, stretching, DIB
 // transfers in both row orders, ScrollDC, GetDIBits and the true-colour display switch.
-#include "platform/core/Log.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/LogPalette.h"

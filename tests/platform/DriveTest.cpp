@@ -1,6 +1,6 @@
 // The drive map as the drive and directory choosers see it: every letter's type, drives that are
 // not ready, network connections, and the current drive with each drive's own current directory.
-#include "platform/core/FileSystem.h"
+#include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "tests/support/TempDirectory.h"

@@ -1,8 +1,8 @@
 // OpenFile and the handle calls with the error codes the program branches on, the directory
 // search, and the drive and volume queries.
-#include "platform/core/FileSystem.h"
-#include "platform/core/Handles.h"
-#include "platform/core/HostFile.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/layer/Handles.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"

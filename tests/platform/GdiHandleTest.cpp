@@ -1,9 +1,9 @@
 // GDI handles: values of their own kind that no other handle shares, every call refusing a
 // stale, made-up or wrong-kind handle, and a second run of the layer that finds nothing of the
 // first.
-#include "platform/core/Handles.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Handles.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"

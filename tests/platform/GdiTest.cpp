@@ -1,7 +1,7 @@
 // Drawing on the emulated screen: the edges of Rectangle and FillRect, DC hand-out rules, handle
 // validation, device capabilities and MulDiv.
-#include "platform/core/Log.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 

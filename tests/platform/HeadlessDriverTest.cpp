@@ -2,8 +2,8 @@
 // command lines are each refused with an error line and leave the program stopped, so the run
 // goes on only when a well-formed run command comes.
 #include "platform/backend/headless/HeadlessDriver.h"
-#include "platform/core/Clock.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/DialogScript.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // and key routing.
 #include "tests/support/WindowTestSupport.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/user/WindowInput.h"
 
 using zqtest::g_Received;
 using zqtest::PlatformTest;

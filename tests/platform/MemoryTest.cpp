@@ -1,7 +1,7 @@
 // Global memory blocks: lock counts, handles back from addresses, refusal of foreign handles,
 // discarded objects, blocks ending with their run, the allocation-failure injector, and the
 // memory status figures.
-#include "platform/core/Handles.h"
+#include "platform/core/layer/Handles.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/LayerRestart.h"

@@ -1,6 +1,6 @@
 // A window's system menu: the standard items its style allows, items the program appends, the
 // look-ups by position and by command, and the menu as the user opens and runs it.
-#include "platform/core/WindowInput.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/User.h"
 

@@ -1,8 +1,9 @@
-// MessageBoxA in headless runs: answers come from the dialog script, every box is recorded, and
-// a box with no scripted answer takes its default button.
-#include "platform/core/DialogScript.h"
-#include "platform/core/Log.h"
+// MessageBoxA in headless runs: answers come from the dialog script as clicks on the box's
+// buttons, every box is recorded, and a box with no scripted answer takes its default button.
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/MessageBox.h"
+#include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,21 @@ TEST_F(MessageBoxTest, AnswersFromTheScriptAndRecordsEveryBox)
     EXPECT_EQ(shown[1].caption, "Error");
     EXPECT_TRUE(plat::TakeCapturedLog().empty());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+}
+
+// The answer reaches the box as a click on its button, through the box's own loop, so the button
+// sees the press and the box hears the click from it.
+TEST_F(MessageBoxTest, TheAnswerIsAClickOnItsButton)
+{
+    RECT noPlace {};
+    plat::SetDialogShownHook([&](HWND box) { GetWindowRect(GetDlgItem(box, IDNO), &noPlace); });
+    plat::ScriptMessageBoxAnswers({ IDNO });
+    EXPECT_EQ(MessageBoxA(nullptr, "quit?", "c", MB_YESNOCANCEL), IDNO);
+    plat::SetDialogShownHook(nullptr);
+    POINT pointer {};
+    GetCursorPos(&pointer);
+    EXPECT_FALSE(IsRectEmpty(&noPlace));
+    EXPECT_TRUE(PtInRect(&noPlace, pointer)) << "the pointer stays where No was clicked";
 }
 
 TEST_F(MessageBoxTest, UnscriptedBoxesAnswerTheirDefaultButtonButNeverRetry)

@@ -2,8 +2,8 @@
 // made up only when nothing else waits, quitting, timers and posting from another thread.
 #include "tests/support/WindowTestSupport.h"
 
-#include "platform/core/Clock.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/user/WindowInput.h"
 
 #include <chrono>
 #include <condition_variable>

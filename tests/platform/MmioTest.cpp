@@ -2,7 +2,7 @@
 // search, the end of a search at its parent, ascending past pad bytes, reads and seeks at the ends,
 // and four-character codes.
 #include "tests/support/MemoryMmioFile.h"
-#include "tests/support/PictureWriters.h"
+#include "tools/writers/PictureWriters.h"
 #include "tests/support/ScratchDrive.h"
 
 #include "platform/win32/Mmio.h"
@@ -14,9 +14,9 @@
 
 namespace {
 
-using zq::test::Bytes;
-using zq::test::RiffChunk;
-using zq::test::RiffForm;
+using zq::writers::Bytes;
+using zq::writers::RiffChunk;
+using zq::writers::RiffForm;
 
 std::string Code(FOURCC code)
 {

@@ -1,8 +1,8 @@
 // Painting through BeginPaint draws only inside the update rectangle, however much the window
 // procedure paints, and update regions stay cheap to add to however many rectangles come in.
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
-#include "platform/core/Surface8.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/layer/Surface8.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/WindowTestSupport.h"

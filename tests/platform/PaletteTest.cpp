@@ -1,6 +1,6 @@
 // Logical palettes on the palette screen: realisation between the static entries, nearest-colour
 // matching of the three COLORREF forms, and animation of reserved entries.
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "tests/support/LogPalette.h"
 

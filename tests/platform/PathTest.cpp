@@ -1,6 +1,6 @@
 // Windows paths onto host files: case-blind components, drive roots that ".." cannot leave,
 // the current directory, shares, DOS wildcards and the C run-time's path splitting.
-#include "platform/core/FileSystem.h"
+#include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "tests/support/LayerRestart.h"

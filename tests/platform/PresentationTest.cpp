@@ -1,18 +1,26 @@
 // Live presentation: a program busy in its own loop (a fade that spins on the clock, a sleep) still
-// shows every frame, host input is collected meanwhile without running a window procedure, and a
-// present never re-enters itself or runs off the interface thread.
+// shows every frame, host input is collected meanwhile without running a window procedure, a
+// present never re-enters itself or runs off the interface thread, and a headless run can keep
+// every frame it shows.
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/backend/headless/HeadlessBackend.h"
-#include "platform/core/Backend.h"
-#include "platform/core/Clock.h"
-#include "platform/core/Presentation.h"
-#include "platform/core/Screen.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Presentation.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
+#include "tools/driver/IndexedPng.h"
 
 #include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -208,4 +216,72 @@ TEST_F(BusyHost, AClockReadInsideTheBackEndDoesNotEnterItAgain)
     EXPECT_EQ(BusyHostBackend::s_Live->m_DeepestEntry, 1);
 }
 
+}
+
+// A run that names a frames folder (by option or by ZQ_FRAMES_DIR) finds every frame the back end
+// was shown there, numbered in order, as indexed PNGs of the screen through the palette of that
+// moment; a folder that cannot be made costs one log line and the run goes on.
+class HeadlessFrames : public testing::Test {
+protected:
+    // Leaves the fresh headless platform every test starts on.
+    void TearDown() override { zqtest::RestartLayer(); }
+};
+
+TEST_F(HeadlessFrames, EveryPresentedFrameIsSavedInOrder)
+{
+    struct Case {
+        const char* name;
+        bool byOption;
+    };
+    for (const Case c : { Case { "by option", true }, Case { "by environment", false } }) {
+        zq::test::TempDirectory scratch;
+        const std::string folder = scratch.At("frames/of/run");
+        zq::test::EnvironmentOverride environment("ZQ_FRAMES_DIR", c.byOption ? nullptr : folder.c_str());
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        if (c.byOption)
+            options.framesFolder = folder;
+        ASSERT_TRUE(plat::Initialise(options)) << c.name;
+        HDC dc = GetDC(nullptr);
+        const RECT square { 10, 10, 20, 20 };
+        FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        plat::PresentNow();
+        FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        plat::PresentNow();
+        ReleaseDC(nullptr, dc);
+        EXPECT_EQ(plat::HeadlessPresentedFrames(), 2u) << c.name;
+
+        const std::optional<zq::driver::IndexedImage> first = zq::driver::ReadIndexedPng(folder + "/frame-000001.png");
+        const std::optional<zq::driver::IndexedImage> second = zq::driver::ReadIndexedPng(folder + "/frame-000002.png");
+        ASSERT_TRUE(first && second) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(folder + "/frame-000003.png")) << c.name;
+        EXPECT_EQ(first->width, 640) << c.name;
+        EXPECT_EQ(first->height, 480) << c.name;
+        const std::array<std::uint8_t, 3> white { 255, 255, 255 };
+        const std::array<std::uint8_t, 3> black { 0, 0, 0 };
+        EXPECT_EQ(first->palette.at(first->At(15, 15)), white) << c.name;
+        EXPECT_EQ(second->palette.at(second->At(15, 15)), black) << c.name << ": the second frame shows the second drawing";
+    }
+}
+
+TEST_F(HeadlessFrames, AFolderThatCannotBeMadeLeavesTheRunGoing)
+{
+    zq::test::TempDirectory scratch;
+    std::ofstream(scratch.At("taken")) << "a file, not a folder";
+    plat::Options options;
+    options.backend = "headless";
+    options.clock = plat::ClockKind::Virtual;
+    options.framesFolder = scratch.At("taken/frames");
+    ASSERT_TRUE(plat::Initialise(options));
+    plat::CaptureLog(true);
+    plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+    plat::PresentNow();
+    plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+    plat::PresentNow();
+    const std::vector<std::string> log = plat::TakeCapturedLog();
+    plat::CaptureLog(false);
+    EXPECT_EQ(plat::HeadlessPresentedFrames(), 2u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("cannot make the folder"), std::string::npos) << log[0];
 }

@@ -1,8 +1,8 @@
 // The single-instance semaphore across processes, the module name and instance, semaphore
 // counts and the exit hook.
-#include "platform/core/FileSystem.h"
-#include "platform/core/Handles.h"
-#include "platform/core/Platform.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/layer/Handles.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Gdi.h"

@@ -1,8 +1,8 @@
 // INI files with the profile functions' rules: case-blind names, trimmed and unquoted values,
 // the integer reading, cut-off strings, lists, writes that leave every other line alone, and
 // writes that never leave the file shortened when a step fails.
-#include "platform/core/FileSystem.h"
-#include "platform/core/HostFile.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"

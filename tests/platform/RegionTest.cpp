@@ -1,15 +1,19 @@
-// The rectangle and region model: the Win32 rectangle edge rules, region arithmetic, clip regions
-// of DCs, and window DCs clipped by their parents and by the windows stacked above them.
-#include "platform/core/Region.h"
-#include "platform/core/Screen.h"
+// The rectangle and region model: the Win32 rectangle edge rules, banded region arithmetic, clip
+// regions of DCs, and window DCs clipped by their parents and by the windows stacked above them.
+#include "platform/core/gdi/Region.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -44,6 +48,35 @@ void ExpectDisjoint(const plat::Region& region, const char* name)
 
 constexpr BYTE Black = 0;
 constexpr BYTE White = 255;
+
+// The banded form: pieces in bands from top to bottom, bands apart, a band's pieces from left to
+// right without touching, and no two touching bands with the same columns. Any break of it is
+// reported with the region's name.
+void ExpectCanonical(const plat::Region& region, const std::string& name)
+{
+    const auto& rects = region.Rects();
+    std::size_t previousBand = rects.size();
+    for (std::size_t band = 0; band < rects.size();) {
+        std::size_t end = band;
+        while (end < rects.size() && rects[end].top == rects[band].top) {
+            ASSERT_FALSE(plat::IsEmptyRect(rects[end])) << name << ": piece " << end << " is empty";
+            ASSERT_EQ(rects[end].bottom, rects[band].bottom) << name << ": piece " << end << " leaves its band";
+            if (end > band) {
+                ASSERT_LT(rects[end - 1].right, rects[end].left) << name << ": pieces " << end - 1 << " and " << end << " touch or are out of order";
+            }
+            ++end;
+        }
+        if (previousBand < rects.size()) {
+            ASSERT_LE(rects[previousBand].bottom, rects[band].top) << name << ": bands at " << previousBand << " and " << band << " overlap";
+            bool sameColumns = end - band == band - previousBand && rects[previousBand].bottom == rects[band].top;
+            for (std::size_t i = 0; sameColumns && i < end - band; ++i)
+                sameColumns = rects[previousBand + i].left == rects[band + i].left && rects[previousBand + i].right == rects[band + i].right;
+            ASSERT_FALSE(sameColumns) << name << ": bands at " << previousBand << " and " << band << " should be one";
+        }
+        previousBand = band;
+        band = end;
+    }
+}
 
 }
 
@@ -112,6 +145,213 @@ TEST(Region, ArithmeticKeepsPiecesDisjointAndAreasRight)
     EXPECT_EQ(plate.Complexity(), SIMPLEREGION);
     EXPECT_EQ(Describe(plate.Bounds()), "0,0,10,10");
     EXPECT_TRUE(plate.SameArea(plat::Region(RECT { 0, 0, 10, 10 })));
+}
+
+TEST(Region, AGridOfCellsBecomesOneRectangleHoweverItIsBuilt)
+{
+    constexpr int Side = 80;
+    const RECT whole { 0, 0, Side, Side };
+    std::vector<RECT> rowOrder;
+    for (int y = 0; y < Side; ++y)
+        for (int x = 0; x < Side; ++x)
+            rowOrder.push_back(RECT { x, y, x + 1, y + 1 });
+    auto columnOrder = rowOrder;
+    std::sort(columnOrder.begin(), columnOrder.end(), [](const RECT& a, const RECT& b) { return a.left != b.left ? a.left < b.left : a.top < b.top; });
+    auto reversed = rowOrder;
+    std::reverse(reversed.begin(), reversed.end());
+    auto shuffled = rowOrder;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(17));
+    // One colour of a checkerboard first, then the other: half way the region is 3,200 pieces.
+    auto checkerboard = rowOrder;
+    std::stable_partition(checkerboard.begin(), checkerboard.end(), [](const RECT& rc) { return (rc.left + rc.top) % 2 == 0; });
+
+    auto addAll = [](const std::vector<RECT>& cells) {
+        return [&cells](plat::Region& region) {
+            for (const RECT& cell : cells)
+                region.Add(cell);
+        };
+    };
+    plat::Region black;
+    for (const RECT& cell : rowOrder)
+        if ((cell.left + cell.top) % 2 == 0)
+            black.Add(cell);
+    ASSERT_EQ(black.Rects().size(), 3200u) << "a checkerboard has no two cells to merge";
+    struct Case {
+        const char* name;
+        std::function<void(plat::Region&)> build;
+    };
+    const Case cases[] = {
+        { "cells by rows", addAll(rowOrder) },
+        { "cells by columns", addAll(columnOrder) },
+        { "cells from the last", addAll(reversed) },
+        { "cells shuffled", addAll(shuffled) },
+        { "one colour of a checkerboard, then the other", addAll(checkerboard) },
+        { "a larger plate with every cell around the grid taken away",
+            [&](plat::Region& region) {
+                region.Set(RECT { -1, -1, Side + 1, Side + 1 });
+                for (int i = -1; i <= Side; ++i)
+                    for (const RECT& cell : { RECT { i, -1, i + 1, 0 }, RECT { i, Side, i + 1, Side + 1 }, RECT { -1, i, 0, i + 1 }, RECT { Side, i, Side + 1, i + 1 } })
+                        region.Subtract(cell);
+            } },
+        { "the whole less one colour, joined again with that colour",
+            [&](plat::Region& region) {
+                region.Set(whole);
+                region.Subtract(black);
+                region.Add(black);
+            } },
+        { "the two colours by xor",
+            [&](plat::Region& region) {
+                plat::Region white(whole);
+                white.Subtract(black);
+                region = black;
+                region.Xor(white);
+            } },
+        { "every cell taken away from the whole, then the whole less nothing",
+            [&](plat::Region& region) {
+                plat::Region emptied(whole);
+                for (const RECT& cell : columnOrder)
+                    emptied.Subtract(cell);
+                EXPECT_TRUE(emptied.IsEmpty());
+                region.Set(whole);
+                region.Subtract(emptied);
+            } },
+        { "cells shifted in from elsewhere",
+            [&](plat::Region& region) {
+                for (const RECT& cell : reversed)
+                    region.Add(plat::OffsetRectBy(cell, 1000, -1000));
+                region.Offset(-1000, 1000);
+            } },
+    };
+    for (const Case& c : cases) {
+        plat::Region region;
+        c.build(region);
+        ASSERT_EQ(region.Rects().size(), 1u) << c.name;
+        EXPECT_EQ(Describe(region.Rects()[0]), "0,0,80,80") << c.name;
+        EXPECT_EQ(region.Complexity(), SIMPLEREGION) << c.name;
+    }
+}
+
+// Random sequences of every operation on a small plate, checked against a pixel map after each
+// step: the region covers exactly the pixels the map says, its pieces are in the banded form, and
+// a region built cell by cell from the map has the very same pieces.
+TEST(Region, RandomOperationsMatchAPixelMapAndStayCanonical)
+{
+    static constexpr int Side = 24;
+    using PixelMap = std::vector<bool>;
+    auto paint = [](PixelMap& map, const RECT& rc, const std::function<bool(bool)>& change) {
+        for (int y = std::max<LONG>(rc.top, 0); y < std::min<LONG>(rc.bottom, Side); ++y)
+            for (int x = std::max<LONG>(rc.left, 0); x < std::min<LONG>(rc.right, Side); ++x)
+                map[static_cast<std::size_t>(y * Side + x)] = change(map[static_cast<std::size_t>(y * Side + x)]);
+    };
+    std::mt19937 random(2024);
+    auto randomRect = [&random]() {
+        std::uniform_int_distribution<int> coordinate(0, Side);
+        const int x1 = coordinate(random), x2 = coordinate(random), y1 = coordinate(random), y2 = coordinate(random);
+        return plat::NormalisedRect(x1, y1, x2, y2);
+    };
+    // A region of a few random rectangles, and its map.
+    auto randomRegion = [&](plat::Region& region, PixelMap& map) {
+        region.Clear();
+        map.assign(Side * Side, false);
+        for (int i = std::uniform_int_distribution<int>(1, 5)(random); i > 0; --i) {
+            const RECT rc = randomRect();
+            region.Add(rc);
+            paint(map, rc, [](bool) { return true; });
+        }
+    };
+    // The region operations and the rule each follows pixel by pixel.
+    struct Combination {
+        const char* name;
+        void (*apply)(plat::Region&, const plat::Region&);
+        bool (*keeps)(bool, bool);
+    };
+    const Combination combinations[] = {
+        { "add region", [](plat::Region& r, const plat::Region& o) { r.Add(o); }, [](bool a, bool b) { return a || b; } },
+        { "subtract region", [](plat::Region& r, const plat::Region& o) { r.Subtract(o); }, [](bool a, bool b) { return a && !b; } },
+        { "intersect region", [](plat::Region& r, const plat::Region& o) { r.Intersect(o); }, [](bool a, bool b) { return a && b; } },
+        { "xor region", [](plat::Region& r, const plat::Region& o) { r.Xor(o); }, [](bool a, bool b) { return a != b; } },
+    };
+    for (int run = 0; run < 40; ++run) {
+        plat::Region region;
+        PixelMap map;
+        randomRegion(region, map);
+        for (int step = 0; step < 25; ++step) {
+            plat::Region other;
+            PixelMap otherMap;
+            randomRegion(other, otherMap);
+            const RECT rc = randomRect();
+            std::string name = "run " + std::to_string(run) + " step " + std::to_string(step) + ": ";
+            const int operation = std::uniform_int_distribution<int>(0, 7)(random);
+            switch (operation) {
+            case 0:
+                name += "add rect " + Describe(rc);
+                region.Add(rc);
+                paint(map, rc, [](bool) { return true; });
+                break;
+            case 1:
+                name += "subtract rect " + Describe(rc);
+                region.Subtract(rc);
+                paint(map, rc, [](bool) { return false; });
+                break;
+            case 2: {
+                name += "intersect rect " + Describe(rc);
+                region.Intersect(rc);
+                PixelMap inside(Side * Side, false);
+                paint(inside, rc, [](bool) { return true; });
+                for (std::size_t i = 0; i < map.size(); ++i)
+                    map[i] = map[i] && inside[i];
+                break;
+            }
+            case 3:
+            case 4:
+            case 5:
+            case 6: {
+                const Combination& combination = combinations[operation - 3];
+                name += combination.name;
+                combination.apply(region, other);
+                for (std::size_t i = 0; i < map.size(); ++i)
+                    map[i] = combination.keeps(map[i], otherMap[i]);
+                break;
+            }
+            default:
+                // Out and back again, through negative coordinates.
+                name += "offset out and back";
+                region.Offset(-7, 5);
+                region.Offset(7, -5);
+                break;
+            }
+            ExpectCanonical(region, name);
+            plat::Region fromCells;
+            long long pixels = 0;
+            for (int y = 0; y < Side; ++y)
+                for (int x = 0; x < Side; ++x) {
+                    const bool set = map[static_cast<std::size_t>(y * Side + x)];
+                    ASSERT_EQ(region.Contains(POINT { x, y }), set) << name << " at " << x << "," << y;
+                    if (set) {
+                        fromCells.Add(RECT { x, y, x + 1, y + 1 });
+                        ++pixels;
+                    }
+                }
+            ASSERT_EQ(AreaOf(region), pixels) << name << ": pieces lie outside the plate or overlap";
+            ASSERT_TRUE(region.SameArea(fromCells)) << name << ": one area, two forms";
+        }
+    }
+}
+
+TEST(Region, PiecesPushedAgainstTheCoordinateBoundStayCanonical)
+{
+    // Two bands whose right-hand columns differ only past the bound: pushed right until both
+    // columns end at the bound, they hold the same columns and become one band.
+    plat::Region region(RECT { 0, 0, 10, 10 });
+    region.Add(RECT { 20, 0, 30, 10 });
+    region.Add(RECT { 0, 10, 10, 20 });
+    region.Add(RECT { 20, 10, 40, 20 });
+    ASSERT_EQ(region.Rects().size(), 4u);
+    region.Offset((1 << 28) - 25, 0);
+    ExpectCanonical(region, "pushed right");
+    EXPECT_EQ(region.Rects().size(), 2u);
+    region.Offset(INT_MAX, INT_MAX);
+    EXPECT_TRUE(region.IsEmpty()) << "wholly past the bound, nothing is left";
 }
 
 TEST(Region, CombineRgnAndBoxes)

@@ -1,6 +1,7 @@
 // The program's resources through the Win32 calls: strings cut and terminated as LoadStringA
 // does, look-ups by id and by name, icons and cursors.
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/user/IconHandles.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Resources.h"
 #include "resources/ProgramResources.h"

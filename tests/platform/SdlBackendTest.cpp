@@ -1,12 +1,11 @@
-// The SDL2 back end's window geometry (the whole-factor scale and window points mapped back onto
-// the emulated screen) and its keeping to the back-end contract.
-#include "platform/backend/sdl/SdlBackend.h"
-
-#include "platform/core/Backend.h"
-#include "platform/core/Platform.h"
-#include "platform/core/Presentation.h"
-#include "platform/core/Screen.h"
-#include "platform/core/WindowInput.h"
+// The SDL2 back end's keeping to the back-end contract, on SDL's dummy video driver, loaded from its
+// module as the program loads it. This is the one test program that links SDL2 itself, to hand
+// the back end host events; every other test process, like a headless run, never maps SDL.
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Presentation.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 #include "tests/support/EnvironmentOverride.h"
@@ -15,49 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
-
-namespace {
-
-TEST(SdlWindowScale, LargestWholeFactorThatFitsBothDirections)
-{
-    struct Case { const char* name; int screenWidth, screenHeight, usableWidth, usableHeight, scale; };
-    const Case cases[] = {
-        { "full HD fits twice, height limits", 640, 480, 1920, 1040, 2 },
-        { "4K fits four times", 640, 480, 3840, 2100, 4 },
-        { "width limits", 640, 480, 1300, 2000, 2 },
-        { "exact fit counts", 640, 480, 1280, 960, 2 },
-        { "one pixel short drops a step", 640, 480, 1279, 960, 1 },
-        { "desktop smaller than the screen still shows it", 640, 480, 600, 400, 1 },
-        { "unknown desktop", 640, 480, 0, 0, 1 },
-        { "empty screen", 0, 0, 1920, 1080, 1 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(plat::ChooseWindowScale(c.screenWidth, c.screenHeight, c.usableWidth, c.usableHeight), c.scale) << c.name;
-}
-
-TEST(SdlWindowPoint, DividesByTheScaleAndClampsToTheScreen)
-{
-    struct Case { const char* name; int x, y, windowWidth, windowHeight; LONG screenX, screenY; };
-    const Case cases[] = {
-        { "origin", 0, 0, 1280, 960, 0, 0 },
-        { "both pixels of a doubled pixel map to it", 3, 5, 1280, 960, 1, 2 },
-        { "last window pixel is the last screen pixel", 1279, 959, 1280, 960, 639, 479 },
-        { "unscaled", 100, 200, 640, 480, 100, 200 },
-        { "drag past the right and bottom edges", 1500, 2000, 1280, 960, 639, 479 },
-        { "drag past the left and top edges", -40, -1, 1280, 960, 0, 0 },
-        { "far outside does not overflow", 2147483647, -2147483647 - 1, 1920, 1440, 639, 0 },
-        { "window stretched by the desktop to an odd size", 999, 0, 1000, 480, 639, 0 },
-        { "no window yet", 10, 10, 0, 0, 0, 0 },
-    };
-    for (const Case& c : cases) {
-        const POINT pt = plat::MapWindowToScreen(c.x, c.y, c.windowWidth, c.windowHeight, 640, 480);
-        EXPECT_EQ(pt.x, c.screenX) << c.name;
-        EXPECT_EQ(pt.y, c.screenY) << c.name;
-    }
-}
-
-}
 
 namespace {
 
@@ -77,6 +36,23 @@ protected:
     zq::test::EnvironmentOverride m_Display { "DISPLAY", ":zq-test" };
     zq::test::EnvironmentOverride m_Driver { "SDL_VIDEODRIVER", "dummy" };
 };
+
+// Whether a library whose file name holds the text is mapped into this process.
+bool IsMapped(const std::string& text)
+{
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+TEST_F(SdlContract, TheModuleBesideTheProgramBringsSdlWithIt)
+{
+    ASSERT_EQ(plat::ChosenBackendName(), "sdl");
+    EXPECT_TRUE(IsMapped("/libzq_sdl.so"));
+    EXPECT_TRUE(IsMapped("/libSDL2")) << "SDL comes with the module";
+}
 
 TEST_F(SdlContract, InputTakenWhileWaitingIsHandedOverByTheNextPoll)
 {

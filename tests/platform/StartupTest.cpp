@@ -1,8 +1,8 @@
-// The one start-up decision: which back end runs (the options, ZQ_BACKEND, the registry order) and
-// which clock and scripted end an unattended headless run gets, and how such a run winds down when
+// The one start-up decision: which back end runs (the options, ZQ_BACKEND, the registry order), that
+// a headless run never loads SDL, which clock and scripted end an unattended headless run gets, and how such a run winds down when
 // nobody answers its questions.
-#include "platform/core/Log.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -55,6 +56,38 @@ TEST_F(PlatformStart, ChoosesTheBackEndAndClockOnceAndReportsThem)
         EXPECT_EQ(plat::GetClockKind(), c.expectedClock) << c.name;
         EXPECT_EQ(plat::SettledOptions().clock, c.expectedClock) << c.name;
         EXPECT_EQ(plat::SettledOptions().quitAfterMs, c.expectedQuitAfterMs) << c.name;
+    }
+}
+
+// The SDL2 back end lives in a module loaded only when it is chosen: a headless run, also one forced
+// while a display is named, never maps SDL or the module.
+TEST_F(PlatformStart, AHeadlessRunNeverMapsSdl)
+{
+    auto mapped = [](const std::string& text) {
+        std::ifstream maps("/proc/self/maps");
+        for (std::string line; std::getline(maps, line);)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        const char* display;
+        const char* backend;
+    };
+    const Case cases[] = {
+        { "no display: the first that starts", nullptr, "" },
+        { "a display, headless named", ":zq-test", "headless" },
+    };
+    for (const Case& c : cases) {
+        EnvironmentOverride display("DISPLAY", c.display);
+        EnvironmentOverride environment("ZQ_BACKEND", nullptr);
+        plat::Options options;
+        options.backend = c.backend;
+        ASSERT_TRUE(plat::Initialise(options)) << c.name;
+        EXPECT_EQ(plat::ChosenBackendName(), "headless") << c.name;
+        EXPECT_FALSE(mapped("/libSDL2")) << c.name;
+        EXPECT_FALSE(mapped("/libzq_sdl.so")) << c.name;
     }
 }
 

@@ -1,7 +1,7 @@
 // Eight-bit DIB sections in memory DCs: row order, colour tables, and BitBlt clipping between
 // sections and the screen.
-#include "platform/core/Log.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Fonts and text on the palette screen: the faces the usual Windows faces resolve to, their metrics
 // and extents, and where TextOut and ExtTextOut put ink and background.
-#include "platform/core/Font.h"
-#include "platform/core/Screen.h"
+#include "platform/core/gdi/Font.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +122,7 @@ TEST_F(TextOnScreen, UsualWindowsFacesGetMetricCompatibleFacesAndTheirMetrics)
         { "an unknown face of the roman family", Describe("Nowhere Serif", -16, 0, VARIABLE_PITCH | FF_ROMAN), "Liberation Serif", 17, 14, 3, 1, 1, 6, 80 },
         { "an unknown fixed-pitch face", Describe("Nowhere Mono", -13, 0, FIXED_PITCH), "Liberation Mono", 15, 11, 4, 2, 0, 8, 96 },
         { "no face at all", Describe("", -16), "Liberation Sans", 17, 14, 3, 1, 1, 7, 85 },
+        { "a host's face outside the tests' font set", Describe("DejaVu Sans", -16), "Liberation Sans", 17, 14, 3, 1, 1, 7, 85 },
     };
     for (const Case& c : cases) {
         HFONT font = Use(c.description);

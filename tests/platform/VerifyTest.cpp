@@ -1,7 +1,7 @@
 // VERIFY stops the run with the expression, file and line; using the layer outside a run is such a
 // stop, not undefined behaviour.
-#include "platform/core/Platform.h"
-#include "platform/core/Verify.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Verify.h"
 #include "platform/win32/Multimedia.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The built-in version library: only "VERSION.DLL" loads, and its functions read the program's
 // version block without ever reading outside it.
-#include "platform/core/ResourceTable.h"
-#include "platform/core/VersionBlock.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/version/VersionBlock.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/Process.h"

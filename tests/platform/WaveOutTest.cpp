@@ -3,8 +3,8 @@
 // and close refusals give the documented codes. With an audio stream (a fake here) a buffer comes
 // back once the stream has played it, reset flushes the stream, and a device whose stream cannot
 // open or refuses a buffer plays on silently by the clock.
-#include "platform/core/Clock.h"
-#include "platform/core/WaveOut.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/mm/WaveOut.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"
 

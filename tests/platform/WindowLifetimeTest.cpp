@@ -3,8 +3,8 @@
 // a second start of the layer finds nothing of the first.
 #include "tests/support/WindowTestSupport.h"
 
-#include "platform/core/Handles.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/layer/Handles.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
 

@@ -2,7 +2,7 @@
 // shows the drive and directory dialog, writes the folder the user chose to the settings file and
 // goes on to its first page; a user who declines ends the start-up with a failure code. The
 // answers are queued before the start, and a queued line that is not an answer stops the run.
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 
 namespace {
 
-using zq::test::ProgramDriver;
+using zq::driver::ProgramDriver;
 
 class DataPathProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (zq::test::DefaultTorvoBinary().empty())
+        if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
     }
 

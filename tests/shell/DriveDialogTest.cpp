@@ -7,8 +7,8 @@
 
 #include "foundation/FileAccess.h"
 #include "foundation/Settings.h"
-#include "platform/core/DialogScript.h"
-#include "platform/core/FileSystem.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"

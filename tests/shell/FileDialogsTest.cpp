@@ -4,8 +4,8 @@
 
 #include "foundation/FileAccess.h"
 #include "shell/DataPath.h"
-#include "platform/core/DialogScript.h"
-#include "platform/core/FileSystem.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/MessageBox.h"
 #include "tests/support/ProgramFolder.h"

@@ -4,8 +4,8 @@
 #include "tests/support/FrameTestSupport.h"
 
 #include "engine/ZQCIdleScheduler.h"
-#include "platform/core/Log.h"
-#include "platform/core/WindowInput.h"
+#include "platform/core/layer/Log.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Multimedia.h"
 
 #include <algorithm>

@@ -1,15 +1,18 @@
-// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot, its
-// exit codes, and the program directory found from the binary itself when it is started through a
+// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot and the
+// saved frames, its exit codes, and the program directory found from the binary itself when it is started through a
 // link in another folder, and a run nobody answers that meets a question it cannot get past. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
-#include "tests/support/ProgramDriver.h"
 #include "tests/support/TempDirectory.h"
+#include "tools/driver/IndexedPng.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -47,7 +50,7 @@ std::string ReadAll(const std::string& path)
 RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
 {
-    std::vector<std::string> environment = zq::test::ProgramEnvironment(scratch.Path());
+    std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());
@@ -139,6 +142,7 @@ TEST_F(ProgramBinary, SwitchesGiveTheirExitCodes)
         { "a mistyped switch", { "--headles", "--quit-after=50" }, 2, "", "unknown switch \"--headles\"\nusage: torvo" },
         { "a file after a space, not an '='", { "--screenshot", "out.png" }, 2, "", "unknown switch \"--screenshot\"\nusage: torvo" },
         { "a screenshot without a file", { "--screenshot=" }, 2, "", "--screenshot needs a file name\nusage: torvo" },
+        { "frames without a folder", { "--frames=" }, 2, "", "--frames needs a folder name\nusage: torvo" },
         { "a first run without a channel", { "--driver-first-run=10" }, 2, "", "--driver-first-run needs --driver-fd\nusage: torvo" },
         { "a screenshot that cannot be written", { "--headless", "--quit-after=50", "--screenshot=/nonexistent/dir/x.png" }, 1, "",
             "could not write /nonexistent/dir/x.png" },
@@ -178,6 +182,30 @@ TEST_F(ProgramBinary, AHeadlessRunWritesItsHeadlessScreenshotAndNamesIt)
     EXPECT_NE(run.err.find("torvo: ran headless, without a window\ntorvo: the screen at the end is in " + shot + "\n"), std::string::npos)
         << run.err;
     EXPECT_EQ(ReadAll(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(ProgramBinary, FramesAreSavedNumberedInOrderAndTheLastIsTheScreenshot)
+{
+    const std::string frames = m_Scratch.At("frames");
+    const std::string shot = m_Scratch.At("shot.png");
+    const RunResult run = RunTorvo({ "--headless", "--quit-after=4000", "--frames=" + frames, "--screenshot=" + shot });
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(frames))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_GE(names.size(), 2u) << "the start picture and the page at least";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "frame-%06zu.png", i + 1);
+        EXPECT_EQ(names[i], expected) << "numbered from 1 without a gap";
+    }
+    const std::optional<zq::driver::IndexedImage> last = zq::driver::ReadIndexedPng(frames + "/" + names.back());
+    const std::optional<zq::driver::IndexedImage> screen = zq::driver::ReadIndexedPng(shot);
+    ASSERT_TRUE(last && screen);
+    EXPECT_EQ(last->width, 640);
+    EXPECT_EQ(last->height, 480);
+    EXPECT_EQ(last->pixels, screen->pixels) << "nothing was drawn after the last frame shown";
 }
 
 TEST_F(ProgramBinary, StartedThroughALinkElsewhereTheProgramDirectoryIsTheBinarysFolder)

@@ -1,25 +1,27 @@
-// The real program driven from outside: it starts to its frame window, takes input through the
-// headless back end, shows its screen, ends with code 0 when its frame window is closed, keeps a
+// The real program driven from outside: it starts to its frame window without loading SDL, takes
+// input through the headless back end, shows its screen, ends with code 0 when its frame window is closed, keeps a
 // second copy out while it runs, and a copy that crashes or hangs fails the call with its
 // standard error instead of hanging the test.
 #include "platform/win32/User.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace {
 
-using zq::test::DriverWindow;
-using zq::test::ProgramDriver;
+using zq::driver::DriverWindow;
+using zq::driver::ProgramDriver;
 
 class ProgramDriving : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (zq::test::DefaultTorvoBinary().empty())
+        if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
     }
 
@@ -58,6 +60,26 @@ TEST_F(ProgramDriving, StartsToAVisibleFrameWindowWithTheKeyboardFocus)
     const auto boxes = program.TakeBoxes();
     ASSERT_TRUE(boxes) << program.Error();
     EXPECT_TRUE(boxes->empty());
+}
+
+// The SDL2 back end is a module the program loads from its own folder only when it chooses SDL2:
+// a headless run with the module right beside it maps neither the module nor SDL.
+TEST_F(ProgramDriving, AHeadlessRunMapsNoSdlEvenWithTheModuleBesideIt)
+{
+#ifdef ZQ_SDL_MODULE
+    ProgramDriver program;
+    std::filesystem::copy_file(ZQ_SDL_MODULE, program.Host("libzq_sdl.so"));
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_GT(program.ProcessId(), 0);
+    std::ifstream maps("/proc/" + std::to_string(program.ProcessId()) + "/maps");
+    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("libpng"), std::string::npos) << "the maps were read";
+    EXPECT_EQ(all.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(all.find("libzq_sdl.so"), std::string::npos);
+#else
+    GTEST_SKIP() << "the build has no SDL2 back end";
+#endif
 }
 
 TEST_F(ProgramDriving, ClosingTheFrameWindowEndsTheProgramWithCodeZero)
@@ -165,9 +187,7 @@ TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
 }
 
-// FIXME: enable once the page windows draw their panels; until then the first page shows the
-// frame window's plain background.
-TEST_F(ProgramDriving, DISABLED_SampleTitlesFirstPageIsNotBlank)
+TEST_F(ProgramDriving, SampleTitlesFirstPageIsNotBlank)
 {
     ProgramDriver program;
     ASSERT_NO_FATAL_FAILURE(StartOnSample(program));

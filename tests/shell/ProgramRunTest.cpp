@@ -2,7 +2,7 @@
 // frame window, the loop runs, and closing the frame window ends the process with code 0.
 #include "engine/ZQCEngine.h"
 #include "foundation/ProgramHandles.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "shell/ZQCApp.h"

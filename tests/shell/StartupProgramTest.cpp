@@ -2,9 +2,10 @@
 // with the start picture and its pause before the first page, the store's version check, the
 // About box of the system menu, the orderly end when the frame window closes, and the start page
 // chosen on the command line.
+#include "graphics/PixelRows.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
-#include "tests/support/ProgramDriver.h"
+#include "tools/driver/ProgramDriver.h"
 #include "tests/support/StartableTitle.h"
 
 #include <gtest/gtest.h>
@@ -19,30 +20,18 @@
 
 namespace {
 
-using zq::test::DriverWindow;
-using zq::test::ProgramDriver;
+using zq::driver::DriverWindow;
+using zq::driver::ProgramDriver;
 
 constexpr unsigned kStartPictureId = 1909;
 constexpr std::uintptr_t kAboutCommand = 1904;
-
-// Settings for a generated store: the sample's data directory, the language from the version
-// block, and the error log on, so that the boxes of a run that ends are still there to read.
-constexpr const char* kLoggedSettings = "[Directory]\r\nData=C:\\nature\r\nLogErrors=1\r\nLogFile=error.log\r\n";
 
 class StartupProgram : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (zq::test::DefaultTorvoBinary().empty())
+        if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
-    }
-
-    // The sample's data directory and 3D module with a generated page store and logged settings.
-    static void InstallStore(ProgramDriver& program, const std::vector<std::uint8_t>& store)
-    {
-        ASSERT_TRUE(program.InstallSample()) << program.Error();
-        program.Write("3D Vexalith.png", std::string(store.begin(), store.end()));
-        program.Write("3D Vexalith.ini", kLoggedSettings);
     }
 
     // The top-level "ZQTorvo" windows: the splash has no caption, the frame has the title.
@@ -75,7 +64,7 @@ protected:
 };
 
 // The colour of each pixel of the program's start picture, read from the resources this test
-// shares with the program: a 256-colour bottom-up DIB.
+// shares with the program: a 256-colour bottom-up DIB, stored with RLE8 compression.
 struct Picture {
     int width = 0;
     int height = 0;
@@ -98,11 +87,14 @@ std::optional<Picture> StartPicture()
     picture.height = le32(8);
     const int bitsPerPixel = bytes[14];
     const std::size_t stride = (static_cast<std::size_t>(picture.width) + 3) & ~std::size_t { 3 };
-    if (le32(0) != 40 || bitsPerPixel != 8 || picture.width <= 0 || picture.height <= 0
-        || size < 40 + 1024 + stride * static_cast<std::size_t>(picture.height))
+    if (le32(0) != 40 || bitsPerPixel != 8 || le32(16) != BI_RLE8 || picture.width <= 0 || picture.height <= 0)
         return std::nullopt;
     const std::uint8_t* table = bytes + 40;
-    const std::uint8_t* bits = table + 1024;
+    BITMAPINFOHEADER header {};
+    std::memcpy(&header, bytes, sizeof header);
+    std::vector<std::uint8_t> decoded(stride * static_cast<std::size_t>(picture.height));
+    DecodeRle8(header, decoded.data(), table + 1024, size - (40 + 1024), decoded.size(), false);
+    const std::uint8_t* bits = decoded.data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = bits + stride * static_cast<std::size_t>(picture.height - 1 - y);
         for (int x = 0; x < picture.width; ++x) {
@@ -174,7 +166,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
         const char* country;
         const char* message;
     };
-    const zq::test::PageStoreSpec program = zq::test::StoreHeadOfProgram();
+    const zq::writers::PageStoreSpec program = zq::test::StoreHeadOfProgram();
     const Case cases[] = {
         { "another version", "21", program.country.c_str(),
             "[1266]: The version number of this product is 2.0.\nThe CD in the drive is for 2.1.\nPlease change the CD and try again" },
@@ -183,11 +175,11 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        zq::test::PageStoreSpec head = zq::test::StoreHeadOfProgram();
+        zq::writers::PageStoreSpec head = zq::test::StoreHeadOfProgram();
         head.version = c.version;
         head.country = c.country;
         ProgramDriver driver;
-        ASSERT_NO_FATAL_FAILURE(InstallStore(driver, zq::test::StartableStore(head)));
+        ASSERT_TRUE(driver.InstallStore(zq::test::StartableStore(head))) << driver.Error();
         driver.ScriptBeforeStart("answer 2");
         EXPECT_FALSE(driver.Start());
         ASSERT_TRUE(driver.Exited()) << driver.Error();
@@ -201,7 +193,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
 TEST_F(StartupProgram, AnEmptyStoreCannotBeOpenedAndEndsWithAFailureCode)
 {
     ProgramDriver driver;
-    ASSERT_NO_FATAL_FAILURE(InstallStore(driver, {}));
+    ASSERT_TRUE(driver.InstallStore({})) << driver.Error();
     EXPECT_FALSE(driver.Start());
     ASSERT_TRUE(driver.Exited()) << driver.Error();
     EXPECT_NE(driver.ExitCode(), 0);
@@ -262,7 +254,7 @@ TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
     ASSERT_TRUE(menu) << "the system menu is open";
     EXPECT_EQ(menu->left, std::max(frame->left, 0));
     EXPECT_EQ(menu->top, std::max(frame->top, 0));
-    const std::optional<zq::test::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
+    const std::optional<zq::driver::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
     ASSERT_TRUE(face) << program.Error();
     const std::array<int, 3> colour { face->red, face->green, face->blue };
     EXPECT_EQ(colour, (std::array<int, 3> { 0xC0, 0xC0, 0xC0 })) << "the face of the dialogs";
@@ -333,7 +325,7 @@ TEST_F(StartupProgram, TheStartOptionPicksTheStartPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         ProgramDriver program;
-        ASSERT_NO_FATAL_FAILURE(InstallStore(program, zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 })));
+        ASSERT_TRUE(program.InstallStore(zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 }))) << program.Error();
         std::vector<std::string> arguments;
         if (*c.argument != '\0')
             arguments.push_back(c.argument);

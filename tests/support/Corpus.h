@@ -3,7 +3,7 @@
 // skips, when the folder is absent.
 #pragma once
 
-#include "platform/core/FileSystem.h"
+#include "platform/core/kernel/FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -10,13 +10,13 @@
 #include "foundation/Language.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "platform/core/Clock.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowHandle.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,7 @@ class ProbePage : public ZQCPage {
 public:
     ProbePage(std::string name, HWND window) : m_Name(std::move(name)) { m_Hwnd = window; }
 
+    ZQCBool Create() override { return true; }
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point) override { return Note("up " + PointText(point)); }
     ZQCBool OnMouseDoubleClick(const ZQCPoint& point) override { return Note("dblclk " + PointText(point)); }
@@ -175,19 +176,19 @@ protected:
     {
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
-        zq::test::PageStoreSpec spec = zq::test::CurrentStoreHead();
+        zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
         spec.names = { "home" };
-        zq::test::TemplateLibrarySpec library;
+        zq::writers::TemplateLibrarySpec library;
         library.width = 200;
         library.height = 150;
         library.limit = quitPage;
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate, .frameWidth = kFrameWidth } };
-        spec.templateBlock = zq::test::WriteTemplateLibrary(library);
-        zq::test::BigEndianBytes record;
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+        zq::writers::BigEndianBytes record;
         record.Be16(zq::page::BASE_PAGE.Get()).Be16(kTemplate).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
         spec.records = { record.Get(), record.Get() };
-        const std::vector<std::uint8_t> bytes = zq::test::WritePageStore(spec);
+        const std::vector<std::uint8_t> bytes = zq::writers::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
         m_Engine->SetNamesFromStore(true);
         return static_cast<bool>(m_Engine->LoadPageStore());

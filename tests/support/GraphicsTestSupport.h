@@ -8,7 +8,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/LogPalette.h"

@@ -2,7 +2,7 @@
 // clock), so a test can check that nothing of the first run reaches the second.
 #pragma once
 
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Platform.h"
 
 namespace zq::test {
 

@@ -1,7 +1,7 @@
 // The scratch drive of the file tests.
 #include "tests/support/ScratchDrive.h"
 
-#include "platform/core/FileSystem.h"
+#include "platform/core/kernel/FileSystem.h"
 
 namespace zq::test {
 

@@ -5,7 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "foundation/Language.h"
 #include "foundation/ZQCVersionInfo.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -23,9 +23,9 @@ inline constexpr const char* Built3DModule = "";
 
 // A store head that matches this process as it stands: the language selected now and the short
 // version.
-inline PageStoreSpec CurrentStoreHead()
+inline writers::PageStoreSpec CurrentStoreHead()
 {
-    PageStoreSpec spec;
+    writers::PageStoreSpec spec;
     const char* language = GetLanguageCode();
     spec.country = language != nullptr ? language : "";
     spec.version = GetShortVersion();
@@ -34,7 +34,7 @@ inline PageStoreSpec CurrentStoreHead()
 
 // The store's head as the program checks it: the language chosen from the version block (no
 // Country setting) and the short version. Selects that language in this process too.
-inline PageStoreSpec StoreHeadOfProgram()
+inline writers::PageStoreSpec StoreHeadOfProgram()
 {
     LoadVersionInfo();
     SelectLanguage();
@@ -44,22 +44,22 @@ inline PageStoreSpec StoreHeadOfProgram()
 // The store bytes: the start page 0 is a base page of 600 x 400 without panels. The head gives the
 // version record; startPages is the library's list of start pages, and pages that it names past
 // page 0 have an empty entry in the offset table.
-inline std::vector<std::uint8_t> StartableStore(PageStoreSpec spec = StoreHeadOfProgram(), std::vector<std::int32_t> startPages = { 0 })
+inline std::vector<std::uint8_t> StartableStore(writers::PageStoreSpec spec = StoreHeadOfProgram(), std::vector<std::int32_t> startPages = { 0 })
 {
     spec.names = { "home" };
-    TemplateLibrarySpec library;
+    writers::TemplateLibrarySpec library;
     library.width = 600;
     library.height = 400;
     library.startPages = startPages;
     library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7 } };
-    spec.templateBlock = WriteTemplateLibrary(library);
-    BigEndianBytes record;
+    spec.templateBlock = writers::WriteTemplateLibrary(library);
+    writers::BigEndianBytes record;
     record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
     spec.records = { record.Get() };
     for (const std::int32_t page : startPages)
         if (page > 0 && static_cast<std::size_t>(page) >= spec.records.size())
             spec.records.resize(static_cast<std::size_t>(page) + 1);
-    return WritePageStore(spec);
+    return writers::WritePageStore(spec);
 }
 
 // Writes the store as "3D Vexalith.png" into the folder and copies the 3D module's stand-in there;

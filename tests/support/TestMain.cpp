@@ -1,9 +1,11 @@
 // The main of every test program: each test starts on a fresh headless platform driven by the
 // virtual clock, with the program's own resources registered, and fresh states of the program's
 // floors; after it the floors and then the platform are shut down, so no window, timer, queued
-// message or program state leaks from one test into the next.
-#include "platform/core/Platform.h"
-#include "platform/core/ResourceTable.h"
+// message or program state leaks from one test into the next. Text is set with the project's own
+// font set (tests/support/fonts.conf), also in the programs a test starts, so metrics do not
+// depend on the fonts the host has.
+#include "platform/core/layer/Platform.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/FloorStates.h"
@@ -66,6 +68,7 @@ void RestartFloors()
 
 int main(int argc, char** argv)
 {
+    setenv("FONTCONFIG_FILE", ZQ_FONTCONFIG_FILE, 1);
     testing::InitGoogleTest(&argc, argv);
     plat::SetModuleResources(&zq::ProgramResources());
     std::error_code ignored;

@@ -2,8 +2,8 @@
 // records the messages it receives, for the window, message and input tests.
 #pragma once
 
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/User.h"
 #include "tests/support/LayerRestart.h"
 

@@ -3,7 +3,7 @@
 #include "title/ZQC3DModule.h"
 
 #include "foundation/ErrorReporting.h"
-#include "platform/core/DialogScript.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Module.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"

@@ -3,9 +3,9 @@
 #include "title/ZQCTitleApp.h"
 
 #include "foundation/ZQCBinaryStream.h"
-#include "tests/support/StoreWriter.h"
+#include "tools/writers/StoreWriter.h"
 
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "resources/ProgramResources.h"
 
 #include <gtest/gtest.h>
@@ -28,19 +28,19 @@ TEST(TitleApp, ProgramTitleIsReadAfreshAndEmptyWithoutTheString)
 
 TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
 {
-    zq::test::TitleDataSpec spec;
+    zq::writers::TitleDataSpec spec;
     spec.options = { { 15, false, 0 }, { 3, true, 7 } };
-    zq::test::CharacterStyleSpec bold;
+    zq::writers::CharacterStyleSpec bold;
     bold.id = 4;
     bold.weight = 700;
     bold.face = "Times New Roman";
     spec.characterStyles = { bold };
-    zq::test::ParagraphStyleSpec centred;
+    zq::writers::ParagraphStyleSpec centred;
     centred.id = 9;
     centred.characterStyleId = 4;
     centred.alignment = 'C';
     spec.paragraphStyles = { centred };
-    const std::vector<std::uint8_t> block = zq::test::WriteTitleData(spec);
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
 
     struct Case {
         const char* name;

@@ -1,7 +1,7 @@
 // screenshot_check FILE.png WIDTH HEIGHT MIN_COLOURS: exits 0 when the file is an indexed PNG of
 // that size showing at least that many different colours, so a CI run can tell a drawn screen
 // from a blank one.
-#include "tests/support/IndexedPng.h"
+#include "tools/driver/IndexedPng.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +12,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: screenshot_check FILE.png WIDTH HEIGHT MIN_COLOURS\n");
         return 2;
     }
-    const std::optional<zq::test::IndexedImage> image = zq::test::ReadIndexedPng(argv[1]);
+    const std::optional<zq::driver::IndexedImage> image = zq::driver::ReadIndexedPng(argv[1]);
     if (!image) {
         std::fprintf(stderr, "screenshot_check: %s is no indexed PNG\n", argv[1]);
         return 1;

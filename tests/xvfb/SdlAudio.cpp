@@ -2,8 +2,8 @@
 // it opens a stream on the host's audio device, then plays a short buffer through waveOut and
 // waits for its MM_WOM_DONE. Exits 0 when the stream opened and the notice came, after the host
 // had played the buffer, within five seconds.
-#include "platform/core/Backend.h"
-#include "platform/core/Platform.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"

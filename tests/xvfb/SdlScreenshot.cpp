@@ -1,8 +1,8 @@
 // Opens the SDL2 window on a display (Xvfb in CI), draws into a window, fades a palette through
 // AnimatePalette while presenting every step, and saves a screenshot. Exits 0 when the window
 // opened, the fade changed the presented colours and not the pixels, and the PNG was written.
-#include "platform/core/Platform.h"
-#include "platform/core/Screen.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"

@@ -10,7 +10,7 @@ import math
 import os
 import struct
 
-from draw_bitmaps import mix, read_palette
+from draw_bitmaps import mix, plain_bmp, read_palette, rle8_bmp
 from draw_bitmaps import nearest as nearest_entry
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -92,51 +92,6 @@ def leaf(palette, width=80, height=96):
             row.append(nearest(palette, colour))
         rows.append(row)
     return rows
-
-
-def bmp(palette, rows, compression, image):
-    width, height = len(rows[0]), len(rows)
-    colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
-    offset = 14 + 40 + len(colours)
-    header = struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, compression, len(image), 2835, 2835, 256, 0)
-    return header + info + colours + image
-
-
-def plain_bmp(palette, rows):
-    width = len(rows[0])
-    stride = (width + 3) & ~3
-    image = b''.join(bytes(row) + bytes(stride - width) for row in reversed(rows))
-    return bmp(palette, rows, 0, image)
-
-
-def rle8_bmp(palette, rows):
-    """BI_RLE8: bottom row first; runs of two or more as (count, index), other stretches of three
-    or more as an absolute run padded to a word, each row ended by (0, 0), the picture by (0, 1)."""
-    image = bytearray()
-    for row in reversed(rows):
-        x = 0
-        while x < len(row):
-            run = 1
-            while x + run < len(row) and run < 255 and row[x + run] == row[x]:
-                run += 1
-            if run >= 2:
-                image += bytes((run, row[x]))
-                x += run
-                continue
-            end = x + 1
-            while end < len(row) and end - x < 255 and (end + 1 >= len(row) or row[end] != row[end + 1]):
-                end += 1
-            literal = row[x:end]
-            if len(literal) >= 3:
-                image += bytes((0, len(literal))) + bytes(literal) + (b'\0' if len(literal) % 2 else b'')
-            else:
-                for value in literal:
-                    image += bytes((1, value))
-            x = end
-        image += b'\0\0'
-    image += b'\0\1'
-    return bmp(palette, rows, 1, bytes(image))
 
 
 def lzw(pixels, minimum=8):

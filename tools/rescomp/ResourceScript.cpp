@@ -2,9 +2,9 @@
 // names and quoted texts, and the statements the program's script uses.
 #include "tools/rescomp/ResourceScript.h"
 
-#include "platform/core/AsciiCase.h"
-#include "platform/core/DialogTemplate.h"
-#include "platform/core/VersionBlock.h"
+#include "platform/core/layer/AsciiCase.h"
+#include "platform/core/user/DialogTemplate.h"
+#include "platform/core/version/VersionBlock.h"
 
 #include <cctype>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // into typed binary resources and a string table held in memory.
 #pragma once
 
-#include "platform/core/ResourceTable.h"
+#include "platform/core/kernel/ResourceTable.h"
 
 #include <cstdint>
 #include <map>

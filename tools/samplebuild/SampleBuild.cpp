@@ -9,9 +9,9 @@
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
-#include "tests/support/StoreWriter.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/writers/StoreWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +70,7 @@ bool FoldedLess(const std::string& a, const std::string& b)
 // the page.
 std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex)
 {
-    zq::test::BigEndianBytes record;
+    zq::writers::BigEndianBytes record;
     record.Be16(pageKind).Be16(templateId).Be16(0).Be16(0).Be16(nameIndex);
     record.Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
     return record.Get();
@@ -78,20 +78,20 @@ std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex
 
 std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
 {
-    zq::test::TemplateLibrarySpec library;
+    zq::writers::TemplateLibrarySpec library;
     library.width = title.width;
     library.height = title.height;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
     library.startPages = { title.startPage };
     std::map<int, int> pageKinds;
     for (const zq::sample::TemplateSource& source : title.templates) {
-        zq::test::TemplateSpec spec;
+        zq::writers::TemplateSpec spec;
         spec.pageKind = source.pageKind;
         spec.id = source.id;
         spec.width = title.width;
         spec.height = title.height;
         for (const zq::sample::PanelSource& panel : source.panels) {
-            zq::test::PanelDefinitionSpec definition;
+            zq::writers::PanelDefinitionSpec definition;
             definition.kind = panel.kind;
             definition.id = panel.id;
             std::copy(panel.colour.begin(), panel.colour.end(), definition.colour);
@@ -105,15 +105,15 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
         pageKinds[source.id] = source.pageKind;
     }
 
-    zq::test::PageStoreSpec store;
+    zq::writers::PageStoreSpec store;
     store.product = title.product;
     store.version = title.version;
     store.country = title.country;
     // The template library and then the title's data block with the text styles.
-    store.templateBlock = zq::test::WriteTemplateLibrary(library);
-    zq::test::TitleDataSpec data;
+    store.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    zq::writers::TitleDataSpec data;
     for (const zq::sample::CharacterStyleSource& source : title.characterStyles) {
-        zq::test::CharacterStyleSpec style;
+        zq::writers::CharacterStyleSpec style;
         style.id = source.id;
         style.size = source.size;
         style.weight = source.weight;
@@ -127,9 +127,9 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
         data.characterStyles.push_back(style);
     }
     for (const zq::sample::ParagraphStyleSource& source : title.paragraphStyles)
-        data.paragraphStyles.push_back(zq::test::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
+        data.paragraphStyles.push_back(zq::writers::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
             source.spaceAfter, source.firstIndent, source.indent });
-    const std::vector<std::uint8_t> titleData = zq::test::WriteTitleData(data);
+    const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
     store.templateBlock.insert(store.templateBlock.end(), titleData.begin(), titleData.end());
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)
@@ -140,7 +140,7 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
         store.records[static_cast<std::size_t>(page.id)] =
             PageRecord(pageKinds[page.templateId], page.templateId, static_cast<int>(store.names.size()));
     }
-    return zq::test::WritePageStore(store);
+    return zq::writers::WritePageStore(store);
 }
 
 }
@@ -217,7 +217,7 @@ int main(int argc, char** argv)
     // NAME.dib, a GIF as NAME.gif, named from the title's root.
     if (title->pictures.empty())
         return 0;
-    std::vector<zq::test::ResourceItemSpec> items;
+    std::vector<zq::writers::ResourceItemSpec> items;
     fs::create_directories(data / "pictures", made);
     for (const std::string& picture : title->pictures) {
         std::string bytes;
@@ -231,7 +231,7 @@ int main(int argc, char** argv)
     }
     // The store's index is searched by halves: sorted by name, letter case folded.
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return FoldedLess(a.name, b.name); });
-    const std::vector<std::uint8_t> resourceStore = zq::test::WriteResourceStore(items);
+    const std::vector<std::uint8_t> resourceStore = zq::writers::WriteResourceStore(items);
     if (!WriteFile(data / "vexa.mng", std::string(resourceStore.begin(), resourceStore.end())))
         return Failed("cannot write into " + data.string());
     return 0;

@@ -2,6 +2,8 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 
 #include "platform/backend/headless/HeadlessDriver.h"
+#include "platform/backend/headless/HeadlessFrames.h"
+#include "platform/core/layer/Platform.h"
 
 namespace plat {
 
@@ -13,9 +15,16 @@ HeadlessBackend::HeadlessBackend(int driverDescriptor)
 
 HeadlessBackend::~HeadlessBackend() = default;
 
-void HeadlessBackend::Present(const Surface8&, const RGBQUAD (&)[256], const RECT&)
+void HeadlessBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT&)
 {
     ++m_PresentedFrames;
+    if (!m_FramesLookedUp) {
+        m_FramesLookedUp = true;
+        if (IsInitialised() && !SettledOptions().framesFolder.empty())
+            m_Frames = std::make_unique<HeadlessFrames>(SettledOptions().framesFolder);
+    }
+    if (m_Frames)
+        m_Frames->Save(screen, palette);
 }
 
 void HeadlessBackend::PollInput(std::vector<InputEvent>& events)

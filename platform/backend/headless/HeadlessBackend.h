@@ -1,15 +1,16 @@
-// The headless back end: no display and no host input. Frames are counted, not shown; input comes
-// from plat::InjectInput, or in a driven run from the test at the other end of the driver channel.
-// Tests, CI and scripted runs use it.
+// The headless back end: no display and no host input. Frames are counted, not shown, and saved as
+// PNGs when the run names a frames folder; input comes from plat::InjectInput, or in a driven run
+// from the test at the other end of the driver channel. Tests, CI and scripted runs use it.
 #pragma once
 
-#include "platform/core/Backend.h"
+#include "platform/core/layer/Backend.h"
 
 #include <memory>
 
 namespace plat {
 
 class HeadlessDriver;
+class HeadlessFrames;
 
 class HeadlessBackend final : public Backend {
 public:
@@ -30,6 +31,9 @@ public:
 private:
     unsigned m_PresentedFrames = 0;
     std::unique_ptr<HeadlessDriver> m_Driver;
+    // Made at the first present, once the run's options are settled; null when no folder is named.
+    std::unique_ptr<HeadlessFrames> m_Frames;
+    bool m_FramesLookedUp = false;
 };
 
 // The frames the running headless back end has presented; 0 when the layer runs on another.

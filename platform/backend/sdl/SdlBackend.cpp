@@ -1,47 +1,31 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
 // whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
 // requests turned into input events, and wave devices' PCM queued on the host's audio device.
-// It registers as "sdl", is available when a display is named and is chosen when SDL's video
-// starts on it. It reaches the core only through the Backend contract and the log.
+// It is built as the module libzq_sdl.so, which the program loads from its own folder only when it
+// chooses SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
+// and the log function it is given.
 #include "platform/backend/sdl/SdlBackend.h"
 
-#include "platform/core/Backend.h"
-#include "platform/core/Cursor.h"
-#include "platform/core/Log.h"
-#include "platform/core/Surface8.h"
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Surface8.h"
+#include "platform/core/user/Cursor.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/User.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdarg>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
 
 namespace plat {
-
-int ChooseWindowScale(int screenWidth, int screenHeight, int usableWidth, int usableHeight)
-{
-    if (screenWidth <= 0 || screenHeight <= 0 || usableWidth <= 0 || usableHeight <= 0)
-        return 1;
-    return std::max(1, std::min(usableWidth / screenWidth, usableHeight / screenHeight));
-}
-
-POINT MapWindowToScreen(int x, int y, int windowWidth, int windowHeight, int screenWidth, int screenHeight)
-{
-    if (windowWidth <= 0 || windowHeight <= 0 || screenWidth <= 0 || screenHeight <= 0)
-        return POINT { 0, 0 };
-    // 64-bit products: a window point far outside the window must not overflow before the clamp.
-    const long long sx = static_cast<long long>(x) * screenWidth / windowWidth;
-    const long long sy = static_cast<long long>(y) * screenHeight / windowHeight;
-    return POINT { static_cast<LONG>(std::clamp<long long>(sx, 0, screenWidth - 1)),
-        static_cast<LONG>(std::clamp<long long>(sy, 0, screenHeight - 1)) };
-}
 
 namespace {
 
@@ -118,7 +102,8 @@ private:
 class SdlBackend final : public Backend {
 public:
     // Takes SDL's video subsystem; IsOpen() answers false, after one log line, when that fails.
-    SdlBackend();
+    // Log lines go to the program through log.
+    explicit SdlBackend(BackendModuleHost::LogLine log);
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -133,6 +118,9 @@ public:
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
 
 private:
+    // Formats one log line and hands it to the program.
+    void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
     // Makes the window, renderer and texture for a screen of that size on first use, and the
     // texture again when the size changes; false, logged once, when SDL cannot make them.
     bool PrepareScreen(int width, int height);
@@ -147,6 +135,7 @@ private:
     void AddTypedCharacters(const char* text, std::size_t from, std::vector<InputEvent>& events);
     POINT ToScreen(int x, int y);
 
+    BackendModuleHost::LogLine m_Log;
     bool m_Open = false;
     bool m_Failed = false;
     bool m_ReportedUpdateFailure = false;
@@ -183,7 +172,8 @@ private:
     bool m_ReportedAudioFailure = false;
 };
 
-SdlBackend::SdlBackend()
+SdlBackend::SdlBackend(BackendModuleHost::LogLine log)
+    : m_Log(log)
 {
     SetHints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -197,6 +187,16 @@ SdlBackend::SdlBackend()
         return;
     }
     m_Open = true;
+}
+
+void SdlBackend::Log(const char* format, ...) const
+{
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    m_Log(line);
 }
 
 SdlBackend::~SdlBackend()
@@ -342,7 +342,7 @@ void SdlBackend::AddTypedCharacters(const char* text, std::size_t from, std::vec
         InputEvent down;
         down.kind = InputEvent::Kind::KeyDown;
         down.point = m_LastPoint;
-        down.virtualKey = CharacterOnlyKey;
+        down.virtualKey = VK_PACKET;
         down.character = characters[i];
         InputEvent up = down;
         up.kind = InputEvent::Kind::KeyUp;
@@ -585,24 +585,19 @@ void SdlBackend::Wake()
         m_WakePending.store(false);
 }
 
-// Whether a display is named; whether it answers is learnt by starting the back end, once.
-bool HasDisplay()
-{
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
 }
 
-std::unique_ptr<Backend> MakeSdlBackend()
+}
+
+// The module's one entry: the back end made for the program that loaded it, or null, with a log
+// line, when SDL's video does not start. A program of another build (another contract version) is
+// refused without a word, since its log function may not be where this build expects it.
+extern "C" __attribute__((visibility("default"))) plat::Backend* ZqMakeBackend(const plat::BackendModuleHost* host)
 {
-    auto backend = std::make_unique<SdlBackend>();
+    if (host == nullptr || host->version != plat::BackendModuleVersion || host->log == nullptr)
+        return nullptr;
+    auto backend = std::make_unique<plat::SdlBackend>(host->log);
     if (!backend->IsOpen())
         return nullptr;
-    return backend;
-}
-
-const BackendRegistration s_Registration { "sdl", 10, HasDisplay, MakeSdlBackend };
-
-}
-
+    return backend.release();
 }

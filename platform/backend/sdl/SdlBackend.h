@@ -1,6 +1,7 @@
 // The parts of the SDL2 back end that need no SDL: the window's scale, window points mapped back to
 // screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252.
-// The back end itself lives in SdlBackend.cpp and registers itself under the name "sdl".
+// The back end itself lives in SdlBackend.cpp, built into the module libzq_sdl.so that
+// SdlModuleLoader.cpp registers under the name "sdl" and loads when it is chosen.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -23,10 +24,6 @@ POINT MapWindowToScreen(int x, int y, int windowWidth, int windowHeight, int scr
 // letter). Keypad keys give the numeric codes with Num Lock on and the navigation codes with it off.
 // 0 for a key the program has no code for.
 int VirtualKeyForScancode(int scancode, std::int32_t keycode, bool numLock);
-
-// The virtual-key code of a key event that carries only a typed character, with no key behind it
-// (text from an input method); Win32 uses the same value for such characters.
-constexpr int CharacterOnlyKey = 0xE7;
 
 // Converts UTF-8 text into Windows-1252 bytes, at most capacity of them, and answers how many were
 // written. Characters that Windows-1252 cannot show and malformed sequences are left out.

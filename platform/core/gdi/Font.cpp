@@ -1,0 +1,526 @@
+// The font cache: logical font descriptions resolved by fontconfig to face files, opened with
+// FreeType at the size the description asks for, with metrics reported as a palette display's font
+// mapper reports them for outline fonts and glyphs rendered as 1-bit masks.
+#include "platform/core/gdi/Font.h"
+
+#include "platform/core/layer/AsciiCase.h"
+#include "platform/core/layer/LayerState.h"
+#include "platform/core/layer/Log.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_SYNTHESIS_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <map>
+#include <memory>
+
+namespace plat {
+
+struct FontState {
+    // Both made on first use, so runs that draw no text never load the host's font set.
+    FT_Library library = nullptr;
+    FcConfig* config = nullptr;
+    bool started = false;
+    // Realised fonts by description; they live until the run ends.
+    std::map<std::string, std::unique_ptr<RealisedFont>> fonts;
+    bool reportedMissingFaces = false;
+
+    FontState() = default;
+    ~FontState()
+    {
+        // Faces close before the library that made them.
+        fonts.clear();
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+        if (config != nullptr)
+            FcConfigDestroy(config);
+    }
+    FontState(const FontState&) = delete;
+    FontState& operator=(const FontState&) = delete;
+
+    void Start()
+    {
+        if (started)
+            return;
+        started = true;
+        if (FT_Init_FreeType(&library) != 0) {
+            library = nullptr;
+            Log("Font: FreeType does not start");
+        }
+        config = FcInitLoadConfigAndFonts();
+        if (config == nullptr)
+            Log("Font: fontconfig does not start");
+    }
+};
+
+void StateDeleter::operator()(FontState* state) const { delete state; }
+StatePtr<FontState> MakeFontState() { return StatePtr<FontState>(new FontState); }
+
+LOGFONTA SystemFontDescription()
+{
+    LOGFONTA description {};
+    description.lfHeight = 16;
+    description.lfWeight = FW_BOLD;
+    description.lfCharSet = ANSI_CHARSET;
+    description.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+    std::memcpy(description.lfFaceName, "System", 7);
+    return description;
+}
+
+GdiFont::GdiFont()
+    : GdiFont(SystemFontDescription())
+{
+}
+
+GdiFont::GdiFont(const LOGFONTA& description)
+    : GdiObject(GdiKind::Font)
+    , m_LogFont(description)
+{
+}
+
+namespace {
+
+// A cell height of 16 pixels stands for a height of 0, the size of the system font.
+constexpr int DefaultCellHeight = 16;
+// Sizes beyond this many pixels per em are taken as this; nothing on a 640 x 480 screen needs more.
+constexpr long LargestEm = 1024;
+
+// Windows-1252 codes 0x80..0x9F as Unicode; the five unassigned codes stay as they are and show
+// the face's missing-glyph shape.
+constexpr char16_t HighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+FT_ULong UnicodeOf(BYTE code)
+{
+    return code >= 0x80 && code < 0xA0 ? HighControls[code - 0x80] : code;
+}
+
+// What a description asks of the face, after the usual Windows faces are put in terms of faces
+// that are there.
+struct FaceRequest {
+    std::string family;
+    BYTE familyBits = FF_SWISS;
+    bool symbol = false;
+    LONG weight = FW_NORMAL;
+    bool italic = false;
+};
+
+struct Substitute {
+    const char* windowsFace;
+    const char* face;
+    BYTE familyBits;
+    bool symbol;
+    LONG defaultWeight;
+};
+
+// Metric-compatible faces for the Windows faces titles of the time name. "System" is the bold
+// sans-serif face of the system font; "Symbol" keeps its encoding, the Greek letters and signs
+// sitting on the Latin codes.
+constexpr Substitute Substitutes[] = {
+    { "Arial", "Liberation Sans", FF_SWISS, false, FW_NORMAL },
+    { "Helvetica", "Liberation Sans", FF_SWISS, false, FW_NORMAL },
+    { "MS Sans Serif", "Liberation Sans", FF_SWISS, false, FW_NORMAL },
+    { "System", "Liberation Sans", FF_SWISS, false, FW_BOLD },
+    { "Times New Roman", "Liberation Serif", FF_ROMAN, false, FW_NORMAL },
+    { "Times", "Liberation Serif", FF_ROMAN, false, FW_NORMAL },
+    { "MS Serif", "Liberation Serif", FF_ROMAN, false, FW_NORMAL },
+    { "Courier New", "Liberation Mono", FF_MODERN, false, FW_NORMAL },
+    { "Courier", "Liberation Mono", FF_MODERN, false, FW_NORMAL },
+    { "Symbol", "Standard Symbols PS", FF_DECORATIVE, true, FW_NORMAL },
+};
+
+const Substitute& GenericSubstitute(const LOGFONTA& description)
+{
+    const BYTE pitch = description.lfPitchAndFamily & 0x03;
+    const BYTE family = description.lfPitchAndFamily & 0xF0;
+    if (description.lfCharSet == SYMBOL_CHARSET)
+        return Substitutes[9];
+    if (pitch == FIXED_PITCH || family == FF_MODERN)
+        return Substitutes[7];
+    if (family == FF_ROMAN)
+        return Substitutes[4];
+    return Substitutes[0];
+}
+
+std::string FaceNameOf(const LOGFONTA& description)
+{
+    return std::string(description.lfFaceName, strnlen(description.lfFaceName, LF_FACESIZE));
+}
+
+FaceRequest RequestFor(const LOGFONTA& description, const Substitute& substitute, const std::string& family)
+{
+    FaceRequest request;
+    request.family = family;
+    request.familyBits = substitute.familyBits;
+    request.symbol = substitute.symbol;
+    request.weight = description.lfWeight <= 0 ? substitute.defaultWeight : std::min<LONG>(description.lfWeight, 1000);
+    request.italic = description.lfItalic != 0;
+    return request;
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+// The face fontconfig offers for a request.
+struct FaceChoice {
+    bool found = false;
+    std::string file;
+    int index = 0;
+    std::string family;
+    int weight = FC_WEIGHT_REGULAR;
+    int slant = FC_SLANT_ROMAN;
+};
+
+// Asks fontconfig for the request's family. With sameFamily, a face of another family (fontconfig's
+// fallback) counts as not found.
+FaceChoice Match(FcConfig* config, const FaceRequest& request, bool sameFamily)
+{
+    FaceChoice choice;
+    Pattern pattern(FcPatternCreate());
+    if (config == nullptr || !pattern)
+        return choice;
+    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(request.weight)));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    Pattern match(FcFontMatch(config, pattern.get(), &result));
+    if (!match)
+        return choice;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+        return choice;
+    bool sameName = false;
+    FcChar8* family = nullptr;
+    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+        if (i == 0)
+            choice.family = reinterpret_cast<const char*>(family);
+        if (EqualsIgnoringAsciiCase(reinterpret_cast<const char*>(family), request.family))
+            sameName = true;
+    }
+    if (sameFamily && !sameName)
+        return choice;
+    choice.file = reinterpret_cast<const char*>(file);
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &choice.index);
+    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &choice.weight);
+    FcPatternGetInteger(match.get(), FC_SLANT, 0, &choice.slant);
+    choice.found = true;
+    return choice;
+}
+
+// Rounds half away from zero, as the font mapper does.
+long Round(double value)
+{
+    return std::lround(value);
+}
+
+// The average width of lower-case text, in font units: the weighted mean of the letters and the
+// space, which is what the metric-compatible faces agree on with the faces they stand for.
+// 0 when the face lacks one of them.
+long WeightedAverageWidth(FT_Face face)
+{
+    static constexpr int Weights[26] = { 64, 14, 27, 35, 100, 20, 14, 42, 63, 3, 6, 35, 20, 56, 56, 17, 4, 49, 56, 71, 31, 10, 18, 3, 18, 2 };
+    long sum = 0;
+    for (int i = 0; i <= 26; ++i) {
+        const FT_ULong code = i < 26 ? static_cast<FT_ULong>('a' + i) : ' ';
+        const FT_UInt index = FT_Get_Char_Index(face, code);
+        FT_Fixed advance = 0;
+        if (index == 0 || FT_Get_Advance(face, index, FT_LOAD_NO_SCALE, &advance) != 0)
+            return 0;
+        sum += static_cast<long>(advance) * (i < 26 ? Weights[i] : 166);
+    }
+    return sum / 1000;
+}
+
+class FreeTypeFont final : public RealisedFont {
+public:
+    ~FreeTypeFont() override
+    {
+        if (m_Face != nullptr)
+            FT_Done_Face(m_Face);
+    }
+
+    // Opens the face and sets it to the description's size; null, with a log line, when the file
+    // does not open as a scalable face.
+    static std::unique_ptr<RealisedFont> Open(FT_Library library, const LOGFONTA& description, const FaceRequest& request, const FaceChoice& choice)
+    {
+        std::unique_ptr<FreeTypeFont> font(new FreeTypeFont);
+        if (library == nullptr || FT_New_Face(library, choice.file.c_str(), choice.index, &font->m_Face) != 0) {
+            font->m_Face = nullptr;
+            Log("Font: cannot open %s", choice.file.c_str());
+            return nullptr;
+        }
+        FT_Face face = font->m_Face;
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+            Log("Font: %s is not a scalable face", choice.file.c_str());
+            return nullptr;
+        }
+        font->SelectCharacterMap(request.symbol);
+        font->m_Embolden = request.weight >= FW_SEMIBOLD && choice.weight < FC_WEIGHT_DEMIBOLD;
+        font->m_Oblique = request.italic && choice.slant == FC_SLANT_ROMAN;
+        font->m_Family = choice.family;
+        if (!font->SetSize(description, request))
+            return nullptr;
+        return font;
+    }
+
+private:
+    FreeTypeFont() = default;
+
+    void SelectCharacterMap(bool symbol)
+    {
+        // A symbol face's codes are the text bytes themselves; faces with a Windows symbol map
+        // keep them at 0xF000 and up.
+        if (FT_Select_Charmap(m_Face, FT_ENCODING_MS_SYMBOL) == 0 && (symbol || FT_Select_Charmap(m_Face, FT_ENCODING_UNICODE) != 0)) {
+            FT_Select_Charmap(m_Face, FT_ENCODING_MS_SYMBOL);
+            m_Codes = Codes::MsSymbol;
+            return;
+        }
+        FT_Select_Charmap(m_Face, FT_ENCODING_UNICODE);
+        m_Codes = symbol ? Codes::Bytes : Codes::Windows1252;
+    }
+
+    bool SetSize(const LOGFONTA& description, const FaceRequest& request)
+    {
+        const FT_Face face = m_Face;
+        const double unitsPerEm = face->units_per_EM;
+        double ascentUnits = face->ascender;
+        double descentUnits = -static_cast<double>(face->descender);
+        double lineGapUnits = 0;
+        const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+        const auto* hhea = static_cast<const TT_HoriHeader*>(FT_Get_Sfnt_Table(face, FT_SFNT_HHEA));
+        if (os2 != nullptr && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
+            ascentUnits = os2->usWinAscent;
+            descentUnits = os2->usWinDescent;
+            // The external leading is the line gap the horizontal header asks for beyond the
+            // Windows cell.
+            if (hhea != nullptr)
+                lineGapUnits = std::max(0.0, hhea->Line_Gap - ((ascentUnits + descentUnits) - (hhea->Ascender - hhea->Descender)));
+        } else if (hhea != nullptr) {
+            lineGapUnits = std::max<double>(0, hhea->Line_Gap);
+        }
+        if (ascentUnits + descentUnits <= 0) {
+            ascentUnits = unitsPerEm * 0.8;
+            descentUnits = unitsPerEm * 0.2;
+        }
+        const double cellUnits = ascentUnits + descentUnits;
+
+        // A positive height is the cell, a negative one the em; both are 64-bit here, so that the
+        // most negative LONG has a magnitude.
+        const std::int64_t height = description.lfHeight == 0 ? DefaultCellHeight : description.lfHeight;
+        long em = 0;
+        long ascent = 0;
+        long descent = 0;
+        if (height > 0) {
+            const long cell = static_cast<long>(std::min<std::int64_t>(height, LargestEm));
+            em = std::clamp(Round(cell * unitsPerEm / cellUnits), 1L, LargestEm);
+            ascent = Round(cell * ascentUnits / cellUnits);
+            descent = cell - ascent;
+        } else {
+            em = static_cast<long>(std::min<std::int64_t>(-height, LargestEm));
+            ascent = Round(ascentUnits * em / unitsPerEm);
+            descent = Round(descentUnits * em / unitsPerEm);
+        }
+        const double scale = em / unitsPerEm;
+
+        long averageUnits = WeightedAverageWidth(face);
+        if (averageUnits <= 0)
+            averageUnits = os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : static_cast<long>(unitsPerEm / 2);
+        // A width asks for characters of that average width: the em is stretched across.
+        long emX = em;
+        if (description.lfWidth != 0) {
+            const std::int64_t width = description.lfWidth < 0 ? -static_cast<std::int64_t>(description.lfWidth) : description.lfWidth;
+            emX = std::clamp(Round(static_cast<double>(std::min<std::int64_t>(width, LargestEm)) * unitsPerEm / averageUnits), 1L, LargestEm);
+        }
+        const double scaleX = emX / unitsPerEm;
+        if (FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(emX), static_cast<FT_UInt>(em)) != 0) {
+            Log("Font: %s cannot be set to %ld pixels", m_Family.c_str(), em);
+            return false;
+        }
+
+        TEXTMETRICA& tm = m_Metrics;
+        tm.tmAscent = ascent;
+        tm.tmDescent = descent;
+        tm.tmHeight = ascent + descent;
+        tm.tmInternalLeading = std::max<long>(0, tm.tmHeight - em);
+        tm.tmExternalLeading = Round(lineGapUnits * scale);
+        tm.tmAveCharWidth = std::max(1L, Round(averageUnits * scaleX));
+        const double widest = hhea != nullptr ? hhea->advance_Width_Max : static_cast<double>(face->max_advance_width);
+        tm.tmMaxCharWidth = std::max<long>(tm.tmAveCharWidth, Round(widest * scaleX));
+        tm.tmWeight = request.weight;
+        tm.tmOverhang = 0;
+        tm.tmDigitizedAspectX = 96;
+        tm.tmDigitizedAspectY = 96;
+        tm.tmFirstChar = 0x20;
+        tm.tmLastChar = 0xFF;
+        tm.tmDefaultChar = request.symbol ? 0x20 : 0x1F;
+        tm.tmBreakChar = 0x20;
+        tm.tmItalic = description.lfItalic != 0 ? 1 : 0;
+        tm.tmUnderlined = description.lfUnderline != 0 ? 1 : 0;
+        tm.tmStruckOut = description.lfStrikeOut != 0 ? 1 : 0;
+        // The fixed-pitch bit is set for fonts of variable pitch.
+        tm.tmPitchAndFamily = static_cast<BYTE>(request.familyBits | TMPF_TRUETYPE | TMPF_VECTOR | (FT_IS_FIXED_WIDTH(face) ? 0 : TMPF_FIXED_PITCH));
+        tm.tmCharSet = request.symbol ? SYMBOL_CHARSET : ANSI_CHARSET;
+
+        m_UnderlineThickness = std::max(1L, Round(face->underline_thickness * scale));
+        const long below = Round(-face->underline_position * scale) - m_UnderlineThickness / 2;
+        m_UnderlineOffset = static_cast<int>(std::clamp(below, 1L, std::max(1L, descent - m_UnderlineThickness)));
+        return true;
+    }
+
+    FT_UInt GlyphIndex(BYTE code) const
+    {
+        switch (m_Codes) {
+        case Codes::MsSymbol:
+            if (const FT_UInt index = FT_Get_Char_Index(m_Face, 0xF000u + code))
+                return index;
+            return FT_Get_Char_Index(m_Face, code);
+        case Codes::Bytes:
+            return FT_Get_Char_Index(m_Face, code);
+        case Codes::Windows1252:
+            break;
+        }
+        return FT_Get_Char_Index(m_Face, UnicodeOf(code));
+    }
+
+    void Render(BYTE code, Glyph& glyph) override
+    {
+        FT_GlyphSlot slot = m_Face->glyph;
+        const FT_UInt index = GlyphIndex(code);
+        if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_MONO) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_MONO) != 0))
+            return;
+        // Advances are the face's own widths rounded, not hinted ones, so that text measures as it
+        // does in the faces the metric-compatible ones stand for; a synthesised bold adds its
+        // stroke.
+        glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+        if (m_Oblique)
+            FT_GlyphSlot_Oblique(slot);
+        if (m_Embolden) {
+            const FT_Pos before = slot->advance.x;
+            FT_GlyphSlot_Embolden(slot);
+            glyph.advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
+        }
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
+            return;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO || bitmap.pitch <= 0 || bitmap.width == 0 || bitmap.rows == 0)
+            return;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.pitch = (glyph.width + 7) / 8;
+        glyph.bits.resize(static_cast<std::size_t>(glyph.pitch) * glyph.height);
+        for (int y = 0; y < glyph.height; ++y)
+            std::memcpy(&glyph.bits[static_cast<std::size_t>(y) * glyph.pitch], bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch,
+                static_cast<std::size_t>(glyph.pitch));
+    }
+
+    enum class Codes { Windows1252, Bytes, MsSymbol };
+
+    FT_Face m_Face = nullptr;
+    Codes m_Codes = Codes::Windows1252;
+    bool m_Embolden = false;
+    bool m_Oblique = false;
+};
+
+// Stands in when no face can be loaded: blank glyphs of half an em, so layout still works.
+class BlankFont final : public RealisedFont {
+public:
+    explicit BlankFont(const LOGFONTA& description)
+    {
+        const std::int64_t height = description.lfHeight == 0 ? DefaultCellHeight : description.lfHeight;
+        const long size = static_cast<long>(std::clamp<std::int64_t>(height < 0 ? -height : height, 1, LargestEm));
+        m_Metrics.tmAscent = Round(size * 0.8);
+        m_Metrics.tmDescent = size - m_Metrics.tmAscent;
+        m_Metrics.tmHeight = size;
+        m_Metrics.tmAveCharWidth = std::max(1L, size / 2);
+        m_Metrics.tmMaxCharWidth = m_Metrics.tmAveCharWidth;
+        m_Metrics.tmWeight = description.lfWeight <= 0 ? FW_NORMAL : description.lfWeight;
+        m_Metrics.tmDigitizedAspectX = 96;
+        m_Metrics.tmDigitizedAspectY = 96;
+        m_Metrics.tmFirstChar = 0x20;
+        m_Metrics.tmLastChar = 0xFF;
+        m_Metrics.tmBreakChar = 0x20;
+    }
+
+private:
+    void Render(BYTE, Glyph& glyph) override { glyph.advance = m_Metrics.tmAveCharWidth; }
+};
+
+std::unique_ptr<RealisedFont> MakeFont(FontState& state, const LOGFONTA& description)
+{
+    const std::string faceName = FaceNameOf(description);
+    const Substitute* substitute = nullptr;
+    for (const Substitute& candidate : Substitutes)
+        if (EqualsIgnoringAsciiCase(faceName, candidate.windowsFace))
+            substitute = &candidate;
+
+    FaceRequest request;
+    FaceChoice choice;
+    if (substitute != nullptr) {
+        request = RequestFor(description, *substitute, substitute->face);
+        choice = Match(state.config, request, true);
+    } else if (!faceName.empty()) {
+        // A face the host has under its own name, with the description's pitch and family for
+        // what the metrics report.
+        request = RequestFor(description, GenericSubstitute(description), faceName);
+        request.symbol = description.lfCharSet == SYMBOL_CHARSET;
+        choice = Match(state.config, request, true);
+    }
+    if (!choice.found) {
+        const Substitute& generic = GenericSubstitute(description);
+        request = RequestFor(description, substitute != nullptr ? *substitute : generic, substitute != nullptr ? substitute->face : generic.face);
+        choice = Match(state.config, request, true);
+        if (!choice.found)
+            choice = Match(state.config, request, false);
+    }
+    if (choice.found)
+        if (std::unique_ptr<RealisedFont> font = FreeTypeFont::Open(state.library, description, request, choice))
+            return font;
+    if (!state.reportedMissingFaces) {
+        Log("Font: no face found for \"%s\"; text is drawn blank", faceName.c_str());
+        state.reportedMissingFaces = true;
+    }
+    return std::make_unique<BlankFont>(description);
+}
+
+// Two descriptions that differ only in the letter case of the face or in bytes after its end are
+// the same font.
+std::string CacheKey(const LOGFONTA& description)
+{
+    std::string key(reinterpret_cast<const char*>(&description), offsetof(LOGFONTA, lfFaceName));
+    for (char c : FaceNameOf(description))
+        key += AsciiToLower(c);
+    return key;
+}
+
+}
+
+RealisedFont& Realise(GdiFont& font)
+{
+    if (font.m_Realised != nullptr)
+        return *font.m_Realised;
+    FontState& state = *Layer().fonts;
+    state.Start();
+    std::unique_ptr<RealisedFont>& slot = state.fonts[CacheKey(font.m_LogFont)];
+    if (!slot)
+        slot = MakeFont(state, font.m_LogFont);
+    font.m_Realised = slot.get();
+    return *slot;
+}
+
+}

@@ -1,0 +1,86 @@
+// Logical fonts resolved to real faces: fontconfig picks the face (the usual Windows faces map to
+// metric-compatible ones), FreeType renders its glyphs without anti-aliasing, and the metrics are
+// worked out the way a palette display's font mapper reports them.
+#pragma once
+
+#include "platform/core/gdi/GdiObjects.h"
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// One rendered character: a 1-bit mask (most significant bit first, rows top-down) placed
+// relative to the pen position on the baseline.
+struct Glyph {
+    bool ready = false;
+    // How far the pen moves, in pixels.
+    int advance = 0;
+    // Left edge of the mask from the pen, and its top row above the baseline.
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    std::vector<BYTE> bits;
+
+    bool IsSet(int x, int y) const { return (bits[static_cast<std::size_t>(y) * pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0; }
+};
+
+// A face at one size, with its metrics and the glyphs of the 256 Windows-1252 codes, each rendered
+// on first use and kept.
+class RealisedFont {
+public:
+    virtual ~RealisedFont() = default;
+    RealisedFont(const RealisedFont&) = delete;
+    RealisedFont& operator=(const RealisedFont&) = delete;
+
+    const TEXTMETRICA& Metrics() const { return m_Metrics; }
+    // The family of the face chosen, as fontconfig names it.
+    const std::string& Family() const { return m_Family; }
+    // Where an underline goes: its top row below the baseline, and its thickness (at least 1).
+    int UnderlineOffset() const { return m_UnderlineOffset; }
+    int UnderlineThickness() const { return m_UnderlineThickness; }
+
+    const Glyph& GlyphFor(BYTE code)
+    {
+        Glyph& glyph = m_Glyphs[code];
+        if (!glyph.ready) {
+            Render(code, glyph);
+            glyph.ready = true;
+        }
+        return glyph;
+    }
+
+    // The summed advances of count bytes of text.
+    long Advance(const char* text, std::size_t count)
+    {
+        long total = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            total += GlyphFor(static_cast<BYTE>(text[i])).advance;
+        return total;
+    }
+
+protected:
+    RealisedFont() = default;
+    // Fills glyph for one code; a code the face lacks gets the face's missing-glyph shape.
+    virtual void Render(BYTE code, Glyph& glyph) = 0;
+
+    TEXTMETRICA m_Metrics {};
+    std::string m_Family;
+    int m_UnderlineOffset = 1;
+    int m_UnderlineThickness = 1;
+
+private:
+    Glyph m_Glyphs[256];
+};
+
+// The realised form of a logical font, made on first use and kept for the run; fonts with the same
+// description share one. When no face at all can be loaded, a font of empty glyphs with plausible
+// metrics stands in, so text calls still answer (a log line says so once).
+RealisedFont& Realise(GdiFont& font);
+
+// The description the stock system font has.
+LOGFONTA SystemFontDescription();
+
+}

@@ -1,0 +1,93 @@
+// The frame pacing that takes the screen to the back end on the program's behalf, and the guard
+// that keeps a present from recursing through a clock read made inside the back end.
+#include "platform/core/layer/Presentation.h"
+
+#include "platform/core/layer/Backend.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/LayerState.h"
+#include "platform/core/user/MessageQueue.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/WindowInput.h"
+
+
+namespace plat {
+
+struct PresentationState {
+    // Set while the back end presents or hands over input, which may read the clock again.
+    bool busy = false;
+    // When the screen was last presented or the host last looked at.
+    std::uint32_t lastFrame = 0;
+};
+
+void StateDeleter::operator()(PresentationState* state) const { delete state; }
+StatePtr<PresentationState> MakePresentationState() { return StatePtr<PresentationState>(new PresentationState); }
+
+namespace {
+
+PresentationState& State()
+{
+    return *Layer().presentation;
+}
+
+// The state when a present may start here and now: on the interface thread (the audio thread may
+// read the clock too), outside another present, with a back end to present to.
+PresentationState* Available(Backend*& backend)
+{
+    if (!IsInterfaceThread())
+        return nullptr;
+    PresentationState& state = State();
+    if (state.busy)
+        return nullptr;
+    backend = CurrentBackend();
+    return backend ? &state : nullptr;
+}
+
+void PresentDirty(PresentationState& state, Backend& backend)
+{
+    RECT dirty;
+    if (TakeScreenDirty(dirty))
+        backend.Present(GetScreen(), GetSystemPalette(), dirty);
+    state.lastFrame = ClockNow();
+}
+
+// Clears the busy flag however the present ends.
+class BusyScope {
+public:
+    explicit BusyScope(PresentationState& state)
+        : m_State(state)
+    {
+        m_State.busy = true;
+    }
+    ~BusyScope() { m_State.busy = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    PresentationState& m_State;
+};
+
+}
+
+void PresentNow()
+{
+    Backend* backend = nullptr;
+    PresentationState* state = Available(backend);
+    if (!state)
+        return;
+    BusyScope busy(*state);
+    PresentDirty(*state, *backend);
+}
+
+void PresentIfDue()
+{
+    Backend* backend = nullptr;
+    PresentationState* state = Available(backend);
+    // Unsigned distance: a clock set back by a test counts as a frame interval passed.
+    if (!state || ClockNow() - state->lastFrame < FrameIntervalMs)
+        return;
+    BusyScope busy(*state);
+    PresentDirty(*state, *backend);
+    CollectHostInput();
+}
+
+}

@@ -1,0 +1,273 @@
+// Edges, text layout, icons and dialog decoration, drawn with the layer's own GDI.
+#include "platform/core/user/ControlDrawing.h"
+
+#include "platform/core/user/Cursor.h"
+#include "platform/core/user/IconHandles.h"
+#include "platform/win32/Controls.h"
+#include "platform/win32/Resources.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace {
+
+constexpr int CaptionHeight = 18;
+constexpr int ModalFrame = 3;
+
+// Removes mnemonic marks: "&x" becomes "x", "&&" becomes "&", a trailing "&" goes.
+std::string StripPrefix(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size())
+                out.push_back(text[++i]);
+            continue;
+        }
+        out.push_back(text[i]);
+    }
+    return out;
+}
+
+int TextWidth(HDC hdc, std::string_view text)
+{
+    SIZE size {};
+    if (text.empty() || !GetTextExtentPoint32A(hdc, text.data(), static_cast<int>(text.size()), &size))
+        return 0;
+    return size.cx;
+}
+
+int LineHeight(HDC hdc)
+{
+    TEXTMETRICA metrics {};
+    if (!GetTextMetricsA(hdc, &metrics))
+        return 16;
+    return metrics.tmHeight;
+}
+
+// The longest start of text, at least one character, that fits width.
+std::size_t FittingPrefix(HDC hdc, std::string_view text, int width)
+{
+    std::size_t low = 1;
+    std::size_t high = text.size();
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (TextWidth(hdc, text.substr(0, middle)) <= width)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low;
+}
+
+void WrapParagraph(HDC hdc, std::string_view paragraph, int width, std::vector<std::string>& lines)
+{
+    while (!paragraph.empty()) {
+        if (TextWidth(hdc, paragraph) <= width) {
+            lines.emplace_back(paragraph);
+            return;
+        }
+        // The last blank that lets the line fit; a word wider than the line is cut.
+        std::size_t cut = std::string_view::npos;
+        for (std::size_t blank = paragraph.find(' '); blank != std::string_view::npos; blank = paragraph.find(' ', blank + 1)) {
+            if (TextWidth(hdc, paragraph.substr(0, blank)) > width)
+                break;
+            cut = blank;
+        }
+        std::size_t next = 0;
+        if (cut == std::string_view::npos || cut == 0) {
+            cut = FittingPrefix(hdc, paragraph, width);
+            next = cut;
+        } else {
+            next = cut + 1;
+        }
+        lines.emplace_back(paragraph.substr(0, cut));
+        paragraph.remove_prefix(next);
+        while (!paragraph.empty() && paragraph.front() == ' ')
+            paragraph.remove_prefix(1);
+    }
+}
+
+// The layer's own pictures for the stock icons: a coloured square with a symbol letter.
+void DrawStockIcon(HDC hdc, int x, int y, std::uint16_t stockId)
+{
+    COLORREF fill = RGB(0, 0, 255);
+    const char* symbol = "i";
+    if (stockId == 32513) {
+        fill = RGB(255, 0, 0);
+        symbol = "X";
+    } else if (stockId == 32514) {
+        symbol = "?";
+    } else if (stockId == 32515) {
+        fill = RGB(255, 255, 0);
+        symbol = "!";
+    } else if (stockId == 32512) {
+        fill = RGB(255, 255, 255);
+        symbol = "";
+    }
+    const RECT box { x + 2, y + 2, x + 30, y + 30 };
+    FillSolid(hdc, box, fill);
+    DrawFrame(hdc, box, RGB(0, 0, 0), RGB(0, 0, 0));
+    const int oldMode = SetBkMode(hdc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(hdc, fill == RGB(255, 255, 0) || fill == RGB(255, 255, 255) ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    DrawTextInRect(hdc, symbol, RECT { box.left, box.top + 6, box.right, box.bottom }, TextLayout { TextAlign::Centre, false, false });
+    SetTextColor(hdc, oldColour);
+    SetBkMode(hdc, oldMode);
+}
+
+}
+
+void FillSolid(HDC hdc, const RECT& rc, COLORREF colour)
+{
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(hdc, &rc, brush);
+    DeleteObject(brush);
+}
+
+void DrawFrame(HDC hdc, const RECT& rc, COLORREF light, COLORREF dark)
+{
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    FillSolid(hdc, RECT { rc.left, rc.top, rc.right - 1, rc.top + 1 }, light);
+    FillSolid(hdc, RECT { rc.left, rc.top, rc.left + 1, rc.bottom - 1 }, light);
+    FillSolid(hdc, RECT { rc.left, rc.bottom - 1, rc.right, rc.bottom }, dark);
+    FillSolid(hdc, RECT { rc.right - 1, rc.top, rc.right, rc.bottom }, dark);
+}
+
+void DrawEdge3d(HDC hdc, const RECT& rc, Edge edge)
+{
+    const RECT inner { rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1 };
+    if (edge == Edge::Raised) {
+        DrawFrame(hdc, rc, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_3DDKSHADOW));
+        DrawFrame(hdc, inner, GetSysColor(COLOR_3DLIGHT), GetSysColor(COLOR_BTNSHADOW));
+    } else {
+        DrawFrame(hdc, rc, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        DrawFrame(hdc, inner, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+    }
+}
+
+std::vector<std::string> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout)
+{
+    const std::string shown = layout.prefix ? StripPrefix(text) : std::string(text);
+    std::vector<std::string> lines;
+    std::string_view rest = shown;
+    for (;;) {
+        const std::size_t feed = rest.find('\n');
+        std::string_view paragraph = rest.substr(0, feed);
+        if (!paragraph.empty() && paragraph.back() == '\r')
+            paragraph.remove_suffix(1);
+        if (!layout.wrap || width <= 0 || paragraph.empty())
+            lines.emplace_back(paragraph);
+        else
+            WrapParagraph(hdc, paragraph, width, lines);
+        if (feed == std::string_view::npos)
+            break;
+        rest.remove_prefix(feed + 1);
+    }
+    return lines;
+}
+
+int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLayout& layout)
+{
+    const int width = rc.right - rc.left;
+    const int height = LineHeight(hdc);
+    int y = rc.top;
+    for (const std::string& line : LayOutText(hdc, text, width, layout)) {
+        if (y >= rc.bottom)
+            break;
+        const int lineWidth = TextWidth(hdc, line);
+        int x = rc.left;
+        if (layout.align == TextAlign::Centre)
+            x = rc.left + (width - lineWidth) / 2;
+        else if (layout.align == TextAlign::Right)
+            x = rc.right - lineWidth;
+        if (!line.empty())
+            ExtTextOutA(hdc, x, y, ETO_CLIPPED, &rc, line.data(), static_cast<UINT>(line.size()), nullptr);
+        y += height;
+    }
+    return y - rc.top;
+}
+
+SIZE MeasureText(HDC hdc, std::string_view text, int width, const TextLayout& layout)
+{
+    SIZE size {};
+    const std::vector<std::string> lines = LayOutText(hdc, text, width, layout);
+    for (const std::string& line : lines)
+        size.cx = std::max<LONG>(size.cx, TextWidth(hdc, line));
+    size.cy = static_cast<LONG>(lines.size()) * LineHeight(hdc);
+    return size;
+}
+
+BOOL DrawIconAt(HDC hdc, int x, int y, HICON icon)
+{
+    const IconRecord* record = FindIconRecord(icon);
+    if (record == nullptr || record->isCursor)
+        return FALSE;
+    if (record->entry == nullptr) {
+        DrawStockIcon(hdc, x, y, record->stockId);
+        return TRUE;
+    }
+    PointerImage image;
+    if (!DecodeCursorFile(record->entry->data, record->entry->size, image))
+        return FALSE;
+    // Icons are drawn seldom and are small; each opaque pixel goes through SetPixel, which maps
+    // it to the nearest colour of the DC's palette.
+    for (int row = 0; row < image.height; ++row)
+        for (int column = 0; column < image.width; ++column) {
+            const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+            if ((pixel >> 24) != 0)
+                SetPixel(hdc, x + column, y + row, RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
+        }
+    return TRUE;
+}
+
+DialogDecoration DecorationOf(DWORD style, DWORD exStyle)
+{
+    DialogDecoration decoration;
+    if ((exStyle & WS_EX_DLGMODALFRAME) != 0 || (style & WS_DLGFRAME) != 0 || (style & 0x80) != 0)
+        decoration.frame = ModalFrame;
+    else if ((style & WS_BORDER) != 0)
+        decoration.frame = 1;
+    if ((style & WS_CAPTION) == WS_CAPTION)
+        decoration.caption = CaptionHeight;
+    return decoration;
+}
+
+RECT CloseBoxRect(const RECT& window, const DialogDecoration& decoration)
+{
+    const int width = window.right - window.left;
+    const int size = decoration.caption - 4;
+    const int top = decoration.frame + 2;
+    return RECT { width - decoration.frame - 2 - size, top, width - decoration.frame - 2, top + size };
+}
+
+void DrawDialogDecoration(HDC hdc, const RECT& window, const DialogDecoration& decoration, std::string_view caption, bool active)
+{
+    const RECT local { 0, 0, window.right - window.left, window.bottom - window.top };
+    FillSolid(hdc, local, GetSysColor(COLOR_BTNFACE));
+    if (decoration.frame >= 2)
+        DrawEdge3d(hdc, local, Edge::Raised);
+    else if (decoration.frame == 1)
+        DrawFrame(hdc, local, RGB(0, 0, 0), RGB(0, 0, 0));
+    if (decoration.caption == 0)
+        return;
+    const RECT bar { decoration.frame, decoration.frame, local.right - decoration.frame, decoration.frame + decoration.caption };
+    FillSolid(hdc, bar, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    const int oldMode = SetBkMode(hdc, TRANSPARENT);
+    const COLORREF oldColour = SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    const RECT close = CloseBoxRect(window, decoration);
+    DrawTextInRect(hdc, caption, RECT { bar.left + 4, bar.top + 2, close.left - 2, bar.bottom }, TextLayout { TextAlign::Left, false, false });
+    // The close box: a small raised button with a cross.
+    FillSolid(hdc, close, GetSysColor(COLOR_BTNFACE));
+    DrawEdge3d(hdc, close, Edge::Raised);
+    SetTextColor(hdc, RGB(0, 0, 0));
+    for (int i = 4; i < close.right - close.left - 4; ++i) {
+        FillSolid(hdc, RECT { close.left + i, close.top + i - 1, close.left + i + 1, close.top + i + 1 }, RGB(0, 0, 0));
+        FillSolid(hdc, RECT { close.right - i - 1, close.top + i - 1, close.right - i, close.top + i + 1 }, RGB(0, 0, 0));
+    }
+    SetTextColor(hdc, oldColour);
+    SetBkMode(hdc, oldMode);
+}
+
+}

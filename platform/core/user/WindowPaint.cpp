@@ -1,0 +1,276 @@
+// Update regions and painting. A window's update region is a region of disjoint rectangles, so two
+// small areas far apart repaint only themselves; BeginPaint clips its DC to the region and
+// answers its bounds. Hidden windows collect no update region; a window that becomes visible is
+// invalidated whole.
+#include "platform/core/user/Caret.h"
+#include "platform/core/user/WindowState.h"
+
+#include "platform/core/gdi/Dc.h"
+
+#include "platform/win32/Errors.h"
+#include "platform/win32/Gdi.h"
+
+#include <algorithm>
+
+namespace plat {
+namespace {
+
+constexpr std::size_t MaxUpdatePieces = 32;
+
+bool Meet(RECT& out, const RECT& a, const RECT& b)
+{
+    out = IntersectRects(a, b);
+    return !IsEmptyRect(out);
+}
+
+RECT ClientRectOf(const Window& window)
+{
+    return RECT { 0, 0, window.Width(), window.Height() };
+}
+
+// Walks a shown window and its visible children top-down; hidden subtrees are skipped whole.
+const Window* FindShownNeedingPaint(const Window& window)
+{
+    if (window.hasUpdate)
+        return &window;
+    for (HWND child : window.children) {
+        const Window* c = FindWindowRecord(child);
+        if (c && (c->style & WS_VISIBLE))
+            if (const Window* found = FindShownNeedingPaint(*c))
+                return found;
+    }
+    return nullptr;
+}
+
+// Takes an area away from the update region.
+void SubtractFromUpdate(Window& window, const Region& area)
+{
+    window.update.Subtract(area);
+    if (window.update.IsEmpty()) {
+        window.hasUpdate = false;
+        window.erasePending = false;
+    }
+}
+
+}
+
+void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
+{
+    Window* window = FindWindowRecord(hwnd);
+    if (!window || window->destroying || !IsShownOnScreen(*window) || window == &DesktopRecord())
+        return;
+    RECT area;
+    if (!Meet(area, rc, ClientRectOf(*window)))
+        return;
+    window->update.Add(area);
+    // Every drawing call of the repaint walks the clip's pieces, so a region of many scattered
+    // pieces makes painting slow; past a few dozen pieces the region becomes its bounding
+    // rectangle, which repaints a little more and keeps the repaint cheap.
+    if (window->update.Rects().size() > MaxUpdatePieces)
+        window->update.Set(window->update.Bounds());
+    window->hasUpdate = true;
+    window->erasePending = window->erasePending || erase;
+    if (window->style & WS_CLIPCHILDREN)
+        return;
+    // Without WS_CLIPCHILDREN the parent paints under its children, so they repaint after it.
+    // No window procedure runs here, so the child list stays as it is while it is walked.
+    for (HWND child : window->children) {
+        const Window* c = FindWindowRecord(child);
+        RECT part;
+        if (c && (c->style & WS_VISIBLE) && Meet(part, area, c->rect))
+            InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
+    }
+}
+
+void ExposeArea(HWND parent, const RECT& rcInParentClient)
+{
+    Window* window = FindWindowRecord(parent);
+    if (!window || !IsShownOnScreen(*window))
+        return;
+    if (window != &DesktopRecord())
+        InvalidateArea(parent, rcInParentClient, true);
+    if (window != &DesktopRecord() && !(window->style & WS_CLIPCHILDREN))
+        return;
+    for (HWND child : window->children) {
+        const Window* c = FindWindowRecord(child);
+        RECT part;
+        if (c && (c->style & WS_VISIBLE) && Meet(part, rcInParentClient, c->rect))
+            InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
+    }
+}
+
+bool AnyWindowNeedsPaint()
+{
+    return FindWindowToPaint(nullptr) != nullptr;
+}
+
+HWND FindWindowToPaint(HWND within)
+{
+    const Window* start = within ? FindWindowRecord(within) : &DesktopRecord();
+    if (!start || !IsShownOnScreen(*start))
+        return nullptr;
+    const Window* found = FindShownNeedingPaint(*start);
+    return found ? found->handle : nullptr;
+}
+
+}
+
+using plat::FindWindowRecord;
+using plat::Window;
+
+BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
+{
+    if (!hwnd) {
+        std::vector<HWND> all;
+        plat::CollectWindowsTopDown(all);
+        for (HWND each : all)
+            if (const Window* window = FindWindowRecord(each))
+                plat::InvalidateArea(each, plat::ClientRectOf(*window), erase != FALSE);
+        return TRUE;
+    }
+    const Window* window = FindWindowRecord(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    plat::InvalidateArea(hwnd, rect ? *rect : plat::ClientRectOf(*window), erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRect(HWND hwnd, const RECT* rect)
+{
+    Window* window = FindWindowRecord(hwnd);
+    if (!window) {
+        if (hwnd)
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return hwnd ? FALSE : TRUE;
+    }
+    if (!window->hasUpdate)
+        return TRUE;
+    if (!rect) {
+        window->hasUpdate = false;
+        window->erasePending = false;
+        window->update.Clear();
+        return TRUE;
+    }
+    plat::SubtractFromUpdate(*window, plat::Region(*rect));
+    return TRUE;
+}
+
+BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    if (!region)
+        return InvalidateRect(hwnd, nullptr, erase);
+    if (!FindWindowRecord(hwnd)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!found) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Each piece is added on its own; the painting of one piece cannot remove the window.
+    const std::vector<RECT> pieces = found->m_Region.Rects();
+    for (const RECT& piece : pieces)
+        plat::InvalidateArea(hwnd, piece, erase != FALSE);
+    return TRUE;
+}
+
+BOOL ValidateRgn(HWND hwnd, HRGN region)
+{
+    if (!region)
+        return ValidateRect(hwnd, nullptr);
+    Window* window = plat::FindWindowOrFail(hwnd);
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!window || !found)
+        return FALSE;
+    if (window->hasUpdate)
+        plat::SubtractFromUpdate(*window, found->m_Region);
+    return TRUE;
+}
+
+int GetUpdateRgn(HWND hwnd, HRGN region, BOOL erase)
+{
+    Window* window = plat::FindWindowOrFail(hwnd);
+    auto* found = plat::GdiTable::Find<plat::GdiRegion>(region, plat::GdiKind::Region);
+    if (!window || !found)
+        return ERROR;
+    found->m_Region = window->update;
+    const int complexity = found->m_Region.Complexity();
+    if (erase)
+        (void)GetUpdateRect(hwnd, nullptr, TRUE);
+    return complexity;
+}
+
+BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase)
+{
+    Window* window = plat::FindWindowOrFail(hwnd);
+    if (!window)
+        return FALSE;
+    const bool hasUpdate = window->hasUpdate;
+    if (rect)
+        *rect = hasUpdate ? window->update.Bounds() : RECT {};
+    if (hasUpdate && erase && window->erasePending) {
+        window->erasePending = false;
+        if (HDC hdc = GetDC(hwnd)) {
+            SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(hdc), 0);
+            ReleaseDC(hwnd, hdc);
+        }
+    }
+    return hasUpdate ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND hwnd)
+{
+    const Window* window = FindWindowRecord(hwnd);
+    if (!window) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (window->hasUpdate && plat::IsShownOnScreen(*window))
+        SendMessageA(hwnd, WM_PAINT, 0, 0);
+    return TRUE;
+}
+
+HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
+{
+    Window* window = FindWindowRecord(hwnd);
+    if (!window || !paint) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    *paint = PAINTSTRUCT {};
+    paint->rcPaint = window->hasUpdate ? window->update.Bounds() : RECT {};
+    const bool erase = window->hasUpdate && window->erasePending;
+    plat::Region update = std::move(window->update);
+    window->hasUpdate = false;
+    window->erasePending = false;
+    window->update.Clear();
+    plat::HideCaretForPaint(hwnd);
+    // The paint DC draws only inside the update region, as the erase and the paint expect.
+    paint->hdc = GetDC(hwnd);
+    if (paint->hdc) {
+        if (plat::DeviceContext* dc = plat::FindDc(paint->hdc)) {
+            dc->m_State.clip = std::move(update);
+            dc->m_State.hasClip = true;
+            dc->ClipChanged();
+        }
+    }
+    paint->fErase = TRUE;
+    if (erase && paint->hdc)
+        paint->fErase = SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(paint->hdc), 0) ? FALSE : TRUE;
+    else if (!erase)
+        paint->fErase = FALSE;
+    return paint->hdc;
+}
+
+BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* paint)
+{
+    if (!paint)
+        return FALSE;
+    if (paint->hdc)
+        ReleaseDC(hwnd, paint->hdc);
+    plat::ShowCaretAfterPaint(hwnd);
+    return TRUE;
+}

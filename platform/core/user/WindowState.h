@@ -1,0 +1,114 @@
+// The records behind HWNDs and window classes, shared by the core's window, message, paint and
+// input files. Only the interface thread touches them.
+#pragma once
+
+#include "platform/core/gdi/Region.h"
+#include "platform/win32/User.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+struct WindowClass {
+    WNDCLASSA info {};
+    // info.lpszClassName points into name; a menu name given by text points into menuName.
+    std::string name;
+    std::string menuName;
+    ATOM atom = 0;
+    int windowCount = 0;
+};
+
+struct Window {
+    HWND handle = nullptr;
+    WindowClass* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    LONG_PTR id = 0;
+    HINSTANCE instance = nullptr;
+    LONG_PTR userData = 0;
+    // The desktop is the parent of every top-level window; GetParent answers the owner for those.
+    HWND parent = nullptr;
+    HWND owner = nullptr;
+    // Children in z-order, topmost first.
+    std::vector<HWND> children;
+    // The window's rectangle in its parent's client coordinates (screen coordinates for top-level
+    // windows). There is no non-client area, so the client area has the same size.
+    RECT rect {};
+    RECT normalRect {};
+    std::string text;
+    // Window extra bytes: one pointer-sized slot per 4 bytes of cbWndExtra.
+    std::vector<LONG_PTR> extra;
+    // The update region in client coordinates; hasUpdate is false exactly when it is empty.
+    Region update;
+    bool hasUpdate = false;
+    bool erasePending = false;
+    bool destroying = false;
+
+    bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
+    int Width() const { return rect.right - rect.left; }
+    int Height() const { return rect.bottom - rect.top; }
+};
+
+// Window records by handle. Handles come from the window range and are never reused in a process,
+// so null, a stale handle and a value of another kind all find nothing. Only the low 32 bits of a
+// handle are significant.
+Window* FindWindowRecord(HWND hwnd);
+// As FindWindowRecord, and records ERROR_INVALID_WINDOW_HANDLE when there is no such window.
+Window* FindWindowOrFail(HWND hwnd);
+// The desktop record, made with the window table.
+Window& DesktopRecord();
+// Every live window handle, parents before children, in z-order from the desktop down.
+void CollectWindowsTopDown(std::vector<HWND>& out);
+
+// The window's client origin in screen coordinates.
+POINT ClientOriginOnScreen(const Window& window);
+// The top-level ancestor (the window itself when top-level); null for the desktop or a bad handle.
+HWND TopLevelOf(HWND hwnd);
+// True when the window and all its ancestors are visible.
+bool IsShownOnScreen(const Window& window);
+
+// A count that moves on whenever any window's place, size, stacking order, parent, style or
+// visibility changes; DCs on windows recompute their visible region when it has moved.
+unsigned WindowLayoutEpoch();
+void WindowLayoutChanged();
+
+// The part of the screen a window's DC may draw on, in screen pixels: the window's rectangle within
+// its parent's client area and every ancestor's, less the top-level windows above it, less the
+// siblings above it (and above each ancestor) that clip siblings, and less its own visible
+// children when it clips its children. Empty for a hidden window. origin receives the client
+// origin on the screen.
+void ComputeVisibleRegion(HWND hwnd, Region& out, POINT& origin);
+
+// Class registry.
+WindowClass* FindWindowClass(LPCSTR nameOrAtom);
+
+// Painting: adds rc (client coordinates, clipped to the client area) to the window's update
+// region; children are invalidated with it unless the window clips its children.
+void InvalidateArea(HWND hwnd, const RECT& rc, bool erase);
+// Repaints what lies under an area of a parent that a child or top-level window stopped covering.
+void ExposeArea(HWND parent, const RECT& rcInParentClient);
+// True when some visible window waits for WM_PAINT.
+bool AnyWindowNeedsPaint();
+// The first shown window with an update region, parents before children in z-order, within a
+// window and its children (within null: any window); null when none waits. Allocates nothing, as
+// every look at an empty queue asks it.
+HWND FindWindowToPaint(HWND within);
+
+// Activation, focus and capture.
+void ActivateWindow(HWND topLevel, WORD how);
+// The application lost or regained the host's focus.
+void SetApplicationActive(bool active);
+// Gives up capture, focus and activation held by a window that is going away or hidden.
+void ReleaseWindowHolds(HWND hwnd, bool destroying);
+
+// Timers of a destroyed window stop.
+void KillWindowTimers(HWND hwnd);
+
+// Destroys every window through DestroyWindow, so each procedure sees its WM_DESTROY; Shutdown
+// calls it while the layer's state is still whole.
+void DestroyAllWindows();
+
+}

@@ -1,0 +1,150 @@
+// Byte-level writers of the program's packed stores, so that a test, a benchmark or the sample
+// builder describes a page store or a resource store in a few lines: big-endian fields, the template library, the page store (version
+// record, name table, template block, offset table, records) and the resource store container.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq::writers {
+
+// Big-endian fields appended one after another.
+class BigEndianBytes {
+public:
+    BigEndianBytes& Be16(int value);
+    BigEndianBytes& Be32(std::int64_t value);
+    BigEndianBytes& Bool(bool value) { return Be16(value ? 1 : 0); }
+    // A BE16 length and the text's bytes.
+    BigEndianBytes& Text(const std::string& text);
+    BigEndianBytes& Colour(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    BigEndianBytes& Bytes(const std::vector<std::uint8_t>& bytes);
+
+    const std::vector<std::uint8_t>& Get() const { return m_Bytes; }
+    std::size_t Size() const { return m_Bytes.size(); }
+
+private:
+    std::vector<std::uint8_t> m_Bytes;
+};
+
+struct PanelDefinitionSpec {
+    int kind { 1 };
+    int id { 0 };
+    std::optional<std::int32_t> value {};
+    std::uint8_t colour[3] { 0, 0, 0 };
+    int width { 0 }, height { 0 }, x { 0 }, y { 0 };
+};
+
+struct TemplateSpec {
+    int pageKind { 1 };
+    int id { 0 };
+    std::optional<std::pair<int, int>> anchor {};
+    bool useAnchorPanel { false };
+    int width { 640 }, height { 480 };
+    std::optional<std::pair<int, int>> position {};
+    bool hasCaption { false };
+    int frameWidth { 0 };
+    bool windowFlags[6] { false, false, false, false, false, false };
+    int placementFlags { 0 };
+    int captionHeight { 0 };
+    bool singleOpen { false };
+    bool centred { false };
+    std::optional<std::vector<int>> inset {}; // left, top, right, bottom
+    std::vector<int> values {};
+    std::vector<int> printPanels {};
+    std::vector<PanelDefinitionSpec> panels {};
+    // Raw handler records after their BE16 count.
+    int handlerCount { 0 };
+    std::vector<std::uint8_t> handlers {};
+};
+
+struct TemplateLibrarySpec {
+    int name { 0 }, name2 { 0 }, name3 { 0 };
+    int width { 640 }, height { 480 };
+    std::uint8_t colour[3] { 0, 0, 0 };
+    bool destroyPopups { false };
+    int value { 255 };
+    std::optional<std::int32_t> limit {};
+    // Written as the BE32 after a false limit flag.
+    std::int32_t storedLimitWhenAbsent { 77 };
+    std::vector<std::int32_t> startPages { 1 };
+    std::vector<TemplateSpec> templates {};
+    int globalHandlerCount { 0 };
+    std::vector<std::uint8_t> globalHandlers {};
+};
+
+std::vector<std::uint8_t> WriteTemplateLibrary(const TemplateLibrarySpec& spec);
+
+struct PageStoreSpec {
+    std::string product { "VX" };
+    std::string version { "20" };
+    std::string country {};
+    std::vector<std::string> names {};
+    // The template library followed by the title data block.
+    std::vector<std::uint8_t> templateBlock {};
+    // One entry per index of the offset table: the record's bytes, or none for -1.
+    std::vector<std::optional<std::vector<std::uint8_t>>> records {};
+    // Entries of the offset table written as given (index, offset) instead of their record's place.
+    std::vector<std::pair<std::size_t, std::int64_t>> rawOffsets {};
+};
+
+std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec);
+
+// A character style record of the title data block.
+struct CharacterStyleSpec {
+    int id { 1 };
+    int reserved { 0 };
+    std::uint8_t background[3] { 255, 255, 255 };
+    std::uint8_t text[3] { 0, 0, 0 };
+    std::uint8_t highlightBackground[3] { 0, 0, 0 };
+    std::uint8_t highlightText[3] { 255, 255, 255 };
+    // Twips.
+    int size { 200 };
+    bool bold { false };
+    bool italic { false };
+    bool underline { false };
+    bool transparent { true };
+    std::string face { "Arial" };
+    int weight { 0 };
+};
+
+// A paragraph style record of the title data block.
+struct ParagraphStyleSpec {
+    int id { 1 };
+    int reserved { 0 };
+    int characterStyleId { 1 };
+    char alignment { 'L' };
+    int spaceBefore { 0 };
+    int spaceAfter { 0 };
+    int firstIndent { 0 };
+    int indent { 0 };
+};
+
+struct TitleOptionSpec {
+    int id { 0 };
+    bool on { true };
+    int value { 0 };
+};
+
+struct TitleDataSpec {
+    std::vector<TitleOptionSpec> options {};
+    std::vector<CharacterStyleSpec> characterStyles {};
+    std::vector<ParagraphStyleSpec> paragraphStyles {};
+};
+
+// The title data block that follows the template library, as far as the style table: the link
+// table and second part offsets (0: FIXME: the parts after the style table come with the title's
+// screens), the option list and the style table.
+std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
+
+struct ResourceItemSpec {
+    std::string name;
+    std::vector<std::uint8_t> bytes;
+};
+
+// The items one after another, the index in the given order (the store expects it sorted by
+// name, A-Z folded), then the index position. Value 1 is the item's size, value 2 a fixed time.
+std::vector<std::uint8_t> WriteResourceStore(const std::vector<ResourceItemSpec>& items);
+
+}
