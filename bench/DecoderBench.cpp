@@ -1,8 +1,11 @@
 // The program's picture decoders beside giflib and stb_image on the corpus pictures: the first
 // frame of every GIF of the GIF suite, and the RLE8 pictures of the BMP suite. Each benchmark
-// decodes its whole set per iteration into the section the program draws from; the "vs_giflib"
-// and "vs_stb" counters are its time over the peer's time for the same set (below 1: faster).
-// stb_image reads no RLE8, so it decodes the uncompressed twin of each RLE8 picture.
+// decodes its whole set per iteration into the section the program draws from, and each peer
+// decodes the same set beside it in the same iteration; the "vs_giflib" and "vs_stb" counters are
+// the median CPU time of the program's pass over the median of the peer's (below 1: faster), as
+// bench/MemcpyReference.h measures against memcpy. stb_image reads no RLE8, so it decodes the
+// uncompressed twin of each RLE8 picture.
+#include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
@@ -15,10 +18,10 @@
 #include <stb_image.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -42,15 +45,62 @@ std::vector<Bytes> CorpusGifs()
     return files;
 }
 
-// Seconds per pass of decode over the files, timed over repeats passes.
+// One pass of decode over every file.
 template<typename Decode>
-double SecondsPerPass(const std::vector<Bytes>& files, int repeats, Decode decode)
+auto PassOver(const std::vector<Bytes>& files, Decode decode)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i)
+    return [&files, decode] {
         for (const Bytes& file : files)
             decode(file);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / repeats;
+    };
+}
+
+// A peer decoding the same set, and the counter its ratio goes to.
+struct Peer {
+    const char* counter;
+    std::function<void()> pass;
+};
+
+// Runs ours in every iteration of the benchmark's loop and each peer's pass beside it outside the
+// benchmark's timing (after ours in odd iterations, before it in even ones), timing each in thread
+// CPU time, and sets every peer's counter to the median of ours over the median of the peer's.
+template<typename Ours>
+void MeasureAgainstPeers(benchmark::State& state, Ours ours, const std::vector<Peer>& peers)
+{
+    // Reserved up front so that the loop does not allocate.
+    constexpr std::int64_t MostReserved = 1 << 20;
+    const auto reserved = static_cast<std::size_t>(std::min<std::int64_t>(state.max_iterations, MostReserved));
+    std::vector<double> ourTimes;
+    ourTimes.reserve(reserved);
+    std::vector<std::vector<double>> peerTimes(peers.size());
+    for (std::vector<double>& times : peerTimes)
+        times.reserve(reserved);
+    const auto runPeers = [&] {
+        state.PauseTiming();
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            const double started = zq::bench::ThreadCpuSeconds();
+            peers[i].pass();
+            peerTimes[i].push_back(zq::bench::ThreadCpuSeconds() - started);
+        }
+        state.ResumeTiming();
+    };
+    bool peersFirst = false;
+    for (auto _ : state) {
+        if (peersFirst)
+            runPeers();
+        const double started = zq::bench::ThreadCpuSeconds();
+        ours();
+        benchmark::ClobberMemory();
+        ourTimes.push_back(zq::bench::ThreadCpuSeconds() - started);
+        if (!peersFirst)
+            runPeers();
+        peersFirst = !peersFirst;
+    }
+    const double ourMedian = zq::bench::Median(ourTimes);
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        const double peerMedian = zq::bench::Median(peerTimes[i]);
+        state.counters[peers[i].counter] = peerMedian > 0 ? ourMedian / peerMedian : 0;
+    }
 }
 
 // giflib on the first image only, row by row into one buffer, as the program's decoder works.
@@ -122,19 +172,12 @@ void GifDecoding(benchmark::State& state)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     };
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        for (const Bytes& file : files)
-            ours(file);
-    const double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+    std::vector<GifByteType> pixels;
+    MeasureAgainstPeers(state, PassOver(files, ours),
+        { { "vs_giflib", PassOver(files, [&pixels](const Bytes& file) { DecodeWithGiflib(file, pixels); }) },
+            { "vs_stb", PassOver(files, DecodeWithStb) } });
     if (!decoded)
         state.SkipWithError("a corpus GIF did not decode");
-    std::vector<GifByteType> pixels;
-    const int repeats = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 50));
-    const double giflib = SecondsPerPass(files, repeats, [&](const Bytes& file) { DecodeWithGiflib(file, pixels); });
-    const double stb = SecondsPerPass(files, repeats, DecodeWithStb);
-    state.counters["vs_giflib"] = oursSeconds / giflib;
-    state.counters["vs_stb"] = oursSeconds / stb;
 }
 
 void Rle8Decoding(benchmark::State& state)
@@ -162,15 +205,9 @@ void Rle8Decoding(benchmark::State& state)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     };
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        for (const Bytes& file : rle)
-            ours(file);
-    const double oursSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / static_cast<double>(state.iterations());
+    MeasureAgainstPeers(state, PassOver(rle, ours), { { "vs_stb", PassOver(twins, DecodeWithStb) } });
     if (!decoded)
         state.SkipWithError("a corpus RLE8 picture did not decode");
-    const int repeats = static_cast<int>(std::max<benchmark::IterationCount>(state.iterations(), 50));
-    state.counters["vs_stb"] = oursSeconds / SecondsPerPass(twins, repeats, DecodeWithStb);
 }
 
 }

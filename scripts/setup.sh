@@ -8,7 +8,7 @@ packages=(
     g++ clang cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
-    clang libclang-rt-dev
+    libclang-rt-dev
     libgif-dev libstb-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
     xvfb xauth

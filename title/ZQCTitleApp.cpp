@@ -3,9 +3,9 @@
 
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "resources/ResourceIds.h"
 
 #include <new>
-#include "resources/ResourceIds.h"
 
 namespace {
 
