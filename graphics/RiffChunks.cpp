@@ -89,8 +89,8 @@ HGLOBAL RiffLoadChunk(HMMIO file, const char* id)
             GlobalFree(block);
         return nullptr;
     }
-    // An empty chunk holds nothing to read and loads as an empty block.
-    const bool read = chunk.cksize == 0 ? mmioAscend(file, &chunk, 0) == MMSYSERR_NOERROR : RiffReadChunk(file, data, chunk.cksize, chunk) > 0;
+    // A read of no bytes counts as a failure, so an empty chunk loads nothing.
+    const bool read = RiffReadChunk(file, data, chunk.cksize, chunk) > 0;
     GlobalUnlock(block);
     if (!read) {
         GlobalFree(block);

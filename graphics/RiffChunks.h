@@ -24,8 +24,8 @@ ZQCBool RiffFindChunk(HMMIO file, const char* id, MMCKINFO& chunk);
 // anything for a chunk larger than the buffer.
 LONG RiffReadChunk(HMMIO file, void* buffer, DWORD capacity, MMCKINFO& chunk);
 // The chunk of the id read whole into a new movable block (unlocked, the caller's); null when it is
-// not found, claims more bytes than are left of the file or of the form it lies in (refused before
-// anything is allocated), or does not read whole.
+// not found, is empty, claims more bytes than are left of the file or of the form it lies in
+// (refused before anything is allocated), or does not read whole.
 HGLOBAL RiffLoadChunk(HMMIO file, const char* id);
 // Ascends out of the form (when one is given) and closes the file. False when there is no file or
 // the ascent failed; the file is closed all the same.

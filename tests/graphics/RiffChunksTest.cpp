@@ -100,6 +100,9 @@ TEST(RiffChunks, OnlyWholeChunksThatFitTheBufferAreRead)
     EXPECT_EQ(small[0], 0xEE) << "nothing is read";
     BYTE large[16] {};
     EXPECT_EQ(RiffReadChunk(file.Get(), large, sizeof large, chunk), 0) << "the data ends after 6 of 10 bytes";
+
+    zq::test::MemoryMmioFile empty(RiffForm("SBMP", { RiffChunk("indx", Bytes {}) }));
+    EXPECT_EQ(RiffLoadChunk(empty.Get(), "indx"), nullptr) << "a chunk of no bytes reads as a failure";
 }
 
 TEST(RiffChunks, CloseClosesTheFileEvenWhenTheAscentFails)
