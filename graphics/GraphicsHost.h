@@ -1,8 +1,7 @@
 // What the drawing code asks of the engine and the title object: the current palette, the title's
 // transparent colour index, the engine's WinG flag, the title's style table and the items of the
-// packed resource store. The engine
-// installs a host when it starts and removes it when it ends; while none is installed the answers
-// are those of a program with no engine yet.
+// packed resource store. The engine installs a host when it starts and removes it when it ends;
+// while none is installed the answers are those of a program with no engine yet.
 #pragma once
 
 #include "foundation/FileAccess.h"
