@@ -400,7 +400,11 @@ private:
     {
         FT_GlyphSlot slot = m_Face->glyph;
         const FT_UInt index = GlyphIndex(code);
-        if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_MONO) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_MONO) != 0))
+        // Hinting moves points up and down only: the shapes keep the widths of their design, which
+        // are what the advances below are made of, so a letter neither overlaps the next nor
+        // leaves a gap before it. Full hinting would fit each shape to an advance of its own,
+        // often a pixel narrower than the face's.
+        if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_LIGHT) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_LIGHT) != 0))
             return;
         // Advances are the face's own widths rounded, not hinted ones, so that text measures as it
         // does in the faces the metric-compatible ones stand for; a synthesised bold adds its
@@ -413,6 +417,10 @@ private:
             FT_GlyphSlot_Embolden(slot);
             glyph.advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
         }
+        // Without horizontal hinting a thin stroke or serif can fall between pixel centres; the
+        // rasteriser's drop-out control keeps it.
+        slot->outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
+        slot->outline.flags |= FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
             return;
         const FT_Bitmap& bitmap = slot->bitmap;
