@@ -1,11 +1,16 @@
 // A window's system menu: the standard items its style allows, items the program appends, the
-// look-ups by position and by command, and the menu as the user opens and runs it.
+// look-ups by position and by command, the menu as the user opens and runs it, and its texts'
+// access keys.
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/ControlDrawing.h"
+#include "platform/core/user/DialogManager.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +159,12 @@ TEST_F(SystemMenuLoop, KeyboardChoosesOrDismisses)
         { "Alt dismisses", { VK_DOWN, VK_MENU }, {} },
         { "the greyed Restore cannot be chosen", { VK_RETURN, VK_ESCAPE }, {} },
         { "Minimize", { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN }, { SC_MINIMIZE } },
+        { "M, the access key of Move", { 'M' }, { SC_MOVE } },
+        { "N, the access key of Mi&nimize", { 'N' }, { SC_MINIMIZE } },
+        { "X, the access key of Ma&ximize", { 'X' }, { SC_MAXIMIZE } },
+        { "A, the access key of the appended About", { 'A' }, { 1904 } },
+        { "R selects the greyed Restore without choosing it", { 'R', VK_ESCAPE }, {} },
+        { "a key no item has leaves the menu open", { 'Q', VK_DOWN, VK_RETURN }, { SC_MOVE } },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -169,6 +180,17 @@ TEST_F(SystemMenuLoop, KeyboardChoosesOrDismisses)
         EXPECT_EQ(Popup(), nullptr) << "the menu went";
         EXPECT_EQ(GetCapture(), nullptr);
     }
+}
+
+TEST_F(SystemMenuLoop, ItemsSharingAnAccessKeyAreSelectedInTurn)
+{
+    ASSERT_TRUE(AppendMenuA(GetSystemMenu(m_Window, FALSE), MF_STRING, 1905, "&Music"));
+    AltSpace();
+    Press('M');
+    Press('M');
+    Press(VK_RETURN);
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { 1905 }) << "the first M selects Move, the second Music";
 }
 
 TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)
@@ -298,6 +320,70 @@ TEST_F(SystemMenuLoop, HugeTextsGiveAMenuThatFitsTheScreen)
     EXPECT_LE(shown.bottom - shown.top, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_EQ(Popup(), nullptr);
     EXPECT_TRUE(s_Commands.empty());
+}
+
+}
+
+namespace {
+
+// An "&" in a menu text marks its access key: the letter after it is underlined in the text
+// colour, one row below the baseline and as wide as the letter's advance, and nothing else of the
+// text changes; "&&" shows one "&" and underlines nothing.
+TEST(MenuText, TheAccessKeyIsUnderlined)
+{
+    struct Case {
+        const char* marked;
+        const char* shown;
+        // The text before the underlined letter, and the letter; null for no underline.
+        const char* before;
+        const char* letter;
+    };
+    const Case cases[] = {
+        { "&Move", "Move", "", "M" },
+        { "Mi&nimize", "Minimize", "Mi", "n" },
+        { "&Close\tAlt+F4", "Close\tAlt+F4", "", "C" },
+        { "Save && &quit", "Save & quit", "Save & ", "q" },
+        { "&&Close", "&Close", nullptr, nullptr },
+    };
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, plat::DefaultDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 0, 0));
+    constexpr BYTE Red = 249;
+    TEXTMETRICA tm {};
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    const auto width = [&](const char* text) {
+        SIZE size {};
+        GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+        return static_cast<int>(size.cx);
+    };
+    const RECT area { 20, 20, 220, 60 };
+    const auto draw = [&](const char* text, bool prefix) {
+        plat::GetScreen().Fill(0);
+        plat::DrawTextInRect(dc, text, area, plat::TextLayout { plat::TextAlign::Left, false, prefix });
+        std::vector<BYTE> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            pixels.insert(pixels.end(), plat::GetScreen().Row(y) + area.left, plat::GetScreen().Row(y) + area.right);
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        const std::vector<BYTE> plain = draw(c.shown, false);
+        const std::vector<BYTE> marked = draw(c.marked, true);
+        RECT expected {};
+        if (c.before != nullptr) {
+            const int left = area.left + width(c.before);
+            expected = RECT { left, area.top + tm.tmAscent + 1, left + width(c.letter), area.top + tm.tmAscent + 2 };
+        }
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const std::size_t at = static_cast<std::size_t>((y - area.top) * (area.right - area.left) + (x - area.left));
+                const bool underline = x >= expected.left && x < expected.right && y >= expected.top && y < expected.bottom;
+                EXPECT_EQ(marked[at], underline ? Red : plain[at]) << c.marked << " at " << x << "," << y;
+            }
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
 }
 
 }
