@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -45,12 +46,14 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the program file at path with argv[0] as given, in the folder workingDirectory, with no
-// display named and no back end forced, and waits for it (killing it after half a minute).
-RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
-    const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
+// Starts the program file at path with argv[0] as given, in the folder workingDirectory, with no
+// display named and no back end forced unless extraEnvironment names them ("NAME=value"); its
+// output goes to files in scratch. Answers the child's pid, or -1.
+pid_t StartProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
+    const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
 {
     std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
+    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());
@@ -74,11 +77,18 @@ RunResult RunProgram(const std::string& path, const std::string& argv0, const st
         execve(path.c_str(), argumentPointers.data(), environmentPointers.data());
         _exit(127);
     }
-    RunResult result;
-    if (child < 0) {
+    if (child < 0)
         ADD_FAILURE() << "fork failed";
+    return child;
+}
+
+// Waits for a program StartProgram started (killing it after half a minute) and collects its exit
+// code and output.
+RunResult FinishProgram(pid_t child, const zq::test::TempDirectory& scratch)
+{
+    RunResult result;
+    if (child < 0)
         return result;
-    }
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -91,9 +101,15 @@ RunResult RunProgram(const std::string& path, const std::string& argv0, const st
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadAll(scratch.At("stdout.txt"));
+    result.err = ReadAll(scratch.At("stderr.txt"));
     return result;
+}
+
+RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
+    const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
+{
+    return FinishProgram(StartProgram(path, argv0, arguments, scratch, workingDirectory, extraEnvironment), scratch);
 }
 
 class ProgramBinary : public testing::Test {
@@ -110,9 +126,9 @@ protected:
             GTEST_SKIP() << "the build did not say where the 3D module is";
     }
 
-    RunResult RunTorvo(const std::vector<std::string>& arguments)
+    RunResult RunTorvo(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {})
     {
-        return RunProgram(m_Program, m_Program, arguments, m_Scratch, m_Scratch.Path());
+        return RunProgram(m_Program, m_Program, arguments, m_Scratch, m_Scratch.Path(), extraEnvironment);
     }
 
     std::string m_Program;
@@ -248,4 +264,53 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
     }
 }
 
+}
+
+namespace {
+
+// A process's wake-ups (its threads' voluntary context switches: the times they blocked and were
+// woken) and the CPU time it used, in clock ticks.
+struct ProcessUse {
+    long wakeups = 0;
+    long cpuTicks = 0;
+};
+
+ProcessUse MeasureProcess(pid_t pid)
+{
+    ProcessUse use;
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                use.wakeups += std::stol(line.substr(line.find(':') + 1));
+    }
+    // utime and stime are the 14th and 15th fields, after the name in parentheses.
+    const std::string stat = ReadAll(folder + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            use.cpuTicks += std::stol(field);
+    return use;
+}
+
+}
+
+// Idle on the real clock, headless, the program sleeps: after start-up it has nothing due (the
+// sample page sets no timer) until its end, so over a second and a half it wakes a few times at
+// most and uses next to no CPU time.
+TEST_F(ProgramBinary, AnIdleRunSleepsUntilSomethingIsDue)
+{
+    const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=2800", "/start=2" }, m_Scratch, m_Scratch.Path());
+    ASSERT_GT(child, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const ProcessUse before = MeasureProcess(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const ProcessUse after = MeasureProcess(child);
+    const RunResult run = FinishProgram(child, m_Scratch);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_LE(after.wakeups - before.wakeups, 3) << "woken with nothing due";
+    EXPECT_LE(after.cpuTicks - before.cpuTicks, 2) << "busy while idle";
 }

@@ -491,7 +491,10 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     if (!m_Open)
         return false;
     SDL_Event event;
-    const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
+    // SDL waits for ever on -1; a shorter wait beyond its range is cut to the range.
+    int timeout = -1;
+    if (timeoutMs != WaitForever)
+        timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
     if (!SDL_WaitEventTimeout(&event, timeout))
         return true;
     // Events that make no input (a wake, an exposure) are used up here, so the next wait blocks

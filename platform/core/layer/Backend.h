@@ -59,6 +59,9 @@ struct InputEvent {
     std::uint32_t time = 0;
 };
 
+// A wait with no end of its own.
+constexpr DWORD WaitForever = 0xFFFFFFFF;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -67,9 +70,10 @@ public:
     // Appends the host input received since the last call, including what WaitForInput took from
     // the host; never blocks.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;
-    // Blocks until host input arrives, Wake is called or the timeout passes, and answers true;
-    // input taken from the host meanwhile stays in the back end until the next PollInput. A back
-    // end without host input answers false at once; the core then waits on its own.
+    // Blocks until host input arrives, Wake is called or the timeout passes (never, for
+    // WaitForever), and answers true; input taken from the host meanwhile stays in the back end
+    // until the next PollInput. A back end without host input answers false at once; the core then
+    // waits on its own.
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
