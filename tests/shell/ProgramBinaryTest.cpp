@@ -1,6 +1,7 @@
-// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot and the
-// saved frames, its exit codes, and the program directory found from the binary itself when it is started through a
-// link in another folder, and a run nobody answers that meets a question it cannot get past. Each
+// The torvo binary run as a user runs it: its switches, the back-end choice (also with a display
+// that does not open), the screenshot and the saved frames, its exit codes, and the program
+// directory found from the binary itself when it is started through a link in another folder, a
+// run nobody answers that meets a question it cannot get past, and an idle run's sleep. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
@@ -47,13 +48,18 @@ std::string ReadAll(const std::string& path)
 }
 
 // Starts the program file at path with argv[0] as given, in the folder workingDirectory, with no
-// display named and no back end forced unless extraEnvironment names them ("NAME=value"); its
-// output goes to files in scratch. Answers the child's pid, or -1.
+// display named and no back end forced unless extraEnvironment names them ("NAME=value", in place
+// of a variable of that name the test has); its output goes to files in scratch. Answers the
+// child's pid, or -1.
 pid_t StartProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
 {
     std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
-    environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
+    for (const std::string& extra : extraEnvironment) {
+        const std::string name = extra.substr(0, extra.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& variable) { return variable.starts_with(name); });
+        environment.push_back(extra);
+    }
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());
@@ -266,6 +272,43 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
 
 }
 
+// A display is named but does not open: no X server answers, or the Wayland socket is gone. The
+// default choice runs headless, says why on one line and ends by itself, as a run without a display
+// does; a run told to use SDL2 fails. SDL never settles for a driver that shows no window.
+TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
+{
+#ifdef ZQ_SDL_MODULE
+    std::filesystem::copy_file(ZQ_SDL_MODULE, m_Scratch.At("program/libzq_sdl.so"));
+#else
+    GTEST_SKIP() << "the build has no SDL2 back end";
+#endif
+    struct Case {
+        const char* name;
+        const char* display;
+    };
+    const Case cases[] = {
+        { "an X display no server answers", "DISPLAY=:4711" },
+        { "a Wayland socket that is gone", "WAYLAND_DISPLAY=zq-stale-wayland" },
+    };
+    // SDL's try at the display opens the D-Bus library, whose allocations live as long as the
+    // process by design; the sanitizer is told so, as in the test programs.
+    std::ofstream(m_Scratch.At("leaks.txt")) << "leak:libdbus-1.so\n";
+    for (const Case& c : cases) {
+        const std::vector<std::string> environment { c.display, "SDL_VIDEODRIVER=", "LSAN_OPTIONS=suppressions=" + m_Scratch.At("leaks.txt") };
+        const RunResult chosen = RunTorvo({ "/start=2" }, environment);
+        EXPECT_EQ(chosen.exitCode, 0) << c.name << "\n" << chosen.err;
+        const std::size_t why = chosen.err.find("cannot open display " + std::string(c.display));
+        EXPECT_NE(why, std::string::npos) << c.name << "\n" << chosen.err;
+        EXPECT_EQ(chosen.err.find("cannot open display", why + 1), std::string::npos) << c.name << ": said once\n" << chosen.err;
+        EXPECT_NE(chosen.err.find("torvo: ran headless, without a window"), std::string::npos) << c.name << "\n" << chosen.err;
+
+        const RunResult forced = RunTorvo({ "--sdl", "--quit-after=100", "/start=2" }, environment);
+        EXPECT_NE(forced.exitCode, 0) << c.name;
+        EXPECT_LT(forced.exitCode, 128) << c.name << ": it ended, not killed";
+        EXPECT_NE(forced.err.find("cannot open display " + std::string(c.display)), std::string::npos) << c.name << "\n" << forced.err;
+    }
+}
+
 namespace {
 
 // A process's wake-ups (its threads' voluntary context switches: the times they blocked and were
@@ -298,19 +341,29 @@ ProcessUse MeasureProcess(pid_t pid)
 
 }
 
-// Idle on the real clock, headless, the program sleeps: after start-up it has nothing due (the
-// sample page sets no timer) until its end, so over a second and a half it wakes a few times at
-// most and uses next to no CPU time.
+// Idle on the real clock, headless, the program sleeps: once its start-up is over it has nothing
+// due (the sample page sets no timer), so over a second and a half it wakes a few times at most
+// and uses next to no CPU time.
 TEST_F(ProgramBinary, AnIdleRunSleepsUntilSomethingIsDue)
 {
-    const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=2800", "/start=2" }, m_Scratch, m_Scratch.Path());
+    // The run would end by itself after ten seconds; the test ends it sooner.
+    const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=10000", "/start=2" }, m_Scratch, m_Scratch.Path());
     ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Start-up is over when the process has used no CPU time for a few tenths of a second.
+    long lastTicks = -1;
+    for (int quiet = 0, polls = 0; quiet < 3 && polls < 50; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long ticks = MeasureProcess(child).cpuTicks;
+        quiet = ticks == lastTicks ? quiet + 1 : 0;
+        lastTicks = ticks;
+    }
     const ProcessUse before = MeasureProcess(child);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     const ProcessUse after = MeasureProcess(child);
-    const RunResult run = FinishProgram(child, m_Scratch);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const bool stillRunning = waitpid(child, nullptr, WNOHANG) == 0;
+    kill(child, SIGTERM);
+    (void)FinishProgram(child, m_Scratch);
+    EXPECT_TRUE(stillRunning) << "the run ended before it was measured";
     EXPECT_LE(after.wakeups - before.wakeups, 3) << "woken with nothing due";
     EXPECT_LE(after.cpuTicks - before.cpuTicks, 2) << "busy while idle";
 }

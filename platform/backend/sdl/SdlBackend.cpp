@@ -2,7 +2,7 @@
 // whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
 // requests turned into input events, and wave devices' PCM queued on the host's audio device.
 // It is built as the module libzq_sdl.so, which the program loads from its own folder only when it
-// chooses SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
+// tries SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
 // and the log function it is given.
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -20,9 +20,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace plat {
@@ -48,6 +51,47 @@ void SetHints()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+// SDL's video drivers that show no window. SDL falls back on them when no display opens, which
+// would leave a run nobody can see or end; they are used only when SDL_VIDEODRIVER names them.
+bool ShowsNoWindow(std::string_view driver)
+{
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// SDL tries the drivers SDL_VIDEODRIVER names, or else only those that show a window. The choice
+// overrides any left from an earlier start in the process (and an empty SDL_VIDEODRIVER, which
+// SDL would take as no choice at all). False when SDL has no driver that shows a window.
+bool ChooseDriversThatShowAWindow()
+{
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named != nullptr && *named != '\0')
+        return SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, named, SDL_HINT_OVERRIDE) == SDL_TRUE;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || ShowsNoWindow(driver))
+            continue;
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += driver;
+    }
+    return !drivers.empty() && SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) == SDL_TRUE;
+}
+
+// The display the environment names, for messages: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0" or both.
+std::string NamedDisplay()
+{
+    std::string named;
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        if (!named.empty())
+            named += ' ';
+        named += std::string(variable) + "=" + value;
+    }
+    return named.empty() ? std::string("(none named)") : named;
 }
 
 // SDL's audio subsystem, started by the first stream and ended with the last one, which may outlive
@@ -101,7 +145,9 @@ private:
 
 class SdlBackend final : public Backend {
 public:
-    // Takes SDL's video subsystem; IsOpen() answers false, after one log line, when that fails.
+    // Takes SDL's video subsystem on a driver that shows a window (or one SDL_VIDEODRIVER names);
+    // IsOpen() answers false, after one log line saying that the display does not open, when that
+    // fails.
     // Log lines go to the program through log.
     explicit SdlBackend(BackendModuleHost::LogLine log);
     ~SdlBackend() override;
@@ -176,8 +222,12 @@ SdlBackend::SdlBackend(BackendModuleHost::LogLine log)
     : m_Log(log)
 {
     SetHints();
+    if (!ChooseDriversThatShowAWindow()) {
+        Log("SdlBackend: cannot open display %s: this SDL has no video driver that shows a window", NamedDisplay().c_str());
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log("SdlBackend: cannot start video: %s", SDL_GetError());
+        Log("SdlBackend: cannot open display %s: %s", NamedDisplay().c_str(), SDL_GetError());
         return;
     }
     m_WakeEventType = SDL_RegisterEvents(1);
@@ -593,7 +643,7 @@ void SdlBackend::Wake()
 }
 
 // The module's one entry: the back end made for the program that loaded it, or null, with a log
-// line, when SDL's video does not start. A program of another build (another contract version) is
+// line, when SDL's video does not start on a driver that shows a window. A program of another build (another contract version) is
 // refused without a word, since its log function may not be where this build expects it.
 extern "C" __attribute__((visibility("default"))) plat::Backend* ZqMakeBackend(const plat::BackendModuleHost* host)
 {
