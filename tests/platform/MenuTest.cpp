@@ -1,6 +1,8 @@
 // A window's system menu: the standard items its style allows, items the program appends, the
-// look-ups by position and by command, the menu as the user opens and runs it, and its texts'
-// access keys.
+// look-ups by position and by command, the menu as the user opens and runs it, minimising through it,
+// and its texts' access keys.
+#include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/DialogManager.h"
@@ -12,6 +14,7 @@
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +194,95 @@ TEST_F(SystemMenuLoop, ItemsSharingAnAccessKeyAreSelectedInTurn)
     Press(VK_RETURN);
     Drain();
     EXPECT_EQ(s_Commands, std::vector<WPARAM> { 1905 }) << "the first M selects Move, the second Music";
+}
+
+// A back end without host input that counts the times its host window was sent to an icon.
+class IconBackend final : public plat::Backend {
+public:
+    static inline int s_Minimised = 0;
+
+    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override { }
+    void PollInput(std::vector<plat::InputEvent>&) override { }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+    void MinimiseHostWindow() override { ++s_Minimised; }
+};
+
+const plat::BackendRegistration s_IconRegistration {
+    "test-icon", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<IconBackend>(); }
+};
+
+class SystemMenuMinimize : public SystemMenuLoop {
+protected:
+    void SetUp() override
+    {
+        plat::Options options;
+        options.backend = "test-icon";
+        options.clock = plat::ClockKind::Virtual;
+        ASSERT_TRUE(plat::Initialise(options));
+        IconBackend::s_Minimised = 0;
+        SystemMenuLoop::SetUp();
+    }
+};
+
+// Minimize sends the host window to an icon, as the window would go to the task bar; restoring the
+// host brings the window back, active and with the keyboard, so Alt+Space and Alt+F4 work again.
+// The host loses the focus with its window and gets it back before the restore is told, which
+// activates the window while it is still minimised.
+TEST_F(SystemMenuMinimize, MinimizeSendsTheHostToAnIconAndRestoringItBringsTheWindowAndItsKeysBack)
+{
+    AltSpace();
+    Press('N');
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_MINIMIZE });
+    EXPECT_TRUE(IsIconic(m_Window));
+    EXPECT_EQ(IconBackend::s_Minimised, 1);
+
+    plat::InputEvent host;
+    host.kind = plat::InputEvent::Kind::AppFocusLost;
+    plat::InjectInput(host);
+    Drain();
+    host.kind = plat::InputEvent::Kind::AppFocusGained;
+    plat::InjectInput(host);
+    host.kind = plat::InputEvent::Kind::HostRestored;
+    plat::InjectInput(host);
+    Drain();
+    EXPECT_FALSE(IsIconic(m_Window));
+    EXPECT_EQ(GetActiveWindow(), m_Window);
+    EXPECT_EQ(GetFocus(), m_Window);
+
+    s_Commands.clear();
+    AltSpace();
+    Press('X');
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_MAXIMIZE }) << "Alt+Space opens the menu again";
+    Key(VK_MENU, true);
+    Press(VK_F4);
+    Key(VK_MENU, false);
+    Drain();
+    EXPECT_FALSE(IsWindow(m_Window)) << "Alt+F4 closes the window";
+}
+
+// While another window of the program still shows, minimising one leaves the host window alone;
+// restoring the host leaves windows that are not minimised as they are.
+TEST_F(SystemMenuMinimize, TheHostStaysWhileAnotherWindowShows)
+{
+    const HWND other = CreateWindowExA(0, "ZqMenuLoopOwner", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100, nullptr, nullptr,
+        nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(m_Window);
+    SendMessageA(m_Window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(m_Window));
+    EXPECT_EQ(IconBackend::s_Minimised, 0);
+    SendMessageA(other, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_EQ(IconBackend::s_Minimised, 1) << "the last window shown went";
+
+    plat::InputEvent restored;
+    restored.kind = plat::InputEvent::Kind::HostRestored;
+    plat::InjectInput(restored);
+    Drain();
+    EXPECT_FALSE(IsIconic(m_Window));
+    EXPECT_FALSE(IsIconic(other));
 }
 
 TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)

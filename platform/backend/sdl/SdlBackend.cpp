@@ -160,6 +160,7 @@ public:
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
+    void MinimiseHostWindow() override;
     void ShowPointer(const PointerImage* image) override;
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
 
@@ -505,6 +506,13 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Render();
             return;
+        case SDL_WINDOWEVENT_RESTORED:
+            // SDL tells of a restore only for a window that was minimised (or maximised, which
+            // this window never is).
+            input.kind = InputEvent::Kind::HostRestored;
+            events.push_back(input);
+            Render();
+            return;
         default:
             // Closing the one window arrives as SDL_QUIT as well; only that one is passed on.
             return;
@@ -553,6 +561,12 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     while (SDL_PollEvent(&event))
         Translate(event, m_Waited);
     return true;
+}
+
+void SdlBackend::MinimiseHostWindow()
+{
+    if (m_Window)
+        SDL_MinimizeWindow(m_Window.get());
 }
 
 // The pointer is a host cursor made from the layer's image, enlarged by the window's scale so it

@@ -42,7 +42,9 @@ public:
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these
 // into window messages (hit testing, capture, focus, double clicks).
 struct InputEvent {
-    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, AppFocusGained, AppFocusLost, QuitRequest };
+    // HostRestored: the user brought the host window back from its icon (the window manager, a
+    // click on the task bar).
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, AppFocusGained, AppFocusLost, QuitRequest, HostRestored };
     enum class Button { Left, Right, Middle };
 
     Kind kind = Kind::MouseMove;
@@ -77,6 +79,9 @@ public:
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
+    // Shows the host window as an icon: the program minimised its last window on the screen. The
+    // user's restoring it comes back as HostRestored input. A back end without a window ignores it.
+    virtual void MinimiseHostWindow() { }
     // Shows the pointer as the image over the screen, or hides it for null. The image stays valid
     // and unchanged until the run ends. A back end without a pointer ignores it.
     virtual void ShowPointer(const PointerImage* image) { (void)image; }

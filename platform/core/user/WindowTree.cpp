@@ -825,6 +825,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
 
     const RECT oldRect = window->rect;
+    const bool wasMinimised = (window->style & WS_MINIMIZE) != 0;
     WPARAM sizeKind = SIZE_RESTORED;
     bool resized = false;
     switch (command) {
@@ -895,6 +896,13 @@ BOOL ShowWindow(HWND hwnd, int command)
             plat::ActivateWindow(hwnd, WA_ACTIVE);
         else if ((command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) && GetActiveWindow() == hwnd)
             plat::ReleaseWindowHolds(hwnd, false);
+        if (sizeKind == SIZE_MINIMIZED && IsIconic(hwnd))
+            plat::MinimiseHostWhenNothingShows();
+        // A minimised window that was activated kept no focus (WM_ACTIVATE tells it it is
+        // minimised); restored, the active window takes the keyboard unless a child of it has it.
+        const HWND focus = GetFocus();
+        if (wasMinimised && !IsIconic(hwnd) && GetActiveWindow() == hwnd && focus != hwnd && !IsChild(hwnd, focus))
+            SetFocus(hwnd);
     }
     return wasVisible;
 }
