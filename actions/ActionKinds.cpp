@@ -167,6 +167,6 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::Prescroll, zq::KeywordActionKind<ZQCPrescrollAction>() },
         { zq::act::Quit, zq::KeywordActionKind<ZQCQuitAction>() },
     });
-    kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<ZQCPanel, ZQCTourPanel> } });
+    kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
 }

@@ -2,7 +2,7 @@
 // object and palettes.
 #include "engine/ZQCEngine.h"
 
-#include "engine/ZQCPage.h"
+#include "engine/PageBases.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/ProgramHandles.h"
 #include "graphics/PaletteEffects.h"
@@ -188,7 +188,7 @@ void ZQCEngine::UpdatePointer()
     HWND window = WindowFromPoint(point);
     if (window == nullptr || !ScreenToClient(window, &point))
         return;
-    if (ZQCPage* page = FindOpenPageByWindow(window))
+    if (zq::PageWindowBase* page = FindOpenPageByWindow(window))
         page->OnMouseMove(ZQCPoint(point.x, point.y));
 }
 
@@ -210,17 +210,17 @@ void ZQCEngine::ReleaseCaptureObject()
     }
 }
 
-ZQCPage* ZQCEngine::SetFocusWindow(ZQCPage* page)
+zq::PageWindowBase* ZQCEngine::SetFocusWindow(zq::PageWindowBase* page)
 {
-    ZQCPage* previous = m_FocusWindow;
+    zq::PageWindowBase* previous = m_FocusWindow;
     if (page != m_FocusWindow)
         m_FocusWindow = page;
     return previous;
 }
 
-ZQCPage* ZQCEngine::SetSavedFocusWindow(ZQCPage* page)
+zq::PageWindowBase* ZQCEngine::SetSavedFocusWindow(zq::PageWindowBase* page)
 {
-    ZQCPage* previous = m_SavedFocusWindow;
+    zq::PageWindowBase* previous = m_SavedFocusWindow;
     m_SavedFocusWindow = page;
     return previous;
 }
@@ -253,12 +253,14 @@ void ZQCEngine::BeginModalState()
 
 void ZQCEngine::UpdatePanelCloseFlags()
 {
-    for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
-        ZQCPageContents* contents = page->GetPageContents();
+    // Deciding sends no message, so the lists are walked with their cursors.
+    for (zq::PageWindowBase* page = m_OpenPages.First(); page != nullptr; page = m_OpenPages.Next(page)) {
+        zq::PageContentsBase* contents = page->GetPageContents();
         if (contents == nullptr)
             continue;
-        for (std::int32_t j = 0; ZQCPanel* panel = contents->GetPanels().GetAt(j); ++j)
-            panel->UpdatePageCloseIfClicked();
+        ZQCList& panels = contents->GetPanels();
+        for (ZQCObject* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
+            static_cast<zq::PanelBase*>(panel)->UpdatePageCloseIfClicked();
     }
 }
 

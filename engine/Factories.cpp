@@ -2,8 +2,8 @@
 #include "engine/Factories.h"
 
 #include "engine/KindRegistry.h"
+#include "engine/PageBases.h"
 #include "engine/ZQCAction.h"
-#include "engine/ZQCPage.h"
 #include "foundation/ErrorReporting.h"
 
 #include <new>
@@ -47,12 +47,12 @@ ZQCDisplayObject* CreateDisplayObject(int kind)
     return MakeWith(zq::Kinds().FindDisplayObject(kind));
 }
 
-ZQCPanel* CreatePanel(ZQCTypeId kind)
+zq::PanelBase* CreatePanel(ZQCTypeId kind)
 {
     return MakeWith(zq::Kinds().FindPanel(kind));
 }
 
-ZQCPage* CreatePage(ZQCTypeId kind)
+zq::PageWindowBase* CreatePage(ZQCTypeId kind)
 {
     return MakeWith(zq::Kinds().FindPage(kind));
 }
@@ -62,7 +62,7 @@ ZQCMedia* CreateResource(ZQCTypeId kind)
     return MakeWith(zq::Kinds().FindMedia(kind));
 }
 
-ZQCPageContents* NewPageContents()
+zq::PageContentsBase* NewPageContents()
 {
-    return new (std::nothrow) ZQCPageContents;
+    return MakeWith(zq::Kinds().GetPageContentsMaker());
 }

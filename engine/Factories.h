@@ -9,9 +9,12 @@
 class ZQCAction;
 class ZQCDisplayObject;
 class ZQCMedia;
-class ZQCPage;
-class ZQCPageContents;
-class ZQCPanel;
+
+namespace zq {
+class PageContentsBase;
+class PageWindowBase;
+class PanelBase;
+}
 
 // A fresh action of the kind of the id, owned by the caller, with the id its constructor gives;
 // null for a bound, an id nobody registered or when memory runs out. No message.
@@ -24,8 +27,9 @@ ZQCAction* CopyAction(ZQCTypeId id, const ZQCAction* source);
 // A new object of the kind's class, owned by the caller; null for an id without a class
 // (including the bounds) or when memory runs out. The kind is not recorded in the object.
 ZQCDisplayObject* CreateDisplayObject(int kind);
-ZQCPanel* CreatePanel(ZQCTypeId kind);
-ZQCPage* CreatePage(ZQCTypeId kind);
+zq::PanelBase* CreatePanel(ZQCTypeId kind);
+zq::PageWindowBase* CreatePage(ZQCTypeId kind);
 ZQCMedia* CreateResource(ZQCTypeId kind);
-// New empty page contents, or null when memory runs out.
-ZQCPageContents* NewPageContents();
+// New empty page contents of the pages floor's class, or null when memory runs out or no floor
+// installed the maker.
+zq::PageContentsBase* NewPageContents();

@@ -16,10 +16,12 @@
 class ZQCAction;
 class ZQCDisplayObject;
 class ZQCMedia;
-class ZQCPage;
-class ZQCPanel;
 
 namespace zq {
+
+class PageContentsBase;
+class PageWindowBase;
+class PanelBase;
 
 // How one action kind is made: fresh, and as a copy of an action of the same kind. Either may
 // answer null when memory runs out.
@@ -29,8 +31,9 @@ struct ActionKind {
 };
 
 using DisplayObjectMaker = ZQCDisplayObject* (*)();
-using PanelMaker = ZQCPanel* (*)();
-using PageMaker = ZQCPage* (*)();
+using PanelMaker = PanelBase* (*)();
+using PageMaker = PageWindowBase* (*)();
+using PageContentsMaker = PageContentsBase* (*)();
 using MediaMaker = ZQCMedia* (*)();
 
 // The actions that carry out the engine's own requests: the page-change and page-open actions
@@ -80,6 +83,9 @@ public:
     PageActionMaker GetPageOpenMaker() const { return m_PageOpen; }
     void SetOptionActionMaker(OptionActionMaker maker) { m_Option = maker; }
     OptionActionMaker GetOptionActionMaker() const { return m_Option; }
+    // Installed by the pages floor: makes the empty contents of a page. Without it no page reads.
+    void SetPageContentsMaker(PageContentsMaker maker) { m_PageContents = maker; }
+    PageContentsMaker GetPageContentsMaker() const { return m_PageContents; }
     // Installed by the display objects' floor; without it no object keeps the capture.
     void SetCaptureOwnershipTest(CaptureOwnershipTest test) { m_OwnsCapture = test; }
     CaptureOwnershipTest GetCaptureOwnershipTest() const { return m_OwnsCapture; }
@@ -94,6 +100,7 @@ private:
     PageActionMaker m_PageChange { nullptr };
     PageActionMaker m_PageOpen { nullptr };
     OptionActionMaker m_Option { nullptr };
+    PageContentsMaker m_PageContents { nullptr };
     CaptureOwnershipTest m_OwnsCapture { nullptr };
 };
 

@@ -19,7 +19,7 @@ constexpr std::int32_t kUnknownPageMessage = 1014;
 
 }
 
-ZQCTemplateDefinition* ZQCEngine::FindTemplateOf(const ZQCPageContents& contents)
+ZQCTemplateDefinition* ZQCEngine::FindTemplateOf(const zq::PageContentsBase& contents)
 {
     return m_TemplateLibrary != nullptr ? m_TemplateLibrary->FindTemplate(contents.GetTemplateId()) : nullptr;
 }
@@ -38,7 +38,7 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
             ReleaseCaptureObject();
     }
 
-    ZQCPageContents* contents = NewPageContents();
+    zq::PageContentsBase* contents = NewPageContents();
     if (contents == nullptr)
         return false;
     if (!contents->Load(pageId)) {
@@ -48,7 +48,7 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
     }
     ZQCTemplateDefinition* definition = FindTemplateOf(*contents);
     if (definition != nullptr && definition->m_SingleOpen) {
-        for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+        for (std::int32_t i = 0; zq::PageWindowBase* page = m_OpenPages.GetAt(i); ++i) {
             if (page->GetPageContents() != nullptr && page->GetPageContents()->GetTemplateId() == contents->GetTemplateId()) {
                 delete contents;
                 RequestRefresh();
@@ -64,26 +64,24 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
     return true;
 }
 
-ZQCBool ZQCEngine::ShowPage(ZQCPageContents* contents)
+ZQCBool ZQCEngine::ShowPage(zq::PageContentsBase* contents)
 {
     if (contents == nullptr)
         return false;
     if (ZQCTemplateDefinition* definition = FindTemplateOf(*contents)) {
-        ZQCPanelList& panels = contents->GetPanels();
+        ZQCList& panels = contents->GetPanels();
         for (ZQCPanelDefinition* panelDefinition = definition->m_PanelDefinitions.First(); panelDefinition != nullptr;
              panelDefinition = definition->m_PanelDefinitions.Next(panelDefinition)) {
-            bool present = false;
-            for (std::int32_t i = 0; ZQCPanel* panel = panels.GetAt(i); ++i)
-                present = present || panel->GetDefinitionId() == panelDefinition->m_DefinitionId;
             // The contents are the engine's from the call on, so a failure frees them.
-            if (!present && !CreatePanelFromDefinition(*panelDefinition, panels, contents)) {
+            if (contents->FindPanelByDefinition(panelDefinition->m_DefinitionId) == nullptr
+                && !CreatePanelFromDefinition(*panelDefinition, panels, contents)) {
                 delete contents;
                 return false;
             }
         }
     }
 
-    ZQCPage* page = CreatePageByKind(*contents);
+    zq::PageWindowBase* page = CreatePageByKind(*contents);
     if (page == nullptr) {
         delete contents;
         return false;
@@ -98,7 +96,7 @@ ZQCBool ZQCEngine::ShowPage(ZQCPageContents* contents)
         return false;
     }
 
-    ZQCPage* owner = m_CurrentPage;
+    zq::PageWindowBase* owner = m_CurrentPage;
     if (owner == nullptr) {
         m_CurrentPage = page;
         owner = page;
@@ -106,15 +104,26 @@ ZQCBool ZQCEngine::ShowPage(ZQCPageContents* contents)
     if (m_FocusWindow == nullptr && page->TakesFocus())
         m_FocusWindow = page;
     if (owner != page) {
-        if (owner->IsIndependent() && owner->GetOwnerWindow() != nullptr) {
-            owner = owner->GetOwnerWindow();
+        // An owner that has closed meanwhile is no owner.
+        zq::PageWindowBase* ownersOwner = owner->IsIndependent() ? owner->GetOwner() : nullptr;
+        if (ownersOwner != nullptr && ContainsPage(ownersOwner)) {
+            owner = ownersOwner;
             m_CurrentPage = owner;
         }
-        page->SetOwnerWindow(owner);
+        page->SetOwner(owner);
     }
 
-    if (!page->Create()) {
-        page->SetOwnerWindow(nullptr);
+    // Create loads the panels' resources, which dispatches waiting animation steps: a handler may
+    // close the owner or the new window meanwhile, so both are found again afterwards.
+    const ZQCBool created = page->Create();
+    if (!ContainsPage(page))
+        return false;
+    if (owner != page && !ContainsPage(owner)) {
+        owner = page;
+        page->SetOwner(nullptr);
+    }
+    if (!created) {
+        page->SetOwner(nullptr);
         if (owner != page) {
             m_CurrentPage = owner;
             if (m_FocusWindow == nullptr && owner->TakesFocus())
@@ -134,9 +143,9 @@ ZQCBool ZQCEngine::ShowPage(ZQCPageContents* contents)
     return true;
 }
 
-ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCPanelList& panels, ZQCPageContents* contents)
+ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCList& panels, zq::PageContentsBase* contents)
 {
-    ZQCPanel* panel = nullptr;
+    zq::PanelBase* panel = nullptr;
     if (definition.m_HasValue) {
         if (!m_NamesFromStore)
             return true;
@@ -159,7 +168,7 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
         panel = CreatePanelByKind(definition.m_PanelKind);
         if (panel == nullptr)
             return false;
-        if (!panel->InitFromDefinition(definition, contents)) {
+        if (!panel->InitFromDefinition(definition.m_DefinitionId, contents)) {
             delete panel;
             return false;
         }
@@ -171,17 +180,17 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
     return true;
 }
 
-ZQCPanel* ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
+zq::PanelBase* ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
 {
-    ZQCPanel* panel = CreatePanel(kind);
+    zq::PanelBase* panel = CreatePanel(kind);
     if (panel == nullptr)
         OhNoItsAnError(kUnknownPanelMessage, static_cast<int>(kind.Get()));
     return panel;
 }
 
-ZQCPage* ZQCEngine::CreatePageByKind(ZQCPageContents& contents)
+zq::PageWindowBase* ZQCEngine::CreatePageByKind(zq::PageContentsBase& contents)
 {
-    ZQCPage* page = CreatePage(contents.GetPageKind());
+    zq::PageWindowBase* page = CreatePage(contents.GetPageKind());
     if (page == nullptr)
         OhNoItsAnError(kUnknownPageMessage, static_cast<int>(contents.GetPageKind().Get()));
     return page;
@@ -189,7 +198,7 @@ ZQCPage* ZQCEngine::CreatePageByKind(ZQCPageContents& contents)
 
 void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
 {
-    ZQCPageContents* contents = NewPageContents();
+    zq::PageContentsBase* contents = NewPageContents();
     if (contents == nullptr)
         return;
     if (!contents->Load(pageId)) {

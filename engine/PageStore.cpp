@@ -169,8 +169,9 @@ ZQCBool ZQCEngine::LoadPageStore()
     }
     templateBlock.reset();
 
-    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes, each -1 or a
-    // position inside the object data.
+    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes. An offset is
+    // checked against the object data when its record is read, so one bad record spoils only
+    // its own page.
     const std::int32_t tableSize = header.OffsetTableSize();
     std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[static_cast<std::size_t>(tableSize) + 1]);
     if (!table) {
@@ -197,14 +198,10 @@ ZQCBool ZQCEngine::LoadPageStore()
     for (std::int32_t i = 0; i < count; ++i) {
         std::int32_t offset = -1;
         offsets.ReadLong(offset);
-        if (offset != -1 && (offset < 0 || offset >= objectSize)) {
-            m_ObjectOffsets.reset();
-            ReportUnusableStore(path);
-            return false;
-        }
         m_ObjectOffsets[i] = offset;
     }
     m_ObjectCount = count;
+    m_ObjectDataSize = objectSize;
     m_ObjectBase = header.objectBase;
     m_StorePath = path;
     m_ObjectReader = std::make_unique<ZQCBinaryReader>(header.objectBase, TextOf(path));
@@ -273,7 +270,9 @@ std::int32_t ZQCEngine::GetObjectOffset(std::int32_t index) const
 ZQCBinaryReader* ZQCEngine::GetObjectReader(std::int32_t index)
 {
     const std::int32_t offset = GetObjectOffset(index);
-    if (offset == -1 || !m_ObjectReader)
+    // -1 marks an index without a record; any other offset outside the object data is a record
+    // that cannot be there.
+    if (offset < 0 || offset >= m_ObjectDataSize || !m_ObjectReader)
         return nullptr;
     if (m_ObjectReader->GetState() != zq::StreamGood)
         m_ObjectReader = std::make_unique<ZQCBinaryReader>(m_ObjectBase, TextOf(m_StorePath));

@@ -50,12 +50,12 @@ public:
     void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
     {
         // By index, so a visit that closes a page never leaves the walk on a deleted window.
-        for (std::int32_t i = 0; ZQCPage* page = m_Engine.GetOpenPages().GetAt(i); ++i)
+        for (std::int32_t i = 0; zq::PageWindowBase* page = m_Engine.GetOpenPages().GetAt(i); ++i)
             visit(page->GetHwnd(), context);
     }
     HWND GetFirstOpenPageWindow() override
     {
-        ZQCPage* page = m_Engine.GetFirstOpenPage();
+        zq::PageWindowBase* page = m_Engine.GetFirstOpenPage();
         return page != nullptr ? page->GetHwnd() : nullptr;
     }
     void SetTemplateDirectory(const char* directory) override
@@ -187,7 +187,7 @@ ZQCBool ZQCEngine::Initialise()
         return fail();
     SizeMainWindow();
 
-    ZQCPageContents* contents = NewPageContents();
+    zq::PageContentsBase* contents = NewPageContents();
     if (contents == nullptr)
         return fail();
     const std::int32_t startPage = m_TemplateLibrary->GetStartPage();
@@ -318,7 +318,7 @@ ZQCEventObject* ZQCEngine::GetCurrentPage()
 
 ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject* page)
 {
-    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
+    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
         if (open == page)
             return true;
     }
@@ -327,7 +327,7 @@ ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject* page)
 
 ZQCEventObject* ZQCEngine::GetPageContents(ZQCEventObject* page)
 {
-    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
+    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
         if (open == page)
             return open->GetPageContents();
     }
@@ -338,9 +338,12 @@ ZQCHandlerList* ZQCEngine::GetTemplateHandlers(ZQCEventObject* contents)
 {
     if (m_TemplateLibrary == nullptr || contents == nullptr)
         return nullptr;
-    for (std::int32_t i = 0; ZQCPage* open = m_OpenPages.GetAt(i); ++i) {
-        if (open->GetPageContents() == contents)
-            return m_TemplateLibrary->GetTemplateHandlers(open->GetPageContents()->GetTemplateId());
+    // Only the contents of an open window are looked at; the template is found by the id the
+    // contents read from their record, and a template the library lacks is reported (1013).
+    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
+        zq::PageContentsBase* shown = open->GetPageContents();
+        if (shown != nullptr && shown == contents)
+            return m_TemplateLibrary->GetTemplateHandlers(shown->GetTemplateId());
     }
     return nullptr;
 }
@@ -350,47 +353,47 @@ ZQCHandlerList* ZQCEngine::GetGlobalHandlers()
     return m_TemplateLibrary ? &m_TemplateLibrary->GetGlobalHandlers() : nullptr;
 }
 
-ZQCPage* ZQCEngine::FindOpenPage(std::int32_t pageId)
+zq::PageWindowBase* ZQCEngine::FindOpenPage(std::int32_t pageId)
 {
-    for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+    for (zq::PageWindowBase* page = m_OpenPages.First(); page != nullptr; page = m_OpenPages.Next(page)) {
         if (page->GetPageContents() != nullptr && page->GetPageId() == pageId)
             return page;
     }
     return nullptr;
 }
 
-ZQCPage* ZQCEngine::FindOpenPageByWindow(HWND window)
+zq::PageWindowBase* ZQCEngine::FindOpenPageByWindow(HWND window)
 {
     if (window == nullptr)
         return nullptr;
-    for (std::int32_t i = 0; ZQCPage* page = m_OpenPages.GetAt(i); ++i) {
+    for (zq::PageWindowBase* page = m_OpenPages.First(); page != nullptr; page = m_OpenPages.Next(page)) {
         if (page->GetHwnd() == window)
             return page;
     }
     return nullptr;
 }
 
-ZQCPage* ZQCEngine::GetTopPage()
+zq::PageWindowBase* ZQCEngine::GetTopPage()
 {
-    ZQCPage* first = m_OpenPages.First();
+    zq::PageWindowBase* first = m_OpenPages.First();
     if (first == nullptr)
         return nullptr;
     HWND top = first->GetHwnd() != nullptr ? GetTopWindow(first->GetHwnd()) : nullptr;
     return top == nullptr ? first : FindOpenPageByWindow(top);
 }
 
-ZQCPage* ZQCEngine::SetCurrentPage(ZQCPage* page)
+zq::PageWindowBase* ZQCEngine::SetCurrentPage(zq::PageWindowBase* page)
 {
-    ZQCPage* previous = m_CurrentPage;
+    zq::PageWindowBase* previous = m_CurrentPage;
     m_CurrentPage = page;
     return previous;
 }
 
-void ZQCEngine::ForgetPageWindow(const ZQCPage* page)
+void ZQCEngine::ForgetPageWindow(const zq::PageWindowBase* page)
 {
     if (page == nullptr)
         return;
-    for (ZQCPage** slot : { &m_CurrentPage, &m_PreviousPage, &m_FocusWindow, &m_SavedFocusWindow, &m_CaptureWindow }) {
+    for (zq::PageWindowBase** slot : { &m_CurrentPage, &m_PreviousPage, &m_FocusWindow, &m_SavedFocusWindow, &m_CaptureWindow }) {
         if (*slot == page)
             *slot = nullptr;
     }
@@ -400,8 +403,13 @@ ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
 {
     MSG waiting;
     if (PeekMessageA(&waiting, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
-        TranslateMessage(&waiting);
-        DispatchMessageA(&waiting);
+        // The filtered peek hands out WM_QUIT too; it belongs to the main loop.
+        if (waiting.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(waiting.wParam));
+        } else {
+            TranslateMessage(&waiting);
+            DispatchMessageA(&waiting);
+        }
     }
     return PostMessageA(m_MainWindow, WM_USER + 1, 0, lParam) != FALSE;
 }

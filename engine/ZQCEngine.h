@@ -5,7 +5,7 @@
 #include "engine/FrameInput.h"
 #include "engine/ZQCCursorManager.h"
 #include "engine/ZQCEventObject.h"
-#include "engine/ZQCPage.h"
+#include "engine/PageBases.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
@@ -80,29 +80,29 @@ public:
 
     // Open pages, in the order they were opened.
     ZQCPageList& GetOpenPages() { return m_OpenPages; }
-    ZQCPage* GetFirstOpenPage() { return m_OpenPages.First(); }
+    zq::PageWindowBase* GetFirstOpenPage() { return m_OpenPages.First(); }
     std::int32_t CountOpenPages() const { return m_OpenPages.GetCount(); }
-    ZQCBool AddOpenPage(ZQCPage* page) { return m_OpenPages.Append(page); }
+    ZQCBool AddOpenPage(zq::PageWindowBase* page) { return m_OpenPages.Append(page); }
     // Takes the window out of the open pages by the page list's removal rules and deletes it.
-    ZQCBool RemoveOpenPage(ZQCPage* page) { return m_OpenPages.Remove(page); }
+    ZQCBool RemoveOpenPage(zq::PageWindowBase* page) { return m_OpenPages.Remove(page); }
     // The first open window showing the page id, or null.
-    ZQCPage* FindOpenPage(std::int32_t pageId);
+    zq::PageWindowBase* FindOpenPage(std::int32_t pageId);
     // The first open window with the window handle, or null.
-    ZQCPage* FindOpenPageByWindow(HWND window);
+    zq::PageWindowBase* FindOpenPageByWindow(HWND window);
     // The open window that is the topmost child of the first open window's window, or the first
     // open window when it has no child; null when the top child is no open window.
-    ZQCPage* GetTopPage();
-    ZQCBool ContainsPage(const ZQCPage* page) const { return m_OpenPages.Contains(page); }
+    zq::PageWindowBase* GetTopPage();
+    ZQCBool ContainsPage(const zq::PageWindowBase* page) const { return m_OpenPages.Contains(page); }
     ZQCList& GetKeptPages() { return m_KeptPages; }
     ZQCPendingPageList& GetPendingPages() { return m_PendingPages; }
-    ZQCPage* GetCurrentPageWindow() const { return m_CurrentPage; }
+    zq::PageWindowBase* GetCurrentPageWindow() const { return m_CurrentPage; }
     // Sets the current page window and answers the previous one.
-    ZQCPage* SetCurrentPage(ZQCPage* page);
-    void SetPreviousPage(ZQCPage* page) { m_PreviousPage = page; }
-    ZQCPage* GetPreviousPage() const { return m_PreviousPage; }
+    zq::PageWindowBase* SetCurrentPage(zq::PageWindowBase* page);
+    void SetPreviousPage(zq::PageWindowBase* page) { m_PreviousPage = page; }
+    zq::PageWindowBase* GetPreviousPage() const { return m_PreviousPage; }
     // Forgets a page window that is being removed wherever the engine names it: current,
     // previous, focus, saved focus and capture window.
-    void ForgetPageWindow(const ZQCPage* page);
+    void ForgetPageWindow(const zq::PageWindowBase* page);
 
     std::int32_t GetChildCloseDepth() const { return m_ChildCloseDepth; }
     void RaiseChildCloseDepth() { ++m_ChildCloseDepth; }
@@ -116,11 +116,11 @@ public:
     // single-open template already shows a page; ShowPage takes the loaded contents over (freeing them
     // on failure) and makes their page window, which opens later from the message loop; GoToPage reaches a page the way a page action would.
     ZQCBool OpenPageById(const std::int32_t& pageId, std::int32_t openValue, ZQCBool refreshIfOpen);
-    ZQCBool ShowPage(ZQCPageContents* contents);
-    ZQCBool CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCPanelList& panels, ZQCPageContents* contents);
+    ZQCBool ShowPage(zq::PageContentsBase* contents);
+    ZQCBool CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCList& panels, zq::PageContentsBase* contents);
     // Factory calls that report an unknown kind (messages 1048 and 1014).
-    ZQCPanel* CreatePanelByKind(ZQCTypeId kind);
-    ZQCPage* CreatePageByKind(ZQCPageContents& contents);
+    zq::PanelBase* CreatePanelByKind(ZQCTypeId kind);
+    zq::PageWindowBase* CreatePageByKind(zq::PageContentsBase& contents);
     void GoToPage(const std::int32_t& pageId, std::int32_t value);
 
     // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the
@@ -166,13 +166,13 @@ public:
     void SetLastMousePoint(const ZQCPoint& point) { m_LastMousePoint = point; }
 
     // Capture, focus and the modal object.
-    void SetCaptureObject(ZQCPage* page) { m_CaptureWindow = page; }
-    ZQCPage* GetCaptureObject() const { return m_CaptureWindow; }
+    void SetCaptureObject(zq::PageWindowBase* page) { m_CaptureWindow = page; }
+    zq::PageWindowBase* GetCaptureObject() const { return m_CaptureWindow; }
     void ReleaseCaptureObject();
-    ZQCPage* SetFocusWindow(ZQCPage* page);
-    ZQCPage* GetFocusWindow() const { return m_FocusWindow; }
-    ZQCPage* SetSavedFocusWindow(ZQCPage* page);
-    ZQCPage* GetSavedFocusWindow() const { return m_SavedFocusWindow; }
+    zq::PageWindowBase* SetFocusWindow(zq::PageWindowBase* page);
+    zq::PageWindowBase* GetFocusWindow() const { return m_FocusWindow; }
+    zq::PageWindowBase* SetSavedFocusWindow(zq::PageWindowBase* page);
+    zq::PageWindowBase* GetSavedFocusWindow() const { return m_SavedFocusWindow; }
     ZQCBool SetModalObject(ZQCEngineObject* object);
     // Clears the modal object when given null or the modal object itself; false otherwise.
     ZQCBool ClearModalObject(ZQCEngineObject* object);
@@ -218,8 +218,8 @@ public:
     // The name at a 0-based index as a view valid for the engine's life; empty outside the table.
     ZQCStringRef GetStoreName(std::int32_t index) const;
     // The store's reader standing on the record of the index; null for an index without a record
-    // (offset -1) or outside the offset table. A reader left in error by an earlier record is
-    // opened afresh.
+    // (offset -1), outside the offset table or whose offset lies outside the object data. A
+    // reader left in error by an earlier record is opened afresh.
     ZQCBinaryReader* GetObjectReader(std::int32_t index);
     // The pool entry equal to the name (exact bytes), added when missing. Only used while names
     // do not come from the store.
@@ -261,7 +261,7 @@ private:
     static bool IsTimerSlot(std::int32_t slot) { return slot >= 0 && slot < kTimerSlots; }
     // The handler's place in the idle-handler list, -1 when it is not there.
     std::int32_t IdleHandlerIndex(const ZQCEngineObject* handler) const;
-    ZQCTemplateDefinition* FindTemplateOf(const ZQCPageContents& contents);
+    ZQCTemplateDefinition* FindTemplateOf(const zq::PageContentsBase& contents);
     ZQCBool LoadStartPalette();
     ZQCBool OpenResourceStore();
     void CreateSplashWindow();
@@ -285,6 +285,8 @@ private:
     std::unique_ptr<std::int32_t[]> m_ObjectOffsets;
     std::int32_t m_ObjectCount { 0 };
     std::int32_t m_ObjectBase { 0 };
+    // The bytes of object data after the object base; record offsets must lie inside them.
+    std::int64_t m_ObjectDataSize { 0 };
     ZQCString m_StorePath;
     std::unique_ptr<ZQCBinaryReader> m_ObjectReader;
     std::unique_ptr<ZQCTemplateLibrary> m_TemplateLibrary;
@@ -294,11 +296,11 @@ private:
     ZQCPageList m_OpenPages;
     ZQCList m_KeptPages;
     ZQCPendingPageList m_PendingPages;
-    ZQCPage* m_CaptureWindow { nullptr };
-    ZQCPage* m_CurrentPage { nullptr };
-    ZQCPage* m_PreviousPage { nullptr };
-    ZQCPage* m_FocusWindow { nullptr };
-    ZQCPage* m_SavedFocusWindow { nullptr };
+    zq::PageWindowBase* m_CaptureWindow { nullptr };
+    zq::PageWindowBase* m_CurrentPage { nullptr };
+    zq::PageWindowBase* m_PreviousPage { nullptr };
+    zq::PageWindowBase* m_FocusWindow { nullptr };
+    zq::PageWindowBase* m_SavedFocusWindow { nullptr };
     TimerSlot m_Timers[kTimerSlots] {};
     ZQCIdleHandlerList m_IdleHandlers;
     ZQCEngineObject* m_ModalObject { nullptr };

@@ -64,6 +64,11 @@ void DispatchPendingStepMessages()
 {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE)) {
+        // The filtered peek hands out WM_QUIT too; it belongs to the main loop.
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
+        }
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }

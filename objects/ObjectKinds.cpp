@@ -75,14 +75,14 @@ void RegisterObjectKinds(zq::KindRegistry& kinds)
         { zq::obj::AnimatingBitmap, zq::MakeKind<ZQCDisplayObject, ZQCAnimatingBitmap> },
     });
     kinds.RegisterPanels({
-        { zq::panel::SpritePanel, zq::MakeKind<ZQCPanel, ZQCSpritePanel> },
-        { zq::panel::ScrollingLoopingSpritePanel, zq::MakeKind<ZQCPanel, ZQCScrollingLoopingSpritePanel> },
-        { zq::panel::ScrollingSpritePanel, zq::MakeKind<ZQCPanel, ZQCScrollingSpritePanel> },
-        { zq::panel::NavigatorPanel, zq::MakeKind<ZQCPanel, ZQCNavigatorPanel> },
-        { zq::panel::ElevNavigatorPanel, zq::MakeKind<ZQCPanel, ZQCElevNavigatorPanel> },
-        { zq::panel::SmallNavPanel, zq::MakeKind<ZQCPanel, ZQCSmallNavPanel> },
-        { zq::panel::TransparentSpritePanel, zq::MakeKind<ZQCPanel, ZQCTransparentSpritePanel> },
-        { zq::panel::AmbientPanel, zq::MakeKind<ZQCPanel, ZQCAmbientPanel> },
-        { zq::panel::ConsolePanel, zq::MakeKind<ZQCPanel, ZQCConsolePanel> },
+        { zq::panel::SpritePanel, zq::MakeKind<zq::PanelBase, ZQCSpritePanel> },
+        { zq::panel::ScrollingLoopingSpritePanel, zq::MakeKind<zq::PanelBase, ZQCScrollingLoopingSpritePanel> },
+        { zq::panel::ScrollingSpritePanel, zq::MakeKind<zq::PanelBase, ZQCScrollingSpritePanel> },
+        { zq::panel::NavigatorPanel, zq::MakeKind<zq::PanelBase, ZQCNavigatorPanel> },
+        { zq::panel::ElevNavigatorPanel, zq::MakeKind<zq::PanelBase, ZQCElevNavigatorPanel> },
+        { zq::panel::SmallNavPanel, zq::MakeKind<zq::PanelBase, ZQCSmallNavPanel> },
+        { zq::panel::TransparentSpritePanel, zq::MakeKind<zq::PanelBase, ZQCTransparentSpritePanel> },
+        { zq::panel::AmbientPanel, zq::MakeKind<zq::PanelBase, ZQCAmbientPanel> },
+        { zq::panel::ConsolePanel, zq::MakeKind<zq::PanelBase, ZQCConsolePanel> },
     });
 }

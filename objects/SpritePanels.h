@@ -1,17 +1,17 @@
 // The sprite panel and the panel kinds derived from it, which live beside the sprites they show.
-// Until they are built they stand in with the panel base's behaviour: each refuses its stored
+// Until they are built they stand in with the Display panel's behaviour: each refuses its stored
 // record.
 #pragma once
 
-#include "engine/ZQCPage.h"
 #include "foundation/ZQCGeometry.h"
+#include "pages/PanelKinds.h"
 
-class ZQCSpritePanel : public ZQCPanel { };
+class ZQCSpritePanel : public UnbuiltPanel<ZQCDisplay> { };
 // Can scroll unless its view holds the whole of its content; the fit is decided when the panel
 // loads its resources.
-class ZQCScrollingSpritePanel : public ZQCPanel {
+class ZQCScrollingSpritePanel : public UnbuiltPanel<ZQCDisplay> {
 public:
-    ZQCBool CanScroll() const { return !m_FitsInView; }
+    ZQCBool CanScroll() override { return !m_FitsInView; }
     // True when the view is at least as wide and as high as the content.
     void SetContentSize(const ZQCSize& view, const ZQCSize& content)
     {
@@ -22,9 +22,9 @@ private:
     ZQCBool m_FitsInView;
 };
 class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
-class ZQCNavigatorPanel : public ZQCPanel { };
+class ZQCNavigatorPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCElevNavigatorPanel : public ZQCNavigatorPanel { };
-class ZQCSmallNavPanel : public ZQCPanel { };
-class ZQCTransparentSpritePanel : public ZQCPanel { };
-class ZQCAmbientPanel : public ZQCPanel { };
-class ZQCConsolePanel : public ZQCPanel { };
+class ZQCSmallNavPanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCTransparentSpritePanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCAmbientPanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCConsolePanel : public UnbuiltPanel<ZQCDisplay> { };

@@ -1,7 +1,7 @@
 // The frame window's print and copy commands.
 #include "pages/PageExport.h"
 
-#include "engine/ZQCPage.h"
+#include "pages/ZQCPage.h"
 #include "platform/core/layer/Log.h"
 
 // FIXME: page composition, the printer and the clipboard export come with printing; until then

@@ -1,28 +1,49 @@
 // The page-window kinds, made by the page factory with no arguments, and the registration of this
-// floor's kinds: the page windows, the plain and scrolling panels and the display objects' answer
-// to the engine.
+// floor's kinds: the page windows, the page contents, the plain and scrolling panels and the
+// display objects' answer to the engine.
 #pragma once
 
 #include "engine/KindRegistry.h"
-#include "engine/ZQCPage.h"
+#include "pages/ZQCPage.h"
 
-// Page windows.
 // The base page shows its panels in the main window: it takes that window when its contents
-// arrive, and the window goes with it.
+// arrive, posts the engine's start-up message on its first showing, and the window goes with it.
 class ZQCBasePage : public ZQCPage {
 public:
+    // Closes every window over it, kept ones included, destroys the main window (which ends the
+    // program) and stops the media.
     ~ZQCBasePage() override;
-    ZQCBool Attach(ZQCPageContents* contents) override;
+
+    // Stores the contents, takes the main window and the template's options A and B.
+    ZQCBool Attach(zq::PageContentsBase* contents) override;
+    // Loads the panels (no window is made) and, when they loaded, shows the page for the first
+    // time.
+    ZQCBool Create() override;
+    // The main window's client area on the screen; the page stands at (0, 0).
+    void ComputeWindowRect(const ZQCSize& size, ZQCRect& rect) override;
+    // On the first showing the engine is asked to open the page from the message loop; then the
+    // page paints.
+    ZQCBool Refresh() override;
+    // on_open with the BASE_PAGE kind, then the panels open.
+    ZQCBool Open() override;
 };
+
+// A page kind that is not built yet: it loads its panels and makes no window of its own.
+// FIXME: the child, pop-up, hiding, palette and magnifier pages come with their own Parts.
+class UnbuiltPage : public ZQCPage {
+public:
+    ZQCBool Create() override { return LoadPanels(); }
+};
+
 // A child page window never takes the keyboard focus.
-class ZQCChildPage : public ZQCPage {
+class ZQCChildPage : public UnbuiltPage {
 public:
     ZQCBool TakesFocus() override { return false; }
 };
-class ZQCPopupPage : public ZQCPage { };
-class ZQCNavPalettePage : public ZQCPage { };
-class ZQCHidingPage : public ZQCPage { };
-class ZQCMagPage : public ZQCPage { };
+class ZQCPopupPage : public UnbuiltPage { };
+class ZQCHidingPage : public ZQCPopupPage { };
+class ZQCNavPalettePage : public ZQCHidingPage { };
+class ZQCMagPage : public ZQCPopupPage { };
 class ZQCPadPopPage : public ZQCPopupPage { };
 class ZQCPitPopPage : public ZQCPopupPage { };
 class ZQCPiconPage : public ZQCPopupPage {
@@ -30,6 +51,6 @@ public:
     ZQCBool m_PiconFlag;
 };
 
-// Registers the page-window kinds and this floor's panel kinds, and the display objects' answer to
-// the engine's capture question. Start-up calls it once.
+// Registers the page-window kinds, the page contents, this floor's panel kinds and the display
+// objects' answer to the engine's capture question. Start-up calls it once.
 void RegisterPageKinds(zq::KindRegistry& kinds);

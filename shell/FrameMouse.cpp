@@ -95,7 +95,7 @@ LRESULT OnLeftRelease(ZQCEngine& engine, HWND window, LPARAM lParam)
         return kHandled;
     }
     input.m_SkipTimeFilter = true;
-    ZQCPage* target = engine.GetCaptureObject();
+    ZQCPage* target = zq::AsPage(engine.GetCaptureObject());
     if (target == nullptr)
         target = FindPageOfWindow(window);
     if (target != nullptr)
@@ -130,7 +130,7 @@ LRESULT OnMove(ZQCEngine& engine, HWND window, LPARAM lParam)
     if (left != nullptr && left != FindPageOfWindow(window))
         left->OnMouseLeave();
     input.m_LastMouseMoveWindow = window;
-    ZQCPage* target = engine.GetCaptureObject();
+    ZQCPage* target = zq::AsPage(engine.GetCaptureObject());
     if (target == nullptr)
         target = FindPageOfWindow(window);
     if (target != nullptr)
@@ -223,6 +223,13 @@ void DragOutline(HWND window, int frame, LPARAM pressLParam)
             }
             WaitMessage();
             continue;
+        }
+        if (message.message == WM_QUIT) {
+            // The quit belongs to the main loop; the drag ends where the outline stands.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            DrawFocusRect(screen, &outline);
+            outline = origin;
+            break;
         }
         if (message.message != WM_MOUSEMOVE && message.message != WM_LBUTTONUP)
             continue;

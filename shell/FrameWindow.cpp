@@ -70,7 +70,7 @@ LRESULT OnClose(ZQCEngine& engine, HWND window)
     if (page == nullptr)
         return kHandled;
     if (ZQCPageContents* contents = page->GetPageContents())
-        contents->GetPanels().RemoveAll();
+        contents->GetPanels().Clear();
     engine.RemoveOpenPage(page);
     return kHandled;
 }
@@ -93,13 +93,13 @@ LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lP
     case SC_CLOSE: {
         if (engine == nullptr)
             break;
-        for (std::int32_t i = 0; ZQCPage* page = engine->GetOpenPages().GetAt(i); ++i)
+        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine->GetOpenPages().GetAt(i)); ++i)
             page->ClearIndependent();
         ZQCTemplateLibrary* library = engine->GetTemplateLibrary();
         const std::int32_t quitPage = library != nullptr ? library->GetLimit() : -1;
         if (quitPage == -1)
             break;
-        ZQCPage* first = engine->GetFirstOpenPage();
+        ZQCPage* first = zq::AsPage(engine->GetFirstOpenPage());
         if (first != nullptr && first->GetPageId() == quitPage)
             break;
         // The title has a page to show before it closes; the window stays.
@@ -137,7 +137,7 @@ LRESULT OnKey(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARA
 {
     zq::FrameInput& input = engine.GetFrameInput();
     ZQCKeyMessage key(message, LOWORD(static_cast<DWORD_PTR>(wParam)), static_cast<std::uint32_t>(lParam));
-    ZQCPage* capture = engine.GetCaptureObject();
+    ZQCPage* capture = zq::AsPage(engine.GetCaptureObject());
     if (message == WM_KEYDOWN) {
         // The page holding the capture sees keys outside the letters and digits only as "a key".
         if ((key.m_KeyCode < kFirstCaptureKeptKey || key.m_KeyCode > kLastCaptureKeptKey) && capture != nullptr) {
@@ -180,7 +180,7 @@ LRESULT OnCommand(ZQCEngine* engine, WPARAM wParam)
         return kHandled;
     // The focus window is null while the program is inactive and before the first focus; only an
     // open page is printed or copied.
-    ZQCPage* focus = engine->GetFocusWindow();
+    ZQCPage* focus = zq::AsPage(engine->GetFocusWindow());
     const bool focusOpen = focus != nullptr && engine->IsPageOpen(focus);
     switch (wParam) {
     case kPrintPageCommand:
@@ -236,14 +236,20 @@ LRESULT OnPaletteChanged(HWND window, WPARAM wParam)
 void DiscardQueuedMouseInput()
 {
     MSG waiting;
-    while (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE)) { }
+    while (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE)) {
+        // The filtered peek hands out WM_QUIT too; it belongs to the main loop.
+        if (waiting.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(waiting.wParam));
+            return;
+        }
+    }
 }
 
 LRESULT OnMove(ZQCEngine& engine, HWND window)
 {
     if (IsFrameWindow(window)) {
         // Walked by index: a page that resizes may move or close windows of its own.
-        for (std::int32_t i = 0; ZQCPage* page = engine.GetOpenPages().GetAt(i); ++i)
+        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine.GetOpenPages().GetAt(i)); ++i)
             page->Resize(window);
     } else if (ZQCPage* page = FindPageOfWindow(window)) {
         page->Resize(window);
@@ -254,7 +260,7 @@ LRESULT OnMove(ZQCEngine& engine, HWND window)
 LRESULT OnEnable(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (IsFrameWindow(window)) {
-        for (std::int32_t i = 0; ZQCPage* page = engine.GetOpenPages().GetAt(i); ++i) {
+        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine.GetOpenPages().GetAt(i)); ++i) {
             HWND pageWindow = page->GetHwnd();
             if (pageWindow == nullptr || pageWindow == window)
                 continue;
@@ -303,8 +309,12 @@ LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
     // One waiting mouse message is let through, so that a stream of wave-done notices does not
     // starve the mouse.
     MSG waiting;
-    if (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE))
-        DispatchMessageA(&waiting);
+    if (PeekMessageA(&waiting, nullptr, WM_MOUSEFIRST, kLastSweptMouseMessage, PM_REMOVE)) {
+        if (waiting.message == WM_QUIT)
+            PostQuitMessage(static_cast<int>(waiting.wParam));
+        else
+            DispatchMessageA(&waiting);
+    }
     return kHandled;
 }
 
@@ -458,7 +468,7 @@ ZQCWindowClass MakeFrameWindowClass(WNDPROC procedure)
 ZQCPage* FindPageOfWindow(HWND window)
 {
     ZQCEngine* engine = GetEngine();
-    return engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr;
+    return engine != nullptr ? zq::AsPage(engine->FindOpenPageByWindow(window)) : nullptr;
 }
 
 void CenterOverFirstPage(HWND window)
@@ -481,7 +491,7 @@ BOOL CALLBACK RemovePagesOfWindow(HWND window, LPARAM)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return TRUE;
-    while (ZQCPage* page = engine->FindOpenPageByWindow(window)) {
+    while (ZQCPage* page = zq::AsPage(engine->FindOpenPageByWindow(window))) {
         if (!engine->RemoveOpenPage(page))
             break;
     }

@@ -5,7 +5,7 @@
 #include "platform/win32/User.h"
 #include "shell/ZQCWindowClass.h"
 
-class ZQCPage;
+#include "pages/ZQCPage.h"
 
 // The class of the program's frame, splash, child-page and zoom-box windows; another copy of the
 // program finds the running one by it.

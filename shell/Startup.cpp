@@ -372,7 +372,7 @@ void CloseMainWindow(HWND window)
     // A child page's window or a zoom box: its parent's page becomes current and hears it close.
     if (State().shuttingDown)
         return;
-    if (ZQCPage* page = engine->FindOpenPageByWindow(GetParent(window)))
+    if (ZQCPage* page = zq::AsPage(engine->FindOpenPageByWindow(GetParent(window))))
         engine->SetCurrentPage(page);
     engine->FireEvent(zq::evt::on_close, 0);
 }

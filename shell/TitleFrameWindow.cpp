@@ -27,7 +27,7 @@ GuardTarget FindPauseButton(ZQCEngine& engine, const ZQCTitleAppBase& title, HWN
 {
     GuardTarget target;
     ZQCTourPanelBase* panel = title.m_ActiveTourPanel;
-    ZQCPage* page = engine.FindOpenPageByWindow(window);
+    ZQCPage* page = zq::AsPage(engine.FindOpenPageByWindow(window));
     if (panel == nullptr || page == nullptr || title.m_TourPauseButton == nullptr)
         return target;
     const ZQCPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
@@ -57,7 +57,7 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
 {
     if (engine.IsModalStateActive())
         return 0;
-    ZQCPage* page = engine.FindOpenPageByWindow(window);
+    ZQCPage* page = zq::AsPage(engine.FindOpenPageByWindow(window));
     if (page == nullptr || title.m_ActiveTourPanel == nullptr || title.m_ActiveTourPanel->GetWindow() != page)
         return 0;
     const GuardTarget target = FindPauseButton(engine, title, window, lParam);

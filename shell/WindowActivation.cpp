@@ -27,11 +27,11 @@ void OnApplicationActivation(ZQCEngine& engine, bool active, ZQCBool stopMedia)
             StopAllMedia(false);
         engine.FireEvent(zq::evt::on_deactivateappEvt, 0);
         // The handlers may have closed the focus page; only an open one is kept for the return.
-        ZQCPage* focus = engine.GetFocusWindow();
+        zq::PageWindowBase* focus = engine.GetFocusWindow();
         if (focus != nullptr && engine.IsPageOpen(focus)) {
             engine.SetSavedFocusWindow(focus);
             engine.SetFocusWindow(nullptr);
-            focus->DrawFrame();
+            zq::AsPage(focus)->DrawFrame();
             if (frame != nullptr) {
                 InvalidateRect(frame, nullptr, TRUE);
                 DefWindowProcA(frame, WM_NCACTIVATE, FALSE, 0);
@@ -40,11 +40,11 @@ void OnApplicationActivation(ZQCEngine& engine, bool active, ZQCBool stopMedia)
         return;
     }
     // The saved page may have closed while the program was inactive; a closed one is forgotten.
-    if (ZQCPage* saved = engine.GetSavedFocusWindow()) {
+    if (zq::PageWindowBase* saved = engine.GetSavedFocusWindow()) {
         engine.SetSavedFocusWindow(nullptr);
         if (engine.IsPageOpen(saved)) {
             engine.SetFocusWindow(saved);
-            saved->DrawFrame();
+            zq::AsPage(saved)->DrawFrame();
         }
     }
     if (frame != nullptr)
@@ -78,17 +78,17 @@ ZQCBool OnWindowActivation(ZQCEngine& engine, HWND window, bool active, LPARAM o
     }
     engine.SetPreviousPage(engine.GetCurrentPageWindow());
     engine.SetCurrentPage(page);
-    ZQCPage* focus = engine.GetFocusWindow();
+    zq::PageWindowBase* focus = engine.GetFocusWindow();
     const bool isFrame = window == GetMainWindow();
     if (state == WA_ACTIVE) {
-        ZQCPage* target = focus != nullptr && focus != page && engine.IsPageOpen(focus) ? focus : page;
+        zq::PageWindowBase* target = focus != nullptr && focus != page && engine.IsPageOpen(focus) ? focus : page;
         if (target->TakesFocus())
             engine.SetFocusWindow(target);
         engine.GetFrameInput().m_SwallowAfterActivation = false;
         if (isFrame) {
             DefWindowProcA(window, WM_ACTIVATE, WA_ACTIVE, other);
         } else {
-            ZQCPage* now = engine.GetFocusWindow();
+            zq::PageWindowBase* now = engine.GetFocusWindow();
             if (now != nullptr && engine.IsPageOpen(now) && now->GetHwnd() != nullptr)
                 SetFocus(now->GetHwnd());
         }
@@ -111,7 +111,7 @@ ZQCBool OnWindowActivation(ZQCEngine& engine, HWND window, bool active, LPARAM o
         SendMessageA(window, WM_LBUTTONDOWN, 0, MAKELPARAM(static_cast<WORD>(pointer.m_X), static_cast<WORD>(pointer.m_Y)));
         ZQCEngine* current = GetEngine();
         page = FindPageOfWindow(window);
-        ZQCPage* now = current != nullptr ? current->GetFocusWindow() : nullptr;
+        zq::PageWindowBase* now = current != nullptr ? current->GetFocusWindow() : nullptr;
         if (page != nullptr && page->TakesFocus() && now != nullptr && now->GetHwnd() != nullptr)
             SetFocus(now->GetHwnd());
     }

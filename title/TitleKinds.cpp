@@ -16,8 +16,8 @@ void RegisterTitleKinds(zq::KindRegistry& kinds)
         { zq::obj::HabitatControl, zq::MakeKind<ZQCDisplayObject, ZQCHabitatControl> },
     });
     kinds.RegisterPanels({
-        { zq::panel::KeyFactsPanel, zq::MakeKind<ZQCPanel, ZQCKeyFactsPanel> },
-        { zq::panel::GlobePanel, zq::MakeKind<ZQCPanel, ZQCGlobePanel> },
-        { zq::panel::HabitatPanel, zq::MakeKind<ZQCPanel, ZQCHabitatPanel> },
+        { zq::panel::KeyFactsPanel, zq::MakeKind<zq::PanelBase, ZQCKeyFactsPanel> },
+        { zq::panel::GlobePanel, zq::MakeKind<zq::PanelBase, ZQCGlobePanel> },
+        { zq::panel::HabitatPanel, zq::MakeKind<zq::PanelBase, ZQCHabitatPanel> },
     });
 }

@@ -27,9 +27,9 @@ class ZQCIndexGroupCollage : public ZQCGroupCollage { };
 class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
 class ZQCHabitatControl : public ZQCDisplayObject { };
-class ZQCKeyFactsPanel : public ZQCPanel { };
-class ZQCGlobePanel : public ZQCPanel { };
-class ZQCHabitatPanel : public ZQCPanel { };
+class ZQCKeyFactsPanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCGlobePanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.
 void RegisterTitleKinds(zq::KindRegistry& kinds);

@@ -8,7 +8,7 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPackedResourceStore.h"
-#include "engine/ZQCPage.h"
+#include "tests/support/EnginePageStubs.h"
 #include "engine/ZQCScope.h"
 #include "tests/support/FloorStates.h"
 #include "tests/support/ScratchDrive.h"
@@ -49,7 +49,7 @@ TEST(EngineState, NothingOfARunReachesTheNext)
     SuppressEvent(zq::evt::on_click.Get());
     Listener listener;
     ASSERT_NE(BindEventPre(&listener, zq::evt::on_open, 0, nullptr), nullptr);
-    ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<ZQCPanel, ZQCPanel>));
+    ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<zq::PanelBase, zqtest::StubPanel>));
     zq::Kinds().SetOptionActionMaker([](std::int32_t) -> ZQCAction* { return nullptr; });
     ASSERT_TRUE(TheScopeList().Add(new ZQCScope));
     const std::int32_t firstStream = NextStreamId(drive);

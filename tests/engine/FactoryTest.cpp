@@ -4,7 +4,7 @@
 #include "engine/Factories.h"
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
-#include "engine/ZQCPage.h"
+#include "tests/support/EnginePageStubs.h"
 #include "foundation/ErrorReporting.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
@@ -19,8 +19,8 @@ namespace {
 
 using Factories = EngineTest;
 
-class LocalPanel : public ZQCPanel { };
-class LocalPage : public ZQCPage { };
+class LocalPanel : public StubPanel { };
+class LocalPage : public StubPage { };
 
 TEST_F(Factories, AnIdNobodyRegisteredMakesNothing)
 {
@@ -42,13 +42,15 @@ TEST_F(Factories, AnIdNobodyRegisteredMakesNothing)
     TraceAction source(1);
     EXPECT_EQ(CopyAction(zq::act::Back, &source), nullptr);
     EXPECT_EQ(folder.Read("error.log"), "Attempt to create an invalid action\n");
-    EXPECT_NE(std::unique_ptr<ZQCPageContents>(NewPageContents()), nullptr) << "page contents need no kind";
+    EXPECT_EQ(NewPageContents(), nullptr) << "page contents come from the pages floor's maker";
+    zq::Kinds().SetPageContentsMaker([]() -> zq::PageContentsBase* { return new StubPageContents; });
+    EXPECT_NE(std::unique_ptr<zq::PageContentsBase>(NewPageContents()), nullptr) << "page contents need no kind";
 }
 
 TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)
 {
     zq::KindRegistry& kinds = zq::Kinds();
-    const zq::PanelMaker local = zq::MakeKind<ZQCPanel, LocalPanel>;
+    const zq::PanelMaker local = zq::MakeKind<zq::PanelBase, LocalPanel>;
     struct Case { const char* name; int id; bool registered; };
     const Case cases[] = {
         { "the first bound", zq::panel::NULL_PANEL.Get(), false },
@@ -61,18 +63,18 @@ TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)
         EXPECT_EQ(kinds.RegisterPanel(c.id, local), c.registered) << c.name;
         EXPECT_EQ(kinds.FindPanel(c.id) != nullptr, c.registered) << c.name;
     }
-    EXPECT_FALSE(kinds.RegisterPanel(1, zq::MakeKind<ZQCPanel, ZQCPanel>)) << "a second registration is refused";
-    const std::unique_ptr<ZQCPanel> kept(CreatePanel(1));
-    ASSERT_NE(kept, nullptr);
-    const ZQCPanel& keptPanel = *kept;
-    EXPECT_EQ(typeid(keptPanel), typeid(LocalPanel)) << "and the first kind stays";
+    EXPECT_FALSE(kinds.RegisterPanel(1, zq::MakeKind<zq::PanelBase, StubPanel>)) << "a second registration is refused";
+    const std::unique_ptr<zq::PanelBase> panel(CreatePanel(1));
+    ASSERT_NE(panel, nullptr);
+    const zq::PanelBase& madePanel = *panel;
+    EXPECT_EQ(typeid(madePanel), typeid(LocalPanel)) << "and the first kind stays";
     EXPECT_FALSE(kinds.RegisterPage(zq::page::BASE_PAGE, nullptr)) << "a null maker serves nothing";
     EXPECT_EQ(CreatePage(zq::page::BASE_PAGE), nullptr);
-    ASSERT_TRUE(kinds.RegisterPage(zq::page::BASE_PAGE, zq::MakeKind<ZQCPage, LocalPage>));
-    const std::unique_ptr<ZQCPage> made(CreatePage(zq::page::BASE_PAGE));
-    ASSERT_NE(made, nullptr);
-    const ZQCPage& localPage = *made;
-    EXPECT_EQ(typeid(localPage), typeid(LocalPage));
+    ASSERT_TRUE(kinds.RegisterPage(zq::page::BASE_PAGE, zq::MakeKind<zq::PageWindowBase, LocalPage>));
+    const std::unique_ptr<zq::PageWindowBase> page(CreatePage(zq::page::BASE_PAGE));
+    ASSERT_NE(page, nullptr);
+    const zq::PageWindowBase& madePage = *page;
+    EXPECT_EQ(typeid(madePage), typeid(LocalPage));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::LAST_ACT, TraceActionKind));
     EXPECT_FALSE(kinds.RegisterAction(zq::act::Back, zq::ActionKind {})) << "an action kind makes and copies";
 }

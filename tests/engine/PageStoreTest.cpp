@@ -123,6 +123,35 @@ TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
     EXPECT_EQ(library->GetStartPage(), 5);
 }
 
+// A record offset outside the object data spoils its own record only: the store loads, that index
+// has no reader, and the other records read as before.
+TEST_F(PageStore, OffsetsOutsideTheObjectDataAreRefusedWhenTheirRecordIsRead)
+{
+    PageStoreSpec spec = MatchingSpec();
+    const std::int64_t dataSize = 8;
+    struct Case { const char* name; std::int64_t offset; };
+    const Case cases[] = {
+        { "just past the data", dataSize },
+        { "far past the file", 0x7FFFFFFF },
+        { "negative but not -1", -2 },
+    };
+    for (const Case& c : cases) {
+        spec.rawOffsets = { { 0, c.offset } };
+        WriteStore(zq::writers::WritePageStore(spec));
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->SetNamesFromStore(true);
+        ASSERT_TRUE(m_Engine->LoadPageStore()) << c.name;
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name;
+        EXPECT_EQ(m_Engine->GetObjectReader(0), nullptr) << c.name;
+        ZQCBinaryReader* reader = m_Engine->GetObjectReader(2);
+        ASSERT_NE(reader, nullptr) << c.name;
+        std::int32_t value = 0;
+        reader->ReadInt16(value);
+        EXPECT_EQ(value, 22) << c.name;
+    }
+}
+
 TEST_F(PageStore, VersionMismatchesAreShownAndCancelRefusesTheStore)
 {
     PageStoreSpec spec = MatchingSpec();

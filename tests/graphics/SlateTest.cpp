@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -364,6 +365,58 @@ TEST_F(GraphicsTest, ColourMapsApplyInsideTheRectangleOnly)
     EXPECT_TRUE(screen.ApplyColourMap(ZQCRect(0, 0, 2, 2), map));
     EXPECT_EQ(ScreenPixel(1, 1), 255 - Pattern(1, 1));
     EXPECT_EQ(ScreenPixel(2, 2), Pattern(2, 2));
+}
+
+TEST_F(GraphicsTest, TitleColoursDrawnIntoOffscreenSlatesKeepTheirIndices)
+{
+    // The slate's DC holds the default palette; its section's colour table is the title palette.
+    ZQCOffscreenSlate slate(40, 30);
+    const auto title = [](int i) {
+        const PALETTEENTRY e = zqtest::TitleColour(i);
+        return ZQCColour(e.peRed, e.peGreen, e.peBlue);
+    };
+    slate.FillRect(ZQCRect(0, 0, 40, 30), title(50));
+    EXPECT_EQ(Pixel(slate, 5, 5), 50) << "FillRect";
+    slate.FrameRect(ZQCRect(0, 0, 40, 30), title(100));
+    EXPECT_EQ(Pixel(slate, 0, 10), 100) << "FrameRect";
+    {
+        ZQCSlateStateSaver saver(&slate);
+        saver.SetFontId(ZQCFontId(ZQCFontSpec(2, 20, 700, false)));
+        slate.GetState().m_TextColour = title(200);
+        slate.DrawText(4, 22, "WM", -1);
+    }
+    int inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 1; x < 39; ++x)
+            inked += Pixel(slate, x, y) == 200 ? 1 : 0;
+    EXPECT_GT(inked, 10) << "DrawText";
+}
+
+TEST_F(GraphicsTest, CapturedWindowPixelsKeepIndicesOfAColourHeldTwice)
+{
+    std::vector<PALETTEENTRY> entries = zqtest::TitleEntries();
+    entries[40] = entries[12];
+    const zq::test::LogPalette log(entries);
+    HPALETTE twice = CreatePalette(log.get());
+    host.palette = twice;
+    HDC screenDc = GetDC(nullptr);
+    SelectPalette(screenDc, twice, FALSE);
+    RealizePalette(screenDc);
+    ReleaseDC(nullptr, screenDc);
+    HWND window = MakeWindow(8, 8);
+    ZQCWindowSlate screen(window, 0, 0);
+    ZQCOffscreenSlate panel(8, 8);
+    for (int x = 0; x < 8; ++x) {
+        Pixel(panel, x, 0) = 40;
+        Pixel(panel, x, 1) = 12;
+    }
+    ASSERT_TRUE(screen.CopyFrom(&panel, nullptr, nullptr, false));
+    ZQCOffscreenSlate capture(8, 8);
+    ASSERT_TRUE(capture.CopyFrom(&screen, nullptr, nullptr, false));
+    EXPECT_EQ(Pixel(capture, 3, 0), 40);
+    EXPECT_EQ(Pixel(capture, 3, 1), 12);
+    host.palette = nullptr;
+    DeleteObject(twice);
 }
 
 }

@@ -28,8 +28,8 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
         const ZQCDisplayObject& secondObject = *second;
         EXPECT_EQ(typeid(firstObject), typeid(secondObject)) << ObjectKindKeyword(c.second);
         ZQCBinaryReader empty(nullptr, 0);
-        first->ReadFromStore(empty, c.first);
-        second->ReadFromStore(empty, c.second);
+        first->ReadFromStore(empty, nullptr, c.first);
+        second->ReadFromStore(empty, nullptr, c.second);
         EXPECT_EQ(first->GetKindId(), c.first);
         EXPECT_EQ(second->GetKindId(), c.second);
     }

@@ -113,13 +113,13 @@ TEST_F(PageBuilding, EngineComesUpWithPaletteSizedWindowAndTheFirstPageCurrent)
     EXPECT_EQ(m_Real->GetDefaultPalette(), m_Real->GetCurrentPalette());
     EXPECT_FALSE(m_Real->IsRefreshSuspended());
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
-    ZQCPage* home = m_Real->GetFirstOpenPage();
+    ZQCPage* home = zq::AsPage(m_Real->GetFirstOpenPage());
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->GetPageId(), Home);
     EXPECT_NE(dynamic_cast<ZQCBasePage*>(home), nullptr);
     EXPECT_EQ(m_Real->GetCurrentPageWindow(), home);
     EXPECT_EQ(m_Real->GetFocusWindow(), home);
-    EXPECT_EQ(home->GetOwnerWindow(), nullptr) << "the first page has no owner";
+    EXPECT_EQ(home->GetOwner(), nullptr) << "the first page has no owner";
 
     // The frame's borders are kept and the client area takes the page size (less the 2 and 22
     // pixels of the original frame).
@@ -147,11 +147,11 @@ TEST_F(PageBuilding, OpenPagesAreRefreshedAndSingleOpenTemplatesKeepTheirFirstPa
     EXPECT_EQ(m_Real->CountOpenPages(), 1) << "an open page is only refreshed";
 
     ASSERT_TRUE(m_Real->OpenPageById(Popup, 4, true));
-    ZQCPage* popup = m_Real->FindOpenPage(Popup);
+    ZQCPage* popup = zq::AsPage(m_Real->FindOpenPage(Popup));
     ASSERT_NE(popup, nullptr);
-    ZQCPage* home = m_Real->FindOpenPage(Home);
-    EXPECT_EQ(popup->GetOwnerWindow(), home);
-    EXPECT_EQ(home->GetChildWindows().First(), popup);
+    ZQCPage* home = zq::AsPage(m_Real->FindOpenPage(Home));
+    EXPECT_EQ(popup->GetOwner(), home);
+    EXPECT_EQ(home->GetChildWindowList().First(), popup);
     EXPECT_EQ(m_Real->GetCurrentPageWindow(), home) << "a new page does not become current";
     EXPECT_EQ(popup->GetPageContents()->GetOpenEffect(), 4);
     // The template's panel was added, once, from its inline definition.
@@ -169,28 +169,30 @@ TEST_F(PageBuilding, PageOpenedOverAnIndependentPageBelongsToThatPagesOwner)
 {
     ASSERT_TRUE(m_Real->Initialise()) << Log();
     ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
-    ZQCPage* home = m_Real->FindOpenPage(Home);
-    ZQCPage* popup = m_Real->FindOpenPage(Popup);
+    ZQCPage* home = zq::AsPage(m_Real->FindOpenPage(Home));
+    ZQCPage* popup = zq::AsPage(m_Real->FindOpenPage(Popup));
     popup->SetIndependent(true);
     m_Real->SetCurrentPage(popup);
     ASSERT_TRUE(m_Real->OpenPageById(Child, 0, true));
-    ZQCPage* child = m_Real->FindOpenPage(Child);
-    EXPECT_EQ(child->GetOwnerWindow(), home);
+    ZQCPage* child = zq::AsPage(m_Real->FindOpenPage(Child));
+    EXPECT_EQ(child->GetOwner(), home);
     EXPECT_EQ(m_Real->GetCurrentPageWindow(), home);
 
-    // Removing the owner hands its children to its own owner and forgets it everywhere.
+    // Removing a window forgets it everywhere the engine names it; removing the base page
+    // closes every window over it, the independent one included.
     m_Real->SetFocusWindow(popup);
     m_Real->SetSavedFocusWindow(popup);
     m_Real->SetPreviousPage(popup);
-    ASSERT_TRUE(m_Real->RemoveOpenPage(home));
-    EXPECT_EQ(popup->GetOwnerWindow(), nullptr);
-    EXPECT_EQ(child->GetOwnerWindow(), nullptr);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), nullptr);
     ASSERT_TRUE(m_Real->RemoveOpenPage(popup));
     EXPECT_EQ(m_Real->GetFocusWindow(), nullptr);
     EXPECT_EQ(m_Real->GetSavedFocusWindow(), nullptr);
     EXPECT_EQ(m_Real->GetPreviousPage(), nullptr);
-    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+    EXPECT_EQ(child->GetOwner(), home) << "a window's children are not its own owner's to keep";
+    ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
+    zq::AsPage(m_Real->FindOpenPage(Popup))->SetIndependent(true);
+    ASSERT_TRUE(m_Real->RemoveOpenPage(home));
+    EXPECT_EQ(m_Real->GetCurrentPageWindow(), nullptr);
+    EXPECT_EQ(m_Real->CountOpenPages(), 0);
 }
 
 TEST_F(PageBuilding, PagesThatCannotBeBuiltLeaveNothingOpenAndAreReported)
@@ -222,7 +224,7 @@ public:
 TEST_F(PageBuilding, OpeningAPageReleasesTheCaptureUnlessItsObjectOwnsIt)
 {
     ASSERT_TRUE(m_Real->Initialise()) << Log();
-    ZQCPage* home = m_Real->FindOpenPage(Home);
+    ZQCPage* home = zq::AsPage(m_Real->FindOpenPage(Home));
     struct Case { const char* name; std::uint32_t style; bool holdsObject; bool released; };
     const Case cases[] = {
         { "a plain capture object is released", 0, true, true },

@@ -12,13 +12,13 @@ namespace {
 
 TEST(PageKinds, PopupAndPaletteShareAClassAndOnlyTheChildPageRefusesTheFocus)
 {
-    std::unique_ptr<ZQCPage> popup(CreatePage(zq::page::POPUP_PAGE));
-    std::unique_ptr<ZQCPage> palette(CreatePage(zq::page::PALETTE_PAGE));
-    const ZQCPage& popupPage = *popup;
-    const ZQCPage& palettePage = *palette;
+    std::unique_ptr<zq::PageWindowBase> popup(CreatePage(zq::page::POPUP_PAGE));
+    std::unique_ptr<zq::PageWindowBase> palette(CreatePage(zq::page::PALETTE_PAGE));
+    const zq::PageWindowBase& popupPage = *popup;
+    const zq::PageWindowBase& palettePage = *palette;
     EXPECT_EQ(typeid(popupPage), typeid(palettePage));
-    EXPECT_TRUE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE))->TakesFocus());
-    EXPECT_FALSE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::CHILD_PAGE))->TakesFocus());
+    EXPECT_TRUE(std::unique_ptr<zq::PageWindowBase>(CreatePage(zq::page::BASE_PAGE))->TakesFocus());
+    EXPECT_FALSE(std::unique_ptr<zq::PageWindowBase>(CreatePage(zq::page::CHILD_PAGE))->TakesFocus());
 }
 
 }

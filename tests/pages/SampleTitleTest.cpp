@@ -74,14 +74,14 @@ TEST_F(SampleTitle, EngineOpensEveryPageWithItsTemplatesPanels)
 {
     ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the version record passes the program's check";
-    ZQCPage* first = m_Real->GetFirstOpenPage();
+    ZQCPage* first = zq::AsPage(m_Real->GetFirstOpenPage());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetPageId(), 1);
     EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("meadow"));
 
     for (std::int32_t page = 1; page <= 3; ++page) {
         ASSERT_TRUE(m_Real->OpenPageById(page, 0, true)) << "page " << page;
-        ZQCPage* window = m_Real->FindOpenPage(page);
+        ZQCPage* window = zq::AsPage(m_Real->FindOpenPage(page));
         ASSERT_NE(window, nullptr) << "page " << page;
         EXPECT_NE(dynamic_cast<ZQCBasePage*>(window), nullptr) << "page " << page;
         ZQCPanelList& panels = window->GetPageContents()->GetPanels();

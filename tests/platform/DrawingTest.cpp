@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -252,7 +253,56 @@ TEST_F(PixelRules, StretchingTakesTheNearestPixelAndMirrors)
     EXPECT_EQ(Row(0, 0, 5), "RRWW.");
     EXPECT_EQ(Row(1, 0, 5), "RRWW.");
     StretchBlt(dc, 4, 4, -4, 1, source.dc, 0, 0, 2, 1, SRCCOPY);
-    EXPECT_EQ(Row(4, 0, 5), "WWRR.") << "a negative destination width mirrors";
+    EXPECT_EQ(Row(4, 0, 6), ".WWRR.") << "a negative destination width mirrors about column 4";
+}
+
+TEST_F(PixelRules, NegativeExtentsCoverTheCornerPixelAndReachBack)
+{
+    // A negative extent covers x, x - 1, ..., x + extent + 1 on either side and in both calls.
+    // The pixels are static colours, which DIB colours match on the screen.
+    ScreenLikeSection source(4, 2);
+    Dib bottomUp(4, 2);
+    std::memcpy(bottomUp.block.data() + sizeof(BITMAPINFOHEADER), plat::GetSystemPalette(), 256 * sizeof(RGBQUAD));
+    for (int x = 0; x < 4; ++x) {
+        source.bits[x] = static_cast<BYTE>(1 + x);
+        source.bits[source.stride + x] = static_cast<BYTE>(246 + x);
+        // Stored bottom row first: the upper row holds 1..4, the lower one 246..249.
+        bottomUp.StoredRow(1)[x] = static_cast<BYTE>(1 + x);
+        bottomUp.StoredRow(0)[x] = static_cast<BYTE>(246 + x);
+    }
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+        std::vector<BYTE> row0;
+        std::vector<BYTE> row1;
+    };
+    const Case cases[] = {
+        { "StretchBlt, destination mirrored", [&] { StretchBlt(dc, 3, 0, -4, 2, source.dc, 0, 0, 4, 2, SRCCOPY); },
+            { 4, 3, 2, 1, 0 }, { 249, 248, 247, 246, 0 } },
+        { "StretchBlt, source mirrored", [&] { StretchBlt(dc, 0, 0, 4, 1, source.dc, 3, 0, -4, 1, SRCCOPY); },
+            { 4, 3, 2, 1, 0 }, { 0, 0, 0, 0, 0 } },
+        { "StretchBlt, both mirrored", [&] { StretchBlt(dc, 3, 0, -4, 1, source.dc, 3, 0, -4, 1, SRCCOPY); },
+            { 1, 2, 3, 4, 0 }, { 0, 0, 0, 0, 0 } },
+        { "StretchBlt, destination rows mirrored", [&] { StretchBlt(dc, 0, 1, 1, -2, source.dc, 1, 0, 1, 2, SRCCOPY); },
+            { 247, 0, 0, 0, 0 }, { 2, 0, 0, 0, 0 } },
+        { "StretchDIBits, destination mirrored",
+            [&] { StretchDIBits(dc, 3, 0, -4, 2, 0, 0, 4, 2, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS, SRCCOPY); },
+            { 4, 3, 2, 1, 0 }, { 249, 248, 247, 246, 0 } },
+        { "StretchDIBits, source mirrored",
+            [&] { StretchDIBits(dc, 0, 0, 4, 2, 3, 0, -4, 2, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS, SRCCOPY); },
+            { 4, 3, 2, 1, 0 }, { 249, 248, 247, 246, 0 } },
+        { "StretchDIBits, bottom-up source rows mirrored",
+            [&] { StretchDIBits(dc, 0, 0, 4, 2, 0, 1, 4, -2, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS, SRCCOPY); },
+            { 246, 247, 248, 249, 0 }, { 1, 2, 3, 4, 0 } },
+    };
+    for (const Case& c : cases) {
+        plat::InitialiseScreen(640, 480);
+        c.draw();
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(ScreenPixel(x, 0), c.row0[static_cast<std::size_t>(x)]) << c.name << ", row 0, x " << x;
+            EXPECT_EQ(ScreenPixel(x, 1), c.row1[static_cast<std::size_t>(x)]) << c.name << ", row 1, x " << x;
+        }
+    }
 }
 
 TEST_F(PixelRules, DibTransfersHonourBothRowOrdersAndTheLowerLeftOrigin)
@@ -383,6 +433,82 @@ TEST_F(PixelRules, GetDIBitsFillsTheHeaderOrCopiesRowsInTheAskedOrder)
     plat::TakeCapturedLog();
     plat::CaptureLog(false);
     DeleteDC(memory);
+}
+
+TEST_F(PixelRules, SectionsMatchPaletteRgbAgainstTheirOwnColourTable)
+{
+    // A section holding a colour the DC's default palette lacks: PALETTERGB finds it in the
+    // section's table with brushes, pens, text and SetPixel alike.
+    const BYTE wanted[3] = { 50, 100, 200 };
+    Dib table(8, -8);
+    RGBQUAD* colours = reinterpret_cast<RGBQUAD*>(table.block.data() + sizeof(BITMAPINFOHEADER));
+    for (int i = 0; i < 256; ++i)
+        colours[i] = RGBQUAD { static_cast<BYTE>(i), static_cast<BYTE>(255 - i), static_cast<BYTE>((i * 37) & 0xFF), 0 };
+    const auto colourOf = [&](BYTE i) { return PALETTERGB(colours[i].rgbRed, colours[i].rgbGreen, colours[i].rgbBlue); };
+    BYTE* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, table.Info(), DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+
+    HBRUSH brush = CreateSolidBrush(colourOf(wanted[0]));
+    const RECT all { 0, 0, 8, 8 };
+    FillRect(memory, &all, brush);
+    EXPECT_EQ(bits[0], wanted[0]) << "brush";
+    SetPixel(memory, 1, 1, colourOf(wanted[1]));
+    EXPECT_EQ(bits[8 + 1], wanted[1]) << "SetPixel";
+    HPEN pen = CreatePen(PS_SOLID, 1, colourOf(wanted[2]));
+    HGDIOBJ oldPen = SelectObject(memory, pen);
+    MoveToEx(memory, 0, 7, nullptr);
+    LineTo(memory, 8, 7);
+    EXPECT_EQ(bits[7 * 8 + 3], wanted[2]) << "pen";
+    SelectObject(memory, oldPen);
+
+    // A device bitmap holds the screen's pixels: there the DC's palette still decides.
+    HBITMAP device = CreateCompatibleBitmap(dc, 2, 2);
+    SelectObject(memory, device);
+    SetPixel(memory, 0, 0, colourOf(wanted[0]));
+    const COLORREF shown = GetPixel(memory, 0, 0);
+    const PALETTEENTRY* system = plat::SystemPaletteEntries();
+    bool isStatic = false;
+    for (int i : { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 246, 247, 248, 249, 250, 251, 252, 253, 254, 255 })
+        isStatic = isStatic || shown == RGB(system[i].peRed, system[i].peGreen, system[i].peBlue);
+    EXPECT_TRUE(isStatic) << "the default palette holds only the static colours";
+
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(device);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    DeleteObject(section);
+}
+
+TEST_F(PixelRules, GetDIBitsAnswersTheIdentityTableForPaletteIndices)
+{
+    // A palette holding one colour twice: matching colours would fold entry 40 onto entry 12.
+    std::vector<unsigned char> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
+    log->palVersion = 0x300;
+    log->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i)
+        log->palPalEntry[i] = PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 };
+    log->palPalEntry[40] = log->palPalEntry[12];
+    HPALETTE palette = CreatePalette(log);
+    ScreenLikeSection section(2, 1);
+    HGDIOBJ oldPalette = SelectPalette(section.dc, palette, FALSE);
+    std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD));
+    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(info.data());
+    header->biSize = sizeof(BITMAPINFOHEADER);
+    header->biWidth = 2;
+    header->biHeight = 1;
+    header->biPlanes = 1;
+    header->biBitCount = 8;
+    std::vector<BYTE> rows(4);
+    ASSERT_EQ(GetDIBits(section.dc, section.bitmap, 0, 1, rows.data(), reinterpret_cast<BITMAPINFO*>(info.data()), DIB_PAL_COLORS), 1);
+    const BYTE* table = info.data() + sizeof(BITMAPINFOHEADER);
+    for (int i : { 0, 12, 40, 200, 255 })
+        EXPECT_EQ(table[i * 2] | (table[i * 2 + 1] << 8), i) << "entry " << i;
+    SelectPalette(section.dc, static_cast<HPALETTE>(oldPalette), FALSE);
+    DeleteObject(palette);
 }
 
 TEST_F(PixelRules, TheDisplayCanReportTrueColour)

@@ -37,7 +37,7 @@ TEST_F(Activation, ASavedFocusPageClosedMeanwhileIsForgotten)
     SendMessageA(m_Frame, WM_ACTIVATEAPP, FALSE, 0);
     m_Engine->RemoveOpenPage(page);
     // A saved value that names no open page (as a stale one would) is cleared too.
-    m_Engine->SetSavedFocusWindow(reinterpret_cast<ZQCPage*>(other) + 1);
+    m_Engine->SetSavedFocusWindow(reinterpret_cast<zq::PageWindowBase*>(reinterpret_cast<char*>(other) + 1));
     SendMessageA(m_Frame, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_EQ(m_Engine->GetFocusWindow(), nullptr);
     EXPECT_EQ(m_Engine->GetSavedFocusWindow(), nullptr);

@@ -187,9 +187,7 @@ TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
 }
 
-// FIXME: enable once the page windows draw their panels; until then the first page shows the
-// frame window's plain background.
-TEST_F(ProgramDriving, DISABLED_SampleTitlesFirstPageIsNotBlank)
+TEST_F(ProgramDriving, SampleTitlesFirstPageIsNotBlank)
 {
     ProgramDriver program;
     ASSERT_NO_FATAL_FAILURE(StartOnSample(program));

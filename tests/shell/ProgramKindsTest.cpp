@@ -6,7 +6,7 @@
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
-#include "engine/ZQCPage.h"
+#include "pages/ZQCPage.h"
 #include "media/MediaKinds.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
@@ -70,9 +70,9 @@ TEST(ProgramKinds, EveryIdInsideAFamilyMakesAnObjectAndTheBoundsMakeNone)
     for (int id = 1; id < zq::obj::LAST_OBJ.Get(); ++id)
         EXPECT_NE(std::unique_ptr<ZQCDisplayObject>(CreateDisplayObject(id)), nullptr) << ObjectKindKeyword(id);
     for (int id = 1; id < zq::panel::LAST_PANEL.Get(); ++id)
-        EXPECT_NE(std::unique_ptr<ZQCPanel>(CreatePanel(id)), nullptr) << PanelKindKeyword(id);
+        EXPECT_NE(std::unique_ptr<zq::PanelBase>(CreatePanel(id)), nullptr) << PanelKindKeyword(id);
     for (int id = 1; id < zq::page::LAST_PAGE.Get(); ++id)
-        EXPECT_NE(std::unique_ptr<ZQCPage>(CreatePage(id)), nullptr) << PageKindKeyword(id);
+        EXPECT_NE(std::unique_ptr<zq::PageWindowBase>(CreatePage(id)), nullptr) << PageKindKeyword(id);
     for (int id = 1; id < LAST_RES.Get(); ++id) {
         std::unique_ptr<ZQCMedia> media(CreateResource(id));
         ASSERT_NE(media, nullptr) << id;

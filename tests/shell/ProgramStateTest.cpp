@@ -4,7 +4,7 @@
 #include "engine/Factories.h"
 #include "engine/TypeRegistry.h"
 #include "engine/WindowMaker.h"
-#include "engine/ZQCPage.h"
+#include "pages/ZQCPage.h"
 #include "foundation/ErrorReporting.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
@@ -57,7 +57,7 @@ TEST(ProgramState, NothingOfARunReachesTheNext)
     // What start-up gives every run.
     EXPECT_NE(GetWindowClassList().Find(FrameWindowClassName), nullptr);
     EXPECT_EQ(zq::GetWindowMaker(), &zq::ShellWindowMaker());
-    EXPECT_NE(std::unique_ptr<ZQCPage>(CreatePage(zq::page::BASE_PAGE)), nullptr);
+    EXPECT_NE(std::unique_ptr<zq::PageWindowBase>(CreatePage(zq::page::BASE_PAGE)), nullptr);
 }
 
 }

@@ -25,24 +25,12 @@ using zq::driver::ProgramDriver;
 constexpr unsigned kStartPictureId = 1909;
 constexpr std::uintptr_t kAboutCommand = 1904;
 
-// Settings for a generated store: the sample's data directory, the language from the version
-// block, and the error log on, so that the boxes of a run that ends are still there to read.
-constexpr const char* kLoggedSettings = "[Directory]\r\nData=C:\\nature\r\nLogErrors=1\r\nLogFile=error.log\r\n";
-
 class StartupProgram : public testing::Test {
 protected:
     void SetUp() override
     {
         if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
-    }
-
-    // The sample's data directory and 3D module with a generated page store and logged settings.
-    static void InstallStore(ProgramDriver& program, const std::vector<std::uint8_t>& store)
-    {
-        ASSERT_TRUE(program.InstallSample()) << program.Error();
-        program.Write("3D Vexalith.png", std::string(store.begin(), store.end()));
-        program.Write("3D Vexalith.ini", kLoggedSettings);
     }
 
     // The top-level "ZQTorvo" windows: the splash has no caption, the frame has the title.
@@ -187,7 +175,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
         head.version = c.version;
         head.country = c.country;
         ProgramDriver driver;
-        ASSERT_NO_FATAL_FAILURE(InstallStore(driver, zq::test::StartableStore(head)));
+        ASSERT_TRUE(driver.InstallStore(zq::test::StartableStore(head))) << driver.Error();
         driver.ScriptBeforeStart("answer 2");
         EXPECT_FALSE(driver.Start());
         ASSERT_TRUE(driver.Exited()) << driver.Error();
@@ -201,7 +189,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
 TEST_F(StartupProgram, AnEmptyStoreCannotBeOpenedAndEndsWithAFailureCode)
 {
     ProgramDriver driver;
-    ASSERT_NO_FATAL_FAILURE(InstallStore(driver, {}));
+    ASSERT_TRUE(driver.InstallStore({})) << driver.Error();
     EXPECT_FALSE(driver.Start());
     ASSERT_TRUE(driver.Exited()) << driver.Error();
     EXPECT_NE(driver.ExitCode(), 0);
@@ -333,7 +321,7 @@ TEST_F(StartupProgram, TheStartOptionPicksTheStartPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         ProgramDriver program;
-        ASSERT_NO_FATAL_FAILURE(InstallStore(program, zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 })));
+        ASSERT_TRUE(program.InstallStore(zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 }))) << program.Error();
         std::vector<std::string> arguments;
         if (*c.argument != '\0')
             arguments.push_back(c.argument);

@@ -12,20 +12,21 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-// The tour panel at (100, 50) on the frame's page; its button covers (10..30, 10..30) of it.
+// The tour panel at (100, 50) on the frame's page; its button (the test's, not the panel's to
+// delete) covers (10..30, 10..30) of it.
 class ProbeTourPanel : public ZQCTourPanel {
 public:
     ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
-    ZQCDisplayObject* ObjectAtPoint(const ZQCPoint& point) override
+    void HoldButton(ZQCDisplayObject& button)
     {
-        const bool onButton = point.m_X >= 10 && point.m_X <= 30 && point.m_Y >= 10 && point.m_Y <= 30;
-        return onButton ? m_Button : nullptr;
+        m_Objects.SetOwnsItems(false);
+        m_Objects.InsertByLayer(&button);
     }
-    ZQCDisplayObject* m_Button { nullptr };
 };
 
 class ProbeButton : public ZQCDisplayObject {
 public:
+    ProbeButton() { m_Rect = ZQCRect(10, 10, 30, 30); }
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
@@ -50,7 +51,7 @@ protected:
         m_Page = AddPage("page", m_Frame);
         auto* contents = new ZQCPageContents;
         m_Panel = new ProbeTourPanel;
-        m_Panel->m_Button = &m_Button;
+        m_Panel->HoldButton(m_Button);
         m_Panel->SetWindow(m_Page);
         contents->GetPanels().Append(m_Panel);
         m_Page->Attach(contents);

@@ -123,7 +123,7 @@ inline LRESULT CALLBACK EngineFrameProc(HWND window, UINT message, WPARAM wParam
         return 1;
     }
     if (message == WM_USER + 1) {
-        auto* page = reinterpret_cast<ZQCPage*>(lParam);
+        auto* page = reinterpret_cast<zq::PageWindowBase*>(lParam);
         if (engine != nullptr && engine->ContainsPage(page))
             page->Open();
         return 1;

@@ -42,6 +42,7 @@ class ProbePage : public ZQCPage {
 public:
     ProbePage(std::string name, HWND window) : m_Name(std::move(name)) { m_Hwnd = window; }
 
+    ZQCBool Create() override { return true; }
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point) override { return Note("up " + PointText(point)); }
     ZQCBool OnMouseDoubleClick(const ZQCPoint& point) override { return Note("dblclk " + PointText(point)); }

@@ -190,6 +190,15 @@ bool ProgramDriver::CopyIn(const std::string& hostFolder)
     return !error || Fail("cannot copy " + hostFolder + ": " + error.message());
 }
 
+bool ProgramDriver::InstallStore(const std::vector<std::uint8_t>& store)
+{
+    if (!InstallSample())
+        return false;
+    Write("3D Vexalith.png", std::string(store.begin(), store.end()));
+    Write("3D Vexalith.ini", "[Directory]\r\nData=C:\\nature\r\nLogErrors=1\r\nLogFile=error.log\r\n");
+    return true;
+}
+
 bool ProgramDriver::InstallSample()
 {
 #ifdef ZQ_SAMPLE_BUILD_DIR
@@ -443,6 +452,14 @@ std::optional<std::pair<std::uintptr_t, std::uintptr_t>> ProgramDriver::Focus()
         return std::nullopt;
     }
     return windows;
+}
+
+std::optional<std::string> ProgramDriver::Cursor()
+{
+    std::string rest;
+    if (!Command("cursor", &rest))
+        return std::nullopt;
+    return rest;
 }
 
 std::optional<DriverPixel> ProgramDriver::Pixel(int x, int y)

@@ -90,6 +90,9 @@ public:
     // Copies the sample title that the build made beside the program (the page store, the
     // settings file and the data directory) into the program folder.
     bool InstallSample();
+    // The sample's data directory and 3D module with a page store the test made, and settings that
+    // log every reported message to error.log (so a run that ends can still be read).
+    bool InstallStore(const std::vector<std::uint8_t>& store);
 
     // Real time allowed for each answer of the program (30 s by default).
     void SetTimeout(std::chrono::milliseconds timeout) { m_Timeout = timeout; }
@@ -129,6 +132,9 @@ public:
     std::optional<int> KeyState(int virtualKey);
     // The focus window and the active window.
     std::optional<std::pair<std::uintptr_t, std::uintptr_t>> Focus();
+    // The pointer's shape as the channel names it: "stock 32512" for the arrow, "resource N" for a
+    // cursor of the program's own, "none".
+    std::optional<std::string> Cursor();
 
     std::optional<DriverPixel> Pixel(int x, int y);
     // Writes the screen to a PNG at the host path; reads it back.

@@ -110,6 +110,9 @@ std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec)
         if (record)
             records.Bytes(*record);
     }
+    for (const auto& [index, offset] : spec.rawOffsets)
+        if (index < offsets.size())
+            offsets[index] = offset;
     BigEndianBytes table;
     table.Be32(static_cast<std::int64_t>(offsets.size()));
     for (std::int64_t offset : offsets)

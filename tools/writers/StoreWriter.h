@@ -85,6 +85,8 @@ struct PageStoreSpec {
     std::vector<std::uint8_t> templateBlock {};
     // One entry per index of the offset table: the record's bytes, or none for -1.
     std::vector<std::optional<std::vector<std::uint8_t>>> records {};
+    // Entries of the offset table written as given (index, offset) instead of their record's place.
+    std::vector<std::pair<std::size_t, std::int64_t>> rawOffsets {};
 };
 
 std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec);

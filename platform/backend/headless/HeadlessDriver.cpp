@@ -5,7 +5,9 @@
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/kernel/ResourceTable.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/core/user/IconHandles.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/User.h"
 
@@ -395,6 +397,19 @@ bool HeadlessDriver::Execute(const std::string& line)
     if (command == "focus") {
         Send("ok " + std::to_string(reinterpret_cast<std::uintptr_t>(GetFocus())) + " "
             + std::to_string(reinterpret_cast<std::uintptr_t>(GetActiveWindow())));
+        return false;
+    }
+    if (command == "cursor") {
+        // The pointer's shape by what it was loaded from: a stock id, a resource id or name.
+        const IconRecord* record = FindIconRecord(GetCursor());
+        if (record == nullptr)
+            Send("ok none");
+        else if (record->entry == nullptr)
+            Send("ok stock " + std::to_string(record->stockId));
+        else if (record->entry->name.name != nullptr)
+            Send("ok resource " + std::string(record->entry->name.name));
+        else
+            Send("ok resource " + std::to_string(record->entry->name.id));
         return false;
     }
     if (command == "pixel") {

@@ -29,6 +29,8 @@ namespace plat {
 //   keystate VK        "ok <state>": GetKeyState as the program sees it now (the key's messages
 //                      change it as the program's loop takes them)
 //   focus              "ok <focus hwnd> <active hwnd>"
+//   cursor             the pointer's shape: "ok stock <id>" (32512 the arrow), "ok resource
+//                      <id or name>" or "ok none" while no cursor is set
 //   pixel X Y          "ok <index> <red> <green> <blue>" of the screen
 //   png PATH           writes the screen as a PNG (PATH is the rest of the line)
 //   answer N...        queues message-box answers

@@ -302,17 +302,16 @@ int GetDIBits(HDC hdc, HBITMAP bitmapHandle, UINT start, UINT lines, void* bits,
     // The colour table follows the header the caller gave.
     BYTE* table = reinterpret_cast<BYTE*>(info) + header.biSize;
     const int colours = bitmap->m_Mono ? 2 : 256;
-    HPALETTE palette = static_cast<HPALETTE>(dc->m_State.palette);
     for (int i = 0; i < 256; ++i) {
         const RGBQUAD colour = i < colours ? bitmap->m_Colours[i] : RGBQUAD {};
         if (usage == DIB_RGB_COLORS) {
             std::memcpy(table + i * 4, &colour, 4);
         } else {
-            // Palette indices: the entry of the DC's palette nearest to each colour.
-            const UINT index = GetNearestPaletteIndex(palette, RGB(colour.rgbRed, colour.rgbGreen, colour.rgbBlue));
-            const WORD word = index == CLR_INVALID ? 0 : static_cast<WORD>(index);
-            table[i * 2] = static_cast<BYTE>(word & 0xFF);
-            table[i * 2 + 1] = static_cast<BYTE>(word >> 8);
+            // Palette indices answer the identity table: pixel i stands for entry i of the DC's
+            // palette. Matching colours instead would fold a colour the palette holds twice onto
+            // its first entry, and a copy through the table would change such pixels.
+            table[i * 2] = static_cast<BYTE>(i);
+            table[i * 2 + 1] = 0;
         }
     }
     if (bits == nullptr)

@@ -183,6 +183,20 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
     return touched;
 }
 
+// The pixel columns (or rows) an extent covers, as corners from and to: a positive extent covers
+// corner .. corner + extent - 1, a negative one corner, corner - 1, ..., corner + extent + 1, so
+// a reversed side mirrors about the pixel the corner names.
+struct Span {
+    LONG from;
+    LONG to;
+};
+
+Span SpanOf(LONG corner, int extent)
+{
+    const LONG bounded = plat::Bounded(extent);
+    return extent < 0 ? Span { corner + 1, corner + bounded + 1 } : Span { corner, corner + bounded };
+}
+
 // Sets up the mapping of the destination rectangle (surface pixels, corners as given, so that a
 // reversed side mirrors) onto the source rectangle (source surface pixels, likewise), keeping
 // only destination pixels whose source lies inside sourceLimit.
@@ -312,19 +326,13 @@ BOOL BlitBetweenDcs(HDC dst, int x, int y, int width, int height, HDC src, int s
     srcHeight = plat::Bounded(srcHeight);
     const POINT d0 = to->ToSurface(x, y);
     const POINT s0 = from->ToSurface(srcX, srcY);
-    const RECT d = plat::ExtentToSurface(*to, x, y, width, height);
-    const RECT s = plat::ExtentToSurface(*from, srcX, srcY, srcWidth, srcHeight);
-    // Extents keep their signs, so a reversed side mirrors.
-    const LONG dx1 = d0.x == d.left ? d.right : d.left;
-    const LONG dy1 = d0.y == d.top ? d.bottom : d.top;
-    const LONG sx1 = s0.x == s.left ? s.right : s.left;
-    const LONG sy1 = s0.y == s.top ? s.bottom : s.top;
+    const Span dx = SpanOf(d0.x, width);
+    const Span dy = SpanOf(d0.y, height);
+    const Span sx = SpanOf(s0.x, srcWidth);
+    const Span sy = SpanOf(s0.y, srcHeight);
     // Pixels are read where the source DC may draw: its window's visible area or its bitmap.
     const RECT sourceLimit = from->IsOnScreen() ? from->ClipBounds() : source->Bounds();
-    if (width < 0 || height < 0 || srcWidth < 0 || srcHeight < 0)
-        MapBlock(plan, d0.x, d0.y, dx1, dy1, s0.x, s0.y, sx1, sy1, sourceLimit);
-    else
-        MapBlock(plan, d.left, d.top, d.right, d.bottom, s.left, s.top, s.right, s.bottom, sourceLimit);
+    MapBlock(plan, dx.from, dy.from, dx.to, dy.to, sx.from, sy.from, sx.to, sy.to, sourceLimit);
     to->Touched(RunBlit(*to, *target, plan));
     return TRUE;
 }
@@ -453,13 +461,12 @@ bool DrawDib(DeviceContext& dc, const DibView& dib, int bandTop, int x, int y, i
     // Corners and extents are each held within the coordinate bound, so their sums stay far from
     // overflow and equal extents stay a 1:1 copy however large they are.
     const POINT d0 = dc.ToSurface(x, y);
-    const LONG dx1 = d0.x + Bounded(width);
-    const LONG dy1 = d0.y + Bounded(height);
+    const Span dx = SpanOf(d0.x, width);
+    const Span dy = SpanOf(d0.y, height);
     // Source coordinates relative to the band held in memory.
-    const LONG sx0 = Bounded(srcLeft);
-    const LONG sy0 = Bounded(std::int64_t { srcTop } - bandTop);
-    MapBlock(plan, d0.x, d0.y, dx1, dy1, sx0, sy0, sx0 + Bounded(srcWidth), sy0 + Bounded(srcHeight),
-        dib.rows.Bounds());
+    const Span sx = SpanOf(Bounded(srcLeft), srcWidth);
+    const Span sy = SpanOf(Bounded(std::int64_t { srcTop } - bandTop), srcHeight);
+    MapBlock(plan, dx.from, dy.from, dx.to, dy.to, sx.from, sy.from, sx.to, sy.to, dib.rows.Bounds());
     dc.Touched(RunBlit(dc, *target, plan));
     return true;
 }
@@ -512,8 +519,10 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
     int top = srcY;
     if (dib.bottomUp) {
         dib.rows = Surface8::View(first + (static_cast<long>(dib.height) - 1) * pitch, dib.width, dib.height, -pitch);
-        // (srcX, srcY) is the lower-left corner of the source rectangle.
-        top = plat::Bounded(std::int64_t { dib.height } - srcY - srcHeight);
+        // (srcX, srcY) is the lower-left corner of the source rectangle, whose rows count upwards.
+        // Seen top-down, the rectangle starts at its top row for a positive height; a negative
+        // one covers rows srcY, srcY - 1, ... and starts, mirrored, at the lowest of them.
+        top = plat::Bounded(std::int64_t { dib.height } - srcY - srcHeight - (srcHeight < 0 ? 2 : 0));
     } else {
         dib.rows = Surface8::View(first, dib.width, dib.height, pitch);
     }

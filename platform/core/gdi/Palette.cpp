@@ -129,7 +129,11 @@ BYTE ColourToPixel(DeviceContext& dc, COLORREF colour)
     auto* bitmap = GdiTable::Find<GdiBitmap>(dc.m_State.bitmap, GdiKind::Bitmap);
     if (bitmap == nullptr)
         return 0;
-    const PALETTEENTRY wanted = RequestedColour(dc, colour);
+    // A DIB section matches a PALETTERGB colour against its own colour table, whatever palette
+    // the DC holds; device bitmaps, whose pixels are the screen's, go through the logical palette.
+    const bool ownTable = bitmap->m_IsSection && (colour >> 24) == 0x02;
+    const PALETTEENTRY wanted =
+        ownTable ? PALETTEENTRY { GetRValue(colour), GetGValue(colour), GetBValue(colour), 0 } : RequestedColour(dc, colour);
     int best = 0;
     int bestDistance = INT32_MAX;
     const int count = bitmap->m_Mono ? 2 : std::clamp<int>(static_cast<int>(bitmap->m_Header.biClrUsed == 0 ? 256 : bitmap->m_Header.biClrUsed), 1, 256);

@@ -206,7 +206,10 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
         return true;
     if (MatchesRange(filterMin, filterMax, WM_TIMER) && FindTimer(out, filter, remove))
         return true;
-    if (queue.quitAfterArmed && IsClockAtOrAfter(ClockNow(), queue.quitAt)) {
+    // The scripted end comes to a loop that waits for any message, not to a peek for some kinds:
+    // such a peek would take the quit away from the loop it is meant to end.
+    const bool anyMessage = filterMin == 0 && filterMax == 0;
+    if (anyMessage && queue.quitAfterArmed && IsClockAtOrAfter(ClockNow(), queue.quitAt)) {
         out = MSG { nullptr, WM_QUIT, 0, 0, ClockNow(), CursorPoint() };
         if (remove) {
             queue.quitAfterArmed = false;
@@ -223,7 +226,7 @@ void PresentScreen()
 }
 
 // The earliest moment something made up by the queue falls due for a caller with these filters:
-// a timer it can take, or the scripted quit. A timer it cannot take is no reason to wake, and
+// a timer it can take, or the scripted quit when it takes any message. A timer it cannot take is no reason to wake, and
 // taking it as a deadline would wake the wait again at once, for ever.
 bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT filterMax)
 {
@@ -239,7 +242,8 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
             }
         }
     }
-    if (queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
+    const bool anyMessage = filterMin == 0 && filterMax == 0;
+    if (anyMessage && queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
         deadline = queue.quitAt;
         found = true;
     }

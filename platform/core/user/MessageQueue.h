@@ -25,7 +25,8 @@ struct KeyStateChange {
 bool IsInterfaceThread();
 
 // When non-zero, WM_QUIT with code 0 is delivered once, when the clock reaches now + ms and
-// nothing else waits. Scripted headless runs end this way.
+// nothing else waits, to a retrieval of any message (a filtered peek does not take it). Scripted
+// headless runs end this way.
 void SetQuitAfter(std::uint32_t milliseconds);
 // Brings that end forward to now (armed or not): WM_QUIT with code 0 when the loop next looks.
 void EndRunNow();

@@ -1,0 +1,66 @@
+// The engine's lists of page windows and the panel lookup the engine's page building uses.
+#include "engine/PageBases.h"
+
+#include "engine/ZQCEngine.h"
+
+namespace zq {
+
+PanelBase* PageContentsBase::FindPanelByDefinition(std::int32_t definitionId)
+{
+    ZQCList& panels = GetPanels();
+    for (ZQCObject* item = panels.First(); item != nullptr; item = panels.Next(item)) {
+        auto* panel = static_cast<PanelBase*>(item);
+        if (panel->GetDefinitionId() == definitionId)
+            return panel;
+    }
+    return nullptr;
+}
+
+}
+
+ZQCPageList::~ZQCPageList()
+{
+    RemoveAllPages();
+}
+
+ZQCBool ZQCPageList::Contains(const zq::PageWindowBase* page) const
+{
+    return page != nullptr && FindItemNode(static_cast<const ZQCObject*>(page)) != nullptr;
+}
+
+ZQCBool ZQCPageList::Remove(zq::PageWindowBase* page)
+{
+    if (!Contains(page))
+        return false;
+    if (!m_OwnsItems)
+        return ZQCList::Remove(page);
+    // Leaving may release the capture, which sends messages; a handler that removed the window
+    // meanwhile has deleted it, and this removal then has nothing left to do.
+    page->LeaveOpenPages();
+    if (!Contains(page))
+        return true;
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr)
+        engine->ForgetPageWindow(page);
+    ZQCList::Remove(page);
+    if (engine != nullptr)
+        engine->UpdatePanelCloseFlags();
+    return true;
+}
+
+void ZQCPageList::RemoveAllPages()
+{
+    while (zq::PageWindowBase* page = First())
+        Remove(page);
+}
+
+ZQCPendingPageList::~ZQCPendingPageList()
+{
+    while (zq::PageWindowBase* page = First())
+        Remove(page);
+}
+
+ZQCBool ZQCPendingPageList::Remove(zq::PageWindowBase* page)
+{
+    return ZQCList::Remove(page);
+}

@@ -1,0 +1,143 @@
+// A panel's input routing: the object under a point, presses, releases, moves with roll-on and
+// roll-off, double clicks, keys, the capture inside a panel and the cursor's content point.
+// Every call into an object may close the page (and with it the panel and the object), so the
+// panel and the object are watched across each one.
+#include "engine/ZQCEngine.h"
+#include "foundation/ZQCKeyMessage.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPanel.h"
+#include "platform/win32/User.h"
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+}
+
+ZQCDisplayObject* ZQCPanel::ObjectAtPoint(const ZQCPoint& contentPoint)
+{
+    for (ZQCDisplayObject* object = m_Objects.Last(); object != nullptr; object = m_Objects.Previous(object)) {
+        if (object->HitTest(contentPoint))
+            return object;
+    }
+    return nullptr;
+}
+
+ZQCDisplayObject* ZQCPanel::SetCaptureObject(ZQCDisplayObject* object)
+{
+    ZQCDisplayObject* previous = m_CaptureObject;
+    m_CaptureObject = object;
+    if (m_PageWindow != nullptr)
+        m_PageWindow->SetCapturePanel(this);
+    return previous;
+}
+
+ZQCPoint ZQCPanel::GetCursorPoint() const
+{
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    // The panel's own window, not whatever lies under the cursor: callers want points of this
+    // panel even while the cursor is over a pop-up or another program.
+    if (m_PageWindow != nullptr && m_PageWindow->GetHwnd() != nullptr)
+        ScreenToClient(m_PageWindow->GetHwnd(), &cursor);
+    return ToContentPoint(ZQCPoint(cursor.x, cursor.y));
+}
+
+ZQCBool ZQCPanel::OnMouseDown(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    ZQCDisplayObject* object = ObjectAtPoint(content);
+    if (object == nullptr)
+        return false;
+    Alive objectAlive(object->m_Handlers);
+    if (!object->TestStyle(ZQCDisplayObject::OwnCapture))
+        SetCaptureObject(object);
+    if (!objectAlive.Ended())
+        object->OnMouseDown(content);
+    return true;
+}
+
+ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    Alive self(m_Handlers);
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
+            return captured->OnMouseUp(content, false);
+        if (ZQCEngine* engine = GetEngine())
+            engine->ReleaseCaptureObject();
+        if (self.Ended())
+            return true;
+    }
+    if (ZQCDisplayObject* object = ObjectAtPoint(content))
+        object->OnMouseUp(content, false);
+    return true;
+}
+
+ZQCBool ZQCPanel::OnMouseDoubleClick(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    if (ZQCDisplayObject* object = ObjectAtPoint(content))
+        object->OnDoubleClick(content);
+    return true;
+}
+
+ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    // No roll-on or roll-off while an object holds the capture.
+    if (m_CaptureObject != nullptr)
+        return m_CaptureObject->OnMouseMove(content);
+    ZQCDisplayObject* object = ObjectAtPoint(content);
+    if (object == nullptr) {
+        // The object rolled onto last keeps its roll-over state until another is entered or the
+        // mouse leaves the panel.
+        if (ZQCEngine* engine = GetEngine())
+            engine->SetCursorByName("Arrow");
+        return true;
+    }
+    Alive self(m_Handlers);
+    Alive objectAlive(object->m_Handlers);
+    if (object != m_HoverObject) {
+        if (ZQCDisplayObject* previous = m_HoverObject) {
+            previous->OnRollOff();
+            if (self.Ended() || objectAlive.Ended())
+                return true;
+        }
+        m_HoverObject = object;
+        object->OnRollOn();
+        if (self.Ended() || objectAlive.Ended())
+            return true;
+    }
+    object->OnMouseMove(content);
+    return true;
+}
+
+ZQCBool ZQCPanel::OnMouseEnter()
+{
+    return true;
+}
+
+ZQCBool ZQCPanel::OnMouseLeave()
+{
+    ZQCDisplayObject* hover = m_HoverObject;
+    m_HoverObject = nullptr;
+    if (hover != nullptr)
+        hover->OnRollOff();
+    return true;
+}
+
+ZQCBool ZQCPanel::OnKey(const ZQCKeyMessage& key)
+{
+    if (ZQCDisplayObject* single = m_FocusObject != nullptr ? m_FocusObject : m_CaptureObject) {
+        single->OnKey(key);
+        return true;
+    }
+    Alive self(m_Handlers);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        object->OnKey(key);
+        if (self.Ended())
+            break;
+    }
+    return true;
+}

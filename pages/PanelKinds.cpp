@@ -1,0 +1,105 @@
+// The Display panel: its open, its release that ends a click, and its end.
+#include "pages/PanelKinds.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "media/MediaList.h"
+#include "pages/ZQCPage.h"
+#include "platform/win32/User.h"
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+// Redraws the frame of the engine's focus window while it is open and still has its window.
+void RedrawFocusFrame(ZQCEngine& engine)
+{
+    zq::PageWindowBase* focus = engine.GetFocusWindow();
+    if (focus != nullptr && engine.ContainsPage(focus) && (focus->GetHwnd() == nullptr || IsWindow(focus->GetHwnd())))
+        zq::AsPage(focus)->DrawFrame();
+}
+
+}
+
+ZQCDisplay::~ZQCDisplay()
+{
+    ZQCBool closed;
+    CloseChildPages(closed, true);
+    if (ZQCEngine* engine = GetEngine())
+        RedrawFocusFrame(*engine);
+}
+
+ZQCBool ZQCDisplay::Open()
+{
+    Alive self(m_Handlers);
+    FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::panel::Display.Get()));
+    if (self.Ended())
+        return false;
+    return ZQCPanel::Open();
+}
+
+ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
+{
+    ZQCEngine* engine = GetEngine();
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
+            return captured->OnMouseUp(point, false);
+        if (engine != nullptr)
+            engine->ReleaseCaptureObject();
+    }
+    ZQCPage* own = m_PageWindow;
+    if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
+        return false;
+    const ZQCPoint ownPosition = own->GetPagePosition();
+    const ZQCPoint onPage(point.m_X + ownPosition.m_X, point.m_Y + ownPosition.m_Y);
+    ZQCPage* beneath = nullptr;
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (zq::PageWindowBase* window = pages.First(); window != nullptr && window != own; window = pages.Next(window)) {
+        ZQCPage* page = zq::AsPage(window);
+        const ZQCPoint position = page->GetPagePosition();
+        const ZQCSize size = page->ComputeSize();
+        if (ZQCRect(position.m_X, position.m_Y, position.m_X + size.m_Width, position.m_Y + size.m_Height).Contains(onPage))
+            beneath = page;
+    }
+    if (beneath == nullptr)
+        return false;
+    POINT mapped { point.m_X, point.m_Y };
+    ClientToScreen(own->GetHwnd(), &mapped);
+    ScreenToClient(beneath->GetHwnd(), &mapped);
+    beneath->OnMouseUp(ZQCPoint(mapped.x, mapped.y));
+    return true;
+}
+
+ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return ZQCPanel::OnMouseUp(point);
+    const ZQCPoint content = ToContentPoint(point);
+    // Pages closed or repainted by the release are drawn once, afterwards.
+    engine->SuspendRefresh();
+    Alive self(m_Handlers);
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        Alive capturedAlive(captured->m_Handlers);
+        m_CaptureObject = nullptr;
+        engine->ReleaseCaptureObject();
+        if (!self.Ended() && m_PageCloseIfClicked)
+            StopAllMedia(false);
+        ZQCBool closed;
+        if (!self.Ended())
+            CloseChildPages(closed, false);
+        // A release that closed a page over the window ends there.
+        if (!self.Ended() && !capturedAlive.Ended() && !closed) {
+            if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->HitTest(content))
+                captured->OnMouseUp(content, false);
+            else
+                StopAllMedia(false);
+        }
+    } else {
+        ZQCBool closed;
+        CloseChildPages(closed, false);
+    }
+    RedrawFocusFrame(*engine);
+    engine->RequestRefresh();
+    return true;
+}

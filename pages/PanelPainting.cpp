@@ -1,0 +1,246 @@
+// A panel's painting: its DC and slate in content coordinates, the paint of an update rectangle
+// through an off-screen image of exactly that size, the background fill, and the drawing of the
+// page windows beneath a panel that shows through.
+#include "engine/ZQCEngine.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Settings.h"
+#include "graphics/ZQCOffscreenSlate.h"
+#include "graphics/ZQCSlate.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPanel.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/User.h"
+
+#include <memory>
+#include <new>
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+// Gives back a slate the paint borrowed from the panel's window: through the panel while the
+// panel lives, else deleted here (the window's release only deletes it).
+class BorrowedSlate {
+public:
+    BorrowedSlate(ZQCPanel& panel, ZQCSlate* slate, HPALETTE previous, const Alive& alive)
+        : m_Panel(panel), m_Slate(slate), m_Previous(previous), m_Alive(alive)
+    {
+    }
+    ~BorrowedSlate()
+    {
+        if (m_Slate == nullptr)
+            return;
+        m_Slate->SetPalette(m_Previous, true);
+        if (m_Alive.Ended())
+            delete m_Slate;
+        else
+            m_Panel.ReleaseSlate(m_Slate);
+    }
+    BorrowedSlate(const BorrowedSlate&) = delete;
+    BorrowedSlate& operator=(const BorrowedSlate&) = delete;
+
+private:
+    ZQCPanel& m_Panel;
+    ZQCSlate* m_Slate;
+    HPALETTE m_Previous;
+    const Alive& m_Alive;
+};
+
+}
+
+HDC ZQCPanel::GetDC()
+{
+    if (m_PageWindow == nullptr || m_Closing)
+        return nullptr;
+    HDC dc = m_PageWindow->GetDC();
+    if (dc == nullptr)
+        return nullptr;
+    POINT previous {};
+    GetWindowOrgEx(dc, &previous);
+    OffsetWindowOrgEx(dc, m_ScrollPosition.m_Width - m_Rect.m_Left, m_ScrollPosition.m_Height - m_Rect.m_Top, nullptr);
+    // The clip takes device coordinates: the panel's rectangle as the window draws it.
+    HRGN clip = CreateRectRgn(m_Rect.m_Left - previous.x, m_Rect.m_Top - previous.y, m_Rect.m_Right - previous.x, m_Rect.m_Bottom - previous.y);
+    SelectClipRgn(dc, clip);
+    DeleteObject(clip);
+    return dc;
+}
+
+ZQCBool ZQCPanel::ReleaseDC(HDC dc)
+{
+    return m_PageWindow != nullptr && m_PageWindow->ReleaseDC(dc);
+}
+
+ZQCSlate* ZQCPanel::CreateSlate()
+{
+    if (m_PageWindow == nullptr || m_Closing)
+        return nullptr;
+    ZQCSlate* slate = m_PageWindow->CreateSlate();
+    if (slate == nullptr)
+        return nullptr;
+    slate->OffsetOrigin(-m_Rect.m_Left, -m_Rect.m_Top);
+    slate->OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
+    return slate;
+}
+
+ZQCBool ZQCPanel::ReleaseSlate(ZQCSlate* slate)
+{
+    if (m_PageWindow != nullptr)
+        return m_PageWindow->ReleaseSlate(slate);
+    delete slate;
+    return true;
+}
+
+ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscreen)
+{
+    if (ForceScreenPaint() != 0)
+        offscreen = false;
+    // FIXME: the text caret hides while a paint covers it; that comes with the caret's paint
+    // hiding, which the edit box brings.
+    const ZQCRect visible = VisibleArea();
+    ZQCRect rect = update != nullptr ? *update : visible;
+    rect.Intersect(visible);
+    if (rect.IsEmpty())
+        return true;
+
+    ZQCEngine* engine = GetEngine();
+    Alive self(m_Handlers);
+    ZQCSlate* borrowed = nullptr;
+    HPALETTE previousPalette = nullptr;
+    if (slate == nullptr) {
+        borrowed = CreateSlate();
+        if (borrowed == nullptr)
+            return true;
+        previousPalette = borrowed->SetPalette(::GetCurrentPalette(), true);
+        slate = borrowed;
+    }
+    const BorrowedSlate giveBack(*this, borrowed, previousPalette, self);
+
+    // A paint that arrives while a transition of this panel plays only copies its working image.
+    if (m_TransitionRunning) {
+        if (m_TransitionImage != nullptr)
+            slate->CopyFrom(m_TransitionImage, &rect, &rect, false);
+        return true;
+    }
+
+    std::int32_t code = m_Transition;
+    if (m_PreviousPanel != nullptr)
+        m_PreviousPanel->SetPageContents(m_PageContents);
+    else if (code >= 6 && code <= 9)
+        code = 0;
+
+    ZQCSlate* target = slate;
+    std::unique_ptr<ZQCOffscreenSlate> image;
+    if (offscreen) {
+        image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, rect.Width(), rect.Height()));
+        if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {
+            image->OffsetOrigin(rect.m_Left, rect.m_Top);
+            target = image.get();
+        } else {
+            // Without an image of the rectangle the paint goes straight onto the slate.
+            offscreen = false;
+        }
+    }
+    if (!offscreen && borrowed != nullptr)
+        slate->SetClipRect(rect);
+
+    PaintBackground(target, rect, offscreen);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        ZQCRect part = object->GetRect();
+        if (!part.Intersects(rect))
+            continue;
+        part.Intersect(rect);
+        object->Paint(target, part);
+        if (self.Ended())
+            return true;
+    }
+    PaintOverlay(target, rect);
+    if (self.Ended())
+        return true;
+
+    if (offscreen) {
+        const bool effectsOn = engine == nullptr || !engine->AreTransitionsOff();
+        PlayTransition(slate, rect, image.get(), m_TransitionArmed && effectsOn ? code : 0, 0);
+        if (!self.Ended())
+            m_TransitionArmed = false;
+    }
+    return true;
+}
+
+ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate* image, std::int32_t, std::int32_t)
+{
+    return slate->CopyFrom(image, &rect, &rect, false);
+}
+
+ZQCBool ZQCPanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool)
+{
+    const ZQCPanelDefinition* definition = FindDefinition(false);
+    if (definition == nullptr || slate == nullptr || slate->GetDC() == nullptr)
+        return true;
+    const ZQCColour& colour = definition->m_Colour;
+    HBRUSH brush = CreateSolidBrush(PALETTERGB(colour.m_Red, colour.m_Green, colour.m_Blue));
+    if (brush == nullptr)
+        return false;
+    ZQCRect device = rect;
+    const ZQCPoint origin = slate->GetOrigin();
+    device.Offset(-origin.m_X, -origin.m_Y);
+    RECT area {};
+    device.GetRECT(area);
+    FillRect(slate->GetDC(), &area, brush);
+    DeleteObject(brush);
+    return true;
+}
+
+ZQCBool ZQCPanel::PaintOverlay(ZQCSlate*, const ZQCRect&)
+{
+    return true;
+}
+
+ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || slate == nullptr || m_PageWindow == nullptr || m_PageWindow->GetHwnd() == nullptr)
+        return true;
+    ZQCPage* own = m_PageWindow;
+    const ZQCRect saved = slate->GetLogicalRectCopy();
+    const int dx = m_Rect.m_Left - m_ScrollPosition.m_Width;
+    const int dy = m_Rect.m_Top - m_ScrollPosition.m_Height;
+    ZQCRect area = rect;
+    area.Offset(dx, dy);
+    ZQCRect bounds = saved;
+    bounds.Offset(dx, dy);
+    area.ClientToScreen(own->GetHwnd());
+    bounds.ClientToScreen(own->GetHwnd());
+
+    Alive self(m_Handlers);
+    ZQCPageList& pages = engine->GetOpenPages();
+    zq::PageWindowBase* window = pages.First();
+    while (window != nullptr && window != own) {
+        ZQCPage* beneath = zq::AsPage(window);
+        if (beneath->GetHwnd() != nullptr) {
+            ZQCRect into = area;
+            ZQCRect logical = bounds;
+            into.ScreenToClient(beneath->GetHwnd());
+            logical.ScreenToClient(beneath->GetHwnd());
+            slate->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
+            beneath->PaintInto(slate, into, false);
+            if (self.Ended() || !engine->ContainsPage(own))
+                return true;
+        }
+        if (own->FollowsNewPopups()) {
+            // The window on the own window's owner chain whose owner is the one just drawn.
+            ZQCPage* next = own;
+            for (ZQCPage* step = own; step != nullptr; step = step->GetOwner()) {
+                if (step->GetOwner() == beneath) {
+                    next = step;
+                    break;
+                }
+            }
+            window = next;
+        } else {
+            window = engine->ContainsPage(window) ? pages.Next(window) : nullptr;
+        }
+    }
+    slate->SetLogicalRect(saved.m_Left, saved.m_Top, saved.m_Right, saved.m_Bottom);
+    return true;
+}

@@ -1,0 +1,603 @@
+// The page window base: contents, panels, painting, input, focus, capture, child windows and
+// leaving the engine's open pages. Any call into a panel or another window may close this one,
+// so the window is watched across each.
+#include "pages/ZQCPage.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ZQCKeyMessage.h"
+#include "graphics/ZQCWindowSlate.h"
+#include "platform/win32/User.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+}
+
+ZQCPage::ZQCPage()
+{
+    m_ChildWindows.SetOwnsItems(false);
+}
+
+ZQCPage::~ZQCPage()
+{
+    delete m_Contents;
+    m_Contents = nullptr;
+    m_FocusPanel = m_CapturePanel = m_HoverPanel = nullptr;
+    // No window may go on naming this one as its owner: its children, and any open or kept
+    // window (independent children were moved to the kept list with their owner kept).
+    for (ZQCObject* child = m_ChildWindows.First(); child != nullptr; child = m_ChildWindows.Next(child))
+        static_cast<ZQCPage*>(child)->m_Owner = nullptr;
+    if (ZQCEngine* engine = GetEngine()) {
+        ZQCPageList& open = engine->GetOpenPages();
+        for (zq::PageWindowBase* page = open.First(); page != nullptr; page = open.Next(page)) {
+            if (page->GetOwner() == this)
+                page->SetOwner(nullptr);
+        }
+        ZQCList& kept = engine->GetKeptPages();
+        for (ZQCObject* item = kept.First(); item != nullptr; item = kept.Next(item)) {
+            auto* page = static_cast<zq::PageWindowBase*>(item);
+            if (page->GetOwner() == this)
+                page->SetOwner(nullptr);
+        }
+    }
+}
+
+void ZQCPage::GetDirectory(ZQCString& directory)
+{
+    if (m_Contents != nullptr)
+        directory = m_Contents->GetFolder();
+    else
+        directory = "";
+}
+
+HDC ZQCPage::GetDC()
+{
+    return m_Hwnd != nullptr && IsWindow(m_Hwnd) ? ::GetDC(m_Hwnd) : nullptr;
+}
+
+ZQCBool ZQCPage::ReleaseDC(HDC dc)
+{
+    return ::ReleaseDC(m_Hwnd, dc) == 1;
+}
+
+ZQCSlate* ZQCPage::CreateSlate()
+{
+    if (m_Hwnd == nullptr || !IsWindow(m_Hwnd))
+        return nullptr;
+    auto* slate = new (std::nothrow) ZQCWindowSlate(m_Hwnd, 0, 0);
+    if (slate != nullptr)
+        slate->OffsetOrigin(0, -GetCaptionHeight());
+    return slate;
+}
+
+ZQCBool ZQCPage::ReleaseSlate(ZQCSlate* slate)
+{
+    delete slate;
+    return true;
+}
+
+std::int32_t ZQCPage::GetPageId() const
+{
+    return m_Contents != nullptr ? m_Contents->GetPageId() : -1;
+}
+
+ZQCString ZQCPage::GetPageName() const
+{
+    return m_Contents != nullptr ? m_Contents->GetName() : ZQCString();
+}
+
+ZQCBool ZQCPage::Attach(zq::PageContentsBase* contents)
+{
+    if (contents == nullptr || m_Contents != nullptr)
+        return false;
+    m_Contents = zq::AsPageContents(contents);
+    return true;
+}
+
+void ZQCPage::SetOwner(zq::PageWindowBase* owner)
+{
+    m_Owner = zq::AsPage(owner);
+}
+
+void ZQCPage::AddChildWindow(zq::PageWindowBase* child)
+{
+    if (child != nullptr && child != this)
+        m_ChildWindows.Append(child);
+}
+
+ZQCBool ZQCPage::RemoveChildWindow(zq::PageWindowBase* child)
+{
+    return child != nullptr && m_ChildWindows.Remove(child);
+}
+
+ZQCBool ZQCPage::HasChildWindow(const zq::PageWindowBase* child) const
+{
+    return child != nullptr && m_ChildWindows.FindNode(child) != nullptr;
+}
+
+ZQCBool ZQCPage::HasCloseIfClickedChild()
+{
+    for (ZQCObject* child = m_ChildWindows.First(); child != nullptr; child = m_ChildWindows.Next(child)) {
+        if (static_cast<ZQCPage*>(child)->ClosesWhenClickedOff())
+            return true;
+    }
+    return false;
+}
+
+void ZQCPage::LeaveOpenPages()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr) {
+        // Kept and pending windows are only ever open windows, whatever their flags.
+        engine->GetKeptPages().Remove(this);
+        engine->GetPendingPages().Remove(this);
+    }
+    ZQCPage* owner = m_Owner;
+    if (owner != nullptr) {
+        owner->RemoveChildWindow(this);
+        if (!FollowsNewPopups() && engine != nullptr && engine->ContainsPage(owner)) {
+            // The windows waiting for the next pop-up that this one owns pass to its owner.
+            ZQCPendingPageList& pending = engine->GetPendingPages();
+            for (zq::PageWindowBase* waiting = pending.First(); waiting != nullptr; waiting = pending.Next(waiting)) {
+                if (waiting->GetOwner() != this)
+                    continue;
+                owner->AddChildWindow(waiting);
+                engine->GetKeptPages().Remove(waiting);
+                RemoveChildWindow(waiting);
+                waiting->SetOwner(owner);
+                // FIXME: the pop-up page re-creates its window under the new owner
+                // (ZQCPopupPage::Reparent); pop-up pages are not built yet.
+            }
+        }
+    }
+    MarkClosing();
+    if (m_CapturePanel != nullptr) {
+        ReleaseCapturePanel();
+        if (engine != nullptr && engine->GetCaptureObject() == this)
+            engine->ReleaseCaptureObject();
+    }
+}
+
+ZQCPageContents* ZQCPage::SetPageContents(ZQCPageContents* contents)
+{
+    ZQCPageContents* previous = m_Contents;
+    m_Contents = contents;
+    if (contents != nullptr) {
+        ZQCPanelList& panels = contents->GetPanels();
+        for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
+            panel->SetPageContents(contents);
+    }
+    m_HoverPanel = nullptr;
+    return previous;
+}
+
+ZQCBool ZQCPage::LoadPanels()
+{
+    if (m_Contents == nullptr)
+        return true;
+    Alive self(m_Handlers);
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        panel->SetWindow(this);
+        if (!panel->LoadResources() || self.Ended())
+            return false;
+        if (!panels.Contains(panel))
+            return false;
+    }
+    return true;
+}
+
+ZQCPanel* ZQCPage::FindPanel(std::int32_t definitionId)
+{
+    return m_Contents != nullptr ? zq::AsPanel(m_Contents->FindPanelByDefinition(definitionId)) : nullptr;
+}
+
+ZQCPanel* ZQCPage::PanelAtPoint(const ZQCPoint& point)
+{
+    if (m_Contents == nullptr)
+        return nullptr;
+    const ZQCPoint inPanels(point.m_X, point.m_Y - GetCaptionHeight());
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        if (panel->ContainsPoint(inPanels))
+            return panel;
+    }
+    return nullptr;
+}
+
+ZQCSize ZQCPage::ComputeSize()
+{
+    if (m_Contents == nullptr)
+        return ZQCSize();
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    if (const ZQCTemplateDefinition* definition = library != nullptr ? library->FindTemplate(m_Contents->GetTemplateId()) : nullptr) {
+        if (definition->m_PageSize.m_Width != 0 || definition->m_PageSize.m_Height != 0)
+            return definition->m_PageSize;
+    }
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    if (panels.GetCount() == 1) {
+        ZQCPanel* only = panels.First();
+        const ZQCSize size = only->GetContentSize();
+        const ZQCRect rect = only->GetRect();
+        only->SetRect(ZQCRect(rect.m_Left, rect.m_Top, rect.m_Left + size.m_Width, rect.m_Top + size.m_Height));
+        return size;
+    }
+    int right = 0;
+    int bottom = 0;
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        right = std::max<int>(right, panel->GetRect().m_Right);
+        bottom = std::max<int>(bottom, panel->GetRect().m_Bottom);
+    }
+    return ZQCSize(right, bottom);
+}
+
+ZQCBool ZQCPage::Open()
+{
+    if (m_Contents != nullptr) {
+        Alive self(m_Handlers);
+        ZQCPanelList& panels = m_Contents->GetPanels();
+        for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+            if (!panel->Open())
+                return false;
+            if (self.Ended())
+                return false;
+        }
+    }
+    if (ZQCEngine* engine = GetEngine())
+        engine->UpdatePointer();
+    return true;
+}
+
+ZQCBool ZQCPage::FreeResources()
+{
+    if (m_Contents == nullptr)
+        return true;
+    Alive self(m_Handlers);
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        panel->FreeResources();
+        if (self.Ended() || m_Contents == nullptr)
+            break;
+    }
+    return true;
+}
+
+ZQCBool ZQCPage::DrawFrame() { return true; }
+std::int32_t ZQCPage::GetCaptionHeight() { return 0; }
+ZQCBool ZQCPage::Resize(HWND) { return true; }
+int ZQCPage::HitTestFrame(POINT) { return 0; }
+
+ZQCPoint ZQCPage::GetPagePosition()
+{
+    return m_Contents != nullptr ? m_Contents->GetPosition() : ZQCPoint();
+}
+
+ZQCPoint ZQCPage::MapPointTo(const ZQCPage& other)
+{
+    POINT origin {};
+    ClientToScreen(m_Hwnd, &origin);
+    ScreenToClient(other.m_Hwnd, &origin);
+    return ZQCPoint(origin.x, origin.y);
+}
+
+void ZQCPage::ComputeWindowRect(const ZQCSize&, ZQCRect& rect)
+{
+    rect.SetEmpty();
+}
+
+ZQCBool ZQCPage::Refresh()
+{
+    return Paint(nullptr);
+}
+
+ZQCBool ZQCPage::Paint(ZQCSlate* slate)
+{
+    return PaintPanels(slate, true);
+}
+
+ZQCBool ZQCPage::PaintPanels(ZQCSlate* slate, ZQCBool offscreen)
+{
+    ZQCRect update;
+    if (slate != nullptr) {
+        update = slate->GetLogicalRectCopy();
+    } else {
+        if (m_Hwnd == nullptr)
+            return true;
+        // Validating at once: the panels draw through slates of their own, and the window is not
+        // asked to paint this area again.
+        PAINTSTRUCT paint {};
+        BeginPaint(m_Hwnd, &paint);
+        EndPaint(m_Hwnd, &paint);
+        update = paint.rcPaint;
+    }
+    if (update.IsEmpty())
+        return true;
+    // The slate stands in client coordinates; the walk is the one PaintInto makes.
+    return PaintInto(slate, update, offscreen);
+}
+
+ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen)
+{
+    if (m_Contents == nullptr)
+        return true;
+    ZQCRect update = rect;
+    update.Offset(0, -GetCaptionHeight());
+    Alive self(m_Handlers);
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        const ZQCRect area = panel->GetRect();
+        if (!area.Intersects(update))
+            continue;
+        const ZQCSize scroll = panel->GetScrollPosition();
+        ZQCRect clip = update;
+        clip.Intersect(area);
+        clip.Offset(-area.m_Left, -area.m_Top);
+        clip.Offset(scroll.m_Width, scroll.m_Height);
+        if (slate != nullptr) {
+            slate->OffsetOrigin(-area.m_Left, -area.m_Top);
+            slate->OffsetOrigin(scroll.m_Width, scroll.m_Height);
+        }
+        const ZQCBool painted = panel->Paint(slate, &clip, offscreen);
+        if (slate != nullptr) {
+            slate->OffsetOrigin(-scroll.m_Width, -scroll.m_Height);
+            slate->OffsetOrigin(area.m_Left, area.m_Top);
+        }
+        if (!painted)
+            return false;
+        if (self.Ended() || !panels.Contains(panel))
+            return true;
+    }
+    return true;
+}
+
+ZQCBool ZQCPage::OnMouseDown(const ZQCPoint& point)
+{
+    RoutePressOrRelease(point, &ZQCPanel::OnMouseDown);
+    return true;
+}
+
+ZQCBool ZQCPage::OnMouseUp(const ZQCPoint& point)
+{
+    RoutePressOrRelease(point, &ZQCPanel::OnMouseUp);
+    return true;
+}
+
+void ZQCPage::RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*handle)(const ZQCPoint&))
+{
+    if (m_CapturePanel != nullptr) {
+        (m_CapturePanel->*handle)(point);
+        return;
+    }
+    Alive self(m_Handlers);
+    // The panels see a fully painted window before they react.
+    if (m_Hwnd != nullptr && GetUpdateRect(m_Hwnd, nullptr, FALSE))
+        UpdateWindow(m_Hwnd);
+    if (self.Ended())
+        return;
+    if (ZQCPanel* panel = PanelAtPoint(point))
+        (panel->*handle)(point);
+}
+
+ZQCBool ZQCPage::OnMouseDoubleClick(const ZQCPoint& point)
+{
+    if (ZQCPanel* panel = PanelAtPoint(point))
+        panel->OnMouseDoubleClick(point);
+    return true;
+}
+
+ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
+{
+    if (m_CapturePanel != nullptr) {
+        m_CapturePanel->OnMouseMove(point);
+        return true;
+    }
+    ZQCPanel* panel = PanelAtPoint(point);
+    if (panel == nullptr) {
+        // The hover panel is kept: it hears the mouse leave when another panel is entered.
+        if (ZQCEngine* engine = GetEngine())
+            engine->SetCursorByName("Arrow");
+        return true;
+    }
+    if (panel != m_HoverPanel) {
+        Alive self(m_Handlers);
+        Alive panelAlive(panel->m_Handlers);
+        ZQCPanel* previous = m_HoverPanel;
+        m_HoverPanel = panel;
+        if (previous != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(previous)) {
+            previous->OnMouseLeave();
+            if (self.Ended() || panelAlive.Ended())
+                return true;
+        }
+        panel->OnMouseEnter();
+        if (self.Ended() || panelAlive.Ended())
+            return true;
+    }
+    panel->OnMouseMove(point);
+    return true;
+}
+
+ZQCBool ZQCPage::OnMouseLeave()
+{
+    ZQCPanel* hover = m_HoverPanel;
+    m_HoverPanel = nullptr;
+    if (hover != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(hover))
+        hover->OnMouseLeave();
+    return true;
+}
+
+ZQCBool ZQCPage::AskPanelAtPoint(const ZQCPoint& point)
+{
+    ZQCPanel* panel = PanelAtPoint(point);
+    return panel != nullptr && panel->AcceptsPoint(point);
+}
+
+ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
+{
+    if (ZQCPanel* single = m_FocusPanel != nullptr ? m_FocusPanel : m_CapturePanel) {
+        single->OnKey(key);
+        return true;
+    }
+    if (m_Contents == nullptr)
+        return true;
+    // Every panel gets the key: panels always answer that they took it.
+    Alive self(m_Handlers);
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+        panel->OnKey(key);
+        if (self.Ended() || m_Contents == nullptr)
+            break;
+    }
+    return true;
+}
+
+ZQCDisplayObject* ZQCPage::SetFocusObject(ZQCDisplayObject* object)
+{
+    ZQCDisplayObject* previous = GetFocusObject();
+    Alive self(m_Handlers);
+    if (previous != nullptr && previous != object) {
+        previous->LoseFocus();
+        if (self.Ended())
+            return previous;
+    }
+    ZQCPanel* panel = object != nullptr ? object->GetOwner() : nullptr;
+    m_FocusPanel = panel;
+    if (panel != nullptr)
+        panel->SetFocusObject(object);
+    // A fresh focus message every time, even when the window has the focus already.
+    HWND window = m_Hwnd;
+    SetFocus(nullptr);
+    if (!self.Ended() && IsWindow(window))
+        SetFocus(window);
+    return previous;
+}
+
+ZQCDisplayObject* ZQCPage::GetFocusObject() const
+{
+    return m_FocusPanel != nullptr ? m_FocusPanel->GetFocusObject() : nullptr;
+}
+
+void ZQCPage::ClearFocusObject()
+{
+    if (m_FocusPanel != nullptr)
+        m_FocusPanel->SetFocusObject(nullptr);
+    m_FocusPanel = nullptr;
+    SetFocus(nullptr);
+}
+
+void ZQCPage::SetCapturePanel(ZQCPanel* panel)
+{
+    m_CapturePanel = panel;
+    if (ZQCEngine* engine = GetEngine())
+        engine->SetCaptureObject(this);
+    SetCapture(m_Hwnd);
+}
+
+void ZQCPage::ReleaseCapturePanel()
+{
+    ZQCPanel* panel = m_CapturePanel;
+    m_CapturePanel = nullptr;
+    if (panel != nullptr)
+        panel->ClearCaptureObject();
+}
+
+void ZQCPage::ForgetPanel(const ZQCPanel* panel)
+{
+    for (ZQCPanel** slot : { &m_FocusPanel, &m_CapturePanel, &m_HoverPanel }) {
+        if (*slot == panel)
+            *slot = nullptr;
+    }
+}
+
+void ZQCPage::ReleaseBusy()
+{
+    if (m_BusyCount > 0)
+        --m_BusyCount;
+}
+
+namespace {
+
+bool ClosesAlways(ZQCPage&)
+{
+    return true;
+}
+
+bool IsChildPageKind(ZQCPage& child)
+{
+    const ZQCPageContents* contents = child.GetPageContents();
+    return contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE;
+}
+
+}
+
+void ZQCPage::CloseChildWindows(ZQCBool all)
+{
+    CloseChildrenWhere(all, ClosesAlways);
+}
+
+void ZQCPage::CloseChildPagesOfKindChild(ZQCBool all)
+{
+    CloseChildrenWhere(all, IsChildPageKind);
+}
+
+void ZQCPage::CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child))
+{
+    ZQCEngine* engine = GetEngine();
+    Alive self(m_Handlers);
+    ZQCObject* item = m_ChildWindows.First();
+    while (item != nullptr) {
+        auto* child = static_cast<ZQCPage*>(item);
+        ZQCObject* next = m_ChildWindows.Next(item);
+        if (!all && !child->ClosesWhenClickedOff()) {
+            // Kept, but its own children that close on a click off it are looked at.
+            child->CloseChildrenWhere(false, chosen);
+        } else if (!chosen(*child)) {
+            // Not one to close.
+        } else if (!child->IsIndependent() || chosen != ClosesAlways) {
+            m_ChildWindows.Remove(child);
+            CloseWindowAndPanels(child);
+        } else {
+            child->CloseChildrenWhere(true, chosen);
+            if (self.Ended())
+                return;
+            // An independent child stays open, in the engine's kept list.
+            if (m_ChildWindows.Remove(child) && engine != nullptr && engine->ContainsPage(child))
+                engine->GetKeptPages().Append(child);
+        }
+        if (self.Ended())
+            return;
+        // Closing may have closed further windows: go on from the child that followed, or start
+        // again when it went too (finite: every restart follows a removal).
+        item = next != nullptr && m_ChildWindows.FindNode(next) != nullptr ? next : (next != nullptr ? m_ChildWindows.First() : nullptr);
+    }
+}
+
+void ZQCPage::CloseWindowAndPanels(ZQCPage* window)
+{
+    ZQCEngine* engine = GetEngine();
+    if (window == nullptr || engine == nullptr)
+        return;
+    Alive alive(window->m_Handlers);
+    if (ZQCPageContents* contents = window->GetPageContents()) {
+        ZQCPanelList& panels = contents->GetPanels();
+        for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+            const bool wasClosing = static_cast<bool>(engine->IsClosingPages());
+            engine->BeginClosingPages();
+            ZQCBool closed;
+            panel->CloseChildPages(closed, true);
+            if (!wasClosing)
+                engine->EndClosingPages();
+            if (alive.Ended())
+                return;
+            if (!panels.Contains(panel))
+                break;
+        }
+    }
+    engine->RemoveOpenPage(window);
+}

@@ -1,0 +1,508 @@
+// The panel base: building from the record or the definition, resources, objects, script
+// properties, closing the pages over it, and the page's panel list.
+#include "pages/ZQCPanel.h"
+
+#include "engine/Factories.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/SystemHelpers.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPageContents.h"
+#include "platform/win32/User.h"
+
+namespace {
+
+constexpr std::int32_t kUnknownObjectMessage = 1030;
+constexpr std::int32_t kFirstPropertyLabel = 1299;
+
+enum Property : std::int32_t {
+    Left = 1,
+    Top = 2,
+    Width = 3,
+    Height = 4,
+    ScrollX = 6,
+    ScrollY = 7,
+    PageCloseIfClicked = 22,
+    Name = 23,
+};
+
+// Answers whether the object outlived a call that may have destroyed it (its handler list goes
+// with it).
+using Alive = ZQCHandlerList::LifeWatch;
+
+}
+
+ZQCPanel::ZQCPanel() = default;
+
+ZQCPanel::~ZQCPanel()
+{
+    m_Closing = true;
+    // The objects go while the panel is whole: each makes the panel forget it.
+    m_Objects.RemoveAll();
+    if (m_PageWindow != nullptr)
+        m_PageWindow->ForgetPanel(this);
+}
+
+void ZQCPanel::GetDirectory(ZQCString& directory)
+{
+    if (m_PageContents != nullptr)
+        directory = m_PageContents->GetFolder();
+    else
+        directory = "";
+}
+
+ZQCBool ZQCPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)
+{
+    StartBuilding(contents);
+    if (!reader.ReadField([&] { reader.ReadInt16(m_DefinitionId); }))
+        return false;
+    const ZQCPanelDefinition* definition = PlaceByDefinition();
+    if (definition == nullptr)
+        return false;
+
+    std::int32_t count = 0;
+    if (!reader.ReadField([&] { reader.ReadInt16(count); }))
+        return false;
+    for (std::int32_t i = 0; i < count; ++i) {
+        ZQCTypeId kind;
+        if (!reader.ReadField([&] { reader.ReadObjectKind(kind); }))
+            return false;
+        ZQCDisplayObject* object = CreateObject(kind);
+        if (object == nullptr)
+            return false;
+        if (!object->ReadFromStore(reader, this, kind) || !m_Objects.InsertByLayer(object)) {
+            delete object;
+            return false;
+        }
+        GrowContentTo(object->GetRect());
+    }
+    if (!m_Handlers.Read(reader, this))
+        return false;
+    if (!ReadScript(reader))
+        return false;
+    m_Kind = definition->m_PanelKind;
+    return true;
+}
+
+ZQCBool ZQCPanel::InitFromDefinition(std::int32_t definitionId, zq::PageContentsBase* contents)
+{
+    StartBuilding(contents);
+    m_DefinitionId = definitionId;
+    // A panel needs its definition for its place; one the template lacks builds nothing.
+    const ZQCPanelDefinition* definition = PlaceByDefinition();
+    if (definition == nullptr)
+        return false;
+    m_Kind = definition->m_PanelKind;
+    return true;
+}
+
+void ZQCPanel::StartBuilding(zq::PageContentsBase* contents)
+{
+    m_PageContents = zq::AsPageContents(contents);
+    m_PageWindow = nullptr;
+    m_CaptureObject = nullptr;
+    m_ScrollPosition = ZQCSize();
+    m_ContentSize = ZQCSize();
+    m_TransitionArmed = true;
+}
+
+const ZQCPanelDefinition* ZQCPanel::PlaceByDefinition()
+{
+    const ZQCPanelDefinition* definition = FindDefinition(true);
+    if (definition == nullptr)
+        return nullptr;
+    m_DefinitionInline = !definition->m_HasValue;
+    m_Rect = ZQCRect(definition->m_Position.m_X, definition->m_Position.m_Y, definition->m_Position.m_X + definition->m_Size.m_Width,
+        definition->m_Position.m_Y + definition->m_Size.m_Height);
+    return definition;
+}
+
+ZQCPanelDefinition* ZQCPanel::FindDefinition(ZQCBool report) const
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    if (library == nullptr || m_PageContents == nullptr)
+        return nullptr;
+    return library->FindPanelDefinition(m_PageContents->GetTemplateId(), m_DefinitionId, report);
+}
+
+void ZQCPanel::GrowContentTo(const ZQCRect& rect)
+{
+    if (rect.m_Right > m_ContentSize.m_Width)
+        m_ContentSize.m_Width = rect.m_Right;
+    if (rect.m_Bottom > m_ContentSize.m_Height)
+        m_ContentSize.m_Height = rect.m_Bottom;
+}
+
+ZQCBool ZQCPanel::LoadResources()
+{
+    Alive self(m_Handlers);
+    ZQCBool loaded = true;
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        // Running animations keep going during a long load; a step may close the page.
+        DispatchPendingStepMessages();
+        if (self.Ended())
+            return false;
+        if (!m_Objects.Contains(object))
+            break;
+        Alive objectAlive(object->m_Handlers);
+        if (!object->Open()) {
+            loaded = false;
+            break;
+        }
+        if (self.Ended())
+            return false;
+        if (objectAlive.Ended())
+            break;
+        GrowContentTo(object->GetRect());
+    }
+    const ZQCPanelDefinition* definition = FindDefinition(true);
+    if (definition != nullptr && (definition->m_Size.m_Width == 0 || definition->m_Size.m_Height == 0)) {
+        m_Rect.m_Right = static_cast<std::int16_t>(m_Rect.m_Left + m_ContentSize.m_Width);
+        m_Rect.m_Bottom = static_cast<std::int16_t>(m_Rect.m_Top + m_ContentSize.m_Height);
+    }
+    return loaded;
+}
+
+ZQCBool ZQCPanel::FreeResources()
+{
+    Alive self(m_Handlers);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        object->Close();
+        if (self.Ended())
+            break;
+    }
+    return true;
+}
+
+ZQCBool ZQCPanel::Open()
+{
+    Alive self(m_Handlers);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        if (!object->OnPageOpened())
+            return false;
+        if (self.Ended())
+            return false;
+    }
+    return true;
+}
+
+ZQCPageContents* ZQCPanel::SetWindow(ZQCPage* window)
+{
+    m_PageWindow = window;
+    if (window != nullptr)
+        m_PageContents = window->GetPageContents();
+    return m_PageContents;
+}
+
+ZQCPageContents* ZQCPanel::SetPageContents(ZQCPageContents* contents)
+{
+    ZQCPageContents* previous = m_PageContents;
+    m_PageContents = contents;
+    return previous;
+}
+
+ZQCPoint ZQCPanel::ToContentPoint(const ZQCPoint& windowPoint) const
+{
+    const int caption = m_PageWindow != nullptr ? m_PageWindow->GetCaptionHeight() : 0;
+    return ZQCPoint(static_cast<std::int16_t>(windowPoint.m_X + m_ScrollPosition.m_Width - m_Rect.m_Left),
+        static_cast<std::int16_t>(windowPoint.m_Y + m_ScrollPosition.m_Height - m_Rect.m_Top - caption));
+}
+
+ZQCRect ZQCPanel::VisibleArea() const
+{
+    return ZQCRect(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height, m_ScrollPosition.m_Width + m_Rect.Width(),
+        m_ScrollPosition.m_Height + m_Rect.Height());
+}
+
+ZQCDisplayObject* ZQCPanel::FindObjectById(std::int32_t id)
+{
+    if (id == -1)
+        return nullptr;
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        if (object->GetObjectId() == id)
+            return object;
+    }
+    return nullptr;
+}
+
+ZQCDisplayObject* ZQCPanel::FindObjectBySecondId(std::int32_t number)
+{
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        if (object->GetMessageId() == number)
+            return object;
+    }
+    return nullptr;
+}
+
+ZQCDisplayObject* ZQCPanel::CreateObject(ZQCTypeId kind)
+{
+    ZQCDisplayObject* object = CreateDisplayObject(kind.Get());
+    if (object == nullptr)
+        OhNoItsAnError(kUnknownObjectMessage, static_cast<int>(kind.Get()));
+    return object;
+}
+
+void ZQCPanel::ChangeObjectPicture(const ZQCStringRef& name, ZQCTypeId kind)
+{
+    ZQCDisplayObject* found = nullptr;
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr && found == nullptr; object = m_Objects.Next(object)) {
+        if (object->GetKindId() == kind)
+            found = object;
+    }
+    if (found == nullptr)
+        return;
+    Alive self(m_Handlers);
+    found->ReloadImage(name, false);
+    if (self.Ended())
+        return;
+    m_ContentSize = m_Rect.GetSize();
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object))
+        GrowContentTo(object->GetPlacementRect());
+}
+
+void ZQCPanel::OffsetObjects()
+{
+    const ZQCPoint offset(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object))
+        object->MoveRelative(offset);
+}
+
+void ZQCPanel::ForgetObject(const ZQCDisplayObject* object)
+{
+    for (ZQCDisplayObject** slot : { &m_CaptureObject, &m_HoverObject, &m_FocusObject, &m_CreatedObject }) {
+        if (*slot == object)
+            *slot = nullptr;
+    }
+}
+
+ZQCPanel* ZQCPanel::SetCreatedObject(ZQCDisplayObject* object)
+{
+    m_CreatedObject = object;
+    return this;
+}
+
+ZQCBool ZQCPanel::CloseChildPages(ZQCBool& closed, ZQCBool all)
+{
+    closed = false;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return true;
+    engine->RaiseChildCloseDepth();
+    // Closing may take this panel with it: only locals are used after the call.
+    if (ZQCPage* window = m_PageWindow) {
+        const std::int32_t before = engine->CountOpenPages();
+        window->CloseChildWindows(all);
+        closed = engine->CountOpenPages() < before;
+    }
+    engine->LowerChildCloseDepth();
+    return true;
+}
+
+ZQCBool ZQCPanel::UpdatePageCloseIfClicked()
+{
+    m_PageCloseIfClicked = m_PageWindow != nullptr && m_PageWindow->HasCloseIfClickedChild();
+    return true;
+}
+
+ZQCBool ZQCPanel::AcceptsPoint(const ZQCPoint&)
+{
+    return true;
+}
+
+ZQCBool ZQCPanel::CanScroll()
+{
+    return false;
+}
+
+PropertyType ZQCPanel::GetPropertyType(std::int32_t id, std::int32_t& labelId)
+{
+    PropertyType type = PropertyType::None;
+    switch (id) {
+    case Left:
+    case Top:
+    case Width:
+    case Height:
+    case ScrollX:
+    case ScrollY:
+        type = PropertyType::Number;
+        break;
+    case PageCloseIfClicked:
+        type = PropertyType::Logical;
+        break;
+    case Name:
+        type = PropertyType::String;
+        break;
+    default:
+        return ZQCEventObject::GetPropertyType(id, labelId);
+    }
+    labelId = kFirstPropertyLabel + id;
+    return type;
+}
+
+PropertyResult ZQCPanel::GetIntProperty(std::int32_t id, std::int32_t& value)
+{
+    switch (id) {
+    case Left:
+        value = m_Rect.m_Left;
+        return PropertyResult::Done;
+    case Top:
+        value = m_Rect.m_Top;
+        return PropertyResult::Done;
+    case Width:
+        value = m_Rect.Width();
+        return PropertyResult::Done;
+    case Height:
+        value = m_Rect.Height();
+        return PropertyResult::Done;
+    case ScrollX:
+        value = m_ScrollPosition.m_Width;
+        return PropertyResult::Done;
+    case ScrollY:
+        value = m_ScrollPosition.m_Height;
+        return PropertyResult::Done;
+    default:
+        return ZQCEventObject::GetIntProperty(id, value);
+    }
+}
+
+PropertyResult ZQCPanel::SetIntProperty(std::int32_t id, std::int32_t value)
+{
+    std::int32_t current = 0;
+    if (id == Left || id == Top || id == Width || id == Height || id == ScrollX || id == ScrollY) {
+        (void)GetIntProperty(id, current);
+        if (value == current)
+            return PropertyResult::Done;
+    }
+    const ZQCRect old = m_Rect;
+    switch (id) {
+    case Left:
+    case Top:
+    case Width:
+    case Height: {
+        // The bound is the drawing host's rectangle, the panel's own, taken before the change.
+        const std::int32_t boundWidth = m_Rect.Width();
+        const std::int32_t boundHeight = m_Rect.Height();
+        const bool refused = value < 0 || (id == Left && value + old.Width() > boundWidth)
+            || (id == Top && value + old.Height() > boundHeight) || (id == Width && value + old.m_Left > boundWidth)
+            || (id == Height && value + old.m_Top > boundHeight);
+        if (refused)
+            return PropertyResult::InvalidCoordinate;
+        if (id == Left)
+            m_Rect.Set(value, old.m_Top, value + old.Width(), old.m_Bottom);
+        else if (id == Top)
+            m_Rect.Set(old.m_Left, value, old.m_Right, value + old.Height());
+        else if (id == Width)
+            m_Rect.m_Right = static_cast<std::int16_t>(old.m_Left + value);
+        else
+            m_Rect.m_Bottom = static_cast<std::int16_t>(old.m_Top + value);
+        // Every panel under the vacated area repaints too: the page window's area of both
+        // rectangles is invalidated, below the caption.
+        if (m_PageWindow != nullptr && m_PageWindow->GetHwnd() != nullptr) {
+            ZQCRect area = old;
+            area.Union(m_Rect);
+            area.Offset(0, m_PageWindow->GetCaptionHeight());
+            RECT rc {};
+            area.GetRECT(rc);
+            InvalidateRect(m_PageWindow->GetHwnd(), &rc, FALSE);
+        }
+        return PropertyResult::Done;
+    }
+    case ScrollX:
+    case ScrollY:
+        if (id == ScrollX)
+            m_ScrollPosition.m_Width = static_cast<std::int16_t>(value);
+        else
+            m_ScrollPosition.m_Height = static_cast<std::int16_t>(value);
+        Paint(nullptr, nullptr, true);
+        return PropertyResult::Done;
+    default:
+        return ZQCEventObject::SetIntProperty(id, value);
+    }
+}
+
+PropertyResult ZQCPanel::GetBoolProperty(std::int32_t id, ZQCBool& value)
+{
+    if (id != PageCloseIfClicked)
+        return ZQCEventObject::GetBoolProperty(id, value);
+    value = m_PageCloseIfClicked;
+    return PropertyResult::Done;
+}
+
+PropertyResult ZQCPanel::SetBoolProperty(std::int32_t id, ZQCBool value)
+{
+    if (id != PageCloseIfClicked)
+        return ZQCEventObject::SetBoolProperty(id, value);
+    m_PageCloseIfClicked = value;
+    return PropertyResult::Done;
+}
+
+PropertyResult ZQCPanel::GetStringProperty(std::int32_t id, ZQCString& value)
+{
+    const PropertyResult checked = CheckPropertyType(id, PropertyType::String);
+    if (checked != PropertyResult::Done)
+        return checked;
+    if (id != Name)
+        return ZQCEventObject::GetStringProperty(id, value);
+    // Panels have no name; scripts may compare the text.
+    value = "m_Name";
+    return PropertyResult::Done;
+}
+
+PropertyResult ZQCPanel::SetStringProperty(std::int32_t id, const ZQCStringRef& value)
+{
+    const PropertyResult checked = CheckPropertyType(id, PropertyType::String);
+    if (checked != PropertyResult::Done)
+        return checked;
+    if (id != Name)
+        return ZQCEventObject::SetStringProperty(id, value);
+    // Code 5 answers a property that cannot be set.
+    return PropertyResult::ReadOnlyWhileRunning;
+}
+
+ZQCPanelList::~ZQCPanelList()
+{
+    Clear();
+}
+
+ZQCBool ZQCPanelList::Remove(ZQCPanel* panel)
+{
+    if (!Contains(panel))
+        return false;
+    panel->MarkClosing();
+    if (m_OwnsItems && panel->GetCaptureObject() != nullptr) {
+        if (ZQCEngine* engine = GetEngine())
+            engine->ReleaseCaptureObject();
+        // Releasing may have sent messages whose handlers emptied the list.
+        if (!Contains(panel))
+            return true;
+    }
+    return ZQCList::Remove(panel);
+}
+
+void ZQCPanelList::Clear()
+{
+    while (ZQCPanel* panel = First())
+        Remove(panel);
+    RemoveAll();
+}
+
+ZQCBool PanelMatchesDefinition(const ZQCPanelDefinition& definition, const ZQCPanel& panel)
+{
+    const ZQCPanelDefinition* own = nullptr;
+    if (ZQCEngine* engine = GetEngine()) {
+        ZQCTemplateLibrary* library = engine->GetTemplateLibrary();
+        ZQCPageContents* contents = panel.GetPageContents();
+        if (library != nullptr && contents != nullptr)
+            own = library->FindPanelDefinition(contents->GetTemplateId(), panel.GetDefinitionId(), false);
+    }
+    if (own == nullptr)
+        return false;
+    const ZQCRect rect = panel.GetRect();
+    return panel.GetKindId() == definition.m_PanelKind && own->m_HasValue == definition.m_HasValue && own->m_Value == definition.m_Value
+        && panel.GetDefinitionId() == definition.m_DefinitionId && own->m_Colour == definition.m_Colour
+        && rect.m_Left == definition.m_Position.m_X && rect.m_Top == definition.m_Position.m_Y
+        && rect.Width() == definition.m_Size.m_Width && rect.Height() == definition.m_Size.m_Height;
+}

@@ -1,0 +1,143 @@
+// Painting a page's panels: backgrounds in their definitions' colours, objects drawn into an
+// off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
+// at once, and the armed transition cleared by the first off-screen paint but kept by a paint
+// straight onto the window.
+#include "platform/core/layer/Screen.h"
+#include "tests/support/PageBench.h"
+
+namespace zqtest {
+namespace {
+
+constexpr int kTemplate = 7;
+constexpr BYTE kLeftColour[3] { 0xC0, 0x20, 0x20 };
+constexpr BYTE kRightColour[3] { 0x20, 0x40, 0xC0 };
+
+using Events = std::vector<std::string>;
+
+class PanelPainting : public PageBench {
+protected:
+    bool BringPage(const std::string& settings = "LogErrors=1\n")
+    {
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
+            .panels = {
+                { .kind = zq::panel::Display.Get(), .id = 1, .colour = { kLeftColour[0], kLeftColour[1], kLeftColour[2] }, .width = 320,
+                    .height = 240 },
+                { .kind = zq::panel::Display.Get(), .id = 2, .colour = { kRightColour[0], kRightColour[1], kRightColour[2] }, .width = 320,
+                    .height = 240, .x = 320 },
+            } } };
+        const bool up = Bring(library,
+            { PageRecord(kTemplate, { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) } }) }, settings);
+        // The window shows the page as the frame window's paint message would have it.
+        if (up) {
+            InvalidateRect(m_Frame, nullptr, FALSE);
+            Page(0)->Paint(nullptr);
+        }
+        TakeEvents();
+        return up;
+    }
+
+    // The colour the screen shows at a client point of the frame window, through the system
+    // palette (the title's palette is realised in it).
+    COLORREF ScreenColour(int x, int y)
+    {
+        POINT point { x, y };
+        ClientToScreen(m_Frame, &point);
+        const RGBQUAD& entry = plat::GetSystemPalette()[plat::GetScreen().Row(point.y)[point.x]];
+        return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+    }
+
+    // The colour of the engine palette's entry nearest to the colour.
+    COLORREF PaletteColour(const BYTE (&rgb)[3])
+    {
+        HPALETTE palette = m_Real->GetCurrentPalette();
+        PALETTEENTRY entry {};
+        GetPaletteEntries(palette, GetNearestPaletteIndex(palette, RGB(rgb[0], rgb[1], rgb[2])), 1, &entry);
+        return RGB(entry.peRed, entry.peGreen, entry.peBlue);
+    }
+
+    ProbeObject& Object() { return static_cast<ProbeObject&>(*PanelOf(1)->FindObjectById(1)); }
+};
+
+TEST_F(PanelPainting, BackgroundsTakeTheirDefinitionsColoursAndObjectsPaintOffScreenClippedToTheUpdate)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour));
+    EXPECT_EQ(ScreenColour(500, 100), PaletteColour(kRightColour));
+
+    struct Case {
+        const char* name;
+        ZQCRect update;
+        Events expected;
+    };
+    const Case cases[] = {
+        { "the whole visible area", ZQCRect(0, 0, 320, 240), { "o1 paint 10,10,50,50" } },
+        { "a part of the object", ZQCRect(30, 40, 200, 200), { "o1 paint 30,40,50,50" } },
+        { "beside the object", ZQCRect(100, 100, 200, 200), {} },
+        { "outside the visible area", ZQCRect(400, 300, 500, 400), {} },
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &c.update, true)) << c.name;
+        EXPECT_EQ(TakeEvents(), c.expected) << c.name;
+        if (!c.expected.empty()) {
+            EXPECT_TRUE(Object().m_PaintedOffscreen) << c.name;
+        }
+    }
+}
+
+TEST_F(PanelPainting, TheWindowsPaintCycleIsValidatedAtOnceAndPaintsWhatMeetsTheUpdate)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    RECT right { 400, 0, 600, 200 };
+    InvalidateRect(m_Frame, &right, FALSE);
+    ASSERT_TRUE(GetUpdateRect(m_Frame, nullptr, FALSE));
+    EXPECT_TRUE(Page(0)->Paint(nullptr));
+    EXPECT_FALSE(GetUpdateRect(m_Frame, nullptr, FALSE));
+    EXPECT_EQ(TakeEvents(), Events {}) << "the left panel's object lies outside the update";
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    EXPECT_TRUE(Page(0)->Paint(nullptr));
+    EXPECT_EQ(TakeEvents(), Events { "o1 paint 10,10,50,50" });
+}
+
+TEST_F(PanelPainting, TheArmedTransitionIsClearedByTheFirstOffScreenPaintOnly)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    struct Case {
+        const char* name;
+        bool transitionsOff;
+        bool offscreen;
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        { "an off-screen paint plays it", false, true, false },
+        { "with the effects off it is still cleared", true, true, false },
+        { "a paint straight onto the window keeps it", false, false, true },
+    };
+    ZQCPanel& panel = *PanelOf(1);
+    for (const Case& c : cases) {
+        if (c.transitionsOff)
+            m_Real->SetTransitionsOff();
+        else
+            m_Real->SetTransitionsOn();
+        panel.ArmTransition();
+        EXPECT_TRUE(panel.Paint(nullptr, nullptr, c.offscreen)) << c.name;
+        EXPECT_EQ(static_cast<bool>(panel.IsTransitionArmed()), c.armedAfter) << c.name;
+        EXPECT_EQ(Object().m_PaintedOffscreen, c.offscreen) << c.name;
+        EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour)) << c.name;
+    }
+}
+
+TEST_F(PanelPainting, ForceScreenPaintDrawsStraightOntoTheWindowAndKeepsTheTransitionArmed)
+{
+    ASSERT_TRUE(BringPage("LogErrors=1\nForce Screen Paint=1\n")) << Log();
+    ZQCPanel& panel = *PanelOf(1);
+    panel.ArmTransition();
+    EXPECT_TRUE(panel.Paint(nullptr, nullptr, true));
+    EXPECT_TRUE(panel.IsTransitionArmed());
+    EXPECT_FALSE(Object().m_PaintedOffscreen);
+    EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour));
+}
+
+}
+}
