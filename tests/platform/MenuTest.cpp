@@ -1,8 +1,7 @@
 // A window's system menu: the standard items its style allows, items the program appends, the
 // look-ups by position and by command, the menu as the user opens and runs it, minimising through it,
 // and its texts' access keys.
-#include "platform/core/layer/Backend.h"
-#include "platform/core/layer/Platform.h"
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/DialogManager.h"
@@ -14,7 +13,6 @@
 
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,12 +62,16 @@ TEST(SystemMenu, StartsWithTheStandardItemsAndTakesAppendedOnes)
 class SystemMenuLoop : public ::testing::Test {
 protected:
     static inline std::vector<WPARAM> s_Commands;
+    // The wParam of each WM_ACTIVATE the owner heard.
+    static inline std::vector<WPARAM> s_Activations;
     static inline std::function<void(HWND, WPARAM)> s_OnTimer;
 
     static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU)
             s_Commands.push_back(wParam);
+        if (message == WM_ACTIVATE)
+            s_Activations.push_back(wParam);
         if (message == WM_TIMER && s_OnTimer) {
             KillTimer(hwnd, wParam);
             s_OnTimer(hwnd, wParam);
@@ -81,6 +83,7 @@ protected:
     void SetUp() override
     {
         s_Commands.clear();
+        s_Activations.clear();
         s_OnTimer = nullptr;
         WNDCLASSA wc {};
         wc.lpfnWndProc = OwnerProc;
@@ -196,60 +199,32 @@ TEST_F(SystemMenuLoop, ItemsSharingAnAccessKeyAreSelectedInTurn)
     EXPECT_EQ(s_Commands, std::vector<WPARAM> { 1905 }) << "the first M selects Move, the second Music";
 }
 
-// A back end without host input that counts the times its host window was sent to an icon.
-class IconBackend final : public plat::Backend {
-public:
-    static inline int s_Minimised = 0;
-
-    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override { }
-    void PollInput(std::vector<plat::InputEvent>&) override { }
-    bool WaitForInput(DWORD) override { return false; }
-    void Wake() override { }
-    void MinimiseHostWindow() override { ++s_Minimised; }
-};
-
-const plat::BackendRegistration s_IconRegistration {
-    "test-icon", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<IconBackend>(); }
-};
-
-class SystemMenuMinimize : public SystemMenuLoop {
-protected:
-    void SetUp() override
-    {
-        plat::Options options;
-        options.backend = "test-icon";
-        options.clock = plat::ClockKind::Virtual;
-        ASSERT_TRUE(plat::Initialise(options));
-        IconBackend::s_Minimised = 0;
-        SystemMenuLoop::SetUp();
-    }
-};
-
-// Minimize sends the host window to an icon, as the window would go to the task bar; restoring the
-// host brings the window back, active and with the keyboard, so Alt+Space and Alt+F4 work again.
-// The host loses the focus with its window and gets it back before the restore is told, which
-// activates the window while it is still minimised.
-TEST_F(SystemMenuMinimize, MinimizeSendsTheHostToAnIconAndRestoringItBringsTheWindowAndItsKeysBack)
+// Minimize sends the host window to an icon, as the window would go to the task bar, and the host
+// loses the focus with it; restoring the host brings the window back, active and with the
+// keyboard, so Alt+Space and Alt+F4 work again at once. The window was activated while still
+// minimised (the host's focus comes back first) and hears WM_ACTIVATE again once it shows.
+TEST_F(SystemMenuLoop, MinimizeSendsTheHostToAnIconAndRestoringItBringsTheWindowAndItsKeysBack)
 {
+    EXPECT_FALSE(plat::RestoreHeadlessHost()) << "the host window is not an icon yet";
     AltSpace();
     Press('N');
     Drain();
     EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_MINIMIZE });
     EXPECT_TRUE(IsIconic(m_Window));
-    EXPECT_EQ(IconBackend::s_Minimised, 1);
+    EXPECT_TRUE(plat::IsHeadlessHostIconic());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
 
-    plat::InputEvent host;
-    host.kind = plat::InputEvent::Kind::AppFocusLost;
-    plat::InjectInput(host);
+    s_Activations.clear();
+    ASSERT_TRUE(plat::RestoreHeadlessHost());
     Drain();
-    host.kind = plat::InputEvent::Kind::AppFocusGained;
-    plat::InjectInput(host);
-    host.kind = plat::InputEvent::Kind::HostRestored;
-    plat::InjectInput(host);
-    Drain();
+    EXPECT_FALSE(plat::IsHeadlessHostIconic());
     EXPECT_FALSE(IsIconic(m_Window));
     EXPECT_EQ(GetActiveWindow(), m_Window);
     EXPECT_EQ(GetFocus(), m_Window);
+    ASSERT_FALSE(s_Activations.empty());
+    EXPECT_EQ(s_Activations.front(), MAKEWPARAM(WA_ACTIVE, 1)) << "activated while minimised";
+    EXPECT_EQ(s_Activations.back(), static_cast<WPARAM>(WA_ACTIVE)) << "told again once it shows";
 
     s_Commands.clear();
     AltSpace();
@@ -264,8 +239,8 @@ TEST_F(SystemMenuMinimize, MinimizeSendsTheHostToAnIconAndRestoringItBringsTheWi
 }
 
 // While another window of the program still shows, minimising one leaves the host window alone;
-// restoring the host leaves windows that are not minimised as they are.
-TEST_F(SystemMenuMinimize, TheHostStaysWhileAnotherWindowShows)
+// restoring the host brings back every minimised window and leaves the others as they are.
+TEST_F(SystemMenuLoop, TheHostStaysWhileAnotherWindowShows)
 {
     const HWND other = CreateWindowExA(0, "ZqMenuLoopOwner", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100, nullptr, nullptr,
         nullptr, nullptr);
@@ -273,16 +248,16 @@ TEST_F(SystemMenuMinimize, TheHostStaysWhileAnotherWindowShows)
     SetActiveWindow(m_Window);
     SendMessageA(m_Window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(m_Window));
-    EXPECT_EQ(IconBackend::s_Minimised, 0);
+    EXPECT_FALSE(plat::IsHeadlessHostIconic());
+    EXPECT_EQ(GetActiveWindow(), other) << "the window that still shows is active";
     SendMessageA(other, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    EXPECT_EQ(IconBackend::s_Minimised, 1) << "the last window shown went";
+    EXPECT_TRUE(plat::IsHeadlessHostIconic()) << "the last window shown went";
 
-    plat::InputEvent restored;
-    restored.kind = plat::InputEvent::Kind::HostRestored;
-    plat::InjectInput(restored);
+    ASSERT_TRUE(plat::RestoreHeadlessHost());
     Drain();
     EXPECT_FALSE(IsIconic(m_Window));
     EXPECT_FALSE(IsIconic(other));
+    EXPECT_NE(GetActiveWindow(), nullptr);
 }
 
 TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)

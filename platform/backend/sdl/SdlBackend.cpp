@@ -178,6 +178,8 @@ private:
     void RestoreTexture();
 
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    // Tells the core, once, that the window the program sent to an icon shows again.
+    void AddHostRestored(std::vector<InputEvent>& events);
     void TranslateKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
     void AddTypedCharacters(const char* text, std::size_t from, std::vector<InputEvent>& events);
     POINT ToScreen(int x, int y);
@@ -204,6 +206,10 @@ private:
     bool m_HavePalette = false;
     RGBQUAD m_Palette[256] {};
     Uint32 m_Lookup[256] {};
+
+    // The program sent the window to an icon, and the host has not shown it again yet. A window the
+    // user minimised through the window manager is not counted: its page was never minimised.
+    bool m_HostIconic = false;
 
     POINT m_LastPoint {};
     // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
@@ -470,6 +476,13 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         default:
             return;
         }
+        if (event.type == SDL_MOUSEBUTTONDOWN && m_HostIconic) {
+            // No window manager took the window to an icon (a bare X server): the click on it
+            // brings the program's windows back, as a click on a task-bar button would, and goes
+            // no further.
+            AddHostRestored(events);
+            return;
+        }
         input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         input.point = ToScreen(event.button.x, event.button.y);
         events.push_back(input);
@@ -497,6 +510,8 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.kind = InputEvent::Kind::AppFocusGained;
             events.push_back(input);
+            // Some hosts tell of a restore only by the focus coming back.
+            AddHostRestored(events);
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             input.kind = InputEvent::Kind::AppFocusLost;
@@ -506,11 +521,9 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             Render();
             return;
+        case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
-            // SDL tells of a restore only for a window that was minimised (or maximised, which
-            // this window never is).
-            input.kind = InputEvent::Kind::HostRestored;
-            events.push_back(input);
+            AddHostRestored(events);
             Render();
             return;
         default:
@@ -563,10 +576,23 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     return true;
 }
 
+void SdlBackend::AddHostRestored(std::vector<InputEvent>& events)
+{
+    if (!m_HostIconic)
+        return;
+    m_HostIconic = false;
+    InputEvent input;
+    input.kind = InputEvent::Kind::HostRestored;
+    input.point = m_LastPoint;
+    events.push_back(input);
+}
+
 void SdlBackend::MinimiseHostWindow()
 {
-    if (m_Window)
-        SDL_MinimizeWindow(m_Window.get());
+    if (!m_Window)
+        return;
+    m_HostIconic = true;
+    SDL_MinimizeWindow(m_Window.get());
 }
 
 // The pointer is a host cursor made from the layer's image, enlarged by the window's scale so it

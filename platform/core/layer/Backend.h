@@ -42,8 +42,8 @@ public:
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these
 // into window messages (hit testing, capture, focus, double clicks).
 struct InputEvent {
-    // HostRestored: the user brought the host window back from its icon (the window manager, a
-    // click on the task bar).
+    // HostRestored: the user brought the host window back from the icon the program sent it to
+    // (the window manager, a click on the task bar).
     enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, AppFocusGained, AppFocusLost, QuitRequest, HostRestored };
     enum class Button { Left, Right, Middle };
 
@@ -80,7 +80,8 @@ public:
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
     // Shows the host window as an icon: the program minimised its last window on the screen. The
-    // user's restoring it comes back as HostRestored input. A back end without a window ignores it.
+    // user's restoring it comes back once as HostRestored input. A back end without a window
+    // ignores it.
     virtual void MinimiseHostWindow() { }
     // Shows the pointer as the image over the screen, or hides it for null. The image stays valid
     // and unchanged until the run ends. A back end without a pointer ignores it.
