@@ -49,16 +49,18 @@ std::string ReadAll(const std::string& path)
 
 // Starts the program file at path with argv[0] as given, in the folder workingDirectory, with no
 // display named and no back end forced unless extraEnvironment names them ("NAME=value", in place
-// of a variable of that name the test has); its output goes to files in scratch. Answers the
-// child's pid, or -1.
+// of a variable of that name the test has; a bare "NAME" leaves the variable out); its output goes
+// to files in scratch. Answers the child's pid, or -1.
 pid_t StartProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
     const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
 {
     std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
     for (const std::string& extra : extraEnvironment) {
-        const std::string name = extra.substr(0, extra.find('=') + 1);
+        const std::size_t equals = extra.find('=');
+        const std::string name = extra.substr(0, equals) + "=";
         std::erase_if(environment, [&](const std::string& variable) { return variable.starts_with(name); });
-        environment.push_back(extra);
+        if (equals != std::string::npos)
+            environment.push_back(extra);
     }
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
@@ -272,9 +274,10 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
 
 }
 
-// A display is named but does not open: no X server answers, or the Wayland socket is gone. The
-// default choice runs headless, says why on one line and ends by itself, as a run without a display
-// does; a run told to use SDL2 fails. SDL never settles for a driver that shows no window.
+// A display is named but does not open: no X server answers, the Wayland socket is gone, or the X
+// display is kept under sudo, which drops the runtime folder. The default choice runs headless,
+// says why on one line and ends by itself, as a run without a display does, with nothing else on
+// standard error; a run told to use SDL2 fails. SDL never settles for a driver that shows no window.
 TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
 {
 #ifdef ZQ_SDL_MODULE
@@ -285,22 +288,29 @@ TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
     struct Case {
         const char* name;
         const char* display;
+        // A variable the run lacks, or null.
+        const char* without;
     };
     const Case cases[] = {
-        { "an X display no server answers", "DISPLAY=:4711" },
-        { "a Wayland socket that is gone", "WAYLAND_DISPLAY=zq-stale-wayland" },
+        { "an X display no server answers", "DISPLAY=:4711", nullptr },
+        { "a Wayland socket that is gone", "WAYLAND_DISPLAY=zq-stale-wayland", nullptr },
+        { "an X display under sudo, with no runtime folder", "DISPLAY=:4711", "XDG_RUNTIME_DIR" },
     };
     // SDL's try at the display opens the D-Bus library, whose allocations live as long as the
-    // process by design; the sanitizer is told so, as in the test programs.
+    // process by design; the sanitizer is told so, as in the test programs, and keeps quiet about it.
     std::ofstream(m_Scratch.At("leaks.txt")) << "leak:libdbus-1.so\n";
     for (const Case& c : cases) {
-        const std::vector<std::string> environment { c.display, "SDL_VIDEODRIVER=", "LSAN_OPTIONS=suppressions=" + m_Scratch.At("leaks.txt") };
+        std::vector<std::string> environment { c.display, "SDL_VIDEODRIVER=",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" + m_Scratch.At("leaks.txt") };
+        if (c.without != nullptr)
+            environment.emplace_back(c.without);
         const RunResult chosen = RunTorvo({ "/start=2" }, environment);
         EXPECT_EQ(chosen.exitCode, 0) << c.name << "\n" << chosen.err;
         const std::size_t why = chosen.err.find("cannot open display " + std::string(c.display));
         EXPECT_NE(why, std::string::npos) << c.name << "\n" << chosen.err;
-        EXPECT_EQ(chosen.err.find("cannot open display", why + 1), std::string::npos) << c.name << ": said once\n" << chosen.err;
         EXPECT_NE(chosen.err.find("torvo: ran headless, without a window"), std::string::npos) << c.name << "\n" << chosen.err;
+        EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 2) << c.name << ": the reason and the headless run alone\n"
+                                                                           << chosen.err;
 
         const RunResult forced = RunTorvo({ "--sdl", "--quit-after=100", "/start=2" }, environment);
         EXPECT_NE(forced.exitCode, 0) << c.name;

@@ -60,6 +60,17 @@ bool ShowsNoWindow(std::string_view driver)
     return driver == "offscreen" || driver == "dummy" || driver == "evdev";
 }
 
+// The Wayland driver finds its display's socket in the runtime folder, unless the display is named
+// by an absolute path; without either it cannot connect, and its library would print a line of its
+// own beside the one that says why the display does not open (a run under sudo keeps DISPLAY but
+// not XDG_RUNTIME_DIR).
+bool CanReachWayland()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return (display != nullptr && display[0] == '/') || (runtime != nullptr && *runtime != '\0');
+}
+
 // SDL tries the drivers SDL_VIDEODRIVER names, or else only those that show a window. The choice
 // overrides any left from an earlier start in the process (and an empty SDL_VIDEODRIVER, which
 // SDL would take as no choice at all). False when SDL has no driver that shows a window.
@@ -70,7 +81,7 @@ bool ChooseDriversThatShowAWindow()
     std::string drivers;
     for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
         const char* driver = SDL_GetVideoDriver(i);
-        if (driver == nullptr || ShowsNoWindow(driver))
+        if (driver == nullptr || ShowsNoWindow(driver) || (std::string_view(driver) == "wayland" && !CanReachWayland()))
             continue;
         if (!drivers.empty())
             drivers += ',';
