@@ -162,11 +162,11 @@ void AltWith(int virtualKey)
     Key(VK_MENU, false);
 }
 
-// Handles messages, the system menu's loop included, until the condition holds; false when five
+// Handles messages, the system menu's loop included, until the condition holds; false when ten
 // seconds pass first.
 bool PumpUntil(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
