@@ -5,6 +5,7 @@
 #include "tests/support/PageBench.h"
 
 #include <array>
+#include <cstdint>
 
 namespace zqtest {
 namespace {
@@ -126,6 +127,11 @@ TEST_F(Panels, PropertiesAnswerAndRefuseAsTitlesExpect)
         { "a smaller Width moves the right edge", Op::SetInt, 3, 120, PropertyResult::Done, { 0, 50, 120, 200 } },
         { "Top 0 keeps the height", Op::SetInt, 2, 0, PropertyResult::Done, { 0, 0, 120, 150 } },
         { "Height 40", Op::SetInt, 4, 40, PropertyResult::Done, { 0, 0, 120, 40 } },
+        { "a Left so large that the right edge passes every number is refused", Op::SetInt, 1, INT32_MAX,
+            PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Top", Op::SetInt, 2, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Width", Op::SetInt, 3, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Height", Op::SetInt, 4, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
         { "the scroll position is stored as given", Op::SetInt, 6, -7, PropertyResult::Done, { 0, 0, 120, 40 } },
         { "PageCloseIfClicked is stored", Op::SetBool, 22, 1, PropertyResult::Done, { 0, 0, 120, 40 } },
         { "the name cannot be set", Op::SetString, 23, 0, PropertyResult::ReadOnlyWhileRunning, { 0, 0, 120, 40 } },
