@@ -128,6 +128,43 @@ TEST_F(PanelInput, MovesRollObjectsOnAndOffAndEmptySpaceKeepsTheLastOne)
     EXPECT_EQ(TakeEvents(), Events { "o5 rolloff" });
 }
 
+// An object that goes while it holds the capture leaves its window capturing the mouse until the
+// button comes up; that release gives the capture back, so the next click reaches the object
+// under it, in whichever panel.
+TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
+{
+    struct Case {
+        const char* name;
+        void (*release)(ZQCPanel& panel, const ZQCPoint& point);
+    };
+    const Case cases[] = {
+        { "the Display panel's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.OnMouseUp(point); } },
+        { "the panel base's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.ZQCPanel::OnMouseUp(point); } },
+    };
+    for (const Case& c : cases) {
+        ZQCPanel& panel = *PanelOf(2);
+        if (panel.FindObjectById(5) == nullptr) {
+            auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
+            object->Attach(&panel, ProbeObject::Kind);
+            panel.GetObjects().InsertByLayer(object);
+        }
+        ProbeObject::s_Hook = [&panel](ProbeObject& object, const std::string& event) {
+            if (event.rfind("down", 0) == 0)
+                panel.GetObjects().Remove(&object);
+        };
+        m_Page->OnMouseDown(ZQCPoint(330, 250));
+        ProbeObject::s_Hook = nullptr;
+        EXPECT_EQ(GetCapture(), m_Frame) << c.name << ": the button is still down";
+        c.release(panel, ZQCPoint(330, 250));
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << c.name;
+        EXPECT_EQ(m_Page->GetCapturePanel(), nullptr) << c.name;
+        TakeEvents();
+        Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+        EXPECT_EQ(TakeEvents(), (Events { "o1 down 20,20", "o1 up 20,20" })) << c.name;
+    }
+}
+
 TEST_F(PanelInput, KeysGoToTheFocusObjectBeforeTheCaptureObjectAndElseToEveryObject)
 {
     const ZQCKeyMessage key(WM_CHAR, 'a', 0);
