@@ -1,7 +1,8 @@
 // Input through a page window and its panels: window points become content points, presses and
 // releases go to the capture object or the topmost object under the point, moves roll objects on
 // and off, keys prefer the focus object, and a release closes the pages over the window that
-// close on a click off them, ending the click there.
+// close on a click off them, ending the click there. Objects that remove themselves or their panel
+// while they are told of input leave nothing dangling and no capture behind.
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
@@ -43,6 +44,23 @@ protected:
         m_Page = Page(Home);
         ASSERT_NE(m_Page, nullptr);
         TakeEvents();
+    }
+
+    // The second panel made again from its definition with its one object, o5 at (0, 0, 50, 50),
+    // and shown in the page; the one it replaces goes.
+    ZQCPanel& FreshSecondPanel()
+    {
+        ZQCPanelList& panels = m_Page->GetPageContents()->GetPanels();
+        if (ZQCPanel* old = m_Page->FindPanel(2))
+            panels.Remove(old);
+        const ZQCPanelDefinition* definition = m_Real->GetTemplateLibrary()->FindPanelDefinition(kTemplate, 2, false);
+        EXPECT_TRUE(m_Real->CreatePanelFromDefinition(*definition, panels, m_Page->GetPageContents()));
+        ZQCPanel& panel = *m_Page->FindPanel(2);
+        panel.SetWindow(m_Page);
+        auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
+        object->Attach(&panel, ProbeObject::Kind);
+        panel.GetObjects().InsertByLayer(object);
+        return panel;
     }
 
     ZQCPage* m_Page { nullptr };
@@ -142,12 +160,7 @@ TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
         { "the panel base's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.ZQCPanel::OnMouseUp(point); } },
     };
     for (const Case& c : cases) {
-        ZQCPanel& panel = *PanelOf(2);
-        if (panel.FindObjectById(5) == nullptr) {
-            auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
-            object->Attach(&panel, ProbeObject::Kind);
-            panel.GetObjects().InsertByLayer(object);
-        }
+        ZQCPanel& panel = FreshSecondPanel();
         ProbeObject::s_Hook = [&panel](ProbeObject& object, const std::string& event) {
             if (event.rfind("down", 0) == 0)
                 panel.GetObjects().Remove(&object);
@@ -163,6 +176,69 @@ TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
         Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
         EXPECT_EQ(TakeEvents(), (Events { "o1 down 20,20", "o1 up 20,20" })) << c.name;
     }
+}
+
+TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNothingDangling)
+{
+    const char* const notifications[] = { "rollon", "move", "down", "up", "dblclk", "rolloff", "key", "paint", "losefocus" };
+    enum class Deed { RemoveObject, RemovePanel };
+    for (const Deed deed : { Deed::RemoveObject, Deed::RemovePanel }) {
+        for (const char* notification : notifications) {
+            const std::string name = std::string(notification) + (deed == Deed::RemoveObject ? ", removing the object" : ", removing the panel");
+            ZQCPanel& panel = FreshSecondPanel();
+            m_Page->SetFocusObject(panel.FindObjectById(5));
+            bool acted = false;
+            ProbeObject::s_Hook = [&, deed, notification](ProbeObject& object, const std::string& event) {
+                if (acted || object.GetObjectId() != 5 || event.rfind(notification, 0) != 0)
+                    return;
+                acted = true;
+                if (deed == Deed::RemoveObject)
+                    panel.GetObjects().Remove(&object);
+                else
+                    m_Page->GetPageContents()->GetPanels().Remove(&panel);
+            };
+            // Onto the object, a click with a move while the button is down, a double click, a
+            // key, the focus going, a paint, and off into the other panel.
+            Steer(*m_Page, { { Act::Move, 330, 250 }, { Act::Down, 330, 250 }, { Act::Move, 340, 260 }, { Act::Up, 330, 250 },
+                               { Act::DoubleClick, 330, 250 } });
+            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'a', 0));
+            m_Page->SetFocusObject(nullptr);
+            InvalidateRect(m_Frame, nullptr, FALSE);
+            m_Page->Paint(nullptr);
+            Steer(*m_Page, { { Act::Move, 20, 20 } });
+            ProbeObject::s_Hook = nullptr;
+            EXPECT_TRUE(acted) << name;
+            EXPECT_EQ(GetCapture(), nullptr) << name;
+            EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << name;
+
+            // The page goes on routing to what is left.
+            TakeEvents();
+            Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'b', 0));
+            const Events events = TakeEvents();
+            ASSERT_GE(events.size(), 5u) << name;
+            EXPECT_EQ(Events(events.begin(), events.begin() + 5), (Events { "o1 down 20,20", "o1 up 20,20", "o1 key 98", "o3 key 98", "o2 key 98" }))
+                << name;
+        }
+    }
+}
+
+TEST_F(PanelInput, AClickThatOpensAPageOverItsWindowLeavesItOpenUntilTheNextClickOffIt)
+{
+    ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
+        if (event.rfind("up", 0) == 0 && m_Real->FindOpenPage(Popup) == nullptr)
+            m_Real->OpenPageById(Popup, 0, true);
+    };
+    Steer(*m_Page, { { Act::Down, 330, 250 }, { Act::Up, 330, 250 } });
+    EXPECT_NE(m_Real->FindOpenPage(Popup), nullptr) << "the click that opened it does not close it";
+    EXPECT_TRUE(PanelOf(2)->GetPageCloseIfClicked());
+    EXPECT_EQ(TakeEvents(), (Events { "o5 down 10,10", "o5 up 10,10" }));
+
+    ProbeObject::s_Hook = nullptr;
+    Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+    EXPECT_EQ(m_Real->FindOpenPage(Popup), nullptr);
+    EXPECT_EQ(TakeEvents(), Events { "o1 down 20,20" }) << "the click that closed it is not the object's";
+    EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
 }
 
 TEST_F(PanelInput, KeysGoToTheFocusObjectBeforeTheCaptureObjectAndElseToEveryObject)
