@@ -1,8 +1,10 @@
 // Input through a page window and its panels: window points become content points, presses and
 // releases go to the capture object or the topmost object under the point, moves roll objects on
 // and off, keys prefer the focus object, and a release closes the pages over the window that
-// close on a click off them, ending the click there. Objects that remove themselves or their panel
-// while they are told of input leave nothing dangling and no capture behind.
+// close on a click off them, ending the click there; a press or release first paints what the
+// window owes, and a Display panel that goes closes the pages over its window. Objects that remove
+// themselves or their panel while they are told of input leave nothing dangling and no capture
+// behind.
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
@@ -285,6 +287,43 @@ TEST_F(PanelInput, AReleaseClosesThePagesOverTheWindowThatCloseOnAClickOffAndEnd
         EXPECT_FALSE(PanelOf(1)->GetPageCloseIfClicked()) << c.name;
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << c.name;
     }
+}
+
+// The frame window's paint message as the program's frame window procedure has it: the page of
+// the window paints.
+LRESULT CALLBACK PaintingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        ZQCEngine* engine = GetEngine();
+        if (zq::PageWindowBase* page = engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr) {
+            zq::AsPage(page)->Paint(nullptr);
+            return 0;
+        }
+    }
+    return EngineFrameProc(window, message, wParam, lParam);
+}
+
+TEST_F(PanelInput, APressOrReleaseFirstPaintsWhatTheWindowOwesUnlessAPanelHoldsTheCapture)
+{
+    SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintingFrameProc));
+    RECT object { 10, 10, 40, 40 };
+    InvalidateRect(m_Frame, &object, FALSE);
+    m_Page->OnMouseDown(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,40,40", "o1 down 20,20" }));
+    InvalidateRect(m_Frame, &object, FALSE);
+    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), Events { "o1 up 20,20" }) << "the capture panel takes the release at once";
+    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), Events { "o1 paint 10,10,40,40" }) << "a release that nothing captured ends no click";
+    SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EngineFrameProc));
+}
+
+TEST_F(PanelInput, ADisplayPanelThatGoesClosesThePagesOverItsWindow)
+{
+    ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
+    m_Page->GetPageContents()->GetPanels().Remove(PanelOf(2));
+    EXPECT_EQ(m_Real->FindOpenPage(Popup), nullptr);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
 TEST_F(PanelInput, TheCursorPointIsInThePanelsOwnWindowAndContent)
