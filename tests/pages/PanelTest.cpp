@@ -1,6 +1,6 @@
-// The panel base: its record with objects in layer order, records that do not read, the size of a
-// panel whose definition leaves it to the content, its script properties, finding objects, and
-// whether a panel stands for a definition.
+// The panel base: its record with objects in layer order, records that do not read or are cut
+// short, the size of a panel whose definition leaves it to the content, its script properties,
+// finding objects, and whether a panel stands for a definition.
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
@@ -92,6 +92,26 @@ TEST_F(Panels, RecordsThatDoNotReadLeaveThePageUnbuiltAndSayWhy)
         EXPECT_EQ(Log(), cases[i].logged) << cases[i].name;
     }
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
+
+// The page record is the last of the store, so that every cut meets the end of the data: the page
+// kind, template, position, name, script flag, panel count, a panel's kind, definition id, object
+// count, objects, handler and script fields, the page's handler count and its copy-text fields.
+TEST_F(Panels, APageRecordCutAtAnyByteOpensNothing)
+{
+    const std::vector<ProbeSpec> objects = { { .id = 1, .rect = ZQCRect(0, 0, 50, 50) }, { .id = 2, .rect = ZQCRect(0, 0, 50, 50) } };
+    constexpr int kPopupTemplate = 8;
+    zq::writers::TemplateLibrarySpec library = Library({});
+    library.templates.push_back({ .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .panels = { Definition(2, 0, 0, 100, 100) } });
+    const std::vector<std::uint8_t> whole = PageRecord(kPopupTemplate, { { .record = PanelRecord(2, objects) } }, 3, 4);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        delete m_Real;
+        m_Real = nullptr;
+        const std::vector<std::uint8_t> record(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate), record })) << Log();
+        EXPECT_EQ(static_cast<bool>(m_Real->OpenPageById(1, 0, true)), cut == whole.size()) << "cut after " << cut << " bytes";
+        EXPECT_EQ(m_Real->CountOpenPages(), cut == whole.size() ? 2 : 1) << "cut after " << cut << " bytes";
+    }
 }
 
 TEST_F(Panels, ADefinitionWithoutWidthOrHeightTakesItsContentsSizeOnceLoaded)
