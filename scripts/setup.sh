@@ -11,7 +11,7 @@ packages=(
     libclang-rt-dev
     libgif-dev libstb-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
-    xvfb xauth
+    xvfb xauth libx11-dev
     shapelib
 )
 
