@@ -8,7 +8,6 @@
 #include "script/ZQCVariable.h"
 
 #include <cstdint>
-#include <limits>
 
 namespace {
 
