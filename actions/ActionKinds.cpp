@@ -2,6 +2,7 @@
 #include "actions/ActionKinds.h"
 
 #include "actions/TourPanels.h"
+#include "actions/ZQCCommandAction.h"
 
 #include <new>
 

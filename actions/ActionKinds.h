@@ -157,10 +157,6 @@ class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }
 };
-class ZQCCommandAction : public ZQCKeywordAction {
-public:
-    ZQCCommandAction() : ZQCKeywordAction(zq::act::Command, NULL_RES) { }
-};
 class ZQCDelayAction : public ZQCKeywordAction {
 public:
     ZQCDelayAction() : ZQCKeywordAction(zq::act::Delay, NULL_RES) { }

@@ -42,6 +42,12 @@ using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
 using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
 // Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
 using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);
+// Makes an empty script procedure (the script language's).
+class ProcedureBase;
+using ProcedureMaker = ProcedureBase* (*)();
+// Reads the template library's script lists: the variables of global scopes 0 and 1, the
+// functions of scope 1 and the built-in function table; false when one of them fails.
+using LibraryScriptReader = ZQCBool (*)(ZQCBinaryReader& reader);
 
 // One kind of a floor's registration list: the id and what serves it.
 template <typename Serves>
@@ -89,6 +95,12 @@ public:
     // Installed by the display objects' floor; without it no object keeps the capture.
     void SetCaptureOwnershipTest(CaptureOwnershipTest test) { m_OwnsCapture = test; }
     CaptureOwnershipTest GetCaptureOwnershipTest() const { return m_OwnsCapture; }
+    // Installed by the script language. Without the procedure maker no stored procedure reads;
+    // without the reader the template library's script lists must be empty.
+    void SetProcedureMaker(ProcedureMaker maker) { m_Procedure = maker; }
+    ProcedureMaker GetProcedureMaker() const { return m_Procedure; }
+    void SetLibraryScriptReader(LibraryScriptReader reader) { m_LibraryScripts = reader; }
+    LibraryScriptReader GetLibraryScriptReader() const { return m_LibraryScripts; }
 
 private:
     // One slot per id below the family's last; slot 0 is the first bound and stays empty.
@@ -102,6 +114,8 @@ private:
     OptionActionMaker m_Option { nullptr };
     PageContentsMaker m_PageContents { nullptr };
     CaptureOwnershipTest m_OwnsCapture { nullptr };
+    ProcedureMaker m_Procedure { nullptr };
+    LibraryScriptReader m_LibraryScripts { nullptr };
 };
 
 // The running engine floor's registry.

@@ -21,10 +21,7 @@ constexpr int ScriptProcedureKind = 6;
 
 ZQCEventObject::~ZQCEventObject()
 {
-    // A registered holder is deleted by the list that owns it; one that never joined it (script
-    // functions and procedures) is deleted here.
-    if (m_Script != nullptr && !TheScopeList().Remove(m_Script))
-        delete m_Script;
+    delete m_Script;
 }
 
 void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }
@@ -144,10 +141,11 @@ ZQCBool ZQCEventObject::ReadScript(ZQCBinaryReader& reader)
         return false;
     if (!present)
         return true;
-    auto* scope = new ZQCScope;
+    ZQCScopeBase* scope = TheScopeList().MakeScope();
+    if (scope == nullptr)
+        return false;
     scope->SetOwner(this);
-    if (m_Script != nullptr && !TheScopeList().Remove(m_Script))
-        delete m_Script;
+    delete m_Script;
     m_Script = scope;
     const int kind = Kind();
     if (kind != ScriptFunctionKind && kind != ScriptProcedureKind)

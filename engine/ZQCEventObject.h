@@ -12,7 +12,7 @@
 #include <cstdint>
 
 class ZQCDibBitmap;
-class ZQCScope;
+class ZQCScopeBase;
 class ZQCSlate;
 
 // The result codes of the property operations.
@@ -35,7 +35,7 @@ class ZQCEventObject : public ZQCEngineObject {
 public:
     // Empty handler list, no script holder.
     ZQCEventObject() = default;
-    // Deletes the script holder (taking it off the scope list) and the handlers.
+    // Deletes the script holder (which takes itself off the scope list) and the handlers.
     ~ZQCEventObject() override;
     ZQCEventObject(const ZQCEventObject&) = delete;
     ZQCEventObject& operator=(const ZQCEventObject&) = delete;
@@ -86,18 +86,19 @@ public:
     void RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t parameter);
     // False while an action of one of the object's own handlers for the event is running.
     ZQCBool HandlersAllow(ZQCTypeId eventId);
-    // Reads a BE16 present flag and, when it is set, the script holder, which the object owns from
-    // then on (also when its read fails) and which joins the scope list unless the object is a
-    // script function or procedure. False when the holder's read fails.
+    // Reads a BE16 present flag and, when it is set, the script holder (made by the scope list's
+    // maker), which the object owns from then on (also when its read fails) and which joins the
+    // scope list unless the object is a script function or procedure. False when the holder
+    // cannot be made or its read fails.
     ZQCBool ReadScript(ZQCBinaryReader& reader);
     // Done when the property has the expected type or is property 32, which is exempt; Undefined
     // for a property the object lacks; WrongType otherwise.
     PropertyResult CheckPropertyType(std::int32_t id, PropertyType expected);
 
-    ZQCScope* GetScript() const { return m_Script; }
+    ZQCScopeBase* GetScript() const { return m_Script; }
 
     ZQCHandlerList m_Handlers;
 
 protected:
-    ZQCScope* m_Script { nullptr };
+    ZQCScopeBase* m_Script { nullptr };
 };

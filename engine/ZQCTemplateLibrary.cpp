@@ -1,6 +1,7 @@
 // Reading the template library and finding templates and panel definitions in it.
 #include "engine/ZQCTemplateLibrary.h"
 
+#include "engine/KindRegistry.h"
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
@@ -197,9 +198,14 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
     reader.ReadColour(m_Colour);
     reader.ReadBool(m_DestroyPopups);
     // The variables of both global scopes, the functions of the second and the built-in table.
-    for (int list = 0; list < 4; ++list) {
-        if (!zq::ReadScriptListStandIn(reader))
+    if (const zq::LibraryScriptReader readScripts = zq::Kinds().GetLibraryScriptReader()) {
+        if (!readScripts(reader))
             return false;
+    } else {
+        for (int list = 0; list < 4; ++list) {
+            if (!zq::ReadScriptListStandIn(reader))
+                return false;
+        }
     }
     reader.ReadInt16(m_Value);
     reader.ReadBool(m_HasLimit);

@@ -162,7 +162,8 @@ public:
 namespace zq {
 
 // The script lists of the library's global scopes. Their records belong to the script language;
-// until it reads them, a list must be empty (a BE16 count of 0 or below) and any record is refused.
+// while it has installed no reader, a list must be empty (a BE16 count of 0 or below) and any
+// record is refused.
 ZQCBool ReadScriptListStandIn(ZQCBinaryReader& reader);
 
 }

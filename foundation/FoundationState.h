@@ -6,6 +6,7 @@
 
 #include "platform/win32/Types.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace zq {
@@ -61,6 +62,8 @@ public:
     // installed; not owned.
     HINSTANCE instance { nullptr };
     EngineHooks* engineHooks { nullptr };
+    // The random generator's seed (RandomNumbers.h); 0 until start-up seeds it. Tests set it.
+    std::uint32_t randomSeed { 0 };
 
     FoundationPart<SettingsState> settings;
     FoundationPart<ProgramDirectoryState> programDirectory;

@@ -76,6 +76,9 @@ public:
     virtual ZQCBool IsTransparentAt(const ZQCPoint&) { return false; }
 
     ZQCTypeId GetKindId() const { return m_KindId; }
+    // The kind's type id and the object's id in its panel, as scripts and panels find objects.
+    ZQCTypeId GetKind() const { return m_KindId; }
+    std::int32_t GetId() override { return m_ObjectId; }
     ZQCPanel* GetOwner() const { return m_Owner; }
     std::int32_t GetObjectId() const { return m_ObjectId; }
     std::int32_t GetMessageId() const { return m_MessageId; }

@@ -10,6 +10,7 @@
 #include "foundation/Language.h"
 #include "foundation/LowMemory.h"
 #include "foundation/ProgramHandles.h"
+#include "foundation/RandomNumbers.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "graphics/BitmapResources.h"
@@ -221,6 +222,7 @@ ZQCBool InitEngine(const ZQCStartupInfo& startup)
     const ZQCVersionInfo version;
     SelectLanguage();
     NumberTypeIds();
+    SeedRandom();
     CheckMinimumMemory();
     InstallLowMemoryHandler();
     if (!LocateDataPath())

@@ -9,8 +9,11 @@
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
+#include "engine/TypeRegistry.h"
+#include "tools/samplebuild/SampleScript.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/writers/ScriptWriter.h"
 #include "tools/writers/StoreWriter.h"
 
 #include <algorithm>
@@ -19,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,24 +70,63 @@ bool FoldedLess(const std::string& a, const std::string& b)
     });
 }
 
-// A page record with no script, no panels of its own and no handlers: the template's panels make
-// the page.
-std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex)
+// A page record: its variables (when it has any) as its script holder; when a panel of it runs
+// Commands, a panel record for every panel of the template, in the template's order (which is the
+// order they are drawn in), else none (the template's panels make the page); no handlers of the
+// page's own and no copy text.
+std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSource& title, const zq::sample::PageSource& page,
+    const zq::sample::TemplateSource& pageTemplate, int nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
     zq::writers::BigEndianBytes record;
-    record.Be16(pageKind).Be16(templateId).Be16(0).Be16(0).Be16(nameIndex);
-    record.Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    record.Be16(pageTemplate.pageKind).Be16(page.templateId).Be16(0).Be16(0).Be16(nameIndex);
+    zq::writers::ScopeSpec variables;
+    for (const auto& [owner, source] : title.pageVariables) {
+        if (owner != page.id)
+            continue;
+        std::optional<zq::writers::VariableSpec> variable = scripts.Variable(source, error);
+        if (!variable)
+            return std::nullopt;
+        variables.variables.push_back(*variable);
+    }
+    zq::writers::WriteScriptHolder(record, variables.variables.empty() ? nullptr : &variables);
+
+    // The Commands by panel, in the order the source gives them.
+    std::map<int, std::vector<const zq::sample::CommandSource*>> panels;
+    for (const zq::sample::CommandSource& command : title.commands)
+        if (command.page == page.id)
+            panels[command.panel].push_back(&command);
+    record.Be16(panels.empty() ? 0 : static_cast<int>(pageTemplate.panels.size()));
+    for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
+        if (panels.empty())
+            break;
+        const std::vector<const zq::sample::CommandSource*>& commands = panels[panel.id];
+        record.Be16(panel.kind).Be16(panel.id).Be16(0).Be16(static_cast<int>(commands.size()));
+        for (const zq::sample::CommandSource* command : commands) {
+            std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
+            if (!procedure)
+                return std::nullopt;
+            record.Be16(command->event).Be16(1).Be16(zq::act::Command.Get());
+            zq::writers::WriteProcedure(record, *procedure);
+        }
+        zq::writers::WriteScriptHolder(record, nullptr);
+    }
+    record.Be16(0).Be32(0).Be16(0);
     return record.Get();
 }
 
-std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
+std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleSource& title, std::string& error)
 {
     zq::writers::TemplateLibrarySpec library;
     library.width = title.width;
     library.height = title.height;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
-    library.startPages = { title.startPage };
-    std::map<int, int> pageKinds;
+    library.startPages.assign(title.startPages.begin(), title.startPages.end());
+    zq::sample::ScriptCompiler scripts(title);
+    const std::optional<zq::writers::LibraryScriptsSpec> libraryScripts = scripts.Library(error);
+    if (!libraryScripts)
+        return std::nullopt;
+    library.scripts = zq::writers::WriteLibraryScripts(*libraryScripts);
+    std::map<int, const zq::sample::TemplateSource*> templates;
     for (const zq::sample::TemplateSource& source : title.templates) {
         zq::writers::TemplateSpec spec;
         spec.pageKind = source.pageKind;
@@ -102,7 +145,7 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
             spec.panels.push_back(definition);
         }
         library.templates.push_back(spec);
-        pageKinds[source.id] = source.pageKind;
+        templates[source.id] = &source;
     }
 
     zq::writers::PageStoreSpec store;
@@ -138,7 +181,9 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
     for (const zq::sample::PageSource& page : title.pages) {
         store.names.push_back(page.name);
         store.records[static_cast<std::size_t>(page.id)] =
-            PageRecord(pageKinds[page.templateId], page.templateId, static_cast<int>(store.names.size()));
+            PageRecord(title, page, *templates[page.templateId], static_cast<int>(store.names.size()), scripts, error);
+        if (!store.records[static_cast<std::size_t>(page.id)])
+            return std::nullopt;
     }
     return zq::writers::WritePageStore(store);
 }
@@ -167,8 +212,10 @@ int main(int argc, char** argv)
     const std::string dataName = source.filename().empty() ? source.parent_path().filename().string() : source.filename().string();
     const fs::path data = output / dataName;
 
-    const std::vector<std::uint8_t> store = BuildPageStore(*title);
-    if (!WriteFile(output / "3D Vexalith.png", std::string(store.begin(), store.end())))
+    const std::optional<std::vector<std::uint8_t>> store = BuildPageStore(*title, error);
+    if (!store)
+        return Failed((source / "title.txt").string() + ": " + error);
+    if (!WriteFile(output / "3D Vexalith.png", std::string(store->begin(), store->end())))
         return Failed("cannot write the page store into " + output.string());
 
     std::string settings = settingsText;

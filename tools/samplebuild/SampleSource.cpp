@@ -3,6 +3,7 @@
 
 #include "engine/TypeRegistry.h"
 
+#include <algorithm>
 #include <charconv>
 #include <set>
 #include <sstream>
@@ -57,6 +58,33 @@ std::string RestOfLine(const std::string& line, const std::vector<std::string>& 
 // Stored fields are 16-bit; ids and coordinates stay within the positive half.
 constexpr int MaxField = 0x7FFF;
 
+// KIND NAME [DIMENSION...] from the words at first.
+bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int line, VariableSource& variable)
+{
+    if (words.size() < first + 2)
+        return false;
+    variable.line = line;
+    variable.kind = words[first];
+    variable.name = words[first + 1];
+    for (std::size_t i = first + 2; i < words.size(); ++i) {
+        int dimension = 0;
+        if (!ParseInt(words[i], 1, MaxField, dimension))
+            return false;
+        variable.dimensions.push_back(dimension);
+    }
+    return true;
+}
+
+// The words of a line, separated by blanks.
+std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
 }
 
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error)
@@ -70,17 +98,28 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         return std::nullopt;
     };
     bool hasRecord = false;
+    // The Command whose body is being collected, and how many of its blocks are open.
+    CommandSource* command = nullptr;
+    int openBlocks = 0;
     while (std::getline(lines, line)) {
         ++number;
         // A line whose first word starts with '#' is a comment; elsewhere '#' begins a colour.
         const std::size_t first = line.find_first_not_of(" \t\r");
         if (first == std::string::npos || line[first] == '#')
             continue;
-        std::istringstream in(line);
-        std::vector<std::string> words;
-        for (std::string word; in >> word;)
-            words.push_back(word);
+        std::vector<std::string> words = Words(line);
         const std::string& keyword = words[0];
+        if (command != nullptr) {
+            // A body line: "if" and "while" open a block, "end" closes one or the body.
+            if (keyword == "if" || keyword == "while")
+                ++openBlocks;
+            if (keyword == "end" && openBlocks-- == 0) {
+                command = nullptr;
+                continue;
+            }
+            command->body.emplace_back(number, line);
+            continue;
+        }
         if (keyword == "title") {
             if (words.size() < 2)
                 return fail("title needs a name");
@@ -101,8 +140,42 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (words.size() != 2 || !ParseColour(words[1], title.colour))
                 return fail("colour needs #RRGGBB");
         } else if (keyword == "start") {
-            if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, title.startPage))
-                return fail("start needs a page id");
+            title.startPages.clear();
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                int page = 0;
+                if (!ParseInt(words[i], 0, MaxField, page))
+                    return fail("start needs page ids");
+                title.startPages.push_back(page);
+            }
+            if (title.startPages.empty())
+                return fail("start needs page ids");
+        } else if (keyword == "builtin") {
+            BuiltinSource builtin { .line = number };
+            if (words.size() < 4 || !ParseInt(words[2], 1, MaxField, builtin.id) || !ParseInt(words[3], 1, MaxField, builtin.kind))
+                return fail("builtin needs NAME ID KIND and its parameters' kinds");
+            builtin.name = words[1];
+            builtin.parameters.assign(words.begin() + 4, words.end());
+            title.builtins.push_back(builtin);
+        } else if (keyword == "global") {
+            VariableSource variable;
+            if (!ParseVariable(words, 1, number, variable))
+                return fail("global needs KIND NAME and its dimensions");
+            title.globals.push_back(variable);
+        } else if (keyword == "variable") {
+            VariableSource variable;
+            int page = 0;
+            if (words.size() < 2 || !ParseInt(words[1], 1, MaxField, page) || !ParseVariable(words, 2, number, variable))
+                return fail("variable needs PAGE KIND NAME and its dimensions");
+            title.pageVariables.emplace_back(page, variable);
+        } else if (keyword == "command") {
+            CommandSource added { .line = number };
+            const std::optional<int> event = words.size() == 4 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
+            if (words.size() != 4 || !ParseInt(words[1], 1, MaxField, added.page) || !ParseInt(words[2], 0, MaxField, added.panel) || !event)
+                return fail("command needs PAGE PANEL and an event such as on_open");
+            added.event = *event;
+            title.commands.push_back(added);
+            command = &title.commands.back();
+            openBlocks = 0;
         } else if (keyword == "template") {
             TemplateSource added;
             const std::optional<int> kind = words.size() == 3 ? KeywordId(PageKindKeywords, words[2]) : std::nullopt;
@@ -167,6 +240,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         }
     }
 
+    if (command != nullptr) {
+        number = command->line;
+        return fail("the command's body has no end");
+    }
     number = 0;
     if (!hasRecord)
         return fail("the title has no version record");
@@ -197,8 +274,23 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
     for (const TextSource& added : title.texts)
         if (!paragraphStyleIds.contains(added.paragraphStyle))
             return fail("text " + added.name + " uses the missing paragraph style " + std::to_string(added.paragraphStyle));
-    if (!pageIds.contains(title.startPage))
-        return fail("the start page " + std::to_string(title.startPage) + " is not a page");
+    for (int start : title.startPages)
+        if (!pageIds.contains(start))
+            return fail("the start page " + std::to_string(start) + " is not a page");
+    for (const auto& [page, variable] : title.pageVariables) {
+        number = variable.line;
+        if (!pageIds.contains(page))
+            return fail("variable " + variable.name + " belongs to the missing page " + std::to_string(page));
+    }
+    for (const CommandSource& added : title.commands) {
+        number = added.line;
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == added.page; });
+        if (page == title.pages.end())
+            return fail("the command belongs to the missing page " + std::to_string(added.page));
+        const auto owner = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        if (std::none_of(owner->panels.begin(), owner->panels.end(), [&](const PanelSource& panel) { return panel.id == added.panel; }))
+            return fail("the command's panel " + std::to_string(added.panel) + " is not a panel of the page's template");
+    }
     return title;
 }
 

@@ -1,6 +1,7 @@
 // The sample title's source as samplebuild reads it: the title's name and version record, the page
-// size, the templates with their panels, the pages, the text styles and styled texts, and the
-// pictures (see samples/nature/title.txt).
+// size, the templates with their panels, the pages, the text styles and styled texts, the pictures,
+// and the scripts: built-ins, global and page variables and Command bodies (see
+// samples/nature/title.txt).
 #pragma once
 
 #include <array>
@@ -56,12 +57,39 @@ struct TextSource {
     std::string words;
 };
 
+// A script variable: its kind keyword, its name and its dimensions (none for a scalar).
+struct VariableSource {
+    int line = 0;
+    std::string kind {};
+    std::string name {};
+    std::vector<int> dimensions {};
+};
+
+// A built-in function of the title: the name scripts call it by, its function id, its built-in
+// kind and its parameters' kind keywords.
+struct BuiltinSource {
+    int line = 0;
+    std::string name {};
+    int id = 0;
+    int kind = 0;
+    std::vector<std::string> parameters {};
+};
+
+// A Command that a panel of a page runs on an event; its body lines with their line numbers.
+struct CommandSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    int event = 0;
+    std::vector<std::pair<int, std::string>> body {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
     int width = 640, height = 480;
     Colour colour {};
-    int startPage = 1;
+    std::vector<int> startPages { 1 };
     std::vector<TemplateSource> templates;
     std::vector<PageSource> pages;
     std::vector<CharacterStyleSource> characterStyles;
@@ -69,11 +97,18 @@ struct TitleSource {
     std::vector<TextSource> texts;
     // Picture files of the source's pictures/ folder: .bmp or .gif.
     std::vector<std::string> pictures;
+    std::vector<BuiltinSource> builtins;
+    std::vector<VariableSource> globals;
+    // The page's id with each page variable.
+    std::vector<std::pair<int, VariableSource>> pageVariables;
+    std::vector<CommandSource> commands;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style).
+// not a page, an id used twice, a script of a missing page or panel). Command bodies are kept as
+// lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
 }

@@ -81,7 +81,10 @@ std::vector<std::uint8_t> WriteTemplateLibrary(const TemplateLibrarySpec& spec)
     out.Be16(spec.name).Be16(spec.width).Be16(spec.height).Be16(spec.name2).Be16(spec.name3);
     out.Colour(spec.colour[0], spec.colour[1], spec.colour[2]).Bool(spec.destroyPopups);
     // The two global scopes' variables, the second scope's functions and the built-in table.
-    out.Be16(0).Be16(0).Be16(0).Be16(0);
+    if (spec.scripts.empty())
+        out.Be16(0).Be16(0).Be16(0).Be16(0);
+    else
+        out.Bytes(spec.scripts);
     out.Be16(spec.value).Bool(spec.limit.has_value()).Be32(spec.limit.value_or(spec.storedLimitWhenAbsent));
     out.Be32(static_cast<std::int64_t>(spec.startPages.size()));
     for (std::int32_t page : spec.startPages)

@@ -70,6 +70,8 @@ struct TemplateLibrarySpec {
     std::int32_t storedLimitWhenAbsent { 77 };
     std::vector<std::int32_t> startPages { 1 };
     std::vector<TemplateSpec> templates {};
+    // The script lists (WriteLibraryScripts); four empty lists when none.
+    std::vector<std::uint8_t> scripts {};
     int globalHandlerCount { 0 };
     std::vector<std::uint8_t> globalHandlers {};
 };

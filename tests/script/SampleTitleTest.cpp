@@ -1,6 +1,7 @@
 // The sample title that the build generates beside the program, opened by the engine the way the
 // program opens it: its settings choose the language, its version record passes the program's
-// check, and every page opens with its template's panels.
+// check, its template library's scripts read, and every page opens with its template's panels.
+#include "actions/ZQCCommandAction.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
@@ -59,13 +60,16 @@ TEST_F(SampleTitle, EngineOpensEveryPageWithItsTemplatesPanels)
     EXPECT_EQ(first->GetPageId(), 1);
     EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("meadow"));
 
-    for (std::int32_t page = 1; page <= 3; ++page) {
+    // The burrow's panel runs Commands.
+    ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::Command, zq::KeywordActionKind<ZQCCommandAction>()));
+    const std::array<int, 4> panelCounts { 3, 3, 3, 2 };
+    for (std::int32_t page = 1; page <= 4; ++page) {
         ASSERT_TRUE(m_Real->OpenPageById(page, 0, true)) << "page " << page;
         ZQCPage* window = zq::AsPage(m_Real->FindOpenPage(page));
         ASSERT_NE(window, nullptr) << "page " << page;
         EXPECT_NE(dynamic_cast<ZQCBasePage*>(window), nullptr) << "page " << page;
         ZQCPanelList& panels = window->GetPageContents()->GetPanels();
-        ASSERT_EQ(panels.GetCount(), 3) << "page " << page;
+        ASSERT_EQ(panels.GetCount(), panelCounts[static_cast<std::size_t>(page - 1)]) << "page " << page;
         const ZQCRect& background = panels.First()->GetRect();
         EXPECT_EQ((std::array<int, 4> { background.m_Left, background.m_Top, background.m_Right, background.m_Bottom }),
             (std::array<int, 4> { 0, 0, 640, 480 }))

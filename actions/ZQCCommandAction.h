@@ -1,0 +1,48 @@
+// The Command action: runs a compiled script procedure for the object whose handler holds it.
+#pragma once
+
+#include "actions/ActionKinds.h"
+#include "engine/ProcedureBase.h"
+
+#include <cstdint>
+
+// Stored form: the procedure's record. A scheduled copy finds its owner again by the page, panel
+// and object ids it had when the copy was made, so a copy queued behind the closing of its owner's
+// page runs for nobody and fails.
+class ZQCCommandAction : public ZQCKeywordAction {
+public:
+    // Makes its procedure through the script language's maker; none when it is not installed.
+    ZQCCommandAction();
+    ~ZQCCommandAction() override;
+
+    // The owner becomes the action's owner, and the procedure reads its record for it. False
+    // without a procedure or when the record does not read.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
+    // Runs the procedure with the owner as its context object; false without an owner (or with an
+    // owner that has gone since the copy was made) or when the procedure answers false.
+    ZQCBool Execute() override;
+    // The base's copy, a copy of the procedure, and the owner's path.
+    void CopyFrom(const ZQCAction& source) override;
+    // "not yet possible" is appended; 0.
+    int GetParameterText(ZQCString& text) override;
+    // A new text is refused: 5.
+    int SetParameterText(const ZQCStringRef& text) override;
+
+    zq::ProcedureBase* GetProcedure() const { return m_Procedure; }
+
+private:
+    // Where the owner sits: on which open page, in which panel, with which object id. Made only
+    // for an owner that can be found again by them.
+    struct OwnerPath {
+        enum class Kind { None, DisplayObject, Panel, PageWindow, PageContents };
+        Kind kind { Kind::None };
+        std::int32_t pageId { -1 };
+        std::int32_t panelId { -1 };
+        std::int32_t objectId { -1 };
+    };
+    static OwnerPath PathOf(ZQCEventObject* owner);
+    static ZQCEventObject* Find(const OwnerPath& path);
+
+    zq::ProcedureBase* m_Procedure { nullptr };
+    OwnerPath m_OwnerPath;
+};

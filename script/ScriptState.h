@@ -1,0 +1,74 @@
+// The script language's part of the program state: the one value stack, the built-in function
+// table, and the bounds and watches of the procedure runs in progress, in one object that start-up
+// makes and shutdown destroys.
+#pragma once
+
+#include "engine/ZQCEventHandler.h"
+#include "script/ZQCFunction.h"
+#include "script/ZQCOperand.h"
+
+#include <cstdint>
+#include <optional>
+
+class ZQCEventObject;
+
+namespace zq {
+
+class ProcedureWatch;
+
+class ScriptState {
+public:
+    // How deep script functions may call each other; beyond it the run stops with a message and a
+    // failure.
+    static constexpr std::int32_t MaxCallDepth = 64;
+
+    // Becomes the running script state; one runs at a time.
+    ScriptState();
+    ~ScriptState();
+    ScriptState(const ScriptState&) = delete;
+    ScriptState& operator=(const ScriptState&) = delete;
+
+    ZQCOperandList valueStack;
+    // Filled by the template library's reader.
+    ZQCBuiltinFunctionList builtins;
+    // Procedure runs in progress (nested through function calls) and calls in progress.
+    std::int32_t runDepth { 0 };
+    std::int32_t callDepth { 0 };
+    // The opcodes one outermost run may execute; beyond them it stops with a message and a failure.
+    std::int64_t stepBudget { 1000000 };
+    // What the outermost run may still execute, and whether its stop has been reported.
+    std::int64_t stepsLeft { 0 };
+    bool stopReported { false };
+    // The innermost run's watch; null outside any run.
+    ProcedureWatch* currentRun { nullptr };
+};
+
+// The running script state. Using the script language while none runs is a fault of the caller and
+// stops the run.
+ScriptState& ScriptFloor();
+
+// What a running procedure keeps an eye on: itself and its context object, either of which a call
+// made while it runs (an action that acts at once, a handler that closes a page) may destroy. The
+// innermost watch is the script state's current run. Lives on the running call's stack.
+class ProcedureWatch {
+public:
+    ProcedureWatch(ZQCEventObject& procedure, ZQCEventObject* context);
+    ~ProcedureWatch();
+    ProcedureWatch(const ProcedureWatch&) = delete;
+    ProcedureWatch& operator=(const ProcedureWatch&) = delete;
+
+    bool ProcedureEnded() const { return m_Procedure.Ended(); }
+    bool ContextEnded() const { return m_Context.has_value() && m_Context->Ended(); }
+    bool Ended() const { return ProcedureEnded() || ContextEnded(); }
+
+private:
+    ZQCHandlerList::LifeWatch m_Procedure;
+    std::optional<ZQCHandlerList::LifeWatch> m_Context;
+    ProcedureWatch* m_Outer;
+};
+
+// True when the innermost running procedure or its context object has been destroyed; false
+// outside any run.
+bool RunningProcedureEnded();
+
+}

@@ -1,0 +1,55 @@
+// Script holders and the visibility of their variables.
+#include "script/ZQCScope.h"
+
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPanel.h"
+
+#include <new>
+
+ZQCScope::~ZQCScope()
+{
+    TakeOffList();
+}
+
+ZQCBool ZQCScope::Read(ZQCBinaryReader& reader)
+{
+    return m_Variables.Read(reader) && m_Functions.Read(reader, m_Owner);
+}
+
+ZQCBool ZQCScope::CopyFrom(const ZQCScope& other)
+{
+    if (&other == this)
+        return true;
+    return m_Variables.CopyFrom(other.m_Variables) && m_Functions.CopyFrom(other.m_Functions);
+}
+
+ZQCVariable* ZQCScope::FindVisibleVariable(std::int32_t nameId, std::int32_t panelId, std::int32_t pageId)
+{
+    ZQCVariable* variable = m_Variables.FindByName(nameId);
+    if (variable == nullptr || m_Owner == nullptr || (panelId == -1 && pageId == -1))
+        return variable;
+    if (panelId == -1) {
+        // Page variables live in the page contents' scope; a page window may hold some too.
+        const zq::PageContentsBase* contents = nullptr;
+        if (m_Owner->Kind() == 2)
+            contents = static_cast<zq::PageWindowBase*>(m_Owner)->GetPageContents();
+        else
+            contents = dynamic_cast<const zq::PageContentsBase*>(m_Owner);
+        return contents != nullptr && contents->GetPageId() == pageId ? variable : nullptr;
+    }
+    if (m_Owner->Kind() != 3)
+        return nullptr;
+    auto* panel = static_cast<ZQCPanel*>(m_Owner);
+    if (panel->GetDefinitionId() != panelId)
+        return nullptr;
+    if (pageId == -1)
+        return variable;
+    const ZQCPageContents* contents = panel->GetPageContents();
+    return contents != nullptr && contents->GetPageId() == pageId ? variable : nullptr;
+}
+
+namespace zq {
+
+ZQCScopeBase* MakeScriptScope() { return new (std::nothrow) ZQCScope; }
+
+}
