@@ -2,6 +2,7 @@
 #include "actions/ActionKinds.h"
 
 #include "actions/TourPanels.h"
+#include "actions/WaveActions.h"
 
 #include <new>
 
@@ -44,11 +45,6 @@ ZQCBool ZQCKeywordAction::Execute()
 void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
 {
     CopyBaseFrom(source);
-}
-
-ZQCBool ZQCWaveAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
-{
-    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
 }
 
 ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
+#include "media/MediaState.h"
 #include "shell/ShellState.h"
 
 namespace zq {
@@ -25,6 +26,7 @@ public:
     FoundationState foundation;
     GraphicsState graphics;
     EngineState engine;
+    MediaState media;
     ShellState shell;
 };
 

@@ -393,7 +393,7 @@ void ShutdownEngine()
 {
     if (GetEngine() == nullptr)
         return;
-    FlushMediaScheduler();
+    FlushScheduledActions();
     DeleteEngine();
     ReleaseGlobals();
 }
