@@ -1,6 +1,6 @@
 // The sample title that the build generates beside the program, opened by the engine the way the
 // program opens it: its settings choose the language, its version record passes the program's
-// check, and every page opens with its template's panels.
+// check, and every page opens with its template's panels, which may come from records.
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
@@ -30,6 +30,23 @@ public:
     ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
 };
 
+// The sample's pages play sounds as they open; the action kinds are a floor above, so this one
+// reads the PLAYWAVE record (seven BE16 fields) and plays nothing.
+class SilentWaveAction : public ZQCAction {
+public:
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*) override
+    {
+        return reader.ReadField([&] {
+            std::int32_t field = 0;
+            for (int i = 0; i < 7; ++i)
+                reader.ReadInt16(field);
+        });
+    }
+    ZQCBool Execute() override { return true; }
+    static ZQCAction* Create() { return new SilentWaveAction; }
+    static ZQCAction* Copy(const ZQCAction&) { return new SilentWaveAction; }
+};
+
 std::string ReadBuilt(const std::string& name)
 {
     std::ifstream in(std::string(SampleBuildDir) + "/" + name, std::ios::binary);
@@ -41,6 +58,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::PLAYWAVE, zq::ActionKind { SilentWaveAction::Create, SilentWaveAction::Copy }));
         const std::string store = ReadBuilt("3D Vexalith.png");
         const std::string settings = ReadBuilt("3D Vexalith.ini");
         if (store.empty() || settings.empty())
@@ -77,7 +95,7 @@ TEST_F(SampleTitle, EngineOpensEveryPageWithItsTemplatesPanels)
     ZQCPage* first = zq::AsPage(m_Real->GetFirstOpenPage());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetPageId(), 1);
-    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("meadow"));
+    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("\\meadow\\")) << "a page's name is its folder";
 
     for (std::int32_t page = 1; page <= 3; ++page) {
         ASSERT_TRUE(m_Real->OpenPageById(page, 0, true)) << "page " << page;

@@ -88,8 +88,23 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (words.size() != 2 || !ParseColour(words[1], title.colour))
                 return fail("colour needs #RRGGBB");
         } else if (keyword == "start") {
-            if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, title.startPage))
-                return fail("start needs a page id");
+            title.startPages.clear();
+            for (std::size_t i = 1; i < words.size(); ++i) {
+                int page = 0;
+                if (!ParseInt(words[i], 0, MaxField, page))
+                    return fail("start needs page ids");
+                title.startPages.push_back(page);
+            }
+            if (title.startPages.empty())
+                return fail("start needs page ids");
+        } else if (keyword == "play-on-open") {
+            if (title.templates.empty())
+                return fail("play-on-open belongs to the template before it");
+            OpeningSound sound;
+            if (words.size() != 3 || words[1].find_first_of("/\\.") != std::string::npos || !ParseInt(words[2], -2, MaxField, sound.playCount))
+                return fail("play-on-open needs the NAME of sounds/NAME.wav and a COUNT");
+            sound.name = words[1];
+            title.templates.back().openingSounds.push_back(sound);
         } else if (keyword == "template") {
             TemplateSource added;
             const std::optional<int> kind = words.size() == 3 ? KeywordId(PageKindKeywords, words[2]) : std::nullopt;
@@ -135,8 +150,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         if (!templateIds.contains(page.templateId))
             return fail("page " + std::to_string(page.id) + " uses the missing template " + std::to_string(page.templateId));
     }
-    if (!pageIds.contains(title.startPage))
-        return fail("the start page " + std::to_string(title.startPage) + " is not a page");
+    for (int startPage : title.startPages)
+        if (!pageIds.contains(startPage))
+            return fail("the start page " + std::to_string(startPage) + " is not a page");
     return title;
 }
 
