@@ -4,7 +4,7 @@
 // so a dropped last piece, a file cut after its preload and a sound with nothing to play all
 // reach the end; a replay plays every byte again; stopping one stream leaves another's notices.
 #include "media/WaveStream.h"
-#include "platform/core/kernel/FileSystem.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,6 @@ namespace {
 using zq::writers::WaveChunk;
 using zq::writers::WaveFormatBytes;
 using zq::writers::WriteWave;
-
-std::vector<std::uint8_t> CorpusBytes(const std::string& relative)
-{
-    std::ifstream in(std::filesystem::path(ZQ_CORPUS_DIR) / relative, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 struct StreamCloser {
     void operator()(ZQCWaveStream* stream) const { CloseWaveStream(stream); }
@@ -70,14 +64,14 @@ protected:
 
 TEST_F(WaveStream, EveryCorpusFilePlaysToItsEndWithEveryByteHandedOverOnce)
 {
-    ASSERT_TRUE(plat::MapDrive('K', ZQ_CORPUS_DIR));
+    ASSERT_TRUE(zq::test::MapCorpusDrive("wav"));
     for (const char* name : { "pcm8-mono-11025", "pcm16-mono-22050", "pcm16-stereo-22050", "pcm16-stereo-44100", "short-20ms",
              "msadpcm-mono-22050", "imaadpcm-mono-22050" }) {
-        const std::vector<std::uint8_t> file = CorpusBytes(std::string("wav/") + name + ".wav");
+        const std::vector<std::uint8_t> file = zq::test::ReadCorpusFile(std::string("wav/") + name + ".wav");
         const auto data = zq::writers::FindWaveChunk(file, "data");
         ASSERT_TRUE(data.has_value()) << name << ": the corpus file is missing";
         std::uint16_t code = kWaveNoFormat;
-        StreamPtr stream(OpenWaveStream((std::string("K:\\wav\\") + name + ".wav").c_str(), code));
+        StreamPtr stream(OpenWaveStream(zq::test::CorpusWindowsPath(std::string("wav/") + name + ".wav").c_str(), code));
         ASSERT_NE(stream, nullptr) << name;
         EXPECT_EQ(code, kWaveOk) << name;
         EXPECT_EQ(GetWaveStreamLength(stream.get()), data->size()) << name;

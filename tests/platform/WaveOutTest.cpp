@@ -9,6 +9,7 @@
 #include "platform/core/mm/WaveOut.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"
+#include "tests/support/Corpus.h"
 #include "tools/writers/WaveWriter.h"
 
 #include <gtest/gtest.h>
@@ -414,13 +415,6 @@ TEST_F(WaveOutFeeding, TheVolumeScalesWhatTheHostIsGiven)
     EXPECT_EQ(waveOutSetVolume(nullptr, 0), MMSYSERR_INVALHANDLE);
 }
 
-// Reads a file of the shared corpus whole; empty when it cannot.
-std::vector<std::uint8_t> CorpusBytes(const std::string& relative)
-{
-    std::ifstream in(std::filesystem::path(ZQ_CORPUS_DIR) / relative, std::ios::binary);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The format chunk's fields laid out as the device takes them, its extension behind them.
 std::vector<std::uint8_t> DeviceFormat(const std::vector<std::uint8_t>& chunk)
 {
@@ -437,8 +431,8 @@ TEST_F(WaveOutFeeding, AdpcmReachesTheHostDecodedAsTheReferenceDecodes)
 {
     for (const char* name : { "msadpcm-mono-22050", "imaadpcm-mono-22050" }) {
         *m_Audio = FakeAudio {};
-        const std::vector<std::uint8_t> file = CorpusBytes(std::string("wav/") + name + ".wav");
-        const std::vector<std::uint8_t> reference = CorpusBytes(std::string("wav/") + name + ".decoded-s16le.raw");
+        const std::vector<std::uint8_t> file = zq::test::ReadCorpusFile(std::string("wav/") + name + ".wav");
+        const std::vector<std::uint8_t> reference = zq::test::ReadCorpusFile(std::string("wav/") + name + ".decoded-s16le.raw");
         const auto formatChunk = zq::writers::FindWaveChunk(file, "fmt ");
         const auto dataChunk = zq::writers::FindWaveChunk(file, "data");
         ASSERT_TRUE(formatChunk && dataChunk && !reference.empty()) << name << ": the corpus file is missing";

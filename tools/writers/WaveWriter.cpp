@@ -1,6 +1,8 @@
 // RIFF WAVE files written byte by byte, little-endian, and their chunks found again.
 #include "tools/writers/WaveWriter.h"
 
+#include "tools/writers/PictureWriters.h"
+
 #include <cstring>
 
 namespace zq::writers {
@@ -19,12 +21,6 @@ void Le32(std::vector<std::uint8_t>& out, std::uint32_t value)
     Le16(out, value >> 16);
 }
 
-void FourCc(std::vector<std::uint8_t>& out, const std::string& id)
-{
-    for (std::size_t i = 0; i < 4; ++i)
-        out.push_back(static_cast<std::uint8_t>(i < id.size() ? id[i] : ' '));
-}
-
 std::uint32_t ReadLe32(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
     return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8
@@ -35,20 +31,10 @@ std::uint32_t ReadLe32(const std::vector<std::uint8_t>& bytes, std::size_t at)
 
 std::vector<std::uint8_t> WriteWave(const std::vector<WaveChunk>& chunks, std::optional<std::uint32_t> riffSize)
 {
-    std::vector<std::uint8_t> body;
-    FourCc(body, "WAVE");
-    for (const WaveChunk& chunk : chunks) {
-        FourCc(body, chunk.id);
-        Le32(body, chunk.claimedSize.value_or(static_cast<std::uint32_t>(chunk.bytes.size())));
-        body.insert(body.end(), chunk.bytes.begin(), chunk.bytes.end());
-        if (chunk.bytes.size() % 2 != 0)
-            body.push_back(0);
-    }
-    std::vector<std::uint8_t> file;
-    FourCc(file, "RIFF");
-    Le32(file, riffSize.value_or(static_cast<std::uint32_t>(body.size())));
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
+    std::vector<Bytes> written;
+    for (const WaveChunk& chunk : chunks)
+        written.push_back(RiffChunk(chunk.id, chunk.bytes, chunk.claimedSize ? std::int64_t { *chunk.claimedSize } : -1));
+    return RiffForm("WAVE", written, riffSize ? std::int64_t { *riffSize } : -1);
 }
 
 std::vector<std::uint8_t> WaveFormatBytes(int tag, int channels, std::uint32_t rate, std::uint32_t bytesPerSecond, int blockAlign,

@@ -17,8 +17,8 @@ struct WaveChunk {
     std::optional<std::uint32_t> claimedSize {};
 };
 
-// "RIFF", the size (claimed, or the bytes that follow it), "WAVE", then the chunks in order, each
-// padded to an even length.
+// A RIFF form of type "WAVE" holding the chunks in order, each padded to an even length; its size
+// is the one claimed, or that of what follows it.
 std::vector<std::uint8_t> WriteWave(const std::vector<WaveChunk>& chunks, std::optional<std::uint32_t> riffSize = {});
 
 // A "fmt " chunk's bytes: the common fields, and cbSize with the extension when one is given.
