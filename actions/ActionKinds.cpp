@@ -3,6 +3,7 @@
 
 #include "actions/TourPanels.h"
 #include "actions/ZQCCommandAction.h"
+#include "actions/WaveActions.h"
 
 #include <new>
 
@@ -45,11 +46,6 @@ ZQCBool ZQCKeywordAction::Execute()
 void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
 {
     CopyBaseFrom(source);
-}
-
-ZQCBool ZQCWaveAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
-{
-    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
 }
 
 ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)

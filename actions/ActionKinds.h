@@ -1,7 +1,7 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
-// share (wave, PICS, page change, page open, page link), and the registration of them all. Until
-// the kinds are built they stand in: each refuses its stored parameters and fails when it runs,
-// so no action list is misread.
+// share (PICS, page change, page open, page link), and the registration of them all; the wave
+// actions have their own pair. Until the kinds are built they stand in: each refuses its stored
+// parameters and fails when it runs, so no action list is misread.
 #pragma once
 
 #include "engine/KindRegistry.h"
@@ -28,13 +28,6 @@ public:
     // Takes over what the kind copies from an action of its own class: the action base by
     // default. A source of another class gives the base only.
     virtual void CopyFrom(const ZQCAction& source);
-};
-
-// Plays a wave resource; it waits for any wave or PICS action that runs.
-class ZQCWaveAction : public ZQCKeywordAction {
-public:
-    ZQCWaveAction() : ZQCKeywordAction(zq::act::PLAYWAVE, WAVE_RES) { }
-    ZQCBool AcceptsRequest(ZQCTypeId actionId, ZQCTypeId resourceKind) override;
 };
 
 // Plays a PICS animation; it waits for any wave or PICS action that runs.
@@ -83,11 +76,6 @@ private:
     std::int32_t m_TargetIndex { 0 };
 };
 
-class ZQCPlayWaveAction : public ZQCWaveAction { };
-class ZQCStopWaveAction : public ZQCKeywordAction {
-public:
-    ZQCStopWaveAction() : ZQCKeywordAction(zq::act::STOPWAVE, WAVE_RES) { }
-};
 class ZQCChangePageAction : public ZQCPageChangeAction { };
 class ZQCFSOpenPageAction : public ZQCPageOpenAction {
 public:
@@ -143,10 +131,6 @@ public:
 class ZQCSeekVideoAction : public ZQCKeywordAction {
 public:
     ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
-};
-class ZQCSeekWaveAction : public ZQCKeywordAction {
-public:
-    ZQCSeekWaveAction() : ZQCKeywordAction(zq::act::SEEKWAVE, WAVE_RES) { }
 };
 class ZQCLinkAction : public ZQCPageLinkAction { };
 class ZQCBackAction : public ZQCKeywordAction {

@@ -77,10 +77,15 @@ public:
     ZQCEventObject* GetOwner() const { return m_Owner; }
     void SetOwner(ZQCEventObject* owner) { m_Owner = owner; }
     ZQCBool GetFailedFlag() const { return m_Failed; }
+    // Whether a media resource opened for the action takes its file from the owner object's folder.
+    ZQCBool UsesOwnerFolder() const { return m_OwnerFolder; }
+    void SetOwnerFolder(ZQCBool ownerFolder) { m_OwnerFolder = ownerFolder; }
     ZQCBindingList& GetPostBindings() { return m_PostBindings; }
     ZQCBindingList& GetPreBindings() { return m_PreBindings; }
     // Set on a copy made for the scheduler: the scheduler deletes it when it drops it.
     ZQCBool IsCopy() const { return m_IsCopy; }
+    // The media target binding the action holds, or null; the action owns it.
+    ZQCObject* GetTargetBinding() const { return m_TargetBinding; }
     void SetIsCopy(ZQCBool isCopy) { m_IsCopy = isCopy; }
 
     // Called only by the scheduler, after it subscribed to the action's end: tells the "before"

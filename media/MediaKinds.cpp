@@ -1,9 +1,14 @@
-// The media resource kinds' construction and their registration.
+// The media resource kinds' stand-ins and the registration of every kind.
 #include "media/MediaKinds.h"
 
-ZQCWaveMedia::ZQCWaveMedia() : ZQCMedia(WAVE_RES) { }
 ZQCPicsMedia::ZQCPicsMedia() : ZQCMedia(PICS_RES) { }
+ZQCBool ZQCPicsMedia::Open(ZQCAction*) { return true; }
+ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return false; }
+
 ZQCVideoMedia::ZQCVideoMedia() : ZQCMedia(VIDEO_RES) { }
+ZQCBool ZQCVideoMedia::Open(ZQCAction*) { return true; }
+ZQCBool ZQCVideoMedia::CanOpen() { return false; }
+ZQCBool ZQCVideoMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return true; }
 
 void RegisterMediaKinds(zq::KindRegistry& kinds)
 {

@@ -4,18 +4,25 @@
 
 #include "engine/KindRegistry.h"
 #include "media/ZQCMedia.h"
+#include "media/ZQCWaveMedia.h"
 
-class ZQCWaveMedia : public ZQCMedia {
-public:
-    ZQCWaveMedia();
-};
+// FIXME: PICS animations play with the PICS player; until then the kind opens nothing and plays
+// nothing.
 class ZQCPicsMedia : public ZQCMedia {
 public:
     ZQCPicsMedia();
+    ZQCBool Open(ZQCAction* owner) override;
+    ZQCBool OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner) override;
 };
+
+// FIXME: videos play through the video device; until then the kind opens nothing and plays
+// nothing.
 class ZQCVideoMedia : public ZQCMedia {
 public:
     ZQCVideoMedia();
+    ZQCBool Open(ZQCAction* owner) override;
+    ZQCBool CanOpen() override;
+    ZQCBool OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner) override;
 };
 
 // Registers the media resource kinds. Start-up calls it once.

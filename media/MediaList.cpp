@@ -1,17 +1,151 @@
 // The live media list's program-wide calls.
 #include "media/MediaList.h"
 
+#include "engine/Factories.h"
+#include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/ErrorReporting.h"
+#include "media/MediaState.h"
+#include "media/ZQCMedia.h"
+#include "media/ZQCMediaTargetBinding.h"
 
-// FIXME: media resources join the list with media playback, and the stop walk gets its guard
-// against re-entry with them; until then nothing plays, so nothing is stopped.
-ZQCBool StopAllMedia(ZQCBool)
-{
-    return false;
-}
+namespace {
 
-void FlushMediaScheduler()
+constexpr std::int32_t kInvalidResourceMessage = 1125;
+
+void FlushScheduler()
 {
     if (ZQCEngine* engine = GetEngine())
         engine->NotifyScheduler(nullptr);
+}
+
+}
+
+ZQCMediaList& GetMediaList()
+{
+    return zq::MediaFloor().list;
+}
+
+ZQCMedia* CreateMediaOfKind(ZQCTypeId kind)
+{
+    ZQCMedia* media = CreateResource(kind);
+    if (media == nullptr)
+        OhNoItsAnError(kInvalidResourceMessage);
+    return media;
+}
+
+ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStringRef& name, std::int32_t creationValue)
+{
+    ZQCMediaList& list = GetMediaList();
+    for (ZQCMedia* media = list.First(); media != nullptr; media = list.Next(media)) {
+        if (media->IsReleased() || !(media->GetKind() == kind) || !(media->GetName() == name))
+            continue;
+        if (!media->IsOpen())
+            media->Open(requester);
+        media->AttachOwner(requester);
+        return media;
+    }
+    ZQCMedia* media = CreateMediaOfKind(kind);
+    if (media == nullptr)
+        return nullptr;
+    if (!media->Initialise(name, creationValue) || !media->Open(requester) || !media->AttachOwner(requester)) {
+        delete media;
+        return nullptr;
+    }
+    if (!list.Append(media)) {
+        media->DetachOwner(requester);
+        delete media;
+        return nullptr;
+    }
+    return media;
+}
+
+ZQCBool ReleaseMedia(ZQCAction* requester, ZQCMedia* media)
+{
+    if (media == nullptr)
+        return false;
+    if (requester != nullptr)
+        if (auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(requester->GetTargetBinding()))
+            binding->Detach();
+    media->DetachOwner(requester);
+    zq::MediaState& state = zq::MediaFloor();
+    if (media->HasOwners() || media->IsReleased() || !state.list.Contains(media))
+        return false;
+    if (state.busy > 0) {
+        // The resource is in the middle of one of its own calls or of a walk: it goes when that
+        // is over.
+        media->MarkReleased();
+        state.released.push_back(media);
+        return true;
+    }
+    return state.list.Remove(media);
+}
+
+ZQCBool StopAllMedia(ZQCBool rewindAll)
+{
+    zq::MediaState& state = zq::MediaFloor();
+    if (state.stopping)
+        return false;
+    state.stopping = true;
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr) {
+        engine->NotifyScheduler(nullptr);
+        engine->ClearModalObject(nullptr);
+    }
+    ZQCBool stopped = false;
+    {
+        zq::MediaBusy busy;
+        ZQCMediaList& list = state.list;
+        for (ZQCMedia* media = list.First(); media != nullptr;) {
+            // The next resource is taken before the calls, which may release this one.
+            ZQCMedia* next = list.Next(media);
+            if (!media->IsReleased() && media->IsOpen()) {
+                if (media->IsPlaying()) {
+                    media->Stop();
+                    if (media->HasOwners())
+                        media->Rewind(0);
+                    stopped = true;
+                } else if (rewindAll || (!media->IsAtStart() && !media->IsAtEnd())) {
+                    media->Rewind(0);
+                }
+            }
+            media = next;
+        }
+    }
+    if (stopped && engine != nullptr)
+        engine->RequestRefresh();
+    state.stopping = false;
+    return stopped;
+}
+
+ZQCBool StopPlayingMedia()
+{
+    FlushScheduler();
+    ZQCBool stopped = false;
+    zq::MediaBusy busy;
+    ZQCMediaList& list = GetMediaList();
+    for (ZQCMedia* media = list.First(); media != nullptr;) {
+        ZQCMedia* next = list.Next(media);
+        if (!media->IsReleased() && media->IsPlaying()) {
+            media->Stop();
+            stopped = true;
+        }
+        media = next;
+    }
+    return stopped;
+}
+
+ZQCBool IsAnyMediaPlaying()
+{
+    ZQCMediaList& list = GetMediaList();
+    for (ZQCMedia* media = list.First(); media != nullptr; media = list.Next(media))
+        if (!media->IsReleased() && media->IsPlaying())
+            return true;
+    return false;
+}
+
+ZQCBool FlushScheduledActions()
+{
+    FlushScheduler();
+    return false;
 }

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
+#include "media/MediaState.h"
 #include "script/ScriptState.h"
 #include "shell/ShellState.h"
 
@@ -26,6 +27,7 @@ public:
     FoundationState foundation;
     GraphicsState graphics;
     EngineState engine;
+    MediaState media;
     ScriptState script;
     ShellState shell;
 };

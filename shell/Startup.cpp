@@ -395,7 +395,7 @@ void ShutdownEngine()
 {
     if (GetEngine() == nullptr)
         return;
-    FlushMediaScheduler();
+    FlushScheduledActions();
     DeleteEngine();
     ReleaseGlobals();
 }

@@ -1,6 +1,7 @@
 // What the action kinds take over when they are copied, and which other actions the wave and PICS
 // actions wait for.
 #include "actions/ActionKinds.h"
+#include "actions/WaveActions.h"
 #include "engine/Factories.h"
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCPageLocation.h"

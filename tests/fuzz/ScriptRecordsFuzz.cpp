@@ -11,6 +11,7 @@
 #include "engine/ZQCScope.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
+#include "media/MediaState.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
 #include "platform/core/layer/Platform.h"
@@ -47,6 +48,7 @@ struct FuzzFloors {
     zq::FoundationState foundation;
     zq::GraphicsState graphics;
     zq::EngineState engine;
+    zq::MediaState media;
     zq::ScriptState script;
 };
 

@@ -1,11 +1,11 @@
-// The display objects' tests run on fresh states of the floors up to the engine, with the kinds
+// The display objects' tests run on fresh states of the floors up to the media floor, with the kinds
 // of the floors up to the display objects registered.
 #include "media/MediaKinds.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
-#include "tests/support/EngineFloors.h"
+#include "tests/support/MediaFloors.h"
 
 std::unique_ptr<zq::test::FloorStates> zq::test::MakeFloorStates()
 {
-    return std::make_unique<EngineFloorsWith<RegisterMediaKinds, RegisterPageKinds, RegisterObjectKinds>>();
+    return std::make_unique<MediaFloorsWith<RegisterMediaKinds, RegisterPageKinds, RegisterObjectKinds>>();
 }

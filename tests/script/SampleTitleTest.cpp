@@ -1,6 +1,7 @@
 // The sample title that the build generates beside the program, opened by the engine the way the
 // program opens it: its settings choose the language, its version record passes the program's
-// check, its template library's scripts read, and every page opens with its template's panels.
+// check, its template library's scripts read, and every page opens with its template's panels,
+// which may come from records.
 #include "actions/ZQCCommandAction.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -23,11 +24,29 @@ public:
     ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
 };
 
+// The sample's pages play sounds as they open; the action kinds are a floor above, so this one
+// reads the PLAYWAVE record (seven BE16 fields) and plays nothing.
+class SilentWaveAction : public ZQCAction {
+public:
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*) override
+    {
+        return reader.ReadField([&] {
+            std::int32_t field = 0;
+            for (int i = 0; i < 7; ++i)
+                reader.ReadInt16(field);
+        });
+    }
+    ZQCBool Execute() override { return true; }
+    static ZQCAction* Create() { return new SilentWaveAction; }
+    static ZQCAction* Copy(const ZQCAction&) { return new SilentWaveAction; }
+};
+
 class SampleTitle : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
+        ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::PLAYWAVE, zq::ActionKind { SilentWaveAction::Create, SilentWaveAction::Copy }));
         delete m_Engine;
         m_Engine = nullptr;
         SetMainStarted();
@@ -58,7 +77,7 @@ TEST_F(SampleTitle, EngineOpensEveryPageWithItsTemplatesPanels)
     ZQCPage* first = zq::AsPage(m_Real->GetFirstOpenPage());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetPageId(), 1);
-    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("meadow"));
+    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("\\meadow\\")) << "a page's name is its folder";
 
     // The burrow's panel runs Commands.
     ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::Command, zq::KeywordActionKind<ZQCCommandAction>()));

@@ -1,4 +1,4 @@
-// Scripts in the real program, driven from outside: the sample title's burrow page (start page 2)
+// Scripts in the real program, driven from outside: the sample title's burrow page (start page 4)
 // runs its panel's Commands when it opens. One counts in a loop with conditions into a page
 // variable, shuffles the numbers 1 to 6 into an array with a built-in, and writes both to a
 // settings file in the program's folder, reading the count back; one names a file outside the
@@ -37,7 +37,7 @@ TEST(ScriptProgram, TheBurrowCountsShufflesAndKeepsItsSettingsInTheProgramsFolde
     ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
     program.Write("3D Vexalith.ini", program.Read("3D Vexalith.ini") + "LogErrors=1\r\n");
-    ASSERT_TRUE(program.Start({ "/start=2" })) << program.Error();
+    ASSERT_TRUE(program.Start({ "/start=4" })) << program.Error();
     ASSERT_TRUE(program.Run(5000)) << program.Error();
 
     const std::string settings = program.Read("nature.ini");

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,6 +56,13 @@ inline std::vector<std::string> CorpusFiles(const std::string& folder, const std
             names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A corpus file's whole content; empty when it cannot be read (the caller's check then fails).
+inline std::vector<std::uint8_t> ReadCorpusFile(const std::string& relative)
+{
+    std::ifstream in(CorpusFolder() / relative, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }

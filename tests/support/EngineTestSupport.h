@@ -204,7 +204,10 @@ protected:
     {
         g_Trace.clear();
         NumberTypeIds();
-        ASSERT_TRUE(zq::Kinds().RegisterAction(TraceAction::Kind, TraceActionKind));
+        // The programs of the higher floors serve the id with their own kind already.
+        if (zq::Kinds().FindAction(TraceAction::Kind) == nullptr) {
+            ASSERT_TRUE(zq::Kinds().RegisterAction(TraceAction::Kind, TraceActionKind));
+        }
         WNDCLASSA wc {};
         wc.lpfnWndProc = EngineFrameProc;
         wc.cbWndExtra = sizeof(LONG_PTR);

@@ -5,12 +5,12 @@
 
 #include "engine/KindRegistry.h"
 #include "script/ScriptState.h"
-#include "tests/support/EngineFloors.h"
+#include "tests/support/MediaFloors.h"
 
 namespace zq::test {
 
 template <void (*... Registrations)(KindRegistry&)>
-struct ScriptFloorsWith : EngineFloors {
+struct ScriptFloorsWith : MediaFloors {
     ScriptFloorsWith() { (Registrations(Kinds()), ...); }
     ScriptState script;
 };

@@ -94,6 +94,34 @@ TEST_F(SampleBuild, SettingsKeysAndSectionsCompareWithoutLetterCase)
     EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"), "[directory]\ndata = C:\\x\nCountry=UK\n");
 }
 
+// A page's opening sounds go into its folder of the data directory, for every page of the
+// template; a sound the source lacks or a statement that does not read fails the build.
+TEST_F(SampleBuild, OpeningSoundsGoIntoTheFoldersOfTheirPages)
+{
+    m_Scratch.Write("source/nature/sounds/birdsong.wav", "RIFF-bytes");
+    const std::string withSound = std::string(Title) + "play-on-open birdsong 1\npage 2 pond 1\n";
+    m_Scratch.Write("source/nature/title.txt", withSound);
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/birdsong.wav"), "RIFF-bytes");
+    EXPECT_EQ(m_Scratch.Read("program/nature/pond/birdsong.wav"), "RIFF-bytes");
+
+    struct Case {
+        const char* name;
+        std::string title;
+    };
+    const Case cases[] = {
+        { "a sound the source lacks", std::string(Title) + "play-on-open frogs 1\n" },
+        { "a sound before any template", "play-on-open birdsong 1\n" + std::string(Title) },
+        { "a path for a name", std::string(Title) + "play-on-open ../birdsong 1\n" },
+        { "a count below -2", std::string(Title) + "play-on-open birdsong -3\n" },
+        { "a start page that is not a page", std::string(Title) + "start 1 7\n" },
+    };
+    for (const Case& c : cases) {
+        m_Scratch.Write("source/nature/title.txt", c.title);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 TEST_F(SampleBuild, StylesTextsAndPicturesReachTheDataDirectory)
 {
     const std::string styled = std::string(Title) + "charstyle 1 240 700 0 1 #102030 #FFFFFF #FFFFFF #000000 Times New Roman\n"

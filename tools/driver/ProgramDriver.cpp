@@ -546,6 +546,38 @@ std::optional<std::vector<DriverDialog>> ProgramDriver::TakeDialogs()
     return dialogs;
 }
 
+std::uint64_t WaveBytesHash(const std::uint8_t* bytes, std::size_t count, std::uint64_t hash)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
+    return hash;
+}
+
+std::optional<std::vector<DriverSound>> ProgramDriver::Sounds()
+{
+    std::vector<std::string> lines;
+    if (!ListCommand("sounds", lines))
+        return std::nullopt;
+    std::vector<DriverSound> sounds;
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = SplitTabs(line);
+        DriverSound sound;
+        int open = 0;
+        std::istringstream format(fields.size() == 5 ? std::string(fields[1]) : std::string());
+        std::istringstream counts(fields.size() == 5 ? std::string(fields[2]) : std::string());
+        std::istringstream hash(fields.size() == 5 ? std::string(fields[3]) : std::string());
+        if (fields.size() != 5 || !ParseNumber(fields[0], sound.device) || !ParseNumber(fields[4], open)
+            || !(format >> sound.formatTag >> sound.channels >> sound.rate >> sound.bits)
+            || !(counts >> sound.buffersWritten >> sound.bytesWritten >> sound.buffersPlayed) || !(hash >> std::hex >> sound.hash)) {
+            Fail("a sound line that does not read: " + line);
+            return std::nullopt;
+        }
+        sound.open = open != 0;
+        sounds.push_back(sound);
+    }
+    return sounds;
+}
+
 std::optional<std::vector<DriverWindow>> ProgramDriver::Windows()
 {
     std::vector<std::string> lines;

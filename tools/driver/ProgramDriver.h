@@ -51,6 +51,22 @@ struct DriverPixel {
     int red = 0, green = 0, blue = 0;
 };
 
+// What the program handed to one wave device: its format, the buffers and bytes written (as
+// written, before any decoding) with the FNV-1a hash of those bytes in order (WaveBytesHash), and
+// the buffers played to their end.
+struct DriverSound {
+    std::uintptr_t device = 0;
+    int formatTag = 0, channels = 0, rate = 0, bits = 0;
+    std::uint32_t buffersWritten = 0;
+    std::uint64_t bytesWritten = 0;
+    std::uint32_t buffersPlayed = 0;
+    std::uint64_t hash = 0;
+    bool open = false;
+};
+
+// The hash a device record gives for these bytes written in order.
+std::uint64_t WaveBytesHash(const std::uint8_t* bytes, std::size_t count, std::uint64_t hash = 0xCBF29CE484222325ull);
+
 enum class MouseButton { Left, Right, Middle };
 
 // The build's torvo binary, or "" when the build did not say.
@@ -152,6 +168,9 @@ public:
     std::optional<std::vector<DriverBox>> TakeBoxes();
     // The dialogs shown since the last call, message boxes apart.
     std::optional<std::vector<DriverDialog>> TakeDialogs();
+
+    // The wave devices the program opened, oldest first (the last 256).
+    std::optional<std::vector<DriverSound>> Sounds();
 
     std::optional<std::vector<DriverWindow>> Windows();
     // The first top-level window of the class ("ZQTorvo": the frame window).

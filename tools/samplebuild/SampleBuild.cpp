@@ -1,9 +1,9 @@
 // samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
-// settings.ini and the pictures/ folder) into the folder of the program that runs it: the packed
-// page store "3D Vexalith.png" with the title's text styles in its title data, the settings file
-// "3D Vexalith.ini" whose Data key names the data directory, and the data directory itself, named
-// after the source folder, with the pictures, the packed resource store "vexa.mng" holding them
-// and the styled texts.
+// settings.ini, the pictures/ and the sounds/ folders) into the folder of the program that runs it:
+// the packed page store "3D Vexalith.png" with the title's text styles in its title data, the
+// settings file "3D Vexalith.ini" whose Data key names the data directory, and the data directory
+// itself, named after the source folder, with the pictures, the packed resource store "vexa.mng"
+// holding them, the styled texts and a folder per page holding the sounds it plays.
 //
 // The page store is always rewritten. The settings file and the data directory belong to the user
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
@@ -114,6 +114,26 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     return record.Get();
 }
 
+// The folder of a page's files below the data directory.
+std::string PageFolder(const std::string& pageName)
+{
+    return "\\" + pageName + "\\";
+}
+
+// A panel record with no objects and no script whose on_open handler plays the sounds, each a
+// PLAYWAVE record: name, from, to, creation value, play count, spare flag, blocking.
+template <typename NameIndex>
+std::vector<std::uint8_t> PanelRecord(int kind, int definitionId, const std::vector<zq::sample::OpeningSound>& sounds, NameIndex nameIndex)
+{
+    zq::writers::BigEndianBytes record;
+    record.Be16(kind).Be16(definitionId).Be16(0);
+    record.Be16(1).Be16(zq::evt::on_open.Get()).Be16(static_cast<int>(sounds.size()));
+    for (const zq::sample::OpeningSound& sound : sounds)
+        record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound.name)).Be16(0).Be16(0).Be16(0).Be16(sound.playCount).Bool(false).Bool(true);
+    record.Bool(false);
+    return record.Get();
+}
+
 std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleSource& title, std::string& error)
 {
     zq::writers::TemplateLibrarySpec library;
@@ -127,6 +147,15 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         return std::nullopt;
     library.scripts = zq::writers::WriteLibraryScripts(*libraryScripts);
     std::map<int, const zq::sample::TemplateSource*> templates;
+    // The names the records refer to, each once; a record holds the index + 1.
+    std::vector<std::string> names;
+    const auto nameIndex = [&names](const std::string& name) {
+        const auto found = std::find(names.begin(), names.end(), name);
+        if (found != names.end())
+            return static_cast<int>(found - names.begin()) + 1;
+        names.push_back(name);
+        return static_cast<int>(names.size());
+    };
     for (const zq::sample::TemplateSource& source : title.templates) {
         zq::writers::TemplateSpec spec;
         spec.pageKind = source.pageKind;
@@ -152,8 +181,7 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
     store.product = title.product;
     store.version = title.version;
     store.country = title.country;
-    // The template library and then the title's data block with the text styles.
-    store.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    // The title's data block with the text styles, which follows the template library.
     zq::writers::TitleDataSpec data;
     for (const zq::sample::CharacterStyleSource& source : title.characterStyles) {
         zq::writers::CharacterStyleSpec style;
@@ -173,18 +201,32 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         data.paragraphStyles.push_back(zq::writers::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
             source.spaceAfter, source.firstIndent, source.indent });
     const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
-    store.templateBlock.insert(store.templateBlock.end(), titleData.begin(), titleData.end());
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)
         lastPage = std::max(lastPage, page.id);
     store.records.resize(static_cast<std::size_t>(lastPage) + 1);
+    // A page's name is its folder below the data directory, as the title's pages have theirs.
     for (const zq::sample::PageSource& page : title.pages) {
-        store.names.push_back(page.name);
         store.records[static_cast<std::size_t>(page.id)] =
-            PageRecord(title, page, *templates[page.templateId], static_cast<int>(store.names.size()), scripts, error);
+            PageRecord(title, page, *templates[page.templateId], nameIndex(PageFolder(page.name)), scripts, error);
         if (!store.records[static_cast<std::size_t>(page.id)])
             return std::nullopt;
     }
+    // The opening sounds: the template's first panel comes from a record of its own whose on_open
+    // handler plays them. A panel's on_open reaches only its own handlers, while the page's and the
+    // template's also hear every panel's.
+    for (std::size_t i = 0; i < title.templates.size(); ++i) {
+        const zq::sample::TemplateSource& source = title.templates[i];
+        if (source.openingSounds.empty() || library.templates[i].panels.empty())
+            continue;
+        zq::writers::PanelDefinitionSpec& first = library.templates[i].panels.front();
+        first.value = static_cast<std::int32_t>(store.records.size());
+        store.records.push_back(PanelRecord(first.kind, first.id, source.openingSounds, nameIndex));
+    }
+    // The template library, written once the panels that have records know them.
+    store.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    store.templateBlock.insert(store.templateBlock.end(), titleData.begin(), titleData.end());
+    store.names = names;
     return zq::writers::WritePageStore(store);
 }
 
@@ -259,6 +301,21 @@ int main(int argc, char** argv)
         texts += text.name + " " + std::to_string(text.paragraphStyle) + " " + text.words + "\r\n";
     if (!texts.empty() && !WriteFile(data / "texts.txt", texts))
         return Failed("cannot write into " + data.string());
+
+    // The opening sounds, in the folder of each page that plays them.
+    for (const zq::sample::PageSource& page : title->pages) {
+        const auto found = std::find_if(title->templates.begin(), title->templates.end(),
+            [&](const zq::sample::TemplateSource& source) { return source.id == page.templateId; });
+        for (const zq::sample::OpeningSound& sound : found->openingSounds) {
+            const fs::path from = source / "sounds" / (sound.name + ".wav");
+            std::string bytes;
+            if (!ReadText(from, bytes))
+                return Failed("cannot read " + from.string());
+            fs::create_directories(data / page.name, made);
+            if (made || !WriteFile(data / page.name / (sound.name + ".wav"), bytes))
+                return Failed("cannot write into " + (data / page.name).string());
+        }
+    }
 
     // The pictures as files of the data directory and as items of the resource store: a BMP as
     // NAME.dib, a GIF as NAME.gif, named from the title's root.

@@ -176,6 +176,14 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             title.commands.push_back(added);
             command = &title.commands.back();
             openBlocks = 0;
+        } else if (keyword == "play-on-open") {
+            if (title.templates.empty())
+                return fail("play-on-open belongs to the template before it");
+            OpeningSound sound;
+            if (words.size() != 3 || words[1].find_first_of("/\\.") != std::string::npos || !ParseInt(words[2], -2, MaxField, sound.playCount))
+                return fail("play-on-open needs the NAME of sounds/NAME.wav and a COUNT");
+            sound.name = words[1];
+            title.templates.back().openingSounds.push_back(sound);
         } else if (keyword == "template") {
             TemplateSource added;
             const std::optional<int> kind = words.size() == 3 ? KeywordId(PageKindKeywords, words[2]) : std::nullopt;

@@ -1,6 +1,7 @@
 // The sample title's source as samplebuild reads it: the title's name and version record, the page
-// size, the templates with their panels, the pages, the text styles and styled texts, the pictures,
-// and the scripts: built-ins, global and page variables and Command bodies (see
+// size, the start pages, the templates with their panels and the sounds their pages play as they
+// open, the pages, the text styles and styled texts, the pictures, and the scripts: built-ins,
+// global and page variables and Command bodies (see
 // samples/nature/title.txt).
 #pragma once
 
@@ -21,10 +22,19 @@ struct PanelSource {
     Colour colour {};
 };
 
+// A sound a page of the template plays as it opens: the name of the source folder's
+// sounds/NAME.wav, which goes into the page's folder, and how often it plays (-1 again and again
+// until something stops it).
+struct OpeningSound {
+    std::string name;
+    int playCount = 1;
+};
+
 struct TemplateSource {
     int id = 0;
     int pageKind = 0;
     std::vector<PanelSource> panels;
+    std::vector<OpeningSound> openingSounds;
 };
 
 struct PageSource {
@@ -89,6 +99,7 @@ struct TitleSource {
     std::string product, version, country;
     int width = 640, height = 480;
     Colour colour {};
+    // The title's start pages; the first is where it starts, /start=N opens the N-th.
     std::vector<int> startPages { 1 };
     std::vector<TemplateSource> templates;
     std::vector<PageSource> pages;

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the program's own "WAVE" resource: the zoom sound, a short rising sweep with a soft
-attack and release, as an 8-bit mono 22,050 Hz PCM wave file. Run it from anywhere; it writes
-into resources/sounds/ next to this tools folder."""
+"""Makes the sounds of the project's own making, as PCM wave files: the program's "WAVE" resource,
+the zoom sound (a short rising sweep, 8-bit mono 22,050 Hz, into resources/sounds/), and the
+sample title's sounds (into samples/nature/sounds/): birdsong, three falling chirps (8-bit mono
+22,050 Hz), and a brook, a second of soft filtered noise that loops without a seam (16-bit mono
+22,050 Hz). Everything is computed from fixed numbers, so the files come out the same on every run.
+Run it from anywhere."""
 
 import math
 import os
@@ -9,7 +12,12 @@ import struct
 
 RATE = 22050
 HERE = os.path.dirname(os.path.abspath(__file__))
-SOUNDS = os.path.join(HERE, '..', '..', 'resources', 'sounds')
+RESOURCE_SOUNDS = os.path.join(HERE, '..', '..', 'resources', 'sounds')
+SAMPLE_SOUNDS = os.path.join(HERE, '..', '..', 'samples', 'nature', 'sounds')
+
+
+def envelope(i, count, attack, release):
+    return min(1.0, i / (attack * RATE)) * min(1.0, (count - i) / (release * RATE))
 
 
 def zoom_in(seconds=0.18, low=330.0, high=1320.0):
@@ -20,13 +28,43 @@ def zoom_in(seconds=0.18, low=330.0, high=1320.0):
         t = i / count
         frequency = low * (high / low) ** t
         phase += 2 * math.pi * frequency / RATE
-        envelope = min(1.0, i / (0.01 * RATE)) * min(1.0, (count - i) / (0.05 * RATE))
-        samples.append(128 + int(80 * envelope * math.sin(phase)))
+        samples.append(128 + int(80 * envelope(i, count, 0.01, 0.05) * math.sin(phase)))
     return bytes(samples)
 
 
-def write_wave(path, samples):
-    fmt = struct.pack('<HHIIHH', 1, 1, RATE, RATE, 1, 8)
+def birdsong():
+    samples = bytearray()
+    for high, low, seconds, pause in ((4200.0, 2600.0, 0.16, 0.08), (4600.0, 2800.0, 0.14, 0.07), (5000.0, 3000.0, 0.22, 0.2)):
+        count = int(RATE * seconds)
+        phase = 0.0
+        for i in range(count):
+            t = i / count
+            frequency = high + (low - high) * t + 300.0 * math.sin(2 * math.pi * 30.0 * t * seconds)
+            phase += 2 * math.pi * frequency / RATE
+            samples.append(128 + int(70 * envelope(i, count, 0.005, 0.03) * math.sin(phase)))
+        samples.extend(bytes([128]) * int(RATE * pause))
+    return bytes(samples)
+
+
+def brook(seconds=1.0):
+    # Noise from a fixed linear congruential generator, low-passed and softly swelling; the swell
+    # has whole periods in the second, so the loop's end meets its start.
+    count = int(RATE * seconds)
+    state = 12345
+    smooth = 0.0
+    samples = bytearray()
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        noise = state / 0x3FFFFFFF - 1.0
+        smooth += 0.18 * (noise - smooth)
+        swell = 0.55 + 0.25 * math.sin(2 * math.pi * 3 * i / count)
+        samples += struct.pack('<h', int(9000 * swell * smooth))
+    return bytes(samples)
+
+
+def write_wave(path, samples, bits):
+    block = bits // 8
+    fmt = struct.pack('<HHIIHH', 1, 1, RATE, RATE * block, block, bits)
     body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(samples)) + samples
     if len(samples) % 2:
         body += b'\0'
@@ -35,5 +73,8 @@ def write_wave(path, samples):
 
 
 if __name__ == '__main__':
-    os.makedirs(SOUNDS, exist_ok=True)
-    write_wave(os.path.join(SOUNDS, 'zoomin.wav'), zoom_in())
+    os.makedirs(RESOURCE_SOUNDS, exist_ok=True)
+    os.makedirs(SAMPLE_SOUNDS, exist_ok=True)
+    write_wave(os.path.join(RESOURCE_SOUNDS, 'zoomin.wav'), zoom_in(), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'birdsong.wav'), birdsong(), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'brook.wav'), brook(), 16)

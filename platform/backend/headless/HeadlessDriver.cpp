@@ -11,6 +11,7 @@
 #include "platform/core/user/IconHandles.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/User.h"
+#include "platform/win32/Wave.h"
 
 #include <cerrno>
 #include <charconv>
@@ -459,6 +460,18 @@ bool HeadlessDriver::Execute(const std::string& line)
         for (const ShownDialog& dialog : TakeShownDialogs())
             lines.push_back(Escaped(dialog.name) + "\t" + Escaped(dialog.caption) + "\t" + std::to_string(dialog.result) + "\t"
                 + (dialog.scripted ? "1" : "0"));
+        Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "sounds") {
+        std::vector<std::string> lines;
+        for (const WaveDeviceRecord& record : WaveDeviceRecords()) {
+            std::ostringstream line;
+            line << reinterpret_cast<std::uintptr_t>(record.device) << '\t' << record.formatTag << ' ' << record.channels << ' '
+                 << record.samplesPerSec << ' ' << record.bitsPerSample << '\t' << record.buffersWritten << ' ' << record.bytesWritten
+                 << ' ' << record.buffersPlayed << '\t' << std::hex << record.hash << std::dec << '\t' << (record.open ? 1 : 0);
+            lines.push_back(line.str());
+        }
         Send(ListAnswer(lines));
         return false;
     }

@@ -43,6 +43,9 @@ namespace plat {
 //   dialogs            the dialogs shown since the last call: "<name>\t<caption>\t<result>\t<scripted>"
 //   windows            every window, parents before children:
 //                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
+//   sounds             the wave devices opened in the run, oldest first (the last 256):
+//                      "<device>\t<format tag> <channels> <rate> <bits>\t<buffers written> <bytes
+//                      written> <buffers played>\t<FNV-1a hash of the bytes written, hex>\t<open>"
 //   post HWND MSG WPARAM LPARAM   posts a message to a window (HWND 0: the thread)
 //   clock              "ok <clock>"
 // Input and posts take effect when the program next runs. The first answer, "ready <clock>", is

@@ -147,6 +147,7 @@ public:
         return waiting >= m_Queued ? 0 : m_Queued - waiting;
     }
     void Flush() override { SDL_ClearQueuedAudio(m_Device); }
+    void Pause(bool paused) override { SDL_PauseAudioDevice(m_Device, paused ? 1 : 0); }
 
 private:
     std::shared_ptr<SdlAudioSystem> m_System;

@@ -37,6 +37,8 @@ public:
     virtual std::uint64_t PlayedBytes() = 0;
     // Drops what is queued and not yet played.
     virtual void Flush() = 0;
+    // Holds the host's playing where it is, or lets it go on; queued bytes stay queued.
+    virtual void Pause(bool paused) { (void)paused; }
 };
 
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these

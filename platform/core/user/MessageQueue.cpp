@@ -341,6 +341,19 @@ void Post(const MSG& msg)
 
 }
 
+void RemovePostedMessages(UINT first, UINT last, WPARAM wParam)
+{
+    MessageQueueState& queue = Queue();
+    std::lock_guard lock(queue.mutex);
+    for (std::size_t position = 0; position < queue.postedMessages.Size();) {
+        const MSG& msg = queue.postedMessages.At(position);
+        if (msg.message >= first && msg.message <= last && msg.wParam == wParam)
+            queue.postedMessages.RemoveAt(position);
+        else
+            ++position;
+    }
+}
+
 bool IsInterfaceThread()
 {
     return std::this_thread::get_id() == Queue().interfaceThread;

@@ -41,6 +41,10 @@ void QueueInputMessage(const MSG& msg, const KeyStateChange& change);
 // message queued before it has been taken (at once when none waits).
 void QueueKeyStateChange(const KeyStateChange& change);
 
+// Removes every posted message in the range first..last whose wParam is the given value, for any
+// window; the rest keep their order.
+void RemovePostedMessages(UINT first, UINT last, WPARAM wParam);
+
 // True when a timer with this window, id and procedure exists (DispatchMessage calls only those).
 bool IsLiveTimer(HWND hwnd, UINT_PTR id, TIMERPROC proc);
 

@@ -1,0 +1,246 @@
+// The wave actions: reading, copying, playing through the media target binding, and the end of
+// the sound.
+#include "actions/WaveActions.h"
+
+#include "engine/PageStore.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "media/MediaList.h"
+#include "media/ZQCMediaTargetBinding.h"
+#include "media/ZQCWaveMedia.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The code of a text form that cannot be set.
+constexpr int kParametersRefused = 5;
+
+ZQCBool IsTourRecording()
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
+    return title != nullptr && title->m_TourRecording;
+}
+
+ZQCWaveMedia* FindOrCreateWave(ZQCAction* requester, const ZQCStringRef& name, std::int32_t creationValue)
+{
+    return static_cast<ZQCWaveMedia*>(FindOrCreateMedia(requester, WAVE_RES, name, creationValue));
+}
+
+}
+
+ZQCWaveAction::~ZQCWaveAction()
+{
+    LetResourceGo();
+    if (m_BeganModal)
+        if (ZQCEngine* engine = GetEngine())
+            engine->EndModalState();
+}
+
+void ZQCWaveAction::LetResourceGo()
+{
+    ZQCWaveMedia* media = m_Media;
+    m_Media = nullptr;
+    if (media != nullptr)
+        ReleaseMedia(this, media);
+}
+
+ZQCBool ZQCWaveAction::LookUpResource(ZQCEventObject* owner)
+{
+    SetOwner(owner);
+    if (IsTransient())
+        return true;
+    m_Media = FindOrCreateWave(this, m_Name, m_CreationValue);
+    return m_Media != nullptr;
+}
+
+ZQCBool ZQCWaveAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    ZQCStringRef name;
+    const bool read = reader.ReadField([&] {
+        ReadStoreName(reader, name);
+        reader.ReadInt16(m_From).ReadInt16(m_To).ReadInt16(m_CreationValue).ReadInt16(m_PlayCount);
+        reader.ReadBool(m_SpareFlag).ReadBool(m_Blocking);
+    });
+    if (!read)
+        return false;
+    m_Name = name;
+    return LookUpResource(owner);
+}
+
+ZQCBool ZQCWaveAction::SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
+    std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner)
+{
+    LetResourceGo();
+    m_Name = name;
+    m_From = from;
+    m_To = to;
+    m_CreationValue = creationValue;
+    m_PlayCount = playCount;
+    m_SpareFlag = spareFlag;
+    return LookUpResource(owner);
+}
+
+void ZQCWaveAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    const auto* wave = dynamic_cast<const ZQCWaveAction*>(&source);
+    if (wave == nullptr)
+        return;
+    m_Name = wave->m_Name;
+    m_From = wave->m_From;
+    m_To = wave->m_To;
+    m_CreationValue = wave->m_CreationValue;
+    m_PlayCount = wave->m_PlayCount;
+    m_SpareFlag = wave->m_SpareFlag;
+    if (wave->m_Media != nullptr && wave->m_Media->AttachOwner(this))
+        m_Media = wave->m_Media;
+}
+
+ZQCBool ZQCWaveAction::Execute()
+{
+    if (IsTransient() && m_Media == nullptr)
+        m_Media = FindOrCreateWave(this, m_Name, 1);
+    if (m_Media == nullptr)
+        return true;
+    if (m_Media->IsPlaying())
+        return false;
+    delete m_TargetBinding;
+    auto* binding = new (std::nothrow) ZQCMediaTargetBinding;
+    m_TargetBinding = binding;
+    if (binding == nullptr)
+        return false;
+    if (IsTourRecording() && !m_BeganModal) {
+        if (ZQCEngine* engine = GetEngine()) {
+            engine->BeginModalState();
+            m_BeganModal = true;
+        }
+    }
+    return binding->AttachAndPlay(this);
+}
+
+ZQCBool ZQCWaveAction::Complete()
+{
+    if (m_Media == nullptr)
+        return false;
+    if (Repeats()) {
+        auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding);
+        return binding != nullptr && binding->AttachAndPlay(this);
+    }
+    // The resource goes before the end is told: a holder that hears it may delete this action.
+    if (IsTransient())
+        LetResourceGo();
+    SetDone(true);
+    return true;
+}
+
+ZQCBool ZQCWaveAction::OnMediaEnd()
+{
+    if (m_Media == nullptr)
+        return true;
+    if (IsTransient())
+        LetResourceGo();
+    else if (m_Owner != nullptr)
+        m_Owner->OnMediaEnd();
+    return true;
+}
+
+ZQCBool ZQCWaveAction::OnMediaDone() { return true; }
+
+std::int32_t ZQCWaveAction::GetPosition()
+{
+    return m_Media != nullptr ? m_Media->GetPosition() : 0;
+}
+
+ZQCBool ZQCWaveAction::Resume()
+{
+    return m_Media == nullptr || m_Media->Resume();
+}
+
+std::int32_t ZQCWaveAction::GetLength()
+{
+    return m_Media != nullptr ? m_Media->GetLength() : 0;
+}
+
+ZQCBool ZQCWaveAction::IsRunning()
+{
+    return m_Media != nullptr && m_Media->IsPlaying();
+}
+
+ZQCBool ZQCWaveAction::IsPaused()
+{
+    return m_Media != nullptr && m_Media->IsPaused();
+}
+
+ZQCBool ZQCWaveAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
+{
+    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
+}
+
+ZQCBool ZQCWaveAction::BeginModal(std::intptr_t value)
+{
+    return m_Media == nullptr || m_Media->SetModal(reinterpret_cast<ZQCEngineObject*>(value));
+}
+
+ZQCBool ZQCWaveAction::EndModal(std::intptr_t value)
+{
+    return m_Media == nullptr || m_Media->ClearModal(reinterpret_cast<ZQCEngineObject*>(value));
+}
+
+ZQCBool ZQCWaveAction::PassDeviceMessage(std::intptr_t) { return true; }
+
+int ZQCWaveAction::GetParameterText(ZQCString& text)
+{
+    char numbers[80];
+    std::snprintf(numbers, sizeof numbers, ", %d,%d,%d,%d,%d", static_cast<int>(m_From), static_cast<int>(m_To),
+        static_cast<int>(m_CreationValue), static_cast<int>(m_PlayCount), m_SpareFlag ? 1 : 0);
+    text += m_Name;
+    text += ZQCStringRef(numbers);
+    return 0;
+}
+
+int ZQCWaveAction::SetParameterText(const ZQCStringRef&) { return kParametersRefused; }
+ZQCBool ZQCWaveAction::IsMediaAction() { return true; }
+ZQCMedia* ZQCWaveAction::GetMedia() { return m_Media; }
+
+ZQCStopWaveAction::~ZQCStopWaveAction()
+{
+    ZQCWaveMedia* media = m_Media;
+    m_Media = nullptr;
+    if (media != nullptr)
+        ReleaseMedia(this, media);
+}
+
+ZQCBool ZQCStopWaveAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
+{
+    ZQCStringRef name;
+    if (!reader.ReadField([&] { ReadStoreName(reader, name); }))
+        return false;
+    m_Name = name;
+    m_Media = FindOrCreateWave(this, m_Name, 0);
+    return m_Media != nullptr;
+}
+
+ZQCBool ZQCStopWaveAction::Execute()
+{
+    return m_Media != nullptr && m_Media->IsPlaying() && m_Media->Pause();
+}
+
+ZQCMedia* ZQCStopWaveAction::GetMedia() { return m_Media; }
+
+void ZQCStopWaveAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    const auto* stop = dynamic_cast<const ZQCStopWaveAction*>(&source);
+    if (stop == nullptr)
+        return;
+    m_Name = stop->m_Name;
+    if (stop->m_Media != nullptr && stop->m_Media->AttachOwner(this))
+        m_Media = stop->m_Media;
+}
+
+ZQCBool ZQCSeekWaveAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) { return true; }
+ZQCBool ZQCSeekWaveAction::Execute() { return true; }

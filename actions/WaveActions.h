@@ -1,0 +1,113 @@
+// The wave actions: PLAYWAVE plays a sound found by name in the live media list and runs until
+// it ends (or repeats), STOPWAVE pauses it, SEEKWAVE does nothing.
+#pragma once
+
+#include "actions/ActionKinds.h"
+
+#include <cstdint>
+
+class ZQCWaveMedia;
+
+// Plays a wave resource. The action is one of its resource's owners while it holds it; a copy
+// made for the scheduler becomes one more. Running while the sound plays.
+class ZQCWaveAction : public ZQCKeywordAction {
+public:
+    ZQCWaveAction() : ZQCKeywordAction(zq::act::PLAYWAVE, WAVE_RES) { }
+    // Lets the resource go; ends the modal state this action began during a tour recording.
+    ~ZQCWaveAction() override;
+
+    // The stored record: name, from, to, creation value, play count, spare flag and blocking (each
+    // BE16), then the resource lookup. False when the record does not read or the lookup fails.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
+    // Finds the resource of a transient sound, then plays it through a new media target binding,
+    // which becomes the engine's modal object. True without a resource (nothing to play); false
+    // while the sound plays already or when it does not start.
+    ZQCBool Execute() override;
+    std::int32_t GetPosition() override;
+    ZQCBool Resume() override;
+    // The resource went back to its start: a transient one is let go; otherwise the owner object
+    // hears that its media ended.
+    ZQCBool OnMediaEnd() override;
+    ZQCBool OnMediaDone() override;
+    // The end of the sound: a repeating action plays it again and stays running; any other is
+    // done, and a transient one lets its resource go. False without a resource.
+    ZQCBool Complete() override;
+    std::int32_t GetLength() override;
+    ZQCBool IsRunning() override;
+    ZQCBool IsPaused() override;
+    ZQCBool AcceptsRequest(ZQCTypeId actionId, ZQCTypeId resourceKind) override;
+    // The value is the engine object that is to receive (or no longer receive) the progress.
+    ZQCBool BeginModal(std::intptr_t value) override;
+    ZQCBool EndModal(std::intptr_t value) override;
+    ZQCBool PassDeviceMessage(std::intptr_t message) override;
+    // The name, then ", from,to,creation value,play count,spare flag"; setting is refused (5).
+    int GetParameterText(ZQCString& text) override;
+    int SetParameterText(const ZQCStringRef& text) override;
+    ZQCBool IsMediaAction() override;
+    ZQCMedia* GetMedia() override;
+    // Takes the name, the five numbers, the resource (the copy becomes one more owner), the owner
+    // object and the blocking flag.
+    void CopyFrom(const ZQCAction& source) override;
+
+    // For objects that build a wave action in code: stores the values, then the resource lookup.
+    ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
+        std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner);
+
+    const ZQCString& GetName() const { return m_Name; }
+    std::int32_t GetPlayCount() const { return m_PlayCount; }
+
+protected:
+    ZQCWaveMedia* m_Media { nullptr };
+    ZQCString m_Name;
+    std::int32_t m_From { 0 };
+    std::int32_t m_To { 0 };
+    // -1 or -2 repeat the sound until something stops it.
+    std::int32_t m_PlayCount { 0 };
+    // -1: the resource is transient, found when the action executes and let go when it ends or
+    // is rewound; any other value is the creation value of the lookup when the action is read.
+    std::int32_t m_CreationValue { 0 };
+    ZQCBool m_SpareFlag;
+
+private:
+    // The owner object becomes the action's; a resource is found or made unless the sound is
+    // transient. False when that lookup found nothing.
+    ZQCBool LookUpResource(ZQCEventObject* owner);
+    void LetResourceGo();
+    ZQCBool IsTransient() const { return m_CreationValue == -1; }
+    ZQCBool Repeats() const { return m_PlayCount == -1 || m_PlayCount == -2; }
+
+    // Set when Execute began the engine's modal state; the destructor ends it once.
+    ZQCBool m_BeganModal;
+};
+
+// FIXME: PLAYWAVE fades the title's ambient sound before it plays and restarts it at the end once
+// the title has an ambient sound controller; until then it plays like the wave action.
+class ZQCPlayWaveAction : public ZQCWaveAction { };
+
+// Pauses the named sound when it plays. Its resource is found or made when it is read, without an
+// owner object, so a sound first opened here comes from the template library's folder.
+class ZQCStopWaveAction : public ZQCKeywordAction {
+public:
+    ZQCStopWaveAction() : ZQCKeywordAction(zq::act::STOPWAVE, WAVE_RES) { }
+    ~ZQCStopWaveAction() override;
+
+    // The name (BE16 index), then the lookup; false when either fails.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
+    // The pause's answer while the sound plays; false otherwise.
+    ZQCBool Execute() override;
+    ZQCMedia* GetMedia() override;
+    // The base, the name and the resource, of which the copy becomes one more owner.
+    void CopyFrom(const ZQCAction& source) override;
+
+private:
+    ZQCWaveMedia* m_Media { nullptr };
+    ZQCString m_Name;
+};
+
+// Reads nothing and does nothing; it never holds a resource.
+class ZQCSeekWaveAction : public ZQCKeywordAction {
+public:
+    ZQCSeekWaveAction() : ZQCKeywordAction(zq::act::SEEKWAVE, WAVE_RES) { }
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
+    ZQCBool Execute() override;
+};

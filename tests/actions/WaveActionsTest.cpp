@@ -1,0 +1,193 @@
+// The wave actions with the media target binding: the stored record and its text form; a fired
+// PLAYWAVE plays its sound to the device and completes, holding a blocking queue until then; a
+// transient sound is found when it plays and let go when it ends or is rewound, shared meanwhile;
+// a repeating one plays again until StopAllMedia; the modal state of a tour recording is ended by
+// the action that began it, once; STOPWAVE pauses; SEEKWAVE does nothing.
+#include "actions/WaveActions.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "media/MediaList.h"
+#include "media/ZQCMedia.h"
+#include "platform/win32/Files.h"
+#include "tests/support/MediaTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class RecordingTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+class WaveActions : public zqtest::SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        // The store's names: 1 "birds", 2 "long".
+        std::vector<std::uint8_t> table { 0, 2 };
+        for (const std::string name : { "birds", "long" }) {
+            table.push_back(0);
+            table.push_back(static_cast<std::uint8_t>(name.size()));
+            table.insert(table.end(), name.begin(), name.end());
+        }
+        m_Drive.WriteFile("names", table);
+        OFSTRUCT of {};
+        const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
+        ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(table.size())));
+        _lclose(file);
+        WriteSound("birds", 1000);
+        WriteSound("long", 4410 * 7);
+    }
+
+    // A PLAYWAVE read from its stored record, owned by the test's folder object.
+    std::unique_ptr<ZQCPlayWaveAction> Read(int name, int creationValue, int playCount, bool blocking = true, int from = 0, int to = 0)
+    {
+        zqtest::StoreBytes bytes;
+        bytes.Be16(name).Be16(from).Be16(to).Be16(creationValue).Be16(playCount).Be16(0).Be16(blocking ? 1 : 0);
+        ZQCBinaryReader reader = bytes.Reader();
+        auto action = std::make_unique<ZQCPlayWaveAction>();
+        EXPECT_TRUE(action->ReadFromStore(reader, &m_Folder));
+        return action;
+    }
+    static bool Playing() { return static_cast<bool>(IsAnyMediaPlaying()); }
+};
+
+TEST_F(WaveActions, TheStoredRecordAndItsTextForm)
+{
+    std::unique_ptr<ZQCPlayWaveAction> action = Read(1, -1, 1, true, 3, -4);
+    ZQCString text;
+    EXPECT_EQ(action->GetParameterText(text), 0);
+    EXPECT_TRUE(text == "birds, 3,-4,-1,1,0") << text.CStr();
+    EXPECT_EQ(action->SetParameterText("long, 0,0,0,1,0"), 5);
+    EXPECT_EQ(action->GetMedia(), nullptr) << "a transient sound is found only when it plays";
+    EXPECT_EQ(action->GetOwner(), &m_Folder);
+
+    std::unique_ptr<ZQCPlayWaveAction> held = Read(2, 0, 1);
+    ASSERT_NE(held->GetMedia(), nullptr) << "any other creation value finds the resource at once";
+    std::unique_ptr<ZQCAction> copy(CloneAction(*held));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMedia(), held->GetMedia());
+    ZQCString copied;
+    copy->GetParameterText(copied);
+    EXPECT_TRUE(copied == "long, 0,0,0,1,0") << copied.CStr();
+    EXPECT_TRUE(held->GetMedia()->IsOwner(copy.get())) << "the copy is one more owner";
+
+    zqtest::StoreBytes cut;
+    cut.Be16(1).Be16(0).Be16(0);
+    ZQCBinaryReader reader = cut.Reader();
+    ZQCPlayWaveAction broken;
+    EXPECT_FALSE(broken.ReadFromStore(reader, nullptr)) << "a record cut short is refused";
+
+    ZQCSeekWaveAction seek;
+    ZQCBinaryReader nothing = cut.Reader();
+    EXPECT_TRUE(seek.ReadFromStore(nothing, nullptr));
+    EXPECT_TRUE(seek.Execute());
+}
+
+TEST_F(WaveActions, AFiredSoundPlaysToTheDeviceAndCompletesHoldingABlockingQueue)
+{
+    std::unique_ptr<ZQCPlayWaveAction> stored = Read(2, -1, 1);
+    ASSERT_TRUE(stored->Fire());
+    zqtest::TraceAction after(7);
+    m_Engine->Schedule(&after);
+    ASSERT_TRUE(Pump(Playing));
+    EXPECT_TRUE(zqtest::g_Trace.empty()) << "the action behind waits for the sound";
+    EXPECT_EQ(GetMediaList().GetCount(), 1);
+    ASSERT_TRUE(Pump([&] { return static_cast<bool>(after.IsDone()); }));
+    EXPECT_EQ(LastDevice().bytesWritten, 4410u * 7);
+    EXPECT_EQ(LastDevice().hash, Hash(Samples(4410 * 7)));
+    EXPECT_EQ(GetMediaList().GetCount(), 0) << "the transient sound was let go at its end";
+    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+}
+
+TEST_F(WaveActions, TransientSoundsShareTheirResourceAndLetItGoWhenRewound)
+{
+    std::unique_ptr<ZQCPlayWaveAction> first = Read(2, -1, 1);
+    std::unique_ptr<ZQCPlayWaveAction> second = Read(2, -1, 1);
+    EXPECT_TRUE(first->Execute());
+    EXPECT_FALSE(second->Execute()) << "the sound plays already";
+    ASSERT_NE(first->GetMedia(), nullptr);
+    EXPECT_EQ(second->GetMedia(), first->GetMedia());
+    EXPECT_TRUE(StopAllMedia(false));
+    EXPECT_EQ(first->GetMedia(), nullptr);
+    EXPECT_EQ(second->GetMedia(), nullptr);
+    EXPECT_EQ(GetMediaList().GetCount(), 0);
+}
+
+TEST_F(WaveActions, PlayCountMinusOneRepeatsUntilStopAllMedia)
+{
+    for (int playCount : { -1, 3 }) {
+        const std::size_t before = plat::WaveDeviceRecords().size();
+        std::unique_ptr<ZQCPlayWaveAction> stored = Read(1, 0, playCount, false);
+        ASSERT_TRUE(stored->Fire());
+        Pump([] { return false; }, 500);
+        const std::size_t plays = plat::WaveDeviceRecords().size() - before;
+        if (playCount == -1) {
+            EXPECT_GE(plays, 4u) << "a 91 ms sound played again and again";
+            EXPECT_TRUE(StopAllMedia(false));
+            const std::size_t stoppedAt = plat::WaveDeviceRecords().size();
+            Pump([] { return false; }, 500);
+            EXPECT_EQ(plat::WaveDeviceRecords().size(), stoppedAt) << "StopAllMedia ended the repeat";
+            EXPECT_FALSE(IsAnyMediaPlaying());
+        } else {
+            EXPECT_EQ(plays, 1u) << "any other count plays once";
+        }
+        EXPECT_EQ(LastDevice().hash, Hash(Samples(1000))) << playCount;
+    }
+}
+
+TEST_F(WaveActions, ATourRecordingsModalStateIsEndedByTheActionThatBeganIt)
+{
+    auto* title = new RecordingTitle;
+    m_Engine->SetTitleObject(title);
+    title->m_TourRecording = true;
+    {
+        std::unique_ptr<ZQCPlayWaveAction> playing = Read(1, 0, 1);
+        ASSERT_TRUE(playing->Execute());
+        EXPECT_TRUE(m_Engine->IsModalStateActive());
+        // The recording pauses while the sound plays; the action still ends what it began.
+        title->m_TourRecording = false;
+    }
+    EXPECT_FALSE(m_Engine->IsModalStateActive());
+
+    title->m_TourRecording = true;
+    m_Engine->BeginModalState();
+    {
+        std::unique_ptr<ZQCPlayWaveAction> idle = Read(1, 0, 1);
+    }
+    EXPECT_TRUE(m_Engine->IsModalStateActive()) << "an action that began nothing ends nothing";
+    m_Engine->EndModalState();
+}
+
+TEST_F(WaveActions, StopWavePausesAPlayingSoundOnly)
+{
+    const auto readStop = [](ZQCStopWaveAction& stop, int name) {
+        zqtest::StoreBytes bytes;
+        bytes.Be16(name);
+        ZQCBinaryReader reader = bytes.Reader();
+        return static_cast<bool>(stop.ReadFromStore(reader, nullptr));
+    };
+    // Opened first by the stop action, which has no owner object: from the library's folder,
+    // where this sound is not, for every action that shares it.
+    ZQCStopWaveAction first;
+    ASSERT_TRUE(readStop(first, 2));
+    std::unique_ptr<ZQCPlayWaveAction> shared = Read(2, 0, 1);
+    EXPECT_EQ(shared->GetMedia(), first.GetMedia());
+    EXPECT_EQ(shared->GetMedia()->GetLength(), 0);
+
+    std::unique_ptr<ZQCPlayWaveAction> play = Read(1, 0, 1);
+    ZQCStopWaveAction stop;
+    ASSERT_TRUE(readStop(stop, 1));
+    EXPECT_EQ(stop.GetOwner(), nullptr);
+    EXPECT_FALSE(stop.Execute()) << "nothing plays";
+    ASSERT_TRUE(play->Execute());
+    EXPECT_TRUE(stop.Execute());
+    EXPECT_TRUE(play->IsPaused());
+    EXPECT_FALSE(play->IsRunning());
+}
+
+}
