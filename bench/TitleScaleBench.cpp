@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <memory>
 #include <optional>
 #include <string>
@@ -224,10 +225,17 @@ void SetPerItem(benchmark::State& state, std::int64_t itemsPerIteration)
 }
 
 // Times step once per iteration and runs undo after it, untimed; a failing step ends the run with
-// the failure's text.
+// the failure's text. One step and undo go first, untimed, so that the heap and the caches are
+// the same for every timed step.
 template <typename Step, typename Undo>
 void TimeEachStep(benchmark::State& state, const char* failure, Step step, Undo undo)
 {
+    const bool warmed = step();
+    undo();
+    if (!warmed) {
+        state.SkipWithError(failure);
+        return;
+    }
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         const bool done = step();
@@ -375,6 +383,14 @@ void TitleSizes(benchmark::internal::Benchmark* family)
         family->Arg(size);
 }
 
+// The title sizes with 300 and 3,000 between them: a page of 3,000 panels builds in less than twice
+// the time per panel of 300.
+void PanelSizes(benchmark::internal::Benchmark* family)
+{
+    for (const int size : { 10, 100, 300, 1000, 3000, 10000, 30000 })
+        family->Arg(size);
+}
+
 // Each size with a second argument of 0 and of 1.
 void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
 {
@@ -383,11 +399,24 @@ void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
             family->Args({ size, end });
 }
 
-BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BuildPage)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
 BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
 }
 
-BENCHMARK_MAIN();
+// The heap keeps what the runs free instead of handing it back to the system, so that every
+// benchmark, first or last, measures the program's work and not the kernel's page faults.
+int main(int argc, char** argv)
+{
+    constexpr int KeptBytes = 1 << 30;
+    mallopt(M_TRIM_THRESHOLD, KeptBytes);
+    mallopt(M_MMAP_THRESHOLD, KeptBytes / 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
