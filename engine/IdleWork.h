@@ -26,16 +26,14 @@ public:
     ZQCBool Remove(ZQCEngineObject* handler) { return m_Handlers.Remove(handler); }
     // One idle pass: each handler in order, until more than kBudget ms have passed (checked after
     // each). Nothing while the application is not active. True when some handler did work. A
-    // handler may add handlers or remove any, itself included, while it runs.
+    // handler may add handlers or remove any, itself included, while it runs; the pass goes on
+    // with the handlers after it, those added included.
     ZQCBool Run(long idleCount);
 
     void SetApplicationActive(ZQCBool active) { m_ApplicationActive = active; }
     ZQCBool IsApplicationActive() const { return m_ApplicationActive; }
 
 private:
-    // The handler's place in the list, -1 when it is not there.
-    std::int32_t IndexOf(const ZQCEngineObject* handler) const;
-
     ZQCIdleHandlerList m_Handlers;
     ZQCBool m_ApplicationActive { true };
 };

@@ -10,12 +10,48 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
 
+#include <bitset>
 #include <memory>
 
 namespace {
 
 constexpr std::int32_t kUnknownPanelMessage = 1048;
 constexpr std::int32_t kUnknownPageMessage = 1014;
+
+// The definition ids a page's panels hold, so that completing a page from its template costs one
+// look per definition. Stored ids are 16-bit and kept in a bit set; an id outside that range is
+// looked for among the panels themselves.
+class PanelIdsPresent {
+public:
+    explicit PanelIdsPresent(zq::PageContentsBase& contents) : m_Contents(contents)
+    {
+        ZQCList& panels = contents.GetPanels();
+        for (const ZQCListNode* node = panels.GetHeadNode(); node != nullptr; node = node->m_Next)
+            Add(*static_cast<zq::PanelBase*>(static_cast<ZQCObject*>(node->m_Item)));
+    }
+
+    void Add(const zq::PanelBase& panel)
+    {
+        const std::int32_t id = panel.GetDefinitionId();
+        if (IsStoredId(id))
+            m_Ids.set(static_cast<std::size_t>(id - kLowest));
+    }
+
+    bool Contains(std::int32_t id) const
+    {
+        if (IsStoredId(id))
+            return m_Ids.test(static_cast<std::size_t>(id - kLowest));
+        return m_Contents.FindPanelByDefinition(id) != nullptr;
+    }
+
+private:
+    static constexpr std::int32_t kLowest = -32768;
+    static constexpr std::int32_t kHighest = 32767;
+    static bool IsStoredId(std::int32_t id) { return id >= kLowest && id <= kHighest; }
+
+    zq::PageContentsBase& m_Contents;
+    std::bitset<kHighest - kLowest + 1> m_Ids;
+};
 
 }
 
@@ -64,12 +100,19 @@ ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
     if (contents == nullptr)
         return false;
     if (ZQCTemplateDefinition* definition = FindTemplateOf(*contents)) {
+        // A panel made here counts as present for the definitions after it: a stored panel may
+        // carry another definition's id.
         ZQCList& panels = contents->GetPanels();
+        PanelIdsPresent present(*contents);
         for (ZQCPanelDefinition* panelDefinition = definition->m_PanelDefinitions.First(); panelDefinition != nullptr;
              panelDefinition = definition->m_PanelDefinitions.Next(panelDefinition)) {
-            if (contents->FindPanelByDefinition(panelDefinition->m_DefinitionId) == nullptr
-                && !CreatePanelFromDefinition(*panelDefinition, panels, contents.get()))
+            if (present.Contains(panelDefinition->m_DefinitionId))
+                continue;
+            const std::int32_t before = panels.GetCount();
+            if (!CreatePanelFromDefinition(*panelDefinition, panels, contents.get()))
                 return false;
+            if (panels.GetCount() != before)
+                present.Add(*static_cast<zq::PanelBase*>(panels.Last()));
         }
     }
 

@@ -264,9 +264,11 @@ void PageStoreReader::SetNamesFromStore(ZQCBool fromStore)
 ZQCStringRef PageStoreReader::InternName(const ZQCStringRef& name)
 {
     const char* text = TextOf(name);
+    // Walked with the pool's cursor, one step per entry; the count bounds the walk, since an empty
+    // entry reads like the walk's end.
     const std::int32_t count = m_StringPool.GetCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-        const ZQCStringRef entry = m_StringPool.GetAt(i);
+    ZQCStringRef entry = m_StringPool.First();
+    for (std::int32_t i = 0; i < count; ++i, entry = m_StringPool.Next(entry)) {
         if (std::strcmp(TextOf(entry), text) == 0)
             return entry;
     }

@@ -48,8 +48,9 @@ public:
     HPALETTE GetCurrentPalette() override { return m_Engine.GetCurrentPalette(); }
     void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
     {
-        // By index, so a visit that closes a page never leaves the walk on a deleted window.
-        for (std::int32_t i = 0; zq::PageWindowBase* page = m_Engine.GetOpenPages().GetAt(i); ++i)
+        // A visit may close pages; the walk goes on with the windows still open.
+        ZQCListWalk walk(m_Engine.GetOpenPages());
+        while (zq::PageWindowBase* page = walk.Next<zq::PageWindowBase>())
             visit(page->GetHwnd(), context);
     }
     HWND GetFirstOpenPageWindow() override

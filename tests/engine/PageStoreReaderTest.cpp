@@ -164,6 +164,18 @@ TEST_F(PageStore, LibraryThatDoesNotReadWholeIsNotKept)
     EXPECT_EQ(reader.GetObjectReader(0), nullptr);
 }
 
+TEST(PageStoreReaderNames, InternedNamesAreKeptOnceByTheirExactBytes)
+{
+    zq::PageStoreReader reader;
+    const ZQCStringRef fern = reader.InternName("Fern");
+    EXPECT_EQ(reader.InternName("Fern").GetText(), fern.GetText()) << "the same entry";
+    EXPECT_NE(reader.InternName("fern").GetText(), fern.GetText()) << "letter case counts";
+    (void)reader.InternName("");
+    const ZQCStringRef moss = reader.InternName("Moss");
+    EXPECT_EQ(reader.InternName("Moss").GetText(), moss.GetText()) << "an empty entry does not end the search";
+    EXPECT_EQ(reader.GetStringPool().GetCount(), 4);
+}
+
 // A record offset outside the object data spoils its own record only: the store loads, that index
 // has no reader, and the other records read as before.
 TEST_F(PageStore, OffsetsOutsideTheObjectDataAreRefusedWhenTheirRecordIsRead)
