@@ -383,11 +383,13 @@ PropertyResult ZQCPanel::SetIntProperty(std::int32_t id, std::int32_t value)
     case Width:
     case Height: {
         // The bound is the drawing host's rectangle, the panel's own, taken before the change.
-        const std::int32_t boundWidth = m_Rect.Width();
-        const std::int32_t boundHeight = m_Rect.Height();
-        const bool refused = value < 0 || (id == Left && value + old.Width() > boundWidth)
-            || (id == Top && value + old.Height() > boundHeight) || (id == Width && value + old.m_Left > boundWidth)
-            || (id == Height && value + old.m_Top > boundHeight);
+        // Scripts may pass any number, so the sums are taken wide enough not to overflow.
+        const std::int64_t boundWidth = m_Rect.Width();
+        const std::int64_t boundHeight = m_Rect.Height();
+        const std::int64_t wide = value;
+        const bool refused = value < 0 || (id == Left && wide + old.Width() > boundWidth)
+            || (id == Top && wide + old.Height() > boundHeight) || (id == Width && wide + old.m_Left > boundWidth)
+            || (id == Height && wide + old.m_Top > boundHeight);
         if (refused)
             return PropertyResult::InvalidCoordinate;
         if (id == Left)

@@ -2,6 +2,7 @@
 // with the start picture and its pause before the first page, the store's version check, the
 // About box of the system menu, the orderly end when the frame window closes, and the start page
 // chosen on the command line.
+#include "graphics/PixelRows.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
@@ -63,7 +64,7 @@ protected:
 };
 
 // The colour of each pixel of the program's start picture, read from the resources this test
-// shares with the program: a 256-colour bottom-up DIB.
+// shares with the program: a 256-colour bottom-up DIB, stored with RLE8 compression.
 struct Picture {
     int width = 0;
     int height = 0;
@@ -86,11 +87,14 @@ std::optional<Picture> StartPicture()
     picture.height = le32(8);
     const int bitsPerPixel = bytes[14];
     const std::size_t stride = (static_cast<std::size_t>(picture.width) + 3) & ~std::size_t { 3 };
-    if (le32(0) != 40 || bitsPerPixel != 8 || picture.width <= 0 || picture.height <= 0
-        || size < 40 + 1024 + stride * static_cast<std::size_t>(picture.height))
+    if (le32(0) != 40 || bitsPerPixel != 8 || le32(16) != BI_RLE8 || picture.width <= 0 || picture.height <= 0)
         return std::nullopt;
     const std::uint8_t* table = bytes + 40;
-    const std::uint8_t* bits = table + 1024;
+    BITMAPINFOHEADER header {};
+    std::memcpy(&header, bytes, sizeof header);
+    std::vector<std::uint8_t> decoded(stride * static_cast<std::size_t>(picture.height));
+    DecodeRle8(header, decoded.data(), table + 1024, size - (40 + 1024), decoded.size(), false);
+    const std::uint8_t* bits = decoded.data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = bits + stride * static_cast<std::size_t>(picture.height - 1 - y);
         for (int x = 0; x < picture.width; ++x) {
@@ -269,6 +273,47 @@ TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
         EXPECT_NE(window.className, "#32768") << "the menu went";
     ASSERT_TRUE(program.PostToFrame(WM_CLOSE)) << program.Error();
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
+}
+
+// Minimize in the frame window's system menu sends the program's host window to an icon, and
+// nothing of the program is active meanwhile; the user's restoring the host window brings the frame
+// back active with the keyboard where it was, so Alt+Space opens the menu and Alt+F4 ends the
+// program at once, with no click first.
+TEST_F(StartupProgram, MinimizeSendsTheProgramToAnIconAndRestoringItBringsItsKeysBack)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    const auto before = program.Focus();
+    ASSERT_TRUE(before) << program.Error();
+    EXPECT_FALSE(program.RestoreHostWindow()) << "the host window shows";
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU) && program.Key('N')) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto minimised = program.Focus();
+    ASSERT_TRUE(minimised) << program.Error();
+    EXPECT_EQ(minimised->second, 0u) << "no window is active while the program is an icon";
+
+    ASSERT_TRUE(program.RestoreHostWindow()) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_EQ(program.Focus(), before) << "the frame is active again, with the keyboard where it was";
+    const std::optional<DriverWindow> restored = Frame(program);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->visible);
+    const auto place = [](const DriverWindow& window) { return std::array<int, 4> { window.left, window.top, window.right, window.bottom }; };
+    EXPECT_EQ(place(*restored), place(*frame)) << "where it was";
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto windows = program.Windows();
+    ASSERT_TRUE(windows) << program.Error();
+    EXPECT_TRUE(std::any_of(windows->begin(), windows->end(), [](const DriverWindow& window) { return window.className == "#32768" && window.visible; }))
+        << "Alt+Space opens the system menu";
+    ASSERT_TRUE(program.Key(VK_ESCAPE)) << program.Error();
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_F4) && program.KeyUp(VK_MENU)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << "Alt+F4 ends the program; " << program.Error();
 }
 
 // Closing the frame window ends the loop, and the exit path leaves nothing behind: no sanitizer
