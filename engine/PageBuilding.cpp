@@ -10,12 +10,48 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
 
+#include <bitset>
 #include <memory>
 
 namespace {
 
 constexpr std::int32_t kUnknownPanelMessage = 1048;
 constexpr std::int32_t kUnknownPageMessage = 1014;
+
+// The definition ids a page's panels hold, so that completing a page from its template costs one
+// look per definition. Stored ids are 16-bit and kept in a bit set; an id outside that range is
+// looked for among the panels themselves.
+class PanelIdsPresent {
+public:
+    explicit PanelIdsPresent(zq::PageContentsBase& contents) : m_Contents(contents)
+    {
+        ZQCList& panels = contents.GetPanels();
+        for (const ZQCListNode* node = panels.GetHeadNode(); node != nullptr; node = node->m_Next)
+            Add(*static_cast<zq::PanelBase*>(static_cast<ZQCObject*>(node->m_Item)));
+    }
+
+    void Add(const zq::PanelBase& panel)
+    {
+        const std::int32_t id = panel.GetDefinitionId();
+        if (IsStoredId(id))
+            m_Ids.set(static_cast<std::size_t>(id - kLowest));
+    }
+
+    bool Contains(std::int32_t id) const
+    {
+        if (IsStoredId(id))
+            return m_Ids.test(static_cast<std::size_t>(id - kLowest));
+        return m_Contents.FindPanelByDefinition(id) != nullptr;
+    }
+
+private:
+    static constexpr std::int32_t kLowest = -32768;
+    static constexpr std::int32_t kHighest = 32767;
+    static bool IsStoredId(std::int32_t id) { return id >= kLowest && id <= kHighest; }
+
+    zq::PageContentsBase& m_Contents;
+    std::bitset<kHighest - kLowest + 1> m_Ids;
+};
 
 }
 
@@ -31,84 +67,81 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
         return true;
     }
     // An object that owns its capture keeps it, so the click that opened the page ends on it.
-    if (m_CaptureWindow != nullptr && m_CaptureWindow->GetCapturePanel() != nullptr) {
-        const ZQCDisplayObject* object = m_CaptureWindow->GetCapturePanel()->GetCaptureObject();
+    zq::PageWindowBase* capture = m_Focus.GetCaptureWindow();
+    if (capture != nullptr && capture->GetCapturePanel() != nullptr) {
+        const ZQCDisplayObject* object = capture->GetCapturePanel()->GetCaptureObject();
         const zq::CaptureOwnershipTest ownsCapture = zq::Kinds().GetCaptureOwnershipTest();
         if (object != nullptr && (ownsCapture == nullptr || !ownsCapture(*object)))
             ReleaseCaptureObject();
     }
 
-    zq::PageContentsBase* contents = NewPageContents();
+    std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
     if (contents == nullptr)
         return false;
     if (!contents->Load(pageId)) {
-        delete contents;
         RequestRefresh();
         return false;
     }
-    ZQCTemplateDefinition* definition = FindTemplateOf(*contents);
-    if (definition != nullptr && definition->m_SingleOpen) {
-        for (std::int32_t i = 0; zq::PageWindowBase* page = m_OpenPages.GetAt(i); ++i) {
-            if (page->GetPageContents() != nullptr && page->GetPageContents()->GetTemplateId() == contents->GetTemplateId()) {
-                delete contents;
-                RequestRefresh();
-                return true;
-            }
-        }
+    const ZQCTemplateDefinition* definition = FindTemplateOf(*contents);
+    if (definition != nullptr && definition->m_SingleOpen && m_Pages.FindPageOfTemplate(contents->GetTemplateId()) != nullptr) {
+        RequestRefresh();
+        return true;
     }
     contents->SetOpenEffect(openValue);
-    if (!ShowPage(contents)) {
+    if (!ShowPage(std::move(contents))) {
         RequestRefresh();
         return false;
     }
     return true;
 }
 
-ZQCBool ZQCEngine::ShowPage(zq::PageContentsBase* contents)
+ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
 {
     if (contents == nullptr)
         return false;
     if (ZQCTemplateDefinition* definition = FindTemplateOf(*contents)) {
+        // A panel made here counts as present for the definitions after it: a stored panel may
+        // carry another definition's id.
         ZQCList& panels = contents->GetPanels();
+        PanelIdsPresent present(*contents);
         for (ZQCPanelDefinition* panelDefinition = definition->m_PanelDefinitions.First(); panelDefinition != nullptr;
              panelDefinition = definition->m_PanelDefinitions.Next(panelDefinition)) {
-            // The contents are the engine's from the call on, so a failure frees them.
-            if (contents->FindPanelByDefinition(panelDefinition->m_DefinitionId) == nullptr
-                && !CreatePanelFromDefinition(*panelDefinition, panels, contents)) {
-                delete contents;
+            if (present.Contains(panelDefinition->m_DefinitionId))
+                continue;
+            const std::int32_t before = panels.GetCount();
+            if (!CreatePanelFromDefinition(*panelDefinition, panels, contents.get()))
                 return false;
-            }
+            if (panels.GetCount() != before)
+                present.Add(*static_cast<zq::PanelBase*>(panels.Last()));
         }
     }
 
-    zq::PageWindowBase* page = CreatePageByKind(*contents);
-    if (page == nullptr) {
-        delete contents;
+    std::unique_ptr<zq::PageWindowBase> made(CreatePageByKind(*contents));
+    if (made == nullptr)
+        return false;
+    if (!made->Attach(contents.get())) {
+        contents.reset();
         return false;
     }
-    if (!page->Attach(contents)) {
-        delete contents;
-        delete page;
+    // The window holds the contents from here on, and goes with them when the list refuses it.
+    (void)contents.release();
+    if (!m_Pages.AddOpenPage(made.get()))
         return false;
-    }
-    if (!m_OpenPages.Append(page)) {
-        delete page; // with the contents it holds
-        return false;
-    }
+    zq::PageWindowBase* page = made.release();
 
-    zq::PageWindowBase* owner = m_CurrentPage;
+    zq::PageWindowBase* owner = m_Pages.GetCurrentPage();
     if (owner == nullptr) {
-        m_CurrentPage = page;
+        m_Pages.SetCurrentPage(page);
         owner = page;
     }
-    if (m_FocusWindow == nullptr && page->TakesFocus())
-        m_FocusWindow = page;
+    if (m_Focus.GetFocusWindow() == nullptr && page->TakesFocus())
+        m_Focus.SetFocusWindow(page);
     if (owner != page) {
         // An owner that has closed meanwhile is no owner.
         zq::PageWindowBase* ownersOwner = owner->IsIndependent() ? owner->GetOwner() : nullptr;
         if (ownersOwner != nullptr && ContainsPage(ownersOwner)) {
             owner = ownersOwner;
-            m_CurrentPage = owner;
+            m_Pages.SetCurrentPage(owner);
         }
         page->SetOwner(owner);
     }
@@ -125,12 +158,12 @@ ZQCBool ZQCEngine::ShowPage(zq::PageContentsBase* contents)
     if (!created) {
         page->SetOwner(nullptr);
         if (owner != page) {
-            m_CurrentPage = owner;
-            if (m_FocusWindow == nullptr && owner->TakesFocus())
-                m_FocusWindow = owner;
+            m_Pages.SetCurrentPage(owner);
+            if (m_Focus.GetFocusWindow() == nullptr && owner->TakesFocus())
+                m_Focus.SetFocusWindow(owner);
         }
         // Removal deletes the window and clears every engine pointer that still names it.
-        m_OpenPages.Remove(page);
+        m_Pages.RemoveOpenPage(page);
         RequestRefresh();
         ReportLowMemory();
         return false;
@@ -138,16 +171,16 @@ ZQCBool ZQCEngine::ShowPage(zq::PageContentsBase* contents)
     if (owner != page)
         owner->AddChildWindow(page);
     if (page->FollowsNewPopups())
-        m_PendingPages.Append(page);
+        m_Pages.GetPendingPages().Append(page);
     UpdatePanelCloseFlags();
     return true;
 }
 
 ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCList& panels, zq::PageContentsBase* contents)
 {
-    zq::PanelBase* panel = nullptr;
+    std::unique_ptr<zq::PanelBase> panel;
     if (definition.m_HasValue) {
-        if (!m_NamesFromStore)
+        if (!IsNamesFromStore())
             return true;
         // Through the offset table's checks: a definition without a record (offset -1) or with an
         // index outside the table has nothing to read.
@@ -157,26 +190,18 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
         ZQCTypeId storedKind;
         if (!reader->ReadField([&] { reader->ReadPanelKind(storedKind); }))
             return false;
-        panel = CreatePanelByKind(definition.m_PanelKind);
-        if (panel == nullptr)
+        panel.reset(CreatePanelByKind(definition.m_PanelKind));
+        if (panel == nullptr || !panel->ReadFromStore(*reader, contents))
             return false;
-        if (!panel->ReadFromStore(*reader, contents)) {
-            delete panel;
-            return false;
-        }
     } else {
-        panel = CreatePanelByKind(definition.m_PanelKind);
-        if (panel == nullptr)
+        panel.reset(CreatePanelByKind(definition.m_PanelKind));
+        if (panel == nullptr || !panel->InitFromDefinition(definition.m_DefinitionId, contents))
             return false;
-        if (!panel->InitFromDefinition(definition.m_DefinitionId, contents)) {
-            delete panel;
-            return false;
-        }
     }
-    if (!panels.Append(panel)) {
-        delete panel;
+    if (!panels.Append(panel.get()))
         return false;
-    }
+    // The contents' panel list owns the panel from here on.
+    (void)panel.release();
     return true;
 }
 
@@ -198,16 +223,17 @@ zq::PageWindowBase* ZQCEngine::CreatePageByKind(zq::PageContentsBase& contents)
 
 void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
 {
-    zq::PageContentsBase* contents = NewPageContents();
-    if (contents == nullptr)
-        return;
-    if (!contents->Load(pageId)) {
-        delete contents;
-        RequestRefresh();
-        return;
+    ZQCTypeId kind;
+    {
+        const std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
+        if (contents == nullptr)
+            return;
+        if (!contents->Load(pageId)) {
+            RequestRefresh();
+            return;
+        }
+        kind = contents->GetPageKind();
     }
-    const ZQCTypeId kind = contents->GetPageKind();
-    delete contents;
     // Firing schedules a copy; the action made here is only its model. The action kinds make it;
     // without them nothing goes to the page.
     const zq::KindRegistry& kinds = zq::Kinds();

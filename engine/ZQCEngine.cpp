@@ -1,9 +1,11 @@
-// The engine object's life: construction, initialisation, destruction, the page accessors and the
-// hooks through which the foundation and the drawing code reach it.
+// The engine object's life (construction, initialisation, destruction), the hooks through which the
+// foundation and the drawing code reach it, and what it does with more than one of its parts: the
+// refresh state with the cursor and the pointer, the page road's lookups, forgetting a window.
 #include "engine/ZQCEngine.h"
 
 #include "engine/EngineState.h"
 #include "engine/Factories.h"
+#include "engine/PageStore.h"
 #include "engine/WindowMaker.h"
 #include "engine/ZQCCaret.h"
 #include "engine/ZQCIdleScheduler.h"
@@ -19,7 +21,6 @@
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
-#include "graphics/Palettes.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
 #include "platform/core/layer/Verify.h"
@@ -33,8 +34,6 @@ namespace {
 
 constexpr int kPaletteId = zq::ids::StartPalette;
 constexpr int kDcPoolSize = 4;
-constexpr std::int32_t kResourcesShortMessage = 1019;
-constexpr std::int32_t kPaletteMissingMessage = 1037;
 constexpr std::uint32_t kResourceStoreNameId = 5403;
 
 }
@@ -49,8 +48,9 @@ public:
     HPALETTE GetCurrentPalette() override { return m_Engine.GetCurrentPalette(); }
     void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
     {
-        // By index, so a visit that closes a page never leaves the walk on a deleted window.
-        for (std::int32_t i = 0; zq::PageWindowBase* page = m_Engine.GetOpenPages().GetAt(i); ++i)
+        // A visit may close pages; the walk goes on with the windows still open.
+        ZQCListWalk walk(m_Engine.GetOpenPages());
+        while (zq::PageWindowBase* page = walk.Next<zq::PageWindowBase>())
             visit(page->GetHwnd(), context);
     }
     HWND GetFirstOpenPageWindow() override
@@ -95,10 +95,8 @@ ZQCEngine::ZQCEngine()
     zq::EngineState& state = zq::EngineFloor();
     VERIFY(state.engine == nullptr);
     state.engine = this;
-    m_KeptPages.SetOwnsItems(false);
-    m_IdleHandlers.SetOwnsItems(false);
     // The scheduler exists from the start, so actions fired before Initialise still queue.
-    m_Scheduler = new ZQCIdleScheduler;
+    m_Scheduler = std::make_unique<ZQCIdleScheduler>();
     // The version query of this layer always succeeds.
     m_VersionKnown = true;
     m_Hooks = std::make_unique<Hooks>(*this);
@@ -118,33 +116,23 @@ ZQCEngine::~ZQCEngine()
     CloseCoverageTables();
     // Pages go first: removing them runs page and panel code that still asks for the caret, the
     // title object, the scheduler, the palettes and the main window.
-    m_OpenPages.RemoveAllPages();
-    m_KeptPages.RemoveAll();
-    m_PendingPages.RemoveAll();
-    m_CurrentPage = m_PreviousPage = m_FocusWindow = m_SavedFocusWindow = m_CaptureWindow = nullptr;
+    m_Pages.RemoveAll();
+    m_Focus.Clear();
     // At exit the frame window is destroyed before the engine and its timers went with it, so a
     // timer that cannot be stopped here is no error.
-    for (std::int32_t slot = 0; slot < kTimerSlots; ++slot) {
-        if (m_Timers[slot].active)
-            ::KillTimer(GetMainWindow(), static_cast<UINT_PTR>(slot));
-        m_Timers[slot] = TimerSlot {};
-    }
+    m_Timers.StopAll(GetMainWindow());
 
     // The scheduler goes while the engine is still found: the copies it deletes may ask for it.
-    ZQCIdleScheduler* scheduler = m_Scheduler;
-    m_Scheduler = nullptr;
-    delete scheduler;
+    std::unique_ptr<ZQCIdleScheduler> scheduler = std::move(m_Scheduler);
+    scheduler.reset();
     // The title object saves its state while the stores it read from still exist.
     m_TitleObject.reset();
     m_Caret.reset();
     m_ResourceStore.reset();
     m_TemplateLibrary.reset();
-    m_ObjectReader.reset();
-    m_ObjectOffsets.reset();
-    m_NameRecords.reset();
-    m_NameTable.reset();
-    m_CaptionColourMap.reset();
-    ReleasePalettes();
+    m_Store.Close();
+    m_Palettes.ReleaseCaptionColourMap();
+    m_Palettes.Release();
     ReleasePrintSetup();
     zq::ResetProgramDirectory();
 
@@ -163,19 +151,21 @@ ZQCBool ZQCEngine::Initialise()
         return ZQCBool(false);
     };
     if (m_Scheduler == nullptr)
-        m_Scheduler = new ZQCIdleScheduler;
+        m_Scheduler = std::make_unique<ZQCIdleScheduler>();
     ZQCString title;
     title.LoadResourceString(zq::ids::ProgramTitle);
-    m_RefreshState = 0;
-    m_ResumeTime = GetTickCount();
+    (void)m_Refresh.Set(0);
+    m_Refresh.SetResumeTime(GetTickCount());
     ReleasePrintSetup();
     m_PrintSetup.lStructSize = sizeof(PRINTDLGA);
 
-    if (!LoadStartPalette())
+    if (!m_Palettes.LoadStartPalette(kPaletteId))
         return false;
     zq::GetDCPool().Create(kDcPoolSize);
-    m_CaptureWindow = m_CurrentPage = m_FocusWindow = m_SavedFocusWindow = nullptr;
-    m_ClosingPages = m_ModalState = m_VideoRunning = false;
+    m_Focus.Clear();
+    m_Pages.SetCurrentPage(nullptr);
+    m_Pages.SetClosingPages(false);
+    m_VideoRunning = false;
     if (m_Cursors.IsEmpty())
         BuildCursorTable(m_Cursors);
     SuspendRefresh();
@@ -200,34 +190,18 @@ ZQCBool ZQCEngine::Initialise()
         return fail();
     SizeMainWindow();
 
-    zq::PageContentsBase* contents = NewPageContents();
+    std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
     if (contents == nullptr)
         return fail();
     const std::int32_t startPage = m_TemplateLibrary->GetStartPage();
-    if (!contents->Load(startPage)) {
-        delete contents;
+    if (!contents->Load(startPage))
         return fail();
-    }
-    if (!ShowPage(contents))
+    if (!ShowPage(std::move(contents)))
         return fail();
 
     RequestRefresh();
     OpenCoverageTables();
     m_Initialised = true;
-    return true;
-}
-
-ZQCBool ZQCEngine::LoadStartPalette()
-{
-    HPALETTE palette = LoadPalette(kPaletteId);
-    if (palette == nullptr)
-        palette = CreatePaletteFromBitmapResource(kPaletteId);
-    if (palette == nullptr) {
-        ErrorBoxOk(kResourcesShortMessage);
-        OhNoItsAnError(kPaletteMissingMessage);
-        return false;
-    }
-    SelectCurrentPalette(palette, true);
     return true;
 }
 
@@ -326,39 +300,28 @@ void ZQCEngine::NotifyScheduler(ZQCObject*)
 
 ZQCEventObject* ZQCEngine::GetCurrentPage()
 {
-    return m_CurrentPage;
+    return m_Pages.GetCurrentPage();
 }
 
 ZQCBool ZQCEngine::IsPageOpen(ZQCEventObject* page)
 {
-    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
-        if (open == page)
-            return true;
-    }
-    return false;
+    return m_Pages.FindOpenPageObject(page) != nullptr;
 }
 
 ZQCEventObject* ZQCEngine::GetPageContents(ZQCEventObject* page)
 {
-    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
-        if (open == page)
-            return open->GetPageContents();
-    }
-    return nullptr;
+    zq::PageWindowBase* open = m_Pages.FindOpenPageObject(page);
+    return open != nullptr ? open->GetPageContents() : nullptr;
 }
 
 ZQCHandlerList* ZQCEngine::GetTemplateHandlers(ZQCEventObject* contents)
 {
-    if (m_TemplateLibrary == nullptr || contents == nullptr)
+    if (m_TemplateLibrary == nullptr)
         return nullptr;
     // Only the contents of an open window are looked at; the template is found by the id the
     // contents read from their record, and a template the library lacks is reported (1013).
-    for (zq::PageWindowBase* open = m_OpenPages.First(); open != nullptr; open = m_OpenPages.Next(open)) {
-        zq::PageContentsBase* shown = open->GetPageContents();
-        if (shown != nullptr && shown == contents)
-            return m_TemplateLibrary->GetTemplateHandlers(shown->GetTemplateId());
-    }
-    return nullptr;
+    zq::PageContentsBase* shown = m_Pages.FindShownContents(contents);
+    return shown != nullptr ? m_TemplateLibrary->GetTemplateHandlers(shown->GetTemplateId()) : nullptr;
 }
 
 ZQCHandlerList* ZQCEngine::GetGlobalHandlers()
@@ -366,50 +329,72 @@ ZQCHandlerList* ZQCEngine::GetGlobalHandlers()
     return m_TemplateLibrary ? &m_TemplateLibrary->GetGlobalHandlers() : nullptr;
 }
 
-zq::PageWindowBase* ZQCEngine::FindOpenPage(std::int32_t pageId)
-{
-    for (zq::PageWindowBase* page = m_OpenPages.First(); page != nullptr; page = m_OpenPages.Next(page)) {
-        if (page->GetPageContents() != nullptr && page->GetPageId() == pageId)
-            return page;
-    }
-    return nullptr;
-}
-
-zq::PageWindowBase* ZQCEngine::FindOpenPageByWindow(HWND window)
-{
-    if (window == nullptr)
-        return nullptr;
-    for (zq::PageWindowBase* page = m_OpenPages.First(); page != nullptr; page = m_OpenPages.Next(page)) {
-        if (page->GetHwnd() == window)
-            return page;
-    }
-    return nullptr;
-}
-
-zq::PageWindowBase* ZQCEngine::GetTopPage()
-{
-    zq::PageWindowBase* first = m_OpenPages.First();
-    if (first == nullptr)
-        return nullptr;
-    HWND top = first->GetHwnd() != nullptr ? GetTopWindow(first->GetHwnd()) : nullptr;
-    return top == nullptr ? first : FindOpenPageByWindow(top);
-}
-
-zq::PageWindowBase* ZQCEngine::SetCurrentPage(zq::PageWindowBase* page)
-{
-    zq::PageWindowBase* previous = m_CurrentPage;
-    m_CurrentPage = page;
-    return previous;
-}
-
 void ZQCEngine::ForgetPageWindow(const zq::PageWindowBase* page)
 {
-    if (page == nullptr)
+    m_Pages.Forget(page);
+    m_Focus.Forget(page);
+}
+
+void ZQCEngine::SuspendRefresh()
+{
+    ShowWatchCursor();
+    m_Refresh.Suspend();
+}
+
+void ZQCEngine::RequestRefresh()
+{
+    if (m_Refresh.Resume())
+        UpdatePointer();
+}
+
+std::uint32_t ZQCEngine::BeginUpdate()
+{
+    ShowWatchCursor();
+    return m_Refresh.BeginUpdate();
+}
+
+std::uint32_t ZQCEngine::EndUpdate()
+{
+    const std::uint32_t state = m_Refresh.EndUpdate();
+    if (state == 0)
+        UpdatePointer();
+    return state;
+}
+
+void ZQCEngine::SetRefreshState(std::uint32_t state)
+{
+    if (m_Refresh.Set(state))
+        ShowWatchCursor();
+}
+
+void ZQCEngine::ShowWatchCursor()
+{
+    m_Cursors.ShowWatch();
+}
+
+void ZQCEngine::SetCursorByName(const ZQCStringRef& name)
+{
+    if (IsRefreshSuspended())
         return;
-    for (zq::PageWindowBase** slot : { &m_CurrentPage, &m_PreviousPage, &m_FocusWindow, &m_SavedFocusWindow, &m_CaptureWindow }) {
-        if (*slot == page)
-            *slot = nullptr;
-    }
+    m_Cursors.SetCursorByName(name);
+}
+
+void ZQCEngine::UpdatePointer()
+{
+    if (IsRefreshSuspended())
+        return;
+    HWND window = nullptr;
+    POINT point {};
+    if (!zq::PointerFocus::FindWindowUnderCursor(window, point))
+        return;
+    if (zq::PageWindowBase* page = m_Pages.FindOpenPageByWindow(window))
+        page->OnMouseMove(ZQCPoint(point.x, point.y));
+}
+
+void ZQCEngine::BeginModalState()
+{
+    m_Focus.SetModalState(true);
+    ShowWatchCursor();
 }
 
 ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
@@ -427,6 +412,11 @@ ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
     return PostMessageA(m_MainWindow, WM_USER + 1, 0, lParam) != FALSE;
 }
 
+ZQCBool ZQCEngine::LoadPageStore()
+{
+    return m_Store.Load(GetPageStorePath(), m_TemplateLibrary, m_TitleObject.get());
+}
+
 void ZQCEngine::SetTitleObject(ZQCTitleAppBase* title)
 {
     m_TitleObject.reset(title);
@@ -438,6 +428,21 @@ void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
 }
 
 ZQCEngine* GetEngine() { return zq::EngineFloor().engine; }
+
+HPALETTE GetCurrentPalette()
+{
+    return GetEngine() != nullptr ? GetEngine()->GetCurrentPalette() : nullptr;
+}
+
+HPALETTE GetDefaultPalette()
+{
+    return GetEngine() != nullptr ? GetEngine()->GetDefaultPalette() : nullptr;
+}
+
+HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault)
+{
+    return GetEngine() != nullptr ? GetEngine()->SelectCurrentPalette(palette, alsoDefault) : nullptr;
+}
 
 void RunSchedulerMessage(LPARAM lParam)
 {

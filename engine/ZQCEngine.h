@@ -1,11 +1,19 @@
-// The engine object: the page manager every subsystem finds through GetEngine, with its pages,
-// stores, timers, idle work, refresh state, capture, focus and palettes.
+// The engine object: the page manager every subsystem finds through GetEngine. It is made of
+// owned parts, each with its own file: the page lists, the page store's reader, the timer slots,
+// the idle work, the refresh state, pointer, capture, focus and the modal object, and the palettes.
 #pragma once
 
+#include "engine/EnginePalettes.h"
 #include "engine/FrameInput.h"
+#include "engine/IdleWork.h"
+#include "engine/PageBases.h"
+#include "engine/PageLists.h"
+#include "engine/PageStoreReader.h"
+#include "engine/PointerFocus.h"
+#include "engine/RefreshState.h"
+#include "engine/TimerSlots.h"
 #include "engine/ZQCCursorManager.h"
 #include "engine/ZQCEventObject.h"
-#include "engine/PageBases.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCTableString.h"
@@ -29,9 +37,9 @@ class ZQCTitleAppBase;
 // exists; everything else finds it through GetEngine.
 class ZQCEngine : public ZQCEventObject {
 public:
-    static constexpr int kTimerSlots = 15;
+    static constexpr int kTimerSlots = zq::TimerSlots::kCount;
     // The longest an idle pass goes on giving time to further handlers.
-    static constexpr DWORD kIdleBudget = 500;
+    static constexpr DWORD kIdleBudget = zq::IdleWork::kBudget;
 
     // Becomes the engine GetEngine answers, makes the scheduler and installs the hooks the
     // foundation and the drawing code call up through. One engine exists at a time.
@@ -59,7 +67,7 @@ public:
     // The print set-up kept from one print command to the next.
     PRINTDLGA& GetPrintSetup() { return m_PrintSetup; }
 
-    ZQCIdleScheduler* GetScheduler() const { return m_Scheduler; }
+    ZQCIdleScheduler* GetScheduler() const { return m_Scheduler.get(); }
 
     // Hand an action to the scheduler, at the back or at the front of its top queue; nothing for
     // a null action or without a scheduler.
@@ -78,45 +86,45 @@ public:
     virtual ZQCHandlerList* GetTemplateHandlers(ZQCEventObject* contents);
     virtual ZQCHandlerList* GetGlobalHandlers();
 
-    // Open pages, in the order they were opened.
-    ZQCPageList& GetOpenPages() { return m_OpenPages; }
-    zq::PageWindowBase* GetFirstOpenPage() { return m_OpenPages.First(); }
-    std::int32_t CountOpenPages() const { return m_OpenPages.GetCount(); }
-    ZQCBool AddOpenPage(zq::PageWindowBase* page) { return m_OpenPages.Append(page); }
-    // Takes the window out of the open pages by the page list's removal rules and deletes it.
-    ZQCBool RemoveOpenPage(zq::PageWindowBase* page) { return m_OpenPages.Remove(page); }
-    // The first open window showing the page id, or null.
-    zq::PageWindowBase* FindOpenPage(std::int32_t pageId);
-    // The first open window with the window handle, or null.
-    zq::PageWindowBase* FindOpenPageByWindow(HWND window);
-    // The open window that is the topmost child of the first open window's window, or the first
-    // open window when it has no child; null when the top child is no open window.
-    zq::PageWindowBase* GetTopPage();
-    ZQCBool ContainsPage(const zq::PageWindowBase* page) const { return m_OpenPages.Contains(page); }
-    ZQCList& GetKeptPages() { return m_KeptPages; }
-    ZQCPendingPageList& GetPendingPages() { return m_PendingPages; }
-    zq::PageWindowBase* GetCurrentPageWindow() const { return m_CurrentPage; }
-    // Sets the current page window and answers the previous one.
-    zq::PageWindowBase* SetCurrentPage(zq::PageWindowBase* page);
-    void SetPreviousPage(zq::PageWindowBase* page) { m_PreviousPage = page; }
-    zq::PageWindowBase* GetPreviousPage() const { return m_PreviousPage; }
+    // Open pages, in the order they were opened; the page lists say more of each call.
+    ZQCPageList& GetOpenPages() { return m_Pages.GetOpenPages(); }
+    zq::PageWindowBase* GetFirstOpenPage() { return m_Pages.GetFirstOpenPage(); }
+    std::int32_t CountOpenPages() const { return m_Pages.CountOpenPages(); }
+    ZQCBool AddOpenPage(zq::PageWindowBase* page) { return m_Pages.AddOpenPage(page); }
+    ZQCBool RemoveOpenPage(zq::PageWindowBase* page) { return m_Pages.RemoveOpenPage(page); }
+    zq::PageWindowBase* FindOpenPage(std::int32_t pageId) { return m_Pages.FindOpenPage(pageId); }
+    zq::PageWindowBase* FindOpenPageByWindow(HWND window) { return m_Pages.FindOpenPageByWindow(window); }
+    zq::PageWindowBase* GetTopPage() { return m_Pages.GetTopPage(); }
+    ZQCBool ContainsPage(const zq::PageWindowBase* page) const { return m_Pages.ContainsPage(page); }
+    ZQCList& GetKeptPages() { return m_Pages.GetKeptPages(); }
+    ZQCPendingPageList& GetPendingPages() { return m_Pages.GetPendingPages(); }
+    zq::PageWindowBase* GetCurrentPageWindow() const { return m_Pages.GetCurrentPage(); }
+    zq::PageWindowBase* SetCurrentPage(zq::PageWindowBase* page) { return m_Pages.SetCurrentPage(page); }
+    void SetPreviousPage(zq::PageWindowBase* page) { m_Pages.SetPreviousPage(page); }
+    zq::PageWindowBase* GetPreviousPage() const { return m_Pages.GetPreviousPage(); }
     // Forgets a page window that is being removed wherever the engine names it: current,
     // previous, focus, saved focus and capture window.
     void ForgetPageWindow(const zq::PageWindowBase* page);
 
-    std::int32_t GetChildCloseDepth() const { return m_ChildCloseDepth; }
-    void RaiseChildCloseDepth() { ++m_ChildCloseDepth; }
-    void LowerChildCloseDepth() { if (m_ChildCloseDepth > 0) --m_ChildCloseDepth; }
+    std::int32_t GetChildCloseDepth() const { return m_Pages.GetChildCloseDepth(); }
+    void RaiseChildCloseDepth() { m_Pages.RaiseChildCloseDepth(); }
+    void LowerChildCloseDepth() { m_Pages.LowerChildCloseDepth(); }
 
     // Posts WM_USER+1 with lParam to the main window, first dispatching one such message that is
     // already waiting. False when posting fails.
     ZQCBool PostUserMessage(LPARAM lParam);
 
     // Page building. OpenPageById opens a page by its id unless it is open (refreshIfOpen) or its
-    // single-open template already shows a page; ShowPage takes the loaded contents over (freeing them
-    // on failure) and makes their page window, which opens later from the message loop; GoToPage reaches a page the way a page action would.
+    // single-open template already shows a page; ShowPage takes the loaded contents (freed on
+    // failure), completes them with the template's panels and makes their page window, which
+    // the open pages own and which opens later from the message loop; the raw form takes its
+    // contents over the same way. GoToPage reaches a page the way a page action would.
     ZQCBool OpenPageById(const std::int32_t& pageId, std::int32_t openValue, ZQCBool refreshIfOpen);
-    ZQCBool ShowPage(zq::PageContentsBase* contents);
+    ZQCBool ShowPage(std::unique_ptr<zq::PageContentsBase> contents);
+    ZQCBool ShowPage(zq::PageContentsBase* contents) { return ShowPage(std::unique_ptr<zq::PageContentsBase>(contents)); }
+    // Makes the panel of the definition (from its record in the store, or from the definition
+    // alone) and appends it to the panels; true, with nothing made, for a stored panel while names
+    // do not come from the store. False after the panel's failure, with nothing appended.
     ZQCBool CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCList& panels, zq::PageContentsBase* contents);
     // Factory calls that report an unknown kind (messages 1048 and 1014).
     zq::PanelBase* CreatePanelByKind(ZQCTypeId kind);
@@ -126,64 +134,69 @@ public:
     // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the
     // lowest free slot (an elapse of 0 or below runs every 100 ms); KillTimerOf with -1 stops every
     // slot of the owner and answers whether it stopped one; ids outside 0..14 are refused.
-    ZQCBool AddTimer(ZQCEngineObject* owner, std::int32_t* slot, std::int32_t elapse);
-    ZQCBool KillTimerOf(ZQCEngineObject* owner, std::int32_t slot);
-    ZQCBool KillTimer(std::int32_t slot);
+    ZQCBool AddTimer(ZQCEngineObject* owner, std::int32_t* slot, std::int32_t elapse)
+    {
+        return m_Timers.Add(m_MainWindow, owner, slot, elapse);
+    }
+    ZQCBool KillTimerOf(ZQCEngineObject* owner, std::int32_t slot) { return m_Timers.KillOf(m_MainWindow, owner, slot); }
+    ZQCBool KillTimer(std::int32_t slot) { return m_Timers.Kill(m_MainWindow, slot); }
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.
-    void DispatchTimer(const ZQCMessageInfo& message);
+    void DispatchTimer(const ZQCMessageInfo& message) { m_Timers.Dispatch(message); }
 
     // Idle work: each handler in order, until more than 500 ms have passed (checked after each).
     // Nothing while the application is not active. True when some handler did work.
-    ZQCBool RunIdleHandlers(long idleCount);
-    ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_IdleHandlers.Append(handler); }
-    ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_IdleHandlers.Remove(handler); }
-    void SetApplicationActive(ZQCBool active) { m_ApplicationActive = active; }
-    ZQCBool IsApplicationActive() const { return m_ApplicationActive; }
+    ZQCBool RunIdleHandlers(long idleCount) { return m_Idle.Run(idleCount); }
+    ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_Idle.Add(handler); }
+    ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_Idle.Remove(handler); }
+    void SetApplicationActive(ZQCBool active) { m_Idle.SetApplicationActive(active); }
+    ZQCBool IsApplicationActive() const { return m_Idle.IsApplicationActive(); }
     // What the frame window procedure and the activation handling keep between messages.
     zq::FrameInput& GetFrameInput() { return m_FrameInput; }
 
     // Refresh state: bit 0 is the suspension, each update level adds 2; busy while non-zero.
+    // Becoming busy shows the watch cursor; becoming idle through RequestRefresh or EndUpdate
+    // updates the pointer, through SetRefreshState it waits for the next mouse move.
     void SuspendRefresh();
     virtual void RequestRefresh();
-    ZQCBool IsRefreshSuspended() const { return m_RefreshState != 0; }
+    ZQCBool IsRefreshSuspended() const { return m_Refresh.IsBusy(); }
     std::uint32_t BeginUpdate();
     std::uint32_t EndUpdate();
     void SetRefreshState(std::uint32_t state);
     void ResumeRefresh() { SetRefreshState(0); }
-    std::uint32_t GetRefreshState() const { return m_RefreshState; }
-    DWORD GetResumeTime() const { return m_ResumeTime; }
-    void SetResumeTime(DWORD time) { m_ResumeTime = time; }
-    DWORD GetSuspendTime() const { return m_SuspendTime; }
-    void SetSuspendTime(DWORD time) { m_SuspendTime = time; }
+    std::uint32_t GetRefreshState() const { return m_Refresh.Get(); }
+    DWORD GetResumeTime() const { return m_Refresh.GetResumeTime(); }
+    void SetResumeTime(DWORD time) { m_Refresh.SetResumeTime(time); }
+    DWORD GetSuspendTime() const { return m_Refresh.GetSuspendTime(); }
+    void SetSuspendTime(DWORD time) { m_Refresh.SetSuspendTime(time); }
     void ShowWatchCursor();
     // Nothing while busy.
     void SetCursorByName(const ZQCStringRef& name);
     // While idle, tells the open page window under the screen cursor that the mouse moved there.
     void UpdatePointer();
-    ZQCPoint GetPointerPosition();
-    ZQCPoint GetLastMousePoint() const { return m_LastMousePoint; }
-    void SetLastMousePoint(const ZQCPoint& point) { m_LastMousePoint = point; }
+    ZQCPoint GetPointerPosition() { return zq::PointerFocus::GetPointerPosition(); }
+    ZQCPoint GetLastMousePoint() const { return m_Focus.GetLastMousePoint(); }
+    void SetLastMousePoint(const ZQCPoint& point) { m_Focus.SetLastMousePoint(point); }
 
-    // Capture, focus and the modal object.
-    void SetCaptureObject(zq::PageWindowBase* page) { m_CaptureWindow = page; }
-    zq::PageWindowBase* GetCaptureObject() const { return m_CaptureWindow; }
-    void ReleaseCaptureObject();
-    zq::PageWindowBase* SetFocusWindow(zq::PageWindowBase* page);
-    zq::PageWindowBase* GetFocusWindow() const { return m_FocusWindow; }
-    zq::PageWindowBase* SetSavedFocusWindow(zq::PageWindowBase* page);
-    zq::PageWindowBase* GetSavedFocusWindow() const { return m_SavedFocusWindow; }
-    ZQCBool SetModalObject(ZQCEngineObject* object);
-    // Clears the modal object when given null or the modal object itself; false otherwise.
-    ZQCBool ClearModalObject(ZQCEngineObject* object);
-    ZQCEngineObject* GetModalObject() const { return m_ModalObject; }
-    void ForwardToModalObject(const ZQCMessageInfo& message);
-    ZQCBool IsModalStateActive() const { return m_ModalState; }
+    // Capture, focus and the modal object; the pointer-and-focus part says more of each call.
+    void SetCaptureObject(zq::PageWindowBase* page) { m_Focus.SetCaptureWindow(page); }
+    zq::PageWindowBase* GetCaptureObject() const { return m_Focus.GetCaptureWindow(); }
+    void ReleaseCaptureObject() { m_Focus.ReleaseCapture(); }
+    zq::PageWindowBase* SetFocusWindow(zq::PageWindowBase* page) { return m_Focus.SetFocusWindow(page); }
+    zq::PageWindowBase* GetFocusWindow() const { return m_Focus.GetFocusWindow(); }
+    zq::PageWindowBase* SetSavedFocusWindow(zq::PageWindowBase* page) { return m_Focus.SetSavedFocusWindow(page); }
+    zq::PageWindowBase* GetSavedFocusWindow() const { return m_Focus.GetSavedFocusWindow(); }
+    ZQCBool SetModalObject(ZQCEngineObject* object) { return m_Focus.SetModalObject(object); }
+    ZQCBool ClearModalObject(ZQCEngineObject* object) { return m_Focus.ClearModalObject(object); }
+    ZQCEngineObject* GetModalObject() const { return m_Focus.GetModalObject(); }
+    void ForwardToModalObject(const ZQCMessageInfo& message) { m_Focus.ForwardToModalObject(message); }
+    ZQCBool IsModalStateActive() const { return m_Focus.IsModalStateActive(); }
+    // Shows the watch cursor as well.
     void BeginModalState();
-    void EndModalState() { m_ModalState = false; }
-    ZQCBool IsClosingPages() const { return m_ClosingPages; }
-    void BeginClosingPages() { m_ClosingPages = true; }
-    void EndClosingPages() { m_ClosingPages = false; }
+    void EndModalState() { m_Focus.SetModalState(false); }
+    ZQCBool IsClosingPages() const { return m_Pages.IsClosingPages(); }
+    void BeginClosingPages() { m_Pages.SetClosingPages(true); }
+    void EndClosingPages() { m_Pages.SetClosingPages(false); }
     ZQCBool IsVideoRunning() const { return m_VideoRunning; }
     void SetVideoRunning() { m_VideoRunning = true; }
     void ClearVideoRunning() { m_VideoRunning = false; }
@@ -194,43 +207,32 @@ public:
     ZQCBool GetSpareFlag() const { return m_SpareFlag; }
     ZQCPoint GetSparePoint() const { return m_SparePoint; }
     // Lets every panel of every open page decide again whether a click outside closes its page.
-    void UpdatePanelCloseFlags();
+    void UpdatePanelCloseFlags() { m_Pages.UpdatePanelCloseFlags(); }
 
-    // Palettes: the one the engine realises and the default one, both owned by the engine.
-    // LoadPalette makes a palette from the "PALETTE" resource of the id, or null.
-    static HPALETTE LoadPalette(int id);
-    HPALETTE GetCurrentPalette() const { return m_CurrentPalette; }
-    HPALETTE GetDefaultPalette() const { return m_DefaultPalette; }
-    HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault);
-    // The pop-up caption colour map (256 entries), made on first use; null when it cannot be made.
-    const std::uint16_t* BuildCaptionColourMap();
-    const std::uint16_t* GetCaptionColourMap() const { return m_CaptionColourMap.get(); }
+    // Palettes: the one the engine realises and the default one, both owned by the engine; the
+    // palettes part says more of each call.
+    static HPALETTE LoadPalette(int id) { return zq::EnginePalettes::Load(id); }
+    HPALETTE GetCurrentPalette() const { return m_Palettes.GetCurrent(); }
+    HPALETTE GetDefaultPalette() const { return m_Palettes.GetDefault(); }
+    HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault) { return m_Palettes.Select(palette, alsoDefault); }
+    const std::uint16_t* BuildCaptionColourMap() { return m_Palettes.BuildCaptionColourMap(); }
+    const std::uint16_t* GetCaptionColourMap() const { return m_Palettes.GetCaptionColourMap(); }
 
-    // The packed page store. LoadPageStore reads the version record (checked against the
-    // program), the name table, the template library with the title data block after it, and
-    // the offset table, then keeps a reader on the store for the records. Every count, length
-    // and offset is checked against the file; a store that does not hold together is refused
-    // with message 1134 (1019 when memory runs out). True when the store is usable.
+    // The packed page store at GetPageStorePath, through the store reader, which says more of
+    // each call: LoadPageStore reads the store's head, names, template library (the engine's from
+    // then on, with the title data block after it handed to the title object) and offset table,
+    // and is false, after its message, for a store that cannot be used. Names are views valid for
+    // the engine's life.
     ZQCBool LoadPageStore();
-    // Reads the name table of size bytes from the handle's position and lays it out with a zero
-    // byte after every name. False when the table is short or an entry runs past its end.
-    ZQCBool ReadNameTable(HFILE handle, std::int32_t size);
-    // The name at a 0-based index as a view valid for the engine's life; empty outside the table.
-    ZQCStringRef GetStoreName(std::int32_t index) const;
-    // The store's reader standing on the record of the index; null for an index without a record
-    // (offset -1), outside the offset table or whose offset lies outside the object data. A
-    // reader left in error by an earlier record is opened afresh.
-    ZQCBinaryReader* GetObjectReader(std::int32_t index);
-    // The pool entry equal to the name (exact bytes), added when missing. Only used while names
-    // do not come from the store.
-    ZQCStringRef InternName(const ZQCStringRef& name);
-    void SetNamesFromStore(ZQCBool fromStore);
-    ZQCBool IsNamesFromStore() const { return m_NamesFromStore; }
-    ZQCTableString& GetStringPool() { return m_StringPool; }
-    // The number of entries of the offset table, and the offset of one (relative to the object
-    // data); -1 outside the table.
-    std::int32_t GetObjectCount() const { return m_ObjectCount; }
-    std::int32_t GetObjectOffset(std::int32_t index) const;
+    ZQCBool ReadNameTable(HFILE handle, std::int32_t size) { return m_Store.ReadNameTable(handle, size); }
+    ZQCStringRef GetStoreName(std::int32_t index) const { return m_Store.GetName(index); }
+    ZQCBinaryReader* GetObjectReader(std::int32_t index) { return m_Store.GetObjectReader(index); }
+    ZQCStringRef InternName(const ZQCStringRef& name) { return m_Store.InternName(name); }
+    void SetNamesFromStore(ZQCBool fromStore) { m_Store.SetNamesFromStore(fromStore); }
+    ZQCBool IsNamesFromStore() const { return m_Store.IsNamesFromStore(); }
+    ZQCTableString& GetStringPool() { return m_Store.GetStringPool(); }
+    std::int32_t GetObjectCount() const { return m_Store.GetObjectCount(); }
+    std::int32_t GetObjectOffset(std::int32_t index) const { return m_Store.GetObjectOffset(index); }
 
     ZQCTemplateLibrary* GetTemplateLibrary() const { return m_TemplateLibrary.get(); }
     // The title application object; the engine owns it from SetTitleObject on.
@@ -252,79 +254,37 @@ public:
 
 private:
     class Hooks;
-    struct TimerSlot {
-        ZQCEngineObject* owner { nullptr };
-        ZQCBool inUse;
-        ZQCBool active;
-    };
 
-    static bool IsTimerSlot(std::int32_t slot) { return slot >= 0 && slot < kTimerSlots; }
-    // The handler's place in the idle-handler list, -1 when it is not there.
-    std::int32_t IdleHandlerIndex(const ZQCEngineObject* handler) const;
     ZQCTemplateDefinition* FindTemplateOf(const zq::PageContentsBase& contents);
-    ZQCBool LoadStartPalette();
     ZQCBool OpenResourceStore();
     void CreateSplashWindow();
     void SizeMainWindow();
-    void ReleasePalettes();
     void ReleasePrintSetup();
-
-    // Reports a store that cannot be used: message 1134 with the path and the program title.
-    void ReportUnusableStore(const ZQCString& path);
 
     HWND m_MainWindow { nullptr };
     HWND m_SplashWindow { nullptr };
-    std::unique_ptr<std::uint16_t[]> m_CaptionColourMap;
-    ZQCBool m_NamesFromStore;
-    ZQCTableString m_StringPool;
     std::int32_t m_StartPage { 1 };
-    // The name table laid out with a zero byte after every name, and one view per name into it.
-    std::unique_ptr<char[]> m_NameTable;
-    std::unique_ptr<ZQCStringRef[]> m_NameRecords;
-    std::int32_t m_NameCount { 0 };
-    std::unique_ptr<std::int32_t[]> m_ObjectOffsets;
-    std::int32_t m_ObjectCount { 0 };
-    std::int32_t m_ObjectBase { 0 };
-    // The bytes of object data after the object base; record offsets must lie inside them.
-    std::int64_t m_ObjectDataSize { 0 };
-    ZQCString m_StorePath;
-    std::unique_ptr<ZQCBinaryReader> m_ObjectReader;
+    zq::PageStoreReader m_Store;
     std::unique_ptr<ZQCTemplateLibrary> m_TemplateLibrary;
     std::unique_ptr<ZQCTitleAppBase> m_TitleObject;
     std::unique_ptr<ZQCPackedResourceStore> m_ResourceStore;
     PRINTDLGA m_PrintSetup {};
-    ZQCPageList m_OpenPages;
-    ZQCList m_KeptPages;
-    ZQCPendingPageList m_PendingPages;
-    zq::PageWindowBase* m_CaptureWindow { nullptr };
-    zq::PageWindowBase* m_CurrentPage { nullptr };
-    zq::PageWindowBase* m_PreviousPage { nullptr };
-    zq::PageWindowBase* m_FocusWindow { nullptr };
-    zq::PageWindowBase* m_SavedFocusWindow { nullptr };
-    TimerSlot m_Timers[kTimerSlots] {};
-    ZQCIdleHandlerList m_IdleHandlers;
-    ZQCEngineObject* m_ModalObject { nullptr };
-    ZQCPoint m_LastMousePoint;
-    ZQCBool m_ClosingPages;
-    ZQCBool m_ModalState;
-    DWORD m_ResumeTime { 0 };
-    DWORD m_SuspendTime { 0 };
-    std::uint32_t m_RefreshState { 0 };
+    zq::PageLists m_Pages;
+    zq::PointerFocus m_Focus;
+    zq::TimerSlots m_Timers;
+    zq::IdleWork m_Idle;
+    zq::RefreshState m_Refresh;
     ZQCBool m_VideoRunning;
     ZQCBool m_TransitionsOff;
     ZQCBool m_SpareFlag;
     ZQCPoint m_SparePoint;
     ZQCBool m_Initialised;
     ZQCBool m_VersionKnown;
-    // The application-active flag; the activation handling keeps it.
-    ZQCBool m_ApplicationActive { true };
     zq::FrameInput m_FrameInput;
     std::unique_ptr<ZQCCaret> m_Caret;
     ZQCCursorManager m_Cursors;
-    std::int32_t m_ChildCloseDepth { 0 };
-    HPALETTE m_CurrentPalette { nullptr };
-    HPALETTE m_DefaultPalette { nullptr };
-    ZQCIdleScheduler* m_Scheduler { nullptr };
+    zq::EnginePalettes m_Palettes;
+    std::unique_ptr<ZQCIdleScheduler> m_Scheduler;
     ZQCDbfKeyedTable m_CoverageTable;
     ZQCDbfKeyedTable m_OffsetsTable;
     std::unique_ptr<Hooks> m_Hooks;

@@ -71,9 +71,9 @@ void ZQCOptionSet::LoadStates()
 {
     ZQCString path;
     GetSettingsFilePath(path);
-    // Applying runs an action, which may change the list: it is walked by index.
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
-        ZQCOption* option = m_Options.GetAt(i);
+    // Applying runs an action, which may change the list: the walk holds up under it.
+    ZQCListWalk walk(m_Options);
+    while (ZQCOption* option = walk.Next<ZQCOption>()) {
         const UINT state = GetPrivateProfileIntA(kTogglesSection, OptionKey(option->m_Number).text, 1, TextOf(path));
         option->m_On = state != 0;
         if (!option->m_On)
@@ -85,8 +85,7 @@ void ZQCOptionSet::SaveStates()
 {
     ZQCString path;
     GetSettingsFilePath(path);
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
-        const ZQCOption* option = m_Options.GetAt(i);
+    for (ZQCOption* option = m_Options.First(); option != nullptr; option = m_Options.Next(option)) {
         char value[8];
         std::snprintf(value, sizeof value, "%d", static_cast<int>(option->m_On.Get()));
         (void)WritePrivateProfileStringA(kTogglesSection, OptionKey(option->m_Number).text, value, TextOf(path));
@@ -95,18 +94,18 @@ void ZQCOptionSet::SaveStates()
 
 ZQCOption* ZQCOptionSet::FindByNumber(std::int32_t number)
 {
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
-        if (m_Options.GetAt(i)->m_Number == number)
-            return m_Options.GetAt(i);
+    for (ZQCOption* option = m_Options.First(); option != nullptr; option = m_Options.Next(option)) {
+        if (option->m_Number == number)
+            return option;
     }
     return nullptr;
 }
 
 ZQCOption* ZQCOptionSet::FindByCommand(std::int32_t command)
 {
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
-        if (m_Options.GetAt(i)->m_Command == command)
-            return m_Options.GetAt(i);
+    for (ZQCOption* option = m_Options.First(); option != nullptr; option = m_Options.Next(option)) {
+        if (option->m_Command == command)
+            return option;
     }
     return nullptr;
 }
@@ -149,14 +148,15 @@ ZQCBool ZQCOptionSet::GetStateByCommand(std::int32_t command)
 
 void ZQCOptionSet::SaveAll()
 {
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i)
-        m_Options.GetAt(i)->m_Saved = m_Options.GetAt(i)->m_On;
+    for (ZQCOption* option = m_Options.First(); option != nullptr; option = m_Options.Next(option))
+        option->m_Saved = option->m_On;
 }
 
 void ZQCOptionSet::RestoreAll()
 {
-    for (std::int32_t i = 0; i < m_Options.GetCount(); ++i) {
-        ZQCOption* option = m_Options.GetAt(i);
+    // Applying runs an action, which may change the list: the walk holds up under it.
+    ZQCListWalk walk(m_Options);
+    while (ZQCOption* option = walk.Next<ZQCOption>()) {
         if (option->m_Saved == option->m_On)
             continue;
         option->m_On = option->m_Saved;

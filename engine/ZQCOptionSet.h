@@ -34,6 +34,8 @@ public:
 class ZQCOptionList : public ZQCList {
 public:
     ZQCOption* GetAt(std::int32_t index) const { return static_cast<ZQCOption*>(ZQCList::GetAt(index)); }
+    ZQCOption* First() { return static_cast<ZQCOption*>(ZQCList::First()); }
+    ZQCOption* Next(ZQCOption* option) { return static_cast<ZQCOption*>(ZQCList::Next(option)); }
 };
 
 struct ZQCOptionSet {

@@ -7,7 +7,9 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/core/layer/Verify.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -57,9 +59,9 @@ ZQCBool ZQCStoreItemList::Add(ZQCStoreItem* item)
 ZQCStoreItem* ZQCStoreItemList::Find(const ZQCStringRef& name)
 {
     if (m_SortedCount == 0) {
-        for (std::int32_t i = 0; i < GetCount(); ++i) {
-            if (GetAt(i)->m_Name == name)
-                return GetAt(i);
+        for (ZQCStoreItem* item = First(); item != nullptr; item = Next(item)) {
+            if (item->m_Name == name)
+                return item;
         }
         return nullptr;
     }
@@ -76,6 +78,72 @@ ZQCStoreItem* ZQCStoreItemList::Find(const ZQCStringRef& name)
             low = middle + 1;
     }
     return nullptr;
+}
+
+namespace zq {
+
+bool StreamTable::Add(std::int32_t id, ZQCStoreItemStream* stream)
+{
+    VERIFY(m_Used == 0 || id > m_Entries[m_Used - 1].id);
+    if (m_Used == m_Capacity && m_Used - m_Open >= m_Used / 2 && m_Used > 0) {
+        // At least half are holes: closing them up keeps the table as long as the open streams.
+        std::int32_t kept = 0;
+        for (std::int32_t i = 0; i < m_Used; ++i) {
+            if (m_Entries[i].stream != nullptr)
+                m_Entries[kept++] = m_Entries[i];
+        }
+        m_Used = kept;
+        m_FirstOpen = 0;
+    }
+    if (m_Used == m_Capacity) {
+        const std::int32_t capacity = m_Capacity > 0 ? m_Capacity * 2 : 8;
+        std::unique_ptr<Entry[]> grown(new (std::nothrow) Entry[static_cast<std::size_t>(capacity)]);
+        if (grown == nullptr)
+            return false;
+        std::copy(m_Entries.get(), m_Entries.get() + m_Used, grown.get());
+        m_Entries = std::move(grown);
+        m_Capacity = capacity;
+    }
+    m_Entries[m_Used++] = Entry { id, stream };
+    ++m_Open;
+    return true;
+}
+
+StreamTable::Entry* StreamTable::Locate(std::int32_t id) const
+{
+    Entry* end = m_Entries.get() + m_Used;
+    Entry* found = std::lower_bound(m_Entries.get(), end, id, [](const Entry& entry, std::int32_t wanted) { return entry.id < wanted; });
+    return found != end && found->id == id ? found : nullptr;
+}
+
+ZQCStoreItemStream* StreamTable::Find(std::int32_t id) const
+{
+    const Entry* entry = Locate(id);
+    return entry != nullptr ? entry->stream : nullptr;
+}
+
+void StreamTable::Remove(std::int32_t id)
+{
+    Entry* entry = Locate(id);
+    if (entry == nullptr || entry->stream == nullptr)
+        return;
+    entry->stream = nullptr;
+    // With nothing open the holes go at once.
+    if (--m_Open == 0)
+        m_Used = m_FirstOpen = 0;
+}
+
+ZQCStoreItemStream* StreamTable::TakeFirst()
+{
+    for (; m_FirstOpen < m_Used; ++m_FirstOpen) {
+        if (ZQCStoreItemStream* stream = m_Entries[m_FirstOpen].stream) {
+            Remove(m_Entries[m_FirstOpen].id);
+            return stream;
+        }
+    }
+    return nullptr;
+}
+
 }
 
 ZQCString MakeItemName(const ZQCStringRef& name)
@@ -105,19 +173,21 @@ ZQCStoreItemStream::ZQCStoreItemStream(const char* name, ZQCPackedResourceStore*
     if (store == nullptr || store->m_Container == HFILE_ERROR)
         return;
     const ZQCStoreItem* item = store->FindItem(m_Name);
-    if (item == nullptr || !store->m_Streams.Append(this))
+    // Stream ids are never reused in the run: 1, 2, 3, ...
+    const std::int32_t id = zq::EngineFloor().lastStreamId + 1;
+    if (item == nullptr || !store->m_Streams.Add(id, this))
         return;
+    zq::EngineFloor().lastStreamId = id;
     m_Item = item;
     m_Store = store;
-    // Stream ids are never reused in the run: 1, 2, 3, ...
-    m_Id = ++zq::EngineFloor().lastStreamId;
+    m_Id = id;
     m_Ok = true;
 }
 
 ZQCStoreItemStream::~ZQCStoreItemStream()
 {
     if (m_Store != nullptr)
-        m_Store->m_Streams.Remove(this);
+        m_Store->m_Streams.Remove(m_Id);
 }
 
 void ZQCStoreItemStream::Detach()
@@ -175,8 +245,6 @@ std::int32_t ZQCFileItemStream::Seek(std::int32_t position, int origin)
 ZQCPackedResourceStore::ZQCPackedResourceStore(const char* path)
     : m_Path(path)
 {
-    // The streams are the callers'; the table only finds them.
-    m_Streams.SetOwnsItems(false);
     ReadItemIndex(path);
     if (path == nullptr || std::strlen(path) > kMaxContainerPath)
         return;
@@ -193,11 +261,8 @@ ZQCPackedResourceStore::~ZQCPackedResourceStore()
     if (m_Container != HFILE_ERROR)
         CloseFile(m_Container);
     // A stream outliving the store (media are deleted after the engine) must not reach it.
-    while (!m_Streams.IsEmpty()) {
-        auto* stream = static_cast<ZQCStoreItemStream*>(m_Streams.First());
-        m_Streams.Remove(stream);
+    while (ZQCStoreItemStream* stream = m_Streams.TakeFirst())
         stream->Detach();
-    }
 }
 
 void ZQCPackedResourceStore::ReadItemIndex(const char* path)
@@ -246,12 +311,7 @@ std::int32_t ZQCPackedResourceStore::Open(const char* name)
 
 ZQCStoreItemStream* ZQCPackedResourceStore::FindStream(std::int32_t id)
 {
-    for (std::int32_t i = 0; i < m_Streams.GetCount(); ++i) {
-        auto* stream = static_cast<ZQCStoreItemStream*>(m_Streams.GetAt(i));
-        if (stream->GetId() == id)
-            return stream;
-    }
-    return nullptr;
+    return m_Streams.Find(id);
 }
 
 std::int32_t ZQCPackedResourceStore::Read(std::int32_t id, void* buffer, std::int32_t count)

@@ -40,6 +40,8 @@ public:
     ~ZQCStoreItemList() override = default;
 
     ZQCStoreItem* GetAt(std::int32_t index) const { return static_cast<ZQCStoreItem*>(ZQCList::GetAt(index)); }
+    ZQCStoreItem* First() { return static_cast<ZQCStoreItem*>(ZQCList::First()); }
+    ZQCStoreItem* Next(ZQCStoreItem* item) { return static_cast<ZQCStoreItem*>(ZQCList::Next(item)); }
     // Makes room in the sorted index for capacity entries.
     ZQCBool Reserve(std::int32_t capacity);
     // Appends the item (owned from then on) and puts it into the sorted index while it has room.
@@ -55,6 +57,47 @@ private:
     std::int32_t m_SortedCount { 0 };
     std::int64_t m_TotalLength { 0 };
 };
+
+class ZQCStoreItemStream;
+
+namespace zq {
+
+// A store's open streams by id, for reads and seeks that find their stream in logarithmic time.
+// Ids only grow, so a new stream goes at the end; a closed one leaves a hole that later additions
+// squeeze out. The streams are not owned.
+class StreamTable {
+public:
+    StreamTable() = default;
+    StreamTable(const StreamTable&) = delete;
+    StreamTable& operator=(const StreamTable&) = delete;
+
+    // Adds the stream under an id larger than any added before; false when memory runs out.
+    bool Add(std::int32_t id, ZQCStoreItemStream* stream);
+    // The open stream with the id, or null.
+    ZQCStoreItemStream* Find(std::int32_t id) const;
+    // Takes the stream of the id out; nothing for an id not open.
+    void Remove(std::int32_t id);
+    // Takes out the open stream with the lowest id and answers it; null when none is open.
+    ZQCStoreItemStream* TakeFirst();
+
+private:
+    struct Entry {
+        std::int32_t id;
+        // Null: a closed stream's hole.
+        ZQCStoreItemStream* stream;
+    };
+    // The entry of the id among the used ones, or null.
+    Entry* Locate(std::int32_t id) const;
+
+    std::unique_ptr<Entry[]> m_Entries;
+    std::int32_t m_Capacity { 0 };
+    std::int32_t m_Used { 0 };
+    std::int32_t m_Open { 0 };
+    // Every entry before it is a hole.
+    std::int32_t m_FirstOpen { 0 };
+};
+
+}
 
 // The reading side of one item. An item stream found nothing (it is not ok and every read and seek
 // fails) when the store is missing, has no container, or does not hold the name; it is detached
@@ -129,6 +172,7 @@ public:
     virtual std::int32_t Read(std::int32_t id, void* buffer, std::int32_t count);
     // The stream's seek; -1 for an unknown id.
     virtual std::int32_t Seek(std::int32_t id, std::int32_t position, int origin);
+    // The open stream of the id, or null.
     virtual ZQCStoreItemStream* FindStream(std::int32_t id);
     // Takes the stream out and deletes it; nothing for an unknown id.
     virtual void Close(std::int32_t id);
@@ -145,8 +189,7 @@ private:
     HFILE m_Container { HFILE_ERROR };
     int m_OpenError { 0 };
     ZQCStoreItemList m_Items;
-    // The open streams, not owned.
-    ZQCList m_Streams;
+    zq::StreamTable m_Streams;
     ZQCBool m_Open;
 };
 

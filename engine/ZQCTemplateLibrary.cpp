@@ -41,15 +41,23 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
     return ReaderOk(reader);
 }
 
-bool IntListsEqual(const ZQCIntList& left, const ZQCIntList& right)
+// Two lists of the same length whose items pairwise pass same; walked node by node, so that
+// comparing touches no cursor.
+template <typename Item, typename Same>
+bool ListsPairwiseEqual(const ZQCList& left, const ZQCList& right, Same same)
 {
     if (left.GetCount() != right.GetCount())
         return false;
-    for (std::int32_t i = 0; i < left.GetCount(); ++i) {
-        if (*left.GetAt(i) != *right.GetAt(i))
+    for (const ZQCListNode *l = left.GetHeadNode(), *r = right.GetHeadNode(); l != nullptr && r != nullptr; l = l->m_Next, r = r->m_Next) {
+        if (!same(*static_cast<const Item*>(l->m_Item), *static_cast<const Item*>(r->m_Item)))
             return false;
     }
     return true;
+}
+
+bool IntListsEqual(const ZQCIntList& left, const ZQCIntList& right)
+{
+    return ListsPairwiseEqual<int>(left, right, [](int a, int b) { return a == b; });
 }
 
 bool SameSize(const ZQCSize& left, const ZQCSize& right)
@@ -131,11 +139,17 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
             return false;
         }
     }
-    return ReaderOk(reader) && m_Handlers.Read(reader, nullptr) && ReaderOk(reader);
+    if (!ReaderOk(reader) || !m_Handlers.Read(reader, nullptr) || !ReaderOk(reader))
+        return false;
+    // Without memory for the index the definitions are walked.
+    (void)m_DefinitionIndex.Build(m_PanelDefinitions, &ZQCPanelDefinition::m_DefinitionId);
+    return true;
 }
 
 ZQCPanelDefinition* ZQCTemplateDefinition::FindPanelDefinition(std::int32_t definitionId)
 {
+    if (m_DefinitionIndex.IsBuilt())
+        return m_DefinitionIndex.Find(definitionId);
     for (ZQCPanelDefinition* definition = m_PanelDefinitions.First(); definition != nullptr;
          definition = m_PanelDefinitions.Next(definition)) {
         if (definition->m_DefinitionId == definitionId)
@@ -169,13 +183,10 @@ ZQCBool TemplateDefinitionsEqual(const ZQCTemplateDefinition& left, const ZQCTem
     }
     if (!IntListsEqual(left.m_Values, right.m_Values) || !IntListsEqual(left.m_PrintPanels, right.m_PrintPanels))
         return false;
-    if (left.m_PanelDefinitions.GetCount() != right.m_PanelDefinitions.GetCount())
-        return false;
-    for (std::int32_t i = 0; i < left.m_PanelDefinitions.GetCount(); ++i) {
-        if (!PanelDefinitionsEqual(*left.m_PanelDefinitions.GetAt(i), *right.m_PanelDefinitions.GetAt(i)))
-            return false;
-    }
-    return true;
+    // The definitions are objects: their items are cast back through ZQCObject.
+    return ListsPairwiseEqual<ZQCObject>(left.m_PanelDefinitions, right.m_PanelDefinitions, [](const ZQCObject& a, const ZQCObject& b) {
+        return static_cast<bool>(PanelDefinitionsEqual(static_cast<const ZQCPanelDefinition&>(a), static_cast<const ZQCPanelDefinition&>(b)));
+    });
 }
 
 ZQCTemplateLibrary::ZQCTemplateLibrary()
@@ -227,20 +238,30 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
             return false;
         }
     }
-    return ReaderOk(reader) && m_GlobalHandlers.Read(reader, nullptr) && ReaderOk(reader);
+    if (!ReaderOk(reader) || !m_GlobalHandlers.Read(reader, nullptr) || !ReaderOk(reader))
+        return false;
+    // Without memory for the index the templates are walked.
+    (void)m_TemplateIndex.Build(m_Templates, &ZQCTemplateDefinition::m_TemplateId);
+    return true;
 }
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::FindTemplate(std::int32_t templateId)
 {
     if (m_Templates.IsEmpty())
         return nullptr;
-    for (std::int32_t i = 0; i < m_Templates.GetCount(); ++i) {
-        auto* definition = static_cast<ZQCTemplateDefinition*>(m_Templates.GetAt(i));
-        if (definition->m_TemplateId == templateId)
-            return definition;
+    ZQCTemplateDefinition* found = nullptr;
+    if (m_TemplateIndex.IsBuilt()) {
+        found = m_TemplateIndex.Find(templateId);
+    } else {
+        for (ZQCObject* item = m_Templates.First(); item != nullptr && found == nullptr; item = m_Templates.Next(item)) {
+            auto* definition = static_cast<ZQCTemplateDefinition*>(item);
+            if (definition->m_TemplateId == templateId)
+                found = definition;
+        }
     }
-    OhNoItsAnError(kMessageTemplateMissing, IdText(templateId).text);
-    return nullptr;
+    if (found == nullptr)
+        OhNoItsAnError(kMessageTemplateMissing, IdText(templateId).text);
+    return found;
 }
 
 ZQCTypeId ZQCTemplateLibrary::GetPageKind(std::int32_t templateId)

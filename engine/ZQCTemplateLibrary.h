@@ -3,6 +3,7 @@
 // handlers that run for every event of every page.
 #pragma once
 
+#include "engine/IdIndex.h"
 #include "engine/ZQCEventHandler.h"
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCGeometry.h"
@@ -63,7 +64,8 @@ public:
     ZQCTemplateDefinition() = default;
     ~ZQCTemplateDefinition() override = default;
 
-    // Reads the stored record; false when any field, panel definition or handler fails.
+    // Reads the stored record and indexes the panel definitions by id; false when any field, panel
+    // definition or handler fails.
     ZQCBool Read(ZQCBinaryReader& reader);
     // The first panel definition with that id, or null; no message.
     ZQCPanelDefinition* FindPanelDefinition(std::int32_t definitionId);
@@ -98,6 +100,9 @@ public:
     ZQCIntList m_PrintPanels;
     ZQCPanelDefinitionList m_PanelDefinitions;
     ZQCHandlerList m_Handlers;
+
+private:
+    zq::IdIndex<ZQCPanelDefinition> m_DefinitionIndex;
 };
 
 // Two panel definitions with equal stored fields.
@@ -114,12 +119,13 @@ public:
     // Removes the two global scopes from the scope list, then the templates and handlers.
     ~ZQCTemplateLibrary() override;
 
-    // Takes the data directory as its directory and reads the stored library. False as soon as a
-    // field, a template or a handler fails; the reader then stands somewhere undefined.
+    // Takes the data directory as its directory, reads the stored library and indexes the
+    // templates by id. False as soon as a field, a template or a handler fails; the reader then
+    // stands somewhere undefined.
     ZQCBool Read(ZQCBinaryReader& reader);
 
-    // The first template with the id. Null for none: message 1013 with the id, unless the library
-    // holds no template at all.
+    // The first template with the id, found through the index (every event fired on a page asks).
+    // Null for none: message 1013 with the id, unless the library holds no template at all.
     ZQCTemplateDefinition* FindTemplate(std::int32_t templateId);
     // NULL_PAGE when there is no such template.
     ZQCTypeId GetPageKind(std::int32_t templateId);
@@ -157,6 +163,9 @@ public:
     std::int32_t m_StartIndex { 0 };
     ZQCBool m_HasLimit;
     std::int32_t m_Limit { -1 };
+
+private:
+    zq::IdIndex<ZQCTemplateDefinition> m_TemplateIndex;
 };
 
 namespace zq {

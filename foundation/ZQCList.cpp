@@ -1,4 +1,5 @@
-// The linked list's linking, cursor walk and removal, and the typed lists' own clearing and copying.
+// The linked list's linking, cursor walk and removal, the walks that follow its changes, and the
+// typed lists' own clearing and copying.
 #include "foundation/ZQCList.h"
 
 #include <new>
@@ -6,6 +7,8 @@
 ZQCList::~ZQCList()
 {
     RemoveAll();
+    while (m_Walks != nullptr)
+        m_Walks->ListGone();
 }
 
 ZQCBool ZQCList::AppendItem(void* item)
@@ -71,6 +74,8 @@ void ZQCList::InsertItemBefore(const void* existing, void* item)
 
 void ZQCList::Unlink(ZQCListNode* node)
 {
+    for (ZQCListWalk* walk = m_Walks; walk != nullptr; walk = walk->m_Older)
+        walk->NodeLeaving(node);
     --m_Count;
     if (node->m_Prev != nullptr)
         node->m_Prev->m_Next = node->m_Next;
@@ -120,6 +125,8 @@ void ZQCList::RemoveAllItems(void (*freeItem)(void*))
     m_Tail = nullptr;
     m_Cursor = nullptr;
     m_Count = 0;
+    for (ZQCListWalk* walk = m_Walks; walk != nullptr; walk = walk->m_Older)
+        walk->ListEmptied();
     const bool owns = static_cast<bool>(m_OwnsItems);
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
@@ -207,6 +214,54 @@ ZQCBool ZQCList::UnlinkNode(ZQCListNode* node)
         return false;
     Unlink(node);
     return true;
+}
+
+ZQCListWalk::ZQCListWalk(ZQCList& list)
+    : m_List(&list)
+    , m_Older(list.m_Walks)
+{
+    list.m_Walks = this;
+}
+
+ZQCListWalk::~ZQCListWalk()
+{
+    if (m_List == nullptr)
+        return;
+    // Walks end in the reverse order they began unless one outlives a nested one; either way the
+    // chain is short.
+    for (ZQCListWalk** link = &m_List->m_Walks; *link != nullptr; link = &(*link)->m_Older) {
+        if (*link == this) {
+            *link = m_Older;
+            return;
+        }
+    }
+}
+
+void* ZQCListWalk::NextItem()
+{
+    if (m_List == nullptr)
+        return nullptr;
+    ZQCListNode* next = m_Last != nullptr ? m_Last->m_Next : m_List->m_Head;
+    if (next == nullptr)
+        return nullptr;
+    m_Last = next;
+    return next->m_Item;
+}
+
+void ZQCListWalk::NodeLeaving(const ZQCListNode* node)
+{
+    // Stepping back to the node before keeps the walk's place: the next step finds whatever
+    // follows that node then.
+    if (node == m_Last)
+        m_Last = node->m_Prev;
+}
+
+void ZQCListWalk::ListGone()
+{
+    m_List->m_Walks = m_Older;
+    m_List = nullptr;
+    m_Last = nullptr;
+    m_Older = nullptr;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // The general doubly linked list of item pointers, with an owns-items flag and a cursor that makes
-// item-by-item walks cost one step per call, and the small typed lists built on it.
+// item-by-item walks cost one step per call, the walk that holds up while the list changes under
+// it, and the small typed lists built on it.
 #pragma once
 
 #include "foundation/Forward.h"
@@ -7,6 +8,8 @@
 #include "foundation/ZQCObject.h"
 
 #include <cstdint>
+
+class ZQCListWalk;
 
 // One link of a list. Destroying a node never touches its item.
 class ZQCListNode : public ZQCObject {
@@ -63,6 +66,8 @@ public:
     ZQCBool UnlinkNode(ZQCListNode* node);
     // Links a node that belongs to no list at the tail, allocating nothing.
     void AppendNode(ZQCListNode* node);
+    // The head node, for walks that change nothing and move no cursor; null on an empty list.
+    const ZQCListNode* GetHeadNode() const { return m_Head; }
 
 protected:
     // The untyped forms the typed lists forward to; items are stored as void pointers.
@@ -89,7 +94,46 @@ protected:
     ZQCListNode* m_Cursor { nullptr };
 
 private:
+    friend class ZQCListWalk;
     void Unlink(ZQCListNode* node);
+
+    // The walks under way on this list, each linked to the one registered before it.
+    ZQCListWalk* m_Walks { nullptr };
+};
+
+// A walk over a list that holds up while the list changes under it, for walks whose visits send
+// messages or run handlers: a visit may remove any item, itself included, and add items. The walk
+// goes on after the item it returned last, or after the place that item left; items added behind
+// that place are visited, items that left are not, and the walk ends when the list is destroyed.
+// Each step costs one link; the list pays nothing while no walk is under way.
+class ZQCListWalk {
+public:
+    explicit ZQCListWalk(ZQCList& list);
+    ~ZQCListWalk();
+    ZQCListWalk(const ZQCListWalk&) = delete;
+    ZQCListWalk& operator=(const ZQCListWalk&) = delete;
+
+    // The next item (the first one on the first call); null at the end and once the list is gone.
+    // A walk that has met the end goes on with items appended after it.
+    void* NextItem();
+    template <typename T>
+    T* Next()
+    {
+        return static_cast<T*>(static_cast<ZQCObject*>(NextItem()));
+    }
+
+private:
+    friend class ZQCList;
+    // The list's notices: the node is leaving; every node has left; the list is being destroyed.
+    void NodeLeaving(const ZQCListNode* node);
+    void ListEmptied() { m_Last = nullptr; }
+    void ListGone();
+
+    ZQCList* m_List;
+    // The node returned last; null before the first step and whenever the walk stands before the
+    // list's head.
+    ZQCListNode* m_Last { nullptr };
+    ZQCListWalk* m_Older { nullptr };
 };
 
 // A list of heap integers (allocated with new int), freed as plain integers without any destructor.

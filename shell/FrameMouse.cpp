@@ -260,20 +260,21 @@ void DragOutline(HWND window, int frame, LPARAM pressLParam)
 
 bool CloseChildPagesOf(HWND window, ZQCBool all)
 {
-    // Closing may close further windows, this one's page included, so the page and its panels
-    // are found again for every panel.
+    // Closing may close further windows, this one's page included: the walk of its panels ends
+    // when the page and its panels go, and holds up while panels go.
+    ZQCPage* page = FindPageOfWindow(window);
+    ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr;
+    if (contents == nullptr)
+        return false;
     bool anyClosed = false;
-    for (std::int32_t i = 0;; ++i) {
-        ZQCPage* page = FindPageOfWindow(window);
-        ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr;
-        ZQCPanel* panel = contents != nullptr ? contents->GetPanels().GetAt(i) : nullptr;
-        if (panel == nullptr)
-            return anyClosed;
+    ZQCListWalk walk(contents->GetPanels());
+    while (ZQCPanel* panel = walk.Next<ZQCPanel>()) {
         ZQCBool closed;
         panel->CloseChildPages(closed, all);
         if (closed)
             anyClosed = true;
     }
+    return anyClosed;
 }
 
 bool IsMouseInputBlocked(const ZQCEngine& engine)

@@ -93,7 +93,8 @@ LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lP
     case SC_CLOSE: {
         if (engine == nullptr)
             break;
-        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine->GetOpenPages().GetAt(i)); ++i)
+        ZQCListWalk walk(engine->GetOpenPages());
+        while (ZQCPage* page = zq::AsPage(walk.Next<zq::PageWindowBase>()))
             page->ClearIndependent();
         ZQCTemplateLibrary* library = engine->GetTemplateLibrary();
         const std::int32_t quitPage = library != nullptr ? library->GetLimit() : -1;
@@ -248,8 +249,9 @@ void DiscardQueuedMouseInput()
 LRESULT OnMove(ZQCEngine& engine, HWND window)
 {
     if (IsFrameWindow(window)) {
-        // Walked by index: a page that resizes may move or close windows of its own.
-        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine.GetOpenPages().GetAt(i)); ++i)
+        // A page that resizes may move or close windows of its own; the walk holds up under it.
+        ZQCListWalk walk(engine.GetOpenPages());
+        while (ZQCPage* page = zq::AsPage(walk.Next<zq::PageWindowBase>()))
             page->Resize(window);
     } else if (ZQCPage* page = FindPageOfWindow(window)) {
         page->Resize(window);
@@ -260,7 +262,8 @@ LRESULT OnMove(ZQCEngine& engine, HWND window)
 LRESULT OnEnable(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
 {
     if (IsFrameWindow(window)) {
-        for (std::int32_t i = 0; ZQCPage* page = zq::AsPage(engine.GetOpenPages().GetAt(i)); ++i) {
+        ZQCListWalk walk(engine.GetOpenPages());
+        while (ZQCPage* page = zq::AsPage(walk.Next<zq::PageWindowBase>())) {
             HWND pageWindow = page->GetHwnd();
             if (pageWindow == nullptr || pageWindow == window)
                 continue;

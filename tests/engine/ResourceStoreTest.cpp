@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,55 @@ TEST_F(ResourceStore, StreamsOutlivingTheStoreAreDetached)
     EXPECT_EQ(stream->Read(buffer, 4), 0);
     EXPECT_EQ(stream->Seek(0, FILE_BEGIN), -1);
     stream.reset();
+}
+
+// Many streams opened and closed in any order: each open id finds its own stream and item, each
+// closed one finds nothing, ids go on growing, and the store's end detaches the streams still open,
+// every one of them.
+TEST_F(ResourceStore, StreamsOpenedAndClosedInAnyOrderAreFoundByTheirIds)
+{
+    const char* names[] = { "anims\\bird.ani", "pics\\a.bmp", "pics\\b.bmp" };
+    const char firstBytes[] = { 'B', '0', 's' };
+    std::vector<std::int32_t> ids;
+    std::vector<bool> open;
+    const auto openStream = [&](std::size_t n) {
+        const std::int32_t id = m_Store->Open(names[n % 3]);
+        ASSERT_GT(id, ids.empty() ? 0 : ids.back()) << "ids only grow";
+        ids.push_back(id);
+        open.push_back(true);
+    };
+    // Enough closed that the table closes up its holes before it grows again.
+    for (std::size_t n = 0; n < 64; ++n)
+        openStream(n);
+    for (std::size_t n = 0; n < 64; ++n) {
+        if (n % 8 < 5) {
+            m_Store->Close(ids[n]);
+            open[n] = false;
+        }
+    }
+    m_Store->Close(ids[0]);
+    for (std::size_t n = 64; n < 100; ++n)
+        openStream(n);
+    for (std::size_t n = 0; n < ids.size(); ++n) {
+        ZQCStoreItemStream* stream = m_Store->FindStream(ids[n]);
+        ASSERT_EQ(stream != nullptr, open[n]) << "stream " << n;
+        if (stream == nullptr)
+            continue;
+        EXPECT_EQ(stream->GetId(), ids[n]);
+        char byte = 0;
+        EXPECT_EQ(m_Store->Read(ids[n], &byte, 1), 1) << "stream " << n;
+        EXPECT_EQ(byte, firstBytes[n % 3]) << "stream " << n;
+    }
+    for (std::size_t n = 0; n < ids.size(); ++n)
+        if (open[n])
+            m_Store->Close(ids[n]);
+
+    std::vector<std::unique_ptr<ZQCFileItemStream>> outliving;
+    for (const char* name : names)
+        outliving.push_back(std::make_unique<ZQCFileItemStream>(name, m_Store.get()));
+    m_Store.reset();
+    for (const auto& stream : outliving)
+        EXPECT_FALSE(stream->IsFound()) << stream->GetName().CStr();
 }
 
 TEST(ResourceStoreIndex, BrokenContainersLeaveAnEmptyOrPartialIndex)

@@ -88,6 +88,47 @@ TEST(TemplateLibrary, MissingTemplatesAndPanelsAreReportedWithTheirIdsAsText)
     EXPECT_EQ(none.GetPageKind(1).Get(), 0);
 }
 
+// The library finds templates and panel definitions through indexes; whatever the ids (the whole
+// stored range, long runs, repeats), each lookup answers what a walk from the head finds.
+TEST(TemplateLibrary, LookupsAnswerTheFirstOfEachIdAsAWalkWould)
+{
+    std::vector<int> ids { -32768, -1, 0, 1, 32767, 7, 7, -1 };
+    for (int id = 1000; id < 1600; ++id)
+        ids.push_back(id);
+    ids.push_back(1200);
+    TemplateLibrarySpec spec;
+    TemplateSpec panels { .id = 42 };
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        // The stored position tells repeats apart: a template's frame width, a definition's value.
+        spec.templates.push_back({ .id = ids[i], .frameWidth = static_cast<int>(i) });
+        panels.panels.push_back({ .id = ids[i], .value = static_cast<std::int32_t>(i) });
+    }
+    spec.templates.push_back(panels);
+    ZQCTemplateLibrary library;
+    ASSERT_TRUE(ReadLibrary(library, zq::writers::WriteTemplateLibrary(spec)));
+    ZQCTemplateDefinition* withPanels = library.FindTemplate(42);
+    ASSERT_NE(withPanels, nullptr);
+
+    std::vector<int> asked = ids;
+    for (int absent : { -2, 2, 8, 999, 1600, 32766 })
+        asked.push_back(absent);
+    for (const int id : asked) {
+        ZQCTemplateDefinition* walkedTemplate = nullptr;
+        for (ZQCObject* item = library.m_Templates.First(); item != nullptr && walkedTemplate == nullptr; item = library.m_Templates.Next(item))
+            if (static_cast<ZQCTemplateDefinition*>(item)->m_TemplateId == id)
+                walkedTemplate = static_cast<ZQCTemplateDefinition*>(item);
+        EXPECT_EQ(library.FindTemplate(id), walkedTemplate) << "template " << id;
+        ZQCPanelDefinition* walkedPanel = nullptr;
+        for (ZQCPanelDefinition* definition = withPanels->m_PanelDefinitions.First(); definition != nullptr && walkedPanel == nullptr;
+             definition = withPanels->m_PanelDefinitions.Next(definition))
+            if (definition->m_DefinitionId == id)
+                walkedPanel = definition;
+        EXPECT_EQ(withPanels->FindPanelDefinition(id), walkedPanel) << "panel definition " << id;
+    }
+    EXPECT_EQ(library.FindTemplate(7)->m_FrameWidth, 5) << "the first of two sevens";
+    EXPECT_EQ(withPanels->FindPanelDefinition(1200)->m_Value, 208) << "the first of two 1200s";
+}
+
 TEST(TemplateLibrary, CutsAndHugeCountsFailTheRead)
 {
     TemplateLibrarySpec spec;

@@ -1,9 +1,12 @@
-// Lists: the cursor walk, removal through the cursor, node moves between lists and ownership.
+// Lists: the cursor walk, removal through the cursor, node moves between lists, ownership, and the
+// walk that holds up while each visit changes the list.
 #include "foundation/ZQCList.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -230,4 +233,105 @@ TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
 
     const ZQCPointList constructed(source);
     EXPECT_TRUE(*constructed.GetAt(1) == ZQCPoint(-3, 4));
+}
+
+namespace {
+
+// Named items for the walk's table: a..e in a non-owning list.
+struct NamedItem : ZQCObject {
+    explicit NamedItem(char name) : m_Name(name) { }
+    char m_Name;
+};
+
+}
+
+TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
+{
+    struct Case {
+        const char* name;
+        // Runs at the visit of the item; gets the list and the five items.
+        std::function<void(char visited, ZQCList& list, std::vector<NamedItem>& items)> visit;
+        std::string visited;
+    };
+    const auto at = [](std::vector<NamedItem>& items, char name) { return &items[static_cast<std::size_t>(name - 'a')]; };
+    const Case cases[] = {
+        { "nothing changes", [](char, ZQCList&, std::vector<NamedItem>&) { }, "abcde" },
+        { "each item removes itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) { l.Remove(at(i, v)); }, "abcde" },
+        { "b removes the next two", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'b') {
+                  l.Remove(at(i, 'c'));
+                  l.Remove(at(i, 'd'));
+              } }, "abe" },
+        { "c removes itself and the one before", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'c') {
+                  l.Remove(at(i, 'b'));
+                  l.Remove(at(i, 'c'));
+              } }, "abcde" },
+        { "c removes everything before it and itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'c')
+                  for (char n : { 'c', 'a', 'b' })
+                      l.Remove(at(i, n));
+          }, "abcde" },
+        { "a moves c to the end", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'a') {
+                  l.Remove(at(i, 'c'));
+                  l.Append(at(i, 'c'));
+              } }, "abdec" },
+        { "d empties the list and e comes back", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'd') {
+                  l.RemoveAll();
+                  l.Append(at(i, 'e'));
+              } }, "abcde" },
+        { "e appends a, once", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'e' && l.GetCount() == 5)
+                  l.Append(at(i, 'a'));
+          }, "abcdea" },
+        { "b puts a before itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+              if (v == 'b') {
+                  l.Remove(at(i, 'a'));
+                  l.InsertBefore(at(i, 'b'), at(i, 'a'));
+              } }, "abcde" },
+    };
+    for (const Case& c : cases) {
+        std::vector<NamedItem> items;
+        for (char name : std::string("abcde"))
+            items.emplace_back(name);
+        ZQCList list;
+        list.SetOwnsItems(false);
+        for (NamedItem& item : items)
+            list.Append(&item);
+        std::string visited;
+        ZQCListWalk walk(list);
+        while (NamedItem* item = walk.Next<NamedItem>()) {
+            visited += item->m_Name;
+            c.visit(item->m_Name, list, items);
+        }
+        EXPECT_EQ(visited, c.visited) << c.name;
+    }
+}
+
+TEST(ZQCListWalk, EndsWhenItsListIsDestroyedAndNestedWalksKeepTheirPlaces)
+{
+    std::vector<NamedItem> items { NamedItem('a'), NamedItem('b'), NamedItem('c') };
+    auto list = std::make_unique<ZQCList>();
+    list->SetOwnsItems(false);
+    for (NamedItem& item : items)
+        list->Append(&item);
+    ZQCListWalk outer(*list);
+    std::string visited;
+    while (NamedItem* item = outer.Next<NamedItem>()) {
+        visited += item->m_Name;
+        if (item->m_Name == 'b') {
+            ZQCListWalk inner(*list);
+            while (NamedItem* other = inner.Next<NamedItem>()) {
+                visited += static_cast<char>(other->m_Name - 'a' + 'A');
+                if (other->m_Name == 'b')
+                    list->Remove(other);
+            }
+        }
+        if (item->m_Name == 'c')
+            list.reset();
+    }
+    EXPECT_EQ(visited, "abABCc") << "both walks step past b when it goes; the outer one ends with its list";
+    EXPECT_EQ(outer.NextItem(), nullptr);
 }

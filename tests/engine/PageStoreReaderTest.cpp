@@ -1,6 +1,8 @@
-// The packed page store: its version record check, the checked head, name views, record readers,
-// the template library read from its block, and stores cut short or corrupted at every byte.
+// The packed page store and the engine's reader of it: its version record check, the checked head,
+// name views, record readers, the template library read from its block, stores cut short or
+// corrupted at every byte, and what the reader keeps until it is closed.
 #include "engine/PageStore.h"
+#include "engine/PageStoreReader.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/Language.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <memory>
 #include <string>
 
 namespace zqtest {
@@ -121,6 +124,56 @@ TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
     ASSERT_NE(library, nullptr);
     library->SetStartIndex(2);
     EXPECT_EQ(library->GetStartPage(), 5);
+}
+
+TEST_F(PageStore, ReaderKeepsWhatItLoadedUntilItIsClosed)
+{
+    WriteStore(zq::writers::WritePageStore(MatchingSpec()));
+    zq::PageStoreReader reader;
+    reader.SetNamesFromStore(true);
+    std::unique_ptr<ZQCTemplateLibrary> library;
+    RecordingTitle title;
+    ASSERT_TRUE(reader.Load(GetPageStorePath(), library, &title));
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->GetTemplateCount(), 1);
+    EXPECT_EQ(title.m_FirstValue, 1234);
+    EXPECT_EQ(reader.GetObjectCount(), 3);
+    EXPECT_EQ(Text(reader.GetName(1)), "index");
+    EXPECT_EQ(Text(reader.GetStringPool().GetAt(1)), "index") << "the pool answers from the store's names";
+
+    reader.Close();
+    EXPECT_EQ(reader.GetName(1).GetLength(), 0);
+    EXPECT_EQ(reader.GetStringPool().GetAt(1).GetLength(), 0) << "the pool lets go of the names too";
+    EXPECT_EQ(reader.GetObjectCount(), 0);
+    EXPECT_EQ(reader.GetObjectReader(0), nullptr);
+}
+
+TEST_F(PageStore, LibraryThatDoesNotReadWholeIsNotKept)
+{
+    PageStoreSpec spec = MatchingSpec();
+    // A template count with no template after it.
+    spec.templateBlock = BigEndianBytes().Be16(0).Be16(640).Be16(480).Get();
+    WriteStore(zq::writers::WritePageStore(spec));
+    zq::PageStoreReader reader;
+    std::unique_ptr<ZQCTemplateLibrary> library = std::make_unique<ZQCTemplateLibrary>();
+    EXPECT_FALSE(reader.Load(GetPageStorePath(), library, nullptr));
+    EXPECT_EQ(library, nullptr);
+    const auto shown = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
+    EXPECT_EQ(reader.GetObjectReader(0), nullptr);
+}
+
+TEST(PageStoreReaderNames, InternedNamesAreKeptOnceByTheirExactBytes)
+{
+    zq::PageStoreReader reader;
+    const ZQCStringRef fern = reader.InternName("Fern");
+    EXPECT_EQ(reader.InternName("Fern").GetText(), fern.GetText()) << "the same entry";
+    EXPECT_NE(reader.InternName("fern").GetText(), fern.GetText()) << "letter case counts";
+    (void)reader.InternName("");
+    const ZQCStringRef moss = reader.InternName("Moss");
+    EXPECT_EQ(reader.InternName("Moss").GetText(), moss.GetText()) << "an empty entry does not end the search";
+    EXPECT_EQ(reader.GetStringPool().GetCount(), 4);
 }
 
 // A record offset outside the object data spoils its own record only: the store loads, that index

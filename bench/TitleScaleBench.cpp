@@ -1,0 +1,422 @@
+// Cost against the size of the title, at 10, 100, 1,000, 10,000 and 30,000: start-up on a title of
+// that many templates with the start page on the first template or on the last, one page of that
+// many panels built and opened, pages of a title of that many pages opened one after another, and a
+// resource store of that many items read through streams (each in turn, and all open at once). The
+// time per template, panel, page or item ("per_item") should stay flat as the title grows.
+#include "engine/EngineState.h"
+#include "engine/KindRegistry.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCPackedResourceStore.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/FoundationState.h"
+#include "foundation/Language.h"
+#include "foundation/Settings.h"
+#include "foundation/ZQCVersionInfo.h"
+#include "graphics/GraphicsState.h"
+#include "media/MediaKinds.h"
+#include "pages/PageKinds.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/User.h"
+#include "resources/ProgramResources.h"
+#include "tools/writers/StoreWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <malloc.h>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<std::optional<std::vector<std::uint8_t>>>;
+
+constexpr const char* FrameClass = "ZqBenchFrame";
+
+// The title object of a bench run: nothing to start and nothing in the title data block.
+class QuietTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+// The frame window's part the engine needs: WM_USER steps the scheduler, WM_USER + 1 opens a page
+// window the engine still holds.
+LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER) {
+        RunSchedulerMessage(lParam);
+        return 1;
+    }
+    if (message == WM_USER + 1) {
+        ZQCEngine* engine = GetEngine();
+        auto* page = reinterpret_cast<zq::PageWindowBase*>(lParam);
+        if (engine != nullptr && engine->ContainsPage(page))
+            page->Open();
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A headless program run of its own for one benchmark: the platform layer on the virtual clock, a
+// scratch program folder as drive C:, the floors up to the pages with their kinds, and a frame
+// window; all of it gone again when the run ends.
+class TitleRun {
+public:
+    TitleRun()
+    {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        if (!plat::Initialise(options))
+            std::abort();
+        char pattern[] = "/tmp/zq-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        m_Root = pattern;
+        std::filesystem::create_directories(m_Root / "windows");
+        plat::SetModuleResources(&zq::ProgramResources());
+        plat::SetModulePath((m_Root / "torvo").string(), 'C');
+        plat::SetWindowsDirectory((m_Root / "windows").string());
+        m_Foundation.emplace();
+        m_Graphics.emplace();
+        m_Engine.emplace();
+        RegisterMediaKinds(zq::Kinds());
+        RegisterPageKinds(zq::Kinds());
+        WriteFile("3D Vexalith.ini", std::string("[Directory]\n"));
+        ReadStartupSettings();
+        LoadVersionInfo();
+        SelectLanguage();
+        NumberTypeIds();
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = BenchFrameProc;
+        wc.lpszClassName = FrameClass;
+        RegisterClassA(&wc);
+        m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    ~TitleRun()
+    {
+        StopEngine();
+        DestroyWindow(m_Frame);
+        FreeTypeTables();
+        m_Engine.reset();
+        m_Graphics.reset();
+        m_Foundation.reset();
+        plat::SetWindowsDirectory("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+        plat::Shutdown();
+    }
+
+    TitleRun(const TitleRun&) = delete;
+    TitleRun& operator=(const TitleRun&) = delete;
+
+    void WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(m_Root / name, std::ios::binary) << bytes;
+    }
+    void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        WriteFile(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The page store of the library and the records (one per page id), as the program finds it.
+    void WriteStore(const zq::writers::TemplateLibrarySpec& library, const Records& records) const
+    {
+        zq::writers::PageStoreSpec spec;
+        const char* language = GetLanguageCode();
+        spec.country = language != nullptr ? language : "";
+        spec.version = GetShortVersion();
+        spec.names = { "page" };
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+        spec.records = records;
+        WriteFile("3D Vexalith.png", zq::writers::WritePageStore(spec));
+    }
+
+    // Brings an engine up on the store and opens its first page as the message loop would.
+    bool StartEngine()
+    {
+        m_Title = new ZQCEngine;
+        m_Title->SetMainWindow(m_Frame);
+        m_Title->SetNamesFromStore(true);
+        m_Title->SetTitleObject(new QuietTitle);
+        if (!m_Title->Initialise())
+            return false;
+        DispatchPageOpens();
+        return true;
+    }
+
+    void StopEngine()
+    {
+        delete m_Title;
+        m_Title = nullptr;
+    }
+
+    // Opens the page and its window; false when it does not open.
+    bool OpenPage(std::int32_t pageId)
+    {
+        if (!m_Title->OpenPageById(pageId, 0, false))
+            return false;
+        DispatchPageOpens();
+        return m_Title->FindOpenPage(pageId) != nullptr;
+    }
+
+    void ClosePage(std::int32_t pageId)
+    {
+        if (zq::PageWindowBase* page = m_Title->FindOpenPage(pageId))
+            m_Title->RemoveOpenPage(page);
+    }
+
+    static void DispatchPageOpens()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+
+private:
+    std::filesystem::path m_Root;
+    std::optional<zq::FoundationState> m_Foundation;
+    std::optional<zq::GraphicsState> m_Graphics;
+    std::optional<zq::EngineState> m_Engine;
+    HWND m_Frame { nullptr };
+    ZQCEngine* m_Title { nullptr };
+};
+
+// A page record of the template holding Display panels of these definition ids, each without
+// objects, handlers or script.
+std::vector<std::uint8_t> PageRecord(int templateId, const std::vector<int>& panelIds = {})
+{
+    zq::writers::BigEndianBytes record;
+    record.Be16(zq::page::BASE_PAGE.Get()).Be16(templateId).Be16(0).Be16(0).Be16(0).Be16(0);
+    record.Be16(static_cast<int>(panelIds.size()));
+    for (const int id : panelIds)
+        record.Be16(zq::panel::Display.Get()).Be16(id).Be16(0).Be16(0).Be16(0);
+    record.Be16(0).Be32(0).Be16(0);
+    return record.Get();
+}
+
+zq::writers::TemplateSpec BaseTemplate(int id)
+{
+    zq::writers::TemplateSpec spec;
+    spec.pageKind = zq::page::BASE_PAGE.Get();
+    spec.id = id;
+    return spec;
+}
+
+// "per_item": the seconds of one iteration over the items it handles (templates, panels, pages or
+// store items).
+void SetPerItem(benchmark::State& state, std::int64_t itemsPerIteration)
+{
+    state.counters["per_item"] = benchmark::Counter(static_cast<double>(itemsPerIteration),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// Times step once per iteration and runs undo after it, untimed; a failing step ends the run with
+// the failure's text. One step and undo go first, untimed, so that the heap and the caches are
+// the same for every timed step.
+template <typename Step, typename Undo>
+void TimeEachStep(benchmark::State& state, const char* failure, Step step, Undo undo)
+{
+    const bool warmed = step();
+    undo();
+    if (!warmed) {
+        state.SkipWithError(failure);
+        return;
+    }
+    for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
+        const bool done = step();
+        const auto elapsed = std::chrono::steady_clock::now() - started;
+        undo();
+        if (!done) {
+            state.SkipWithError(failure);
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
+    }
+}
+
+// Start-up to the first page opened on a title of N templates (ids 1..N); argument 1 says whether
+// the start page uses the first template (0) or the last (1).
+void StartOnTemplate(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TitleRun run;
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    for (int id = 1; id <= count; ++id)
+        library.templates.push_back(BaseTemplate(id));
+    run.WriteStore(library, { PageRecord(state.range(1) == 0 ? 1 : count) });
+    TimeEachStep(state, "the title does not start", [&] { return run.StartEngine(); }, [&] { run.StopEngine(); });
+    SetPerItem(state, count);
+}
+
+// One page whose template has N panel definitions: the page's record holds the panels of the even
+// ids, the odd ones are built from their definitions. Timed: opening the page and its window.
+void BuildPage(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    TitleRun run;
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    library.templates = { BaseTemplate(1), BaseTemplate(2) };
+    std::vector<int> stored;
+    for (int id = 1; id <= count; ++id) {
+        zq::writers::PanelDefinitionSpec panel;
+        panel.kind = zq::panel::Display.Get();
+        panel.id = id;
+        panel.width = 1;
+        panel.height = 1;
+        panel.x = id % 640;
+        panel.y = (id / 640) % 480;
+        library.templates[1].panels.push_back(panel);
+        if (id % 2 == 0)
+            stored.push_back(id);
+    }
+    run.WriteStore(library, { PageRecord(1), PageRecord(2, stored) });
+    if (!run.StartEngine()) {
+        state.SkipWithError("the title does not start");
+        return;
+    }
+    TimeEachStep(state, "the page does not open", [&] { return run.OpenPage(1); }, [&] { run.ClosePage(1); });
+    SetPerItem(state, count);
+}
+
+// A title of N pages, each on a template of its own: 16 pages spread over the title opened and
+// closed in turn. The figure is the time per page opened.
+void OpenPages(benchmark::State& state)
+{
+    constexpr int Sampled = 16;
+    const int count = static_cast<int>(state.range(0));
+    TitleRun run;
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    Records records;
+    for (int page = 0; page < count; ++page) {
+        library.templates.push_back(BaseTemplate(page + 1));
+        records.push_back(PageRecord(page + 1));
+    }
+    run.WriteStore(library, records);
+    if (!run.StartEngine()) {
+        state.SkipWithError("the title does not start");
+        return;
+    }
+    // Page 0 is the start page, open all along.
+    std::vector<std::int32_t> pages;
+    for (int i = 1; i <= Sampled; ++i)
+        pages.push_back(std::max(1, static_cast<std::int32_t>(static_cast<std::int64_t>(count - 1) * i / Sampled)));
+    std::size_t next = 0;
+    std::int32_t page = 0;
+    TimeEachStep(
+        state, "a page does not open",
+        [&] {
+            page = pages[next++ % pages.size()];
+            return run.OpenPage(page);
+        },
+        [&] { run.ClosePage(page); });
+    SetPerItem(state, 1);
+}
+
+// A resource store of N items of 16 bytes, sorted by name as the store expects.
+std::unique_ptr<ZQCPackedResourceStore> OpenItemStore(TitleRun& run, int count, std::vector<std::string>& names)
+{
+    std::vector<zq::writers::ResourceItemSpec> items;
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "pics\\item%05d.bmp", i);
+        names.emplace_back(name);
+        items.push_back({ name, std::vector<std::uint8_t>(16, static_cast<std::uint8_t>(i)) });
+    }
+    run.WriteFile("vexa.mng", zq::writers::WriteResourceStore(items));
+    return std::make_unique<ZQCPackedResourceStore>("C:\\vexa.mng");
+}
+
+// Every item of a store of N opened by name, read and closed: argument 1 says whether one after
+// another (0) or all open at once, each then read by its stream id (1).
+void StoreItems(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const bool allOpen = state.range(1) == 1;
+    TitleRun run;
+    std::vector<std::string> names;
+    const std::unique_ptr<ZQCPackedResourceStore> store = OpenItemStore(run, count, names);
+    if (!store->IsOpen()) {
+        state.SkipWithError("the store does not open");
+        return;
+    }
+    std::vector<std::int32_t> ids(names.size());
+    char bytes[16];
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ids[i] = store->Open(names[i].c_str());
+            if (!allOpen) {
+                benchmark::DoNotOptimize(store->Read(ids[i], bytes, sizeof bytes));
+                store->Close(ids[i]);
+            }
+        }
+        if (!allOpen)
+            continue;
+        for (const std::int32_t id : ids)
+            benchmark::DoNotOptimize(store->Read(id, bytes, sizeof bytes));
+        for (const std::int32_t id : ids)
+            store->Close(id);
+    }
+    SetPerItem(state, count);
+}
+
+void TitleSizes(benchmark::internal::Benchmark* family)
+{
+    for (const int size : { 10, 100, 1000, 10000, 30000 })
+        family->Arg(size);
+}
+
+// The title sizes with 300 and 3,000 between them: a page of 3,000 panels builds in less than twice
+// the time per panel of 300.
+void PanelSizes(benchmark::internal::Benchmark* family)
+{
+    for (const int size : { 10, 100, 300, 1000, 3000, 10000, 30000 })
+        family->Arg(size);
+}
+
+// Each size with a second argument of 0 and of 1.
+void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
+{
+    for (const int end : { 0, 1 })
+        for (const int size : { 10, 100, 1000, 10000, 30000 })
+            family->Args({ size, end });
+}
+
+BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
+BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
+
+}
+
+// The heap keeps what the runs free instead of handing it back to the system, so that every
+// benchmark, first or last, measures the program's work and not the kernel's page faults.
+int main(int argc, char** argv)
+{
+    constexpr int KeptBytes = 1 << 30;
+    mallopt(M_TRIM_THRESHOLD, KeptBytes);
+    mallopt(M_MMAP_THRESHOLD, KeptBytes / 2);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,280 @@
+// Loading the packed page store: the checked head, the name table laid out with terminators, the
+// template block handed to the template library and the title object, and the offset table; and
+// the lookups of names and records afterwards.
+#include "engine/PageStoreReader.h"
+
+#include "engine/PageStore.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ZQCVersionRecord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr std::uint32_t kProgramTitleId = 1200;
+constexpr std::int32_t kMessageNoResources = 1019;
+constexpr std::int32_t kMessageCannotOpen = 1134;
+
+// A view with an explicit length: a name may hold a zero byte before its end.
+class StoreNameView : public ZQCStringRef {
+public:
+    StoreNameView(char* text, std::int32_t length)
+    {
+        m_Text = text;
+        m_Length = length;
+    }
+};
+
+std::int32_t Big16(const BYTE* bytes)
+{
+    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+const char* TextOf(const ZQCStringRef& text)
+{
+    return text.GetText() ? text.GetText() : "";
+}
+
+// Reads exactly count bytes from the handle's position; false for fewer.
+bool ReadExactly(HFILE handle, void* buffer, std::int32_t count)
+{
+    if (count == 0)
+        return true;
+    return ReadFileHuge(handle, buffer, count) == count;
+}
+
+// Closes the handle when the load ends, whichever way.
+class HandleCloser {
+public:
+    explicit HandleCloser(HFILE handle) : m_Handle(handle) { }
+    ~HandleCloser() { CloseFile(m_Handle); }
+    HandleCloser(const HandleCloser&) = delete;
+    HandleCloser& operator=(const HandleCloser&) = delete;
+
+private:
+    HFILE m_Handle;
+};
+
+}
+
+namespace zq {
+
+void PageStoreReader::ReportUnusable(const ZQCString& path)
+{
+    ZQCString title;
+    title.LoadResourceString(kProgramTitleId);
+    ErrorBoxOk(kMessageCannotOpen, TextOf(path), TextOf(title));
+}
+
+ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplateLibrary>& library, ZQCTitleAppBase* title)
+{
+    int openError = 0;
+    const HFILE handle = OpenFileWithRetry(TextOf(path), OF_READ, openError);
+    if (handle == HFILE_ERROR) {
+        ReportUnusable(path);
+        return false;
+    }
+    HandleCloser closer(handle);
+    const std::int64_t fileSize = GetFileSizeOf(handle);
+
+    PageStoreHeader header;
+    {
+        ZQCBinaryReader reader(0, TextOf(path));
+        ZQCStoreVersionRecord record;
+        ReadStoreVersionRecord(reader, record);
+        // A record that cannot be read whole (an empty or cut store) says nothing about the
+        // data's edition: the store is unusable, not a wrong CD.
+        if (StreamFailed(reader)) {
+            ReportUnusable(path);
+            return false;
+        }
+        if (!CheckStoreVersion(record))
+            return false;
+        if (!ReadPageStoreHeader(reader, fileSize, header)) {
+            ReportUnusable(path);
+            return false;
+        }
+    }
+
+    if (SeekFile(handle, header.nameTableStart, FILE_BEGIN) != header.nameTableStart
+        || !ReadNameTable(handle, header.nameTableSize)) {
+        ReportUnusable(path);
+        return false;
+    }
+
+    const std::int32_t templateSize = header.TemplateBlockSize();
+    std::unique_ptr<BYTE[]> templateBlock(new (std::nothrow) BYTE[static_cast<std::size_t>(templateSize) + 1]);
+    if (!templateBlock) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, templateBlock.get(), templateSize)) {
+        ReportUnusable(path);
+        return false;
+    }
+    {
+        ZQCBinaryReader block(templateBlock.get(), templateSize);
+        library.reset(new (std::nothrow) ZQCTemplateLibrary);
+        if (!library)
+            return false;
+        if (!library->Read(block)) {
+            library.reset();
+            ReportUnusable(path);
+            return false;
+        }
+        // The title data block follows in the same block; its answer is not looked at.
+        if (title != nullptr)
+            (void)title->LoadFromStore(block);
+    }
+    templateBlock.reset();
+
+    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes. An offset is
+    // checked against the object data when its record is read, so one bad record spoils only
+    // its own page.
+    const std::int32_t tableSize = header.OffsetTableSize();
+    std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[static_cast<std::size_t>(tableSize) + 1]);
+    if (!table) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, table.get(), tableSize)) {
+        ReportUnusable(path);
+        return false;
+    }
+    ZQCBinaryReader offsets(table.get(), tableSize);
+    std::int32_t count = 0;
+    offsets.ReadLong(count);
+    const std::int64_t objectSize = fileSize - header.objectBase;
+    if (StreamFailed(offsets) || count < 0 || 4 + 4 * static_cast<std::int64_t>(count) > tableSize) {
+        ReportUnusable(path);
+        return false;
+    }
+    m_ObjectOffsets.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count) + 1]);
+    if (!m_ObjectOffsets) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::int32_t offset = -1;
+        offsets.ReadLong(offset);
+        m_ObjectOffsets[i] = offset;
+    }
+    m_ObjectCount = count;
+    m_ObjectDataSize = objectSize;
+    m_ObjectBase = header.objectBase;
+    m_StorePath = path;
+    m_ObjectReader = std::make_unique<ZQCBinaryReader>(header.objectBase, TextOf(path));
+    return true;
+}
+
+ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
+{
+    if (size < 2)
+        return false;
+    std::unique_ptr<BYTE[]> raw(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    if (!raw) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    if (!ReadExactly(handle, raw.get(), size))
+        return false;
+    // A count of 0x8000 or more reads negative: no names.
+    const std::int32_t count = std::max<std::int32_t>(Big16(raw.get()), 0);
+
+    // Each name is copied once, followed by a zero byte, so views of names of any length end
+    // in place: the laid-out table needs at most B + N + 1 bytes.
+    std::unique_ptr<char[]> names(new (std::nothrow) char[static_cast<std::size_t>(size) + count + 1]);
+    std::unique_ptr<ZQCStringRef[]> records(new (std::nothrow) ZQCStringRef[static_cast<std::size_t>(count) + 1]);
+    if (!names || !records) {
+        ErrorBoxOk(kMessageNoResources);
+        return false;
+    }
+    std::int32_t from = 2;
+    std::int32_t to = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (size - from < 2)
+            return false;
+        const std::int32_t length = Big16(raw.get() + from);
+        from += 2;
+        if (length < 0 || length > size - from)
+            return false;
+        std::memcpy(names.get() + to, raw.get() + from, static_cast<std::size_t>(length));
+        names[to + length] = '\0';
+        records[i] = StoreNameView(names.get() + to, length);
+        from += length;
+        to += length + 1;
+    }
+    names[to] = '\0';
+    m_NameTable = std::move(names);
+    m_NameRecords = std::move(records);
+    m_NameCount = count;
+    m_StringPool.SetStoreNames(m_NameRecords.get(), m_NameCount);
+    return true;
+}
+
+void PageStoreReader::Close()
+{
+    m_ObjectReader.reset();
+    m_ObjectOffsets.reset();
+    m_ObjectCount = 0;
+    m_StringPool.SetStoreNames(nullptr, 0);
+    m_NameRecords.reset();
+    m_NameTable.reset();
+    m_NameCount = 0;
+}
+
+ZQCStringRef PageStoreReader::GetName(std::int32_t index) const
+{
+    if (!m_NameRecords || index < 0 || index >= m_NameCount)
+        return ZQCStringRef();
+    return m_NameRecords[index];
+}
+
+std::int32_t PageStoreReader::GetObjectOffset(std::int32_t index) const
+{
+    if (!m_ObjectOffsets || index < 0 || index >= m_ObjectCount)
+        return -1;
+    return m_ObjectOffsets[index];
+}
+
+ZQCBinaryReader* PageStoreReader::GetObjectReader(std::int32_t index)
+{
+    const std::int32_t offset = GetObjectOffset(index);
+    // -1 marks an index without a record; any other offset outside the object data is a record
+    // that cannot be there.
+    if (offset < 0 || offset >= m_ObjectDataSize || !m_ObjectReader)
+        return nullptr;
+    if (m_ObjectReader->GetState() != StreamGood)
+        m_ObjectReader = std::make_unique<ZQCBinaryReader>(m_ObjectBase, TextOf(m_StorePath));
+    m_ObjectReader->Seek(offset);
+    return m_ObjectReader.get();
+}
+
+void PageStoreReader::SetNamesFromStore(ZQCBool fromStore)
+{
+    m_NamesFromStore = fromStore;
+    m_StringPool.SetNamesFromStore(fromStore);
+}
+
+ZQCStringRef PageStoreReader::InternName(const ZQCStringRef& name)
+{
+    const char* text = TextOf(name);
+    // Walked with the pool's cursor, one step per entry; the count bounds the walk, since an empty
+    // entry reads like the walk's end.
+    const std::int32_t count = m_StringPool.GetCount();
+    ZQCStringRef entry = m_StringPool.First();
+    for (std::int32_t i = 0; i < count; ++i, entry = m_StringPool.Next(entry)) {
+        if (std::strcmp(TextOf(entry), text) == 0)
+            return entry;
+    }
+    if (!m_StringPool.add(name))
+        return ZQCStringRef();
+    return m_StringPool.GetAt(m_StringPool.GetCount() - 1);
+}
+
+}

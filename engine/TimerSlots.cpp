@@ -1,0 +1,82 @@
+// The timer slots: taking the lowest free slot, stopping by slot or by owner, and dispatching.
+#include "engine/TimerSlots.h"
+
+#include "foundation/ErrorReporting.h"
+#include "platform/win32/User.h"
+
+namespace {
+
+constexpr std::int32_t kResourcesShortMessage = 1019;
+constexpr std::int32_t kKillTimerMessage = 1025;
+
+}
+
+namespace zq {
+
+ZQCBool TimerSlots::Add(HWND window, ZQCEngineObject* owner, std::int32_t* slot, std::int32_t elapse)
+{
+    std::int32_t free = 0;
+    while (free < kCount && m_Slots[free].inUse)
+        ++free;
+    if (free == kCount)
+        return false;
+    // A negative elapse (a stored interval gone wrong) would become a timer of weeks.
+    const UINT milliseconds = elapse > 0 ? static_cast<UINT>(elapse) : kDefaultElapse;
+    if (SetTimer(window, static_cast<UINT_PTR>(free), milliseconds, nullptr) == 0) {
+        ErrorBoxOk(kResourcesShortMessage);
+        return false;
+    }
+    m_Slots[free] = Slot { owner, true, true };
+    if (slot != nullptr)
+        *slot = free;
+    return true;
+}
+
+ZQCBool TimerSlots::KillOf(HWND window, ZQCEngineObject* owner, std::int32_t slot)
+{
+    if (slot == -1) {
+        ZQCBool killed;
+        for (std::int32_t i = 0; i < kCount; ++i) {
+            if (m_Slots[i].inUse && m_Slots[i].owner == owner && Kill(window, i))
+                killed = true;
+        }
+        return killed;
+    }
+    if (!IsSlot(slot) || !m_Slots[slot].inUse || m_Slots[slot].owner != owner)
+        return false;
+    return Kill(window, slot);
+}
+
+ZQCBool TimerSlots::Kill(HWND window, std::int32_t slot)
+{
+    if (!IsSlot(slot))
+        return false;
+    Slot& timer = m_Slots[slot];
+    if (timer.active && !::KillTimer(window, static_cast<UINT_PTR>(slot))) {
+        OhNoItsAnError(kKillTimerMessage);
+        return false;
+    }
+    timer = Slot {};
+    return true;
+}
+
+void TimerSlots::Dispatch(const ZQCMessageInfo& message) const
+{
+    const std::int32_t slot = message.m_WParam;
+    if (!IsSlot(slot))
+        return;
+    const Slot& timer = m_Slots[slot];
+    if (timer.inUse && timer.owner != nullptr)
+        timer.owner->OnTimer(message);
+}
+
+void TimerSlots::StopAll(HWND window)
+{
+    for (std::int32_t slot = 0; slot < kCount; ++slot) {
+        if (m_Slots[slot].active)
+            ::KillTimer(window, static_cast<UINT_PTR>(slot));
+        m_Slots[slot] = Slot {};
+    }
+}
+
+}
