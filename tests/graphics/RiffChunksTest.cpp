@@ -71,17 +71,31 @@ TEST(RiffChunks, SizesFromTheFileAreCheckedBeforeMemoryIsAskedFor)
     struct Case {
         const char* name;
         Bytes file;
+        // A chunk read first, which leaves the file inside the form; none to start at the file's start.
+        const char* readFirst;
+        const char* load;
     };
+    // The form holds "sbmh" and an "indx" claiming 40 bytes, with more than that after the form.
+    Bytes beyondTheForm = RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }), RiffChunk("indx", Bytes { 3, 4 }, 40) });
+    const Bytes after = RiffChunk("junk", Bytes(60, 9));
+    beyondTheForm.insert(beyondTheForm.end(), after.begin(), after.end());
     const Case cases[] = {
-        { "a chunk claiming 0xFFFFFFF0 bytes", RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }, 0xFFFFFFF0) }) },
-        { "a chunk claiming more than its form", RiffForm("SBMP", { RiffChunk("sbmh", Bytes(12, 1)) }, 14) },
-        { "a chunk claiming more than the file", RiffChunk("sbmh", Bytes(8, 1), 9) },
+        { "a chunk claiming 0xFFFFFFF0 bytes", RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }, 0xFFFFFFF0) }), nullptr, "sbmh" },
+        { "a chunk claiming more than its form", RiffForm("SBMP", { RiffChunk("sbmh", Bytes(12, 1)) }, 14), nullptr, "sbmh" },
+        { "a chunk claiming more than the file", RiffChunk("sbmh", Bytes(8, 1), 9), nullptr, "sbmh" },
+        { "a chunk claiming more than its form, found from inside it", beyondTheForm, "sbmh", "indx" },
     };
     for (const Case& c : cases) {
         zq::test::MemoryMmioFile file(c.file);
+        if (c.readFirst != nullptr) {
+            MMCKINFO first {};
+            BYTE buffer[16] {};
+            ASSERT_TRUE(RiffFindChunk(file.Get(), c.readFirst, first)) << c.name;
+            ASSERT_GT(RiffReadChunk(file.Get(), buffer, sizeof buffer, first), 0) << c.name;
+        }
         // The loader would take this failure if it asked for memory.
         plat::FailGlobalAllocations(1);
-        EXPECT_EQ(RiffLoadChunk(file.Get(), "sbmh"), nullptr) << c.name;
+        EXPECT_EQ(RiffLoadChunk(file.Get(), c.load), nullptr) << c.name;
         HGLOBAL probe = GlobalAlloc(GMEM_FIXED, 1);
         EXPECT_EQ(probe, nullptr) << c.name << ": no memory was asked for";
         plat::FailGlobalAllocations(0);
