@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <string>
@@ -217,6 +218,39 @@ TEST(SegmentCache, SlotsKeepTheirBlockWhenTheirSegmentCannotBeRead)
     EXPECT_EQ(cache.GetBudget(), 2);
     EXPECT_EQ(cache.ReadSegment(0, segments.offsets[0], 1), 8);
     EXPECT_EQ(cache.GetSlot(0)->GetState(), ZQCSegmentSlot::kLoaded);
+}
+
+TEST(SegmentCache, UnderPressureEachBlockHasOneSlotAndLoadedSlotsHoldTheirOwnSegment)
+{
+    // Twenty segments, four blocks of 11 bytes; every third segment is 12 bytes and never fits.
+    std::vector<Bytes> data;
+    for (int i = 0; i < 20; ++i)
+        data.push_back(Bytes(static_cast<std::size_t>(10 + i % 3), static_cast<BYTE>(i)));
+    SegmentFile segments(data);
+    zq::test::MemoryMmioFile file(segments.bytes);
+    ZQCSegmentCache cache;
+    ASSERT_TRUE(cache.Init(20, 4, 11, file.Get()));
+    for (int i = 0; i < 6; ++i)
+        cache.AllocateBlock(i, static_cast<std::int16_t>(i));
+    std::uint32_t seed = 7;
+    for (int step = 0; step < 500; ++step) {
+        seed = seed * 1103515245 + 12345;
+        const int i = static_cast<int>((seed >> 16) % 20);
+        const std::int32_t read = cache.ReadSegment(i, segments.offsets[static_cast<std::size_t>(i)], static_cast<std::int16_t>((seed >> 8) % 9));
+        EXPECT_EQ(read, i % 3 == 2 ? 0 : 10 + i % 3) << "segment " << i << ", step " << step;
+        std::vector<void*> blocks;
+        for (int s = 0; s < 20; ++s) {
+            const ZQCSegmentSlot* slot = cache.GetSlot(s);
+            if (slot->GetState() == ZQCSegmentSlot::kEmpty)
+                continue;
+            ASSERT_EQ(std::count(blocks.begin(), blocks.end(), slot->GetBlock()), 0) << "a block in two slots, step " << step;
+            blocks.push_back(slot->GetBlock());
+            if (slot->GetState() == ZQCSegmentSlot::kLoaded) {
+                ASSERT_EQ(static_cast<const BYTE*>(slot->GetBlock())[0], s) << "slot " << s << ", step " << step;
+            }
+        }
+        ASSERT_EQ(blocks.size(), 4u) << "blocks are passed on, never lost or added, step " << step;
+    }
 }
 
 }
