@@ -175,10 +175,18 @@ int LoadPngBitmap(HFILE file, const char*, ZQCDibBitmap& bitmap)
     }
     png_set_read_fn(job.png, &job, ReadFromFile);
     png_set_compression_buffer_size(job.png, 8192);
+    // Colour pictures are matched against the colours the section shows: an entry that refers
+    // to a static colour (PC_EXPLICIT, its index in the red byte) stands for that colour.
     PALETTEENTRY entries[256] {};
     GetPaletteEntries(zq::GetCurrentPalette(), 0, 256, entries);
-    for (int i = 0; i < 256; ++i)
-        job.palette[i] = png_color { entries[i].peRed, entries[i].peGreen, entries[i].peBlue };
+    PALETTEENTRY system[256] {};
+    HDC screen = GetDC(nullptr);
+    GetSystemPaletteEntries(screen, 0, 256, system);
+    ReleaseDC(nullptr, screen);
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& e = (entries[i].peFlags & PC_EXPLICIT) != 0 ? system[entries[i].peRed] : entries[i];
+        job.palette[i] = png_color { e.peRed, e.peGreen, e.peBlue };
+    }
     const int code = Load(job, bitmap);
     png_destroy_read_struct(&job.png, &job.info, nullptr);
     return code;

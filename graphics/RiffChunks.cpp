@@ -9,21 +9,28 @@
 
 namespace {
 
-// Where the file ends, the position kept; -1 when it cannot be told.
-std::int64_t FileEnd(HMMIO file)
+// Where the chunk's data must end: the end of the file, or of the form at the file's start when
+// the chunk lies in it, however the chunk was found. The position is kept; -1 when it cannot be
+// told.
+std::int64_t RoomFor(HMMIO file, const MMCKINFO& chunk)
 {
     const LONG here = mmioSeek(file, 0, SEEK_CUR);
     const LONG end = mmioSeek(file, 0, SEEK_END);
-    if (here < 0 || end < 0 || mmioSeek(file, here, SEEK_SET) < 0)
+    if (here < 0 || end < 0 || mmioSeek(file, 0, SEEK_SET) != 0)
         return -1;
-    return end;
+    std::int64_t room = end;
+    MMCKINFO form {};
+    if (mmioDescend(file, &form, nullptr, 0) == MMSYSERR_NOERROR) {
+        const std::int64_t formEnd = std::int64_t { form.dwDataOffset } + form.cksize;
+        if (chunk.dwDataOffset > form.dwDataOffset && chunk.dwDataOffset <= formEnd)
+            room = std::min(room, formEnd);
+    }
+    return mmioSeek(file, here, SEEK_SET) == here ? room : -1;
 }
 
-// RiffFindChunk that also tells where the chunk's surroundings end: the file, or the form it was
-// found in.
-bool FindChunk(HMMIO file, const char* id, MMCKINFO& chunk, std::int64_t& limit)
+// Looks for the chunk from the position on, then inside the chunk at the file's start.
+bool FindChunk(HMMIO file, const char* id, MMCKINFO& chunk)
 {
-    limit = FileEnd(file);
     chunk = MMCKINFO {};
     chunk.ckid = mmioStringToFOURCCA(id, 0);
     if (mmioDescend(file, &chunk, nullptr, MMIO_FINDCHUNK) == MMSYSERR_NOERROR)
@@ -33,10 +40,7 @@ bool FindChunk(HMMIO file, const char* id, MMCKINFO& chunk, std::int64_t& limit)
         return false;
     chunk = MMCKINFO {};
     chunk.ckid = mmioStringToFOURCCA(id, 0);
-    if (mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) != MMSYSERR_NOERROR)
-        return false;
-    limit = std::min<std::int64_t>(limit, std::int64_t { form.dwDataOffset } + form.cksize);
-    return true;
+    return mmioDescend(file, &chunk, &form, MMIO_FINDCHUNK) == MMSYSERR_NOERROR;
 }
 
 }
@@ -58,8 +62,7 @@ LONG RiffSeek(HMMIO file, LONG offset, int origin)
 
 ZQCBool RiffFindChunk(HMMIO file, const char* id, MMCKINFO& chunk)
 {
-    std::int64_t limit = 0;
-    return FindChunk(file, id, chunk, limit);
+    return FindChunk(file, id, chunk);
 }
 
 LONG RiffReadChunk(HMMIO file, void* buffer, DWORD capacity, MMCKINFO& chunk)
@@ -75,12 +78,12 @@ LONG RiffReadChunk(HMMIO file, void* buffer, DWORD capacity, MMCKINFO& chunk)
 HGLOBAL RiffLoadChunk(HMMIO file, const char* id)
 {
     MMCKINFO chunk {};
-    std::int64_t limit = 0;
-    if (!FindChunk(file, id, chunk, limit))
+    if (!FindChunk(file, id, chunk))
         return nullptr;
     // The size comes from the file: a chunk that claims more than is there is refused before any
     // memory is asked for.
-    if (limit < 0 || std::int64_t { chunk.dwDataOffset } + chunk.cksize > limit)
+    const std::int64_t room = RoomFor(file, chunk);
+    if (room < 0 || std::int64_t { chunk.dwDataOffset } + chunk.cksize > room)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, chunk.cksize);
     void* data = block != nullptr ? GlobalLock(block) : nullptr;

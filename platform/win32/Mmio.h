@@ -70,8 +70,9 @@ struct MMIOINFO {
 using LPMMIOINFO = MMIOINFO*;
 
 // Opens the named file for reading, or, when info names FOURCC_MEM, the info's buffer of
-// cchBuffer bytes (the caller keeps it alive until the close). Null on failure, with
-// info->wErrorRet set when info is given (MMIOERR_CANNOTOPEN; writing is refused the same way).
+// cchBuffer bytes (the caller keeps it alive until the close; MMIO_READWRITE is taken, and the
+// buffer only read). Null on failure, with info->wErrorRet set when info is given
+// (MMIOERR_CANNOTOPEN; writing a named file, or MMIO_WRITE, is refused the same way).
 HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags);
 HMMIO mmioOpen(LPSTR name, LPMMIOINFO info, DWORD flags);
 MMRESULT mmioClose(HMMIO file, UINT flags);

@@ -173,6 +173,29 @@ TEST_F(GifDecoder, CodesNotYetInTheTableRepeatThePreviousString)
     }
 }
 
+TEST_F(GifDecoder, AFullTableKeepsTwelveBitCodesUntilAClearCode)
+{
+    // Literal codes only, each after the first adding an entry, with no clear code once the
+    // table is full: the code size grows at 512, 1024 and 2048 entries and stays at 12 bits.
+    std::vector<GifCode> codes = { { 256, 9 } };
+    Bytes pixels;
+    int size = 9;
+    int freeSlot = 258;
+    for (int i = 0; i < 5000; ++i) {
+        pixels.push_back(static_cast<BYTE>((i * 13) % 256));
+        codes.push_back({ pixels.back(), size });
+        if (i > 0 && freeSlot < 4096 && ++freeSlot == (1 << size) && size < 12)
+            ++size;
+    }
+    codes.push_back({ 257, size });
+    const Decoded d = DecodeBytes(GifFile().Header("GIF89a", 100, 50, 8).Image(100, 50, 8, zq::writers::SubBlocks(zq::writers::PackCodes(codes))).Get());
+    ASSERT_TRUE(d.ok);
+    int differences = 0;
+    for (int i = 0; i < 5000; ++i)
+        differences += d.At(i % 100, i / 100) != pixels[static_cast<std::size_t>(i)] ? 1 : 0;
+    EXPECT_EQ(differences, 0);
+}
+
 TEST_F(GifDecoder, DataEndingEarlyKeepsTheRowsDecodedAndSurplusIsDropped)
 {
     const Bytes pixels = Ramp(8 * 8);

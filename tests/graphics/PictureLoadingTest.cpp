@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <string>
@@ -271,8 +272,9 @@ TEST_F(PictureLoading, FileSourcesReadThroughTheirBufferAndCountWhatTheyRead)
     EXPECT_EQ(source.ReadByte(), -1);
 }
 
-// A PNG of one IHDR chunk and IEND, with the chunk's checksums.
-Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height, BYTE depth, BYTE colourType)
+// A PNG of an IHDR chunk, the filtered rows (each led by its filter byte) compressed into one
+// IDAT chunk when there are any, and IEND, with the chunks' checksums.
+Bytes PngFile(std::uint32_t width, std::uint32_t height, BYTE depth, BYTE colourType, const Bytes& rows = {})
 {
     Bytes png { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
     auto chunk = [&](const char* type, const Bytes& data) {
@@ -291,6 +293,13 @@ Bytes PngHeaderOnly(std::uint32_t width, std::uint32_t height, BYTE depth, BYTE 
             header.push_back(static_cast<BYTE>(value >> shift));
     header.insert(header.end(), { depth, colourType, 0, 0, 0 });
     chunk("IHDR", header);
+    if (!rows.empty()) {
+        uLongf size = compressBound(static_cast<uLong>(rows.size()));
+        Bytes compressed(size);
+        EXPECT_EQ(compress(compressed.data(), &size, rows.data(), static_cast<uLong>(rows.size())), Z_OK);
+        compressed.resize(size);
+        chunk("IDAT", compressed);
+    }
     chunk("IEND", {});
     return png;
 }
@@ -302,13 +311,13 @@ TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
         Bytes png;
     };
     // A text chunk that claims 2 GB, found by fuzzing: it is dropped, not given its memory.
-    Bytes hugeText = PngHeaderOnly(2, 2, 8, 0);
+    Bytes hugeText = PngFile(2, 2, 8, 0);
     hugeText.resize(hugeText.size() - 12);
     hugeText.insert(hugeText.end(), { 0x7A, 0, 0, 0, 'i', 'T', 'X', 't', 'T', 'i', 't', 'l', 'e', 0 });
     const Case cases[] = {
-        { "a width above 32767", PngHeaderOnly(40000, 1, 8, 3) },
-        { "a height above 32767", PngHeaderOnly(1, 40000, 8, 0) },
-        { "no image data", PngHeaderOnly(2, 2, 8, 0) },
+        { "a width above 32767", PngFile(40000, 1, 8, 3) },
+        { "a height above 32767", PngFile(1, 40000, 8, 0) },
+        { "no image data", PngFile(2, 2, 8, 0) },
         { "a text chunk claiming 2 GB", hugeText },
     };
     for (const Case& c : cases) {
@@ -321,6 +330,36 @@ TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
         EXPECT_TRUE(bitmap.IsNull()) << c.name;
         _lclose(file);
     }
+}
+
+TEST_F(PictureLoading, ColourPngsTakeTheEntryThatShowsTheirColour)
+{
+    // The title palette's first and last ten entries stand for the static colours, which is
+    // what the section shows there: pure red and white are static colours, not title ones.
+    const PALETTEENTRY title = zqtest::TitleColour(100);
+    const Bytes rows { 0, 255, 0, 0, title.peRed, title.peGreen, title.peBlue, 255, 255, 255, 0, 0, 0 };
+    drive.WriteFile("picture.png", PngFile(4, 1, 8, 2, rows));
+    OFSTRUCT info {};
+    const HFILE file = OpenFile(drive.WindowsPath("picture.png").c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    ZQCDibBitmap bitmap;
+    ASSERT_EQ(LoadPngBitmap(file, "picture.png", bitmap), 0);
+    _lclose(file);
+    const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(bitmap, nullptr));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap.m_Bitmap);
+    RGBQUAD shown[256] {};
+    ASSERT_EQ(GetDIBColorTable(dc, 0, 256, shown), 256u);
+    SelectObject(dc, previous);
+    DeleteDC(dc);
+    const BYTE expected[4][3] = { { 255, 0, 0 }, { title.peRed, title.peGreen, title.peBlue }, { 255, 255, 255 }, { 0, 0, 0 } };
+    for (int x = 0; x < 4; ++x) {
+        const RGBQUAD& q = shown[bits[x]];
+        EXPECT_EQ((std::array<BYTE, 3> { q.rgbRed, q.rgbGreen, q.rgbBlue }), (std::array<BYTE, 3> { expected[x][0], expected[x][1], expected[x][2] }))
+            << "pixel " << x << " took index " << int(bits[x]);
+    }
+    EXPECT_EQ(bits[1], 100);
+    DeleteObject(bitmap.m_Bitmap);
 }
 
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 #include <string>
@@ -71,17 +72,31 @@ TEST(RiffChunks, SizesFromTheFileAreCheckedBeforeMemoryIsAskedFor)
     struct Case {
         const char* name;
         Bytes file;
+        // A chunk read first, which leaves the file inside the form; none to start at the file's start.
+        const char* readFirst;
+        const char* load;
     };
+    // The form holds "sbmh" and an "indx" claiming 40 bytes, with more than that after the form.
+    Bytes beyondTheForm = RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }), RiffChunk("indx", Bytes { 3, 4 }, 40) });
+    const Bytes after = RiffChunk("junk", Bytes(60, 9));
+    beyondTheForm.insert(beyondTheForm.end(), after.begin(), after.end());
     const Case cases[] = {
-        { "a chunk claiming 0xFFFFFFF0 bytes", RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }, 0xFFFFFFF0) }) },
-        { "a chunk claiming more than its form", RiffForm("SBMP", { RiffChunk("sbmh", Bytes(12, 1)) }, 14) },
-        { "a chunk claiming more than the file", RiffChunk("sbmh", Bytes(8, 1), 9) },
+        { "a chunk claiming 0xFFFFFFF0 bytes", RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }, 0xFFFFFFF0) }), nullptr, "sbmh" },
+        { "a chunk claiming more than its form", RiffForm("SBMP", { RiffChunk("sbmh", Bytes(12, 1)) }, 14), nullptr, "sbmh" },
+        { "a chunk claiming more than the file", RiffChunk("sbmh", Bytes(8, 1), 9), nullptr, "sbmh" },
+        { "a chunk claiming more than its form, found from inside it", beyondTheForm, "sbmh", "indx" },
     };
     for (const Case& c : cases) {
         zq::test::MemoryMmioFile file(c.file);
+        if (c.readFirst != nullptr) {
+            MMCKINFO first {};
+            BYTE buffer[16] {};
+            ASSERT_TRUE(RiffFindChunk(file.Get(), c.readFirst, first)) << c.name;
+            ASSERT_GT(RiffReadChunk(file.Get(), buffer, sizeof buffer, first), 0) << c.name;
+        }
         // The loader would take this failure if it asked for memory.
         plat::FailGlobalAllocations(1);
-        EXPECT_EQ(RiffLoadChunk(file.Get(), "sbmh"), nullptr) << c.name;
+        EXPECT_EQ(RiffLoadChunk(file.Get(), c.load), nullptr) << c.name;
         HGLOBAL probe = GlobalAlloc(GMEM_FIXED, 1);
         EXPECT_EQ(probe, nullptr) << c.name << ": no memory was asked for";
         plat::FailGlobalAllocations(0);
@@ -203,6 +218,39 @@ TEST(SegmentCache, SlotsKeepTheirBlockWhenTheirSegmentCannotBeRead)
     EXPECT_EQ(cache.GetBudget(), 2);
     EXPECT_EQ(cache.ReadSegment(0, segments.offsets[0], 1), 8);
     EXPECT_EQ(cache.GetSlot(0)->GetState(), ZQCSegmentSlot::kLoaded);
+}
+
+TEST(SegmentCache, UnderPressureEachBlockHasOneSlotAndLoadedSlotsHoldTheirOwnSegment)
+{
+    // Twenty segments, four blocks of 11 bytes; every third segment is 12 bytes and never fits.
+    std::vector<Bytes> data;
+    for (int i = 0; i < 20; ++i)
+        data.push_back(Bytes(static_cast<std::size_t>(10 + i % 3), static_cast<BYTE>(i)));
+    SegmentFile segments(data);
+    zq::test::MemoryMmioFile file(segments.bytes);
+    ZQCSegmentCache cache;
+    ASSERT_TRUE(cache.Init(20, 4, 11, file.Get()));
+    for (int i = 0; i < 6; ++i)
+        cache.AllocateBlock(i, static_cast<std::int16_t>(i));
+    std::uint32_t seed = 7;
+    for (int step = 0; step < 500; ++step) {
+        seed = seed * 1103515245 + 12345;
+        const int i = static_cast<int>((seed >> 16) % 20);
+        const std::int32_t read = cache.ReadSegment(i, segments.offsets[static_cast<std::size_t>(i)], static_cast<std::int16_t>((seed >> 8) % 9));
+        EXPECT_EQ(read, i % 3 == 2 ? 0 : 10 + i % 3) << "segment " << i << ", step " << step;
+        std::vector<void*> blocks;
+        for (int s = 0; s < 20; ++s) {
+            const ZQCSegmentSlot* slot = cache.GetSlot(s);
+            if (slot->GetState() == ZQCSegmentSlot::kEmpty)
+                continue;
+            ASSERT_EQ(std::count(blocks.begin(), blocks.end(), slot->GetBlock()), 0) << "a block in two slots, step " << step;
+            blocks.push_back(slot->GetBlock());
+            if (slot->GetState() == ZQCSegmentSlot::kLoaded) {
+                ASSERT_EQ(static_cast<const BYTE*>(slot->GetBlock())[0], s) << "slot " << s << ", step " << step;
+            }
+        }
+        ASSERT_EQ(blocks.size(), 4u) << "blocks are passed on, never lost or added, step " << step;
+    }
 }
 
 }

@@ -112,6 +112,20 @@ TEST(Mmio, ReadsAndSeeksAnswerAsTheCallsDo)
     EXPECT_EQ(mmioOpenA(missing.data(), &info, MMIO_READ), nullptr);
     EXPECT_EQ(info.wErrorRet, MMIOERR_CANNOTOPEN);
     EXPECT_EQ(mmioOpenA(name.data(), &info, MMIO_WRITE), nullptr) << "only reading is provided";
+    EXPECT_EQ(mmioOpenA(name.data(), &info, MMIO_READWRITE), nullptr) << "a named file is not opened for writing";
+
+    // Sound resources are opened as memory files for reading and writing, and read.
+    Bytes resource = SampleForm();
+    MMIOINFO memory {};
+    memory.fccIOProc = FOURCC_MEM;
+    memory.pchBuffer = reinterpret_cast<HPSTR>(resource.data());
+    memory.cchBuffer = static_cast<LONG>(resource.size());
+    HMMIO inMemory = mmioOpenA(nullptr, &memory, MMIO_READWRITE);
+    ASSERT_NE(inMemory, nullptr);
+    MMCKINFO form {};
+    form.fccType = mmioStringToFOURCCA("TEST", 0);
+    EXPECT_EQ(mmioDescend(inMemory, &form, nullptr, MMIO_FINDRIFF), MMSYSERR_NOERROR);
+    EXPECT_EQ(mmioClose(inMemory, 0), MMSYSERR_NOERROR);
 }
 
 TEST(Mmio, FourCharacterCodesKeepTheirCaseUnlessAsked)

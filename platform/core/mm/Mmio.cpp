@@ -117,12 +117,15 @@ HMMIO mmioOpenA(LPSTR name, LPMMIOINFO info, DWORD flags)
             info->wErrorRet = error;
         return nullptr;
     };
-    if ((flags & (MMIO_WRITE | MMIO_READWRITE)) != 0) {
+    // Memory files are opened read-write by the sound streams over resources; with no write call
+    // provided they are only read. Files by name open for reading only.
+    const bool memory = info != nullptr && info->fccIOProc == FOURCC_MEM;
+    if ((flags & MMIO_WRITE) != 0 || ((flags & MMIO_READWRITE) != 0 && !memory)) {
         plat::Log("mmioOpen: only reading is provided");
         return refuse(MMIOERR_CANNOTOPEN);
     }
     MmioState::Open open;
-    if (info != nullptr && info->fccIOProc == FOURCC_MEM) {
+    if (memory) {
         if (info->pchBuffer == nullptr || info->cchBuffer < 0)
             return refuse(MMIOERR_CANNOTOPEN);
         open.memory = reinterpret_cast<const BYTE*>(info->pchBuffer);
