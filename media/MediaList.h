@@ -6,6 +6,8 @@
 
 // Stops every playing media resource and, with rewind set, rewinds it. True when it stopped one.
 ZQCBool StopAllMedia(ZQCBool rewind);
+// True while some media resource of the list plays.
+ZQCBool IsAnyMediaPlaying();
 
 // The media list's shutdown call: ends every action the engine's idle-time scheduler still holds.
 // Nothing without an engine.

@@ -1,0 +1,95 @@
+// Where a display object's files live, how its picture names become files, and the picture
+// helpers of the base: the transparency test at a point and drawing a picture of the object.
+#include "pages/ZQCDisplayObject.h"
+
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/FileAccess.h"
+#include "graphics/DrawBackend.h"
+#include "graphics/GraphicsHost.h"
+#include "pages/ZQCPageContents.h"
+#include "pages/ZQCPanel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+ZQCString LibraryDirectory()
+{
+    const ZQCEngine* engine = GetEngine();
+    const ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    return library != nullptr ? library->GetDirectory() : ZQCString();
+}
+
+// The page contents whose folder the owner panel's objects use; none when the panel takes its
+// files from the library's directory, or when there is no panel (collection sprites have none).
+ZQCPageContents* PageFolderOf(const ZQCPanel* owner)
+{
+    return owner != nullptr && owner->UsesPageFolder() ? owner->GetPageContents() : nullptr;
+}
+
+}
+
+void ZQCDisplayObject::GetDirectory(ZQCString& directory)
+{
+    ZQCPageContents* contents = PageFolderOf(m_Owner);
+    directory = JoinPath(contents != nullptr ? contents->GetFolder() : LibraryDirectory(), ZQCStringRef(""));
+}
+
+ZQCString ZQCDisplayObject::ResolveImageFileName(const ZQCStringRef& name, ZQCBool absolute)
+{
+    if (absolute)
+        return ZQCString(name);
+    ZQCString folder = LibraryDirectory();
+    if (ZQCPageContents* contents = PageFolderOf(m_Owner))
+        folder = JoinPath(folder, contents->GetName());
+    return JoinPath(folder, name);
+}
+
+ZQCString ZQCDisplayObject::FindImageFile(const ZQCStringRef& name, ZQCBool absolute, ZQCBool pngFirst, ZQCBool& found)
+{
+    const ZQCString resolved = ResolveImageFileName(name, absolute);
+    ZQCString first = resolved;
+    first += ZQCStringRef(pngFirst ? ".png" : ".dib");
+    ZQCString second = resolved;
+    second += ZQCStringRef(pngFirst ? ".dib" : ".png");
+    for (const ZQCString* candidate : { &first, &second }) {
+        if (FileExists(candidate->GetText())) {
+            found = true;
+            return *candidate;
+        }
+    }
+    found = false;
+    return first;
+}
+
+ZQCBool ZQCDisplayObject::IsTransparentAt(const ZQCDibBitmap& bitmap, const ZQCPoint& point)
+{
+    BITMAPINFOHEADER header {};
+    const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(bitmap, &header));
+    // Rows of 1 or 4 bits a pixel are shorter than the width in bytes: only 8-bit pictures are
+    // read.
+    if (bits == nullptr || header.biBitCount != 8)
+        return false;
+    // Hit areas were drawn against the pixel one up and to the left of the point.
+    const int x = point.m_X - m_Rect.m_Left - 1;
+    const int y = point.m_Y - m_Rect.m_Top - 1;
+    const int width = header.biWidth;
+    const int height = std::abs(header.biHeight);
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return true;
+    const std::size_t stride = static_cast<std::size_t>((width * 8 + 31) / 32) * 4;
+    const int row = header.biHeight < 0 ? y : std::max(height - y - 1, 0);
+    return bits[static_cast<std::size_t>(row) * stride + static_cast<std::size_t>(x)] == zq::GetTransparentIndex();
+}
+
+ZQCBool ZQCDisplayObject::DrawImage(ZQCSlate* slate, const ZQCRect* destination, const ZQCDibBitmap& bitmap, ZQCBool transparent)
+{
+    if (bitmap.IsNull())
+        return false;
+    const ZQCRect to = destination != nullptr ? *destination : GetRect();
+    // The part of the picture under the destination: a part of the object redraws alone.
+    const ZQCPoint source(to.m_Left - m_Rect.m_Left, to.m_Top - m_Rect.m_Top);
+    return DrawTextOrBitmap(to, source, bitmap, slate, transparent);
+}
