@@ -212,16 +212,21 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 
 ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length, bool& repaint)
 {
+    // Each action may run handlers that end the control: nothing of it is touched after that.
     Alive alive(m_Handlers);
     ZQCBool answer = true;
     if (m_PlayAction->IsRunning() && position < length) {
         StopTimer();
         answer = m_StopAction != nullptr && m_StopAction->Execute();
+        if (alive.Ended())
+            return answer;
         m_Playing = false;
         repaint = true;
     } else if (m_PlayAction->IsPaused()) {
         StartTimer();
         answer = m_PlayAction->Resume();
+        if (alive.Ended())
+            return answer;
         m_Playing = true;
         repaint = true;
     } else if (length != 0 && position == length) {
@@ -230,6 +235,8 @@ ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length
         // A click while other media play only stops them.
         m_PlayAction->AddPreBinding(this);
         answer = m_PlayAction->Queue(false);
+        if (alive.Ended())
+            return answer;
         m_Playing = true;
         repaint = true;
     }

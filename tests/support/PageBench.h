@@ -1,6 +1,6 @@
 // The pages floor's test bench: the engine brought up on a page store the test describes, in the
 // engine tests' frame window (shown, so that painting reaches the screen), with the probe object
-// kind registered.
+// kind registered where no floor serves its id.
 #pragma once
 
 #include "foundation/ErrorReporting.h"
@@ -28,7 +28,11 @@ protected:
         m_Engine = nullptr;
         SetMainStarted();
         g_ObjectEvents.clear();
-        ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(ProbeObject::Kind, ProbeObject::Make));
+        // Where the display objects' floor serves the probe's id with its own kind, stored probe
+        // records are that kind's; tests there place probe objects themselves.
+        if (zq::Kinds().FindDisplayObject(ProbeObject::Kind.Get()) == nullptr) {
+            ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(ProbeObject::Kind, ProbeObject::Make));
+        }
         ShowWindow(m_Frame, SW_SHOW);
     }
     void TearDown() override
