@@ -68,10 +68,26 @@ ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
             engine->ReleaseCaptureObject();
         if (self.Ended())
             return true;
+    } else {
+        ReleaseCaptureOfLostObject();
+        if (self.Ended())
+            return true;
     }
     if (ZQCDisplayObject* object = ObjectAtPoint(content))
         object->OnMouseUp(content, false);
     return true;
+}
+
+void ZQCPanel::ReleaseCaptureOfLostObject()
+{
+    ZQCPage* window = m_PageWindow;
+    if (m_CaptureObject != nullptr || window == nullptr || window->GetCapturePanel() != this)
+        return;
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr && engine->GetCaptureObject() == window)
+        engine->ReleaseCaptureObject();
+    else
+        window->ReleaseCapturePanel();
 }
 
 ZQCBool ZQCPanel::OnMouseDoubleClick(const ZQCPoint& point)

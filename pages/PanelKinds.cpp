@@ -96,8 +96,10 @@ ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
                 StopAllMedia(false);
         }
     } else {
+        ReleaseCaptureOfLostObject();
         ZQCBool closed;
-        CloseChildPages(closed, false);
+        if (!self.Ended())
+            CloseChildPages(closed, false);
     }
     RedrawFocusFrame(*engine);
     engine->RequestRefresh();

@@ -177,6 +177,10 @@ protected:
     // The panel's rectangle less its scroll position's offset: the visible area in content
     // coordinates.
     ZQCRect VisibleArea() const;
+    // A release with no capture object while the window still captures the mouse for this panel:
+    // the object that held the capture went during the click, and the release gives the capture
+    // back so that later clicks reach the windows under them.
+    void ReleaseCaptureOfLostObject();
 
     ZQCBool m_DefinitionInline;
     ZQCBool m_TransitionArmed;

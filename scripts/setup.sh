@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
-    xvfb xauth
+    xvfb xauth libx11-dev
     shapelib
 )
 

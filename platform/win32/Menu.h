@@ -1,5 +1,7 @@
 // Window menus: each window's system menu, which the program may extend with items of its own.
-// Choosing an item sends WM_SYSCOMMAND with the item's id to the window.
+// Choosing an item sends WM_SYSCOMMAND with the item's id to the window. An "&" in an item's text
+// marks the next character as its access key ("&Move", "Mi&nimize"; "&&" shows one "&"): it shows
+// underlined, and typing it in the open menu chooses the item.
 #pragma once
 
 #include "platform/win32/Types.h"

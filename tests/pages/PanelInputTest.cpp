@@ -1,7 +1,10 @@
 // Input through a page window and its panels: window points become content points, presses and
 // releases go to the capture object or the topmost object under the point, moves roll objects on
 // and off, keys prefer the focus object, and a release closes the pages over the window that
-// close on a click off them, ending the click there.
+// close on a click off them, ending the click there; a press or release first paints what the
+// window owes, and a Display panel that goes closes the pages over its window. Objects that remove
+// themselves or their panel while they are told of input leave nothing dangling and no capture
+// behind.
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
@@ -43,6 +46,23 @@ protected:
         m_Page = Page(Home);
         ASSERT_NE(m_Page, nullptr);
         TakeEvents();
+    }
+
+    // The second panel made again from its definition with its one object, o5 at (0, 0, 50, 50),
+    // and shown in the page; the one it replaces goes.
+    ZQCPanel& FreshSecondPanel()
+    {
+        ZQCPanelList& panels = m_Page->GetPageContents()->GetPanels();
+        if (ZQCPanel* old = m_Page->FindPanel(2))
+            panels.Remove(old);
+        const ZQCPanelDefinition* definition = m_Real->GetTemplateLibrary()->FindPanelDefinition(kTemplate, 2, false);
+        EXPECT_TRUE(m_Real->CreatePanelFromDefinition(*definition, panels, m_Page->GetPageContents()));
+        ZQCPanel& panel = *m_Page->FindPanel(2);
+        panel.SetWindow(m_Page);
+        auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
+        object->Attach(&panel, ProbeObject::Kind);
+        panel.GetObjects().InsertByLayer(object);
+        return panel;
     }
 
     ZQCPage* m_Page { nullptr };
@@ -128,6 +148,101 @@ TEST_F(PanelInput, MovesRollObjectsOnAndOffAndEmptySpaceKeepsTheLastOne)
     EXPECT_EQ(TakeEvents(), Events { "o5 rolloff" });
 }
 
+// An object that goes while it holds the capture leaves its window capturing the mouse until the
+// button comes up; that release gives the capture back, so the next click reaches the object
+// under it, in whichever panel.
+TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
+{
+    struct Case {
+        const char* name;
+        void (*release)(ZQCPanel& panel, const ZQCPoint& point);
+    };
+    const Case cases[] = {
+        { "the Display panel's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.OnMouseUp(point); } },
+        { "the panel base's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.ZQCPanel::OnMouseUp(point); } },
+    };
+    for (const Case& c : cases) {
+        ZQCPanel& panel = FreshSecondPanel();
+        ProbeObject::s_Hook = [&panel](ProbeObject& object, const std::string& event) {
+            if (event.rfind("down", 0) == 0)
+                panel.GetObjects().Remove(&object);
+        };
+        m_Page->OnMouseDown(ZQCPoint(330, 250));
+        ProbeObject::s_Hook = nullptr;
+        EXPECT_EQ(GetCapture(), m_Frame) << c.name << ": the button is still down";
+        c.release(panel, ZQCPoint(330, 250));
+        EXPECT_EQ(GetCapture(), nullptr) << c.name;
+        EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << c.name;
+        EXPECT_EQ(m_Page->GetCapturePanel(), nullptr) << c.name;
+        TakeEvents();
+        Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+        EXPECT_EQ(TakeEvents(), (Events { "o1 down 20,20", "o1 up 20,20" })) << c.name;
+    }
+}
+
+TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNothingDangling)
+{
+    const char* const notifications[] = { "rollon", "move", "down", "up", "dblclk", "rolloff", "key", "paint", "losefocus" };
+    enum class Deed { RemoveObject, RemovePanel };
+    for (const Deed deed : { Deed::RemoveObject, Deed::RemovePanel }) {
+        for (const char* notification : notifications) {
+            const std::string name = std::string(notification) + (deed == Deed::RemoveObject ? ", removing the object" : ", removing the panel");
+            ZQCPanel& panel = FreshSecondPanel();
+            m_Page->SetFocusObject(panel.FindObjectById(5));
+            bool acted = false;
+            ProbeObject::s_Hook = [&, deed, notification](ProbeObject& object, const std::string& event) {
+                if (acted || object.GetId() != 5 || event.rfind(notification, 0) != 0)
+                    return;
+                acted = true;
+                if (deed == Deed::RemoveObject)
+                    panel.GetObjects().Remove(&object);
+                else
+                    m_Page->GetPageContents()->GetPanels().Remove(&panel);
+            };
+            // Onto the object, a click with a move while the button is down, a double click, a
+            // key, the focus going, a paint, and off into the other panel.
+            Steer(*m_Page, { { Act::Move, 330, 250 }, { Act::Down, 330, 250 }, { Act::Move, 340, 260 }, { Act::Up, 330, 250 },
+                               { Act::DoubleClick, 330, 250 } });
+            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'a', 0));
+            m_Page->SetFocusObject(nullptr);
+            InvalidateRect(m_Frame, nullptr, FALSE);
+            m_Page->Paint(nullptr);
+            Steer(*m_Page, { { Act::Move, 20, 20 } });
+            ProbeObject::s_Hook = nullptr;
+            EXPECT_TRUE(acted) << name;
+            EXPECT_EQ(GetCapture(), nullptr) << name;
+            EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << name;
+
+            // The page goes on routing to what is left.
+            TakeEvents();
+            Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'b', 0));
+            const Events events = TakeEvents();
+            ASSERT_GE(events.size(), 5u) << name;
+            EXPECT_EQ(Events(events.begin(), events.begin() + 5), (Events { "o1 down 20,20", "o1 up 20,20", "o1 key 98", "o3 key 98", "o2 key 98" }))
+                << name;
+        }
+    }
+}
+
+TEST_F(PanelInput, AClickThatOpensAPageOverItsWindowLeavesItOpenUntilTheNextClickOffIt)
+{
+    ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
+        if (event.rfind("up", 0) == 0 && m_Real->FindOpenPage(Popup) == nullptr)
+            m_Real->OpenPageById(Popup, 0, true);
+    };
+    Steer(*m_Page, { { Act::Down, 330, 250 }, { Act::Up, 330, 250 } });
+    EXPECT_NE(m_Real->FindOpenPage(Popup), nullptr) << "the click that opened it does not close it";
+    EXPECT_TRUE(PanelOf(2)->GetPageCloseIfClicked());
+    EXPECT_EQ(TakeEvents(), (Events { "o5 down 10,10", "o5 up 10,10" }));
+
+    ProbeObject::s_Hook = nullptr;
+    Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
+    EXPECT_EQ(m_Real->FindOpenPage(Popup), nullptr);
+    EXPECT_EQ(TakeEvents(), Events { "o1 down 20,20" }) << "the click that closed it is not the object's";
+    EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
+}
+
 TEST_F(PanelInput, KeysGoToTheFocusObjectBeforeTheCaptureObjectAndElseToEveryObject)
 {
     const ZQCKeyMessage key(WM_CHAR, 'a', 0);
@@ -172,6 +287,43 @@ TEST_F(PanelInput, AReleaseClosesThePagesOverTheWindowThatCloseOnAClickOffAndEnd
         EXPECT_FALSE(PanelOf(1)->GetPageCloseIfClicked()) << c.name;
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << c.name;
     }
+}
+
+// The frame window's paint message as the program's frame window procedure has it: the page of
+// the window paints.
+LRESULT CALLBACK PaintingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT) {
+        ZQCEngine* engine = GetEngine();
+        if (zq::PageWindowBase* page = engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr) {
+            zq::AsPage(page)->Paint(nullptr);
+            return 0;
+        }
+    }
+    return EngineFrameProc(window, message, wParam, lParam);
+}
+
+TEST_F(PanelInput, APressOrReleaseFirstPaintsWhatTheWindowOwesUnlessAPanelHoldsTheCapture)
+{
+    SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintingFrameProc));
+    RECT object { 10, 10, 40, 40 };
+    InvalidateRect(m_Frame, &object, FALSE);
+    m_Page->OnMouseDown(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,40,40", "o1 down 20,20" }));
+    InvalidateRect(m_Frame, &object, FALSE);
+    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), Events { "o1 up 20,20" }) << "the capture panel takes the release at once";
+    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    EXPECT_EQ(TakeEvents(), Events { "o1 paint 10,10,40,40" }) << "a release that nothing captured ends no click";
+    SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EngineFrameProc));
+}
+
+TEST_F(PanelInput, ADisplayPanelThatGoesClosesThePagesOverItsWindow)
+{
+    ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
+    m_Page->GetPageContents()->GetPanels().Remove(PanelOf(2));
+    EXPECT_EQ(m_Real->FindOpenPage(Popup), nullptr);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
 TEST_F(PanelInput, TheCursorPointIsInThePanelsOwnWindowAndContent)

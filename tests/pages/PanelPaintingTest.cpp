@@ -1,7 +1,8 @@
 // Painting a page's panels: backgrounds in their definitions' colours, objects drawn into an
 // off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
-// at once, and the armed transition cleared by the first off-screen paint but kept by a paint
-// straight onto the window.
+// at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, and
+// the armed transition cleared by the first off-screen paint but kept by a paint straight onto the
+// window.
 #include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
 
@@ -83,6 +84,79 @@ TEST_F(PanelPainting, BackgroundsTakeTheirDefinitionsColoursAndObjectsPaintOffSc
         if (!c.expected.empty()) {
             EXPECT_TRUE(Object().m_PaintedOffscreen) << c.name;
         }
+    }
+}
+
+// An object that fills the part of it it is asked to paint, through the slate's DC.
+class FilledObject : public ProbeObject {
+public:
+    using ProbeObject::ProbeObject;
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override
+    {
+        ZQCRect device = update;
+        const ZQCPoint origin = slate->GetOrigin();
+        device.Offset(-origin.m_X, -origin.m_Y);
+        RECT area {};
+        device.GetRECT(area);
+        FillRect(slate->GetDC(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        return true;
+    }
+};
+
+// The right panel starts at x 320; scrolled by (5, 7), its object at content (10, 10, 50, 50)
+// shows at window (325, 3, 365, 43), and its DC draws in content coordinates clipped to the
+// panel's rectangle.
+TEST_F(PanelPainting, AScrolledPanelDrawsInContentCoordinatesWithinItsRectangle)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    ZQCPanel& panel = *PanelOf(2);
+    auto* object = new FilledObject(ProbeSpec { .id = 2, .rect = ZQCRect(10, 10, 50, 50) });
+    object->Attach(&panel, ProbeObject::Kind);
+    panel.GetObjects().InsertByLayer(object);
+    ASSERT_EQ(panel.SetIntProperty(6, 5), PropertyResult::Done);
+    ASSERT_EQ(panel.SetIntProperty(7, 7), PropertyResult::Done);
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    const COLORREF background = PaletteColour(kRightColour);
+    struct Case {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    };
+    const Case painted[] = {
+        { "the object's top-left pixel", 325, 3, white },  { "its bottom-right pixel", 364, 42, white },
+        { "left of it", 324, 3, background },            { "above it", 325, 2, background },
+        { "right of it", 365, 42, background },          { "below it", 364, 43, background },
+    };
+    for (const Case& c : painted)
+        EXPECT_EQ(ScreenColour(c.x, c.y), c.colour) << c.name;
+
+    // Content (0, 0, 10, 10) lies at window (315, -7, 325, 3), of which the panel shows
+    // (320, 0, 325, 3); a fill of everything stays inside the panel.
+    HDC frame = GetDC(m_Frame);
+    RECT below { 320, 240, 630, 250 };
+    FillRect(frame, &below, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    ReleaseDC(m_Frame, frame);
+    const COLORREF black = RGB(0, 0, 0);
+    const struct Fill {
+        RECT area;
+        Case checks[3];
+    } fills[] = {
+        { { 0, 0, 10, 10 },
+            { { "the panel's top-left pixel", 320, 0, black }, { "the last pixel of the fill", 324, 2, black },
+                { "the object's, beside the fill", 325, 3, white } } },
+        { { -1000, -1000, 1000, 1000 },
+            { { "the left panel beside it", 319, 0, PaletteColour(kLeftColour) }, { "its bottom row", 630, 239, black },
+                { "below it", 320, 240, white } } },
+    };
+    for (const Fill& fill : fills) {
+        HDC dc = panel.GetDC();
+        ASSERT_NE(dc, nullptr);
+        FillRect(dc, &fill.area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        panel.ReleaseDC(dc);
+        for (const Case& c : fill.checks)
+            EXPECT_EQ(ScreenColour(c.x, c.y), c.colour) << c.name;
     }
 }
 

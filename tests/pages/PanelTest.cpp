@@ -1,10 +1,11 @@
-// The panel base: its record with objects in layer order, records that do not read, the size of a
-// panel whose definition leaves it to the content, its script properties, finding objects, and
-// whether a panel stands for a definition.
+// The panel base: its record with objects in layer order, records that do not read or are cut
+// short, the size of a panel whose definition leaves it to the content, its script properties,
+// finding objects, and whether a panel stands for a definition.
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
 #include <array>
+#include <cstdint>
 
 namespace zqtest {
 namespace {
@@ -93,6 +94,26 @@ TEST_F(Panels, RecordsThatDoNotReadLeaveThePageUnbuiltAndSayWhy)
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
+// The page record is the last of the store, so that every cut meets the end of the data: the page
+// kind, template, position, name, script flag, panel count, a panel's kind, definition id, object
+// count, objects, handler and script fields, the page's handler count and its copy-text fields.
+TEST_F(Panels, APageRecordCutAtAnyByteOpensNothing)
+{
+    const std::vector<ProbeSpec> objects = { { .id = 1, .rect = ZQCRect(0, 0, 50, 50) }, { .id = 2, .rect = ZQCRect(0, 0, 50, 50) } };
+    constexpr int kPopupTemplate = 8;
+    zq::writers::TemplateLibrarySpec library = Library({});
+    library.templates.push_back({ .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .panels = { Definition(2, 0, 0, 100, 100) } });
+    const std::vector<std::uint8_t> whole = PageRecord(kPopupTemplate, { { .record = PanelRecord(2, objects) } }, 3, 4);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        delete m_Real;
+        m_Real = nullptr;
+        const std::vector<std::uint8_t> record(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate), record })) << Log();
+        EXPECT_EQ(static_cast<bool>(m_Real->OpenPageById(1, 0, true)), cut == whole.size()) << "cut after " << cut << " bytes";
+        EXPECT_EQ(m_Real->CountOpenPages(), cut == whole.size() ? 2 : 1) << "cut after " << cut << " bytes";
+    }
+}
+
 TEST_F(Panels, ADefinitionWithoutWidthOrHeightTakesItsContentsSizeOnceLoaded)
 {
     const std::vector<ProbeSpec> objects = { { .id = 1, .rect = ZQCRect(30, 5, 150, 60) } };
@@ -126,6 +147,11 @@ TEST_F(Panels, PropertiesAnswerAndRefuseAsTitlesExpect)
         { "a smaller Width moves the right edge", Op::SetInt, 3, 120, PropertyResult::Done, { 0, 50, 120, 200 } },
         { "Top 0 keeps the height", Op::SetInt, 2, 0, PropertyResult::Done, { 0, 0, 120, 150 } },
         { "Height 40", Op::SetInt, 4, 40, PropertyResult::Done, { 0, 0, 120, 40 } },
+        { "a Left so large that the right edge passes every number is refused", Op::SetInt, 1, INT32_MAX,
+            PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Top", Op::SetInt, 2, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Width", Op::SetInt, 3, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
+        { "likewise a Height", Op::SetInt, 4, INT32_MAX, PropertyResult::InvalidCoordinate, { 0, 0, 120, 40 } },
         { "the scroll position is stored as given", Op::SetInt, 6, -7, PropertyResult::Done, { 0, 0, 120, 40 } },
         { "PageCloseIfClicked is stored", Op::SetBool, 22, 1, PropertyResult::Done, { 0, 0, 120, 40 } },
         { "the name cannot be set", Op::SetString, 23, 0, PropertyResult::ReadOnlyWhileRunning, { 0, 0, 120, 40 } },

@@ -1,11 +1,17 @@
 // A window's system menu: the standard items its style allows, items the program appends, the
-// look-ups by position and by command, and the menu as the user opens and runs it.
+// look-ups by position and by command, the menu as the user opens and runs it, minimising through it,
+// and its texts' access keys.
+#include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/ControlDrawing.h"
+#include "platform/core/user/DialogManager.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,12 +62,16 @@ TEST(SystemMenu, StartsWithTheStandardItemsAndTakesAppendedOnes)
 class SystemMenuLoop : public ::testing::Test {
 protected:
     static inline std::vector<WPARAM> s_Commands;
+    // The wParam of each WM_ACTIVATE the owner heard.
+    static inline std::vector<WPARAM> s_Activations;
     static inline std::function<void(HWND, WPARAM)> s_OnTimer;
 
     static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) != SC_KEYMENU)
             s_Commands.push_back(wParam);
+        if (message == WM_ACTIVATE)
+            s_Activations.push_back(wParam);
         if (message == WM_TIMER && s_OnTimer) {
             KillTimer(hwnd, wParam);
             s_OnTimer(hwnd, wParam);
@@ -73,6 +83,7 @@ protected:
     void SetUp() override
     {
         s_Commands.clear();
+        s_Activations.clear();
         s_OnTimer = nullptr;
         WNDCLASSA wc {};
         wc.lpfnWndProc = OwnerProc;
@@ -154,6 +165,12 @@ TEST_F(SystemMenuLoop, KeyboardChoosesOrDismisses)
         { "Alt dismisses", { VK_DOWN, VK_MENU }, {} },
         { "the greyed Restore cannot be chosen", { VK_RETURN, VK_ESCAPE }, {} },
         { "Minimize", { VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN }, { SC_MINIMIZE } },
+        { "M, the access key of Move", { 'M' }, { SC_MOVE } },
+        { "N, the access key of Mi&nimize", { 'N' }, { SC_MINIMIZE } },
+        { "X, the access key of Ma&ximize", { 'X' }, { SC_MAXIMIZE } },
+        { "A, the access key of the appended About", { 'A' }, { 1904 } },
+        { "R selects the greyed Restore without choosing it", { 'R', VK_ESCAPE }, {} },
+        { "a key no item has leaves the menu open", { 'Q', VK_DOWN, VK_RETURN }, { SC_MOVE } },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -169,6 +186,78 @@ TEST_F(SystemMenuLoop, KeyboardChoosesOrDismisses)
         EXPECT_EQ(Popup(), nullptr) << "the menu went";
         EXPECT_EQ(GetCapture(), nullptr);
     }
+}
+
+TEST_F(SystemMenuLoop, ItemsSharingAnAccessKeyAreSelectedInTurn)
+{
+    ASSERT_TRUE(AppendMenuA(GetSystemMenu(m_Window, FALSE), MF_STRING, 1905, "&Music"));
+    AltSpace();
+    Press('M');
+    Press('M');
+    Press(VK_RETURN);
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { 1905 }) << "the first M selects Move, the second Music";
+}
+
+// Minimize sends the host window to an icon, as the window would go to the task bar, and the host
+// loses the focus with it; restoring the host brings the window back, active and with the
+// keyboard, so Alt+Space and Alt+F4 work again at once. The window was activated while still
+// minimised (the host's focus comes back first) and hears WM_ACTIVATE again once it shows.
+TEST_F(SystemMenuLoop, MinimizeSendsTheHostToAnIconAndRestoringItBringsTheWindowAndItsKeysBack)
+{
+    EXPECT_FALSE(plat::RestoreHeadlessHost()) << "the host window is not an icon yet";
+    AltSpace();
+    Press('N');
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_MINIMIZE });
+    EXPECT_TRUE(IsIconic(m_Window));
+    EXPECT_TRUE(plat::IsHeadlessHostIconic());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+
+    s_Activations.clear();
+    ASSERT_TRUE(plat::RestoreHeadlessHost());
+    Drain();
+    EXPECT_FALSE(plat::IsHeadlessHostIconic());
+    EXPECT_FALSE(IsIconic(m_Window));
+    EXPECT_EQ(GetActiveWindow(), m_Window);
+    EXPECT_EQ(GetFocus(), m_Window);
+    ASSERT_FALSE(s_Activations.empty());
+    EXPECT_EQ(s_Activations.front(), MAKEWPARAM(WA_ACTIVE, 1)) << "activated while minimised";
+    EXPECT_EQ(s_Activations.back(), static_cast<WPARAM>(WA_ACTIVE)) << "told again once it shows";
+
+    s_Commands.clear();
+    AltSpace();
+    Press('X');
+    Drain();
+    EXPECT_EQ(s_Commands, std::vector<WPARAM> { SC_MAXIMIZE }) << "Alt+Space opens the menu again";
+    Key(VK_MENU, true);
+    Press(VK_F4);
+    Key(VK_MENU, false);
+    Drain();
+    EXPECT_FALSE(IsWindow(m_Window)) << "Alt+F4 closes the window";
+}
+
+// While another window of the program still shows, minimising one leaves the host window alone;
+// restoring the host brings back every minimised window and leaves the others as they are.
+TEST_F(SystemMenuLoop, TheHostStaysWhileAnotherWindowShows)
+{
+    const HWND other = CreateWindowExA(0, "ZqMenuLoopOwner", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 400, 300, 100, 100, nullptr, nullptr,
+        nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(m_Window);
+    SendMessageA(m_Window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(IsIconic(m_Window));
+    EXPECT_FALSE(plat::IsHeadlessHostIconic());
+    EXPECT_EQ(GetActiveWindow(), other) << "the window that still shows is active";
+    SendMessageA(other, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(plat::IsHeadlessHostIconic()) << "the last window shown went";
+
+    ASSERT_TRUE(plat::RestoreHeadlessHost());
+    Drain();
+    EXPECT_FALSE(IsIconic(m_Window));
+    EXPECT_FALSE(IsIconic(other));
+    EXPECT_NE(GetActiveWindow(), nullptr);
 }
 
 TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)
@@ -298,6 +387,70 @@ TEST_F(SystemMenuLoop, HugeTextsGiveAMenuThatFitsTheScreen)
     EXPECT_LE(shown.bottom - shown.top, GetSystemMetrics(SM_CYSCREEN));
     EXPECT_EQ(Popup(), nullptr);
     EXPECT_TRUE(s_Commands.empty());
+}
+
+}
+
+namespace {
+
+// An "&" in a menu text marks its access key: the letter after it is underlined in the text
+// colour, one row below the baseline and as wide as the letter's advance, and nothing else of the
+// text changes; "&&" shows one "&" and underlines nothing.
+TEST(MenuText, TheAccessKeyIsUnderlined)
+{
+    struct Case {
+        const char* marked;
+        const char* shown;
+        // The text before the underlined letter, and the letter; null for no underline.
+        const char* before;
+        const char* letter;
+    };
+    const Case cases[] = {
+        { "&Move", "Move", "", "M" },
+        { "Mi&nimize", "Minimize", "Mi", "n" },
+        { "&Close\tAlt+F4", "Close\tAlt+F4", "", "C" },
+        { "Save && &quit", "Save & quit", "Save & ", "q" },
+        { "&&Close", "&Close", nullptr, nullptr },
+    };
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, plat::DefaultDialogFont());
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(255, 0, 0));
+    constexpr BYTE Red = 249;
+    TEXTMETRICA tm {};
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    const auto width = [&](const char* text) {
+        SIZE size {};
+        GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size);
+        return static_cast<int>(size.cx);
+    };
+    const RECT area { 20, 20, 220, 60 };
+    const auto draw = [&](const char* text, bool prefix) {
+        plat::GetScreen().Fill(0);
+        plat::DrawTextInRect(dc, text, area, plat::TextLayout { plat::TextAlign::Left, false, prefix });
+        std::vector<BYTE> pixels;
+        for (int y = area.top; y < area.bottom; ++y)
+            pixels.insert(pixels.end(), plat::GetScreen().Row(y) + area.left, plat::GetScreen().Row(y) + area.right);
+        return pixels;
+    };
+    for (const Case& c : cases) {
+        const std::vector<BYTE> plain = draw(c.shown, false);
+        const std::vector<BYTE> marked = draw(c.marked, true);
+        RECT expected {};
+        if (c.before != nullptr) {
+            const int left = area.left + width(c.before);
+            expected = RECT { left, area.top + tm.tmAscent + 1, left + width(c.letter), area.top + tm.tmAscent + 2 };
+        }
+        for (int y = area.top; y < area.bottom; ++y) {
+            for (int x = area.left; x < area.right; ++x) {
+                const std::size_t at = static_cast<std::size_t>((y - area.top) * (area.right - area.left) + (x - area.left));
+                const bool underline = x >= expected.left && x < expected.right && y >= expected.top && y < expected.bottom;
+                EXPECT_EQ(marked[at], underline ? Red : plain[at]) << c.marked << " at " << x << "," << y;
+            }
+        }
+    }
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
 }
 
 }

@@ -1,13 +1,18 @@
 // The message queue: delivery order, range and window filters, PM_NOREMOVE, WM_PAINT and WM_TIMER
-// made up only when nothing else waits, quitting, timers and posting from another thread.
+// made up only when nothing else waits, quitting, timers, posting from another thread, and an idle
+// wait that sleeps until something is due.
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/win32/Caret.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
+#include <fstream>
 #include <mutex>
+#include <string>
 #include <thread>
 
 using zqtest::PlatformTest;
@@ -571,4 +576,97 @@ TEST_F(MessageQueueTest, GetMessageForOneWindowWaitsPastAnotherWindowsDueTimer)
     ASSERT_EQ(GetMessageA(&msg, waiting, 0, 0), 1);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER)) << "GetMessage stalled on a timer it cannot take";
     EXPECT_EQ(msg.hwnd, waiting);
+}
+
+namespace {
+
+// The calling thread's wake-ups (the times it blocked and was woken: its voluntary context
+// switches) and the CPU time it used, in milliseconds.
+struct ThreadUse {
+    long wakeups = 0;
+    double cpuMs = 0;
+};
+
+ThreadUse MeasureThisThread()
+{
+    ThreadUse use;
+    std::ifstream status("/proc/thread-self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("voluntary_ctxt_switches:"))
+            use.wakeups = std::stol(line.substr(line.find(':') + 1));
+    timespec cpu {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    use.cpuMs = static_cast<double>(cpu.tv_sec) * 1000.0 + static_cast<double>(cpu.tv_nsec) / 1e6;
+    return use;
+}
+
+// A back end without host input that counts what it is shown.
+class CountingBackend final : public plat::Backend {
+public:
+    static inline int s_Presents = 0;
+
+    void Present(const plat::Surface8&, const RGBQUAD (&)[256], const RECT&) override { ++s_Presents; }
+    void PollInput(std::vector<plat::InputEvent>&) override { }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+};
+
+const plat::BackendRegistration s_CountingRegistration {
+    "test-counting", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<CountingBackend>(); }
+};
+
+}
+
+// With nothing due, GetMessage on the real clock sleeps until its next timer: over two seconds of
+// a 250 ms timer the thread wakes about once a timer and uses next to no CPU time, and the timers
+// still come on time.
+TEST(MessageQueueIdle, AnIdleLoopOnTheRealClockWakesOnlyForItsTimers)
+{
+    plat::Options options;
+    options.backend = "headless";
+    options.clock = plat::ClockKind::Real;
+    ASSERT_TRUE(plat::Initialise(options));
+    ASSERT_NE(SetTimer(nullptr, 0, 250, nullptr), 0u);
+    const ThreadUse before = MeasureThisThread();
+    const auto start = std::chrono::steady_clock::now();
+    constexpr long Timers = 8;
+    long timers = 0;
+    MSG msg;
+    while (timers < Timers && GetMessageA(&msg, nullptr, 0, 0) > 0)
+        if (msg.message == WM_TIMER)
+            ++timers;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    const ThreadUse after = MeasureThisThread();
+    EXPECT_EQ(timers, Timers);
+    EXPECT_GE(elapsed, Timers * 250 - 20);
+    EXPECT_LE(after.wakeups - before.wakeups, 2 * Timers + 2) << "woken between its timers";
+    EXPECT_LT(after.cpuMs - before.cpuMs, 100.0) << "busy while idle";
+}
+
+// A shown caret blinks while the program idles: the wait ends at each blink, which shows.
+TEST(MessageQueueIdle, ACaretBlinksWhileTheProgramIdlesOnTheRealClock)
+{
+    plat::Options options;
+    options.backend = "test-counting";
+    options.clock = plat::ClockKind::Real;
+    ASSERT_TRUE(plat::Initialise(options));
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqIdleCaret", DefWindowProcA), 0);
+    const HWND hwnd = CreateWindowExA(0, "ZqIdleCaret", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&msg);
+    ASSERT_TRUE(CreateCaret(hwnd, nullptr, 2, 10));
+    ASSERT_TRUE(SetCaretBlinkTime(100));
+    ASSERT_TRUE(ShowCaret(hwnd));
+    CountingBackend::s_Presents = 0;
+    std::thread poster([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(450));
+        PostMessageA(nullptr, WM_USER + 7, 0, 0);
+    });
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+    poster.join();
+    EXPECT_EQ(msg.message, WM_USER + 7u);
+    EXPECT_GE(CountingBackend::s_Presents, 3) << "the caret went on and off while the loop waited";
+    DestroyCaret();
 }

@@ -95,6 +95,59 @@ TEST_F(SdlContract, ALostTextureIsMadeAgainInsideTheBackEnd)
     EXPECT_FALSE(plat::TakeScreenDirty(dirty)) << "the back end restores the screen from its own copy";
 }
 
+// The window the program sent to an icon is back when the host says so in any of its ways: a
+// restore, a show, the focus coming back, or, where no window manager took the window to an icon,
+// a click on it, which goes no further. Each tells the core once; the host's restore of a window
+// the program did not minimise (the window manager's own button) tells it nothing.
+TEST_F(SdlContract, TheHostWindowBackFromTheProgramsIconIsToldOnce)
+{
+    plat::MarkScreenDirty(plat::GetScreen().Bounds());
+    plat::PresentNow();
+    plat::Backend* backend = plat::CurrentBackend();
+    ASSERT_NE(backend, nullptr);
+    const auto windowEvent = [](SDL_WindowEventID id) {
+        SDL_Event event {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = static_cast<Uint8>(id);
+        return event;
+    };
+    SDL_Event press {};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        bool minimised;
+        int restores;
+        int presses;
+    };
+    const Case cases[] = {
+        { "restored", windowEvent(SDL_WINDOWEVENT_RESTORED), true, 1, 0 },
+        { "shown", windowEvent(SDL_WINDOWEVENT_SHOWN), true, 1, 0 },
+        { "focus back", windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED), true, 1, 0 },
+        { "a click, the second passed on", press, true, 1, 1 },
+        { "restored by the window manager alone", windowEvent(SDL_WINDOWEVENT_RESTORED), false, 0, 0 },
+    };
+    for (const Case& test : cases) {
+        std::vector<plat::InputEvent> events;
+        backend->PollInput(events);
+        if (test.minimised)
+            backend->MinimiseHostWindow();
+        SDL_Event event = test.event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        event = test.event;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+        events.clear();
+        backend->PollInput(events);
+        const auto count = [&](plat::InputEvent::Kind kind) {
+            return std::count_if(events.begin(), events.end(), [&](const plat::InputEvent& input) { return input.kind == kind; });
+        };
+        EXPECT_EQ(count(plat::InputEvent::Kind::HostRestored), test.restores) << test.name;
+        EXPECT_EQ(count(plat::InputEvent::Kind::ButtonDown), test.presses) << test.name;
+    }
+}
+
 TEST_F(SdlContract, ThePointerFollowsTheCursorAndTheDisplayCount)
 {
     plat::MarkScreenDirty(plat::GetScreen().Bounds());

@@ -213,19 +213,60 @@ TEST_F(TextOnScreen, GlyphsAreSolidInkWithoutAntiAliasing)
     const TEXTMETRICA tm = Metrics();
     ASSERT_TRUE(TextOutA(m_Dc, 10, 10, "H", 1));
     const RECT ink = Extent({ Red });
-    // Two stems two pixels wide from the cap height down to the baseline, and a full-width bar.
-    EXPECT_EQ(Describe(ink), "11,14,22,28");
+    // Two stems two pixels wide from the cap height down to the baseline, and a full-width bar two
+    // pixels high.
+    EXPECT_EQ(Describe(ink), "12,14,23,28");
     EXPECT_EQ(ink.bottom, 10 + tm.tmAscent);
     for (int y = ink.top; y < ink.bottom; ++y) {
         std::string row;
         for (int x = ink.left; x < ink.right; ++x)
             row += Pixel(x, y) == Red ? '#' : '.';
-        EXPECT_EQ(row, y == 20 ? "###########" : "##.......##") << "row " << y;
+        EXPECT_EQ(row, y == 20 || y == 21 ? "###########" : "##.......##") << "row " << y;
     }
     const plat::Surface8& screen = plat::GetScreen();
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             ASSERT_TRUE(screen.Row(y)[x] == Red || screen.Row(y)[x] == Black) << x << "," << y;
+}
+
+// Letters sit at the face's own advances with the shapes of its design, so a word reads as one:
+// its extent is the sum of its letters' and its ink stays inside it, and no letter stands apart
+// from the next ("M ove"). At the menus' size (MS Sans Serif at 8 points) letters are a column
+// apart, two where both have a side bearing ("Mi"), never more.
+TEST_F(TextOnScreen, LettersOfAWordSitSideBySideWithoutGaps)
+{
+    struct Case {
+        const char* word;
+        int widestGap;
+    };
+    const Case cases[] = { { "Move", 1 }, { "Minimize", 2 }, { "Maximize", 2 }, { "Restore", 2 }, { "Close", 2 } };
+    Use(Describe("MS Sans Serif", -11));
+    for (const Case& c : cases) {
+        LONG letters = 0;
+        for (const char* letter = c.word; *letter != '\0'; ++letter) {
+            SIZE size {};
+            ASSERT_TRUE(GetTextExtentPoint32A(m_Dc, letter, 1, &size));
+            letters += size.cx;
+        }
+        const LONG width = Width(c.word);
+        EXPECT_EQ(width, letters) << c.word;
+
+        ClearScreen();
+        TextOutA(m_Dc, 10, 10, c.word, static_cast<int>(std::strlen(c.word)));
+        const RECT ink = Extent({ Red });
+        EXPECT_GE(ink.left, 10) << c.word;
+        EXPECT_LE(ink.right, 10 + width) << c.word;
+        int gap = 0;
+        int widest = 0;
+        for (LONG x = ink.left; x < ink.right; ++x) {
+            bool blank = true;
+            for (LONG y = ink.top; y < ink.bottom && blank; ++y)
+                blank = Pixel(x, y) != Red;
+            gap = blank ? gap + 1 : 0;
+            widest = std::max(widest, gap);
+        }
+        EXPECT_LE(widest, c.widestGap) << c.word << ": columns of background side by side";
+    }
 }
 
 TEST_F(TextOnScreen, AlignmentPlacesTheCellAroundTheReferencePoint)

@@ -1,6 +1,7 @@
-// The torvo binary run as a user runs it: its switches, the back-end choice, the screenshot and the
-// saved frames, its exit codes, and the program directory found from the binary itself when it is started through a
-// link in another folder, and a run nobody answers that meets a question it cannot get past. Each
+// The torvo binary run as a user runs it: its switches, the back-end choice (also with a display
+// that does not open), the screenshot and the saved frames, its exit codes, and the program
+// directory found from the binary itself when it is started through a link in another folder, a
+// run nobody answers that meets a question it cannot get past, and an idle run's sleep. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -45,12 +47,21 @@ std::string ReadAll(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs the program file at path with argv[0] as given, in the folder workingDirectory, with no
-// display named and no back end forced, and waits for it (killing it after half a minute).
-RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
-    const zq::test::TempDirectory& scratch, const std::string& workingDirectory)
+// Starts the program file at path with argv[0] as given, in the folder workingDirectory, with no
+// display named and no back end forced unless extraEnvironment names them ("NAME=value", in place
+// of a variable of that name the test has; a bare "NAME" leaves the variable out); its output goes
+// to files in scratch. Answers the child's pid, or -1.
+pid_t StartProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
+    const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
 {
     std::vector<std::string> environment = zq::driver::ProgramEnvironment(scratch.Path());
+    for (const std::string& extra : extraEnvironment) {
+        const std::size_t equals = extra.find('=');
+        const std::string name = extra.substr(0, equals) + "=";
+        std::erase_if(environment, [&](const std::string& variable) { return variable.starts_with(name); });
+        if (equals != std::string::npos)
+            environment.push_back(extra);
+    }
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());
@@ -74,11 +85,18 @@ RunResult RunProgram(const std::string& path, const std::string& argv0, const st
         execve(path.c_str(), argumentPointers.data(), environmentPointers.data());
         _exit(127);
     }
-    RunResult result;
-    if (child < 0) {
+    if (child < 0)
         ADD_FAILURE() << "fork failed";
+    return child;
+}
+
+// Waits for a program StartProgram started (killing it after half a minute) and collects its exit
+// code and output.
+RunResult FinishProgram(pid_t child, const zq::test::TempDirectory& scratch)
+{
+    RunResult result;
+    if (child < 0)
         return result;
-    }
     int status = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (waitpid(child, &status, WNOHANG) == 0) {
@@ -91,9 +109,15 @@ RunResult RunProgram(const std::string& path, const std::string& argv0, const st
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = ReadAll(outPath);
-    result.err = ReadAll(errPath);
+    result.out = ReadAll(scratch.At("stdout.txt"));
+    result.err = ReadAll(scratch.At("stderr.txt"));
     return result;
+}
+
+RunResult RunProgram(const std::string& path, const std::string& argv0, const std::vector<std::string>& arguments,
+    const zq::test::TempDirectory& scratch, const std::string& workingDirectory, const std::vector<std::string>& extraEnvironment = {})
+{
+    return FinishProgram(StartProgram(path, argv0, arguments, scratch, workingDirectory, extraEnvironment), scratch);
 }
 
 class ProgramBinary : public testing::Test {
@@ -110,9 +134,9 @@ protected:
             GTEST_SKIP() << "the build did not say where the 3D module is";
     }
 
-    RunResult RunTorvo(const std::vector<std::string>& arguments)
+    RunResult RunTorvo(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment = {})
     {
-        return RunProgram(m_Program, m_Program, arguments, m_Scratch, m_Scratch.Path());
+        return RunProgram(m_Program, m_Program, arguments, m_Scratch, m_Scratch.Path(), extraEnvironment);
     }
 
     std::string m_Program;
@@ -248,4 +272,108 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
     }
 }
 
+}
+
+// A display is named but does not open: no X server answers, the Wayland socket is gone, or the X
+// display is kept under sudo, which drops the runtime folder. The default choice runs headless,
+// says why on one line and ends by itself, as a run without a display does, with nothing else on
+// standard error; a run told to use SDL2 fails. SDL never settles for a driver that shows no window.
+TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
+{
+#ifdef ZQ_SDL_MODULE
+    std::filesystem::copy_file(ZQ_SDL_MODULE, m_Scratch.At("program/libzq_sdl.so"));
+#else
+    GTEST_SKIP() << "the build has no SDL2 back end";
+#endif
+    struct Case {
+        const char* name;
+        const char* display;
+        // A variable the run lacks, or null.
+        const char* without;
+    };
+    const Case cases[] = {
+        { "an X display no server answers", "DISPLAY=:4711", nullptr },
+        { "a Wayland socket that is gone", "WAYLAND_DISPLAY=zq-stale-wayland", nullptr },
+        { "an X display under sudo, with no runtime folder", "DISPLAY=:4711", "XDG_RUNTIME_DIR" },
+    };
+    // SDL's try at the display opens the D-Bus library, whose allocations live as long as the
+    // process by design; the sanitizer is told so, as in the test programs, and keeps quiet about it.
+    std::ofstream(m_Scratch.At("leaks.txt")) << "leak:libdbus-1.so\n";
+    for (const Case& c : cases) {
+        std::vector<std::string> environment { c.display, "SDL_VIDEODRIVER=",
+            "LSAN_OPTIONS=print_suppressions=0:suppressions=" + m_Scratch.At("leaks.txt") };
+        if (c.without != nullptr)
+            environment.emplace_back(c.without);
+        const RunResult chosen = RunTorvo({ "/start=2" }, environment);
+        EXPECT_EQ(chosen.exitCode, 0) << c.name << "\n" << chosen.err;
+        const std::size_t why = chosen.err.find("cannot open display " + std::string(c.display));
+        EXPECT_NE(why, std::string::npos) << c.name << "\n" << chosen.err;
+        EXPECT_NE(chosen.err.find("torvo: ran headless, without a window"), std::string::npos) << c.name << "\n" << chosen.err;
+        EXPECT_EQ(std::count(chosen.err.begin(), chosen.err.end(), '\n'), 2) << c.name << ": the reason and the headless run alone\n"
+                                                                           << chosen.err;
+
+        const RunResult forced = RunTorvo({ "--sdl", "--quit-after=100", "/start=2" }, environment);
+        EXPECT_NE(forced.exitCode, 0) << c.name;
+        EXPECT_LT(forced.exitCode, 128) << c.name << ": it ended, not killed";
+        EXPECT_NE(forced.err.find("cannot open display " + std::string(c.display)), std::string::npos) << c.name << "\n" << forced.err;
+    }
+}
+
+namespace {
+
+// A process's wake-ups (its threads' voluntary context switches: the times they blocked and were
+// woken) and the CPU time it used, in clock ticks.
+struct ProcessUse {
+    long wakeups = 0;
+    long cpuTicks = 0;
+};
+
+ProcessUse MeasureProcess(pid_t pid)
+{
+    ProcessUse use;
+    const std::string folder = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                use.wakeups += std::stol(line.substr(line.find(':') + 1));
+    }
+    // utime and stime are the 14th and 15th fields, after the name in parentheses.
+    const std::string stat = ReadAll(folder + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            use.cpuTicks += std::stol(field);
+    return use;
+}
+
+}
+
+// Idle on the real clock, headless, the program sleeps: once its start-up is over it has nothing
+// due (the sample page sets no timer), so over a second and a half it wakes a few times at most
+// and uses next to no CPU time.
+TEST_F(ProgramBinary, AnIdleRunSleepsUntilSomethingIsDue)
+{
+    // The run would end by itself after ten seconds; the test ends it sooner.
+    const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=10000", "/start=2" }, m_Scratch, m_Scratch.Path());
+    ASSERT_GT(child, 0);
+    // Start-up is over when the process has used no CPU time for a few tenths of a second.
+    long lastTicks = -1;
+    for (int quiet = 0, polls = 0; quiet < 3 && polls < 50; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long ticks = MeasureProcess(child).cpuTicks;
+        quiet = ticks == lastTicks ? quiet + 1 : 0;
+        lastTicks = ticks;
+    }
+    const ProcessUse before = MeasureProcess(child);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const ProcessUse after = MeasureProcess(child);
+    const bool stillRunning = waitpid(child, nullptr, WNOHANG) == 0;
+    kill(child, SIGTERM);
+    (void)FinishProgram(child, m_Scratch);
+    EXPECT_TRUE(stillRunning) << "the run ended before it was measured";
+    EXPECT_LE(after.wakeups - before.wakeups, 3) << "woken with nothing due";
+    EXPECT_LE(after.cpuTicks - before.cpuTicks, 2) << "busy while idle";
 }

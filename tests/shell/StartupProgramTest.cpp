@@ -271,6 +271,47 @@ TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
     EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << program.Error();
 }
 
+// Minimize in the frame window's system menu sends the program's host window to an icon, and
+// nothing of the program is active meanwhile; the user's restoring the host window brings the frame
+// back active with the keyboard where it was, so Alt+Space opens the menu and Alt+F4 ends the
+// program at once, with no click first.
+TEST_F(StartupProgram, MinimizeSendsTheProgramToAnIconAndRestoringItBringsItsKeysBack)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> frame = Frame(program);
+    ASSERT_TRUE(frame);
+    const auto before = program.Focus();
+    ASSERT_TRUE(before) << program.Error();
+    EXPECT_FALSE(program.RestoreHostWindow()) << "the host window shows";
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU) && program.Key('N')) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto minimised = program.Focus();
+    ASSERT_TRUE(minimised) << program.Error();
+    EXPECT_EQ(minimised->second, 0u) << "no window is active while the program is an icon";
+
+    ASSERT_TRUE(program.RestoreHostWindow()) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_EQ(program.Focus(), before) << "the frame is active again, with the keyboard where it was";
+    const std::optional<DriverWindow> restored = Frame(program);
+    ASSERT_TRUE(restored);
+    EXPECT_TRUE(restored->visible);
+    const auto place = [](const DriverWindow& window) { return std::array<int, 4> { window.left, window.top, window.right, window.bottom }; };
+    EXPECT_EQ(place(*restored), place(*frame)) << "where it was";
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    const auto windows = program.Windows();
+    ASSERT_TRUE(windows) << program.Error();
+    EXPECT_TRUE(std::any_of(windows->begin(), windows->end(), [](const DriverWindow& window) { return window.className == "#32768" && window.visible; }))
+        << "Alt+Space opens the system menu";
+    ASSERT_TRUE(program.Key(VK_ESCAPE)) << program.Error();
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_F4) && program.KeyUp(VK_MENU)) << program.Error();
+    EXPECT_EQ(program.WaitForExit(), std::optional<int>(0)) << "Alt+F4 ends the program; " << program.Error();
+}
+
 // Closing the frame window ends the loop, and the exit path leaves nothing behind: no sanitizer
 // report of a leak or a bad access, no error logged, the settings as they were, and the
 // single-copy lock released, so the next start is a first copy that goes on to its frame window.

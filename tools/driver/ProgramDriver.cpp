@@ -427,6 +427,8 @@ bool ProgramDriver::KeyDown(int virtualKey) { return Command("keydown " + std::t
 
 bool ProgramDriver::KeyUp(int virtualKey) { return Command("keyup " + std::to_string(virtualKey)); }
 
+bool ProgramDriver::RestoreHostWindow() { return Command("restore"); }
+
 std::optional<int> ProgramDriver::KeyState(int virtualKey)
 {
     std::string rest;

@@ -132,6 +132,9 @@ public:
     std::optional<int> KeyState(int virtualKey);
     // The focus window and the active window.
     std::optional<std::pair<std::uintptr_t, std::uintptr_t>> Focus();
+    // The user brings the program's host window back from its icon; false, with the error set,
+    // when it is not an icon.
+    bool RestoreHostWindow();
     // The pointer's shape as the channel names it: "stock 32512" for the arrow, "resource N" for a
     // cursor of the program's own, "none".
     std::optional<std::string> Cursor();

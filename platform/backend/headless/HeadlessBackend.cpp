@@ -29,6 +29,8 @@ void HeadlessBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[2
 
 void HeadlessBackend::PollInput(std::vector<InputEvent>& events)
 {
+    events.insert(events.end(), m_HostInput.begin(), m_HostInput.end());
+    m_HostInput.clear();
     if (m_Driver)
         m_Driver->TakeInput(events);
 }
@@ -53,10 +55,45 @@ bool HeadlessBackend::DriveIdle(const std::uint32_t* deadline)
     return m_Driver && m_Driver->DriveIdle(deadline);
 }
 
+void HeadlessBackend::MinimiseHostWindow()
+{
+    if (m_HostIconic)
+        return;
+    m_HostIconic = true;
+    InputEvent lost;
+    lost.kind = InputEvent::Kind::AppFocusLost;
+    m_HostInput.push_back(lost);
+}
+
+bool HeadlessBackend::RestoreHostWindow()
+{
+    if (!m_HostIconic)
+        return false;
+    m_HostIconic = false;
+    InputEvent event;
+    event.kind = InputEvent::Kind::AppFocusGained;
+    m_HostInput.push_back(event);
+    event.kind = InputEvent::Kind::HostRestored;
+    m_HostInput.push_back(event);
+    return true;
+}
+
 unsigned HeadlessPresentedFrames()
 {
     const auto* headless = dynamic_cast<const HeadlessBackend*>(CurrentBackend());
     return headless ? headless->PresentedFrames() : 0;
+}
+
+bool IsHeadlessHostIconic()
+{
+    const auto* headless = dynamic_cast<const HeadlessBackend*>(CurrentBackend());
+    return headless && headless->IsHostIconic();
+}
+
+bool RestoreHeadlessHost()
+{
+    auto* headless = dynamic_cast<HeadlessBackend*>(CurrentBackend());
+    return headless && headless->RestoreHostWindow();
 }
 
 namespace {

@@ -1,11 +1,13 @@
 // The headless back end: no display and no host input. Frames are counted, not shown, and saved as
 // PNGs when the run names a frames folder; input comes from plat::InjectInput, or in a driven run
-// from the test at the other end of the driver channel. Tests, CI and scripted runs use it.
+// from the test at the other end of the driver channel. Its host window is only a state: shown, or
+// an icon the program sent it to until the test restores it. Tests, CI and scripted runs use it.
 #pragma once
 
 #include "platform/core/layer/Backend.h"
 
 #include <memory>
+#include <vector>
 
 namespace plat {
 
@@ -24,12 +26,22 @@ public:
     void Wake() override;
     bool DriveIdle(const std::uint32_t* deadline) override;
     void DriveSleep(std::uint32_t end) override;
+    // The host window goes to an icon and loses the focus, as a window manager's would.
+    void MinimiseHostWindow() override;
 
     // How many times Present was called.
     unsigned PresentedFrames() const { return m_PresentedFrames; }
+    bool IsHostIconic() const { return m_HostIconic; }
+    // The user brings the host window back from its icon: it gains the focus, and the windows
+    // minimised with it are restored (the input comes with the next PollInput). False, with nothing
+    // done, when the host window is not an icon.
+    bool RestoreHostWindow();
 
 private:
     unsigned m_PresentedFrames = 0;
+    bool m_HostIconic = false;
+    // What the host window's changes tell the core, handed over before the driver's input.
+    std::vector<InputEvent> m_HostInput;
     std::unique_ptr<HeadlessDriver> m_Driver;
     // Made at the first present, once the run's options are settled; null when no folder is named.
     std::unique_ptr<HeadlessFrames> m_Frames;
@@ -38,5 +50,9 @@ private:
 
 // The frames the running headless back end has presented; 0 when the layer runs on another.
 unsigned HeadlessPresentedFrames();
+// Whether the running headless back end's host window is an icon; false on another back end.
+bool IsHeadlessHostIconic();
+// RestoreHostWindow of the running headless back end; false on another back end.
+bool RestoreHeadlessHost();
 
 }

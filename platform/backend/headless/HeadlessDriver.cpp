@@ -2,6 +2,7 @@
 // commands, carried out with the layer's own calls.
 #include "platform/backend/headless/HeadlessDriver.h"
 
+#include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
@@ -410,6 +411,10 @@ bool HeadlessDriver::Execute(const std::string& line)
             Send("ok resource " + std::string(record->entry->name.name));
         else
             Send("ok resource " + std::to_string(record->entry->name.id));
+        return false;
+    }
+    if (command == "restore") {
+        Send(RestoreHeadlessHost() ? "ok" : "error the host window is not an icon");
         return false;
     }
     if (command == "pixel") {

@@ -29,6 +29,8 @@ namespace plat {
 //   keystate VK        "ok <state>": GetKeyState as the program sees it now (the key's messages
 //                      change it as the program's loop takes them)
 //   focus              "ok <focus hwnd> <active hwnd>"
+//   restore            the user brings the host window back from the icon the program sent it to
+//                      (a click on its task-bar button); an error when it is not an icon
 //   cursor             the pointer's shape: "ok stock <id>" (32512 the arrow), "ok resource
 //                      <id or name>" or "ok none" while no cursor is set
 //   pixel X Y          "ok <index> <red> <green> <blue>" of the screen

@@ -2,7 +2,7 @@
 // whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
 // requests turned into input events, and wave devices' PCM queued on the host's audio device.
 // It is built as the module libzq_sdl.so, which the program loads from its own folder only when it
-// chooses SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
+// tries SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
 // and the log function it is given.
 #include "platform/backend/sdl/SdlBackend.h"
 
@@ -20,9 +20,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 
 namespace plat {
@@ -48,6 +51,58 @@ void SetHints()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+// SDL's video drivers that show no window. SDL falls back on them when no display opens, which
+// would leave a run nobody can see or end; they are used only when SDL_VIDEODRIVER names them.
+bool ShowsNoWindow(std::string_view driver)
+{
+    return driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// The Wayland driver finds its display's socket in the runtime folder, unless the display is named
+// by an absolute path; without either it cannot connect, and its library would print a line of its
+// own beside the one that says why the display does not open (a run under sudo keeps DISPLAY but
+// not XDG_RUNTIME_DIR).
+bool CanReachWayland()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return (display != nullptr && display[0] == '/') || (runtime != nullptr && *runtime != '\0');
+}
+
+// SDL tries the drivers SDL_VIDEODRIVER names, or else only those that show a window. The choice
+// overrides any left from an earlier start in the process (and an empty SDL_VIDEODRIVER, which
+// SDL would take as no choice at all). False when SDL has no driver that shows a window.
+bool ChooseDriversThatShowAWindow()
+{
+    if (const char* named = std::getenv("SDL_VIDEODRIVER"); named != nullptr && *named != '\0')
+        return SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, named, SDL_HINT_OVERRIDE) == SDL_TRUE;
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* driver = SDL_GetVideoDriver(i);
+        if (driver == nullptr || ShowsNoWindow(driver) || (std::string_view(driver) == "wayland" && !CanReachWayland()))
+            continue;
+        if (!drivers.empty())
+            drivers += ',';
+        drivers += driver;
+    }
+    return !drivers.empty() && SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE) == SDL_TRUE;
+}
+
+// The display the environment names, for messages: "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0" or both.
+std::string NamedDisplay()
+{
+    std::string named;
+    for (const char* variable : { "DISPLAY", "WAYLAND_DISPLAY" }) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        if (!named.empty())
+            named += ' ';
+        named += std::string(variable) + "=" + value;
+    }
+    return named.empty() ? std::string("(none named)") : named;
 }
 
 // SDL's audio subsystem, started by the first stream and ended with the last one, which may outlive
@@ -101,7 +156,9 @@ private:
 
 class SdlBackend final : public Backend {
 public:
-    // Takes SDL's video subsystem; IsOpen() answers false, after one log line, when that fails.
+    // Takes SDL's video subsystem on a driver that shows a window (or one SDL_VIDEODRIVER names);
+    // IsOpen() answers false, after one log line saying that the display does not open, when that
+    // fails.
     // Log lines go to the program through log.
     explicit SdlBackend(BackendModuleHost::LogLine log);
     ~SdlBackend() override;
@@ -114,6 +171,7 @@ public:
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
+    void MinimiseHostWindow() override;
     void ShowPointer(const PointerImage* image) override;
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
 
@@ -131,6 +189,8 @@ private:
     void RestoreTexture();
 
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
+    // Tells the core, once, that the window the program sent to an icon shows again.
+    void AddHostRestored(std::vector<InputEvent>& events);
     void TranslateKey(const SDL_KeyboardEvent& key, std::vector<InputEvent>& events);
     void AddTypedCharacters(const char* text, std::size_t from, std::vector<InputEvent>& events);
     POINT ToScreen(int x, int y);
@@ -158,6 +218,10 @@ private:
     RGBQUAD m_Palette[256] {};
     Uint32 m_Lookup[256] {};
 
+    // The program sent the window to an icon, and the host has not shown it again yet. A window the
+    // user minimised through the window manager is not counted: its page was never minimised.
+    bool m_HostIconic = false;
+
     POINT m_LastPoint {};
     // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
     std::vector<InputEvent> m_Waited;
@@ -176,8 +240,12 @@ SdlBackend::SdlBackend(BackendModuleHost::LogLine log)
     : m_Log(log)
 {
     SetHints();
+    if (!ChooseDriversThatShowAWindow()) {
+        Log("SdlBackend: cannot open display %s: this SDL has no video driver that shows a window", NamedDisplay().c_str());
+        return;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log("SdlBackend: cannot start video: %s", SDL_GetError());
+        Log("SdlBackend: cannot open display %s: %s", NamedDisplay().c_str(), SDL_GetError());
         return;
     }
     m_WakeEventType = SDL_RegisterEvents(1);
@@ -419,6 +487,13 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         default:
             return;
         }
+        if (event.type == SDL_MOUSEBUTTONDOWN && m_HostIconic) {
+            // No window manager took the window to an icon (a bare X server): the click on it
+            // brings the program's windows back, as a click on a task-bar button would, and goes
+            // no further.
+            AddHostRestored(events);
+            return;
+        }
         input.kind = event.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
         input.point = ToScreen(event.button.x, event.button.y);
         events.push_back(input);
@@ -446,6 +521,8 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             input.kind = InputEvent::Kind::AppFocusGained;
             events.push_back(input);
+            // Some hosts tell of a restore only by the focus coming back.
+            AddHostRestored(events);
             return;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             input.kind = InputEvent::Kind::AppFocusLost;
@@ -453,6 +530,11 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
             return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Render();
+            return;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            AddHostRestored(events);
             Render();
             return;
         default:
@@ -491,7 +573,10 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     if (!m_Open)
         return false;
     SDL_Event event;
-    const int timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
+    // SDL waits for ever on -1; a shorter wait beyond its range is cut to the range.
+    int timeout = -1;
+    if (timeoutMs != WaitForever)
+        timeout = timeoutMs > static_cast<DWORD>(INT_MAX) ? INT_MAX : static_cast<int>(timeoutMs);
     if (!SDL_WaitEventTimeout(&event, timeout))
         return true;
     // Events that make no input (a wake, an exposure) are used up here, so the next wait blocks
@@ -500,6 +585,25 @@ bool SdlBackend::WaitForInput(DWORD timeoutMs)
     while (SDL_PollEvent(&event))
         Translate(event, m_Waited);
     return true;
+}
+
+void SdlBackend::AddHostRestored(std::vector<InputEvent>& events)
+{
+    if (!m_HostIconic)
+        return;
+    m_HostIconic = false;
+    InputEvent input;
+    input.kind = InputEvent::Kind::HostRestored;
+    input.point = m_LastPoint;
+    events.push_back(input);
+}
+
+void SdlBackend::MinimiseHostWindow()
+{
+    if (!m_Window)
+        return;
+    m_HostIconic = true;
+    SDL_MinimizeWindow(m_Window.get());
 }
 
 // The pointer is a host cursor made from the layer's image, enlarged by the window's scale so it
@@ -590,7 +694,7 @@ void SdlBackend::Wake()
 }
 
 // The module's one entry: the back end made for the program that loaded it, or null, with a log
-// line, when SDL's video does not start. A program of another build (another contract version) is
+// line, when SDL's video does not start on a driver that shows a window. A program of another build (another contract version) is
 // refused without a word, since its log function may not be where this build expects it.
 extern "C" __attribute__((visibility("default"))) plat::Backend* ZqMakeBackend(const plat::BackendModuleHost* host)
 {

@@ -1,6 +1,8 @@
 // The SDL2 back end as the program offers it: registered as "sdl" and available when a display is
-// named, and made by the module libzq_sdl.so, loaded from the program's own folder only when it is
-// chosen. A run on any other back end never maps SDL or the libraries SDL needs.
+// named, and made by the module libzq_sdl.so, loaded from the program's own folder only when the
+// back end is tried: named, or chosen by default while a display is named. The module refuses
+// when the display does not open, and the default choice moves on. A run that never tries it
+// never maps SDL or the libraries SDL needs.
 #include "platform/core/layer/Backend.h"
 #include "platform/core/layer/Log.h"
 #include "platform/win32/Process.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr const char* SdlModuleFileName = "libzq_sdl.so";
 
-// Whether a display is named; whether it answers is learnt by starting the back end, once.
+// Whether a display is named; whether it opens is learnt by starting the back end, once.
 bool HasDisplay()
 {
     const char* x11 = std::getenv("DISPLAY");

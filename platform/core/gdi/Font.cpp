@@ -18,8 +18,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <memory>
+#include <unordered_map>
 
 namespace plat {
 
@@ -28,14 +29,20 @@ struct FontState {
     FT_Library library = nullptr;
     FcConfig* config = nullptr;
     bool started = false;
-    // Realised fonts by description; they live until the run ends.
-    std::map<std::string, std::unique_ptr<RealisedFont>> fonts;
+    // Realised fonts by description, for as long as a logical font or the recent list holds them.
+    // Entries whose font has gone are swept out once the map reaches sweepAt entries.
+    std::unordered_map<std::string, std::weak_ptr<RealisedFont>> fonts;
+    std::size_t sweepAt = 64;
+    // The fonts realised most recently, newest first, kept alive within the recent limits.
+    std::deque<std::shared_ptr<RealisedFont>> recent;
     bool reportedMissingFaces = false;
 
     FontState() = default;
     ~FontState()
     {
-        // Faces close before the library that made them.
+        // Faces close before the library that made them; the logical fonts went with the GDI
+        // objects before this.
+        recent.clear();
         fonts.clear();
         if (library != nullptr)
             FT_Done_FreeType(library);
@@ -57,6 +64,34 @@ struct FontState {
         config = FcInitLoadConfigAndFonts();
         if (config == nullptr)
             Log("Font: fontconfig does not start");
+    }
+
+    // Puts the font at the front of the recent list and lets the oldest go while the list is over
+    // its limits; the newest always stays.
+    void KeepRecent(const std::shared_ptr<RealisedFont>& font)
+    {
+        const auto found = std::find(recent.begin(), recent.end(), font);
+        if (found != recent.end())
+            recent.erase(found);
+        recent.push_front(font);
+        std::size_t bytes = 0;
+        std::size_t kept = 0;
+        for (; kept < recent.size(); ++kept) {
+            bytes += recent[kept]->GlyphBytes();
+            if (kept > 0 && (kept >= RecentFontLimit || bytes > RecentGlyphByteLimit))
+                break;
+        }
+        recent.resize(kept);
+    }
+
+    // Drops the entries of fonts that have gone, once there are enough of them to be worth a pass;
+    // the next pass comes when the map has doubled, so the cost per font made stays constant.
+    void SweepGone()
+    {
+        if (fonts.size() < sweepAt)
+            return;
+        std::erase_if(fonts, [](const auto& entry) { return entry.second.expired(); });
+        sweepAt = std::max<std::size_t>(64, 2 * fonts.size());
     }
 };
 
@@ -400,7 +435,11 @@ private:
     {
         FT_GlyphSlot slot = m_Face->glyph;
         const FT_UInt index = GlyphIndex(code);
-        if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_MONO) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_MONO) != 0))
+        // Hinting moves points up and down only: the shapes keep the widths of their design, which
+        // are what the advances below are made of, so a letter neither overlaps the next nor
+        // leaves a gap before it. Full hinting would fit each shape to an advance of its own,
+        // often a pixel narrower than the face's.
+        if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_LIGHT) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_LIGHT) != 0))
             return;
         // Advances are the face's own widths rounded, not hinted ones, so that text measures as it
         // does in the faces the metric-compatible ones stand for; a synthesised bold adds its
@@ -413,6 +452,10 @@ private:
             FT_GlyphSlot_Embolden(slot);
             glyph.advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
         }
+        // Without horizontal hinting a thin stroke or serif can fall between pixel centres; the
+        // rasteriser's drop-out control keeps it.
+        slot->outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
+        slot->outline.flags |= FT_OUTLINE_SMART_DROPOUTS | FT_OUTLINE_INCLUDE_STUBS;
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
             return;
         const FT_Bitmap& bitmap = slot->bitmap;
@@ -516,11 +559,28 @@ RealisedFont& Realise(GdiFont& font)
         return *font.m_Realised;
     FontState& state = *Layer().fonts;
     state.Start();
-    std::unique_ptr<RealisedFont>& slot = state.fonts[CacheKey(font.m_LogFont)];
-    if (!slot)
-        slot = MakeFont(state, font.m_LogFont);
-    font.m_Realised = slot.get();
-    return *slot;
+    std::weak_ptr<RealisedFont>& slot = state.fonts[CacheKey(font.m_LogFont)];
+    std::shared_ptr<RealisedFont> realised = slot.lock();
+    if (!realised) {
+        realised = MakeFont(state, font.m_LogFont);
+        slot = realised;
+    }
+    state.KeepRecent(realised);
+    state.SweepGone();
+    font.m_Realised = std::move(realised);
+    return *font.m_Realised;
+}
+
+FontCacheUse MeasureFontCache()
+{
+    FontCacheUse use;
+    for (const auto& [key, entry] : Layer().fonts->fonts) {
+        if (const std::shared_ptr<RealisedFont> font = entry.lock()) {
+            ++use.fonts;
+            use.glyphBytes += font->GlyphBytes();
+        }
+    }
+    return use;
 }
 
 }

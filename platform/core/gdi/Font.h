@@ -5,6 +5,7 @@
 
 #include "platform/core/gdi/GdiObjects.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,13 @@ public:
         if (!glyph.ready) {
             Render(code, glyph);
             glyph.ready = true;
+            m_GlyphBytes += glyph.bits.size();
         }
         return glyph;
     }
+
+    // The bytes of the glyph masks rendered so far.
+    std::size_t GlyphBytes() const { return m_GlyphBytes; }
 
     // The summed advances of count bytes of text.
     long Advance(const char* text, std::size_t count)
@@ -73,12 +78,28 @@ protected:
 
 private:
     Glyph m_Glyphs[256];
+    std::size_t m_GlyphBytes = 0;
 };
 
-// The realised form of a logical font, made on first use and kept for the run; fonts with the same
-// description share one. When no face at all can be loaded, a font of empty glyphs with plausible
-// metrics stands in, so text calls still answer (a log line says so once).
+// The realised form of a logical font, made on its first use. Logical fonts with the same
+// description share one while any of them exists; deleting the last lets the face and its glyphs
+// go, except for the few fonts realised most recently (RecentFontLimit), which the cache keeps
+// for a font of the same description made again soon after, within RecentGlyphByteLimit bytes of
+// glyphs. However many fonts a title makes, what stays is what its live fonts use and that much.
+// When no face at all can be loaded, a font of empty glyphs with plausible metrics stands in, so
+// text calls still answer (a log line says so once).
 RealisedFont& Realise(GdiFont& font);
+
+constexpr std::size_t RecentFontLimit = 16;
+constexpr std::size_t RecentGlyphByteLimit = 8u << 20;
+
+// What the font cache holds now: the realised fonts alive (in use or recent) and the bytes of
+// their glyph masks.
+struct FontCacheUse {
+    std::size_t fonts = 0;
+    std::size_t glyphBytes = 0;
+};
+FontCacheUse MeasureFontCache();
 
 // The description the stock system font has.
 LOGFONTA SystemFontDescription();

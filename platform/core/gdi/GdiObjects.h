@@ -130,8 +130,10 @@ public:
     explicit GdiFont(const LOGFONTA& description);
 
     LOGFONTA m_LogFont {};
-    // Owned by the layer's font cache, which outlives every GDI object of the run.
-    RealisedFont* m_Realised = nullptr;
+    // Shared with the other logical fonts of the same description and with the font cache's list
+    // of recent fonts; the face and its glyphs go when the last of them lets go. The cache and the
+    // library behind the face outlive every GDI object of the run.
+    std::shared_ptr<RealisedFont> m_Realised;
 };
 
 // The one table of GDI handles: objects and DCs share it so a handle never means two things. It

@@ -42,7 +42,9 @@ public:
 // One piece of host input, in screen coordinates of the emulated screen. The core turns these
 // into window messages (hit testing, capture, focus, double clicks).
 struct InputEvent {
-    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, AppFocusGained, AppFocusLost, QuitRequest };
+    // HostRestored: the user brought the host window back from the icon the program sent it to
+    // (the window manager, a click on the task bar).
+    enum class Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, AppFocusGained, AppFocusLost, QuitRequest, HostRestored };
     enum class Button { Left, Right, Middle };
 
     Kind kind = Kind::MouseMove;
@@ -59,6 +61,9 @@ struct InputEvent {
     std::uint32_t time = 0;
 };
 
+// A wait with no end of its own.
+constexpr DWORD WaitForever = 0xFFFFFFFF;
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -67,12 +72,17 @@ public:
     // Appends the host input received since the last call, including what WaitForInput took from
     // the host; never blocks.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;
-    // Blocks until host input arrives, Wake is called or the timeout passes, and answers true;
-    // input taken from the host meanwhile stays in the back end until the next PollInput. A back
-    // end without host input answers false at once; the core then waits on its own.
+    // Blocks until host input arrives, Wake is called or the timeout passes (never, for
+    // WaitForever), and answers true; input taken from the host meanwhile stays in the back end
+    // until the next PollInput. A back end without host input answers false at once; the core then
+    // waits on its own.
     virtual bool WaitForInput(DWORD timeoutMs) = 0;
     // Makes a WaitForInput in progress return; the one entry any thread may call.
     virtual void Wake() = 0;
+    // Shows the host window as an icon: the program minimised its last window on the screen. The
+    // user's restoring it comes back once as HostRestored input. A back end without a window
+    // ignores it.
+    virtual void MinimiseHostWindow() { }
     // Shows the pointer as the image over the screen, or hides it for null. The image stays valid
     // and unchanged until the run ends. A back end without a pointer ignores it.
     virtual void ShowPointer(const PointerImage* image) { (void)image; }

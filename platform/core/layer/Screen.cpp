@@ -222,6 +222,22 @@ void AppendPngBytes(png_structp png, png_bytep data, png_size_t length)
 
 void FlushNothing(png_structp) { }
 
+// The libpng calls of WritePng, apart from it so that no local with a destructor lives across
+// libpng's longjmp; false when libpng failed.
+bool EncodePng(PngEncoder& file, const Surface8& surface, png_bytep* rows, const png_color* colours, std::string* encoded)
+{
+    if (setjmp(png_jmpbuf(file.Png())))
+        return false;
+    png_set_write_fn(file.Png(), encoded, AppendPngBytes, FlushNothing);
+    png_set_IHDR(file.Png(), file.Info(), static_cast<png_uint_32>(surface.Width()), static_cast<png_uint_32>(surface.Height()), 8,
+        PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(file.Png(), file.Info(), colours, 256);
+    png_write_info(file.Png(), file.Info());
+    png_write_image(file.Png(), rows);
+    png_write_end(file.Png(), file.Info());
+    return true;
+}
+
 // Writes the surface with the colours as an 8-bit indexed PNG.
 bool WritePng(const char* path, const Surface8& surface, const png_color (&colours)[256])
 {
@@ -235,17 +251,8 @@ bool WritePng(const char* path, const Surface8& surface, const png_color (&colou
     std::vector<png_bytep> rows(static_cast<std::size_t>(surface.Height()));
     for (int y = 0; y < surface.Height(); ++y)
         rows[y] = const_cast<png_bytep>(surface.Row(y));
-
-    // libpng reports errors by longjmp; nothing with a destructor is created after this point.
-    if (setjmp(png_jmpbuf(file.Png())))
+    if (!EncodePng(file, surface, rows.data(), colours, &encoded))
         return Fail("WritePng: libpng failed writing %s", path);
-    png_set_write_fn(file.Png(), &encoded, AppendPngBytes, FlushNothing);
-    png_set_IHDR(file.Png(), file.Info(), static_cast<png_uint_32>(surface.Width()), static_cast<png_uint_32>(surface.Height()), 8,
-        PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(file.Png(), file.Info(), colours, 256);
-    png_write_info(file.Png(), file.Info());
-    png_write_image(file.Png(), rows.data());
-    png_write_end(file.Png(), file.Info());
     if (!ReplaceHostFile(path, encoded))
         return Fail("WritePng: cannot write %s (error %lu)", path, static_cast<unsigned long>(GetLastError()));
     return true;

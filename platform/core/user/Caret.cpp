@@ -105,6 +105,16 @@ bool BlinkCaret()
     return true;
 }
 
+bool NextCaretBlink(std::uint32_t& due)
+{
+    CaretState* caret = Existing();
+    if (caret == nullptr || caret->hideCount != 0 || caret->blinkTime == NoBlink || caret->blinkTime == 0)
+        return false;
+    const std::uint32_t phases = (ClockNow() - caret->phaseStart) / caret->blinkTime;
+    due = caret->phaseStart + (phases + 1) * caret->blinkTime;
+    return true;
+}
+
 void HideCaretForPaint(HWND hwnd)
 {
     CaretState* caret = OwnedBy(hwnd);

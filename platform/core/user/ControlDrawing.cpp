@@ -14,15 +14,19 @@ namespace {
 constexpr int CaptionHeight = 18;
 constexpr int ModalFrame = 3;
 
-// Removes mnemonic marks: "&x" becomes "x", "&&" becomes "&", a trailing "&" goes.
-std::string StripPrefix(std::string_view text)
+// Removes mnemonic marks: "&x" becomes "x", whose place in the result goes into marks, "&&"
+// becomes "&", a trailing "&" goes.
+std::string StripPrefix(std::string_view text, std::vector<std::size_t>& marks)
 {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&') {
-            if (i + 1 < text.size())
+            if (i + 1 < text.size()) {
+                if (text[i + 1] != '&')
+                    marks.push_back(out.size());
                 out.push_back(text[++i]);
+            }
             continue;
         }
         out.push_back(text[i]);
@@ -61,11 +65,12 @@ std::size_t FittingPrefix(HDC hdc, std::string_view text, int width)
     return low;
 }
 
-void WrapParagraph(HDC hdc, std::string_view paragraph, int width, std::vector<std::string>& lines)
+// Breaks the paragraph into lines width pixels wide; the lines are views into the paragraph's text.
+void WrapParagraph(HDC hdc, std::string_view paragraph, int width, std::vector<std::string_view>& lines)
 {
     while (!paragraph.empty()) {
         if (TextWidth(hdc, paragraph) <= width) {
-            lines.emplace_back(paragraph);
+            lines.push_back(paragraph);
             return;
         }
         // The last blank that lets the line fit; a word wider than the line is cut.
@@ -82,7 +87,7 @@ void WrapParagraph(HDC hdc, std::string_view paragraph, int width, std::vector<s
         } else {
             next = cut + 1;
         }
-        lines.emplace_back(paragraph.substr(0, cut));
+        lines.push_back(paragraph.substr(0, cut));
         paragraph.remove_prefix(next);
         while (!paragraph.empty() && paragraph.front() == ' ')
             paragraph.remove_prefix(1);
@@ -147,10 +152,11 @@ void DrawEdge3d(HDC hdc, const RECT& rc, Edge edge)
     }
 }
 
-std::vector<std::string> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout)
+std::vector<TextLine> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout)
 {
-    const std::string shown = layout.prefix ? StripPrefix(text) : std::string(text);
-    std::vector<std::string> lines;
+    std::vector<std::size_t> marks;
+    const std::string shown = layout.prefix ? StripPrefix(text, marks) : std::string(text);
+    std::vector<std::string_view> pieces;
     std::string_view rest = shown;
     for (;;) {
         const std::size_t feed = rest.find('\n');
@@ -158,12 +164,22 @@ std::vector<std::string> LayOutText(HDC hdc, std::string_view text, int width, c
         if (!paragraph.empty() && paragraph.back() == '\r')
             paragraph.remove_suffix(1);
         if (!layout.wrap || width <= 0 || paragraph.empty())
-            lines.emplace_back(paragraph);
+            pieces.push_back(paragraph);
         else
-            WrapParagraph(hdc, paragraph, width, lines);
+            WrapParagraph(hdc, paragraph, width, pieces);
         if (feed == std::string_view::npos)
             break;
         rest.remove_prefix(feed + 1);
+    }
+    std::vector<TextLine> lines;
+    lines.reserve(pieces.size());
+    for (const std::string_view piece : pieces) {
+        TextLine& line = lines.emplace_back();
+        line.text = piece;
+        const auto start = static_cast<std::size_t>(piece.data() - shown.data());
+        for (const std::size_t mark : marks)
+            if (mark >= start && mark < start + piece.size())
+                line.marked.push_back(mark - start);
     }
     return lines;
 }
@@ -172,18 +188,29 @@ int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLay
 {
     const int width = rc.right - rc.left;
     const int height = LineHeight(hdc);
+    TEXTMETRICA metrics {};
+    const int underline = GetTextMetricsA(hdc, &metrics) ? std::min<int>(metrics.tmAscent + 1, height - 1) : height - 2;
     int y = rc.top;
-    for (const std::string& line : LayOutText(hdc, text, width, layout)) {
+    for (const TextLine& line : LayOutText(hdc, text, width, layout)) {
         if (y >= rc.bottom)
             break;
-        const int lineWidth = TextWidth(hdc, line);
+        const int lineWidth = TextWidth(hdc, line.text);
         int x = rc.left;
         if (layout.align == TextAlign::Centre)
             x = rc.left + (width - lineWidth) / 2;
         else if (layout.align == TextAlign::Right)
             x = rc.right - lineWidth;
-        if (!line.empty())
-            ExtTextOutA(hdc, x, y, ETO_CLIPPED, &rc, line.data(), static_cast<UINT>(line.size()), nullptr);
+        if (!line.text.empty())
+            ExtTextOutA(hdc, x, y, ETO_CLIPPED, &rc, line.text.data(), static_cast<UINT>(line.text.size()), nullptr);
+        // The mnemonic's underline: a row of text colour under its character, one below the
+        // baseline.
+        for (const std::size_t column : line.marked) {
+            const int left = x + TextWidth(hdc, std::string_view(line.text).substr(0, column));
+            const int right = left + TextWidth(hdc, std::string_view(line.text).substr(column, 1));
+            RECT bar { left, y + underline, right, y + underline + 1 };
+            if (IntersectRect(&bar, &bar, &rc))
+                FillSolid(hdc, bar, GetTextColor(hdc));
+        }
         y += height;
     }
     return y - rc.top;
@@ -192,9 +219,9 @@ int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLay
 SIZE MeasureText(HDC hdc, std::string_view text, int width, const TextLayout& layout)
 {
     SIZE size {};
-    const std::vector<std::string> lines = LayOutText(hdc, text, width, layout);
-    for (const std::string& line : lines)
-        size.cx = std::max<LONG>(size.cx, TextWidth(hdc, line));
+    const std::vector<TextLine> lines = LayOutText(hdc, text, width, layout);
+    for (const TextLine& line : lines)
+        size.cx = std::max<LONG>(size.cx, TextWidth(hdc, line.text));
     size.cy = static_cast<LONG>(lines.size()) * LineHeight(hdc);
     return size;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/win32/Gdi.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,22 @@ enum class TextAlign { Left, Centre, Right };
 struct TextLayout {
     TextAlign align = TextAlign::Left;
     bool wrap = true;
-    // "&x" shows x, the mnemonic; "&&" shows one "&".
+    // "&x" shows x, the mnemonic, underlined; "&&" shows one "&".
     bool prefix = true;
+};
+
+// One line of laid-out text: what it shows, and the places in it of the characters a prefix marks.
+struct TextLine {
+    std::string text;
+    std::vector<std::size_t> marked;
 };
 
 // The text broken into the lines it shows as in a rectangle width pixels wide: at line feeds, and
 // (when wrapping) after the last blank that lets a line fit; a word longer than the width is cut.
-// Prefix characters are removed from the lines.
-std::vector<std::string> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout);
-// Draws the text in rc with the DC's font, colours and background mode; answers the height used.
+// Prefix characters are removed from the lines, and the characters they mark noted.
+std::vector<TextLine> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout);
+// Draws the text in rc with the DC's font, colours and background mode, each mnemonic underlined
+// in the text colour; answers the height used.
 int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLayout& layout);
 // The width and height the text takes when laid out width pixels wide.
 SIZE MeasureText(HDC hdc, std::string_view text, int width, const TextLayout& layout);

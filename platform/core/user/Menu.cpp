@@ -1,9 +1,10 @@
 // Window menus. A system menu belongs to its window for the run; its handle, like every handle of
 // the layer, is never reused, so a menu asked for after its window went names nothing. Alt+Space
-// shows the menu as a popup window of the layer and runs it modally until an item is chosen or
-// the menu is dismissed.
+// shows the menu as a popup window of the layer and runs it modally until an item is chosen (with
+// the arrows and Enter, a click, or the item's access key) or the menu is dismissed.
 #include "platform/win32/Menu.h"
 
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/Handles.h"
@@ -358,9 +359,52 @@ void Select(int index)
 
 enum class LoopStep { Continue, Dismiss, Choose };
 
+// The item's access key: the character after the first single "&" of its label, in upper case;
+// 0 for none.
+char AccessKeyOf(const MenuState::Item& item)
+{
+    const std::string_view label = LabelOf(item);
+    for (std::size_t i = 0; i + 1 < label.size(); ++i) {
+        if (label[i] != '&')
+            continue;
+        if (label[i + 1] != '&')
+            return AsciiToUpper(label[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// A typed character chooses the one item whose access key it is; where several share it, each
+// press selects the next of them, and Enter chooses. A greyed item is selected, not chosen.
+LoopStep ChooseByAccessKey(char typed)
+{
+    MenuState::Popup& popup = Menus().popup;
+    const char key = AsciiToUpper(typed);
+    const int count = static_cast<int>(popup.items.size());
+    int next = -1;
+    int matches = 0;
+    for (int step = 1; step <= count; ++step) {
+        const int index = ((popup.selected < 0 ? -1 : popup.selected) + step + count) % count;
+        const MenuState::Item& item = popup.items[static_cast<std::size_t>(index)];
+        if (key == 0 || IsSeparator(item) || AccessKeyOf(item) != key)
+            continue;
+        if (next < 0)
+            next = index;
+        ++matches;
+    }
+    if (next < 0)
+        return LoopStep::Continue;
+    Select(next);
+    if (matches == 1 && !IsGreyed(popup.items[static_cast<std::size_t>(next)]))
+        return LoopStep::Choose;
+    return LoopStep::Continue;
+}
+
 LoopStep HandleKey(const MSG& msg)
 {
     MenuState::Popup& popup = Menus().popup;
+    if (msg.message == WM_CHAR || msg.message == WM_SYSCHAR)
+        return ChooseByAccessKey(static_cast<char>(msg.wParam));
     if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN)
         return LoopStep::Continue;
     switch (static_cast<int>(msg.wParam)) {
@@ -376,6 +420,8 @@ LoopStep HandleKey(const MSG& msg)
             return LoopStep::Choose;
         return LoopStep::Continue;
     default:
+        // A key that types a character comes back as WM_CHAR, which the loop takes next.
+        TranslateMessage(&msg);
         return LoopStep::Continue;
     }
 }

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace plat {
@@ -70,9 +71,6 @@ MessageQueueState& Queue()
 {
     return *Layer().messageQueue;
 }
-
-// A blocked GetMessage looks at the host and the inbox at least this often.
-constexpr DWORD WaitSliceMs = 20;
 
 bool MatchesWindow(HWND filter, HWND hwnd)
 {
@@ -259,9 +257,11 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
 }
 
 // Blocks until a post arrives after postCountSeen, injected input waits, the back end's wait for
-// host input ends, or the next deadline for a caller with these filters passes. On the virtual clock a deadline is reached by
-// moving the clock, not by waiting. Callers look at the queue again and wait again when it is
-// still empty.
+// host input ends, or the next deadline for a caller with these filters passes. On the virtual
+// clock a deadline is reached by moving the clock, not by waiting. With nothing due the wait has
+// no end of its own: posts from other threads wake it, and the back end hands over host input as
+// it comes, so an idle program costs nothing. Callers look at the queue again and wait again when
+// it is still empty.
 void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax)
 {
     MessageQueueState& queue = Queue();
@@ -289,8 +289,8 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
         Backend* backend = CurrentBackend();
         if (virtualClock && backend && backend->DriveIdle(hasDeadline ? &deadline : nullptr))
             return;
+        const std::uint32_t now = ClockNow();
         if (hasDeadline) {
-            const std::uint32_t now = ClockNow();
             if (IsClockAtOrAfter(now, deadline))
                 return;
             if (virtualClock) {
@@ -298,15 +298,24 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
                 return;
             }
         }
-        DWORD slice = WaitSliceMs;
+        // On the real clock the wait ends at the deadline, or sooner when a shown caret blinks;
+        // both are measured from the one reading of the clock that found the deadline ahead.
+        std::optional<DWORD> wait;
         if (hasDeadline && !virtualClock)
-            slice = std::min<DWORD>(slice, deadline - ClockNow());
+            wait = deadline - now;
+        std::uint32_t blink = 0;
+        if (!virtualClock && NextCaretBlink(blink))
+            wait = std::min<DWORD>(wait.value_or(WaitForever), IsClockAtOrAfter(now, blink) ? 0 : blink - now);
         // A back end that waited may have left host input for PollInput, which only the caller's
         // next look at the queue collects.
-        if (backend && backend->WaitForInput(slice))
+        if (backend && backend->WaitForInput(wait.value_or(WaitForever)))
             return;
         std::unique_lock lock(queue.mutex);
-        queue.posted.wait_for(lock, std::chrono::milliseconds(slice), [&] { return queue.postCount != postCountSeen; });
+        const auto posted = [&] { return queue.postCount != postCountSeen; };
+        if (wait)
+            queue.posted.wait_for(lock, std::chrono::milliseconds(*wait), posted);
+        else
+            queue.posted.wait(lock, posted);
     }
 }
 

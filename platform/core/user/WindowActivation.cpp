@@ -1,8 +1,10 @@
 // Activation, keyboard focus and mouse capture, with their messages in the order the program's
 // window procedures expect: the old window is deactivated before the new one is activated, and
-// focus moves through the WM_ACTIVATE default.
+// focus moves through the WM_ACTIVATE default. The host window goes to an icon when the last window
+// on the screen is minimised.
 #include "platform/core/user/WindowState.h"
 
+#include "platform/core/layer/Backend.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/win32/Errors.h"
 
@@ -107,6 +109,15 @@ void ActivateWindow(HWND topLevel, WORD how)
     // Keyboard focus belongs to the active window; when its procedure kept none, the old focus goes.
     if (state.active == topLevel && state.focus && !IsWithin(state.focus, topLevel))
         SetFocus(nullptr);
+}
+
+void MinimiseHostWhenNothingShows()
+{
+    for (HWND hwnd : DesktopRecord().children)
+        if (IsWindowVisible(hwnd) && !IsIconic(hwnd))
+            return;
+    if (Backend* backend = CurrentBackend())
+        backend->MinimiseHostWindow();
 }
 
 void SetApplicationActive(bool active)

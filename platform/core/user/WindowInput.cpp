@@ -281,6 +281,16 @@ void RouteQuitRequest()
     Queue(target, WM_SYSCOMMAND, SC_CLOSE, PackPoint(Input().cursor), Input().cursor);
 }
 
+// The host window is back from its icon: each minimised window on the screen is restored as a
+// click on its task-bar button restores it, with WM_SYSCOMMAND and SC_RESTORE, which also
+// activates it and gives it the keyboard.
+void RouteHostRestored()
+{
+    for (HWND hwnd : DesktopRecord().children)
+        if (IsWindowVisible(hwnd) && IsIconic(hwnd))
+            Queue(hwnd, WM_SYSCOMMAND, SC_RESTORE, 0, Input().cursor);
+}
+
 void Route(const InputEvent& event)
 {
     InputState& input = Input();
@@ -314,6 +324,9 @@ void Route(const InputEvent& event)
         break;
     case InputEvent::Kind::QuitRequest:
         RouteQuitRequest();
+        break;
+    case InputEvent::Kind::HostRestored:
+        RouteHostRestored();
         break;
     }
 }

@@ -103,6 +103,10 @@ void ActivateWindow(HWND topLevel, WORD how);
 void SetApplicationActive(bool active);
 // Gives up capture, focus and activation held by a window that is going away or hidden.
 void ReleaseWindowHolds(HWND hwnd, bool destroying);
+// After a top-level window was minimised: when no top-level window shows un-minimised any more,
+// the back end shows the host window as an icon, as the program's windows would go to the task
+// bar. Restoring the host restores them (HostRestored input).
+void MinimiseHostWhenNothingShows();
 
 // Timers of a destroyed window stop.
 void KillWindowTimers(HWND hwnd);

@@ -825,6 +825,7 @@ BOOL ShowWindow(HWND hwnd, int command)
     }
 
     const RECT oldRect = window->rect;
+    const bool wasMinimised = (window->style & WS_MINIMIZE) != 0;
     WPARAM sizeKind = SIZE_RESTORED;
     bool resized = false;
     switch (command) {
@@ -891,10 +892,23 @@ BOOL ShowWindow(HWND hwnd, int command)
     if (!window)
         return wasVisible;
     if (!window->IsChildStyle()) {
+        const bool wasActive = GetActiveWindow() == hwnd;
         if (plat::IsActivatingShow(command))
             plat::ActivateWindow(hwnd, WA_ACTIVE);
-        else if ((command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) && GetActiveWindow() == hwnd)
+        else if ((command == SW_MINIMIZE || command == SW_SHOWMINNOACTIVE) && wasActive)
             plat::ReleaseWindowHolds(hwnd, false);
+        if (sizeKind == SIZE_MINIMIZED && IsIconic(hwnd))
+            plat::MinimiseHostWhenNothingShows();
+        // A window activated while minimised was told so by WM_ACTIVATE and kept no focus. Restored,
+        // it takes the keyboard unless a child of it has it, and hears WM_ACTIVATE again, now as a
+        // window that shows, so a procedure that ignores a minimised activation sets its focus.
+        if (wasMinimised && wasActive && !IsIconic(hwnd) && GetActiveWindow() == hwnd) {
+            const HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus))
+                SetFocus(hwnd);
+            if (GetActiveWindow() == hwnd)
+                SendMessageA(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+        }
     }
     return wasVisible;
 }
