@@ -1,7 +1,7 @@
 // Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
-// from a memory DC onto the screen, and StretchDIBits at 1:1 into a section with the DIB's own
-// colours. The "vs_memcpy" counter is the blit's time over memcpy's (bench/MemcpyReference.h); the
-// goal is at most 1.5.
+// from a memory DC onto the screen, StretchDIBits and SetDIBitsToDevice at 1:1 from a bottom-up
+// DIB into sections with the DIB's own colours, of both row orders. The "vs_memcpy" counter is the
+// blit's time over memcpy's (bench/MemcpyReference.h); the goal is at most 1.5.
 #include "bench/MemcpyReference.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Screen.h"
@@ -89,29 +89,54 @@ void FullScreenBitBlt(benchmark::State& state)
     DeleteObject(section);
 }
 
-void FullScreenStretchDIBits(benchmark::State& state)
+// Draws a bottom-up picture (stored pictures are bottom-up) 1:1 into a section of the given row
+// order whose colours are the DIB's own, with draw(memory DC, DIB), beside memcpy.
+template<typename Draw>
+void DrawBottomUpIntoSection(benchmark::State& state, int sectionHeight, Draw draw)
 {
     Layer layer;
     if (!layer.m_Started) {
         state.SkipWithError("the layer did not start");
         return;
     }
-    // Bottom-up, as stored pictures are; the target section has the DIB's own colours.
     ScreenDib dib(Height);
-    HBITMAP section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    ScreenDib target(sectionHeight);
+    HBITMAP section = CreateDIBSection(nullptr, target.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(memory, section);
-    MeasureAgainstMemcpy(state, [&] {
-        StretchDIBits(memory, 0, 0, Width, Height, 0, 0, Width, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
-    });
+    MeasureAgainstMemcpy(state, [&] { draw(memory, dib); });
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(section);
 }
 
+void StretchWhole(HDC memory, const ScreenDib& dib)
+{
+    StretchDIBits(memory, 0, 0, Width, Height, 0, 0, Width, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+}
+
+void FullScreenStretchDIBits(benchmark::State& state)
+{
+    DrawBottomUpIntoSection(state, Height, StretchWhole);
+}
+
+// Rows that run opposite ways in the two bitmaps are copied one by one.
+void FullScreenStretchDIBitsIntoTopDown(benchmark::State& state)
+{
+    DrawBottomUpIntoSection(state, -Height, StretchWhole);
+}
+
+void FullScreenSetDIBitsToDevice(benchmark::State& state)
+{
+    DrawBottomUpIntoSection(state, Height, [](HDC memory, const ScreenDib& dib) {
+        SetDIBitsToDevice(memory, 0, 0, Width, Height, 0, 0, 0, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS);
+    });
+}
 }
 
 BENCHMARK(FullScreenMemcpy);
 BENCHMARK(FullScreenBitBlt);
 BENCHMARK(FullScreenStretchDIBits);
+BENCHMARK(FullScreenStretchDIBitsIntoTopDown);
+BENCHMARK(FullScreenSetDIBitsToDevice);
 BENCHMARK_MAIN();

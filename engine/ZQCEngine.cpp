@@ -68,7 +68,20 @@ public:
         return m_Engine.GetTemplateLibrary() != nullptr ? m_Engine.GetTemplateLibrary()->GetTransparentIndex() : 0;
     }
     ZQCBool GetWinGFlag() override { return m_Engine.m_VersionKnown; }
-    ZQCStyleTable* GetStyleTable() override { return nullptr; }
+    ZQCStyleTable* GetStyleTable() override
+    {
+        return m_Engine.GetTitleObject() != nullptr ? m_Engine.GetTitleObject()->GetStyleTable() : nullptr;
+    }
+    std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name) override
+    {
+        ZQCPackedResourceStore* store = m_Engine.GetResourceStore();
+        if (store == nullptr || !store->IsOpen())
+            return nullptr;
+        auto stream = std::make_unique<ZQCFileItemStream>(name, store);
+        if (!stream->IsFound())
+            return nullptr;
+        return stream;
+    }
 
     bool m_EngineHooksInstalled { false };
     bool m_GraphicsHostInstalled { false };

@@ -6,6 +6,7 @@
 #include "foundation/ZQCObject.h"
 
 class ZQCDisplayObject;
+class ZQCStyleTable;
 class ZQCTourPanelBase;
 
 class ZQCTitleAppBase : public ZQCEngineObject {
@@ -18,6 +19,9 @@ public:
     // Reads the title data block from a reader standing just after the template library; the
     // engine does not look at the answer.
     virtual ZQCBool LoadFromStore(ZQCBinaryReader& reader) = 0;
+    // The title's text styles read from its data block; null until they are read. The engine
+    // hands them to the drawing code.
+    virtual ZQCStyleTable* GetStyleTable() { return nullptr; }
 
     // The tour state the tour panel reports. While a tour replays, the frame window lets only the
     // pause button of the active tour panel take mouse input; while one records, wave actions hold

@@ -1,39 +1,34 @@
-// Bitmap resources. A resource is a packed DIB compiled into the program; its header and colour
-// table are checked against the resource's size before the pixels are read.
+// Bitmap resources. A resource is a packed DIB compiled into the program; it passes the format
+// gate with the resource's size before its pixels are read.
 #include "graphics/BitmapResources.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/ProgramHandles.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Resources.h"
-#include "foundation/ProgramHandles.h"
+
+#include <cstdio>
 
 namespace {
 
 constexpr std::int32_t kMissingResourceMessage = 1045;
-constexpr std::int64_t kLargestSide = 32767;
 
-ZQCDibBitmap ConvertResource(int id)
+// The resource of that name converted, or a null bitmap; pictureName names it in the gate's
+// messages.
+ZQCDibBitmap ConvertResource(LPCSTR resource, const char* pictureName)
 {
     HMODULE module = GetInstanceHandle();
-    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(id), RT_BITMAP);
+    HRSRC found = FindResourceA(module, resource, RT_BITMAP);
     if (found == nullptr)
         return {};
     HGLOBAL loaded = LoadResource(module, found);
     const void* dib = loaded != nullptr ? LockResource(loaded) : nullptr;
-    const std::size_t size = SizeofResource(module, found);
-    if (dib == nullptr || size < sizeof(BITMAPINFOHEADER))
-        return {};
-    const BITMAPINFOHEADER header = ReadDibHeader(dib);
-    const std::size_t bitsOffset = static_cast<std::size_t>(header.biSize) + DibPaletteSize(dib);
-    // Sections are at most 32767 pixels each way; a header past that would be converted at its
-    // low 16 bits while its rows are read at the full width and height.
-    const std::int64_t height = header.biHeight < 0 ? -static_cast<std::int64_t>(header.biHeight) : header.biHeight;
-    if (header.biBitCount != 8 || header.biSize < sizeof(BITMAPINFOHEADER) || header.biWidth <= 0 || header.biWidth > kLargestSide
-        || height == 0 || height > kLargestSide || bitsOffset > size)
-        return {};
-    ZQCDibBitmap bitmap = DibToBitmap(dib, zq::GetCurrentPalette(), size - bitsOffset);
-    FreeResource(loaded);
+    ZQCDibBitmap bitmap;
+    if (dib != nullptr && CheckDibFormat(dib, SizeofResource(module, found), pictureName))
+        bitmap = DibToBitmap(dib, zq::GetCurrentPalette(), DibDataLength(dib));
+    if (loaded != nullptr)
+        FreeResource(loaded);
     return bitmap;
 }
 
@@ -41,7 +36,9 @@ ZQCDibBitmap ConvertResource(int id)
 
 ZQCDibBitmap LoadBitmapResourceEx(int id, ZQCBool quiet)
 {
-    ZQCDibBitmap bitmap = ConvertResource(id);
+    char name[16];
+    std::snprintf(name, sizeof name, "#%d", id);
+    ZQCDibBitmap bitmap = ConvertResource(MAKEINTRESOURCEA(static_cast<WORD>(id)), name);
     if (bitmap.IsNull() && !quiet)
         OhNoItsAnError(kMissingResourceMessage, id);
     return bitmap;
@@ -50,4 +47,12 @@ ZQCDibBitmap LoadBitmapResourceEx(int id, ZQCBool quiet)
 ZQCDibBitmap LoadBitmapResource(int id)
 {
     return LoadBitmapResourceEx(id, false);
+}
+
+ZQCDibBitmap LoadNamedBitmapResource(const char* name)
+{
+    ZQCDibBitmap bitmap = name != nullptr ? ConvertResource(name, name) : ZQCDibBitmap {};
+    if (bitmap.IsNull())
+        OhNoItsAnError(kMissingResourceMessage, 0);
+    return bitmap;
 }

@@ -41,6 +41,12 @@ ZQCStyleTable* GetTitleStyleTable()
     return host != nullptr ? host->GetStyleTable() : nullptr;
 }
 
+std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name)
+{
+    GraphicsHost* host = Graphics().host;
+    return host != nullptr && name != nullptr ? host->OpenStoreItem(name) : nullptr;
+}
+
 }
 
 ZQCBool IsWinGInUse()

@@ -1,11 +1,14 @@
 // What the drawing code asks of the engine and the title object: the current palette, the title's
-// transparent colour index, the engine's WinG flag and the title's style table. The engine
-// installs a host when it starts and removes it when it ends; while none is installed the answers
-// are those of a program with no engine yet.
+// transparent colour index, the engine's WinG flag, the title's style table and the items of the
+// packed resource store. The engine installs a host when it starts and removes it when it ends;
+// while none is installed the answers are those of a program with no engine yet.
 #pragma once
 
+#include "foundation/FileAccess.h"
 #include "foundation/ZQCObject.h"
 #include "platform/win32/Gdi.h"
+
+#include <memory>
 
 class ZQCStyleTable;
 
@@ -24,18 +27,22 @@ public:
     virtual ZQCBool GetWinGFlag() = 0;
     // The title object's style table, or null.
     virtual ZQCStyleTable* GetStyleTable() = 0;
+    // A stream over the named item of the engine's packed resource store, read from its start;
+    // null when no store is open or it holds no such item.
+    virtual std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name) = 0;
 };
 
 // Installs the host (or, with null, removes it). The host must outlive its installation.
 void InstallGraphicsHost(GraphicsHost* host);
 GraphicsHost* GetGraphicsHost();
 
-// The host's answers; without a host: the foundation's engine palette, index 0, no WinG flag and
-// no style table.
+// The host's answers; without a host: the foundation's engine palette, index 0, no WinG flag, no
+// style table and no store items.
 HPALETTE GetCurrentPalette();
 BYTE GetTransparentIndex();
 ZQCBool GetWinGFlag();
 ZQCStyleTable* GetTitleStyleTable();
+std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name);
 
 }
 

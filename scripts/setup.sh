@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs, with apt-get and only when missing, every Debian package that the build, the tests
-# and the program need. Safe to run again: it does nothing when all are present.
+# and the program need, with clang and libFuzzer for the fuzz targets and giflib and stb_image,
+# which only the decoder benchmarks use. Safe to run again: it does nothing when all are present.
 set -euo pipefail
 
 packages=(
     g++ clang cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
+    libclang-rt-dev
+    libgif-dev libstb-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35
     xvfb xauth libx11-dev
     shapelib

@@ -2,9 +2,12 @@
 # Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
 # example: -L foundation). Without them, each test program then also runs once as a whole, its
-# tests in shuffled order, so that a test depending on what another left behind fails.
+# tests in shuffled order, so that a test depending on what another left behind fails, and the
+# fuzz targets of the picture readers (built with clang) run together for 60 seconds, seeded from
+# the corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BUILD_BENCH=ON
 cmake --build build/test
@@ -33,3 +36,34 @@ run_whole() {
 export -f run_whole
 find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
     xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
+
+echo "Fuzzing the BMP, GIF, PNG and RIFF readers for 60 seconds"
+cd "$root"
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF >/dev/null
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff
+corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
+# Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
+# leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
+run_fuzz() {
+    local name=$1
+    shift
+    mkdir -p "build/fuzz/found/$name" build/fuzz/artifacts
+    if "build/fuzz/fuzz/fuzz_$name" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="build/fuzz/artifacts/$name-" "build/fuzz/found/$name" "$@" >"build/fuzz/$name.log" 2>&1; then
+        echo "fuzzed: $name"
+    else
+        echo "FAILED: fuzz_$name (build/fuzz/$name.log)"
+        grep -E 'ERROR|SUMMARY|Test unit written' "build/fuzz/$name.log" | head -20
+        return 1
+    fi
+}
+pids=()
+run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" & pids+=($!)
+run_fuzz gif "$corpus/gif" & pids+=($!)
+run_fuzz png "$corpus/png" & pids+=($!)
+run_fuzz riff "$corpus/wav" & pids+=($!)
+status=0
+for pid in "${pids[@]}"; do
+    wait "$pid" || status=1
+done
+exit $status

@@ -2,7 +2,10 @@
 #include "title/ZQCTitleApp.h"
 
 #include "foundation/Settings.h"
+#include "foundation/ZQCBinaryStream.h"
 #include "resources/ResourceIds.h"
+
+#include <new>
 
 namespace {
 
@@ -16,8 +19,22 @@ ZQCBool ZQCTitleApp::Initialise()
     return true;
 }
 
-ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader&)
+ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
 {
+    m_StyleTable.reset();
+    std::int32_t linkTableOffset = 0;
+    std::int32_t secondPartOffset = 0;
+    std::int16_t options = 0;
+    reader.ReadLong(linkTableOffset).ReadLong(secondPartOffset).ReadShort(options);
+    // Each option is its id, its initial state and its value, 16 bits each.
+    for (int i = 0; i < options; ++i) {
+        std::int16_t field = 0;
+        reader.ReadShort(field).ReadShort(field).ReadShort(field);
+    }
+    auto table = std::unique_ptr<ZQCStyleTable>(new (std::nothrow) ZQCStyleTable);
+    if (table == nullptr || StreamFailed(reader) || !table->Read(reader))
+        return false;
+    m_StyleTable = std::move(table);
     return true;
 }
 

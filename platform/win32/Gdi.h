@@ -329,6 +329,8 @@ BOOL DrawFocusRect(HDC hdc, const RECT* rc);
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop);
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour);
 COLORREF GetPixel(HDC hdc, int x, int y);
+// The current position (logical units); FALSE for a bad DC or a null point.
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT point);
 // Lines run from the current position up to, and not including, the end point, which becomes the
 // current position.
 BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous);

@@ -70,8 +70,9 @@ BOOL GlobalMemoryStatusEx(LPMEMORYSTATUSEX buffer);
 void GlobalMemoryStatus(LPMEMORYSTATUS buffer);
 
 namespace plat {
-// Makes the next count global allocations fail, as an exhausted heap would.
-void FailGlobalAllocations(int count);
+// Makes count global allocations fail, as an exhausted heap would, once the next after ones have
+// succeeded.
+void FailGlobalAllocations(int count, int after = 0);
 // The total physical memory the status calls report; 0 reports the machine's own.
 void SetReportedPhysicalMemory(DWORDLONG bytes);
 }

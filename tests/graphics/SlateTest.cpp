@@ -266,17 +266,6 @@ TEST_F(GraphicsTest, RefreshOutsideTheWindowInvalidatesNothing)
     EXPECT_TRUE(slate.Refresh(&inside, false));
 }
 
-// Counts the reports of one message id in the error log.
-int CountReports(const zq::test::ProgramFolder& folder, int id)
-{
-    const std::string log = folder.Read("error.log");
-    const std::string tag = "[" + std::to_string(id) + "]";
-    int count = 0;
-    for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
-        ++count;
-    return count;
-}
-
 TEST_F(GraphicsTest, WinGPoolHoldsFourDcsAndReportsTheFifth)
 {
     zq::test::ProgramFolder folder;
@@ -293,7 +282,7 @@ TEST_F(GraphicsTest, WinGPoolHoldsFourDcsAndReportsTheFifth)
         ZQCOffscreenSlate fifth(8, 8);
         EXPECT_EQ(fifth.GetDC(), nullptr);
         fifth.FillRect(ZQCRect(0, 0, 4, 4), ZQCColour(255, 255, 255)); // Draws nothing, without failing.
-        EXPECT_EQ(CountReports(folder, 1135), 1);
+        EXPECT_EQ(folder.CountReports(1135), 1);
         EXPECT_NE(folder.Read("error.log").find("limit of 4 WinG"), std::string::npos);
         slates.pop_back();
         ZQCOffscreenSlate next(8, 8);
@@ -306,7 +295,7 @@ TEST_F(GraphicsTest, WinGPoolHoldsFourDcsAndReportsTheFifth)
     for (int i = 0; i < 6; ++i)
         many.push_back(std::make_unique<ZQCOffscreenSlate>(8, 8));
     EXPECT_NE(many.back()->GetDC(), nullptr);
-    EXPECT_EQ(CountReports(folder, 1135), 0);
+    EXPECT_EQ(folder.CountReports(1135), 0);
 }
 
 TEST_F(GraphicsTest, DeepestPaintPathFitsTheFourDcPool)
@@ -343,7 +332,7 @@ TEST_F(GraphicsTest, DeepestPaintPathFitsTheFourDcPool)
         EXPECT_TRUE(screen.CopyFrom(&panel, nullptr, nullptr, true)) << "a transparent copy to the window uses the fourth DC";
     }
     EXPECT_EQ(ScreenPixel(5, 4), 99);
-    EXPECT_EQ(CountReports(folder, 1135), 0);
+    EXPECT_EQ(folder.CountReports(1135), 0);
     DeleteObject(sprite.m_Bitmap);
 }
 

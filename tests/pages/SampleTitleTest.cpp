@@ -12,17 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <fstream>
-#include <iterator>
 
 namespace zqtest {
 namespace {
-
-#ifdef ZQ_SAMPLE_BUILD_DIR
-constexpr const char* SampleBuildDir = ZQ_SAMPLE_BUILD_DIR;
-#else
-constexpr const char* SampleBuildDir = "";
-#endif
 
 class QuietTitle : public ZQCTitleAppBase {
 public:
@@ -30,27 +22,15 @@ public:
     ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
 };
 
-std::string ReadBuilt(const std::string& name)
-{
-    std::ifstream in(std::string(SampleBuildDir) + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class SampleTitle : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        const std::string store = ReadBuilt("3D Vexalith.png");
-        const std::string settings = ReadBuilt("3D Vexalith.ini");
-        if (store.empty() || settings.empty())
-            GTEST_SKIP() << "the sample title was not built into " << SampleBuildDir;
         delete m_Engine;
         m_Engine = nullptr;
         SetMainStarted();
-        m_Folder.Write("3D Vexalith.png", store);
-        m_Folder.Write("3D Vexalith.ini", settings);
-        m_Folder.Write("nature/pages.txt", ReadBuilt("nature/pages.txt"));
+        ASSERT_TRUE(m_Folder.InstallSample());
         ReadStartupSettings();
         SelectLanguage();
 

@@ -5,6 +5,7 @@
 #include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
+#include "tests/support/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -485,14 +486,11 @@ TEST_F(PixelRules, SectionsMatchPaletteRgbAgainstTheirOwnColourTable)
 TEST_F(PixelRules, GetDIBitsAnswersTheIdentityTableForPaletteIndices)
 {
     // A palette holding one colour twice: matching colours would fold entry 40 onto entry 12.
-    std::vector<unsigned char> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
-    auto* log = reinterpret_cast<LOGPALETTE*>(block.data());
-    log->palVersion = 0x300;
-    log->palNumEntries = 256;
+    std::vector<PALETTEENTRY> entries;
     for (int i = 0; i < 256; ++i)
-        log->palPalEntry[i] = PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 };
-    log->palPalEntry[40] = log->palPalEntry[12];
-    HPALETTE palette = CreatePalette(log);
+        entries.push_back(PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 });
+    entries[40] = entries[12];
+    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
     ScreenLikeSection section(2, 1);
     HGDIOBJ oldPalette = SelectPalette(section.dc, palette, FALSE);
     std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD));

@@ -2,6 +2,7 @@
 // with the start picture and its pause before the first page, the store's version check, the
 // About box of the system menu, the orderly end when the frame window closes, and the start page
 // chosen on the command line.
+#include "graphics/PixelRows.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
@@ -63,7 +64,7 @@ protected:
 };
 
 // The colour of each pixel of the program's start picture, read from the resources this test
-// shares with the program: a 256-colour bottom-up DIB.
+// shares with the program: a 256-colour bottom-up DIB, stored with RLE8 compression.
 struct Picture {
     int width = 0;
     int height = 0;
@@ -86,11 +87,14 @@ std::optional<Picture> StartPicture()
     picture.height = le32(8);
     const int bitsPerPixel = bytes[14];
     const std::size_t stride = (static_cast<std::size_t>(picture.width) + 3) & ~std::size_t { 3 };
-    if (le32(0) != 40 || bitsPerPixel != 8 || picture.width <= 0 || picture.height <= 0
-        || size < 40 + 1024 + stride * static_cast<std::size_t>(picture.height))
+    if (le32(0) != 40 || bitsPerPixel != 8 || le32(16) != BI_RLE8 || picture.width <= 0 || picture.height <= 0)
         return std::nullopt;
     const std::uint8_t* table = bytes + 40;
-    const std::uint8_t* bits = table + 1024;
+    BITMAPINFOHEADER header {};
+    std::memcpy(&header, bytes, sizeof header);
+    std::vector<std::uint8_t> decoded(stride * static_cast<std::size_t>(picture.height));
+    DecodeRle8(header, decoded.data(), table + 1024, size - (40 + 1024), decoded.size(), false);
+    const std::uint8_t* bits = decoded.data();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* row = bits + stride * static_cast<std::size_t>(picture.height - 1 - y);
         for (int x = 0; x < picture.width; ++x) {

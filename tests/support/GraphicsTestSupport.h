@@ -4,6 +4,7 @@
 // corner.
 #pragma once
 
+#include "foundation/FileAccess.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
@@ -11,11 +12,16 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/LogPalette.h"
+#include "tests/support/MemoryItemStream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace zqtest {
@@ -31,12 +37,20 @@ public:
     BYTE GetTransparentIndex() override { return transparentIndex; }
     ZQCBool GetWinGFlag() override { return wing; }
     ZQCStyleTable* GetStyleTable() override { return styleTable; }
+    std::unique_ptr<ZQCItemStreamBase> OpenStoreItem(const char* name) override
+    {
+        return openStoreItem ? openStoreItem(name) : nullptr;
+    }
 
     HPALETTE palette { nullptr };
     BYTE transparentIndex { 0 };
     bool wing { false };
     ZQCStyleTable* styleTable { nullptr };
+    // Serves the store's items when set.
+    std::function<std::unique_ptr<ZQCItemStreamBase>(const char*)> openStoreItem;
 };
+
+using zq::test::MemoryItemStream;
 
 // The pixel at (x, y) of an off-screen slate's section, whatever its row order.
 inline BYTE& Pixel(ZQCOffscreenSlate& slate, int x, int y)

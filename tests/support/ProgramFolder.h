@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +74,33 @@ public:
         if (!in)
             return "<missing>";
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    // Copies the sample title the build made (its page store, settings file and data directory)
+    // into the folder; false, with a failure, when it was not built.
+    bool InstallSample() const
+    {
+        const std::filesystem::path built = ZQ_SAMPLE_BUILD_DIR;
+        std::error_code error;
+        for (const char* file : { "3D Vexalith.png", "3D Vexalith.ini" })
+            std::filesystem::copy_file(built / file, Host(file), std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            std::filesystem::copy(built / "nature", Host("nature"), std::filesystem::copy_options::recursive, error);
+        if (error)
+            ADD_FAILURE() << "the sample title was not built into " << built << ": " << error.message();
+        return !error;
+    }
+
+    // How many times the error log holds a report of the message id.
+    int CountReports(int id) const
+    {
+        const std::string log = Read("error.log");
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "[%d]", id);
+        int count = 0;
+        for (std::size_t at = log.find(tag); at != std::string::npos; at = log.find(tag, at + 1))
+            ++count;
+        return count;
     }
 
     // Writes the settings file beside the program with section "Directory" and reads it.

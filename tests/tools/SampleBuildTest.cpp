@@ -94,4 +94,33 @@ TEST_F(SampleBuild, SettingsKeysAndSectionsCompareWithoutLetterCase)
     EXPECT_EQ(m_Scratch.Read("program/3D Vexalith.ini"), "[directory]\ndata = C:\\x\nCountry=UK\n");
 }
 
+TEST_F(SampleBuild, StylesTextsAndPicturesReachTheDataDirectory)
+{
+    const std::string styled = std::string(Title) + "charstyle 1 240 700 0 1 #102030 #FFFFFF #FFFFFF #000000 Times New Roman\n"
+        + "parastyle 2 1 C 0 4 0 0\n" + "text caption 2 The  meadow \n" + "picture moss.bmp\n";
+    m_Scratch.Write("source/nature/title.txt", styled);
+    m_Scratch.Write("source/nature/pictures/moss.bmp", "BM picture bytes");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/texts.txt"), "caption 2 The  meadow\r\n");
+    EXPECT_EQ(m_Scratch.Read("program/nature/pictures/moss.bmp"), "BM picture bytes");
+    EXPECT_NE(m_Scratch.Read("program/nature/vexa.mng").find("pictures\\moss.dib"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "a paragraph style of a missing character style", "parastyle 3 9 L 0 0 0 0\n" },
+        { "a text of a missing paragraph style", "text x 9 words\n" },
+        { "a picture that is neither BMP nor GIF", "picture moss.png\n" },
+        { "a picture outside the pictures folder", "picture ../moss.bmp\n" },
+        { "an alignment other than L, C or R", "parastyle 3 1 J 0 0 0 0\n" },
+        { "a missing picture", "picture lichen.gif\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", styled + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's own splash and start pictures as 8-bit BMP files in the start palette.
+"""Draws the program's own splash and start pictures as RLE8 BMP files in the start palette.
 
 The splash is a daytime valley with a sun and a long-necked silhouette; the start picture is the
 same valley by night with a moon and stars. Only palette entries 10 to 245 are used, so the
@@ -75,19 +75,50 @@ def draw(palette, sky_top, sky_bottom, far_hill, near_hill, body_colour, disc, d
     return pixels
 
 
-def write_bmp(path, palette, pixels):
-    """Writes rows of palette indices, top row first, as a bottom-up 8-bit BMP."""
-    width, height = len(pixels[0]), len(pixels)
-    stride = (width + 3) & ~3
-    image = bytearray()
-    for row in reversed(pixels):
-        image += bytes(row) + bytes(stride - width)
+def bmp(palette, rows, compression, image):
+    """A BMP file: the file header, the 40-byte header, the 256 colours and the image bytes."""
+    width, height = len(rows[0]), len(rows)
     colours = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in palette)
     offset = 14 + 40 + len(colours)
     header = struct.pack('<2sIHHI', b'BM', offset + len(image), 0, 0, offset)
-    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, 0, len(image), 2835, 2835, 256, 0)
-    with open(path, 'wb') as f:
-        f.write(header + info + colours + image)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 8, compression, len(image), 2835, 2835, 256, 0)
+    return header + info + colours + image
+
+
+def plain_bmp(palette, rows):
+    width = len(rows[0])
+    stride = (width + 3) & ~3
+    image = b''.join(bytes(row) + bytes(stride - width) for row in reversed(rows))
+    return bmp(palette, rows, 0, image)
+
+
+def rle8_bmp(palette, rows):
+    """BI_RLE8: bottom row first; runs of two or more as (count, index), other stretches of three
+    or more as an absolute run padded to a word, each row ended by (0, 0), the picture by (0, 1)."""
+    image = bytearray()
+    for row in reversed(rows):
+        x = 0
+        while x < len(row):
+            run = 1
+            while x + run < len(row) and run < 255 and row[x + run] == row[x]:
+                run += 1
+            if run >= 2:
+                image += bytes((run, row[x]))
+                x += run
+                continue
+            end = x + 1
+            while end < len(row) and end - x < 255 and (end + 1 >= len(row) or row[end] != row[end + 1]):
+                end += 1
+            literal = row[x:end]
+            if len(literal) >= 3:
+                image += bytes((0, len(literal))) + bytes(literal) + (b'\0' if len(literal) % 2 else b'')
+            else:
+                for value in literal:
+                    image += bytes((1, value))
+            x = end
+        image += b'\0\0'
+    image += b'\0\1'
+    return bmp(palette, rows, 1, bytes(image))
 
 
 def main():
@@ -98,8 +129,10 @@ def main():
                (330, 50, 22), (255, 220, 60), False)
     night = draw(palette, (0, 0, 40), (40, 40, 110), (40, 60, 50), (20, 40, 30), (10, 10, 10),
                  (80, 45, 16), (230, 230, 200), True)
-    write_bmp(os.path.join(out, 'splash1908.bmp'), palette, day)
-    write_bmp(os.path.join(out, 'start1909.bmp'), palette, night)
+    # Compressed, as the program expects its pictures to be: an uncompressed one is reported.
+    for name, rows in (('splash1908.bmp', day), ('start1909.bmp', night)):
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(rle8_bmp(palette, rows))
 
 
 if __name__ == '__main__':

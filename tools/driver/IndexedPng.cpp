@@ -6,6 +6,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 namespace zq::driver {
 
@@ -56,19 +57,74 @@ bool ReadInto(ReadState& state, IndexedImage& image)
     return true;
 }
 
+// The header, with the transformations to 8-bit RGBA set; nothing with a destructor lives here.
+bool ReadRgbaInfo(ReadState& state, int& width, int& height)
+{
+    if (setjmp(png_jmpbuf(state.png)))
+        return false;
+    png_init_io(state.png, state.file);
+    png_read_info(state.png, state.info);
+    png_set_expand(state.png);
+    png_set_strip_16(state.png);
+    png_set_gray_to_rgb(state.png);
+    png_set_add_alpha(state.png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(state.png);
+    png_read_update_info(state.png, state.info);
+    width = static_cast<int>(png_get_image_width(state.png, state.info));
+    height = static_cast<int>(png_get_image_height(state.png, state.info));
+    return png_get_rowbytes(state.png, state.info) == static_cast<std::size_t>(width) * 4;
+}
+
+bool ReadRgbaRows(ReadState& state, png_bytepp rows)
+{
+    if (setjmp(png_jmpbuf(state.png)))
+        return false;
+    png_read_image(state.png, rows);
+    return true;
+}
+
+// The reader is quiet: a corrupt file is an answer, not news.
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) { }
+
+// Opens the file and makes the read structures; false when any fails.
+bool Start(ReadState& state, const std::string& path)
+{
+    state.file = std::fopen(path.c_str(), "rb");
+    if (!state.file)
+        return false;
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning);
+    if (!state.png)
+        return false;
+    state.info = png_create_info_struct(state.png);
+    return state.info != nullptr;
+}
+
+}
+
+std::optional<RgbaImage> ReadRgbaPng(const std::string& path)
+{
+    ReadState state;
+    RgbaImage image;
+    if (!Start(state, path) || !ReadRgbaInfo(state, image.width, image.height))
+        return std::nullopt;
+    image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        rows[static_cast<std::size_t>(y)] = image.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) * 4;
+    if (!ReadRgbaRows(state, rows.data()))
+        return std::nullopt;
+    return image;
 }
 
 std::optional<IndexedImage> ReadIndexedPng(const std::string& path)
 {
     ReadState state;
-    state.file = std::fopen(path.c_str(), "rb");
-    if (!state.file)
-        return std::nullopt;
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!state.png)
-        return std::nullopt;
-    state.info = png_create_info_struct(state.png);
-    if (!state.info)
+    if (!Start(state, path))
         return std::nullopt;
     IndexedImage image;
     if (!ReadInto(state, image))

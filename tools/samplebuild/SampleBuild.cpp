@@ -1,7 +1,9 @@
-// samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt
-// and settings.ini) into the folder of the program that runs it: the packed page store
-// "3D Vexalith.png", the settings file "3D Vexalith.ini" whose Data key names the data directory,
-// and the data directory itself, named after the source folder.
+// samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
+// settings.ini and the pictures/ folder) into the folder of the program that runs it: the packed
+// page store "3D Vexalith.png" with the title's text styles in its title data, the settings file
+// "3D Vexalith.ini" whose Data key names the data directory, and the data directory itself, named
+// after the source folder, with the pictures, the packed resource store "vexa.mng" holding them
+// and the styled texts.
 //
 // The page store is always rewritten. The settings file and the data directory belong to the user
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
@@ -11,6 +13,7 @@
 #include "tools/samplebuild/SampleSource.h"
 #include "tools/writers/StoreWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +55,15 @@ bool WriteFile(const fs::path& path, const std::string& bytes)
     std::error_code error;
     fs::rename(temporary, path, error);
     return !error;
+}
+
+// Names compared as the store compares them: the letters A to Z without case.
+bool FoldedLess(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        return static_cast<unsigned char>(fold(x)) < static_cast<unsigned char>(fold(y));
+    });
 }
 
 // A page record with no script, no panels of its own and no handlers: the template's panels make
@@ -97,8 +109,28 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
     store.product = title.product;
     store.version = title.version;
     store.country = title.country;
-    // The template library and then the title's data block, which holds nothing yet.
+    // The template library and then the title's data block with the text styles.
     store.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    zq::writers::TitleDataSpec data;
+    for (const zq::sample::CharacterStyleSource& source : title.characterStyles) {
+        zq::writers::CharacterStyleSpec style;
+        style.id = source.id;
+        style.size = source.size;
+        style.weight = source.weight;
+        style.italic = source.italic;
+        style.transparent = source.transparent;
+        std::copy(source.text.begin(), source.text.end(), style.text);
+        std::copy(source.background.begin(), source.background.end(), style.background);
+        std::copy(source.highlightText.begin(), source.highlightText.end(), style.highlightText);
+        std::copy(source.highlightBackground.begin(), source.highlightBackground.end(), style.highlightBackground);
+        style.face = source.face;
+        data.characterStyles.push_back(style);
+    }
+    for (const zq::sample::ParagraphStyleSource& source : title.paragraphStyles)
+        data.paragraphStyles.push_back(zq::writers::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
+            source.spaceAfter, source.firstIndent, source.indent });
+    const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
+    store.templateBlock.insert(store.templateBlock.end(), titleData.begin(), titleData.end());
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)
         lastPage = std::max(lastPage, page.id);
@@ -167,11 +199,40 @@ int main(int argc, char** argv)
     if (made)
         return Failed("cannot make " + data.string() + ": " + made.message());
 
-    // The data directory's list of pages; pictures, sounds and the rest join it as the title grows.
+    // The data directory's list of pages; sounds and the rest join it as the title grows.
     std::string index = title->title + "\r\n";
     for (const zq::sample::PageSource& page : title->pages)
         index += std::to_string(page.id) + " " + page.name + "\r\n";
     if (!WriteFile(data / "pages.txt", index))
+        return Failed("cannot write into " + data.string());
+
+    // The styled texts, one a line: name, paragraph style, words.
+    std::string texts;
+    for (const zq::sample::TextSource& text : title->texts)
+        texts += text.name + " " + std::to_string(text.paragraphStyle) + " " + text.words + "\r\n";
+    if (!texts.empty() && !WriteFile(data / "texts.txt", texts))
+        return Failed("cannot write into " + data.string());
+
+    // The pictures as files of the data directory and as items of the resource store: a BMP as
+    // NAME.dib, a GIF as NAME.gif, named from the title's root.
+    if (title->pictures.empty())
+        return 0;
+    std::vector<zq::writers::ResourceItemSpec> items;
+    fs::create_directories(data / "pictures", made);
+    for (const std::string& picture : title->pictures) {
+        std::string bytes;
+        if (!ReadText(source / "pictures" / picture, bytes))
+            return Failed("cannot read " + (source / "pictures" / picture).string());
+        if (!WriteFile(data / "pictures" / picture, bytes))
+            return Failed("cannot write into " + (data / "pictures").string());
+        const std::string stem = picture.substr(0, picture.size() - 4);
+        const std::string extension = picture.ends_with(".gif") ? ".gif" : ".dib";
+        items.push_back({ "pictures\\" + stem + extension, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
+    }
+    // The store's index is searched by halves: sorted by name, letter case folded.
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return FoldedLess(a.name, b.name); });
+    const std::vector<std::uint8_t> resourceStore = zq::writers::WriteResourceStore(items);
+    if (!WriteFile(data / "vexa.mng", std::string(resourceStore.begin(), resourceStore.end())))
         return Failed("cannot write into " + data.string());
     return 0;
 }

@@ -41,6 +41,19 @@ bool ParseColour(const std::string& word, Colour& colour)
     return true;
 }
 
+// The line from its word number first on, as written, without trailing blanks.
+std::string RestOfLine(const std::string& line, const std::vector<std::string>& words, std::size_t first)
+{
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < first; ++i)
+        at = line.find(words[i], at) + words[i].size();
+    at = line.find(words[first], at);
+    std::string rest = line.substr(at);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\r' || rest.back() == '\t'))
+        rest.pop_back();
+    return rest;
+}
+
 // Stored fields are 16-bit; ids and coordinates stay within the positive half.
 constexpr int MaxField = 0x7FFF;
 
@@ -114,6 +127,41 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("page needs ID NAME TEMPLATE");
             page.name = words[2];
             title.pages.push_back(page);
+        } else if (keyword == "charstyle") {
+            CharacterStyleSource style;
+            int italic = 0;
+            int transparent = 0;
+            if (words.size() < 11 || !ParseInt(words[1], 0, MaxField, style.id) || !ParseInt(words[2], 1, MaxField, style.size)
+                || !ParseInt(words[3], 0, 1000, style.weight) || !ParseInt(words[4], 0, 1, italic) || !ParseInt(words[5], 0, 1, transparent)
+                || !ParseColour(words[6], style.text) || !ParseColour(words[7], style.background) || !ParseColour(words[8], style.highlightText)
+                || !ParseColour(words[9], style.highlightBackground))
+                return fail("charstyle needs ID SIZE WEIGHT ITALIC TRANSPARENT #TEXT #BACKGROUND #HIGHLIGHT-TEXT #HIGHLIGHT-BACKGROUND FACE");
+            style.italic = italic != 0;
+            style.transparent = transparent != 0;
+            style.face = RestOfLine(line, words, 10);
+            title.characterStyles.push_back(style);
+        } else if (keyword == "parastyle") {
+            ParagraphStyleSource style;
+            if (words.size() != 8 || !ParseInt(words[1], 0, MaxField, style.id) || !ParseInt(words[2], 0, MaxField, style.characterStyle)
+                || words[3].size() != 1 || std::string("LCR").find(words[3][0]) == std::string::npos
+                || !ParseInt(words[4], 0, MaxField, style.spaceBefore) || !ParseInt(words[5], 0, MaxField, style.spaceAfter)
+                || !ParseInt(words[6], 0, MaxField, style.firstIndent) || !ParseInt(words[7], 0, MaxField, style.indent))
+                return fail("parastyle needs ID CHARSTYLE L|C|R SPACE-BEFORE SPACE-AFTER FIRST-INDENT INDENT");
+            style.alignment = words[3][0];
+            title.paragraphStyles.push_back(style);
+        } else if (keyword == "text") {
+            TextSource added;
+            if (words.size() < 4 || !ParseInt(words[2], 0, MaxField, added.paragraphStyle))
+                return fail("text needs NAME PARASTYLE WORDS");
+            added.name = words[1];
+            added.words = RestOfLine(line, words, 3);
+            title.texts.push_back(added);
+        } else if (keyword == "picture") {
+            const std::string& file = words.size() == 2 ? words[1] : std::string();
+            const std::string extension = file.size() > 4 ? file.substr(file.size() - 4) : std::string();
+            if (words.size() != 2 || (extension != ".bmp" && extension != ".gif") || file.find_first_of("/\\") != std::string::npos)
+                return fail("picture needs a .bmp or .gif file of the pictures folder");
+            title.pictures.push_back(file);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -135,6 +183,20 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         if (!templateIds.contains(page.templateId))
             return fail("page " + std::to_string(page.id) + " uses the missing template " + std::to_string(page.templateId));
     }
+    std::set<int> characterStyleIds;
+    for (const CharacterStyleSource& style : title.characterStyles)
+        if (!characterStyleIds.insert(style.id).second)
+            return fail("character style " + std::to_string(style.id) + " is defined twice");
+    std::set<int> paragraphStyleIds;
+    for (const ParagraphStyleSource& style : title.paragraphStyles) {
+        if (!paragraphStyleIds.insert(style.id).second)
+            return fail("paragraph style " + std::to_string(style.id) + " is defined twice");
+        if (!characterStyleIds.contains(style.characterStyle))
+            return fail("paragraph style " + std::to_string(style.id) + " uses the missing character style " + std::to_string(style.characterStyle));
+    }
+    for (const TextSource& added : title.texts)
+        if (!paragraphStyleIds.contains(added.paragraphStyle))
+            return fail("text " + added.name + " uses the missing paragraph style " + std::to_string(added.paragraphStyle));
     if (!pageIds.contains(title.startPage))
         return fail("the start page " + std::to_string(title.startPage) + " is not a page");
     return title;

@@ -1,5 +1,6 @@
 // The sample title's source as samplebuild reads it: the title's name and version record, the page
-// size, the templates with their panels and the pages (see samples/nature/title.txt).
+// size, the templates with their panels, the pages, the text styles and styled texts, and the
+// pictures (see samples/nature/title.txt).
 #pragma once
 
 #include <array>
@@ -31,6 +32,30 @@ struct PageSource {
     int templateId = 0;
 };
 
+struct CharacterStyleSource {
+    int id = 0;
+    int size = 200;
+    int weight = 400;
+    bool italic = false;
+    bool transparent = true;
+    Colour text {}, background {}, highlightText {}, highlightBackground {};
+    std::string face;
+};
+
+struct ParagraphStyleSource {
+    int id = 0;
+    int characterStyle = 0;
+    char alignment = 'L';
+    int spaceBefore = 0, spaceAfter = 0, firstIndent = 0, indent = 0;
+};
+
+// A text to be shown in a paragraph style.
+struct TextSource {
+    std::string name;
+    int paragraphStyle = 0;
+    std::string words;
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -39,11 +64,16 @@ struct TitleSource {
     int startPage = 1;
     std::vector<TemplateSource> templates;
     std::vector<PageSource> pages;
+    std::vector<CharacterStyleSource> characterStyles;
+    std::vector<ParagraphStyleSource> paragraphStyles;
+    std::vector<TextSource> texts;
+    // Picture files of the source's pictures/ folder: .bmp or .gif.
+    std::vector<std::string> pictures;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
-// not a page, an id used twice).
+// not a page, an id used twice, a style or text naming a missing style).
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
 }

@@ -127,6 +127,28 @@ std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec)
     return store.Get();
 }
 
+std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
+{
+    BigEndianBytes block;
+    block.Be32(0).Be32(0).Be16(static_cast<int>(spec.options.size()));
+    for (const TitleOptionSpec& option : spec.options)
+        block.Be16(option.id).Bool(option.on).Be16(option.value);
+    block.Be16(static_cast<int>(spec.characterStyles.size()));
+    for (const CharacterStyleSpec& style : spec.characterStyles) {
+        block.Be16(style.id).Be16(style.reserved);
+        for (const std::uint8_t* colour : { style.background, style.text, style.highlightBackground, style.highlightText })
+            block.Colour(colour[0], colour[1], colour[2]);
+        block.Be16(style.size).Bool(style.bold).Bool(style.italic).Bool(style.underline).Bool(style.transparent);
+        block.Text(style.face).Be16(style.weight);
+    }
+    block.Be16(static_cast<int>(spec.paragraphStyles.size()));
+    for (const ParagraphStyleSpec& style : spec.paragraphStyles) {
+        block.Be16(style.id).Be16(style.reserved).Be16(style.characterStyleId).Bytes({ static_cast<std::uint8_t>(style.alignment) });
+        block.Be16(style.spaceBefore).Be16(style.spaceAfter).Be16(style.firstIndent).Be16(style.indent);
+    }
+    return block.Get();
+}
+
 std::vector<std::uint8_t> WriteResourceStore(const std::vector<ResourceItemSpec>& items)
 {
     BigEndianBytes out;

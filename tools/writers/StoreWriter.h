@@ -91,6 +91,53 @@ struct PageStoreSpec {
 
 std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec);
 
+// A character style record of the title data block.
+struct CharacterStyleSpec {
+    int id { 1 };
+    int reserved { 0 };
+    std::uint8_t background[3] { 255, 255, 255 };
+    std::uint8_t text[3] { 0, 0, 0 };
+    std::uint8_t highlightBackground[3] { 0, 0, 0 };
+    std::uint8_t highlightText[3] { 255, 255, 255 };
+    // Twips.
+    int size { 200 };
+    bool bold { false };
+    bool italic { false };
+    bool underline { false };
+    bool transparent { true };
+    std::string face { "Arial" };
+    int weight { 0 };
+};
+
+// A paragraph style record of the title data block.
+struct ParagraphStyleSpec {
+    int id { 1 };
+    int reserved { 0 };
+    int characterStyleId { 1 };
+    char alignment { 'L' };
+    int spaceBefore { 0 };
+    int spaceAfter { 0 };
+    int firstIndent { 0 };
+    int indent { 0 };
+};
+
+struct TitleOptionSpec {
+    int id { 0 };
+    bool on { true };
+    int value { 0 };
+};
+
+struct TitleDataSpec {
+    std::vector<TitleOptionSpec> options {};
+    std::vector<CharacterStyleSpec> characterStyles {};
+    std::vector<ParagraphStyleSpec> paragraphStyles {};
+};
+
+// The title data block that follows the template library, as far as the style table: the link
+// table and second part offsets (0: FIXME: the parts after the style table come with the title's
+// screens), the option list and the style table.
+std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
+
 struct ResourceItemSpec {
     std::string name;
     std::vector<std::uint8_t> bytes;

@@ -146,10 +146,13 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
         const int width = piece.right - piece.left;
         // Within one surface a block moving down is copied from its last row up.
         const bool upwards = &source == &target && !plan.stretched && plan.shift.y > 0;
-        // Whole rows of two surfaces laid out alike form one block of memory: one move.
-        if (direct && width == target.Width() && width == source.Width() && target.Pitch() == width && source.Pitch() == width
+        // Whole rows of two surfaces laid out alike form one block of memory: one move. Rows of
+        // bottom-up surfaces run backwards, so their block starts at the last row.
+        const long pitch = target.Pitch();
+        if (direct && width == target.Width() && width == source.Width() && source.Pitch() == pitch && (pitch == width || pitch == -width)
             && piece.left == 0 && plan.shift.x == 0) {
-            std::memmove(target.Row(piece.top), source.Row(piece.top - plan.shift.y),
+            const int first = pitch > 0 ? piece.top : piece.bottom - 1;
+            std::memmove(target.Row(first), source.Row(first - plan.shift.y),
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(piece.bottom - piece.top));
             continue;
         }
@@ -157,7 +160,12 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
             const int y = upwards ? piece.bottom - 1 - i : piece.top + i;
             BYTE* d = target.Row(y) + piece.left;
             if (direct) {
-                std::memmove(d, source.Row(y - plan.shift.y) + (piece.left - plan.shift.x), static_cast<std::size_t>(width));
+                const BYTE* s = source.Row(y - plan.shift.y) + (piece.left - plan.shift.x);
+                // Rows of two surfaces never overlap; within one surface they may.
+                if (&source != &target)
+                    std::memcpy(d, s, static_cast<std::size_t>(width));
+                else
+                    std::memmove(d, s, static_cast<std::size_t>(width));
                 continue;
             }
             if (plan.stretched) {

@@ -434,6 +434,15 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT previous)
     return TRUE;
 }
 
+BOOL GetCurrentPositionEx(HDC hdc, LPPOINT point)
+{
+    DeviceContext* dc = FindDc(hdc);
+    if (dc == nullptr || point == nullptr)
+        return FALSE;
+    *point = dc->m_State.position;
+    return TRUE;
+}
+
 BOOL LineTo(HDC hdc, int x, int y)
 {
     DeviceContext* dc = FindDc(hdc);

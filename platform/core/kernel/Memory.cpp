@@ -40,6 +40,7 @@ struct MemoryState {
     std::unordered_map<HGLOBAL, BYTE*> handles;
     std::unordered_map<const void*, HGLOBAL> addresses;
     int failuresToInject = 0;
+    int successesBeforeFailures = 0;
     DWORDLONG reportedPhysicalMemory = 0;
 };
 
@@ -75,17 +76,25 @@ BYTE* DataOf(BlockHeader* header) { return reinterpret_cast<BYTE*>(header + 1); 
 
 bool TakeInjectedFailure()
 {
-    int& failures = State().failuresToInject;
-    if (failures <= 0)
+    plat::MemoryState& state = State();
+    if (state.failuresToInject <= 0)
         return false;
-    --failures;
+    if (state.successesBeforeFailures > 0) {
+        --state.successesBeforeFailures;
+        return false;
+    }
+    --state.failuresToInject;
     return true;
 }
 
 }
 
 namespace plat {
-void FailGlobalAllocations(int count) { State().failuresToInject = std::max(count, 0); }
+void FailGlobalAllocations(int count, int after)
+{
+    State().failuresToInject = std::max(count, 0);
+    State().successesBeforeFailures = std::max(after, 0);
+}
 void SetReportedPhysicalMemory(DWORDLONG bytes) { State().reportedPhysicalMemory = bytes; }
 }
 

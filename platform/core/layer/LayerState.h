@@ -28,6 +28,7 @@ struct InputState;
 struct CaretState;
 struct CursorState;
 struct WaveOutState;
+struct MmioState;
 struct MenuState;
 struct ModuleState;
 struct DialogState;
@@ -56,6 +57,7 @@ struct StateDeleter {
     void operator()(CaretState* state) const;
     void operator()(CursorState* state) const;
     void operator()(WaveOutState* state) const;
+    void operator()(MmioState* state) const;
     void operator()(MenuState* state) const;
     void operator()(ModuleState* state) const;
     void operator()(DialogState* state) const;
@@ -87,6 +89,7 @@ StatePtr<InputState> MakeInputState();
 StatePtr<CaretState> MakeCaretState();
 StatePtr<CursorState> MakeCursorState();
 StatePtr<WaveOutState> MakeWaveOutState();
+StatePtr<MmioState> MakeMmioState();
 StatePtr<MenuState> MakeMenuState();
 StatePtr<ModuleState> MakeModuleState();
 StatePtr<DialogState> MakeDialogState();
@@ -116,6 +119,7 @@ struct LayerState {
     StatePtr<CaretState> caret;
     StatePtr<CursorState> cursor;
     StatePtr<WaveOutState> waveOut;
+    StatePtr<MmioState> mmio;
     StatePtr<MenuState> menus;
     // Libraries stay loaded until the run ends.
     StatePtr<ModuleState> modules;

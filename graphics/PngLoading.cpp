@@ -1,0 +1,185 @@
+// The front end around libpng. libpng reports an error by jumping back to the setjmp of the
+// phase that called it, so each phase that calls the library is a plain function holding nothing
+// that needs destruction; the section and the row pointers are made between the phases.
+#include "graphics/PngLoading.h"
+
+#include "foundation/FileAccess.h"
+#include "graphics/Dib.h"
+#include "graphics/DrawBackend.h"
+#include "graphics/GraphicsHost.h"
+#include "platform/win32/Memory.h"
+
+#include <png.h>
+
+#include <csetjmp>
+#include <cstddef>
+
+namespace {
+
+constexpr int kFrontEndFailure = 1;
+constexpr int kLibraryFailure = 2;
+constexpr png_uint_32 kLargestSide = 32767;
+constexpr png_alloc_size_t kLargestAncillaryChunk = 8u << 20;
+constexpr png_alloc_size_t kLargestLibraryBlock = 16u << 20;
+constexpr png_uint_32 kMostAncillaryChunks = 1000;
+
+// One load's state, shared with the library's callbacks through the read structure.
+struct PngJob {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    HFILE file = HFILE_ERROR;
+    png_color palette[256] {};
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    png_size_t rowBytes = 0;
+    png_bytepp rows = nullptr;
+};
+
+// libpng asks for an ancillary chunk's whole claimed size even after it has found the chunk too
+// large; no picture the program can hold needs a block this big, so such a request is refused and
+// the chunk is dropped.
+png_voidp AllocateForLibrary(png_structp, png_alloc_size_t size)
+{
+    return size <= kLargestLibraryBlock ? GlobalAlloc(GMEM_FIXED, size) : nullptr;
+}
+
+void FreeForLibrary(png_structp, png_voidp block)
+{
+    if (block != nullptr)
+        GlobalFree(block);
+}
+
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) { }
+
+void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
+    if (length > 0x7FFFFFFF || ReadFileBlock(job->file, data, static_cast<UINT>(length)) != static_cast<std::int32_t>(length))
+        png_error(png, "short read");
+}
+
+// Reads the header chunks and sets the transformations that bring every picture to one byte a
+// pixel. 0, or kLibraryFailure when the library jumped back.
+int ReadInfoPhase(PngJob* job)
+{
+    if (setjmp(png_jmpbuf(job->png)))
+        return kLibraryFailure;
+    png_set_user_limits(job->png, kLargestSide, kLargestSide);
+    // Ancillary chunks (texts, palettes suggested, profiles) are sized by the file: a chunk
+    // claiming more than a few megabytes, or a flood of them, is dropped instead of being given
+    // the memory it asks for.
+    png_set_chunk_malloc_max(job->png, kLargestAncillaryChunk);
+    png_set_chunk_cache_max(job->png, kMostAncillaryChunks);
+    png_read_info(job->png, job->info);
+    const int colourType = png_get_color_type(job->png, job->info);
+    const int bitDepth = png_get_bit_depth(job->png, job->info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        // The picture's own palette keeps its indices.
+        png_colorp own = nullptr;
+        int count = 0;
+        png_uint_16p histogram = nullptr;
+        if (png_get_PLTE(job->png, job->info, &own, &count) != 0) {
+            png_get_hIST(job->png, job->info, &histogram);
+            png_set_quantize(job->png, own, count, 256, histogram, 0);
+        }
+        if (bitDepth < 8)
+            png_set_packing(job->png);
+    } else if ((colourType & PNG_COLOR_MASK_COLOR) != 0) {
+        // RGB and RGBA, a suggested palette or not, go to the engine's palette.
+        png_set_quantize(job->png, job->palette, 256, 256, nullptr, 1);
+    } else {
+        if (bitDepth < 8)
+            png_set_expand_gray_1_2_4_to_8(job->png);
+        if ((colourType & PNG_COLOR_MASK_ALPHA) != 0)
+            png_set_strip_alpha(job->png);
+    }
+    if (bitDepth == 16)
+        png_set_strip_16(job->png);
+    png_set_interlace_handling(job->png);
+    png_read_update_info(job->png, job->info);
+    job->width = png_get_image_width(job->png, job->info);
+    job->height = png_get_image_height(job->png, job->info);
+    job->rowBytes = png_get_rowbytes(job->png, job->info);
+    return 0;
+}
+
+// Reads the rows into the row pointers and the rest of the file.
+int ReadImagePhase(PngJob* job)
+{
+    if (setjmp(png_jmpbuf(job->png)))
+        return kLibraryFailure;
+    png_read_image(job->png, job->rows);
+    png_read_end(job->png, nullptr);
+    return 0;
+}
+
+// The two phases and the section between them; the section is handed out only on success.
+int Load(PngJob& job, ZQCDibBitmap& bitmap)
+{
+    if (const int code = ReadInfoPhase(&job))
+        return code;
+    if (job.width == 0 || job.height == 0 || job.width > kLargestSide || job.height > kLargestSide || job.rowBytes != job.width)
+        return kFrontEndFailure;
+    ZQCDCPool& pool = zq::GetDCPool();
+    HDC dc = pool.Acquire();
+    void* bits = nullptr;
+    ZQCDibBitmap section
+        = CreateDibSection(dc, zq::GetCurrentPalette(), static_cast<int>(job.width), -static_cast<int>(job.height), &bits, nullptr);
+    pool.Release(dc);
+    if (section.IsNull() || bits == nullptr) {
+        if (!section.IsNull())
+            DeleteObject(section.m_Bitmap);
+        return kFrontEndFailure;
+    }
+    HGLOBAL rows = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(job.height) * sizeof(png_bytep));
+    job.rows = rows != nullptr ? static_cast<png_bytepp>(GlobalLock(rows)) : nullptr;
+    int code = kFrontEndFailure;
+    if (job.rows != nullptr) {
+        const std::size_t stride = (static_cast<std::size_t>(job.width) + 3) & ~static_cast<std::size_t>(3);
+        for (png_uint_32 y = 0; y < job.height; ++y)
+            job.rows[y] = static_cast<png_bytep>(bits) + y * stride;
+        code = ReadImagePhase(&job);
+        GlobalUnlock(rows);
+        job.rows = nullptr;
+    }
+    if (rows != nullptr)
+        GlobalFree(rows);
+    if (code != 0) {
+        DeleteObject(section.m_Bitmap);
+        return code;
+    }
+    bitmap = section;
+    return 0;
+}
+
+}
+
+int LoadPngBitmap(HFILE file, const char*, ZQCDibBitmap& bitmap)
+{
+    bitmap = ZQCDibBitmap {};
+    PngJob job;
+    job.file = file;
+    job.png = png_create_read_struct_2(
+        PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning, nullptr, AllocateForLibrary, FreeForLibrary);
+    if (job.png == nullptr)
+        return kFrontEndFailure;
+    job.info = png_create_info_struct(job.png);
+    if (job.info == nullptr) {
+        png_destroy_read_struct(&job.png, nullptr, nullptr);
+        return kFrontEndFailure;
+    }
+    png_set_read_fn(job.png, &job, ReadFromFile);
+    png_set_compression_buffer_size(job.png, 8192);
+    PALETTEENTRY entries[256] {};
+    GetPaletteEntries(zq::GetCurrentPalette(), 0, 256, entries);
+    for (int i = 0; i < 256; ++i)
+        job.palette[i] = png_color { entries[i].peRed, entries[i].peGreen, entries[i].peBlue };
+    const int code = Load(job, bitmap);
+    png_destroy_read_struct(&job.png, &job.info, nullptr);
+    return code;
+}

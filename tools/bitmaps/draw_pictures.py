@@ -1,0 +1,168 @@
+#!/usr/bin/env python3
+"""Draws the sample title's own pictures in the title palette: a fern as a plain 8-bit BMP, a
+dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette indices (its
+colour table is the title palette, so other viewers show the same colours). Only palette entries
+10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+samples/nature/pictures/ next to this tools folder."""
+
+import functools
+import math
+import os
+import struct
+
+from draw_bitmaps import mix, plain_bmp, read_palette, rle8_bmp
+from draw_bitmaps import nearest as nearest_entry
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, '..', '..', 'samples', 'nature', 'pictures')
+
+
+@functools.lru_cache(maxsize=None)
+def nearest_cached(palette, colour):
+    return nearest_entry(list(palette), colour)
+
+
+def nearest(palette, colour):
+    return nearest_cached(tuple(palette), colour)
+
+
+def fern(palette, width=96, height=72):
+    """A frond arching from the lower left, its leaflets shortening towards the tip."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = mix((235, 240, 215), (205, 220, 180), y / height)
+            t = x / width
+            stem_y = height - 10 - 50 * math.sin(t * math.pi * 0.55)
+            if abs(y - stem_y) <= 1.2 and 6 <= x <= width - 8:
+                colour = (70, 90, 40)
+            for k in range(11):
+                lx = 10 + k * 7
+                if lx >= width - 8:
+                    break
+                base_y = height - 10 - 50 * math.sin(lx / width * math.pi * 0.55)
+                length = 16 * (1 - k / 13)
+                for side in (-1, 1):
+                    dx, dy = x - lx, y - base_y
+                    along = dx * 0.5 + side * dy * 0.87
+                    across = -dx * 0.87 * side + dy * 0.5
+                    if 0 <= along * side * side <= length and abs(across) <= 2.2 * (1 - along / (length + 1)):
+                        colour = (60 + 6 * k, 130 + 4 * k, 50)
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def dragonfly(palette, width=128, height=80):
+    """A dragonfly over a plain sky band: wide runs of one colour suit RLE8."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = (150, 200, 235) if y < 56 else (70, 120, 160)
+            body = abs(y - 40) <= 2 and 20 <= x <= 100
+            head = (x - 104) ** 2 + (y - 40) ** 2 <= 30
+            wings = any(((x - cx) / 22) ** 2 + ((y - cy) / 7) ** 2 <= 1 for cx, cy in ((60, 30), (60, 50), (80, 31), (80, 49)))
+            if wings:
+                colour = (215, 235, 245)
+            if body or head:
+                colour = (30, 90, 110) if x % 8 < 4 else (40, 130, 120)
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def leaf(palette, width=80, height=96):
+    """An oak leaf with lobed edges and a midrib."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            colour = (245, 235, 210)
+            t = (y - 8) / (height - 20)
+            if 0 <= t <= 1:
+                half = 28 * math.sin(t * math.pi) * (0.75 + 0.25 * math.cos(t * math.pi * 9))
+                if abs(x - width / 2) <= half:
+                    colour = mix((160, 120, 40), (110, 140, 40), t)
+                if abs(x - width / 2) <= 1 and colour != (245, 235, 210):
+                    colour = (90, 70, 30)
+            if y > height - 14 and abs(x - width / 2) <= 1:
+                colour = (90, 70, 30)
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def lzw(pixels, minimum=8):
+    """GIF LZW codes, packed least significant bit first."""
+    clear, end = 1 << minimum, (1 << minimum) + 1
+    out, bits, count = bytearray(), 0, 0
+    size, decoder_free, first = minimum + 1, clear + 2, True
+
+    def emit(code):
+        nonlocal bits, count, size, decoder_free, first
+        bits |= code << count
+        count += size
+        while count >= 8:
+            out.append(bits & 0xFF)
+            bits >>= 8
+            count -= 8
+        if code == clear:
+            size, decoder_free, first = minimum + 1, clear + 2, True
+        elif first:
+            first = False
+        elif decoder_free < 4096:
+            decoder_free += 1
+            if decoder_free >= (1 << size) and size < 12:
+                size += 1
+
+    table, next_code = {}, clear + 2
+    emit(clear)
+    string = None
+    for pixel in pixels:
+        if string is None:
+            string = pixel
+            continue
+        if (string, pixel) in table:
+            string = table[(string, pixel)]
+            continue
+        emit(string)
+        if next_code < 4096:
+            table[(string, pixel)] = next_code
+            next_code += 1
+        else:
+            emit(clear)
+            table, next_code = {}, clear + 2
+        string = pixel
+    emit(string)
+    emit(end)
+    if count:
+        out.append(bits & 0xFF)
+    return bytes(out)
+
+
+def gif(palette, rows):
+    width, height = len(rows[0]), len(rows)
+    data = lzw([p for row in rows for p in row])
+    blocks = b''.join(bytes((len(data[i:i + 255]),)) + data[i:i + 255] for i in range(0, len(data), 255)) + b'\0'
+    colours = b''.join(bytes(c) for c in palette)
+    return (b'GIF89a' + struct.pack('<HHBBB', width, height, 0xF7, 0, 0) + colours
+            + b',' + struct.pack('<HHHHB', 0, 0, width, height, 0) + b'\x08' + blocks + b';')
+
+
+def main():
+    palette = read_palette()
+    os.makedirs(OUT, exist_ok=True)
+    pictures = {
+        'fern.bmp': plain_bmp(palette, fern(palette)),
+        'dragonfly.bmp': rle8_bmp(palette, dragonfly(palette)),
+        'leaf.gif': gif(palette, leaf(palette)),
+    }
+    for name, data in pictures.items():
+        with open(os.path.join(OUT, name), 'wb') as f:
+            f.write(data)
+
+
+if __name__ == '__main__':
+    main()
