@@ -5,6 +5,7 @@
 
 #include "engine/KindRegistry.h"
 #include "foundation/ZQCColour.h"
+#include "objects/ZQCBitmap.h"
 #include "objects/ZQCControl.h"
 #include "pages/ZQCDisplayObject.h"
 
@@ -25,7 +26,6 @@ class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
@@ -61,7 +61,7 @@ class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCDigitControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCNavRollOverHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCNavPositionBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCNavPositionBitmap : public UnbuiltObject<ZQCBitmap> { };
 class ZQCAnimationControl : public UnbuiltObject<ZQCControl> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRollRepeatHotspot : public UnbuiltObject<ZQCDisplayObject> { };
@@ -90,8 +90,8 @@ class ZQCSmallNavButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCOpenPageHotspot : public ZQCHotspot { };
 class ZQCSiteIcon : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCToggleBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCAnimatingBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCToggleBitmap : public UnbuiltObject<ZQCBitmap> { };
+class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
 // once.

@@ -4,16 +4,30 @@
 
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/ProgramHandles.h"
+#include "foundation/Settings.h"
+#include "graphics/BitmapResources.h"
+#include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
+#include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/PictureLoading.h"
+#include "graphics/PngLoading.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/Resources.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
+
+// The number message 1094 shows in its free-memory field.
+constexpr int kReportedFreeMemory = 1024;
+constexpr const char* kCustomBitmapType = "ZQbm";
 
 ZQCString LibraryDirectory()
 {
@@ -27,6 +41,16 @@ ZQCString LibraryDirectory()
 ZQCPageContents* PageFolderOf(const ZQCPanel* owner)
 {
     return owner != nullptr && owner->UsesPageFolder() ? owner->GetPageContents() : nullptr;
+}
+
+// The program's bitmap resource of the name; a name the program has no resource of gives a null
+// picture without a message.
+ZQCDibBitmap LoadResourcePicture(const char* name)
+{
+    HMODULE module = GetInstanceHandle();
+    if (FindResourceA(module, name, kCustomBitmapType) == nullptr && FindResourceA(module, name, RT_BITMAP) == nullptr)
+        return {};
+    return LoadNamedBitmapResource(name);
 }
 
 }
@@ -92,4 +116,62 @@ ZQCBool ZQCDisplayObject::DrawImage(ZQCSlate* slate, const ZQCRect* destination,
     // The part of the picture under the destination: a part of the object redraws alone.
     const ZQCPoint source(to.m_Left - m_Rect.m_Left, to.m_Top - m_Rect.m_Top);
     return DrawTextOrBitmap(to, source, bitmap, slate, transparent);
+}
+
+ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absolute, ZQCBool report)
+{
+    ZQCBool found;
+    const ZQCString file = FindImageFile(name, absolute, false, found);
+    if (!found && !report)
+        return {};
+    const char* path = file.GetText() != nullptr ? file.GetText() : "";
+    HFILE handle = HFILE_ERROR;
+    ZQCDibBitmap picture;
+    int errorCode = 0;
+    switch (ProbeImageFileType(path, handle)) {
+    case kImageTypeBmp:
+        if (HGLOBAL dib = LoadBmpFile(handle, path, errorCode)) {
+            picture = DibHandleToBitmap(dib, zq::GetCurrentPalette(), path);
+            GlobalFree(dib);
+        }
+        break;
+    case kImageTypeGif: {
+        ZQCBool useFile;
+        picture = LoadGifBitmap(handle, path, errorCode, useFile);
+        break;
+    }
+    case kImageTypePng:
+        LoadPngBitmap(handle, path, picture);
+        break;
+    default:
+        break;
+    }
+    if (handle != HFILE_ERROR)
+        CloseFile(handle);
+    if (picture.IsNull() && report)
+        ErrorBoxOk(kBitmapMemoryMessage, path, kReportedFreeMemory);
+    return picture;
+}
+
+ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, ZQCBool report)
+{
+    const char* text = name.GetText() != nullptr ? name.GetText() : "";
+    if (text[0] == '@')
+        return LoadResourcePicture(text + 1);
+    ZQCStringRef plain = name;
+    if (text[0] == '~') {
+        // The plain file of a store name is the name without its mark, as the bitmaps look for it.
+        plain = ZQCStringRef(text + 1);
+        if (IsResourceStoreEnabled()) {
+            const ZQCString stored = ResolveImageFileName(plain, false);
+            for (const char* extension : { ".png", ".dib" }) {
+                ZQCString item = stored;
+                item += ZQCStringRef(extension);
+                ZQCDibBitmap picture = LoadImageFile(item.GetText());
+                if (!picture.IsNull())
+                    return picture;
+            }
+        }
+    }
+    return LoadImage(plain, false, report);
 }

@@ -177,10 +177,11 @@ public:
     // and converted through the current palette. Null when nothing loads; with report set a
     // failure shows message 1094 with the name. The caller owns the picture.
     ZQCDibBitmap LoadImage(const ZQCStringRef& name, ZQCBool absolute, ZQCBool report);
-    // The picture of an engine name: "@name" a bitmap resource of the program, "~name" a picture
-    // of the packed resource store (".png", then ".dib") while the store is in use, every other
-    // name, and a "~" name the store does not give, LoadImage with a report.
-    ZQCDibBitmap LoadImageEx(const ZQCStringRef& name);
+    // The picture of an engine name: "@name" a bitmap resource of the program (null, without a
+    // message, when there is none), "~name" a picture of the packed resource store (".png", then
+    // ".dib") while the store is in use; every other name, and a "~" name the store does not give
+    // (without its "~"), goes to LoadImage, reporting a failure unless report is clear.
+    ZQCDibBitmap LoadImageEx(const ZQCStringRef& name, ZQCBool report = true);
     // The full name of an image file: an absolute name as it stands, else the template library's
     // directory, the page's name as a folder when the owner panel uses the page's folder, and the
     // name, each joined by one backslash.

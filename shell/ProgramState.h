@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
+#include "objects/ObjectsState.h"
 #include "shell/ShellState.h"
 
 namespace zq {
@@ -25,6 +26,7 @@ public:
     FoundationState foundation;
     GraphicsState graphics;
     EngineState engine;
+    ObjectsState objects;
     ShellState shell;
 };
 

@@ -4,6 +4,7 @@
 // too. Each row must leave nothing dangling (AddressSanitizer watches) and the object or the page
 // gone.
 #include "engine/ZQCAction.h"
+#include "objects/ZQCBitmap.h"
 #include "objects/ZQCControl.h"
 #include "tests/support/PageBench.h"
 
@@ -246,14 +247,16 @@ TEST_F(HostileObjects, AnObjectGoneInItsOwnEventLeavesNothingDangling)
     const Event events[] = { Event::Press, Event::Release, Event::RollOn, Event::RollOff, Event::Move, Event::Timer, Event::Paint };
     for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
         for (const Event event : events) {
-            for (const bool control : { false, true }) {
-                const std::string name = std::string(control ? "control, " : "base object, ") + NameOf(event)
+            for (const char* kind : { "base object", "bitmap", "control" }) {
+                const std::string name = std::string(kind) + ", " + NameOf(event)
                     + (deed == Deed::DestroyItself ? ", destroys itself" : ", closes its page");
                 ASSERT_NO_FATAL_FAILURE(FreshPage());
                 m_Hook = DeedOf(deed);
                 ZQCDisplayObject* object = nullptr;
-                if (control)
+                if (kind == std::string("control"))
                     object = new Hostile<ZQCControl>(event, m_Hook);
+                else if (kind == std::string("bitmap"))
+                    object = new Hostile<ZQCBitmap>(event, m_Hook);
                 else
                     object = new Hostile<ZQCDisplayObject>(event, m_Hook);
                 object->GetRect() = ZQCRect(100, 100, 140, 120);

@@ -17,10 +17,6 @@
 namespace zqtest {
 namespace {
 
-constexpr int kTemplate = 7;
-constexpr int kPageFolderPanel = 2;
-constexpr int kLibraryPanel = 3;
-
 std::array<int, 4> Edges(const ZQCRect& rect)
 {
     return { rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom };
@@ -29,27 +25,11 @@ std::array<int, 4> Edges(const ZQCRect& rect)
 // A base object of the page, attached to its panel but not held by it unless the test inserts it.
 class DisplayObjects : public PageBench {
 protected:
-    // The first page "page" shows a panel that takes its files from the page's folder (200 x 150
-    // at (100, 50)) and one with a record of its own, which takes them from the library's.
+    // The first page "page" shows the two-folder template's panels, with no objects.
     void SetUp() override
     {
         PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { 0 };
-        zq::writers::PanelDefinitionSpec ownRecord {
-            .kind = zq::panel::Display.Get(), .id = kLibraryPanel, .width = 100, .height = 100, .x = 0, .y = 0 };
-        ownRecord.value = 1;
-        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
-            .panels = { { .kind = zq::panel::Display.Get(), .id = kPageFolderPanel, .width = 200, .height = 150, .x = 100, .y = 50 },
-                ownRecord } } };
-        // Kind, template, position, the name "page", no script, the two panels, no handlers, no
-        // copy text.
-        zq::writers::BigEndianBytes page;
-        page.Be16(zq::page::BASE_PAGE.Get()).Be16(kTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(2);
-        page.Be16(zq::panel::Display.Get()).Bytes(PanelRecord(kPageFolderPanel, {}));
-        page.Be16(zq::panel::Display.Get()).Bytes(PanelRecord(kLibraryPanel, {}));
-        page.Be16(0).Be32(0).Be16(0);
-        ASSERT_TRUE(Bring(library, { page.Get() }, "LogErrors=1\nData=C:\\data\n")) << Log();
+        ASSERT_TRUE(Bring(TwoFolderLibrary(), { TwoFolderPage() }, "LogErrors=1\nData=C:\\data\n")) << Log();
     }
 
     // An object read from the record for the panel; null when the read refused it.

@@ -3,6 +3,7 @@
 // an object in a few fields and reads it through the kind's own reader.
 #pragma once
 
+#include "engine/TypeRegistry.h"
 #include "foundation/ZQCGeometry.h"
 #include "tools/writers/StoreWriter.h"
 
@@ -98,6 +99,38 @@ inline std::vector<std::uint8_t> PanelOfObjects(int definitionId, const std::vec
         record.Be16(kind).Bytes(bytes);
     record.Be16(0).Be16(0);
     return record.Get();
+}
+
+// A library of one base-page template, kTwoFolderTemplate, with two Display panels: the first
+// (200 x 150 at (100, 50)) takes its objects' files from the page's folder, the second (300 x 300
+// at the origin) has a record of its own and takes them from the library's directory.
+inline constexpr int kTwoFolderTemplate = 7;
+inline constexpr int kPageFolderPanel = 2;
+inline constexpr int kLibraryPanel = 3;
+
+inline zq::writers::TemplateLibrarySpec TwoFolderLibrary()
+{
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    zq::writers::PanelDefinitionSpec ownRecord { .kind = zq::panel::Display.Get(), .id = kLibraryPanel, .width = 300, .height = 300 };
+    ownRecord.value = 1;
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTwoFolderTemplate,
+        .panels = { { .kind = zq::panel::Display.Get(), .id = kPageFolderPanel, .width = 200, .height = 150, .x = 100, .y = 50 },
+            ownRecord } } };
+    return library;
+}
+
+// The page record of the two-folder template, named by the store's first name, holding the
+// objects of each panel (as (kind, record) pairs), with no script, handlers or copy text.
+inline std::vector<std::uint8_t> TwoFolderPage(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& pageFolderObjects = {},
+    const std::vector<std::pair<int, std::vector<std::uint8_t>>>& libraryObjects = {})
+{
+    zq::writers::BigEndianBytes page;
+    page.Be16(zq::page::BASE_PAGE.Get()).Be16(kTwoFolderTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(2);
+    page.Be16(zq::panel::Display.Get()).Bytes(PanelOfObjects(kPageFolderPanel, pageFolderObjects));
+    page.Be16(zq::panel::Display.Get()).Bytes(PanelOfObjects(kLibraryPanel, libraryObjects));
+    page.Be16(0).Be32(0).Be16(0);
+    return page.Get();
 }
 
 }

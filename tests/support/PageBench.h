@@ -43,15 +43,15 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Writes the store (the library's templates, one record per page id, the name "page", offsets
-    // the test forces) with the settings and brings the engine up on it; its first page is the
+    // Writes the store (the library's templates, one record per page id, the names, offsets the
+    // test forces) with the settings and brings the engine up on it; its first page is the
     // library's start page.
     bool Bring(const zq::writers::TemplateLibrarySpec& library, const Records& records, const std::string& settings = "LogErrors=1\n",
-        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {})
+        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {}, const std::vector<std::string>& names = { "page" })
     {
         m_Folder.ReadSettings(settings);
         zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
-        spec.names = { "page" };
+        spec.names = names;
         spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
         spec.records = records;
         spec.rawOffsets = rawOffsets;
