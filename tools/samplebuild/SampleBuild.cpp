@@ -1,14 +1,16 @@
 // samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
 // settings.ini and the pictures/ folder) into the folder of the program that runs it: the packed
-// page store "3D Vexalith.png" with the title's text styles in its title data, the settings file
-// "3D Vexalith.ini" whose Data key names the data directory, and the data directory itself, named
-// after the source folder, with the pictures, the packed resource store "vexa.mng" holding them
-// and the styled texts.
+// page store "3D Vexalith.png" with the title's text styles in its title data and the pages'
+// bitmap objects, the settings file "3D Vexalith.ini" whose Data key names the data directory, and
+// the data directory itself, named after the source folder, with the pictures (also in the folders
+// of the pages whose bitmaps show them), the packed resource store "vexa.mng" holding them and the
+// styled texts.
 //
 // The page store is always rewritten. The settings file and the data directory belong to the user
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
+#include "engine/TypeRegistry.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
 #include "tools/writers/StoreWriter.h"
@@ -18,7 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -66,13 +67,40 @@ bool FoldedLess(const std::string& a, const std::string& b)
     });
 }
 
-// A page record with no script, no panels of its own and no handlers: the template's panels make
-// the page.
-std::vector<std::uint8_t> PageRecord(int pageKind, int templateId, int nameIndex)
+// The name a bitmap gives its picture: the picture's file name without extension, marked "~"
+// when the resource store serves it.
+std::string PictureName(const zq::sample::BitmapSource& bitmap)
+{
+    return (bitmap.fromStore ? "~" : "") + bitmap.picture.substr(0, bitmap.picture.size() - 4);
+}
+
+// A page record with no script and no handlers. Its panel records stand for its template's panels
+// in the template's order, each holding the page's bitmaps of that panel; the names the bitmaps
+// show join the store's name table.
+std::vector<std::uint8_t> PageRecord(const zq::sample::TitleSource& title, const zq::sample::PageSource& page,
+    const zq::sample::TemplateSource& shown, int nameIndex, std::vector<std::string>& names)
 {
     zq::writers::BigEndianBytes record;
-    record.Be16(pageKind).Be16(templateId).Be16(0).Be16(0).Be16(nameIndex);
-    record.Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    record.Be16(shown.pageKind).Be16(shown.id).Be16(0).Be16(0).Be16(nameIndex).Be16(0);
+    record.Be16(static_cast<int>(shown.panels.size()));
+    for (const zq::sample::PanelSource& panel : shown.panels) {
+        std::vector<const zq::sample::BitmapSource*> held;
+        for (const zq::sample::BitmapSource& bitmap : title.bitmaps)
+            if (bitmap.page == page.id && bitmap.panel == panel.id)
+                held.push_back(&bitmap);
+        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size()));
+        for (const zq::sample::BitmapSource* bitmap : held) {
+            names.push_back(PictureName(*bitmap));
+            // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
+            // Z Order 0, opaque, no handlers, no script; the picture's name.
+            record.Be16(zq::obj::Bitmap.Get()).Be16(bitmap->id).Be16(0).Be16(0);
+            record.Be16(bitmap->left).Be16(bitmap->top).Be16(bitmap->left).Be16(bitmap->top);
+            record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
+            record.Be16(static_cast<int>(names.size()));
+        }
+        record.Be16(0).Be16(0);
+    }
+    record.Be16(0).Be32(0).Be16(0);
     return record.Get();
 }
 
@@ -83,7 +111,6 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
     library.height = title.height;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
     library.startPages = { title.startPage };
-    std::map<int, int> pageKinds;
     for (const zq::sample::TemplateSource& source : title.templates) {
         zq::writers::TemplateSpec spec;
         spec.pageKind = source.pageKind;
@@ -102,7 +129,6 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
             spec.panels.push_back(definition);
         }
         library.templates.push_back(spec);
-        pageKinds[source.id] = source.pageKind;
     }
 
     zq::writers::PageStoreSpec store;
@@ -137,8 +163,10 @@ std::vector<std::uint8_t> BuildPageStore(const zq::sample::TitleSource& title)
     store.records.resize(static_cast<std::size_t>(lastPage) + 1);
     for (const zq::sample::PageSource& page : title.pages) {
         store.names.push_back(page.name);
-        store.records[static_cast<std::size_t>(page.id)] =
-            PageRecord(pageKinds[page.templateId], page.templateId, static_cast<int>(store.names.size()));
+        const int nameIndex = static_cast<int>(store.names.size());
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(),
+            [&](const zq::sample::TemplateSource& source) { return source.id == page.templateId; });
+        store.records[static_cast<std::size_t>(page.id)] = PageRecord(title, page, *shown, nameIndex, store.names);
     }
     return zq::writers::WritePageStore(store);
 }
@@ -228,6 +256,22 @@ int main(int argc, char** argv)
         const std::string stem = picture.substr(0, picture.size() - 4);
         const std::string extension = picture.ends_with(".gif") ? ".gif" : ".dib";
         items.push_back({ "pictures\\" + stem + extension, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
+    }
+    // Each bitmap's picture in its page's folder, as a file and as a store item: NAME.dib, the name
+    // the program looks for, whatever the picture's format (it reads the signature).
+    for (const zq::sample::BitmapSource& bitmap : title->bitmaps) {
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == bitmap.page; });
+        const std::string file = bitmap.picture.substr(0, bitmap.picture.size() - 4) + ".dib";
+        const std::string item = page->name + "\\" + file;
+        if (std::any_of(items.begin(), items.end(), [&](const auto& added) { return added.name == item; }))
+            continue;
+        std::string bytes;
+        if (!ReadText(source / "pictures" / bitmap.picture, bytes))
+            return Failed("cannot read " + (source / "pictures" / bitmap.picture).string());
+        fs::create_directories(data / page->name, made);
+        if (!WriteFile(data / page->name / file, bytes))
+            return Failed("cannot write into " + (data / page->name).string());
+        items.push_back({ item, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
     }
     // The store's index is searched by halves: sorted by name, letter case folded.
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return FoldedLess(a.name, b.name); });

@@ -1,6 +1,6 @@
 // The sample title's source as samplebuild reads it: the title's name and version record, the page
-// size, the templates with their panels, the pages, the text styles and styled texts, and the
-// pictures (see samples/nature/title.txt).
+// size, the templates with their panels, the pages, the text styles and styled texts, the
+// pictures and the bitmap objects that show them (see samples/nature/title.txt).
 #pragma once
 
 #include <array>
@@ -56,6 +56,17 @@ struct TextSource {
     std::string words;
 };
 
+// A bitmap object of a page's panel showing one of the title's pictures: from a file of the page's
+// folder, or with fromStore from the resource store.
+struct BitmapSource {
+    int page = 0;
+    int panel = 0;
+    int id = 0;
+    int left = 0, top = 0;
+    std::string picture;
+    bool fromStore = false;
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -69,11 +80,13 @@ struct TitleSource {
     std::vector<TextSource> texts;
     // Picture files of the source's pictures/ folder: .bmp or .gif.
     std::vector<std::string> pictures;
+    std::vector<BitmapSource> bitmaps;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
-// not a page, an id used twice, a style or text naming a missing style).
+// not a page, an id used twice, a style or text naming a missing style, a bitmap on a missing
+// page or panel or showing a picture the title does not list).
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
 }
