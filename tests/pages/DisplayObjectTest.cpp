@@ -1,15 +1,20 @@
 // The display-object base on a page the engine built: its stored record (the fields each style
 // brings, records cut anywhere), its properties with their result codes, hit tests with and
 // without a mask, the layer order of a panel's objects and the walks over them, the transparency
-// test of a picture, where its files are, and outlines that vanish when drawn twice.
+// test of a picture, where its files are and which of them loads, the cursor it shows, the
+// handlers it takes, and outlines that vanish when drawn twice.
 #include "engine/ZQCEventHandler.h"
+#include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "pages/ZQCPageContents.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/SectionPicture.h"
+#include "tools/writers/PictureWriters.h"
 
 #include <array>
 #include <memory>
@@ -352,6 +357,72 @@ TEST_F(DisplayObjects, AnOutlineDrawnTwiceWithAnInvertingPenVanishes)
         for (int x = 0; x < 20; ++x)
             ASSERT_EQ(GetPixel(dc, x, y), GetPixel(dc, 0, 0)) << x << "," << y;
     SetROP2(dc, previous);
+}
+
+TEST_F(DisplayObjects, LoadImageReadsTheDibFirstAndReportsOnlyWhenAsked)
+{
+    std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
+    ASSERT_NE(object, nullptr);
+    // Three pixels and a byte of padding a row.
+    const PackedDib dib(3, 2, BI_RGB, std::vector<BYTE>(4 * 2, 40));
+    const zq::writers::Bytes bmp = zq::writers::BmpFile(dib.bytes);
+    m_Folder.Write("data/page/both.dib", std::string(bmp.begin(), bmp.end()));
+    m_Folder.Write("data/page/both.png", "not a picture");
+    m_Folder.Write("data/page/junk.dib", "not a picture either");
+    plat::TakeShownMessageBoxes();
+
+    const ZQCDibBitmap both = object->LoadImage(ZQCStringRef("both"), false, true);
+    ASSERT_FALSE(both.IsNull()) << "the .dib file, a BMP, is read";
+    EXPECT_EQ(GetBitmapWidth(both), 3);
+    DeleteObject(both.m_Bitmap);
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, false).IsNull());
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("missing"), false, false).IsNull());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "nothing is reported unless asked";
+
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, true).IsNull());
+    const auto boxes = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("Unable to load a bitmap from file C:\\data\\page\\junk.dib."), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find("(  1024k free)"), std::string::npos) << boxes[0].text;
+    EXPECT_TRUE(object->LoadImageEx(ZQCStringRef("@NoSuchResource")).IsNull());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a missing resource is not reported";
+}
+
+TEST_F(DisplayObjects, TheCursorFollowsTheObjectUnlessAClickClosesThePagesOverIt)
+{
+    std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->SetStringProperty(33, ZQCStringRef("Hand")), PropertyResult::Done);
+    const auto shown = [this] { return std::string(m_Real->GetCursors().GetCurrent()->GetName().GetText()); };
+    object->OnMouseMove(ZQCPoint(1, 1));
+    EXPECT_EQ(shown(), "Hand");
+    PanelOf(kPageFolderPanel)->SetBoolProperty(22, ZQCBool(1));
+    object->OnMouseMove(ZQCPoint(1, 1));
+    EXPECT_EQ(shown(), "Arrow") << "the panel closes the pages over it on a click";
+}
+
+TEST_F(DisplayObjects, ANewHandlerReplacesTheFirstOfItsEvent)
+{
+    std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
+    ASSERT_NE(object, nullptr);
+    const auto handler = [](int event) {
+        auto* made = new ZQCEventHandler;
+        made->m_Event = ZQCTypeId(event);
+        return made;
+    };
+    object->SetHandler(handler(5));
+    ZQCEventHandler* second = handler(5);
+    object->SetHandler(handler(6));
+    object->m_Handlers.Append(second);
+    ZQCEventHandler* replacing = handler(5);
+    object->SetHandler(replacing);
+    object->SetHandler(nullptr);
+    std::vector<int> events;
+    for (ZQCEventHandler* h = object->m_Handlers.First(); h != nullptr; h = object->m_Handlers.Next(h))
+        events.push_back(h->m_Event.Get());
+    EXPECT_EQ(events, (std::vector<int> { 6, 5, 5 }));
+    EXPECT_EQ(object->m_Handlers.GetAt(1), second) << "the later handler of the event stays";
+    EXPECT_EQ(object->m_Handlers.GetAt(2), replacing);
 }
 
 }
