@@ -2,6 +2,7 @@
 // at start-up and handed the title data block that follows the template library in the store.
 #pragma once
 
+#include "foundation/ZQCColour.h"
 #include "foundation/ZQCObject.h"
 
 class ZQCDisplayObject;
@@ -29,4 +30,7 @@ public:
     ZQCBool m_TourRecording;
     ZQCTourPanelBase* m_ActiveTourPanel { nullptr };
     ZQCDisplayObject* m_TourPauseButton { nullptr };
+    // The picture the pause button is tested against during a replay: a click on its transparent
+    // colour, or off it, is swallowed. Not owned.
+    ZQCDibBitmap m_TourMaskBitmap;
 };

@@ -156,6 +156,16 @@ ZQCBool FileExists(const char* name)
     return true;
 }
 
+ZQCString JoinPath(const ZQCStringRef& folder, const ZQCStringRef& name)
+{
+    ZQCString path(folder);
+    const std::int32_t length = folder.GetLength();
+    if (length > 0 && folder.GetText()[length - 1] != '\\')
+        path += ZQCStringRef("\\");
+    path += name;
+    return path;
+}
+
 ZQCBool DeleteFileByName(const char* name)
 {
     if (!name)

@@ -61,6 +61,10 @@ void SetCdDriveHooks(const CdDriveHooks& hooks);
 // directory, counts. False for a null or empty name, without looking at the disk.
 ZQCBool FileExists(const char* name);
 
+// The folder and the name joined by one backslash: none is added after a folder that ends with
+// one, and an empty folder gives the name alone.
+ZQCString JoinPath(const ZQCStringRef& folder, const ZQCStringRef& name);
+
 // Deletes the file (OpenFile with OF_DELETE), critical-error boxes off; true when it did not fail.
 // Shows nothing.
 ZQCBool DeleteFileByName(const char* name);

@@ -421,9 +421,9 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
     std::uint16_t rowCount = 0;
     std::int16_t cellSize = 0;
     std::uint16_t spanCount = 0;
-    ZQCBool yRows;
+    ZQCBool rowsHorizontal;
     const bool headRead = ReadField([&] {
-        ReadPoint(origin).ReadSize(size).ReadUShort(rowCount).ReadShort(cellSize).ReadUShort(spanCount).ReadBool(yRows);
+        ReadPoint(origin).ReadSize(size).ReadUShort(rowCount).ReadShort(cellSize).ReadUShort(spanCount).ReadBool(rowsHorizontal);
     });
     if (!headRead)
         return *this;
@@ -433,7 +433,7 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
     mask.m_RowCount = rowCount;
     mask.m_CellSize = cellSize;
     mask.m_SpanCount = spanCount;
-    mask.m_YRows = yRows;
+    mask.m_RowsHorizontal = rowsHorizontal;
     const std::int32_t tableBytes = static_cast<std::int32_t>(spanCount) * 4;
     if (mask.AllocateSpans()) {
         ReadBytes(mask.GetSpanTable(), tableBytes);

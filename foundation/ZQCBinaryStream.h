@@ -86,7 +86,7 @@ public:
     ZQCBinaryReader& ReadActionId(ZQCTypeId& value) { return ReadTypeId(value); }
     ZQCBinaryReader& ReadEventId(ZQCTypeId& value) { return ReadTypeId(value); }
 
-    // The hit-mask record: origin, size, row count, cell size, span count, y-rows flag, then the
+    // The hit-mask record: origin, size, row count, cell size, span count, rows-horizontal flag, then the
     // span words unchanged. When the mask cannot allocate its span table the words are skipped and
     // its span count becomes 0.
     ZQCBinaryReader& ReadHitMask(ZQCHitMask& mask);

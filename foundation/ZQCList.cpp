@@ -62,6 +62,15 @@ void ZQCList::InsertItemBefore(const void* existing, void* item)
     auto* node = new (std::nothrow) ZQCListNode(item);
     if (node == nullptr)
         return;
+    LinkNodeBefore(node, before);
+}
+
+void ZQCList::LinkNodeBefore(ZQCListNode* node, ZQCListNode* before)
+{
+    if (before == nullptr) {
+        AppendNode(node);
+        return;
+    }
     node->m_Next = before;
     node->m_Prev = before->m_Prev;
     before->m_Prev = node;

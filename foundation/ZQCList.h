@@ -80,6 +80,9 @@ protected:
     void* PrevItem(const void* item);
     void* ItemAt(std::int32_t index) const;
     ZQCListNode* FindItemNode(const void* item) const;
+    // Links a node that belongs to no list just before a node of this list, or at the tail for
+    // none; allocates nothing.
+    void LinkNodeBefore(ZQCListNode* node, ZQCListNode* before);
     // Remove and RemoveAll with the way an owned item is freed; the typed lists whose items are not
     // objects pass their own.
     ZQCBool RemoveItem(const void* item, void (*freeItem)(void*));

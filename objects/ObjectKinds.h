@@ -1,35 +1,49 @@
 // The display-object kinds, one class per object keyword with the intermediate classes several
-// share, and the registration of this floor's kinds. Until they are built they stand in with the
-// display-object base's behaviour: each records its kind and refuses its stored record.
+// share, and the registration of this floor's kinds. The kinds not built yet stand in with their
+// base's behaviour: each records its kind and refuses its stored record.
 #pragma once
 
 #include "engine/KindRegistry.h"
 #include "foundation/ZQCColour.h"
+#include "objects/ZQCBitmap.h"
+#include "objects/ZQCControl.h"
 #include "pages/ZQCDisplayObject.h"
 
-class ZQCFileOpenHotspot : public ZQCDisplayObject { };
-class ZQCPrintableScrollBitmap : public ZQCDisplayObject { };
-class ZQCAnimHotspot : public ZQCDisplayObject { };
-class ZQCConsoleAnimHotspot : public ZQCDisplayObject { };
-class ZQCBitmap : public ZQCDisplayObject { };
-class ZQCButton : public ZQCDisplayObject { };
-class ZQCZoomBox : public ZQCDisplayObject { };
-class ZQCLocator : public ZQCDisplayObject { };
-class ZQCRepeatingButton : public ZQCDisplayObject { };
-class ZQCRepeatingScrollButton : public ZQCDisplayObject { };
-class ZQCRepeatingHotspot : public ZQCDisplayObject { };
-class ZQCSegmentedBitmap : public ZQCDisplayObject { };
-class ZQCVideoWindow : public ZQCDisplayObject { };
-class ZQCMicon : public ZQCDisplayObject { };
+// An object kind that is not built yet: it records its panel and kind and refuses its stored
+// record, whose own fields it cannot read, so a panel that holds one does not go on reading from
+// the middle of it.
+template <class Base>
+class UnbuiltObject : public Base {
+public:
+    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCPanel* owner, ZQCTypeId kind) override
+    {
+        this->Attach(owner, kind);
+        return false;
+    }
+};
+
+class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCZoomBox : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRepeatingHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCVideoWindow : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCMicon : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTransparentMicon : public ZQCMicon {
 public:
     ZQCSize m_FrameSize;
 };
-class ZQCRollOverHotspot : public ZQCDisplayObject { };
+class ZQCRollOverHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 // FIXME: the sprite is not built yet. It stands in with what scripts read and set of a sprite:
 // its current position (the rectangle's top-left), hot point, boundary and clip rectangle, and no
 // frames, so frame loads are refused.
-class ZQCSpriteObject : public ZQCDisplayObject {
+class ZQCSpriteObject : public UnbuiltObject<ZQCDisplayObject> {
 public:
     ZQCPoint GetCurrentPosition() const { return ZQCPoint(m_Rect.m_Left, m_Rect.m_Top); }
     ZQCPoint GetHotPoint() const { return m_HotPoint; }
@@ -55,57 +69,57 @@ private:
     ZQCRect m_Boundary;
     ZQCRect m_ClipRect;
 };
-class ZQCScrollingSpriteObject : public ZQCDisplayObject { };
-class ZQCBoneSpriteObject : public ZQCDisplayObject { };
-class ZQCTextBox : public ZQCDisplayObject { };
-class ZQCEditBox : public ZQCDisplayObject { };
-class ZQCCollage : public ZQCDisplayObject { };
-class ZQCGroupCollage : public ZQCDisplayObject { };
-class ZQCCollageButton : public ZQCDisplayObject { };
-class ZQCScrollBar : public ZQCDisplayObject { };
+class ZQCScrollingSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCBoneSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCToggleButton : public ZQCButton {
 public:
     ZQCDibBitmap m_OnBitmap;
     ZQCDibBitmap m_OffBitmap;
 };
 class ZQCOverScrollingTextButton : public ZQCButton { };
-class ZQCVideoControl : public ZQCDisplayObject { };
-class ZQCRadioButton : public ZQCDisplayObject { };
-class ZQCToggleRadioButton : public ZQCDisplayObject { };
-class ZQCGroupControl : public ZQCDisplayObject { };
-class ZQCDigitControl : public ZQCDisplayObject { };
-class ZQCNavRollOverHotspot : public ZQCDisplayObject { };
-class ZQCNavPositionBitmap : public ZQCDisplayObject { };
-class ZQCAnimationControl : public ZQCDisplayObject { };
-class ZQCScrollBitmap : public ZQCDisplayObject { };
-class ZQCRollRepeatHotspot : public ZQCDisplayObject { };
-class ZQCStateButton : public ZQCDisplayObject { };
-class ZQCVideoHotspot : public ZQCDisplayObject { };
-class ZQCGenericZoomHotspot : public ZQCDisplayObject { };
+class ZQCVideoControl : public UnbuiltObject<ZQCControl> { };
+class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCDigitControl : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCNavRollOverHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCNavPositionBitmap : public UnbuiltObject<ZQCBitmap> { };
+class ZQCAnimationControl : public UnbuiltObject<ZQCControl> { };
+class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRollRepeatHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCStateButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCVideoHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomHotspot : public ZQCGenericZoomHotspot { };
-class ZQCSaveAsHotspot : public ZQCDisplayObject { };
+class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };
-class ZQCInclude : public ZQCDisplayObject { };
-class ZQCNormalHotspot : public ZQCDisplayObject { };
-class ZQCPlaceHolderControl : public ZQCDisplayObject { };
-class ZQCActionList : public ZQCDisplayObject { };
-class ZQCScrollingHotspots : public ZQCDisplayObject { };
-class ZQCRolloverButton : public ZQCDisplayObject { };
-class ZQCClipRect : public ZQCDisplayObject { };
-class ZQCNameDisplayControl : public ZQCDisplayObject { };
+class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCNormalHotspot : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRolloverButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCClipRect : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCNameDisplayControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTourHotspot : public ZQCRollOverHotspot { };
 class ZQCHotspot : public ZQCTourHotspot { };
 class ZQCSmallNavHotspot : public ZQCRollOverHotspot { };
 class ZQCScrollRolloverHotspots : public ZQCRollRepeatHotspot { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
-class ZQCScrollHorizBitmap : public ZQCDisplayObject { };
-class ZQCSmallNavButton : public ZQCDisplayObject { };
-class ZQCRepeatButton : public ZQCDisplayObject { };
+class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCSmallNavButton : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCRepeatButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCOpenPageHotspot : public ZQCHotspot { };
-class ZQCSiteIcon : public ZQCDisplayObject { };
-class ZQCToggleBitmap : public ZQCDisplayObject { };
-class ZQCAnimatingBitmap : public ZQCDisplayObject { };
+class ZQCSiteIcon : public UnbuiltObject<ZQCDisplayObject> { };
+class ZQCToggleBitmap : public UnbuiltObject<ZQCBitmap> { };
+class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
 // once.

@@ -150,8 +150,10 @@ ZQCBool ZQCPanel::OnKey(const ZQCKeyMessage& key)
         return true;
     }
     Alive self(m_Handlers);
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
-        object->OnKey(key);
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+        if (ZQCDisplayObject* object = objects.At(i))
+            object->OnKey(key);
         if (self.Ended())
             break;
     }

@@ -145,7 +145,12 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         slate->SetClipRect(rect);
 
     PaintBackground(target, rect, offscreen);
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+    // A paint may remove objects or reorder the list; the rest still paint, each once.
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+        ZQCDisplayObject* object = objects.At(i);
+        if (object == nullptr)
+            continue;
         ZQCRect part = object->GetRect();
         if (!part.Intersects(rect))
             continue;

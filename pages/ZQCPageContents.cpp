@@ -80,9 +80,7 @@ ZQCString ZQCPageContents::GetFolder()
 {
     ZQCEngine* engine = GetEngine();
     ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
-    ZQCString folder = library != nullptr ? library->GetDirectory() : ZQCString();
-    folder += m_Name;
-    return folder;
+    return JoinPath(library != nullptr ? library->GetDirectory() : ZQCString(), m_Name);
 }
 
 ZQCBool ZQCPageContents::Load(const std::int32_t& pageId)

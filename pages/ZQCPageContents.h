@@ -43,7 +43,7 @@ public:
     // Removes the panels by their list's rules, then the handlers and script go.
     ~ZQCPageContents() override;
 
-    // The template library's folder followed by the page name.
+    // The page's folder (GetFolder).
     void GetDirectory(ZQCString& directory) override;
     ZQCBool Load(const std::int32_t& pageId) override;
 
@@ -56,8 +56,8 @@ public:
     const ZQCPoint& GetPosition() const { return m_Position; }
     void SetPosition(const ZQCPoint& position) { m_Position = position; }
     // The page name, which is also the page's media folder: GetFolder is the library's folder
-    // followed by it. The setter lets a caller look in another folder for a while; the caller
-    // puts the name back.
+    // and the name joined by a backslash. The setter lets a caller look in another folder for a
+    // while; the caller puts the name back.
     const ZQCString& GetName() const { return m_Name; }
     void SetName(const ZQCStringRef& name) { m_Name = name; }
     ZQCString GetFolder();

@@ -9,6 +9,7 @@
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/ZQCPage.h"
+#include "pages/RectProperties.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/win32/User.h"
 
@@ -140,13 +141,16 @@ ZQCBool ZQCPanel::LoadResources()
 {
     Alive self(m_Handlers);
     ZQCBool loaded = true;
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+    // Opening may reorder the list (an object that sets its Z Order) or remove objects.
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
         // Running animations keep going during a long load; a step may close the page.
         DispatchPendingStepMessages();
         if (self.Ended())
             return false;
-        if (!m_Objects.Contains(object))
-            break;
+        ZQCDisplayObject* object = objects.At(i);
+        if (object == nullptr)
+            continue;
         Alive objectAlive(object->m_Handlers);
         if (!object->Open()) {
             loaded = false;
@@ -154,9 +158,8 @@ ZQCBool ZQCPanel::LoadResources()
         }
         if (self.Ended())
             return false;
-        if (objectAlive.Ended())
-            break;
-        GrowContentTo(object->GetRect());
+        if (!objectAlive.Ended())
+            GrowContentTo(object->GetRect());
     }
     const ZQCPanelDefinition* definition = FindDefinition(true);
     if (definition != nullptr && (definition->m_Size.m_Width == 0 || definition->m_Size.m_Height == 0)) {
@@ -169,8 +172,10 @@ ZQCBool ZQCPanel::LoadResources()
 ZQCBool ZQCPanel::FreeResources()
 {
     Alive self(m_Handlers);
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
-        object->Close();
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+        if (ZQCDisplayObject* object = objects.At(i))
+            object->Close();
         if (self.Ended())
             break;
     }
@@ -180,8 +185,10 @@ ZQCBool ZQCPanel::FreeResources()
 ZQCBool ZQCPanel::Open()
 {
     Alive self(m_Handlers);
-    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
-        if (!object->OnPageOpened())
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+        ZQCDisplayObject* object = objects.At(i);
+        if (object != nullptr && !object->OnPageOpened())
             return false;
         if (self.Ended())
             return false;
@@ -222,7 +229,7 @@ ZQCDisplayObject* ZQCPanel::FindObjectById(std::int32_t id)
     if (id == -1)
         return nullptr;
     for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
-        if (object->GetObjectId() == id)
+        if (object->GetId() == id)
             return object;
     }
     return nullptr;
@@ -249,7 +256,7 @@ void ZQCPanel::ChangeObjectPicture(const ZQCStringRef& name, ZQCTypeId kind)
 {
     ZQCDisplayObject* found = nullptr;
     for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr && found == nullptr; object = m_Objects.Next(object)) {
-        if (object->GetKindId() == kind)
+        if (object->GetKind() == kind)
             found = object;
     }
     if (found == nullptr)
@@ -344,19 +351,9 @@ PropertyType ZQCPanel::GetPropertyType(std::int32_t id, std::int32_t& labelId)
 
 PropertyResult ZQCPanel::GetIntProperty(std::int32_t id, std::int32_t& value)
 {
+    if (zq::GetRectProperty(m_Rect, id, value))
+        return PropertyResult::Done;
     switch (id) {
-    case Left:
-        value = m_Rect.m_Left;
-        return PropertyResult::Done;
-    case Top:
-        value = m_Rect.m_Top;
-        return PropertyResult::Done;
-    case Width:
-        value = m_Rect.Width();
-        return PropertyResult::Done;
-    case Height:
-        value = m_Rect.Height();
-        return PropertyResult::Done;
     case ScrollX:
         value = m_ScrollPosition.m_Width;
         return PropertyResult::Done;
@@ -383,23 +380,9 @@ PropertyResult ZQCPanel::SetIntProperty(std::int32_t id, std::int32_t value)
     case Width:
     case Height: {
         // The bound is the drawing host's rectangle, the panel's own, taken before the change.
-        // Scripts may pass any number, so the sums are taken wide enough not to overflow.
-        const std::int64_t boundWidth = m_Rect.Width();
-        const std::int64_t boundHeight = m_Rect.Height();
-        const std::int64_t wide = value;
-        const bool refused = value < 0 || (id == Left && wide + old.Width() > boundWidth)
-            || (id == Top && wide + old.Height() > boundHeight) || (id == Width && wide + old.m_Left > boundWidth)
-            || (id == Height && wide + old.m_Top > boundHeight);
-        if (refused)
-            return PropertyResult::InvalidCoordinate;
-        if (id == Left)
-            m_Rect.Set(value, old.m_Top, value + old.Width(), old.m_Bottom);
-        else if (id == Top)
-            m_Rect.Set(old.m_Left, value, old.m_Right, value + old.Height());
-        else if (id == Width)
-            m_Rect.m_Right = static_cast<std::int16_t>(old.m_Left + value);
-        else
-            m_Rect.m_Bottom = static_cast<std::int16_t>(old.m_Top + value);
+        const PropertyResult placed = zq::SetRectProperty(m_Rect, id, value, old.Width(), old.Height());
+        if (placed != PropertyResult::Done)
+            return placed;
         // Every panel under the vacated area repaints too: the page window's area of both
         // rectangles is invalidated, below the caption.
         if (m_PageWindow != nullptr && m_PageWindow->GetHwnd() != nullptr) {

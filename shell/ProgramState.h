@@ -7,6 +7,7 @@
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
 #include "media/MediaState.h"
+#include "objects/ObjectsState.h"
 #include "script/ScriptState.h"
 #include "shell/ShellState.h"
 
@@ -28,6 +29,7 @@ public:
     GraphicsState graphics;
     EngineState engine;
     MediaState media;
+    ObjectsState objects;
     ScriptState script;
     ShellState shell;
 };

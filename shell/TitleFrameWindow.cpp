@@ -61,7 +61,7 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
     if (page == nullptr || title.m_ActiveTourPanel == nullptr || title.m_ActiveTourPanel->GetWindow() != page)
         return 0;
     const GuardTarget target = FindPauseButton(engine, title, window, lParam);
-    if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(target.m_PanelPoint))
+    if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(title.m_TourMaskBitmap, target.m_PanelPoint))
         return 0;
     title.m_ActiveTourPanel->m_Interrupted = true;
     engine.ReleaseCaptureObject();

@@ -329,7 +329,7 @@ TEST(BinaryReader, HitMaskRecordAndSpanWords)
         EXPECT_EQ(mask.m_Size.m_Height, 64);
         EXPECT_EQ(mask.m_RowCount, 3);
         EXPECT_EQ(mask.m_CellSize, -8);
-        EXPECT_TRUE(static_cast<bool>(mask.m_YRows));
+        EXPECT_TRUE(static_cast<bool>(mask.m_RowsHorizontal));
         ASSERT_EQ(mask.GetSpanCount(), 2);
         EXPECT_EQ(mask.GetSpanWord(0), 0x12345678u);
         EXPECT_EQ(mask.GetSpanWord(1), 0x80000001u);

@@ -1,11 +1,11 @@
-// The display objects' tests run on fresh states of the floors up to the media floor, with the kinds
-// of the floors up to the display objects registered.
+// The display objects' tests run on fresh states of the floors up to the display objects, with
+// the kinds of those floors registered.
 #include "media/MediaKinds.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
-#include "tests/support/MediaFloors.h"
+#include "tests/support/ObjectFloors.h"
 
 std::unique_ptr<zq::test::FloorStates> zq::test::MakeFloorStates()
 {
-    return std::make_unique<MediaFloorsWith<RegisterMediaKinds, RegisterPageKinds, RegisterObjectKinds>>();
+    return std::make_unique<ObjectFloorsWith<RegisterMediaKinds, RegisterPageKinds, RegisterObjectKinds>>();
 }

@@ -30,8 +30,8 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
         ZQCBinaryReader empty(nullptr, 0);
         first->ReadFromStore(empty, nullptr, c.first);
         second->ReadFromStore(empty, nullptr, c.second);
-        EXPECT_EQ(first->GetKindId(), c.first);
-        EXPECT_EQ(second->GetKindId(), c.second);
+        EXPECT_EQ(first->GetKind(), c.first);
+        EXPECT_EQ(second->GetKind(), c.second);
     }
 }
 

@@ -122,7 +122,7 @@ TEST_F(PanelInput, APressCapturesTheObjectAndADisabledObjectTakesNothing)
     m_Page->OnMouseDown(ZQCPoint(20, 20));
     EXPECT_EQ(m_Real->GetCaptureObject(), m_Page);
     ASSERT_NE(m_Page->GetCapturePanel(), nullptr);
-    EXPECT_EQ(m_Page->GetCapturePanel()->GetCaptureObject()->GetObjectId(), 1);
+    EXPECT_EQ(m_Page->GetCapturePanel()->GetCaptureObject()->GetId(), 1);
     EXPECT_EQ(GetCapture(), m_Frame);
     m_Page->OnMouseMove(ZQCPoint(60, 60));
     EXPECT_EQ(TakeEvents(), (Events { "o1 down 20,20", "o1 move 60,60" })) << "no roll-over while an object holds the capture";
@@ -191,7 +191,7 @@ TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNot
             m_Page->SetFocusObject(panel.FindObjectById(5));
             bool acted = false;
             ProbeObject::s_Hook = [&, deed, notification](ProbeObject& object, const std::string& event) {
-                if (acted || object.GetObjectId() != 5 || event.rfind(notification, 0) != 0)
+                if (acted || object.GetId() != 5 || event.rfind(notification, 0) != 0)
                     return;
                 acted = true;
                 if (deed == Deed::RemoveObject)

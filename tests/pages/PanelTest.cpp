@@ -31,7 +31,7 @@ std::vector<int> ObjectIds(ZQCPanel& panel)
 {
     std::vector<int> ids;
     for (ZQCDisplayObject* object = panel.GetObjects().First(); object != nullptr; object = panel.GetObjects().Next(object))
-        ids.push_back(object->GetObjectId());
+        ids.push_back(object->GetId());
     return ids;
 }
 
@@ -191,7 +191,7 @@ TEST_F(Panels, TheNoObjectIdFindsNothingEvenWhenAnObjectCarriesIt)
     panel.GetObjects().InsertByLayer(new ProbeObject(ProbeSpec { .id = -1 }));
     EXPECT_EQ(panel.FindObjectById(-1), nullptr);
     ASSERT_NE(panel.FindObjectById(4), nullptr);
-    EXPECT_EQ(panel.FindObjectById(4)->GetObjectId(), 4);
+    EXPECT_EQ(panel.FindObjectById(4)->GetId(), 4);
 }
 
 TEST_F(Panels, APanelStandsForADefinitionOnlyWhenEveryFieldAgrees)

@@ -6,6 +6,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
+#include "objects/ZQCBitmap.h"
 #include "foundation/Language.h"
 #include "pages/PageKinds.h"
 #include "tests/support/EngineTestSupport.h"
@@ -47,6 +48,8 @@ protected:
     {
         EngineTest::SetUp();
         ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::PLAYWAVE, zq::ActionKind { SilentWaveAction::Create, SilentWaveAction::Copy }));
+        // The meadow shows its pictures through bitmap objects.
+        ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(zq::obj::Bitmap, zq::MakeKind<ZQCDisplayObject, ZQCBitmap>));
         delete m_Engine;
         m_Engine = nullptr;
         SetMainStarted();

@@ -1,6 +1,7 @@
-// Pages in the real program, driven from outside: the first page paints its panels (a golden
-// screenshot), the pointer over it is the arrow once start-up is over, the About box and the
-// system menu leave the screen as it was, and a start page without a record is reported.
+// Pages in the real program, driven from outside: the first page paints its panels, and the
+// sample's first page its pictures (golden screenshots), the pointer over it is the arrow once
+// start-up is over, the About box and the system menu leave the screen as it was, and a start
+// page without a record is reported.
 #include "engine/TypeRegistry.h"
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
@@ -82,6 +83,17 @@ TEST_F(PagePanelsGolden, TheFirstPagePaintsItsPanelsInListOrder)
     ASSERT_TRUE(program.Run(5000)) << program.Error();
     EXPECT_EQ(zq::test::CompareWithGolden(ScreenFile(program, "panels.png"), "page-panels.png"), "");
     EXPECT_EQ(program.Read("error.log"), "");
+}
+
+using SamplePicturesGolden = PageProgram;
+
+// The sample's first page, the meadow, shows the fern and the leaf from the resource store and the
+// dragonfly from its page's folder, each through a bitmap object of the meadow's middle panel.
+TEST_F(SamplePicturesGolden, TheMeadowShowsItsPicturesThroughBitmapObjects)
+{
+    ProgramDriver program;
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
+    EXPECT_EQ(zq::test::CompareWithGolden(ScreenFile(program, "meadow.png"), "sample-meadow.png"), "");
 }
 
 TEST_F(PageProgram, ThePointerOverThePageIsTheArrowOnceStartUpIsOver)

@@ -323,7 +323,9 @@ TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
 {
     ProgramDriver first;
     ASSERT_TRUE(first.InstallSample()) << first.Error();
-    const std::string settings = "[Directory]\r\nData=C:\\nature\r\nCountry=UK\r\nLogErrors=1\r\nLogFile=error.log\r\n";
+    // The sample's own settings for its pictures, and every report logged.
+    const std::string settings
+        = "[Directory]\r\nData=C:\\nature\r\nCountry=UK\r\nMungedSprites=1\r\nUncompressedDibs=1\r\nLogErrors=1\r\nLogFile=error.log\r\n";
     first.Write("3D Vexalith.ini", settings);
     ASSERT_TRUE(first.Start()) << first.Error();
     ASSERT_TRUE(first.Run(1000)) << first.Error();

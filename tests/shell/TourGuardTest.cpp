@@ -6,6 +6,7 @@
 #include "actions/TourPanels.h"
 #include "pages/ZQCDisplayObject.h"
 #include "shell/TitleFrameWindow.h"
+#include "tests/support/SectionPicture.h"
 
 namespace zqtest {
 namespace {
@@ -30,8 +31,6 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
-    // The picture's corner pixel is the transparent colour.
-    ZQCBool IsTransparentAt(const ZQCPoint& point) override { return point.m_X == 10 && point.m_Y == 10; }
     ZQCBool Note(const std::string& event)
     {
         g_FrameEvents.push_back(event);
@@ -57,12 +56,16 @@ protected:
         m_Page->Attach(contents);
         m_Title->m_ActiveTourPanel = m_Panel;
         m_Title->m_TourPauseButton = &m_Button;
+        // The button's picture: the transparent colour (0) at one pixel, another colour around it.
+        m_Mask.At(9, 4) = 0;
+        m_Title->m_TourMaskBitmap = m_Mask.Get();
     }
 
     TestTitle* m_Title { nullptr };
     ProbePage* m_Page { nullptr };
     ProbeTourPanel* m_Panel { nullptr };
     ProbeButton m_Button;
+    SectionPicture m_Mask { 20, 20, 1 };
 };
 
 constexpr LPARAM At(int x, int y)
@@ -83,7 +86,8 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
         { "without a replay the page gets the click", false, WM_LBUTTONDOWN, At(5, 5), { "page down 5,5" }, false },
         { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, true },
         { "a release on the button reaches it", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
-        { "a press on the button's transparent pixel is swallowed", true, WM_LBUTTONDOWN, At(110, 60), {}, false },
+        { "a press on the button's corner, outside its picture, is swallowed", true, WM_LBUTTONDOWN, At(110, 60), {}, false },
+        { "a press on the picture's transparent colour is swallowed", true, WM_LBUTTONDOWN, At(120, 65), {}, false },
         { "a press on the panel beside the button is swallowed", true, WM_LBUTTONDOWN, At(150, 100), {}, false },
         { "a press elsewhere on the page is swallowed", true, WM_LBUTTONDOWN, At(5, 5), {}, false },
         { "a double click is swallowed", true, WM_LBUTTONDBLCLK, At(120, 70), {}, false },

@@ -1,6 +1,6 @@
 // The pages floor's test bench: the engine brought up on a page store the test describes, in the
 // engine tests' frame window (shown, so that painting reaches the screen), with the probe object
-// kind registered.
+// kind registered where no floor serves its id.
 #pragma once
 
 #include "foundation/ErrorReporting.h"
@@ -28,7 +28,11 @@ protected:
         m_Engine = nullptr;
         SetMainStarted();
         g_ObjectEvents.clear();
-        ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(ProbeObject::Kind, ProbeObject::Make));
+        // Where the display objects' floor serves the probe's id with its own kind, stored probe
+        // records are that kind's; tests there place probe objects themselves.
+        if (zq::Kinds().FindDisplayObject(ProbeObject::Kind.Get()) == nullptr) {
+            ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(ProbeObject::Kind, ProbeObject::Make));
+        }
         ShowWindow(m_Frame, SW_SHOW);
     }
     void TearDown() override
@@ -39,15 +43,15 @@ protected:
         EngineTest::TearDown();
     }
 
-    // Writes the store (the library's templates, one record per page id, the name "page", offsets
-    // the test forces) with the settings and brings the engine up on it; its first page is the
+    // Writes the store (the library's templates, one record per page id, the names, offsets the
+    // test forces) with the settings and brings the engine up on it; its first page is the
     // library's start page.
     bool Bring(const zq::writers::TemplateLibrarySpec& library, const Records& records, const std::string& settings = "LogErrors=1\n",
-        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {})
+        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {}, const std::vector<std::string>& names = { "page" })
     {
         m_Folder.ReadSettings(settings);
         zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
-        spec.names = { "page" };
+        spec.names = names;
         spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
         spec.records = records;
         spec.rawOffsets = rawOffsets;

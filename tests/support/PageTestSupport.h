@@ -88,14 +88,14 @@ public:
 private:
     void Take(const ProbeSpec& spec)
     {
-        m_ObjectId = spec.id;
+        m_Id = spec.id;
         m_Style = static_cast<std::uint32_t>(spec.style);
         m_Rect = spec.rect;
         m_ZOrder = spec.zOrder;
     }
     ZQCBool Note(const std::string& event)
     {
-        const std::string text = "o" + std::to_string(m_ObjectId) + " " + event;
+        const std::string text = "o" + std::to_string(m_Id) + " " + event;
         g_ObjectEvents.push_back(text);
         if (s_Hook)
             s_Hook(*this, event);

@@ -5,13 +5,12 @@
 
 #include "engine/KindRegistry.h"
 #include "script/ScriptState.h"
-#include "tests/support/MediaFloors.h"
+#include "tests/support/ObjectFloors.h"
 
 namespace zq::test {
 
 template <void (*... Registrations)(KindRegistry&)>
-struct ScriptFloorsWith : MediaFloors {
-    ScriptFloorsWith() { (Registrations(Kinds()), ...); }
+struct ScriptFloorsWith : ObjectFloorsWith<Registrations...> {
     ScriptState script;
 };
 

@@ -1,7 +1,8 @@
-// The built sample title's pictures and styled texts, loaded the way the program loads them: the
-// title object reads the text styles from the page store and the drawing code finds them through
-// the engine; the pictures come from the resource store that the settings open and from the data
-// directory's files; a styled text is drawn as a wrapped text item.
+// The built sample title's pages, pictures and styled texts, loaded the way the program loads them:
+// every page opens with its template's panels; the title object reads the text styles from the
+// page store and the drawing code finds them through the engine; the pictures come from the
+// resource store that the settings open and from the data directory's files, and the first page's
+// bitmap objects hold them; a styled text is drawn as a wrapped text item.
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
@@ -16,6 +17,8 @@
 #include "graphics/ZQCTextWriter.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCStyle.h"
+#include "objects/ZQCBitmap.h"
+#include "pages/PageKinds.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 #include "engine/TypeRegistry.h"
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -184,6 +188,48 @@ TEST_F(SampleContent, StyledTextsAreDrawnInTheTitlesStyles)
     ZQCTextWriter measure(slate.GetDC(), story, ZQCPoint(10, 10), nullptr);
     ASSERT_GE(firstInked, 10) << "in the style's text colour";
     EXPECT_GT(lastInked - firstInked, measure.GetLineHeight()) << "the story wraps onto further lines";
+}
+
+TEST_F(SampleContent, EngineOpensEveryPageWithItsTemplatesPanels)
+{
+    ZQCPage* first = zq::AsPage(m_Real->GetFirstOpenPage());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetPageId(), 1);
+    EXPECT_EQ(first->GetPageContents()->GetName(), ZQCStringRef("\\meadow\\"));
+
+    for (std::int32_t page = 1; page <= 3; ++page) {
+        ASSERT_TRUE(m_Real->OpenPageById(page, 0, true)) << "page " << page;
+        ZQCPage* window = zq::AsPage(m_Real->FindOpenPage(page));
+        ASSERT_NE(window, nullptr) << "page " << page;
+        EXPECT_NE(dynamic_cast<ZQCBasePage*>(window), nullptr) << "page " << page;
+        ZQCPanelList& panels = window->GetPageContents()->GetPanels();
+        ASSERT_EQ(panels.GetCount(), 3) << "page " << page;
+        const ZQCRect& background = panels.First()->GetRect();
+        EXPECT_EQ((std::array<int, 4> { background.m_Left, background.m_Top, background.m_Right, background.m_Bottom }),
+            (std::array<int, 4> { 0, 0, 640, 480 }))
+            << "page " << page << ": the first panel fills the page";
+    }
+}
+
+TEST_F(SampleContent, TheMeadowShowsItsPicturesThroughBitmapObjects)
+{
+    ZQCPanel* panel = zq::AsPage(m_Real->GetFirstOpenPage())->FindPanel(2);
+    ASSERT_NE(panel, nullptr);
+    struct Case { int id; const char* name; std::array<int, 4> rect; };
+    // The pictures' own sizes: the fern 96 x 72, the dragonfly 128 x 80, the leaf 80 x 96.
+    const Case cases[] = {
+        { 1, "~fern", { 40, 60, 136, 132 } },
+        { 2, "dragonfly", { 200, 40, 328, 120 } },
+        { 3, "~leaf", { 400, 120, 480, 216 } },
+    };
+    for (const Case& c : cases) {
+        auto* bitmap = dynamic_cast<ZQCBitmap*>(panel->FindObjectById(c.id));
+        ASSERT_NE(bitmap, nullptr) << c.name;
+        EXPECT_EQ(bitmap->GetImageName(), ZQCStringRef(c.name));
+        EXPECT_NE(bitmap->GetSharedEntry(), nullptr) << c.name << " holds its picture";
+        const ZQCRect& rect = bitmap->GetRect();
+        EXPECT_EQ((std::array<int, 4> { rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom }), c.rect) << c.name;
+    }
 }
 
 }

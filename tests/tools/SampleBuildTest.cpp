@@ -151,4 +151,39 @@ TEST_F(SampleBuild, StylesTextsAndPicturesReachTheDataDirectory)
     }
 }
 
+// A bitmap puts its picture into its page's folder and the resource store under the page's name;
+// one that names what the title lacks is refused.
+TEST_F(SampleBuild, BitmapsPutTheirPicturesIntoTheirPagesFolders)
+{
+    const std::string pictured = std::string(Title) + "picture moss.bmp\n" + "picture lichen.gif\n" + "bitmap 1 1 1 10 20 moss.bmp store\n"
+        + "bitmap 1 1 2 30 40 lichen.gif\n";
+    m_Scratch.Write("source/nature/title.txt", pictured);
+    m_Scratch.Write("source/nature/pictures/moss.bmp", "BM moss");
+    m_Scratch.Write("source/nature/pictures/lichen.gif", "GIF89a lichen");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/moss.dib"), "BM moss");
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/lichen.dib"), "GIF89a lichen") << "the program reads the signature";
+    const std::string resources = m_Scratch.Read("program/nature/vexa.mng");
+    EXPECT_NE(resources.find("meadow\\moss.dib"), std::string::npos);
+    const std::string store = m_Scratch.Read("program/3D Vexalith.png");
+    EXPECT_NE(store.find("~moss"), std::string::npos) << "a store picture's name is marked";
+    EXPECT_NE(store.find("lichen"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "a bitmap of a missing page", "bitmap 2 1 3 0 0 moss.bmp\n" },
+        { "a bitmap of a panel the page's template lacks", "bitmap 1 5 3 0 0 moss.bmp\n" },
+        { "a bitmap of a picture the title does not list", "bitmap 1 1 3 0 0 fern.bmp\n" },
+        { "a bitmap id used twice on a panel", "bitmap 1 1 1 0 0 moss.bmp\n" },
+        { "a bitmap with a word after its picture other than store", "bitmap 1 1 3 0 0 moss.bmp stored\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", pictured + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 }

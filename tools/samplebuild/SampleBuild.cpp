@@ -1,8 +1,9 @@
 // samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
 // settings.ini, the pictures/ and the sounds/ folders) into the folder of the program that runs it:
-// the packed page store "3D Vexalith.png" with the title's text styles in its title data, the
-// settings file "3D Vexalith.ini" whose Data key names the data directory, and the data directory
-// itself, named after the source folder, with the pictures, the packed resource store "vexa.mng"
+// the packed page store "3D Vexalith.png" with the title's text styles in its title data and the
+// pages' bitmap objects and scripts, the settings file "3D Vexalith.ini" whose Data key names the
+// data directory, and the data directory itself, named after the source folder, with the pictures
+// (also in the folders of the pages whose bitmaps show them), the packed resource store "vexa.mng"
 // holding them, the styled texts and a folder per page holding the sounds it plays.
 //
 // The page store is always rewritten. The settings file and the data directory belong to the user
@@ -70,15 +71,40 @@ bool FoldedLess(const std::string& a, const std::string& b)
     });
 }
 
-// A page record: its variables (when it has any) as its script holder; when a panel of it runs
-// Commands, a panel record for every panel of the template, in the template's order (which is the
-// order they are drawn in), else none (the template's panels make the page); no handlers of the
-// page's own and no copy text.
+// The folder of a page's files below the data directory.
+std::string PageFolder(const std::string& pageName)
+{
+    return "\\" + pageName + "\\";
+}
+
+// The on_open handler that plays the sounds, each a PLAYWAVE record: name, from, to, creation
+// value, play count, spare flag, blocking.
+template <typename NameIndex>
+void WriteOpeningSounds(zq::writers::BigEndianBytes& record, const std::vector<zq::sample::OpeningSound>& sounds, NameIndex nameIndex)
+{
+    record.Be16(zq::evt::on_open.Get()).Be16(static_cast<int>(sounds.size()));
+    for (const zq::sample::OpeningSound& sound : sounds)
+        record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound.name)).Be16(0).Be16(0).Be16(0).Be16(sound.playCount).Bool(false).Bool(true);
+}
+
+// The name a bitmap gives its picture: the picture's file name without extension, marked "~"
+// when the resource store serves it.
+std::string PictureName(const zq::sample::BitmapSource& bitmap)
+{
+    return (bitmap.fromStore ? "~" : "") + bitmap.picture.substr(0, bitmap.picture.size() - 4);
+}
+
+// A page record: its variables (when it has any) as its script holder; when a panel of it shows
+// bitmaps or runs Commands, a panel record for every panel of the template, in the template's
+// order (which is the order they are drawn in), each with the page's bitmaps of that panel and its
+// Commands (the first also with the template's opening sounds), else none (the template's panels make the page); no handlers of the page's own and no
+// copy text. The names the bitmaps show join the store's name table.
+template <typename NameIndex>
 std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSource& title, const zq::sample::PageSource& page,
-    const zq::sample::TemplateSource& pageTemplate, int nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
+    const zq::sample::TemplateSource& pageTemplate, int pageName, NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
     zq::writers::BigEndianBytes record;
-    record.Be16(pageTemplate.pageKind).Be16(page.templateId).Be16(0).Be16(0).Be16(nameIndex);
+    record.Be16(pageTemplate.pageKind).Be16(page.templateId).Be16(0).Be16(0).Be16(pageName);
     zq::writers::ScopeSpec variables;
     for (const auto& [owner, source] : title.pageVariables) {
         if (owner != page.id)
@@ -90,17 +116,37 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     }
     zq::writers::WriteScriptHolder(record, variables.variables.empty() ? nullptr : &variables);
 
-    // The Commands by panel, in the order the source gives them.
-    std::map<int, std::vector<const zq::sample::CommandSource*>> panels;
+    // The Commands and the bitmaps by panel, in the order the source gives them.
+    std::map<int, std::vector<const zq::sample::CommandSource*>> commandsOf;
     for (const zq::sample::CommandSource& command : title.commands)
         if (command.page == page.id)
-            panels[command.panel].push_back(&command);
-    record.Be16(panels.empty() ? 0 : static_cast<int>(pageTemplate.panels.size()));
+            commandsOf[command.panel].push_back(&command);
+    std::map<int, std::vector<const zq::sample::BitmapSource*>> bitmapsOf;
+    for (const zq::sample::BitmapSource& bitmap : title.bitmaps)
+        if (bitmap.page == page.id)
+            bitmapsOf[bitmap.panel].push_back(&bitmap);
+    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty();
+    record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
-        if (panels.empty())
+        if (!ownPanels)
             break;
-        const std::vector<const zq::sample::CommandSource*>& commands = panels[panel.id];
-        record.Be16(panel.kind).Be16(panel.id).Be16(0).Be16(static_cast<int>(commands.size()));
+        const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
+        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size()));
+        for (const zq::sample::BitmapSource* bitmap : held) {
+            // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
+            // Z Order 0, opaque, no handlers, no script; the picture's name.
+            record.Be16(zq::obj::Bitmap.Get()).Be16(bitmap->id).Be16(0).Be16(0);
+            record.Be16(bitmap->left).Be16(bitmap->top).Be16(bitmap->left).Be16(bitmap->top);
+            record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
+            record.Be16(nameIndex(PictureName(*bitmap)));
+        }
+        // The page's own record of the template's first panel stands in for the template's, so it
+        // carries the sounds the template plays as it opens.
+        const bool sounds = &panel == &pageTemplate.panels.front() && !pageTemplate.openingSounds.empty();
+        const std::vector<const zq::sample::CommandSource*>& commands = commandsOf[panel.id];
+        record.Be16(static_cast<int>(commands.size()) + (sounds ? 1 : 0));
+        if (sounds)
+            WriteOpeningSounds(record, pageTemplate.openingSounds, nameIndex);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
             if (!procedure)
@@ -114,22 +160,15 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     return record.Get();
 }
 
-// The folder of a page's files below the data directory.
-std::string PageFolder(const std::string& pageName)
-{
-    return "\\" + pageName + "\\";
-}
 
-// A panel record with no objects and no script whose on_open handler plays the sounds, each a
-// PLAYWAVE record: name, from, to, creation value, play count, spare flag, blocking.
+// A panel record with no objects and no script whose on_open handler plays the sounds.
 template <typename NameIndex>
 std::vector<std::uint8_t> PanelRecord(int kind, int definitionId, const std::vector<zq::sample::OpeningSound>& sounds, NameIndex nameIndex)
 {
     zq::writers::BigEndianBytes record;
     record.Be16(kind).Be16(definitionId).Be16(0);
-    record.Be16(1).Be16(zq::evt::on_open.Get()).Be16(static_cast<int>(sounds.size()));
-    for (const zq::sample::OpeningSound& sound : sounds)
-        record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound.name)).Be16(0).Be16(0).Be16(0).Be16(sound.playCount).Bool(false).Bool(true);
+    record.Be16(1);
+    WriteOpeningSounds(record, sounds, nameIndex);
     record.Bool(false);
     return record.Get();
 }
@@ -207,8 +246,9 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
     store.records.resize(static_cast<std::size_t>(lastPage) + 1);
     // A page's name is its folder below the data directory, as the title's pages have theirs.
     for (const zq::sample::PageSource& page : title.pages) {
+        const int pageName = nameIndex(PageFolder(page.name));
         store.records[static_cast<std::size_t>(page.id)] =
-            PageRecord(title, page, *templates[page.templateId], nameIndex(PageFolder(page.name)), scripts, error);
+            PageRecord(title, page, *templates[page.templateId], pageName, nameIndex, scripts, error);
         if (!store.records[static_cast<std::size_t>(page.id)])
             return std::nullopt;
     }
@@ -332,6 +372,22 @@ int main(int argc, char** argv)
         const std::string stem = picture.substr(0, picture.size() - 4);
         const std::string extension = picture.ends_with(".gif") ? ".gif" : ".dib";
         items.push_back({ "pictures\\" + stem + extension, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
+    }
+    // Each bitmap's picture in its page's folder, as a file and as a store item: NAME.dib, the name
+    // the program looks for, whatever the picture's format (it reads the signature).
+    for (const zq::sample::BitmapSource& bitmap : title->bitmaps) {
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == bitmap.page; });
+        const std::string file = bitmap.picture.substr(0, bitmap.picture.size() - 4) + ".dib";
+        const std::string item = page->name + "\\" + file;
+        if (std::any_of(items.begin(), items.end(), [&](const auto& added) { return added.name == item; }))
+            continue;
+        std::string bytes;
+        if (!ReadText(source / "pictures" / bitmap.picture, bytes))
+            return Failed("cannot read " + (source / "pictures" / bitmap.picture).string());
+        fs::create_directories(data / page->name, made);
+        if (!WriteFile(data / page->name / file, bytes))
+            return Failed("cannot write into " + (data / page->name).string());
+        items.push_back({ item, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
     }
     // The store's index is searched by halves: sorted by name, letter case folded.
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return FoldedLess(a.name, b.name); });

@@ -4,6 +4,7 @@
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <set>
 #include <sstream>
@@ -243,6 +244,16 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (words.size() != 2 || (extension != ".bmp" && extension != ".gif") || file.find_first_of("/\\") != std::string::npos)
                 return fail("picture needs a .bmp or .gif file of the pictures folder");
             title.pictures.push_back(file);
+        } else if (keyword == "bitmap") {
+            BitmapSource bitmap;
+            const bool sized = words.size() == 7 || (words.size() == 8 && words[7] == "store");
+            if (!sized || !ParseInt(words[1], 1, MaxField, bitmap.page) || !ParseInt(words[2], 0, MaxField, bitmap.panel)
+                || !ParseInt(words[3], 0, MaxField, bitmap.id) || !ParseInt(words[4], 0, MaxField, bitmap.left)
+                || !ParseInt(words[5], 0, MaxField, bitmap.top))
+                return fail("bitmap needs PAGE PANEL ID LEFT TOP PICTURE, then store or nothing");
+            bitmap.picture = words[6];
+            bitmap.fromStore = words.size() == 8;
+            title.bitmaps.push_back(bitmap);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -298,6 +309,20 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         const auto owner = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
         if (std::none_of(owner->panels.begin(), owner->panels.end(), [&](const PanelSource& panel) { return panel.id == added.panel; }))
             return fail("the command's panel " + std::to_string(added.panel) + " is not a panel of the page's template");
+    }
+    std::set<std::array<int, 3>> bitmapIds;
+    for (const BitmapSource& bitmap : title.bitmaps) {
+        const std::string which = "bitmap " + std::to_string(bitmap.id) + " of page " + std::to_string(bitmap.page);
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == bitmap.page; });
+        if (page == title.pages.end())
+            return fail(which + ": the page is missing");
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        if (std::none_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) { return p.id == bitmap.panel; }))
+            return fail(which + ": its template has no panel " + std::to_string(bitmap.panel));
+        if (std::find(title.pictures.begin(), title.pictures.end(), bitmap.picture) == title.pictures.end())
+            return fail(which + ": the title lists no picture " + bitmap.picture);
+        if (!bitmapIds.insert({ bitmap.page, bitmap.panel, bitmap.id }).second)
+            return fail(which + " is defined twice");
     }
     return title;
 }

@@ -1,7 +1,7 @@
 // The sample title's source as samplebuild reads it: the title's name and version record, the page
 // size, the start pages, the templates with their panels and the sounds their pages play as they
-// open, the pages, the text styles and styled texts, the pictures, and the scripts: built-ins,
-// global and page variables and Command bodies (see
+// open, the pages, the text styles and styled texts, the pictures and the bitmap objects that show
+// them, and the scripts: built-ins, global and page variables and Command bodies (see
 // samples/nature/title.txt).
 #pragma once
 
@@ -94,6 +94,17 @@ struct CommandSource {
     std::vector<std::pair<int, std::string>> body {};
 };
 
+// A bitmap object of a page's panel showing one of the title's pictures: from a file of the page's
+// folder, or with fromStore from the resource store.
+struct BitmapSource {
+    int page = 0;
+    int panel = 0;
+    int id = 0;
+    int left = 0, top = 0;
+    std::string picture;
+    bool fromStore = false;
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -113,13 +124,14 @@ struct TitleSource {
     // The page's id with each page variable.
     std::vector<std::pair<int, VariableSource>> pageVariables;
     std::vector<CommandSource> commands;
+    std::vector<BitmapSource> bitmaps;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
-// not a page, an id used twice, a style or text naming a missing style).
-// not a page, an id used twice, a script of a missing page or panel). Command bodies are kept as
-// lines for the script compiler.
+// not a page, an id used twice, a style or text naming a missing style, a script of a missing page
+// or panel, a bitmap on a missing page or panel or showing a picture the title does not list).
+// Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
 }

@@ -1,0 +1,258 @@
+// Bitmap objects on a page the engine built from a store: the picture named in the record and the
+// size it gives the object, pictures shared through the cache by folder and name, "~" names from
+// the resource store and "@" names from the program's resources, the "File" property keeping the
+// old picture when the new one does not load, the properties hidden on bitmaps, painting, and the
+// cache emptied when it goes.
+#include "graphics/DrawBackend.h"
+#include "graphics/ZQCOffscreenSlate.h"
+#include "objects/ObjectsState.h"
+#include "objects/ZQCBitmap.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/ObjectRecords.h"
+#include "tests/support/PageBench.h"
+#include "tests/support/SectionPicture.h"
+#include "tools/writers/PictureWriters.h"
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace zqtest {
+namespace {
+
+// A BMP file of an 8-bit picture of one colour.
+std::string Bmp(int width, int height, BYTE colour)
+{
+    const std::size_t stride = static_cast<std::size_t>((width + 3) / 4 * 4);
+    const PackedDib dib(width, height, BI_RGB, std::vector<BYTE>(stride * static_cast<std::size_t>(height), colour));
+    const zq::writers::Bytes file = zq::writers::BmpFile(dib.bytes);
+    return std::string(file.begin(), file.end());
+}
+
+std::array<int, 4> Edges(const ZQCRect& rect)
+{
+    return { rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom };
+}
+
+ZQCBitmapCache& Cache()
+{
+    return *zq::ObjectsFloor().bitmapCache;
+}
+
+// The page "page" shows a panel of the page's folder (200 x 150 at (100, 50)) holding a stored
+// bitmap of the picture "plain" at (10, 10), and a panel of the library's folder. The page's
+// folder holds plain (4 x 3) and other (2 x 2), the library's plain (5 x 5); the resource store
+// holds stored as ".png" (6 x 6) and as ".dib" (7 x 7), and dibonly (8 x 8).
+class Bitmaps : public PageBench {
+protected:
+    bool BringPages(bool store)
+    {
+        m_Folder.Write("data/page/plain.dib", Bmp(4, 3, 30));
+        m_Folder.Write("data/page/other.dib", Bmp(2, 2, 31));
+        m_Folder.Write("data/plain.dib", Bmp(5, 5, 32));
+        const auto item = [](const char* name, const std::string& bytes) {
+            return zq::writers::ResourceItemSpec { name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) };
+        };
+        const std::vector<std::uint8_t> resources = zq::writers::WriteResourceStore({ item("page\\dibonly.dib", Bmp(8, 8, 33)),
+            item("page\\stored.dib", Bmp(7, 7, 34)), item("page\\stored.png", Bmp(6, 6, 35)) });
+        m_Folder.Write("data/vexa.mng", std::string(resources.begin(), resources.end()));
+
+        const std::string settings = std::string("LogErrors=1\nUncompressedDibs=1\nData=C:\\data\n") + (store ? "MungedSprites=1\n" : "");
+        const std::vector<std::uint8_t> page
+            = TwoFolderPage({ { zq::obj::Bitmap.Get(), BitmapRecord({ .id = 1, .rect = ZQCRect(10, 10, 11, 11) }, 2) } });
+        if (!Bring(TwoFolderLibrary(), { page }, settings, {}, { "page", "plain" })) {
+            ADD_FAILURE() << "the engine did not come up";
+            return false;
+        }
+        OpenFirstPage();
+        return Page(0) != nullptr;
+    }
+
+    ZQCPanel& PanelNamed(int id) { return *PanelOf(id); }
+    ZQCBitmap& Stored() { return static_cast<ZQCBitmap&>(*PanelNamed(kPageFolderPanel).FindObjectById(1)); }
+
+    // A new bitmap of the panel, held by it, loading the name.
+    ZQCBitmap& Make(int panel, const char* name, bool expectLoaded = true)
+    {
+        auto* bitmap = new ZQCBitmap;
+        bitmap->Attach(&PanelNamed(panel), zq::obj::Bitmap);
+        bitmap->GetRect() = ZQCRect(20, 30, 20, 30);
+        EXPECT_EQ(static_cast<bool>(bitmap->ReloadImage(ZQCStringRef(name), false)), expectLoaded) << name;
+        EXPECT_TRUE(PanelNamed(panel).GetObjects().InsertByLayer(bitmap));
+        return *bitmap;
+    }
+
+    static std::array<int, 2> SizeOf(ZQCBitmap& bitmap) { return { bitmap.GetRect().Width(), bitmap.GetRect().Height() }; }
+};
+
+TEST_F(Bitmaps, TheRecordNamesThePictureWhichGivesTheObjectItsSize)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    ZQCBitmap& stored = Stored();
+    EXPECT_EQ(stored.GetImageName(), ZQCStringRef("plain"));
+    EXPECT_EQ(Edges(stored.GetRect()), (std::array<int, 4> { 10, 10, 14, 13 })) << "the picture's size, whatever the record said";
+    ASSERT_NE(stored.GetSharedEntry(), nullptr);
+    EXPECT_EQ(std::string(stored.GetSharedEntry()->m_Name.GetText()), "C:\\data\\page\\plain");
+
+    // The panel paints the picture at the object's place.
+    ZQCOffscreenSlate image(200, 150);
+    ASSERT_TRUE(PanelNamed(kPageFolderPanel).Paint(&image, nullptr, false));
+    BITMAPINFOHEADER header {};
+    const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(stored.GetBitmap(), &header));
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(Pixel(image, 10, 10), bits[0]);
+    EXPECT_NE(Pixel(image, 9, 10), bits[0]) << "the panel's background beside it";
+    EXPECT_EQ(Log(), "");
+
+    // A record cut in the picture's name is refused.
+    const std::vector<std::uint8_t> record = BitmapRecord({}, 2);
+    ZQCBitmap cut;
+    ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size() - 1));
+    EXPECT_FALSE(cut.ReadFromStore(reader, &PanelNamed(kPageFolderPanel), zq::obj::Bitmap));
+}
+
+TEST_F(Bitmaps, PicturesAreSharedByFolderAndNameLetterCaseIgnored)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    const std::int32_t entries = Cache().GetCount();
+    ZQCBitmap& same = Make(kPageFolderPanel, "plain");
+    ZQCBitmap& shouting = Make(kPageFolderPanel, "PLAIN");
+    ZQCBitmap& library = Make(kLibraryPanel, "plain");
+    ZQCSharedBitmap* shared = Stored().GetSharedEntry();
+    EXPECT_EQ(same.GetSharedEntry(), shared);
+    EXPECT_EQ(shouting.GetSharedEntry(), shared);
+    EXPECT_EQ(shared->m_RefCount, 3);
+    EXPECT_NE(library.GetSharedEntry(), shared) << "the key holds the folder";
+    EXPECT_EQ(SizeOf(library), (std::array<int, 2> { 5, 5 }));
+    EXPECT_EQ(Cache().GetCount(), entries + 1);
+
+    const HBITMAP picture = shared->m_Bitmap.m_Bitmap;
+    same.Close();
+    shouting.Close();
+    EXPECT_EQ(shared->m_RefCount, 1) << "one user keeps the picture";
+    Stored().Close();
+    BITMAP info {};
+    EXPECT_EQ(GetObject(picture, sizeof info, &info), 0) << "the last user's leaving deleted the picture";
+    EXPECT_EQ(Cache().GetCount(), entries);
+    Cache().Release(shared);
+    EXPECT_EQ(Cache().GetCount(), entries) << "an entry no longer in the cache is ignored";
+}
+
+TEST_F(Bitmaps, StoreNamesPreferThePngItemAndFallBackToThePlainFile)
+{
+    ASSERT_TRUE(BringPages(true)) << Log();
+    struct Case { const char* name; bool loads; std::array<int, 2> size; };
+    const Case cases[] = {
+        { "~stored", true, { 6, 6 } },
+        { "~dibonly", true, { 8, 8 } },
+        { "~plain", true, { 4, 3 } },
+        { "~missing", false, { 0, 0 } },
+        { "@#1909", true, { 0, 0 } },
+        { "@NoSuchBitmap", false, { 0, 0 } },
+    };
+    for (const Case& c : cases) {
+        ZQCBitmap& bitmap = Make(kPageFolderPanel, c.name, c.loads);
+        if (c.loads && c.size[0] != 0) {
+            EXPECT_EQ(SizeOf(bitmap), c.size) << c.name;
+        }
+    }
+    EXPECT_EQ(Log(), "") << "bitmaps report no picture that does not load";
+}
+
+TEST_F(Bitmaps, WithoutTheStoreAStoreNameIsThePlainFileWithoutItsMark)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    EXPECT_EQ(SizeOf(Make(kPageFolderPanel, "~plain")), (std::array<int, 2> { 4, 3 }));
+    Make(kPageFolderPanel, "~stored", false);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Bitmaps, TheFilePropertyKeepsTheOldPictureWhenTheNewOneDoesNotLoad)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    ZQCBitmap& bitmap = Make(kPageFolderPanel, "plain");
+    ZQCSharedBitmap* plain = bitmap.GetSharedEntry();
+    const std::int32_t users = plain->m_RefCount;
+    {
+        // The object keeps a copy of a name given from outside.
+        const ZQCString name("other");
+        EXPECT_EQ(bitmap.SetStringProperty(24, name), PropertyResult::Done);
+    }
+    EXPECT_EQ(SizeOf(bitmap), (std::array<int, 2> { 2, 2 }));
+    EXPECT_EQ(plain->m_RefCount, users - 1) << "the old picture was let go";
+    ASSERT_TRUE(bitmap.ReloadImage(bitmap.GetImageName(), false)) << "reloading by its own name";
+
+    EXPECT_EQ(bitmap.SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError);
+    ZQCString name;
+    EXPECT_EQ(bitmap.GetStringProperty(24, name), PropertyResult::Done);
+    EXPECT_EQ(name, ZQCStringRef("other"));
+    EXPECT_EQ(SizeOf(bitmap), (std::array<int, 2> { 2, 2 }));
+    ASSERT_NE(bitmap.GetSharedEntry(), nullptr);
+    EXPECT_TRUE(bitmap.Open()) << "the kept name still opens";
+
+    // A stored name comes back as the store's name after a failed change.
+    ZQCBitmap& stored = Stored();
+    EXPECT_EQ(stored.SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError);
+    EXPECT_EQ(stored.GetImageName(), ZQCStringRef("plain"));
+    EXPECT_EQ(Log(), "");
+}
+
+TEST_F(Bitmaps, BitmapsHideTheBasesButtonProperties)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    ZQCBitmap& bitmap = Stored();
+    struct Case { std::int32_t id; PropertyType type; std::int32_t label; PropertyResult got; };
+    const Case cases[] = {
+        { 8, PropertyType::None, 0, PropertyResult::Undefined },
+        { 11, PropertyType::None, 0, PropertyResult::Undefined },
+        { 13, PropertyType::Logical, 1312, PropertyResult::Done },
+        { 16, PropertyType::None, 0, PropertyResult::Undefined },
+        { 19, PropertyType::Logical, 1318, PropertyResult::Done },
+        { 24, PropertyType::String, 1323, PropertyResult::WrongType },
+        { 26, PropertyType::Logical, 1325, PropertyResult::Done },
+        { 27, PropertyType::None, 0, PropertyResult::Undefined },
+    };
+    for (const Case& c : cases) {
+        std::int32_t label = 0;
+        EXPECT_EQ(bitmap.GetPropertyType(c.id, label), c.type) << c.id;
+        EXPECT_EQ(label, c.label) << c.id;
+        ZQCBool value;
+        EXPECT_EQ(bitmap.GetBoolProperty(c.id, value), c.got) << c.id;
+        EXPECT_EQ(bitmap.SetBoolProperty(c.id, value), c.got) << c.id;
+    }
+}
+
+TEST_F(Bitmaps, AnInvisibleBitmapPaintsNothingAndOneWithoutAPictureFails)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    ZQCOffscreenSlate image(200, 150);
+    ZQCBitmap& stored = Stored();
+    const BYTE before = Pixel(image, 10, 10);
+    stored.SetVisible(false);
+    EXPECT_TRUE(stored.Paint(&image, stored.GetRect()));
+    EXPECT_EQ(Pixel(image, 10, 10), before);
+    ZQCBitmap& missing = Make(kPageFolderPanel, "missing", false);
+    EXPECT_FALSE(missing.Paint(&image, missing.GetRect()));
+}
+
+TEST_F(Bitmaps, ThePanelReloadsItsFirstBitmapByKind)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    PanelNamed(kPageFolderPanel).ChangeObjectPicture(ZQCStringRef("other"), zq::obj::Bitmap);
+    EXPECT_EQ(SizeOf(Stored()), (std::array<int, 2> { 2, 2 }));
+}
+
+TEST(BitmapCache, EntriesLeftWhenTheCacheGoesAreDeletedWithTheirPictures)
+{
+    SectionPicture picture(3, 3, 1);
+    const HBITMAP handle = picture.Get().m_Bitmap;
+    {
+        ZQCBitmapCache cache;
+        ASSERT_TRUE(cache.Append(new ZQCSharedBitmap(ZQCStringRef("C:\\x"), picture.Release())));
+    }
+    BITMAP info {};
+    EXPECT_EQ(GetObject(handle, sizeof info, &info), 0);
+}
+
+}
+}

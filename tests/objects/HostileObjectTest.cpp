@@ -1,0 +1,320 @@
+// Objects of this floor whose handlers destroy them or close their page, on every event an object
+// receives: presses, releases, roll-overs, moves, timer ticks and paints reach them through the
+// page, the panel and the engine, and the control's own calls into its actions run such handlers
+// too. Each row must leave nothing dangling (AddressSanitizer watches) and the object or the page
+// gone.
+#include "engine/ZQCAction.h"
+#include "objects/ZQCBitmap.h"
+#include "objects/ZQCControl.h"
+#include "tests/support/PageBench.h"
+
+#include <functional>
+#include <string>
+
+namespace zqtest {
+namespace {
+
+constexpr int kTemplate = 7;
+
+enum class Event { Press, Release, RollOn, RollOff, Move, Timer, Paint, PageOpened };
+enum class Deed { DestroyItself, CloseItsPage };
+
+const char* NameOf(Event event)
+{
+    switch (event) {
+    case Event::Press: return "press";
+    case Event::Release: return "release";
+    case Event::RollOn: return "roll-on";
+    case Event::RollOff: return "roll-off";
+    case Event::Move: return "move";
+    case Event::Timer: return "timer";
+    case Event::Paint: return "paint";
+    case Event::PageOpened: return "page opened";
+    }
+    return "";
+}
+
+// The hostile hook: run once by the event the row names; set by the fixture.
+using Hook = std::function<void(ZQCDisplayObject&)>;
+
+// A kind of this floor whose entry for the row's event runs the hook in place of its own work,
+// as a handler that destroys the object or closes its page would.
+template <class Kind>
+class Hostile : public Kind {
+public:
+    Hostile(Event event, Hook& hook) : m_Event(event), m_Hook(hook) { }
+
+    ZQCBool OnMouseDown(const ZQCPoint& point) override { return Strike(Event::Press) || Kind::OnMouseDown(point); }
+    ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool flag) override { return Strike(Event::Release) || Kind::OnMouseUp(point, flag); }
+    ZQCBool OnRollOn() override { return Strike(Event::RollOn) || Kind::OnRollOn(); }
+    ZQCBool OnRollOff() override { return Strike(Event::RollOff) || Kind::OnRollOff(); }
+    ZQCBool OnMouseMove(const ZQCPoint& point) override { return Strike(Event::Move) || Kind::OnMouseMove(point); }
+    void OnTimer(const ZQCMessageInfo& message) override
+    {
+        if (!Strike(Event::Timer))
+            Kind::OnTimer(message);
+    }
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override { return Strike(Event::Paint) || Kind::Paint(slate, update); }
+
+private:
+    // True when the hook ran: the object may be gone.
+    bool Strike(Event event)
+    {
+        if (event != m_Event || !m_Hook)
+            return false;
+        Hook hook = std::move(m_Hook);
+        m_Hook = nullptr;
+        hook(*this);
+        return true;
+    }
+
+    Event m_Event;
+    Hook& m_Hook;
+};
+
+// A media action of a control whose calls that may run handlers run the hook instead.
+class HostileMedia : public ZQCAction {
+public:
+    explicit HostileMedia(Hook& hook, ZQCDisplayObject& owner) : m_Hook(hook), m_Owner(owner) { }
+    ZQCBool Execute() override { return Strike(); }
+    ZQCBool Queue(ZQCBool) override { return Strike(); }
+    ZQCBool Resume() override { return Strike(); }
+    ZQCBool PassDeviceMessage(std::intptr_t) override { return Strike(); }
+    // The handler comes last, as a subscriber to the action's end would.
+    void SetDone(ZQCBool done) override
+    {
+        ZQCAction::SetDone(done);
+        if (done)
+            Strike();
+    }
+    std::int32_t GetPosition() override { return position; }
+    std::int32_t GetLength() override { return 10; }
+    ZQCBool IsRunning() override { return running; }
+    ZQCBool IsPaused() override { return paused; }
+
+    std::int32_t position { 0 };
+    bool running { false };
+    bool paused { false };
+
+private:
+    ZQCBool Strike()
+    {
+        if (m_Hook) {
+            Hook hook = std::move(m_Hook);
+            m_Hook = nullptr;
+            hook(m_Owner);
+        }
+        return true;
+    }
+
+    Hook& m_Hook;
+    ZQCDisplayObject& m_Owner;
+};
+
+// A control at (100, 100, 140, 120) with its first part at (2, 2, 10, 10) and its second at
+// (20, 2, 28, 10), driving hostile actions.
+class ActionControl : public ZQCControl {
+public:
+    explicit ActionControl(Hook& hook)
+    {
+        m_Rect = ZQCRect(100, 100, 140, 120);
+        m_PlayRect = ZQCRect(2, 2, 10, 10);
+        m_StopRect = ZQCRect(20, 2, 28, 10);
+        play = new HostileMedia(hook, *this);
+        m_PlayAction.reset(play);
+        m_StopAction.reset(new HostileMedia(hook, *this));
+        m_RewindAction.reset(new HostileMedia(hook, *this));
+    }
+    void StartAutomatically() { m_AutoStart = true; }
+    void SetRewindAtEnd() { m_RewindAtEnd = true; }
+
+    HostileMedia* play;
+};
+
+class HostileObjects : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) })) << Log();
+        OpenFirstPage();
+    }
+
+    // The page as the store has it, opened afresh for each row.
+    void FreshPage()
+    {
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
+            m_Real->RemoveOpenPage(page);
+        // The base page shows in the main window and takes it along when it closes.
+        if (!IsWindow(m_Frame)) {
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(m_Frame, nullptr);
+            m_Real->SetMainWindow(m_Frame);
+        }
+        ASSERT_TRUE(m_Real->OpenPageById(0, 0, true)) << Log();
+        OpenFirstPage();
+        ASSERT_NE(Page(0), nullptr);
+        // Neighbours drawn before and after the object under test, and one to roll onto.
+        const ProbeSpec neighbours[] = { { .id = 1, .rect = ZQCRect(0, 0, 300, 200) },
+            { .id = 2, .rect = ZQCRect(90, 90, 95, 95), .zOrder = 10 }, { .id = 3, .rect = ZQCRect(300, 250, 350, 280) } };
+        for (const ProbeSpec& spec : neighbours)
+            ASSERT_NO_FATAL_FAILURE(Place(new ProbeObject(spec)));
+    }
+
+    // Adds the object to the page's panel, which owns it from then on.
+    void Place(ZQCDisplayObject* object)
+    {
+        ZQCPanel* panel = PanelOf(1);
+        ASSERT_NE(panel, nullptr);
+        object->Attach(panel, object->GetKind());
+        ASSERT_TRUE(panel->GetObjects().InsertByLayer(object));
+    }
+
+    Hook DeedOf(Deed deed)
+    {
+        if (deed == Deed::DestroyItself)
+            return [](ZQCDisplayObject& object) { object.GetOwner()->GetObjects().Remove(&object); };
+        return [this](ZQCDisplayObject&) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+    }
+
+    // Sends the event to the object at (110, 105) of the page's panel.
+    void Send(Event event, ZQCDisplayObject* object)
+    {
+        ZQCPage* page = Page(0);
+        ASSERT_NE(page, nullptr);
+        const ZQCPoint on(104, 105);
+        switch (event) {
+        case Event::Press:
+            page->OnMouseDown(on);
+            break;
+        case Event::Release:
+            page->OnMouseDown(on);
+            if (Page(0) != nullptr)
+                Page(0)->OnMouseUp(on);
+            break;
+        case Event::RollOn:
+            page->OnMouseMove(on);
+            break;
+        case Event::RollOff:
+            page->OnMouseMove(on);
+            if (Page(0) != nullptr)
+                Page(0)->OnMouseMove(ZQCPoint(310, 260));
+            break;
+        case Event::Move:
+            page->OnMouseMove(on);
+            if (Page(0) != nullptr)
+                Page(0)->OnMouseMove(ZQCPoint(106, 106));
+            break;
+        case Event::Timer: {
+            std::int32_t slot = -1;
+            ASSERT_TRUE(m_Real->AddTimer(object, &slot, 10));
+            m_Real->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
+            // An object that went stopped its timer: a second tick reaches nothing freed. (A
+            // closed base page takes the main window and its timers along.)
+            if (IsWindow(m_Frame))
+                m_Real->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
+            break;
+        }
+        case Event::Paint:
+            PanelOf(1)->Paint(nullptr, nullptr, true);
+            break;
+        case Event::PageOpened:
+            PanelOf(1)->Open();
+            break;
+        }
+    }
+
+    // The page, or the object on it, is gone after the row.
+    void ExpectGone(Deed deed, const std::string& name)
+    {
+        if (deed == Deed::CloseItsPage) {
+            EXPECT_EQ(Page(0), nullptr) << name;
+            return;
+        }
+        ASSERT_NE(PanelOf(1), nullptr) << name;
+        EXPECT_EQ(PanelOf(1)->GetObjects().GetCount(), 3) << name << ": only the neighbours are left";
+    }
+
+    Hook m_Hook;
+};
+
+TEST_F(HostileObjects, AnObjectGoneInItsOwnEventLeavesNothingDangling)
+{
+    const Event events[] = { Event::Press, Event::Release, Event::RollOn, Event::RollOff, Event::Move, Event::Timer, Event::Paint };
+    for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
+        for (const Event event : events) {
+            for (const char* kind : { "base object", "bitmap", "control" }) {
+                const std::string name = std::string(kind) + ", " + NameOf(event)
+                    + (deed == Deed::DestroyItself ? ", destroys itself" : ", closes its page");
+                ASSERT_NO_FATAL_FAILURE(FreshPage());
+                m_Hook = DeedOf(deed);
+                ZQCDisplayObject* object = nullptr;
+                if (kind == std::string("control"))
+                    object = new Hostile<ZQCControl>(event, m_Hook);
+                else if (kind == std::string("bitmap"))
+                    object = new Hostile<ZQCBitmap>(event, m_Hook);
+                else
+                    object = new Hostile<ZQCDisplayObject>(event, m_Hook);
+                object->GetRect() = ZQCRect(100, 100, 140, 120);
+                ASSERT_NO_FATAL_FAILURE(Place(object));
+                ASSERT_NO_FATAL_FAILURE(Send(event, object)) << name;
+                EXPECT_FALSE(m_Hook) << name << ": the handler ran";
+                ExpectGone(deed, name);
+            }
+        }
+    }
+}
+
+TEST_F(HostileObjects, AControlWhoseActionsEndItStopsWorkingOnItself)
+{
+    struct Case {
+        const char* name;
+        Event event;
+        bool running, paused;
+        std::int32_t position;
+        bool onStop;
+        bool autoStart, rewindAtEnd;
+    };
+    const Case cases[] = {
+        { "a release that queues the play action", Event::Release, false, false, 0, false, false, false },
+        { "a release that pauses through the stop action", Event::Release, true, false, 5, false, false, false },
+        { "a release that resumes", Event::Release, false, true, 5, false, false, false },
+        { "a release that rewinds", Event::Release, false, false, 5, true, false, false },
+        { "a tick that hands the play action its step", Event::Timer, true, false, 5, false, false, false },
+        { "a tick that finds the end", Event::Timer, false, false, 10, false, false, true },
+        { "an autostart when the page opens", Event::PageOpened, false, false, 0, false, true, false },
+    };
+    for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (deed == Deed::DestroyItself ? ", destroys it" : ", closes its page");
+            ASSERT_NO_FATAL_FAILURE(FreshPage());
+            m_Hook = DeedOf(deed);
+            auto* control = new ActionControl(m_Hook);
+            control->play->running = c.running;
+            control->play->paused = c.paused;
+            control->play->position = c.position;
+            if (c.autoStart)
+                control->StartAutomatically();
+            if (c.rewindAtEnd)
+                control->SetRewindAtEnd();
+            ASSERT_NO_FATAL_FAILURE(Place(control));
+            if (c.onStop) {
+                ZQCPage* page = Page(0);
+                page->OnMouseDown(ZQCPoint(124, 105));
+                if (Page(0) != nullptr)
+                    Page(0)->OnMouseUp(ZQCPoint(124, 105));
+            } else {
+                ASSERT_NO_FATAL_FAILURE(Send(c.event, control));
+            }
+            EXPECT_FALSE(m_Hook) << name << ": an action ran the handler";
+            ExpectGone(deed, name);
+        }
+    }
+}
+
+}
+}
