@@ -16,6 +16,9 @@ using namespace zq::operand;
 
 constexpr std::int32_t MessageNoType = 1401;
 constexpr std::int32_t MessageBadOperand = 1409;
+// The longest text a concatenation makes; a longer one fails the operator, so a script that keeps
+// doubling a text stops there instead of exhausting memory.
+constexpr std::int32_t MaxJoinedText = 65535;
 
 // The operator codes.
 constexpr std::int32_t Equal = 1, Less = 2, Greater = 3, NotEqual = 4, LessOrEqual = 5, GreaterOrEqual = 6;
@@ -185,6 +188,8 @@ ZQCBool ZQCOperand::ApplyBinary(const ZQCOperand& right, std::int32_t code, ZQCE
                 logical = true;
                 truth = static_cast<bool>(left == value) == (code == Equal);
             } else if (code == Plus) {
+                if (left.GetLength() > MaxJoinedText - value.GetLength())
+                    return false;
                 SetString(left + value);
                 return true;
             } else if (code == Minus) {

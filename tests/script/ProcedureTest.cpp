@@ -211,6 +211,26 @@ TEST(Procedures, ARunawayLoopStopsWithAMessage)
     EXPECT_TRUE(ReadProcedure(Counting({ 4, 1 }))->Run(nullptr)) << "the next run has a budget of its own";
 }
 
+TEST(Procedures, ALoopThatDoublesATextStopsAtTheLongestJoin)
+{
+    // text := text + text, for ever: the join that would pass 65535 bytes fails and ends the run,
+    // long before the step budget would, and before the text could exhaust memory.
+    constexpr int Doubled = 32;
+    ProcedureSpec doubling {
+        .code = { 4, 0, 3, 0 },
+        .assignments = { { { { Push }, { NameOperand(Doubled) } },
+            { { Push, Push, Plus }, { NameOperand(Doubled), NameOperand(Doubled) } } } },
+        .hasLocals = true,
+        .locals = { zq::writers::TextVariable(Doubled, "ab") },
+    };
+    std::unique_ptr<ZQCProcedure> procedure = ReadProcedure(doubling);
+    EXPECT_FALSE(procedure->Run(nullptr));
+    auto* locals = dynamic_cast<ZQCScope*>(procedure->GetScript());
+    ASSERT_NE(locals, nullptr);
+    EXPECT_EQ(locals->m_Variables.FindByName(Doubled)->GetString({}).GetLength(), 32768);
+    EXPECT_EQ(GetValueStack().GetCount(), 0);
+}
+
 TEST(Procedures, ACopyRunsWithLocalsOfItsOwn)
 {
     std::unique_ptr<ZQCProcedure> original = ReadProcedure(Counting({ 9, 0, 9, 4, 0, 4, 1, 11, 0 }));
