@@ -334,4 +334,35 @@ TEST_F(WaveStream, VolumeHelpersWorkOnTheStreamsDevice)
     EXPECT_FALSE(FadeWaveVolume(&none, 10)) << "no device, no volume";
 }
 
+
+// The window of a sound whose end closes it: a notice of its device lets the stream go.
+LRESULT CALLBACK ClosingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == MM_WOM_DONE)
+        if (auto* stream = reinterpret_cast<StreamPtr*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            stream->reset();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A fade passes notices on, and the one it passes may close the stream whose device it fades:
+// the fade then ends with false and reads nothing of the stream again.
+TEST_F(WaveStream, AFadeWhoseNoticeClosesTheStreamEnds)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = ClosingWindowProc;
+    wc.lpszClassName = "ZqTestClosingSound";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::uint16_t code = kWaveNoFormat;
+    StreamPtr stream = OpenBytes(zq::writers::PcmWave(1, 11025, 8, Samples(4410 * 2)), code);
+    ASSERT_TRUE(PlayWaveStream(stream.get(), window, code));
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&stream));
+    plat::SetClockSpinStep(1);
+    EXPECT_FALSE(FadeWaveVolume(&stream->m_Device, 2000));
+    EXPECT_EQ(stream, nullptr) << "the notice closed the stream during the fade";
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
+}
+
 }
