@@ -524,6 +524,10 @@ ZQCBool FadeWaveVolume(const HWAVEOUT* device, DWORD duration)
     std::uint16_t right = 0;
     if (!GetWaveVolume(device, left, right))
         return false;
+    // A notice passed on may close the stream that holds the device's handle: the fade works on
+    // its own copy, and a device closed meanwhile refuses the next volume.
+    const HWAVEOUT handle = *device;
+    device = &handle;
     const DWORD start = timeGetTime();
     for (DWORD now = start; now - start < duration; now = timeGetTime()) {
         MSG message;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -230,6 +231,77 @@ TEST_F(MediaList, AResourceLetGoDuringStopAllMediaGoesAfterTheWalk)
     EXPECT_EQ(second.m_Ends, 1) << "the walk went on to the next resource";
     EXPECT_EQ(Listed(), 1);
     ReleaseMedia(&second, two);
+}
+
+
+// What an owner may do when told its sound ended, from inside the notice that ended it: let the
+// resource go, play it again with a new binding (deleting the binding that tells it), stop every
+// sound. Nothing is used after it went, and a replay plays every byte again.
+TEST_F(MediaList, OwnersActingInsideTheEndNotice)
+{
+    WriteSound("long", 4410 * 7);
+    struct Case {
+        const char* name;
+        std::function<void(ProbeOwner&)> onDone;
+        int plays;
+        int listed;
+    };
+    const Case cases[] = {
+        { "lets the resource go", [](ProbeOwner& self) {
+             ReleaseMedia(&self, self.m_Media);
+             self.m_Media = nullptr;
+         },
+            1, 0 },
+        { "plays again once", [](ProbeOwner& self) {
+             if (self.m_Dones == 1)
+                 self.Play();
+         },
+            2, 1 },
+        { "stops every sound", [](ProbeOwner&) { StopAllMedia(true); }, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        auto owner = std::make_unique<ProbeOwner>();
+        ZQCWaveMedia* media = Wave(*owner, "long");
+        ASSERT_NE(media, nullptr) << c.name;
+        owner->m_OnDone = c.onDone;
+        const std::size_t before = plat::WaveDeviceRecords().size();
+        ASSERT_TRUE(owner->Play()) << c.name;
+        EXPECT_TRUE(Pump([&] { return owner->m_Dones == c.plays && !IsAnyMediaPlaying(); })) << c.name;
+        EXPECT_EQ(owner->m_Dones, c.plays) << c.name;
+        EXPECT_EQ(Listed(), c.listed) << c.name;
+        const std::vector<plat::WaveDeviceRecord> devices = plat::WaveDeviceRecords();
+        ASSERT_EQ(devices.size(), before + static_cast<std::size_t>(c.plays)) << c.name;
+        for (std::size_t i = before; i < devices.size(); ++i) {
+            EXPECT_EQ(devices[i].hash, Hash(Samples(4410 * 7))) << c.name << ": play " << i - before + 1;
+            EXPECT_FALSE(devices[i].open) << c.name;
+        }
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr) << c.name;
+        if (owner->m_Media != nullptr)
+            ReleaseMedia(owner.get(), owner->m_Media);
+        owner.reset();
+        EXPECT_EQ(Listed(), 0) << c.name;
+    }
+}
+
+// A sound stopped while its returned buffers' notices wait, and played again at once: the old
+// notices are gone, and the replay hands every byte over once and ends.
+TEST_F(MediaList, ASoundStoppedAndReplayedAtOncePlaysWhole)
+{
+    WriteSound("long", 4410 * 7);
+    ProbeOwner owner;
+    ZQCWaveMedia* media = Wave(owner, "long");
+    ASSERT_TRUE(owner.Play());
+    ASSERT_TRUE(Pump([&] { return media->GetPosition() > 0; }));
+    plat::AdvanceClock(900);
+    MSG peeked;
+    PeekMessageA(&peeked, nullptr, 0xFFFF, 0xFFFF, PM_NOREMOVE);
+    ASSERT_TRUE(media->Stop());
+    ASSERT_TRUE(owner.Play());
+    EXPECT_TRUE(Pump([&] { return owner.m_Dones == 1; }));
+    EXPECT_FALSE(media->IsPlaying());
+    EXPECT_EQ(media->GetPosition(), 4410 * 7);
+    EXPECT_EQ(plat::WaveDeviceRecords().back().hash, Hash(Samples(4410 * 7)));
+    ReleaseMedia(&owner, media);
 }
 
 }

@@ -189,6 +189,67 @@ TEST_F(WaveStream, TheLengthCountsOnlyWhatPlays)
     }
 }
 
+// Files whose fields the device cannot take, or whose blocks do not fit their sound: each opens or
+// is refused cleanly, and a stream that opens either does not start or plays to its end.
+TEST_F(WaveStream, HostileFormatsOpenOrAreRefusedAndNeverHang)
+{
+    const std::vector<std::uint8_t> sound = Samples(4410 * 7 + 3);
+    std::vector<std::uint8_t> msExtension { 0xF4, 0x01, 7, 0 };
+    msExtension.resize(4 + 7 * 4);
+    const std::vector<std::uint8_t> count { 0x10, 0, 0, 0 };
+    const std::vector<std::uint8_t> pcm = WaveFormatBytes(1, 1, 11025, 11025, 1, 8);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        bool plays;
+    };
+    const Case cases[] = {
+        { "no channels", WriteWave({ { "fmt ", WaveFormatBytes(1, 0, 11025, 11025, 1, 8) }, { "data", sound } }), false },
+        { "65,535 channels", WriteWave({ { "fmt ", WaveFormatBytes(1, 0xFFFF, 11025, 11025, 0xFFFF, 8) }, { "data", sound } }), false },
+        { "a block wider than the sound", WriteWave({ { "fmt ", WaveFormatBytes(1, 1, 11025, 11025, 30000, 8) }, { "data", sound } }), false },
+        { "a format without bits per sample",
+            WriteWave({ { "fmt ", std::vector<std::uint8_t>(pcm.begin(), pcm.begin() + 14) }, { "data", sound } }),
+            false },
+        { "an extension longer than its chunk", WriteWave({ { "fmt ", WaveFormatBytes(2, 1, 11025, 5000, 256, 4, std::vector<std::uint8_t> { 0xF4, 1 }) },
+                                                   { "fact", count }, { "data", sound } }),
+            false },
+        { "MS ADPCM with no coefficient pairs", WriteWave({ { "fmt ", WaveFormatBytes(2, 1, 11025, 5000, 256, 4, std::vector<std::uint8_t> { 0xF4, 1, 0, 0 }) },
+                                                    { "fact", count }, { "data", sound } }),
+            false },
+        { "MS ADPCM whose predictors are all past the table",
+            WriteWave({ { "fmt ", WaveFormatBytes(2, 1, 11025, 5000, 256, 4, msExtension) }, { "fact", count },
+                { "data", std::vector<std::uint8_t>(256 * 40 + 100, 0xEE) } }),
+            true },
+        { "IMA ADPCM with a step index past the table",
+            WriteWave({ { "fmt ", WaveFormatBytes(0x11, 2, 11025, 5000, 256, 4, std::vector<std::uint8_t> { 0xF9, 0 }) }, { "fact", count },
+                { "data", std::vector<std::uint8_t>(256 * 40 + 17, 0xFF) } }),
+            true },
+        { "an odd chunk before an odd data chunk",
+            WriteWave({ { "fmt ", WaveFormatBytes(1, 1, 11025, 11025, 1, 8) }, { "LIST", { 1, 2, 3 } }, { "data", Samples(4410 * 6 + 1) } }), true },
+        { "a data chunk whose last pad byte is missing",
+            [] {
+                std::vector<std::uint8_t> file = WriteWave({ { "fmt ", WaveFormatBytes(1, 1, 11025, 11025, 1, 8) }, { "data", Samples(4410 * 6 + 3) } });
+                file.pop_back();
+                return file;
+            }(),
+            true },
+    };
+    for (const Case& c : cases) {
+        std::uint16_t code = kWaveOk;
+        StreamPtr stream = OpenBytes(c.file, code);
+        if (stream == nullptr) {
+            EXPECT_NE(code, kWaveOk) << c.name;
+            EXPECT_FALSE(c.plays) << c.name;
+            continue;
+        }
+        const bool started = static_cast<bool>(PlayWaveStream(stream.get(), m_Frame, code));
+        EXPECT_EQ(started, c.plays) << c.name << " (code " << code << ")";
+        if (started)
+            EXPECT_TRUE(PumpStreams({ stream.get() }, [&] { return stream->m_State == kWaveFinished; })) << c.name;
+        EXPECT_LE(GetWaveStreamPosition(stream.get()), GetWaveStreamLength(stream.get())) << c.name;
+    }
+}
+
 TEST_F(WaveStream, AReplayPlaysEveryByteAgain)
 {
     // Seven buffers: five preloaded, two read as the first come back.
@@ -271,6 +332,37 @@ TEST_F(WaveStream, VolumeHelpersWorkOnTheStreamsDevice)
     EXPECT_EQ(left + right, 0);
     HWAVEOUT none = nullptr;
     EXPECT_FALSE(FadeWaveVolume(&none, 10)) << "no device, no volume";
+}
+
+
+// The window of a sound whose end closes it: a notice of its device lets the stream go.
+LRESULT CALLBACK ClosingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == MM_WOM_DONE)
+        if (auto* stream = reinterpret_cast<StreamPtr*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
+            stream->reset();
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A fade passes notices on, and the one it passes may close the stream whose device it fades:
+// the fade then ends with false and reads nothing of the stream again.
+TEST_F(WaveStream, AFadeWhoseNoticeClosesTheStreamEnds)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = ClosingWindowProc;
+    wc.lpszClassName = "ZqTestClosingSound";
+    RegisterClassA(&wc);
+    HWND window = CreateWindowExA(0, wc.lpszClassName, "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    std::uint16_t code = kWaveNoFormat;
+    StreamPtr stream = OpenBytes(zq::writers::PcmWave(1, 11025, 8, Samples(4410 * 2)), code);
+    ASSERT_TRUE(PlayWaveStream(stream.get(), window, code));
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&stream));
+    plat::SetClockSpinStep(1);
+    EXPECT_FALSE(FadeWaveVolume(&stream->m_Device, 2000));
+    EXPECT_EQ(stream, nullptr) << "the notice closed the stream during the fade";
+    SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+    DestroyWindow(window);
 }
 
 }

@@ -476,6 +476,43 @@ TEST_F(WaveOutFeeding, AnAdpcmBlockThatCannotBeDecodedIsSilence)
     EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR);
 }
 
+// Hostile blocks: the largest deltas and first samples, coefficients at the ends of their range,
+// nibbles that grow the step every time. The samples stay within 16 bits and nothing overflows.
+TEST_F(WaveOutFeeding, AdpcmBlocksOfExtremeValuesDecodeWithinRange)
+{
+    struct Case {
+        const char* name;
+        short coefficient1, coefficient2;
+        std::uint8_t nibbles;
+    };
+    const Case cases[] = {
+        { "the step grows on every nibble", 256, 0, 0x77 },
+        { "negative nibbles grow it too", 512, -256, 0x88 },
+        { "coefficients at their lowest", -32768, -32768, 0x80 },
+        { "coefficients at their highest", 32767, 32767, 0x7F },
+    };
+    for (const Case& c : cases) {
+        *m_Audio = FakeAudio {};
+        ADPCMWAVEFORMAT adpcm {};
+        adpcm.wfx = WAVEFORMATEX { WAVE_FORMAT_ADPCM, 1, 8000, 4096, 256, 4, 32 };
+        adpcm.wSamplesPerBlock = 500;
+        adpcm.wNumCoef = 7;
+        for (ADPCMCOEFSET& pair : adpcm.aCoef)
+            pair = ADPCMCOEFSET { c.coefficient1, c.coefficient2 };
+        HWAVEOUT device = Open(adpcm.wfx);
+        ASSERT_NE(device, nullptr) << c.name;
+        // Predictor 0, delta 0x7FFF, both first samples -32768.
+        std::vector<char> block(256, static_cast<char>(c.nibbles));
+        const std::uint8_t header[7] = { 0, 0xFF, 0x7F, 0x00, 0x80, 0x00, 0x80 };
+        std::copy(std::begin(header), std::end(header), block.begin());
+        WAVEHDR buffer { block.data(), 256, 0, 0, 0, 0, nullptr, 0 };
+        Write(device, buffer);
+        EXPECT_EQ(PlayAll(), Done({ &buffer })) << c.name;
+        EXPECT_EQ(m_Audio->queued.size(), 500u * 2) << c.name;
+        EXPECT_EQ(waveOutClose(device), MMSYSERR_NOERROR) << c.name;
+    }
+}
+
 TEST_F(WaveOut, PauseHoldsTheClockUntilTheRestart)
 {
     const WAVEFORMATEX format = Pcm8Mono();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace plat {
@@ -108,6 +109,7 @@ protected:
     void DecodeBlock(const std::uint8_t* block, std::uint8_t* out) override
     {
         static constexpr std::int32_t kAdaptation[16] = { 230, 230, 230, 230, 307, 409, 512, 614, 768, 614, 512, 409, 307, 230, 230, 230 };
+        static constexpr std::int32_t kLargestDelta = INT32_MAX / 768;
         struct Channel {
             std::int32_t coefficient1, coefficient2, delta, sample1, sample2;
         };
@@ -140,11 +142,15 @@ protected:
             const int nibble = (i % 2 == 0) ? nibbles[i / 2] >> 4 : nibbles[i / 2] & 0x0F;
             Channel& channel = state[i % channels];
             const std::int32_t signedNibble = nibble >= 8 ? nibble - 16 : nibble;
-            const std::int32_t predicted = (channel.sample1 * channel.coefficient1 + channel.sample2 * channel.coefficient2) >> 8;
-            const std::int32_t sample = Clamp16(predicted + signedNibble * channel.delta);
+            // The file's coefficients and a step that has grown for many nibbles take the sum past
+            // 32 bits; the step stops where the next adaptation would pass them.
+            const std::int64_t predicted
+                = (std::int64_t { channel.sample1 } * channel.coefficient1 + std::int64_t { channel.sample2 } * channel.coefficient2) >> 8;
+            const std::int64_t unclamped = predicted + std::int64_t { signedNibble } * channel.delta;
+            const auto sample = static_cast<std::int32_t>(std::clamp<std::int64_t>(unclamped, -32768, 32767));
             channel.sample2 = channel.sample1;
             channel.sample1 = sample;
-            channel.delta = std::max<std::int32_t>((kAdaptation[nibble] * channel.delta) >> 8, 16);
+            channel.delta = std::clamp<std::int32_t>((kAdaptation[nibble] * channel.delta) >> 8, 16, kLargestDelta);
             Put16(out, sample);
         }
     }
