@@ -128,10 +128,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     const bool isGroup = type == BS_GROUPBOX;
     switch (message) {
     case WM_SETFONT:
-        data->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        return SetControlFont(hwnd, data->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(data->font);
     case WM_GETDLGCODE:

@@ -162,10 +162,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         }
         return 0;
     case WM_SETFONT:
-        data->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
+        return SetControlFont(hwnd, data->font, wParam, lParam, FALSE);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(data->font);
     case WM_GETDLGCODE:

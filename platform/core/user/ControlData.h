@@ -53,6 +53,16 @@ private:
 // The brush and DC colours the parent chooses for a control (WM_CTLCOLOR...), or the defaults.
 HBRUSH ControlBrush(HWND control, HDC hdc, UINT colourMessage);
 
+// WM_SETFONT: the control keeps the font and, when lParam asks, repaints (erasing its background
+// when erase is set). Answers 0.
+inline LRESULT SetControlFont(HWND hwnd, HFONT& font, WPARAM wParam, LPARAM lParam, BOOL erase = TRUE)
+{
+    font = reinterpret_cast<HFONT>(wParam);
+    if (lParam != 0)
+        InvalidateRect(hwnd, nullptr, erase);
+    return 0;
+}
+
 // The control's font (WM_SETFONT), else the stock system font.
 HGDIOBJ FontOrSystem(HFONT font);
 

@@ -168,10 +168,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     case WM_SETFONT:
-        data->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        return SetControlFont(hwnd, data->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(data->font);
     case WM_GETDLGCODE:

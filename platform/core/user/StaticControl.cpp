@@ -50,10 +50,7 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         return DefWindowProcA(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_SETFONT:
-        data->font = reinterpret_cast<HFONT>(wParam);
-        if (lParam != 0)
-            InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
+        return SetControlFont(hwnd, data->font, wParam, lParam);
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(data->font);
     case STM_SETICON: {
