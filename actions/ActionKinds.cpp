@@ -1,9 +1,14 @@
 // The action kinds' shared operations and their registration by id.
 #include "actions/ActionKinds.h"
 
+#include "actions/LinkActions.h"
+#include "actions/MessageActions.h"
+#include "actions/PageActions.h"
 #include "actions/TourPanels.h"
-#include "actions/ZQCCommandAction.h"
 #include "actions/WaveActions.h"
+#include "actions/ZQCCommandAction.h"
+
+#include "engine/ZQCEngine.h"
 
 #include <new>
 
@@ -48,58 +53,28 @@ void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
     CopyBaseFrom(source);
 }
 
+ZQCBool ZQCKeywordAction::ScheduleMade(ZQCAction* made)
+{
+    ZQCEngine* engine = GetEngine();
+    if (made == nullptr || engine == nullptr || engine->GetScheduler() == nullptr) {
+        delete made;
+        return false;
+    }
+    made->CopyBindings(*this);
+    engine->Schedule(made);
+    engine->RunScheduler();
+    return true;
+}
+
+ZQCBool ZQCKeywordAction::ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner)
+{
+    SetOwner(owner);
+    return true;
+}
+
 ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
 {
     return resourceKind == WAVE_RES || resourceKind == PICS_RES;
-}
-
-void ZQCPageChangeAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* change = dynamic_cast<const ZQCPageChangeAction*>(&source)) {
-        m_PageId = change->m_PageId;
-        m_Transition = change->m_Transition;
-    }
-}
-
-void ZQCPageChangeAction::SetParametersByName(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject* target)
-{
-    m_PageId = pageId;
-    m_Transition = transition;
-    SetOwner(target);
-}
-
-void ZQCPageOpenAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* open = dynamic_cast<const ZQCPageOpenAction*>(&source)) {
-        m_PageId = open->m_PageId;
-        m_Value = open->m_Value;
-    }
-}
-
-void ZQCPageOpenAction::SetParameters(const std::int32_t& pageId, std::int32_t value, ZQCEventObject* target)
-{
-    m_PageId = pageId;
-    m_Value = value;
-    SetOwner(target);
-}
-
-void ZQCFSOpenPageAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCPageOpenAction::CopyFrom(source);
-    if (const auto* open = dynamic_cast<const ZQCFSOpenPageAction*>(&source))
-        m_Text = open->m_Text;
-}
-
-void ZQCPageLinkAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* link = dynamic_cast<const ZQCPageLinkAction*>(&source))
-        SetTarget(link->m_Target, link->m_TargetIndex);
-}
-
-ZQCBool ZQCPageLinkAction::SetTarget(const ZQCPageLocation& target, std::int32_t index)
-{
-    m_TargetIndex = index;
-    return m_Target.SetFromObject(target);
 }
 
 void RegisterActionKinds(zq::KindRegistry& kinds)

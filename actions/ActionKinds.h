@@ -1,13 +1,12 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
-// share (PICS, page change, page open, page link), and the registration of them all; the wave
-// actions have their own pair. Until the kinds are built they stand in: each refuses its stored
-// parameters and fails when it runs, so no action list is misread.
+// share, and the registration of them all. The built kinds have their own pairs (wave, page,
+// link, delay-message-quit, Command); until the others are built they stand in: each refuses its
+// stored parameters, unless it stores none, and fails when it runs, so no action list is misread.
 #pragma once
 
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
-#include "engine/ZQCPageLocation.h"
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
@@ -20,14 +19,22 @@ public:
     ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind);
     ~ZQCKeywordAction() override = default;
 
-    // FIXME: the kinds' stored parameters are not read yet; every stored action of these kinds
-    // is refused, so no list is misread.
+    // FIXME: the stored parameters of the kinds not built yet are not read; a stored action of
+    // such a kind is refused, so no list is misread. Kinds that store nothing read as true.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // FIXME: the kinds' work is not built yet; until then an action fails.
     ZQCBool Execute() override;
     // Takes over what the kind copies from an action of its own class: the action base by
     // default. A source of another class gives the base only.
     virtual void CopyFrom(const ZQCAction& source);
+
+protected:
+    // What a Fire that makes its own new action ends with: the new action takes this one's
+    // subscribers, goes to the scheduler as its copy, and a step is asked for. False, deleting it,
+    // for none or when there is no scheduler.
+    ZQCBool ScheduleMade(ZQCAction* made);
+    // The reader of a kind that stores no parameters but keeps the object holding it: true.
+    ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
 };
 
 // Plays a PICS animation; it waits for any wave or PICS action that runs.
@@ -39,65 +46,6 @@ public:
 
 class ZQCGalleryPicsAction : public ZQCPicsAction { };
 
-// Changes the page; a copy takes the page number and the transition, nothing of the base.
-class ZQCPageChangeAction : public ZQCKeywordAction {
-public:
-    ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES) { }
-    void CopyFrom(const ZQCAction& source) override;
-    void SetParametersByName(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject* target);
-
-    std::int32_t m_PageId { 0 };
-    std::int32_t m_Transition { 0 };
-};
-
-// Opens a page; a copy takes the page number and the value after it, nothing of the base.
-class ZQCPageOpenAction : public ZQCKeywordAction {
-public:
-    ZQCPageOpenAction() : ZQCKeywordAction(zq::act::OPENPAGE, NULL_RES) { }
-    void CopyFrom(const ZQCAction& source) override;
-    void SetParameters(const std::int32_t& pageId, std::int32_t value, ZQCEventObject* target);
-
-    std::int32_t m_PageId { 0 };
-    std::int32_t m_Value { 0 };
-};
-
-// Jumps to a page location; a copy takes the target location and index, nothing of the base.
-class ZQCPageLinkAction : public ZQCKeywordAction {
-public:
-    ZQCPageLinkAction() : ZQCKeywordAction(zq::act::Link, NULL_RES) { }
-    void CopyFrom(const ZQCAction& source) override;
-    // Copies the location as the target; false when the copy cannot be made.
-    ZQCBool SetTarget(const ZQCPageLocation& target, std::int32_t index);
-    const ZQCPageLocation& GetTarget() const { return m_Target; }
-    std::int32_t GetTargetIndex() const { return m_TargetIndex; }
-
-private:
-    ZQCPageLocation m_Target;
-    std::int32_t m_TargetIndex { 0 };
-};
-
-class ZQCChangePageAction : public ZQCPageChangeAction { };
-class ZQCFSOpenPageAction : public ZQCPageOpenAction {
-public:
-    ZQCFSOpenPageAction() { SetId(zq::act::FSOPENPAGE); }
-    void CopyFrom(const ZQCAction& source) override;
-
-    // A text parameter of its own; a copy owns its own copy of it.
-    ZQCString m_Text;
-};
-class ZQCFSSelectPopupAction : public ZQCPageOpenAction {
-public:
-    ZQCFSSelectPopupAction() { SetId(zq::act::FSSELECTPOPUP); }
-};
-class ZQCOpenPageAction : public ZQCPageOpenAction { };
-class ZQCClosePageAction : public ZQCKeywordAction {
-public:
-    ZQCClosePageAction() : ZQCKeywordAction(zq::act::CLOSEPAGE, NULL_RES) { }
-};
-class ZQCAppendPageAction : public ZQCPageOpenAction {
-public:
-    ZQCAppendPageAction() { SetId(zq::act::AppendPage); }
-};
 class ZQCScrollPanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollPanelAction() : ZQCKeywordAction(zq::act::SCROLLPANEL, NULL_RES) { }
@@ -116,10 +64,6 @@ class ZQCSeekPicsAction : public ZQCKeywordAction {
 public:
     ZQCSeekPicsAction() : ZQCKeywordAction(zq::act::seekPICS, PICS_RES) { }
 };
-class ZQCSendMessageAction : public ZQCKeywordAction {
-public:
-    ZQCSendMessageAction() : ZQCKeywordAction(zq::act::sendmessage, NULL_RES) { }
-};
 class ZQCPlayVideoAction : public ZQCKeywordAction {
 public:
     ZQCPlayVideoAction() : ZQCKeywordAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
@@ -132,26 +76,20 @@ class ZQCSeekVideoAction : public ZQCKeywordAction {
 public:
     ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
 };
-class ZQCLinkAction : public ZQCPageLinkAction { };
-class ZQCBackAction : public ZQCKeywordAction {
-public:
-    ZQCBackAction() : ZQCKeywordAction(zq::act::Back, NULL_RES) { }
-};
 class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }
-};
-class ZQCDelayAction : public ZQCKeywordAction {
-public:
-    ZQCDelayAction() : ZQCKeywordAction(zq::act::Delay, NULL_RES) { }
 };
 class ZQCTourAction : public ZQCKeywordAction {
 public:
     ZQCTourAction() : ZQCKeywordAction(zq::act::Tour, NULL_RES) { }
 };
+// Does nothing when it runs: queued behind other actions, it completes after them. Stores nothing.
 class ZQCNullAction : public ZQCKeywordAction {
 public:
     ZQCNullAction() : ZQCKeywordAction(zq::act::NullAction, NULL_RES) { }
+    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
+    ZQCBool Execute() override { return true; }
     // A copy is left as constructed.
     void CopyFrom(const ZQCAction&) override { }
 };
@@ -171,10 +109,6 @@ class ZQCMoveSmallNavLocatorAction : public ZQCKeywordAction {
 public:
     ZQCMoveSmallNavLocatorAction() : ZQCKeywordAction(zq::act::MoveSmallNavLocator, NULL_RES) { }
 };
-class ZQCLink2Action : public ZQCPageLinkAction {
-public:
-    ZQCLink2Action() { SetId(zq::act::Link2); }
-};
 class ZQCZoomAction : public ZQCKeywordAction {
 public:
     ZQCZoomAction() : ZQCKeywordAction(zq::act::ZOOM, NULL_RES) { }
@@ -182,10 +116,14 @@ public:
 class ZQCFileSaveAsAction : public ZQCKeywordAction {
 public:
     ZQCFileSaveAsAction() : ZQCKeywordAction(zq::act::FileSaveAs, NULL_RES) { }
+    // Stores nothing; the owner is recorded.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
 class ZQCFileOpenAction : public ZQCKeywordAction {
 public:
     ZQCFileOpenAction() : ZQCKeywordAction(zq::act::FileOpen, NULL_RES) { }
+    // Stores nothing; the owner is recorded.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
 class ZQCSaveTourAction : public ZQCKeywordAction {
 public:
@@ -210,6 +148,8 @@ public:
 class ZQCHidePositionAction : public ZQCKeywordAction {
 public:
     ZQCHidePositionAction() : ZQCKeywordAction(zq::act::HidePosition, NULL_RES) { }
+    // Stores nothing; the owner is recorded.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
 class ZQCShowPositionAction : public ZQCKeywordAction {
 public:
@@ -234,6 +174,7 @@ public:
 class ZQCResetResourcesAction : public ZQCKeywordAction {
 public:
     ZQCResetResourcesAction() : ZQCKeywordAction(zq::act::ResetResources, NULL_RES) { }
+    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     // A copy is left as constructed.
     void CopyFrom(const ZQCAction&) override { }
 };
@@ -257,14 +198,6 @@ class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:
     ZQCChangeVexaPanelBmpAction() : ZQCKeywordAction(zq::act::ChangeVexaPanelBmp, NULL_RES) { }
 };
-class ZQCCloseChildAction : public ZQCKeywordAction {
-public:
-    ZQCCloseChildAction() : ZQCKeywordAction(zq::act::CloseChild, NULL_RES) { }
-};
-class ZQCSaveUserAction : public ZQCKeywordAction {
-public:
-    ZQCSaveUserAction() : ZQCKeywordAction(zq::act::SaveUser, NULL_RES) { }
-};
 class ZQCGoURLAction : public ZQCKeywordAction {
 public:
     ZQCGoURLAction() : ZQCKeywordAction(zq::act::Go_URL, NULL_RES) { }
@@ -276,14 +209,6 @@ public:
 class ZQCCacheBitmapAction : public ZQCKeywordAction {
 public:
     ZQCCacheBitmapAction() : ZQCKeywordAction(zq::act::CacheBitmap, NULL_RES) { }
-};
-class ZQCPrescrollAction : public ZQCKeywordAction {
-public:
-    ZQCPrescrollAction() : ZQCKeywordAction(zq::act::Prescroll, NULL_RES) { }
-};
-class ZQCQuitAction : public ZQCKeywordAction {
-public:
-    ZQCQuitAction() : ZQCKeywordAction(zq::act::Quit, NULL_RES) { }
 };
 
 namespace zq {

@@ -51,6 +51,7 @@ public:
     virtual ZQCTypeId GetPageKind() const = 0;
     // Keeps the open value the engine was asked to open the page with.
     virtual void SetOpenEffect(std::int32_t index) = 0;
+    virtual std::int32_t GetOpenEffect() const = 0;
     // The panels in drawing and hit-test order; owned by the contents.
     virtual ZQCList& GetPanels() = 0;
 

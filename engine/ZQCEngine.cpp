@@ -198,6 +198,7 @@ ZQCBool ZQCEngine::Initialise()
         return fail();
     if (!ShowPage(std::move(contents)))
         return fail();
+    m_TitleObject->FirstPageShown();
 
     RequestRefresh();
     OpenCoverageTables();

@@ -5,14 +5,24 @@
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCObject.h"
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
 class ZQCDisplayObject;
+class ZQCKeyedPointTable;
+class ZQCLinkTargetTable;
+struct ZQCOptionSet;
+class ZQCPageHistory;
+class ZQCPageLocation;
+class ZQCStringRef;
 class ZQCStyleTable;
 class ZQCTourPanelBase;
 
 class ZQCTitleAppBase : public ZQCEngineObject {
 public:
-    ZQCTitleAppBase() = default;
-    ~ZQCTitleAppBase() override = default;
+    ZQCTitleAppBase();
+    ~ZQCTitleAppBase() override;
 
     // False ends start-up.
     virtual ZQCBool Initialise() = 0;
@@ -22,6 +32,34 @@ public:
     // The title's text styles read from its data block; null until they are read. The engine
     // hands them to the drawing code.
     virtual ZQCStyleTable* GetStyleTable() { return nullptr; }
+    // The engine showed the start page; the title may record it.
+    virtual void FirstPageShown() { }
+
+    // What the page actions ask of the title. The base answers as a title without these parts:
+    // no capture, no history, no link table, no positions, no options.
+    //
+    // The open pages from the base page up, navigator and tour pages left out, with each page's
+    // open transition; valid until the next capture. With the flag given, it tells whether one
+    // of them keeps out of tour recording. Null when it cannot be made.
+    virtual ZQCPageLocation* CaptureLocation(ZQCBool* noTourFlag);
+    virtual ZQCPageHistory* GetHistory() { return nullptr; }
+    // The link-target table, read on demand; null when it cannot be had. ReleaseLinkTable lets the
+    // title drop it again.
+    virtual ZQCLinkTargetTable* LoadTitleList() { return nullptr; }
+    virtual void ReleaseLinkTable() { }
+    virtual const ZQCKeyedPointTable* GetPositionTable() { return nullptr; }
+    virtual ZQCOptionSet* GetOptions() { return nullptr; }
+    virtual void SetCurrentSiteName(const ZQCStringRef& name);
+    // Writes the current user's record; false when there is none to write.
+    virtual ZQCBool SaveUser() { return false; }
+
+    // A link jump runs from its Fire until its follow-up has executed; the history records nothing
+    // meanwhile, and scrolling text that opens takes the link's index as its position.
+    void BeginLink() { m_LinkInProgress = true; }
+    void EndLink() { m_LinkInProgress = false; }
+    ZQCBool IsLinkInProgress() const { return m_LinkInProgress; }
+    void SetLinkIndex(std::int32_t index) { m_LinkIndex = index; }
+    std::int32_t GetLinkIndex() const { return m_LinkIndex; }
 
     // The tour state the tour panel reports. While a tour replays, the frame window lets only the
     // pause button of the active tour panel take mouse input; while one records, wave actions hold
@@ -33,4 +71,19 @@ public:
     // The picture the pause button is tested against during a replay: a click on its transparent
     // colour, or off it, is swallowed. Not owned.
     ZQCDibBitmap m_TourMaskBitmap;
+
+    // The page kinds that captures leave out: the navigator palette's and the tour panel's pages,
+    // written by those pages; 0 until then.
+    ZQCTypeId m_NavigatorPageKind;
+    ZQCTypeId m_TourPageKind;
+
+protected:
+    ZQCBool m_LinkInProgress;
+    std::int32_t m_LinkIndex { 0 };
+
+private:
+    // The capture's page ids and open transitions, which the location refers to without owning.
+    std::vector<std::int32_t> m_CapturePages;
+    std::vector<std::int32_t> m_CaptureValues;
+    std::unique_ptr<ZQCPageLocation> m_Location;
 };

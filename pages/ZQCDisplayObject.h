@@ -125,6 +125,9 @@ public:
     virtual void SetRect(const ZQCRect& rect) { m_Rect = rect; }
     // Whether the object is a sprite; false for the base.
     virtual ZQCBool IsSprite() { return false; }
+    // A navigation button set to step back through the page history, which the history enables
+    // and disables; false for every other object.
+    virtual ZQCBool IsHistoryButton() { return false; }
     virtual ZQCBool IsTransparent() const { return m_Transparent; }
     virtual std::uint32_t GetState() const { return m_State; }
     virtual void SetStateBits(std::uint32_t bits) { m_State |= bits; }

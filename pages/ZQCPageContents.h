@@ -51,7 +51,7 @@ public:
     std::int32_t GetTemplateId() const override { return m_TemplateId; }
     ZQCTypeId GetPageKind() const override { return m_PageKind; }
     void SetOpenEffect(std::int32_t index) override { m_OpenEffect = index; }
-    std::int32_t GetOpenEffect() const { return m_OpenEffect; }
+    std::int32_t GetOpenEffect() const override { return m_OpenEffect; }
     ZQCPanelList& GetPanels() override { return m_Panels; }
     const ZQCPoint& GetPosition() const { return m_Position; }
     void SetPosition(const ZQCPoint& position) { m_Position = position; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actions/ActionKinds.h"
+#include "actions/LinkActions.h"
 #include "engine/KindRegistry.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PanelKinds.h"
@@ -10,6 +11,9 @@
 class ZQCGlobeLinkAction : public ZQCPageLinkAction {
 public:
     ZQCGlobeLinkAction() { SetId(zq::act::GlobeLink); }
+    // Stores nothing: the target comes from the title's current find site when it fires.
+    // FIXME: the find sites are not built; until then the target stays empty and Fire answers false.
+    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
 };
 class ZQCLoadEnvAction : public ZQCKeywordAction {
 public:

@@ -1,6 +1,8 @@
 // What the action kinds take over when they are copied, and which other actions the wave and PICS
 // actions wait for.
 #include "actions/ActionKinds.h"
+#include "actions/LinkActions.h"
+#include "actions/PageActions.h"
 #include "actions/WaveActions.h"
 #include "engine/Factories.h"
 #include "engine/ZQCEventObject.h"
@@ -41,14 +43,14 @@ TEST(ActionKinds, CopiesTakeOverWhatTheirKindCopies)
 
     ZQCFSOpenPageAction open;
     open.SetParameters(12, 3, &owner);
-    open.m_Text = "index";
+    open.m_SiteName = "index";
     std::unique_ptr<ZQCAction> openCopy(CopyAction(zq::act::FSOPENPAGE, &open));
     auto* fsCopy = dynamic_cast<ZQCFSOpenPageAction*>(openCopy.get());
     ASSERT_NE(fsCopy, nullptr);
     EXPECT_EQ(fsCopy->m_PageId, 12);
-    EXPECT_EQ(fsCopy->m_Value, 3);
-    EXPECT_TRUE(fsCopy->m_Text == "index");
-    EXPECT_NE(fsCopy->m_Text.GetText(), open.m_Text.GetText()) << "the copy owns its own text";
+    EXPECT_EQ(fsCopy->m_OpenTransition, 3);
+    EXPECT_TRUE(fsCopy->m_SiteName == "index");
+    EXPECT_NE(fsCopy->m_SiteName.GetText(), open.m_SiteName.GetText()) << "the copy owns its own text";
     EXPECT_EQ(fsCopy->GetOwner(), nullptr) << "page-open copies take nothing of the base";
 }
 

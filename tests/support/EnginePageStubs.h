@@ -34,6 +34,7 @@ public:
     std::int32_t GetTemplateId() const override { return m_TemplateId; }
     ZQCTypeId GetPageKind() const override { return ZQCTypeId(); }
     void SetOpenEffect(std::int32_t) override { }
+    std::int32_t GetOpenEffect() const override { return 0; }
     ZQCList& GetPanels() override { return m_Panels; }
 
     std::int32_t m_PageId { 0 };

@@ -1,0 +1,737 @@
+// Page change, open and close actions. The page change dispatches animation steps and paints while
+// it works, and those may close the window it changes: the window is looked up again after each
+// such call, and the new panels are used only while the window's contents still hold them.
+#include "actions/PageActions.h"
+
+#include "actions/WaveActions.h"
+#include "engine/Factories.h"
+#include "engine/PageStore.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/FileAccess.h"
+#include "foundation/SystemHelpers.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "pages/PageTransitions.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPageContents.h"
+#include "pages/ZQCPanel.h"
+#include "platform/win32/User.h"
+
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kMessageNoTemplate = 1013;
+
+// Takes the panel out of the list without deleting it or marking it closing.
+void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
+{
+    if (ZQCListNode* node = list.FindNode(panel); node != nullptr && list.UnlinkNode(node))
+        delete node;
+}
+
+// Empties a page's panel list, which owns its panels, without deleting them.
+void ReleasePanels(ZQCPanelList& list)
+{
+    list.SetOwnsItems(false);
+    list.RemoveAll();
+    list.SetOwnsItems(true);
+}
+
+bool SameRect(const ZQCRect& left, const ZQCRect& right)
+{
+    return left.m_Left == right.m_Left && left.m_Top == right.m_Top && left.m_Right == right.m_Right && left.m_Bottom == right.m_Bottom;
+}
+
+bool SameRect(const RECT& left, const RECT& right)
+{
+    return left.left == right.left && left.top == right.top && left.right == right.right && left.bottom == right.bottom;
+}
+
+bool RectInside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+ZQCTypeId PageKindOf(zq::PageWindowBase* page)
+{
+    const zq::PageContentsBase* contents = page->GetPageContents();
+    return contents != nullptr ? contents->GetPageKind() : ZQCTypeId();
+}
+
+// Plays the navigation sound of a sound transition: "NAV\" and the keyword, from the template
+// library's folder, when that file exists; a keyword that names a resource ("@...") is played as
+// it is.
+void PlayNavigationSound(ZQCEngine& engine, const char* keyword)
+{
+    if (keyword == nullptr)
+        return;
+    ZQCString name;
+    if (keyword[0] == '@') {
+        name = keyword;
+    } else {
+        name = ZQCString("NAV\\") + keyword;
+        const ZQCTemplateLibrary* library = engine.GetTemplateLibrary();
+        const ZQCString path = (library != nullptr ? library->GetDirectory() : ZQCString()) + "\\" + name + ".wav";
+        if (!FileExists(path))
+            return;
+    }
+    engine.SuspendRefresh();
+    ZQCPlayWaveAction sound;
+    if (sound.SetParameters(name, -1, -1, 1, 1, true, nullptr)) {
+        sound.ClearBlockingIfIdle();
+        sound.Fire();
+    }
+}
+
+// One run of a page change: the steps of Execute with what they share.
+class PageChange {
+public:
+    PageChange(ZQCEngine& engine, std::int32_t pageId, std::int32_t code) : m_Engine(engine), m_PageId(pageId), m_Code(code) { }
+
+    ZQCBool Run();
+
+private:
+    // Waiting animation steps are dispatched; false when the target window went meanwhile.
+    bool Dispatch()
+    {
+        DispatchPendingStepMessages();
+        return TargetAlive();
+    }
+    bool TargetAlive() { return static_cast<bool>(m_Engine.ContainsPage(m_Target)); }
+    ZQCBool ChooseTarget(ZQCTypeId kind);
+    void CloseChildPagesOfTarget(ZQCBool all);
+    // A new panel of the change that the target's contents still hold.
+    bool Holds(ZQCPanel* panel)
+    {
+        return TargetAlive() && m_Target->GetPageContents() != nullptr && m_Target->GetPageContents()->GetPanels().Contains(panel);
+    }
+    void MatchPanels();
+    void MatchTemplates();
+    void MovePanels();
+    void Resize();
+    bool PaintNewPanels();
+    void MoveKeptAndPendingWindows();
+    ZQCPanel* TakeKeptPanel(std::int32_t definitionId);
+
+    ZQCEngine& m_Engine;
+    std::int32_t m_PageId;
+    std::int32_t m_Code;
+    std::unique_ptr<ZQCPageContents> m_Contents;
+    ZQCPage* m_Target { nullptr };
+    std::int32_t m_OldTemplate { 0 };
+    ZQCSize m_SizeBefore;
+    // Old panels kept as the source of a slide, owned here until they served.
+    std::vector<std::unique_ptr<ZQCPanel>> m_Kept;
+    // The panels the change made, in page order.
+    std::vector<ZQCPanel*> m_NewPanels;
+};
+
+ZQCBool PageChange::ChooseTarget(ZQCTypeId kind)
+{
+    zq::PageWindowBase* only = nullptr;
+    int count = 0;
+    ZQCPageList& pages = m_Engine.GetOpenPages();
+    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        if (PageKindOf(page) == kind) {
+            only = page;
+            ++count;
+        }
+    }
+    if (count != 1) {
+        only = m_Engine.GetFocusWindow();
+        if (only == nullptr)
+            return false;
+        if (!(PageKindOf(only) == kind)) {
+            OhNoItsAnError(kMessageNoTemplate, "");
+            return false;
+        }
+    }
+    m_Target = zq::AsPage(only);
+    return true;
+}
+
+void PageChange::CloseChildPagesOfTarget(ZQCBool all)
+{
+    std::vector<std::int32_t> ids;
+    for (ZQCPanel* panel = m_Target->GetPageContents()->GetPanels().First(); panel != nullptr;
+         panel = m_Target->GetPageContents()->GetPanels().Next(panel))
+        ids.push_back(panel->GetDefinitionId());
+    for (const std::int32_t id : ids) {
+        if (!TargetAlive())
+            return;
+        if (ZQCPanel* panel = m_Target->FindPanel(id)) {
+            ZQCBool closed;
+            panel->CloseChildPages(closed, all);
+        }
+    }
+}
+
+void PageChange::MatchPanels()
+{
+    const bool slides = !m_Engine.AreTransitionsOff() && m_Code >= 6 && m_Code <= 9;
+    ZQCPanelList& fresh = m_Contents->GetPanels();
+    for (ZQCPanel* panel = fresh.First(); panel != nullptr; panel = fresh.Next(panel)) {
+        m_NewPanels.push_back(panel);
+        const std::int32_t id = panel->GetDefinitionId();
+        if (!TargetAlive())
+            return;
+        ZQCPanel* old = m_Target->FindPanel(id);
+        if (old == nullptr)
+            continue;
+        ZQCBool closed;
+        old->CloseChildPages(closed, true);
+        if (!TargetAlive())
+            return;
+        // Closing children may have taken the old panel away with them.
+        old = m_Target->FindPanel(id);
+        if (old == nullptr)
+            continue;
+        ZQCPanelList& oldPanels = m_Target->GetPageContents()->GetPanels();
+        if (slides && SameRect(old->GetRect(), panel->GetRect())) {
+            DetachPanel(oldPanels, old);
+            m_Kept.emplace_back(old);
+        } else {
+            oldPanels.Remove(old);
+        }
+    }
+}
+
+void PageChange::MatchTemplates()
+{
+    ZQCTemplateLibrary* library = m_Engine.GetTemplateLibrary();
+    ZQCTemplateDefinition* fresh = library != nullptr ? library->FindTemplate(m_Contents->GetTemplateId()) : nullptr;
+    if (fresh == nullptr)
+        return;
+    // Old panels the new template does not define go.
+    std::vector<std::int32_t> ids;
+    for (ZQCPanel* panel = m_Target->GetPageContents()->GetPanels().First(); panel != nullptr;
+         panel = m_Target->GetPageContents()->GetPanels().Next(panel))
+        if (fresh->FindPanelDefinition(panel->GetDefinitionId()) == nullptr)
+            ids.push_back(panel->GetDefinitionId());
+    for (const std::int32_t id : ids) {
+        if (!TargetAlive())
+            return;
+        if (ZQCPanel* old = m_Target->FindPanel(id)) {
+            ZQCBool closed;
+            old->CloseChildPages(closed, true);
+            if (!TargetAlive())
+                return;
+            if ((old = m_Target->FindPanel(id)) != nullptr)
+                m_Target->GetPageContents()->GetPanels().Remove(old);
+        }
+    }
+    if (!Dispatch())
+        return;
+    // The new template's panels that the page lacks: an old panel of an equal definition stays,
+    // any other is made from the new definition.
+    for (ZQCPanelDefinition* definition = fresh->m_PanelDefinitions.First(); definition != nullptr;
+         definition = fresh->m_PanelDefinitions.Next(definition)) {
+        const std::int32_t id = definition->m_DefinitionId;
+        if (m_Contents->FindPanelByDefinition(id) != nullptr)
+            continue;
+        if (!TargetAlive())
+            return;
+        if (ZQCPanel* old = m_Target->FindPanel(id)) {
+            const ZQCPanelDefinition* before = library->FindPanelDefinition(m_OldTemplate, id, false);
+            if (before != nullptr && PanelDefinitionsEqual(*before, *definition))
+                continue;
+            ZQCBool closed;
+            old->CloseChildPages(closed, true);
+            if (!TargetAlive())
+                return;
+            if ((old = m_Target->FindPanel(id)) != nullptr)
+                m_Target->GetPageContents()->GetPanels().Remove(old);
+        }
+        const std::int32_t before = m_Contents->GetPanels().GetCount();
+        if (m_Engine.CreatePanelFromDefinition(*definition, m_Contents->GetPanels(), m_Contents.get())
+            && m_Contents->GetPanels().GetCount() != before)
+            m_NewPanels.push_back(static_cast<ZQCPanel*>(m_Contents->GetPanels().Last()));
+    }
+}
+
+void PageChange::MovePanels()
+{
+    // The carried-over panels come first, then the new ones in page order.
+    ZQCPanelList& fresh = m_Contents->GetPanels();
+    ReleasePanels(fresh);
+    ZQCPanelList& old = m_Target->GetPageContents()->GetPanels();
+    while (ZQCPanel* panel = old.First()) {
+        DetachPanel(old, panel);
+        if (!fresh.Append(panel))
+            delete panel;
+    }
+    std::unique_ptr<ZQCPageContents> previous(m_Target->SetPageContents(m_Contents.release()));
+    ZQCPanelList& panels = m_Target->GetPageContents()->GetPanels();
+    std::vector<ZQCPanel*> attached;
+    for (ZQCPanel* panel : m_NewPanels) {
+        panel->SetWindow(m_Target);
+        if (panels.Append(panel))
+            attached.push_back(panel);
+        else
+            delete panel;
+    }
+    m_NewPanels.swap(attached);
+}
+
+void PageChange::Resize()
+{
+    HWND window = m_Target->GetHwnd();
+    const ZQCSize size = m_Target->ComputeSize();
+    ZQCTemplateDefinition* fresh = m_Engine.GetTemplateLibrary() != nullptr
+        ? m_Engine.GetTemplateLibrary()->FindTemplate(m_Target->GetPageContents()->GetTemplateId())
+        : nullptr;
+    const bool templateChanged = fresh == nullptr || fresh->m_TemplateId != m_OldTemplate;
+    if (window == nullptr || (size == m_SizeBefore && !templateChanged))
+        return;
+    ZQCRect placed;
+    m_Target->ComputeWindowRect(size, placed);
+    const ZQCPoint position = m_Target->GetPageContents()->GetPosition();
+    RECT oldRect {};
+    GetWindowRect(window, &oldRect);
+    const int width = size.m_Width + (oldRect.right - oldRect.left - m_SizeBefore.m_Width);
+    const int height = size.m_Height + (oldRect.bottom - oldRect.top - m_SizeBefore.m_Height);
+    const int x = placed.m_Left + position.m_X;
+    const int y = placed.m_Top + position.m_Y;
+    RECT baseRect {};
+    zq::PageWindowBase* base = m_Engine.GetFirstOpenPage();
+    if (base != nullptr && base->GetHwnd() != nullptr)
+        GetWindowRect(base->GetHwnd(), &baseRect);
+    if (!RectInside(oldRect, baseRect) || m_Target->GetCaptionHeight() > 0) {
+        MoveWindow(window, x, y, width, height, TRUE);
+    } else {
+        if (!SameRect(oldRect, baseRect))
+            MoveWindow(window, x, y, width, height, FALSE);
+        const RECT after { x, y, x + width, y + height };
+        if (TargetAlive() && !RectInside(oldRect, after) && Dispatch()) {
+            // The windows under the old place paint what the page no longer covers.
+            ZQCPageList& pages = m_Engine.GetOpenPages();
+            for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+                HWND hwnd = page->GetHwnd();
+                if (hwnd == nullptr)
+                    continue;
+                ZQCRect area;
+                area = oldRect;
+                area.ScreenToClient(hwnd);
+                zq::AsPage(page)->PaintInto(nullptr, area, false);
+                ValidateRect(hwnd, nullptr);
+            }
+        }
+    }
+    if (TargetAlive())
+        m_Target->Resize(m_Target->GetHwnd());
+}
+
+ZQCPanel* PageChange::TakeKeptPanel(std::int32_t definitionId)
+{
+    for (auto it = m_Kept.begin(); it != m_Kept.end(); ++it)
+        if ((*it)->GetDefinitionId() == definitionId)
+            return it->get();
+    return nullptr;
+}
+
+bool PageChange::PaintNewPanels()
+{
+    for (std::size_t i = 0; i < m_NewPanels.size(); ++i) {
+        ZQCPanel* panel = m_NewPanels[i];
+        if (!Holds(panel))
+            return false;
+        ZQCPanel* source = TakeKeptPanel(panel->GetDefinitionId());
+        panel->SetTransition(m_Code);
+        panel->SetTransitionSource(source);
+        const ZQCBool painted = panel->Paint(nullptr, nullptr, true);
+        if (Holds(panel))
+            panel->SetTransitionSource(nullptr);
+        if (source != nullptr)
+            std::erase_if(m_Kept, [source](const std::unique_ptr<ZQCPanel>& kept) { return kept.get() == source; });
+        if (!painted)
+            return false;
+    }
+    return true;
+}
+
+void PageChange::MoveKeptAndPendingWindows()
+{
+    ZQCPage* base = zq::AsPage(m_Engine.GetFirstOpenPage());
+    if (base == nullptr)
+        return;
+    ZQCList& kept = m_Engine.GetKeptPages();
+    for (ZQCObject* item = kept.First(); item != nullptr; item = kept.Next(item)) {
+        auto* page = static_cast<ZQCPage*>(item);
+        if (page != base && base->RemoveChildWindow(page))
+            base->GetChildWindowList().Append(page);
+    }
+    if (m_Target->FollowsNewPopups())
+        return;
+    // FIXME: pop-up windows are re-created under their new owner once the pop-up pages make
+    // windows of their own; until then only the window lists change.
+    ZQCPendingPageList& pending = m_Engine.GetPendingPages();
+    for (zq::PageWindowBase* item = pending.First(); item != nullptr; item = pending.Next(item)) {
+        ZQCPage* page = zq::AsPage(item);
+        if (page == m_Target)
+            continue;
+        kept.Remove(page);
+        base->RemoveChildWindow(page);
+        ZQCPage* owner = page->GetOwner();
+        if (owner != nullptr && owner != m_Target && m_Engine.ContainsPage(owner))
+            owner->RemoveChildWindow(page);
+        page->SetOwner(m_Target);
+        if (!m_Target->HasChildWindow(page))
+            m_Target->AddChildWindow(page);
+    }
+}
+
+ZQCBool PageChange::Run()
+{
+    m_Contents.reset(zq::AsPageContents(NewPageContents()));
+    if (m_Contents == nullptr || !m_Contents->Load(m_PageId))
+        return false;
+    DispatchPendingStepMessages();
+    if (!ChooseTarget(m_Contents->GetPageKind()) || m_Target->GetPageContents() == nullptr)
+        return false;
+    m_OldTemplate = m_Target->GetPageContents()->GetTemplateId();
+    m_SizeBefore = m_Target->ComputeSize();
+
+    if (m_Target->GetPageId() == m_PageId) {
+        CloseChildPagesOfTarget(false);
+        return true;
+    }
+    m_Target->CloseChildPagesOfKindChild(true);
+    if (!TargetAlive())
+        return false;
+    MatchPanels();
+    if (!Dispatch())
+        return false;
+    if (m_OldTemplate != m_Contents->GetTemplateId()) {
+        MatchTemplates();
+        if (!TargetAlive())
+            return false;
+    }
+    MovePanels();
+    if (!Dispatch())
+        return false;
+
+    bool loaded = true;
+    for (ZQCPanel* panel : m_NewPanels)
+        if (Holds(panel) && !panel->LoadResources())
+            loaded = false;
+    if (!TargetAlive())
+        return false;
+    if (!loaded) {
+        m_Target->GetPageContents()->GetPanels().Clear();
+        m_Engine.RemoveOpenPage(m_Target);
+        return false;
+    }
+    m_Engine.SetCurrentPage(m_Target);
+    Resize();
+    bool succeeded = TargetAlive() && PaintNewPanels();
+    m_Kept.clear();
+    if (!TargetAlive())
+        return false;
+    MoveKeptAndPendingWindows();
+    if (!Dispatch())
+        return false;
+    if (succeeded) {
+        for (ZQCPanel* panel : m_NewPanels) {
+            if (!Holds(panel) || !panel->Open()) {
+                succeeded = false;
+                break;
+            }
+        }
+    }
+    if (!TargetAlive())
+        return false;
+    if (!succeeded)
+        m_Target->GetPageContents()->GetPanels().Clear();
+    m_Engine.GetCursors().RestoreCursor();
+    m_Target->ReleaseCapturePanel();
+    return succeeded;
+}
+
+}
+
+ZQCPageChangeAction::~ZQCPageChangeAction()
+{
+    // A copy dropped before it ran still ends the modal state its Fire began.
+    if (m_EndsModalState)
+        if (ZQCEngine* engine = GetEngine())
+            engine->EndModalState();
+}
+
+ZQCBool ZQCPageChangeAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
+{
+    return reader.ReadField([&] { reader.ReadLong(m_PageId).ReadInt16(m_Transition); });
+}
+
+void ZQCChangePageAction::WriteToStore(ZQCBinaryWriter& writer)
+{
+    writer.WriteActionId(m_Id).WriteLong(m_PageId).WriteShort(m_Transition);
+}
+
+ZQCBool ZQCPageChangeAction::Fire()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || engine->GetScheduler() == nullptr)
+        return false;
+    engine->BeginModalState();
+    if (!engine->AreTransitionsOff() && TransitionCodeAt(m_Transition) == zq::kSoundTransitionCode)
+        PlayNavigationSound(*engine, zq::TransitionKeywordAt(m_Transition));
+    auto* copy = static_cast<ZQCPageChangeAction*>(CloneAction(*this));
+    if (copy == nullptr) {
+        engine->EndModalState();
+        return false;
+    }
+    copy->m_EndsModalState = true;
+    return ScheduleMade(copy);
+}
+
+ZQCBool ZQCPageChangeAction::Execute()
+{
+    m_EndsModalState = false;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    engine->ReleaseCaptureObject();
+    DispatchPendingStepMessages();
+    engine->SuspendRefresh();
+    const ZQCBool result = PageChange(*engine, m_PageId, TransitionCodeAt(m_Transition)).Run();
+    engine->RequestRefresh();
+    engine->UpdatePointer();
+    engine->EndModalState();
+    return result;
+}
+
+int ZQCPageChangeAction::GetParameterText(ZQCString& text)
+{
+    text = "m_PageName, ";
+    if (const char* keyword = zq::TransitionKeywordAt(m_Transition))
+        text += keyword;
+    return 0;
+}
+
+void ZQCPageChangeAction::CopyFrom(const ZQCAction& source)
+{
+    if (const auto* change = dynamic_cast<const ZQCPageChangeAction*>(&source)) {
+        m_PageId = change->m_PageId;
+        m_Transition = change->m_Transition;
+    }
+}
+
+ZQCBool ZQCPageChangeAction::SetParameters(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject*)
+{
+    m_PageId = pageId;
+    m_Transition = transition;
+    return true;
+}
+
+ZQCBool ZQCPageChangeAction::SetParametersByName(const std::int32_t& pageId, std::int32_t effectCode, ZQCEventObject*)
+{
+    m_PageId = pageId;
+    m_Transition = TransitionIndexFromCode(effectCode);
+    return true;
+}
+
+ZQCBool ZQCPageOpenAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
+{
+    return reader.ReadField([&] { reader.ReadLong(m_PageId).ReadInt16(m_OpenTransition); });
+}
+
+ZQCBool ZQCOpenPageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    if (!ZQCPageOpenAction::ReadFromStore(reader, owner))
+        return false;
+    if (m_OpenTransition != 0)
+        ClearBlockingIfIdle();
+    return true;
+}
+
+void ZQCOpenPageAction::WriteToStore(ZQCBinaryWriter& writer)
+{
+    writer.WriteActionId(m_Id).WriteLong(m_PageId).WriteShort(m_OpenTransition);
+}
+
+ZQCBool ZQCPageOpenAction::Fire()
+{
+    ZQCAction* made = CreateActionById(m_Id);
+    if (auto* copy = dynamic_cast<ZQCPageOpenAction*>(made))
+        copy->SetParameters(m_PageId, m_OpenTransition, nullptr);
+    return ScheduleMade(made);
+}
+
+ZQCBool ZQCPageOpenAction::OpenPage()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    engine->SuspendRefresh();
+    if (engine->OpenPageById(m_PageId, m_OpenTransition, true))
+        return true;
+    ClearDeferredMessages();
+    return false;
+}
+
+ZQCBool ZQCPageOpenAction::Execute()
+{
+    return OpenPage();
+}
+
+int ZQCPageOpenAction::GetParameterText(ZQCString& text)
+{
+    text = "m_PageName, ";
+    if (const char* keyword = zq::OpenTransitionKeywordAt(m_OpenTransition))
+        text += keyword;
+    return 0;
+}
+
+void ZQCPageOpenAction::CopyFrom(const ZQCAction& source)
+{
+    if (const auto* open = dynamic_cast<const ZQCPageOpenAction*>(&source)) {
+        m_PageId = open->m_PageId;
+        m_OpenTransition = open->m_OpenTransition;
+    }
+}
+
+ZQCBool ZQCPageOpenAction::SetParameters(const std::int32_t& pageId, std::int32_t openTransition, ZQCEventObject*)
+{
+    m_PageId = pageId;
+    m_OpenTransition = openTransition;
+    return true;
+}
+
+ZQCBool ZQCAppendPageAction::Execute()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    ZQCPageList& pages = engine->GetOpenPages();
+    zq::PageWindowBase* over = pages.Last();
+    while (over != nullptr && over->IsIndependent())
+        over = pages.Prev(over);
+    if (over == nullptr)
+        return false;
+    engine->SetCurrentPage(over);
+    engine->SetFocusWindow(over);
+    return OpenPage();
+}
+
+ZQCBool ZQCFSOpenPageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    return ZQCPageOpenAction::ReadFromStore(reader, owner) && reader.ReadField([&] { reader.ReadString(m_SiteName); });
+}
+
+ZQCBool ZQCFSOpenPageAction::Fire()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr && engine->GetTitleObject() != nullptr)
+        engine->GetTitleObject()->SetCurrentSiteName(m_SiteName);
+    // The first copy opens the page; the second finds it open and refreshes it.
+    if (!ZQCAction::Fire())
+        return false;
+    return ZQCPageOpenAction::Fire();
+}
+
+void ZQCFSOpenPageAction::CopyFrom(const ZQCAction& source)
+{
+    ZQCPageOpenAction::CopyFrom(source);
+    if (const auto* open = dynamic_cast<const ZQCFSOpenPageAction*>(&source))
+        m_SiteName = open->m_SiteName;
+}
+
+ZQCBool ZQCFSSelectPopupAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject* owner)
+{
+    SetOwner(owner);
+    return true;
+}
+
+ZQCBool ZQCFSSelectPopupAction::Fire()
+{
+    m_OpenTransition = 0;
+    return false;
+}
+
+ZQCBool ZQCClosePageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
+{
+    return reader.ReadField([&] { reader.ReadLong(m_PageId); });
+}
+
+ZQCBool ZQCClosePageAction::Fire()
+{
+    auto* copy = new (std::nothrow) ZQCClosePageAction;
+    if (copy != nullptr)
+        copy->SetTarget(m_PageId);
+    return ScheduleMade(copy);
+}
+
+ZQCBool ZQCClosePageAction::Execute()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    ZQCPage* page = zq::AsPage(engine->FindOpenPage(m_PageId));
+    if (page == nullptr)
+        return false;
+    if (page == engine->GetFirstOpenPage())
+        return true;
+    if (ZQCPageContents* contents = page->GetPageContents())
+        contents->GetPanels().Clear();
+    // Deleting panels may have closed the window already.
+    if (!engine->ContainsPage(page))
+        return true;
+    ZQCPage* owner = page->GetOwner();
+    if (owner != nullptr && !engine->ContainsPage(owner))
+        owner = nullptr;
+    page->ClearIndependent();
+    engine->GetKeptPages().Remove(page);
+    if (owner != nullptr)
+        owner->RemoveChildWindow(page);
+    engine->SetCurrentPage(owner != nullptr ? owner : engine->GetFirstOpenPage());
+    engine->RemoveOpenPage(page);
+    return true;
+}
+
+int ZQCClosePageAction::GetParameterText(ZQCString& text)
+{
+    text = "m_PageName";
+    return 0;
+}
+
+void ZQCClosePageAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    if (const auto* close = dynamic_cast<const ZQCClosePageAction*>(&source)) {
+        m_PageId = close->m_PageId;
+        m_Value = close->m_Value;
+    }
+}
+
+ZQCBool ZQCClosePageAction::SetTarget(const std::int32_t& pageId)
+{
+    m_PageId = pageId;
+    return true;
+}
+
+ZQCBool ZQCClosePageAction::SetParameters(const std::int32_t& pageId, std::int32_t value)
+{
+    m_PageId = pageId;
+    m_Value = value;
+    return true;
+}
+
+ZQCBool ZQCCloseChildAction::Fire()
+{
+    m_Value = 0;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    zq::PageWindowBase* current = engine->GetCurrentPageWindow();
+    ZQCPageList& pages = engine->GetOpenPages();
+    zq::PageWindowBase* child = current != nullptr && pages.Contains(current) ? pages.Next(current) : nullptr;
+    if (child == nullptr)
+        return false;
+    m_PageId = child->GetPageId();
+    return ZQCClosePageAction::Fire();
+}

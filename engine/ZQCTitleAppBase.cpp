@@ -1,0 +1,57 @@
+// What every title object answers the page actions with: the capture of the open pages and the
+// link state.
+#include "engine/ZQCTitleAppBase.h"
+
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCPageLocation.h"
+#include "foundation/ErrorReporting.h"
+
+#include <new>
+
+namespace {
+
+constexpr std::int32_t kMessageLowMemory = 1002;
+
+}
+
+ZQCTitleAppBase::ZQCTitleAppBase() = default;
+ZQCTitleAppBase::~ZQCTitleAppBase() = default;
+
+ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
+{
+    // FIXME: no template flag keeps pages out of tour recording until the tours are built.
+    if (noTourFlag != nullptr)
+        *noTourFlag = false;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return nullptr;
+    if (m_Location == nullptr) {
+        m_Location.reset(new (std::nothrow) ZQCPageLocation);
+        if (m_Location == nullptr) {
+            OhNoItsAnError(kMessageLowMemory);
+            return nullptr;
+        }
+    }
+    m_CapturePages.clear();
+    m_CaptureValues.clear();
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        const zq::PageContentsBase* contents = page->GetPageContents();
+        if (contents == nullptr)
+            continue;
+        const ZQCTypeId kind = contents->GetPageKind();
+        if ((m_NavigatorPageKind.Get() != 0 && kind == m_NavigatorPageKind) || (m_TourPageKind.Get() != 0 && kind == m_TourPageKind))
+            continue;
+        m_CapturePages.push_back(contents->GetPageId());
+        m_CaptureValues.push_back(contents->GetOpenEffect());
+    }
+    // A path of no entries would keep the previous count: no pages give a new, empty location.
+    if (m_CapturePages.empty()) {
+        m_Location.reset(new (std::nothrow) ZQCPageLocation);
+        return m_Location.get();
+    }
+    m_Location->SetPath(m_CapturePages.data(), m_CaptureValues.data(), static_cast<std::int32_t>(m_CapturePages.size()), 0, false);
+    return m_Location.get();
+}
+
+void ZQCTitleAppBase::SetCurrentSiteName(const ZQCStringRef&) { }
