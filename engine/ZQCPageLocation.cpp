@@ -93,9 +93,16 @@ ZQCBool ZQCPageLocation::Read(ZQCBinaryReader& reader)
         reader.ReadLong(pages[static_cast<std::size_t>(i)]).ReadInt16(values[static_cast<std::size_t>(i)]);
     if (!ReaderOk(reader))
         return false;
-    m_Count = count;
     m_Value = value;
-    return SetPath(pages.data(), values.data(), 0, 0, true) || count == 0;
+    if (count == 0) {
+        // A stored location without pages reads, and stands for no location.
+        FreeArrays();
+        m_Count = 0;
+        m_Flags &= ~kFlagValid;
+        return true;
+    }
+    m_Count = count;
+    return SetPath(pages.data(), values.data(), 0, 0, true);
 }
 
 void ZQCPageLocation::Write(ZQCBinaryWriter& writer) const

@@ -29,8 +29,9 @@ public:
         ZQCBool copy);
     // Copies the other's count, value and entries.
     ZQCBool SetFromObject(const ZQCPageLocation& other);
-    // BE16 count (0 or below: no entries), BE16 value, then per entry a BE32 page number and a
-    // BE16 value. False when the reader cannot give them or the copy cannot be made.
+    // BE16 count, BE16 value, then per entry a BE32 page number and a BE16 value. A count of 0 or
+    // below reads as true and leaves the location without entries and invalid. False when the
+    // reader cannot give them or the copy cannot be made.
     ZQCBool Read(ZQCBinaryReader& reader);
     void Write(ZQCBinaryWriter& writer) const;
 

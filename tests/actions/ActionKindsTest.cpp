@@ -7,6 +7,7 @@
 #include "engine/Factories.h"
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCPageLocation.h"
+#include "foundation/ZQCBinaryStream.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,20 @@ TEST(ActionKinds, WaveAndPicsActionsWaitForWaveAndPicsActionsOnly)
         EXPECT_EQ(static_cast<bool>(pics.AcceptsRequest(zq::act::PLAYVIDEO, c.resource)), c.waits) << c.name;
         EXPECT_FALSE(back.AcceptsRequest(zq::act::PLAYWAVE, c.resource)) << c.name;
     }
+}
+
+TEST(ActionKinds, ListsOfKindsThatStoreNothingLoad)
+{
+    // NULL, Back, Quit, CloseChild, SaveUser: ids only; then a CLOSEPAGE with its page id.
+    const std::uint8_t list[] = { 0, 6, 0, 27, 0, 22, 0, 62, 0, 53, 0, 54, 0, 7, 0, 0, 0, 12 };
+    ZQCBinaryReader reader(list, static_cast<std::int32_t>(sizeof list));
+    ZQCEventObject owner;
+    ZQCActionSequence sequence;
+    ASSERT_TRUE(sequence.ReadFromStore(reader, &owner));
+    ASSERT_EQ(sequence.GetCount(), 6);
+    auto* close = dynamic_cast<ZQCClosePageAction*>(sequence.GetAt(5));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->GetTarget(), 12);
 }
 
 }

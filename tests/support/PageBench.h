@@ -47,7 +47,8 @@ protected:
     // test forces) with the settings and brings the engine up on it; its first page is the
     // library's start page.
     bool Bring(const zq::writers::TemplateLibrarySpec& library, const Records& records, const std::string& settings = "LogErrors=1\n",
-        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {}, const std::vector<std::string>& names = { "page" })
+        const std::vector<std::pair<std::size_t, std::int64_t>>& rawOffsets = {}, const std::vector<std::string>& names = { "page" },
+        ZQCTitleAppBase* title = nullptr)
     {
         m_Folder.ReadSettings(settings);
         zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
@@ -60,7 +61,7 @@ protected:
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
         m_Real->SetNamesFromStore(true);
-        m_Real->SetTitleObject(new QuietTitle);
+        m_Real->SetTitleObject(title != nullptr ? title : new QuietTitle);
         if (!m_Real->Initialise())
             return false;
         // The engine's palette realised in the frame window as the program's frame window has it:

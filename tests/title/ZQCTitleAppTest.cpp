@@ -1,6 +1,10 @@
-// The title object's program title (string 1200 read afresh on every call) and its style table,
-// read from the title data block.
+// The title object's program title (string 1200 read afresh on every call), the parts of the title
+// data block it reads (styles, link table, page positions), and the Back history it keeps from the
+// first page shown on.
 #include "title/ZQCTitleApp.h"
+
+#include "actions/LinkActions.h"
+#include "tests/support/PageBench.h"
 
 #include "foundation/ZQCBinaryStream.h"
 #include "tools/writers/StoreWriter.h"
@@ -65,6 +69,116 @@ TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
             EXPECT_EQ(table->FindParagraphStyle(9)->m_Alignment, 'C');
         }
     }
+}
+
+TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
+{
+    zq::writers::TitleDataSpec spec;
+    spec.options = { { 3, true, 7 } };
+    // A set holding an empty location reads: the location stays empty.
+    spec.linkSets = { { { 0, { { 20, 0 }, { 11, 6 } } }, { 0, {} } } };
+    spec.positions = { { 20, 1, 2, 140, -30 } };
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+
+    ZQCTitleApp title;
+    ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+    ASSERT_TRUE(title.LoadFromStore(reader));
+    ZQCLinkTargetTable* table = title.LoadTitleList();
+    ASSERT_NE(table, nullptr);
+    ZQCLinkRef ref;
+    ref.Set(0, 0, 9);
+    const ZQCPageLocation* location = table->Lookup(ref);
+    ASSERT_NE(location, nullptr);
+    EXPECT_EQ(location->GetPage(1), 11);
+    EXPECT_EQ(location->GetEntryValue(1), 6);
+    ref.Set(0, 1, 0);
+    ASSERT_NE(table->Lookup(ref), nullptr);
+    EXPECT_FALSE(table->Lookup(ref)->IsValid());
+    EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint(140, -30));
+    EXPECT_NE(title.GetOptions()->FindByNumber(3), nullptr);
+
+    // A link through the table takes the location and the reference's extra value as its index.
+    ZQCPageLinkAction link;
+    ref.Set(0, 0, 9);
+    EXPECT_FALSE(link.SetTargetByObject(ref)) << "no engine, no title to ask";
+}
+
+class TitleHistory : public zqtest::PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.width = 600;
+        library.height = 400;
+        library.startPages = { 10 };
+        library.templates = {
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 100, .height = 80 } } },
+            { .pageKind = zq::page::CHILD_PAGE.Get(), .id = 8, .panels = { { .kind = zq::panel::Display.Get(), .id = 2, .width = 50, .height = 50 } } },
+        };
+        Records records(21);
+        records[10] = zqtest::PageRecord(7, { { .record = zqtest::PanelRecord(1, {}) } });
+        records[20] = zqtest::PageRecord(7, { { .record = zqtest::PanelRecord(1, {}) } });
+        records[11] = zqtest::PageRecord(8, { { .record = zqtest::PanelRecord(2, {}) } });
+        m_Title = new ZQCTitleApp;
+        ASSERT_TRUE(Bring(library, records, "LogErrors=1\n", {}, { "page" }, m_Title)) << Log();
+        OpenFirstPage();
+    }
+    static void Settle()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+    void Jump(std::vector<std::int32_t> pages)
+    {
+        std::vector<std::int32_t> values(pages.size());
+        ZQCPageLocation target;
+        target.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+        ZQCLinkAction link;
+        link.SetTarget(target, 0);
+        ASSERT_TRUE(link.Fire());
+        Settle();
+    }
+    std::vector<std::int32_t> Pages()
+    {
+        std::vector<std::int32_t> ids;
+        for (zq::PageWindowBase* page = m_Real->GetOpenPages().First(); page != nullptr; page = m_Real->GetOpenPages().Next(page))
+            ids.push_back(page->GetPageId());
+        return ids;
+    }
+    // The history's entries, most recent first, as their page lists.
+    std::vector<std::vector<std::int32_t>> Entries()
+    {
+        std::vector<std::vector<std::int32_t>> entries;
+        const ZQCPageHistoryList& list = m_Title->GetHistory()->GetEntries();
+        for (std::int32_t i = 0; i < list.GetCount(); ++i) {
+            std::vector<std::int32_t> pages;
+            for (std::int32_t level = 0; level < list.GetAt(i)->GetCount(); ++level)
+                pages.push_back(list.GetAt(i)->GetPage(level));
+            entries.push_back(pages);
+        }
+        return entries;
+    }
+
+    ZQCTitleApp* m_Title { nullptr };
+};
+
+TEST_F(TitleHistory, BackReturnsThroughThePagesLeftToTheStartPage)
+{
+    Jump({ 20 });
+    Jump({ 20, 11 });
+    EXPECT_EQ(Pages(), (std::vector<std::int32_t> { 20, 11 }));
+    EXPECT_EQ(Entries(), (std::vector<std::vector<std::int32_t>> { { 20 }, { 10 } }));
+
+    ZQCBackAction back;
+    ASSERT_TRUE(back.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 20 });
+    ASSERT_TRUE(back.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 }) << "the start page was recorded when it was shown";
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
 }
 
 }

@@ -149,7 +149,37 @@ std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
         block.Be16(style.id).Be16(style.reserved).Be16(style.characterStyleId).Bytes({ static_cast<std::uint8_t>(style.alignment) });
         block.Be16(style.spaceBefore).Be16(style.spaceAfter).Be16(style.firstIndent).Be16(style.indent);
     }
-    return block.Get();
+    std::vector<std::uint8_t> bytes = block.Get();
+    // The offsets count from the block's first byte and stand in its first eight bytes.
+    auto patchOffset = [&bytes](std::size_t at, std::size_t offset) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (24 - 8 * i));
+    };
+    if (!spec.linkSets.empty()) {
+        patchOffset(0, bytes.size());
+        BigEndianBytes table;
+        table.Be16(static_cast<int>(spec.linkSets.size())).Be16(static_cast<int>(spec.linkSets.size()));
+        for (std::size_t set = 0; set < spec.linkSets.size(); ++set) {
+            table.Be32(static_cast<std::int32_t>(set)).Be16(static_cast<int>(spec.linkSets[set].size()));
+            for (const TitleLocationSpec& location : spec.linkSets[set]) {
+                table.Be16(static_cast<int>(location.levels.size())).Be16(location.value);
+                for (const auto& [page, transition] : location.levels)
+                    table.Be32(page).Be16(transition);
+            }
+        }
+        const std::vector<std::uint8_t> written = table.Get();
+        bytes.insert(bytes.end(), written.begin(), written.end());
+    }
+    if (!spec.positions.empty()) {
+        patchOffset(4, bytes.size());
+        BigEndianBytes positions;
+        positions.Be16(static_cast<int>(spec.positions.size()));
+        for (const TitlePositionSpec& record : spec.positions)
+            positions.Be32(record.page).Be16(record.first).Be16(record.second).Be16(record.x).Be16(record.y);
+        const std::vector<std::uint8_t> written = positions.Get();
+        bytes.insert(bytes.end(), written.begin(), written.end());
+    }
+    return bytes;
 }
 
 std::vector<std::uint8_t> WriteResourceStore(const std::vector<ResourceItemSpec>& items)

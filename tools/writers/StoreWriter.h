@@ -129,15 +129,31 @@ struct TitleOptionSpec {
     int value { 0 };
 };
 
+// A page location: its value, then per level the page id and the open transition.
+struct TitleLocationSpec {
+    int value { 0 };
+    std::vector<std::pair<std::int32_t, int>> levels {};
+};
+
+// A record of the page-position table.
+struct TitlePositionSpec {
+    std::int32_t page { 0 };
+    int first { 0 }, second { 0 }, x { 0 }, y { 0 };
+};
+
 struct TitleDataSpec {
     std::vector<TitleOptionSpec> options {};
     std::vector<CharacterStyleSpec> characterStyles {};
     std::vector<ParagraphStyleSpec> paragraphStyles {};
+    // The link table's sets, all stored, in order.
+    std::vector<std::vector<TitleLocationSpec>> linkSets {};
+    std::vector<TitlePositionSpec> positions {};
 };
 
-// The title data block that follows the template library, as far as the style table: the link
-// table and second part offsets (0: FIXME: the parts after the style table come with the title's
-// screens), the option list and the style table.
+// The title data block that follows the template library: the link table and second part offsets,
+// the option list, the style table, then the link table (when it has sets) and the second part's
+// page-position table (when it has records); an offset is 0 for a part left out. FIXME: the find
+// sites and the rest of the second part come with the title's screens.
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
 
 struct ResourceItemSpec {
