@@ -87,6 +87,46 @@ void WriteOpeningSounds(zq::writers::BigEndianBytes& record, const std::vector<z
         record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound.name)).Be16(0).Be16(0).Be16(0).Be16(sound.playCount).Bool(false).Bool(true);
 }
 
+// One action's stored record: its id, then its parameters as its kind reads them.
+void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action)
+{
+    const std::vector<int>& numbers = action.numbers;
+    const auto numberAt = [&numbers](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    record.Be16(action.id);
+    if (action.id == zq::act::Delay.Get() || action.id == zq::act::CLOSEPAGE.Get()) {
+        record.Be32(numberAt(0));
+    } else if (action.id == zq::act::CHANGEPAGE.Get() || action.id == zq::act::OPENPAGE.Get() || action.id == zq::act::AppendPage.Get()) {
+        record.Be32(numberAt(0)).Be16(numberAt(1));
+    } else if (action.id == zq::act::Link.Get()) {
+        // Index 0, the depth, no change transition, each level without an open transition.
+        record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
+        for (const int page : numbers)
+            record.Be32(page).Be16(0);
+    }
+}
+
+// The events a panel's actions run on, in the order they first appear.
+std::vector<int> EventsOf(const std::vector<const zq::sample::ActionSource*>& actions)
+{
+    std::vector<int> events;
+    for (const zq::sample::ActionSource* action : actions)
+        if (std::find(events.begin(), events.end(), action->event) == events.end())
+            events.push_back(action->event);
+    return events;
+}
+
+// The handlers of a panel's actions: one per event, each with its actions in source order.
+void WriteActionHandlers(zq::writers::BigEndianBytes& record, const std::vector<const zq::sample::ActionSource*>& actions)
+{
+    for (const int event : EventsOf(actions)) {
+        const auto count = std::count_if(actions.begin(), actions.end(), [event](const zq::sample::ActionSource* action) { return action->event == event; });
+        record.Be16(event).Be16(static_cast<int>(count));
+        for (const zq::sample::ActionSource* action : actions)
+            if (action->event == event)
+                WriteAction(record, *action);
+    }
+}
+
 // The name a bitmap gives its picture: the picture's file name without extension, marked "~"
 // when the resource store serves it.
 std::string PictureName(const zq::sample::BitmapSource& bitmap)
@@ -125,7 +165,11 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::BitmapSource& bitmap : title.bitmaps)
         if (bitmap.page == page.id)
             bitmapsOf[bitmap.panel].push_back(&bitmap);
-    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty();
+    std::map<int, std::vector<const zq::sample::ActionSource*>> actionsOf;
+    for (const zq::sample::ActionSource& action : title.actions)
+        if (action.page == page.id)
+            actionsOf[action.panel].push_back(&action);
+    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty();
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
@@ -144,9 +188,11 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         // carries the sounds the template plays as it opens.
         const bool sounds = &panel == &pageTemplate.panels.front() && !pageTemplate.openingSounds.empty();
         const std::vector<const zq::sample::CommandSource*>& commands = commandsOf[panel.id];
-        record.Be16(static_cast<int>(commands.size()) + (sounds ? 1 : 0));
+        const std::vector<const zq::sample::ActionSource*>& actions = actionsOf[panel.id];
+        record.Be16(static_cast<int>(commands.size()) + (sounds ? 1 : 0) + static_cast<int>(EventsOf(actions).size()));
         if (sounds)
             WriteOpeningSounds(record, pageTemplate.openingSounds, nameIndex);
+        WriteActionHandlers(record, actions);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
             if (!procedure)
@@ -180,6 +226,8 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
     library.height = title.height;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
     library.startPages.assign(title.startPages.begin(), title.startPages.end());
+    if (title.quitPage)
+        library.limit = *title.quitPage;
     zq::sample::ScriptCompiler scripts(title);
     const std::optional<zq::writers::LibraryScriptsSpec> libraryScripts = scripts.Library(error);
     if (!libraryScripts)

@@ -177,6 +177,35 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             title.commands.push_back(added);
             command = &title.commands.back();
             openBlocks = 0;
+        } else if (keyword == "action") {
+            ActionSource action;
+            const std::optional<int> event = words.size() >= 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
+            const std::optional<int> id = words.size() >= 5 ? KeywordId(ActionKeywords, words[4]) : std::nullopt;
+            if (!event || !id || !ParseInt(words[1], 1, MaxField, action.page) || !ParseInt(words[2], 0, MaxField, action.panel))
+                return fail("action needs PAGE PANEL EVENT and an action keyword such as Delay");
+            for (std::size_t i = 5; i < words.size(); ++i) {
+                int value = 0;
+                if (!ParseInt(words[i], -MaxField, MaxField, value))
+                    return fail("an action's parameters are numbers");
+                action.numbers.push_back(value);
+            }
+            const std::size_t count = action.numbers.size();
+            const std::string& name = words[4];
+            const bool fits = name == "Delay" || name == "CLOSEPAGE" ? count == 1
+                : name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage" ? count == 1 || count == 2
+                : name == "Link" ? count >= 1
+                : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" ? count == 0
+                : false;
+            if (!fits)
+                return fail("action knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, Back, Quit, CloseChild and NULL");
+            action.event = *event;
+            action.id = *id;
+            title.actions.push_back(action);
+        } else if (keyword == "quit-page") {
+            int page = 0;
+            if (words.size() != 2 || !ParseInt(words[1], 1, MaxField, page))
+                return fail("quit-page needs PAGE");
+            title.quitPage = page;
         } else if (keyword == "play-on-open") {
             if (title.templates.empty())
                 return fail("play-on-open belongs to the template before it");

@@ -105,6 +105,17 @@ struct BitmapSource {
     bool fromStore = false;
 };
 
+// An action of the handler a panel of a page runs on an event: its keyword's id and its numbers
+// (Delay SECONDS; CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION]; CLOSEPAGE PAGE; Link PAGE
+// [PAGE...], the base page and the child pages over it; Back, Quit, CloseChild and NULL none).
+struct ActionSource {
+    int page = 0;
+    int panel = 0;
+    int event = 0;
+    int id = 0;
+    std::vector<int> numbers {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -125,6 +136,10 @@ struct TitleSource {
     std::vector<std::pair<int, VariableSource>> pageVariables;
     std::vector<CommandSource> commands;
     std::vector<BitmapSource> bitmaps;
+    // The panels' actions in source order; those of one panel and event make one handler.
+    std::vector<ActionSource> actions;
+    // The page the close box shows before the program closes; none when absent.
+    std::optional<int> quitPage;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
