@@ -66,6 +66,10 @@ ZQCBool ZQCPageHistory::Record()
         if (!m_GoingBack)
             result = true;
     }
+    // A page left during a link jump enters the list while the history is suspended; the back
+    // buttons hear of it when the jump's own recording comes.
+    if (result)
+        m_EnableOwed = true;
     if (m_Host == nullptr || m_Host->GetChildCloseDepth() >= 2 || m_Host->IsHistorySuspended())
         return false;
 
@@ -107,12 +111,16 @@ ZQCBool ZQCPageHistory::Record()
 
     if (m_Entries.FirstEquals(*m_Pending)) {
         delete m_Entries.RemoveFirst();
-        if (m_Entries.IsEmpty())
+        if (m_Entries.IsEmpty()) {
+            m_EnableOwed = false;
             EnableBackButtons(false);
+        }
         return false;
     }
-    if (result)
+    if (m_EnableOwed) {
+        m_EnableOwed = false;
         EnableBackButtons(true);
+    }
     return true;
 }
 

@@ -83,4 +83,6 @@ private:
     ZQCPageHistoryList m_Entries;
     ZQCBool m_GoingBack;
     ZQCBool m_AfterBack;
+    // A page left entered the list and the back buttons have not heard of it yet.
+    ZQCBool m_EnableOwed;
 };

@@ -170,6 +170,21 @@ TEST_F(PageHistory, PagesOutOfTheHistoryAndSuspendedChangesAreNotRecorded)
     EXPECT_EQ(m_History.GetPending(), nullptr);
 }
 
+// A link jump suspends the history: the page it leaves enters the list during the jump, and the
+// jump's own recording at its end enables the back buttons.
+TEST_F(PageHistory, APageLeftDuringALinkEnablesTheBackButtonsWhenTheJumpEnds)
+{
+    Show(1);
+    m_Host.m_Buttons.clear();
+    m_Host.m_Suspended = true;
+    Show(2);
+    m_Host.m_Suspended = false;
+    EXPECT_TRUE(m_Host.m_Buttons.empty());
+    Show(2);
+    EXPECT_EQ(Entries(), std::vector<std::int32_t> { 1 });
+    EXPECT_EQ(m_Host.m_Buttons, std::vector<bool> { true });
+}
+
 TEST(PageLocation, EqualityPassesOverAMissingFirstPage)
 {
     struct Case { const char* name; std::vector<std::int32_t> left, right; bool equal; };
