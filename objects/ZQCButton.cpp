@@ -415,18 +415,16 @@ void ZQCRepeatButton::OnTimer(const ZQCMessageInfo&)
 
 ZQCBool ZQCRepeatButton::OnMouseMove(const ZQCPoint& point)
 {
-    if (!IsCurrent())
-        return true;
     Alive self(m_Handlers);
-    ZQCBool drawn;
-    if (m_Rect.Contains(point)) {
-        drawn = DrawNow(m_HighlightBitmap, m_DrawTransparent);
-        if (!self.Ended() && !zq::ObjectsFloor().repeatTickRunning)
-            StartRepeating();
-    } else {
-        drawn = DrawNow(m_NormalBitmap, m_DrawTransparent);
-        if (!self.Ended())
+    ZQCBool drawn = true;
+    // While held the button follows the mouse: pressed and repeating over it, normal off it.
+    if (IsCurrent()) {
+        const bool inside = static_cast<bool>(m_Rect.Contains(point));
+        drawn = DrawNow(inside ? m_HighlightBitmap : m_NormalBitmap, m_DrawTransparent);
+        if (!self.Ended() && !inside)
             StopRepeating();
+        else if (!self.Ended() && !zq::ObjectsFloor().repeatTickRunning)
+            StartRepeating();
     }
     if (drawn && !self.Ended())
         SetCursor(m_CursorName);

@@ -1,5 +1,5 @@
-// The sample's clearing in the real program, driven from outside: a click on the fern's hotspot
-// plays the birdsong, the acorn button counts on the counter through its Command, a press released
+// The sample's clearing in the real program, driven from outside: the fern's hotspot names the fern
+// while the mouse is over it and plays the birdsong when clicked, the acorn button counts on the counter through its Command, a press released
 // away from the acorn leaves it as it was, the arrow repeats while it is held, and the sun and
 // moon button toggles and names what is up.
 #include "tools/driver/ProgramDriver.h"
@@ -128,6 +128,16 @@ TEST_F(ClickProgram, AClickOnTheFernsHotspotPlaysTheBirdsong)
         played = played || (sound.bytesWritten > 0 && sound.rate == 22050);
     EXPECT_TRUE(played) << "a wave device played the birdsong";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(ClickProgram, TheFernsHotspotNamesTheFernWhileTheMouseIsOverIt)
+{
+    const std::vector<std::uint8_t> first = NameArea();
+    ASSERT_TRUE(m_Program.MoveMouse(m_Left + kFernHotspot.first, m_Top + kFernHotspot.second) && m_Program.RunUntilIdle())
+        << m_Program.Error();
+    EXPECT_NE(NameArea(), first) << "the roll-on changed the name";
+    ASSERT_TRUE(m_Program.MoveMouse(m_Left + kAcorn.first, m_Top + kAcorn.second) && m_Program.RunUntilIdle()) << m_Program.Error();
+    EXPECT_EQ(NameArea(), first) << "the roll-off put it back";
 }
 
 TEST_F(ClickProgram, TheAcornCountsOnlyWhenReleasedOverIt)
