@@ -40,6 +40,8 @@ using MediaMaker = ZQCMedia* (*)();
 // that go to a page (the quit page) and the option action that applies an option.
 using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
 using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
+// The action that sends an object's message with a value, as a click on a hotspot does.
+using MessageActionMaker = ZQCAction* (*)(std::int32_t messageId, std::int32_t value);
 // Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
 using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);
 // Makes an empty script procedure (the script language's).
@@ -89,6 +91,8 @@ public:
     PageActionMaker GetPageOpenMaker() const { return m_PageOpen; }
     void SetOptionActionMaker(OptionActionMaker maker) { m_Option = maker; }
     OptionActionMaker GetOptionActionMaker() const { return m_Option; }
+    void SetMessageActionMaker(MessageActionMaker maker) { m_Message = maker; }
+    MessageActionMaker GetMessageActionMaker() const { return m_Message; }
     // Installed by the pages floor: makes the empty contents of a page. Without it no page reads.
     void SetPageContentsMaker(PageContentsMaker maker) { m_PageContents = maker; }
     PageContentsMaker GetPageContentsMaker() const { return m_PageContents; }
@@ -112,6 +116,7 @@ private:
     PageActionMaker m_PageChange { nullptr };
     PageActionMaker m_PageOpen { nullptr };
     OptionActionMaker m_Option { nullptr };
+    MessageActionMaker m_Message { nullptr };
     PageContentsMaker m_PageContents { nullptr };
     CaptureOwnershipTest m_OwnsCapture { nullptr };
     ProcedureMaker m_Procedure { nullptr };

@@ -28,6 +28,8 @@ public:
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.
     void Dispatch(const ZQCMessageInfo& message) const;
+    // The owner of a taken slot; null for a free slot or an id outside 0..14.
+    ZQCEngineObject* OwnerOf(std::int32_t slot) const { return IsSlot(slot) && m_Slots[slot].inUse ? m_Slots[slot].owner : nullptr; }
     // Frees every slot, stopping the timers still running without a message: at exit the window
     // may be gone already, and its timers with it.
     void StopAll(HWND window);

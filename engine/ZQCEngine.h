@@ -143,6 +143,7 @@ public:
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.
     void DispatchTimer(const ZQCMessageInfo& message) { m_Timers.Dispatch(message); }
+    ZQCEngineObject* FindTimerOwner(std::int32_t slot) const { return m_Timers.OwnerOf(slot); }
 
     // Idle work: each handler in order, until more than 500 ms have passed (checked after each).
     // Nothing while the application is not active. True when some handler did work.

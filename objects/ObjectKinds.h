@@ -6,7 +6,10 @@
 #include "engine/KindRegistry.h"
 #include "foundation/ZQCColour.h"
 #include "objects/ZQCBitmap.h"
+#include "objects/ZQCButton.h"
 #include "objects/ZQCControl.h"
+#include "objects/ZQCDigitControl.h"
+#include "objects/ZQCNormalHotspot.h"
 #include "pages/ZQCDisplayObject.h"
 
 // An object kind that is not built yet: it records its panel and kind and refuses its stored
@@ -26,12 +29,10 @@ class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatingHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCVideoWindow : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCMicon : public UnbuiltObject<ZQCDisplayObject> { };
@@ -39,7 +40,6 @@ class ZQCTransparentMicon : public ZQCMicon {
 public:
     ZQCSize m_FrameSize;
 };
-class ZQCRollOverHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 // FIXME: the sprite is not built yet. It stands in with what scripts read and set of a sprite:
 // its current position (the rectangle's top-left), hot point, boundary and clip rectangle, and no
 // frames, so frame loads are refused.
@@ -77,23 +77,12 @@ class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCToggleButton : public ZQCButton {
-public:
-    ZQCDibBitmap m_OnBitmap;
-    ZQCDibBitmap m_OffBitmap;
-};
-class ZQCOverScrollingTextButton : public ZQCButton { };
 class ZQCVideoControl : public UnbuiltObject<ZQCControl> { };
 class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCDigitControl : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCNavRollOverHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCNavPositionBitmap : public UnbuiltObject<ZQCBitmap> { };
 class ZQCAnimationControl : public UnbuiltObject<ZQCControl> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRollRepeatHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCStateButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCVideoHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomHotspot : public ZQCGenericZoomHotspot { };
@@ -101,24 +90,12 @@ class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };
 class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCNormalHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRolloverButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCClipRect : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCNameDisplayControl : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCTourHotspot : public ZQCRollOverHotspot { };
-class ZQCHotspot : public ZQCTourHotspot { };
-class ZQCSmallNavHotspot : public ZQCRollOverHotspot { };
-class ZQCScrollRolloverHotspots : public ZQCRollRepeatHotspot { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCSmallNavButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCOpenPageHotspot : public ZQCHotspot { };
-class ZQCSiteIcon : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCToggleBitmap : public UnbuiltObject<ZQCBitmap> { };
 class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it

@@ -1,6 +1,12 @@
 // The display objects' part of the program state: the cache of pictures the bitmap objects share,
-// in one object that start-up makes and shutdown destroys, so nothing of a run outlives it.
+// the named handler registries, the site icons' two shared pictures and the repeat buttons' shared
+// tick flag, in one object that start-up makes and shutdown destroys, so nothing of a run
+// outlives it.
 #pragma once
+
+#include "foundation/ZQCColour.h"
+#include "objects/HandlerRegistry.h"
+#include "platform/win32/Types.h"
 
 #include <memory>
 
@@ -19,6 +25,18 @@ public:
     ObjectsState& operator=(const ObjectsState&) = delete;
 
     std::unique_ptr<ZQCBitmapCache> bitmapCache;
+    ZQCStyleHandlerRegistry styleHandlers;
+    ZQCDataHandlerRegistry dataHandlers;
+    // The pictures of the site icons' true and false states; not owned (the globe panel that
+    // hands them over keeps them).
+    ZQCDibBitmap siteIconOn;
+    ZQCDibBitmap siteIconOff;
+    // Set while a repeat button's timer tick runs: no repeat button starts another tick or
+    // restarts its timer from a move meanwhile.
+    bool repeatTickRunning { false };
+    // The hotspots' five highlight maps: movable blocks whose 256 16-bit palette indices start
+    // 40 bytes in. Nothing fills them, so no highlight shows; not owned.
+    HGLOBAL highlightMaps[5] {};
 };
 
 // The running objects state. Using the display objects while none runs is a fault of the caller

@@ -22,7 +22,12 @@ private:
     ZQCBool m_FitsInView;
 };
 class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
-class ZQCNavigatorPanel : public UnbuiltPanel<ZQCDisplay> { };
+class ZQCNavigatorPanel : public UnbuiltPanel<ZQCDisplay> {
+public:
+    // FIXME: the navigator's position marker is not built yet: nothing is shown or hidden.
+    void ShowMarkerAt(const ZQCPoint&) { }
+    void HideMarker() { }
+};
 class ZQCElevNavigatorPanel : public ZQCNavigatorPanel { };
 class ZQCSmallNavPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCTransparentSpritePanel : public UnbuiltPanel<ZQCDisplay> { };

@@ -61,19 +61,31 @@ ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
 {
     const ZQCPoint content = ToContentPoint(point);
     Alive self(m_Handlers);
-    if (ZQCDisplayObject* captured = m_CaptureObject) {
+    ZQCDisplayObject* captured = m_CaptureObject;
+    if (captured != nullptr) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
+        Alive capturedAlive(captured->m_Handlers);
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
         if (self.Ended())
             return true;
+        if (capturedAlive.Ended())
+            captured = nullptr;
     } else {
         ReleaseCaptureOfLostObject();
         if (self.Ended())
             return true;
     }
-    if (ZQCDisplayObject* object = ObjectAtPoint(content))
+    ZQCDisplayObject* object = ObjectAtPoint(content);
+    // The object that took the press hears of a release that falls on another object or none.
+    if (captured != nullptr && captured != object) {
+        Alive objectAlive(object != nullptr ? object->m_Handlers : m_Handlers);
+        captured->OnPressEnded(content);
+        if (self.Ended() || objectAlive.Ended())
+            return true;
+    }
+    if (object != nullptr)
         object->OnMouseUp(content, false);
     return true;
 }

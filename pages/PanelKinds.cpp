@@ -88,12 +88,16 @@ ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
         ZQCBool closed;
         if (!self.Ended())
             CloseChildPages(closed, false);
-        // A release that closed a page over the window ends there.
-        if (!self.Ended() && !capturedAlive.Ended() && !closed) {
-            if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->HitTest(content))
+        // A release that closed a page over the window ends there. The object that took the
+        // press hears of the release wherever it falls, so that it does not stay drawn pressed.
+        if (!self.Ended() && !capturedAlive.Ended()) {
+            if (!closed && (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->HitTest(content))) {
                 captured->OnMouseUp(content, false);
-            else
-                StopAllMedia(false);
+            } else {
+                captured->OnPressEnded(content);
+                if (!closed && !self.Ended())
+                    StopAllMedia(false);
+            }
         }
     } else {
         ReleaseCaptureOfLostObject();

@@ -148,6 +148,7 @@ ZQCEventObject* ZQCDisplayObject::GetDrawingHost() { return m_Owner; }
 ZQCBool ZQCDisplayObject::Paint(ZQCSlate*, const ZQCRect&) { return true; }
 ZQCBool ZQCDisplayObject::OnMouseDown(const ZQCPoint&) { return true; }
 ZQCBool ZQCDisplayObject::OnDoubleClick(const ZQCPoint&) { return true; }
+void ZQCDisplayObject::OnPressEnded(const ZQCPoint&) { }
 ZQCBool ZQCDisplayObject::OnRollOn() { return true; }
 ZQCBool ZQCDisplayObject::OnRollOff() { return true; }
 ZQCBool ZQCDisplayObject::OnPageOpened() { return true; }

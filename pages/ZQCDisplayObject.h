@@ -112,6 +112,10 @@ public:
     virtual ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool flag);
     virtual ZQCBool OnDoubleClick(const ZQCPoint& point);
     virtual ZQCBool OnMouseMove(const ZQCPoint& point);
+    // The press this object took ended without its release reaching it: the release fell outside
+    // it, or it closed a page over the window. The object still holds nothing of the press after
+    // it; kinds that look pressed go back to their normal look. Nothing in the base.
+    virtual void OnPressEnded(const ZQCPoint& point);
     // The mouse entered or left the object (the panel tracks the object under it).
     virtual ZQCBool OnRollOn();
     virtual ZQCBool OnRollOff();
@@ -222,10 +226,11 @@ protected:
     std::int32_t m_ZOrder { 0 };
     ZQCBool m_Transparent;
 
-private:
     // Asks the owner panel to repaint the area now; nothing without an owner. The object may be
     // gone when it returns.
     void RepaintOwner(const ZQCRect& area);
+
+private:
     PropertyResult SetPlacement(std::int32_t id, std::int32_t value);
 };
 

@@ -52,6 +52,9 @@ constexpr unsigned StartPalette = 1907;
 // Bitmaps: the splash window's picture and the start picture shown on it for three seconds.
 constexpr unsigned SplashBitmap = 1908;
 constexpr unsigned StartBitmap = 1909;
+// Bitmaps of the globe's site icons: a find site in the true state and in the false state.
+constexpr unsigned SiteIconOnBitmap = 521;
+constexpr unsigned SiteIconOffBitmap = 522;
 // Bitmaps of the drive and directory dialog: a drive kind is 1000 plus its drive type; then a
 // subdirectory, a folder on the path above the current one, and the current folder.
 constexpr unsigned RemovableDriveBitmap = 1002;

@@ -6,15 +6,15 @@
 #include "engine/ZQCAction.h"
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCControl.h"
-#include "tests/support/PageBench.h"
+#include "objects/ZQCButton.h"
+#include "objects/ZQCNormalHotspot.h"
+#include "tests/support/ObjectBench.h"
 
 #include <functional>
 #include <string>
 
 namespace zqtest {
 namespace {
-
-constexpr int kTemplate = 7;
 
 enum class Event { Press, Release, RollOn, RollOff, Move, Timer, Paint, PageOpened };
 enum class Deed { DestroyItself, CloseItsPage };
@@ -131,33 +131,12 @@ public:
     HostileMedia* play;
 };
 
-class HostileObjects : public PageBench {
+class HostileObjects : public ObjectBench {
 protected:
-    void SetUp() override
-    {
-        PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { 0 };
-        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
-            .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
-        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) })) << Log();
-        OpenFirstPage();
-    }
-
     // The page as the store has it, opened afresh for each row.
     void FreshPage()
     {
-        if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
-            m_Real->RemoveOpenPage(page);
-        // The base page shows in the main window and takes it along when it closes.
-        if (!IsWindow(m_Frame)) {
-            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-            ASSERT_NE(m_Frame, nullptr);
-            m_Real->SetMainWindow(m_Frame);
-        }
-        ASSERT_TRUE(m_Real->OpenPageById(0, 0, true)) << Log();
-        OpenFirstPage();
-        ASSERT_NE(Page(0), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
         // Neighbours drawn before and after the object under test, and one to roll onto.
         const ProbeSpec neighbours[] = { { .id = 1, .rect = ZQCRect(0, 0, 300, 200) },
             { .id = 2, .rect = ZQCRect(90, 90, 95, 95), .zOrder = 10 }, { .id = 3, .rect = ZQCRect(300, 250, 350, 280) } };
@@ -166,13 +145,7 @@ protected:
     }
 
     // Adds the object to the page's panel, which owns it from then on.
-    void Place(ZQCDisplayObject* object)
-    {
-        ZQCPanel* panel = PanelOf(1);
-        ASSERT_NE(panel, nullptr);
-        object->Attach(panel, object->GetKind());
-        ASSERT_TRUE(panel->GetObjects().InsertByLayer(object));
-    }
+    void Place(ZQCDisplayObject* object) { ObjectBench::Place(object, object->GetKind()); }
 
     Hook DeedOf(Deed deed)
     {
@@ -311,6 +284,101 @@ TEST_F(HostileObjects, AControlWhoseActionsEndItStopsWorkingOnItself)
                 ASSERT_NO_FATAL_FAILURE(Send(c.event, control));
             }
             EXPECT_FALSE(m_Hook) << name << ": an action ran the handler";
+            ExpectGone(deed, name);
+        }
+    }
+}
+
+// Buttons and hotspots whose own handlers end them on each event they fire: the click of a
+// release, the press and the ticks of the repeating kinds, and the roll-overs.
+TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling)
+{
+    enum class Step { Press, Release, HeldTick, RollOn, RollOff, RollTick };
+    struct Case {
+        const char* name;
+        ZQCDisplayObject* (*make)();
+        ZQCTypeId kind;
+        Step step;
+        ZQCTypeId event;
+    };
+    const Case cases[] = {
+        { "button click", [] () -> ZQCDisplayObject* { return new ZQCButton; }, zq::obj::BUTTON, Step::Release, zq::evt::on_click },
+        { "state button click", [] () -> ZQCDisplayObject* { return new ZQCStateButton; }, zq::obj::StateButton, Step::Release,
+            zq::evt::on_click },
+        { "repeat button press", [] () -> ZQCDisplayObject* { return new ZQCRepeatButton; }, zq::obj::RepeatButton, Step::Press,
+            zq::evt::on_click },
+        { "repeat button tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatButton; }, zq::obj::RepeatButton, Step::HeldTick,
+            zq::evt::on_click },
+        { "small navigation button click", [] () -> ZQCDisplayObject* { return new ZQCSmallNavButton; }, zq::obj::SmallNavButton,
+            Step::Release, zq::evt::on_click },
+        { "hotspot click", [] () -> ZQCDisplayObject* { return new ZQCNormalHotspot; }, zq::obj::NormalHotspot, Step::Release,
+            zq::evt::on_click },
+        { "plain hotspot click", [] () -> ZQCDisplayObject* { return new ZQCHotspot; }, zq::obj::Hotspot, Step::Release, zq::evt::on_click },
+        { "roll-over hotspot roll-on", [] () -> ZQCDisplayObject* { return new ZQCRollOverHotspot; }, zq::obj::RollOverHotspot,
+            Step::RollOn, zq::evt::on_rollon },
+        { "roll-over hotspot roll-off", [] () -> ZQCDisplayObject* { return new ZQCRollOverHotspot; }, zq::obj::RollOverHotspot,
+            Step::RollOff, zq::evt::on_rolloff },
+        { "repeating hotspot press", [] () -> ZQCDisplayObject* { return new ZQCRepeatingHotspot; }, zq::obj::RepeatingHotspot,
+            Step::Press, zq::evt::on_click },
+        { "repeating hotspot tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatingHotspot; }, zq::obj::RepeatingHotspot,
+            Step::HeldTick, zq::evt::on_click },
+        { "repeating hotspot finish", [] () -> ZQCDisplayObject* { return new ZQCRepeatingHotspot; }, zq::obj::RepeatingHotspot,
+            Step::Release, zq::evt::on_finish },
+        { "roll-repeat hotspot tick", [] () -> ZQCDisplayObject* { return new ZQCRollRepeatHotspot; }, zq::obj::RollRepeatHotspot,
+            Step::RollTick, zq::evt::on_rollon },
+        { "roll-repeat hotspot roll-off", [] () -> ZQCDisplayObject* { return new ZQCRollRepeatHotspot; }, zq::obj::RollRepeatHotspot,
+            Step::RollOff, zq::evt::on_rolloff },
+        { "navigator hotspot tick", [] () -> ZQCDisplayObject* { return new ZQCNavRollOverHotspot; }, zq::obj::NavRollOverHotspot,
+            Step::RollTick, zq::evt::on_rollon },
+    };
+    const ZQCPoint on(104, 105);
+    for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (deed == Deed::DestroyItself ? ", destroys itself" : ", closes its page");
+            ASSERT_NO_FATAL_FAILURE(FreshPage());
+            ZQCDisplayObject* object = c.make();
+            object->GetRect() = ZQCRect(100, 100, 140, 120);
+            ASSERT_NO_FATAL_FAILURE(ObjectBench::Place(object, c.kind));
+            EventRecorder handler;
+            handler.Watch(object, { c.event });
+            const Hook deedOf = DeedOf(deed);
+            const auto arm = [&] { handler.hook = [deedOf, object] { deedOf(*object); }; };
+            HoldLeftButton(c.step == Step::HeldTick);
+            switch (c.step) {
+            case Step::Press:
+                arm();
+                Page(0)->OnMouseDown(on);
+                break;
+            case Step::Release:
+                arm();
+                Click(on);
+                break;
+            case Step::HeldTick:
+                Page(0)->OnMouseDown(on);
+                arm();
+                Tick(object);
+                break;
+            case Step::RollOn:
+                arm();
+                Move(on);
+                break;
+            case Step::RollOff:
+                Move(on);
+                arm();
+                Move(ZQCPoint(310, 260));
+                break;
+            case Step::RollTick:
+                Move(on);
+                arm();
+                Tick(object);
+                break;
+            }
+            EXPECT_FALSE(handler.hook) << name << ": the handler ran";
+            // Whatever is left of the press ends; a second tick reaches nothing freed.
+            if (Page(0) != nullptr)
+                Page(0)->OnMouseUp(ZQCPoint(310, 260));
+            for (std::uint16_t slot = 0; slot < 15 && IsWindow(m_Frame); ++slot)
+                m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
             ExpectGone(deed, name);
         }
     }

@@ -186,4 +186,41 @@ TEST_F(SampleBuild, BitmapsPutTheirPicturesIntoTheirPagesFolders)
     }
 }
 
+// Buttons put their pictures, and objects their sounds, into their page's folder; statements that
+// name what the title lacks, or an object that is not there, are refused.
+TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
+{
+    const std::string clickable = std::string(Title) + "picture up.bmp\npicture down.bmp\n"
+        + "button 1 1 1 RepeatButton 10 10 48 32 up.bmp down.bmp 200\n" + "hotspot 1 1 2 RollOverHotspot 0 0 20 20\n"
+        + "sound-on 1 2 on_click chirp\n" + "command 1 1 on_click 1\n    set #1.Visible = false\nend\n";
+    m_Scratch.Write("source/nature/title.txt", clickable);
+    m_Scratch.Write("source/nature/pictures/up.bmp", "BM up");
+    m_Scratch.Write("source/nature/pictures/down.bmp", "BM down");
+    m_Scratch.Write("source/nature/sounds/chirp.wav", "RIFF chirp");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/up.dib"), "BM up");
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/down.dib"), "BM down");
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/chirp.wav"), "RIFF chirp");
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "a button of a kind that is no button", "button 1 1 3 NormalHotspot 0 0 4 4 up.bmp down.bmp\n" },
+        { "a button of a picture the title does not list", "button 1 1 3 BUTTON 0 0 4 4 up.bmp fern.bmp\n" },
+        { "a hotspot of an unknown kind", "hotspot 1 1 3 Nowhere 0 0 4 4\n" },
+        { "an object id used twice on a page", "hotspot 1 1 2 Hotspot 0 0 4 4\n" },
+        { "digits without the digit pictures", "digits 1 1 3 0 0 12 16 0\n" },
+        { "a name of a missing character style", "name 1 1 3 0 0 40 10 9 Moss\n" },
+        { "a sound of a missing object", "sound-on 1 9 on_click chirp\n" },
+        { "a command of a missing object", "command 1 1 on_click 9\nend\n" },
+        { "a command of an object member that is not a property", "command 1 1 on_click 1\n    set #1.width = 3\nend\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", clickable + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 }

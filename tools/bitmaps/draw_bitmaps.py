@@ -133,6 +133,13 @@ def main():
     for name, rows in (('splash1908.bmp', day), ('start1909.bmp', night)):
         with open(os.path.join(out, name), 'wb') as f:
             f.write(rle8_bmp(palette, rows))
+    # The site icons of the globe, 5 x 5: a find site of the period shown (true) and one of
+    # another period (false), a round dot on the transparent colour (index 0).
+    for name, colour in (('siteicon521.bmp', (230, 40, 30)), ('siteicon522.bmp', (120, 110, 90))):
+        dot = nearest(palette, colour)
+        rows = [[dot if (x - 2) ** 2 + (y - 2) ** 2 <= 5 else 0 for x in range(5)] for y in range(5)]
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(plain_bmp(palette, rows))
 
 
 if __name__ == '__main__':

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the sample title's own pictures in the title palette: a fern as a plain 8-bit BMP, a
 dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette indices (its
-colour table is the title palette, so other viewers show the same colours). Only palette entries
-10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+colour table is the title palette, so other viewers show the same colours); the buttons' pictures
+(an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
+the counter shows, as plain BMPs. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -151,6 +152,79 @@ def gif(palette, rows):
             + b',' + struct.pack('<HHHHB', 0, 0, width, height, 0) + b'\x08' + blocks + b';')
 
 
+def button_face(palette, symbol, pressed, width=48, height=32):
+    """A rounded button with a symbol drawn by symbol(x, y) -> colour or None; pressed buttons are
+    darker and their symbol sits one pixel lower and to the right."""
+    rows = []
+    shift = 1 if pressed else 0
+    for y in range(height):
+        row = []
+        for x in range(width):
+            edge = min(x, y, width - 1 - x, height - 1 - y)
+            base = (120, 90, 50) if pressed else (200, 170, 110)
+            if edge < 2:
+                colour = (60, 40, 20) if pressed else (240, 220, 170)
+            else:
+                colour = mix(base, (90, 70, 40), y / height * 0.4)
+            drawn = symbol(x - shift, y - shift) if edge >= 2 else None
+            row.append(nearest(palette, drawn if drawn is not None else colour))
+        rows.append(row)
+    return rows
+
+
+def acorn(x, y):
+    cx, cy = 24, 17
+    if (x - cx) ** 2 / 64 + (y - cy - 2) ** 2 / 49 <= 1:
+        return (150, 100, 40)
+    if (x - cx) ** 2 / 100 + (y - cy + 5) ** 2 / 16 <= 1:
+        return (90, 60, 30)
+    return None
+
+
+def sun(x, y):
+    d = math.hypot(x - 24, y - 16)
+    if d <= 7:
+        return (250, 210, 40)
+    if d <= 11 and int(math.degrees(math.atan2(y - 16, x - 24)) + 360) % 45 < 12:
+        return (240, 160, 30)
+    return None
+
+
+def moon(x, y):
+    if math.hypot(x - 24, y - 16) <= 9 and math.hypot(x - 28, y - 13) > 8:
+        return (230, 230, 200)
+    return None
+
+
+def arrow(x, y):
+    if 8 <= y <= 24 and abs(x - 24) <= (y - 8) * 0.8:
+        return (40, 90, 40)
+    return None
+
+
+# Seven segments of a digit: top, upper left, upper right, middle, lower left, lower right, bottom.
+SEGMENTS = ['1110111', '0010010', '1011101', '1011011', '0111010', '1101011', '1101111', '1010010', '1111111', '1111011']
+
+
+def digit(palette, value, width=12, height=16):
+    """A digit in seven segments, dark green on pale straw."""
+    on = SEGMENTS[value]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            lit = ((on[0] == '1' and y <= 1 and 2 <= x <= 9)
+                   or (on[1] == '1' and x <= 1 and 2 <= y <= 7)
+                   or (on[2] == '1' and x >= 10 and 2 <= y <= 7)
+                   or (on[3] == '1' and 7 <= y <= 8 and 2 <= x <= 9)
+                   or (on[4] == '1' and x <= 1 and 8 <= y <= 13)
+                   or (on[5] == '1' and x >= 10 and 8 <= y <= 13)
+                   or (on[6] == '1' and y >= 14 and 2 <= x <= 9))
+            row.append(nearest(palette, (30, 80, 30) if lit else (242, 230, 177)))
+        rows.append(row)
+    return rows
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -158,7 +232,15 @@ def main():
         'fern.bmp': plain_bmp(palette, fern(palette)),
         'dragonfly.bmp': rle8_bmp(palette, dragonfly(palette)),
         'leaf.gif': gif(palette, leaf(palette)),
+        'acorn.bmp': plain_bmp(palette, button_face(palette, acorn, False)),
+        'acorn-pressed.bmp': plain_bmp(palette, button_face(palette, acorn, True)),
+        'sun.bmp': plain_bmp(palette, button_face(palette, sun, False)),
+        'moon.bmp': plain_bmp(palette, button_face(palette, moon, True)),
+        'arrow.bmp': plain_bmp(palette, button_face(palette, arrow, False)),
+        'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
     }
+    for value in range(10):
+        pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -24,6 +24,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,86 @@ std::string PictureName(const zq::sample::BitmapSource& bitmap)
     return (bitmap.fromStore ? "~" : "") + bitmap.picture.substr(0, bitmap.picture.size() - 4);
 }
 
+// The handler lists of an object of a page: per event, the sounds it plays and the Commands it
+// runs, in the order the source gives them.
+template <typename NameIndex>
+bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
+    NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
+{
+    std::map<int, std::vector<const zq::sample::ObjectSoundSource*>> soundsOf;
+    for (const zq::sample::ObjectSoundSource& sound : title.objectSounds)
+        if (sound.page == object.page && sound.object == object.id)
+            soundsOf[sound.event].push_back(&sound);
+    std::map<int, std::vector<const zq::sample::CommandSource*>> commandsOf;
+    for (const zq::sample::CommandSource& command : title.commands)
+        if (command.page == object.page && command.object == object.id)
+            commandsOf[command.event].push_back(&command);
+    std::set<int> events;
+    for (const auto& [event, sounds] : soundsOf)
+        events.insert(event);
+    for (const auto& [event, commands] : commandsOf)
+        events.insert(event);
+    record.Be16(static_cast<int>(events.size()));
+    for (const int event : events) {
+        const auto& sounds = soundsOf[event];
+        const auto& commands = commandsOf[event];
+        record.Be16(event).Be16(static_cast<int>(sounds.size() + commands.size()));
+        for (const zq::sample::ObjectSoundSource* sound : sounds)
+            record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound->sound)).Be16(0).Be16(0).Be16(0).Be16(1).Bool(false).Bool(false);
+        for (const zq::sample::CommandSource* command : commands) {
+            std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
+            if (!procedure)
+                return false;
+            record.Be16(zq::act::Command.Get());
+            zq::writers::WriteProcedure(record, *procedure);
+        }
+    }
+    return true;
+}
+
+// A picture's name as an object gives it: the file name without extension, read from the page's
+// folder.
+std::string Stem(const std::string& picture)
+{
+    return picture.substr(0, picture.size() - 4);
+}
+
+// An object's record: the base record (its rectangle, the cursor its kind starts with, visible,
+// Z Order 0, opaque, its handlers, no script), then its kind's fields.
+template <typename NameIndex>
+bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
+    NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
+{
+    record.Be16(object.kind).Be16(object.id).Be16(0).Be16(object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
+    // A counter's size is that of one digit; it covers four.
+    const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
+    record.Be16(object.left).Be16(object.top).Be16(object.left + width).Be16(object.top + object.height);
+    const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() ? "Arrow" : "Hand";
+    record.Be16(nameIndex(cursor)).Be16(1).Be16(0).Be16(0);
+    if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
+        return false;
+    zq::writers::WriteScriptHolder(record, nullptr);
+    if (object.kind == zq::obj::DigitControl.Get()) {
+        for (const std::string& picture : object.pictures)
+            record.Be16(nameIndex(Stem(picture)));
+        for (int place = 0; place < 4; ++place) {
+            const int left = object.left + (3 - place) * object.width;
+            record.Be16(left).Be16(object.top).Be16(left + object.width).Be16(object.top + object.height);
+        }
+        record.Be16(object.value);
+    } else if (object.kind == zq::obj::Name.Get()) {
+        record.Bool(false).Be16(object.value).Be16(static_cast<int>(object.text.size()));
+        record.Bytes(std::vector<std::uint8_t>(object.text.begin(), object.text.end()));
+    } else if (!object.pictures.empty()) {
+        record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
+        if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get())
+            record.Be16(object.value);
+    } else {
+        record.Be16(0).Be16(0);
+    }
+    return true;
+}
+
 // A page record: its variables (when it has any) as its script holder; when a panel of it shows
 // bitmaps or runs Commands, a panel record for every panel of the template, in the template's
 // order (which is the order they are drawn in), each with the page's bitmaps of that panel and its
@@ -159,7 +240,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     // The Commands and the bitmaps by panel, in the order the source gives them.
     std::map<int, std::vector<const zq::sample::CommandSource*>> commandsOf;
     for (const zq::sample::CommandSource& command : title.commands)
-        if (command.page == page.id)
+        if (command.page == page.id && command.object == 0)
             commandsOf[command.panel].push_back(&command);
     std::map<int, std::vector<const zq::sample::BitmapSource*>> bitmapsOf;
     for (const zq::sample::BitmapSource& bitmap : title.bitmaps)
@@ -169,13 +250,19 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::ActionSource& action : title.actions)
         if (action.page == page.id)
             actionsOf[action.panel].push_back(&action);
-    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty();
+    std::map<int, std::vector<const zq::sample::ObjectSource*>> objectsOf;
+    for (const zq::sample::ObjectSource& object : title.objects)
+        if (object.page == page.id)
+            objectsOf[object.panel].push_back(&object);
+    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
+        || !objectsOf.empty();
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
             break;
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
-        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size()));
+        const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
+        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size()));
         for (const zq::sample::BitmapSource* bitmap : held) {
             // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
             // Z Order 0, opaque, no handlers, no script; the picture's name.
@@ -184,6 +271,10 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
             record.Be16(nameIndex(PictureName(*bitmap)));
         }
+        // Buttons, hotspots and counters lie over the bitmaps.
+        for (const zq::sample::ObjectSource* object : objects)
+            if (!WriteObject(record, title, *object, nameIndex, scripts, error))
+                return std::nullopt;
         // The page's own record of the template's first panel stands in for the template's, so it
         // carries the sounds the template plays as it opens.
         const bool sounds = &panel == &pageTemplate.panels.front() && !pageTemplate.openingSounds.empty();
@@ -405,6 +496,18 @@ int main(int argc, char** argv)
         }
     }
 
+    // The sounds objects play, in the folder of their page.
+    for (const zq::sample::ObjectSoundSource& sound : title->objectSounds) {
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == sound.page; });
+        const fs::path from = source / "sounds" / (sound.sound + ".wav");
+        std::string bytes;
+        if (!ReadText(from, bytes))
+            return Failed("cannot read " + from.string());
+        fs::create_directories(data / page->name, made);
+        if (made || !WriteFile(data / page->name / (sound.sound + ".wav"), bytes))
+            return Failed("cannot write into " + (data / page->name).string());
+    }
+
     // The pictures as files of the data directory and as items of the resource store: a BMP as
     // NAME.dib, a GIF as NAME.gif, named from the title's root.
     if (title->pictures.empty())
@@ -436,6 +539,18 @@ int main(int argc, char** argv)
         if (!WriteFile(data / page->name / file, bytes))
             return Failed("cannot write into " + (data / page->name).string());
         items.push_back({ item, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
+    }
+    // The objects' pictures in their page's folder, as NAME.dib.
+    for (const zq::sample::ObjectSource& object : title->objects) {
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == object.page; });
+        for (const std::string& picture : object.pictures) {
+            std::string bytes;
+            if (!ReadText(source / "pictures" / picture, bytes))
+                return Failed("cannot read " + (source / "pictures" / picture).string());
+            fs::create_directories(data / page->name, made);
+            if (!WriteFile(data / page->name / (Stem(picture) + ".dib"), bytes))
+                return Failed("cannot write into " + (data / page->name).string());
+        }
     }
     // The store's index is searched by halves: sorted by name, letter case folded.
     std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return FoldedLess(a.name, b.name); });

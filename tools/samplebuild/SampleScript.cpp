@@ -38,7 +38,7 @@ struct Member {
 // Members of points and rects, and the numbered properties of objects scripts name.
 constexpr Member Members[] = {
     { "x", 1 }, { "y", 2 }, { "left", 1 }, { "top", 2 }, { "width", 3 }, { "height", 4 }, { "right", 43 }, { "bottom", 101 },
-    { "Value", 28 }, { "Visible", 30 },
+    { "Value", 28 }, { "Visible", 30 }, { "Text", 31 },
 };
 
 // Splits an expression into words: names, numbers, quoted texts (kept with their quotes) and
@@ -139,6 +139,8 @@ private:
         }
         if (word.front() == '"')
             return Push(writers::TextOperand(word.substr(1, word.size() - 2)));
+        if (word == "#")
+            return ObjectProperty();
         if (word == "true" || word == "false")
             return Push(writers::LogicalOperand(word == "true"));
         if (std::isdigit(static_cast<unsigned char>(word.front()))) {
@@ -189,6 +191,27 @@ private:
             m_Out->tokens.push_back(TokenSubscript);
         }
         return true;
+    }
+
+    // "#ID.Member": a property of the object with the id on the Command's panel.
+    bool ObjectProperty()
+    {
+        if (AtEnd())
+            return Fail("an object id is missing after #");
+        const std::string word = m_Words[m_Next++];
+        const std::size_t dot = word.find('.');
+        int id = 0;
+        const auto [end, error] = std::from_chars(word.data(), word.data() + std::min(dot, word.size()), id);
+        if (dot == std::string::npos || error != std::errc() || end != word.data() + dot)
+            return Fail("# needs an object id and a member, as in #3.Value");
+        // The properties' value kinds: Value a number, Visible a logical, Text a string.
+        static constexpr Member kObjectMembers[] = { { "Value", 1 }, { "Visible", 2 }, { "Text", 3 } };
+        const std::string name = word.substr(dot + 1);
+        for (const Member& known : Members)
+            for (const Member& kind : kObjectMembers)
+                if (name == known.name && name == kind.name)
+                    return Push(writers::ObjectOperand(id, known.id, kind.id));
+        return Fail("# takes the member Value, Visible or Text, not " + name);
     }
 
     bool Call(const std::string& name)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -170,9 +171,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             title.pageVariables.emplace_back(page, variable);
         } else if (keyword == "command") {
             CommandSource added { .line = number };
-            const std::optional<int> event = words.size() == 4 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
-            if (words.size() != 4 || !ParseInt(words[1], 1, MaxField, added.page) || !ParseInt(words[2], 0, MaxField, added.panel) || !event)
-                return fail("command needs PAGE PANEL and an event such as on_open");
+            const bool sized = words.size() == 4 || words.size() == 5;
+            const std::optional<int> event = sized ? KeywordId(EventKeywords, words[3]) : std::nullopt;
+            if (!sized || !ParseInt(words[1], 1, MaxField, added.page) || !ParseInt(words[2], 0, MaxField, added.panel) || !event
+                || (words.size() == 5 && !ParseInt(words[4], 1, MaxField, added.object)))
+                return fail("command needs PAGE PANEL, an event such as on_open and an OBJECT or nothing");
             added.event = *event;
             title.commands.push_back(added);
             command = &title.commands.back();
@@ -283,6 +286,57 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             bitmap.picture = words[6];
             bitmap.fromStore = words.size() == 8;
             title.bitmaps.push_back(bitmap);
+        } else if (keyword == "button" || keyword == "hotspot" || keyword == "digits" || keyword == "name") {
+            ObjectSource object { .line = number };
+            const bool isButton = keyword == "button";
+            if (words.size() < 5 || !ParseInt(words[1], 1, MaxField, object.page)
+                || !ParseInt(words[2], 0, MaxField, object.panel) || !ParseInt(words[3], 1, MaxField, object.id))
+                return fail(keyword + " needs PAGE PANEL ID and its fields");
+            std::size_t at = 4;
+            if (isButton || keyword == "hotspot") {
+                const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
+                const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get())
+                                                     : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()));
+                if (!known)
+                    return fail(keyword + " of an unknown kind " + words[4]);
+                object.kind = *kind;
+            } else {
+                object.kind = keyword == "digits" ? obj::DigitControl.Get() : obj::Name.Get();
+            }
+            if (words.size() < at + 4 || !ParseInt(words[at], -MaxField, MaxField, object.left) || !ParseInt(words[at + 1], -MaxField, MaxField, object.top)
+                || !ParseInt(words[at + 2], 0, MaxField, object.width) || !ParseInt(words[at + 3], 0, MaxField, object.height))
+                return fail(keyword + " needs LEFT TOP WIDTH HEIGHT");
+            at += 4;
+            if (isButton) {
+                if (words.size() != at + 2 && words.size() != at + 3)
+                    return fail("button needs NORMAL HIGHLIGHT and a VALUE or nothing");
+                object.pictures = { words[at], words[at + 1] };
+                if (words.size() == at + 3 && !ParseInt(words[at + 2], 0, MaxField, object.value))
+                    return fail("button's VALUE does not read");
+            } else if (keyword == "digits") {
+                if (words.size() != at + 1 || !ParseInt(words[at], -MaxField, MaxField, object.value))
+                    return fail("digits needs a VALUE");
+                for (int digit = 0; digit < 10; ++digit)
+                    object.pictures.push_back("digit" + std::to_string(digit) + ".bmp");
+            } else if (keyword == "name") {
+                if (words.size() < at + 2 || !ParseInt(words[at], 0, MaxField, object.value))
+                    return fail("name needs a CHARSTYLE and WORDS");
+                object.text = line.substr(line.find(words[at + 1], line.find(words[at]) + words[at].size()));
+                while (!object.text.empty() && (object.text.back() == ' ' || object.text.back() == '\r'))
+                    object.text.pop_back();
+            } else if (words.size() != at) {
+                return fail("hotspot needs nothing after its size");
+            }
+            title.objects.push_back(object);
+        } else if (keyword == "sound-on") {
+            ObjectSoundSource sound { .line = number };
+            const std::optional<int> event = words.size() == 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
+            if (!event || !ParseInt(words[1], 1, MaxField, sound.page) || !ParseInt(words[2], 1, MaxField, sound.object)
+                || words[4].find_first_of("/\\.") != std::string::npos)
+                return fail("sound-on needs PAGE OBJECT EVENT and the NAME of sounds/NAME.wav");
+            sound.event = *event;
+            sound.sound = words[4];
+            title.objectSounds.push_back(sound);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -352,6 +406,34 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             return fail(which + ": the title lists no picture " + bitmap.picture);
         if (!bitmapIds.insert({ bitmap.page, bitmap.panel, bitmap.id }).second)
             return fail(which + " is defined twice");
+    }
+    std::map<std::pair<int, int>, const ObjectSource*> objectIds;
+    for (const ObjectSource& object : title.objects) {
+        number = object.line;
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == object.page; });
+        if (page == title.pages.end())
+            return fail("the object's page " + std::to_string(object.page) + " is missing");
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        if (std::none_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) { return p.id == object.panel; }))
+            return fail("the object's template has no panel " + std::to_string(object.panel));
+        for (const std::string& picture : object.pictures)
+            if (std::find(title.pictures.begin(), title.pictures.end(), picture) == title.pictures.end())
+                return fail("the title lists no picture " + picture);
+        if (object.kind == obj::Name.Get() && !characterStyleIds.contains(object.value))
+            return fail("the name uses the missing character style " + std::to_string(object.value));
+        if (!objectIds.emplace(std::pair(object.page, object.id), &object).second)
+            return fail("object " + std::to_string(object.id) + " of page " + std::to_string(object.page) + " is defined twice");
+    }
+    for (const CommandSource& added : title.commands) {
+        number = added.line;
+        const auto found = objectIds.find({ added.page, added.object });
+        if (added.object != 0 && (found == objectIds.end() || found->second->panel != added.panel))
+            return fail("the command's object " + std::to_string(added.object) + " is not an object of that panel");
+    }
+    for (const ObjectSoundSource& sound : title.objectSounds) {
+        number = sound.line;
+        if (!objectIds.contains({ sound.page, sound.object }))
+            return fail("the sound's object " + std::to_string(sound.object) + " is not an object of that page");
     }
     return title;
 }

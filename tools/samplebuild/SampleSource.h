@@ -85,12 +85,15 @@ struct BuiltinSource {
     std::vector<std::string> parameters {};
 };
 
-// A Command that a panel of a page runs on an event; its body lines with their line numbers.
+// A Command that a panel of a page, or an object of it, runs on an event; its body lines with
+// their line numbers.
 struct CommandSource {
     int line = 0;
     int page = 0;
     int panel = 0;
     int event = 0;
+    // The object whose event runs it; 0 for the panel's own.
+    int object = 0;
     std::vector<std::pair<int, std::string>> body {};
 };
 
@@ -114,6 +117,30 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
+};
+
+// A button, hotspot, digit counter or name of a page's panel. Buttons name their normal and
+// highlight pictures, the counter shows digit0.bmp to digit9.bmp; value is a state button's toggle
+// flag, a repeat button's interval, the counter's number or the name's character style.
+struct ObjectSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    int id = 0;
+    int kind = 0;
+    int left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::string> pictures {};
+    int value = 0;
+    std::string text {};
+};
+
+// A sound of the source's sounds/ folder an object of a page plays on one of its events.
+struct ObjectSoundSource {
+    int line = 0;
+    int page = 0;
+    int object = 0;
+    int event = 0;
+    std::string sound {};
 };
 
 struct TitleSource {
@@ -140,12 +167,15 @@ struct TitleSource {
     std::vector<ActionSource> actions;
     // The page the close box shows before the program closes; none when absent.
     std::optional<int> quitPage;
+    std::vector<ObjectSource> objects;
+    std::vector<ObjectSoundSource> objectSounds;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style, a script of a missing page
-// or panel, a bitmap on a missing page or panel or showing a picture the title does not list).
+// or panel, a bitmap or object on a missing page or panel or showing a picture the title does not
+// list, a handler of a missing object).
 // Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 

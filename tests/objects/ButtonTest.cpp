@@ -1,0 +1,279 @@
+// The picture buttons on a page: the record, the pictures shown while pressed, dragged out and
+// back, released anywhere, disabled or transparent; the state button's toggling, the repeat
+// button's ticks on the clock, the roll-over picture, a missing picture reported once per load,
+// and the site icon's shared pictures.
+#include "graphics/GraphicsHost.h"
+#include "objects/ObjectsState.h"
+#include "objects/ZQCButton.h"
+#include "tests/support/ObjectBench.h"
+#include "tests/support/ObjectRecords.h"
+#include "tests/support/SectionPicture.h"
+
+#include <gtest/gtest.h>
+
+namespace zqtest {
+namespace {
+
+enum Colour : BYTE { Normal = 30, Highlight, DisabledLook, Rollover };
+
+ZQCDibBitmap Picture(int width, int height, BYTE colour) { return SectionPicture(width, height, colour).Release(); }
+
+// A button of the kind at (20, 20, 40, 30) with pictures of one colour each, as Open would have
+// loaded them.
+template <class Kind>
+class Pictured : public Kind {
+public:
+    Pictured()
+    {
+        this->m_Rect = ZQCRect(20, 20, 40, 30);
+        this->m_NormalBitmap = Picture(20, 10, Normal);
+        this->m_HighlightBitmap = Picture(20, 10, Highlight);
+    }
+    void GiveDisabledPicture() { this->m_DisabledBitmap = Picture(20, 10, DisabledLook); }
+    void MakeTransparent() { this->m_DrawTransparent = true; }
+    // The normal picture's left half becomes the template library's transparent colour.
+    void ClearLeftHalf()
+    {
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                static_cast<BYTE*>(this->m_NormalBitmap.m_Bits)[y * 20 + x] = zq::GetTransparentIndex();
+    }
+    void SetToggle(bool toggle) { this->SetBoolProperty(102, toggle); }
+};
+
+const ZQCPoint kInside(30, 25);
+const ZQCPoint kOutside(200, 200);
+
+class Buttons : public ObjectBench {
+protected:
+    template <class Kind>
+    Pictured<Kind>* PlaceButton(ZQCTypeId kind)
+    {
+        auto* button = new Pictured<Kind>;
+        Place(button, kind);
+        m_Events.Watch(button, { zq::evt::on_click, zq::evt::on_clickoff });
+        return button;
+    }
+
+    EventRecorder m_Events;
+};
+
+TEST_F(Buttons, TheRecordNamesThreePicturesAndTheTwoFlags)
+{
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, { .rect = ZQCRect(1, 1, 5, 5) });
+    record.Be16(0).Be16(0).Be16(0).Be16(1).Be16(1).Be16(250);
+    const std::vector<std::uint8_t> bytes = record.Get();
+    ZQCRepeatButton button;
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(button.ReadFromStore(reader, nullptr, zq::obj::RepeatButton));
+    EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(bytes.size()));
+    EXPECT_TRUE(button.IsTransparent()) << "the button's own flag";
+    for (std::size_t cut = bytes.size() - 1; cut > bytes.size() - 12; --cut) {
+        ZQCRepeatButton shorter;
+        ZQCBinaryReader cutReader(bytes.data(), static_cast<std::int32_t>(cut));
+        EXPECT_FALSE(shorter.ReadFromStore(cutReader, nullptr, zq::obj::RepeatButton)) << "cut at " << cut;
+    }
+}
+
+TEST_F(Buttons, APressShowsTheHighlightAndTheReleaseInsideFiresOnce)
+{
+    auto* button = PlaceButton<ZQCButton>(zq::obj::BUTTON);
+    Page(0)->OnMouseDown(kInside);
+    EXPECT_TRUE(button->IsPressed());
+    EXPECT_EQ(ShownAt(kInside), Highlight);
+    Page(0)->OnMouseUp(kInside);
+    EXPECT_FALSE(button->IsPressed());
+    EXPECT_EQ(ShownAt(kInside), Normal);
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" }));
+}
+
+TEST_F(Buttons, APressReleasedAnywhereElseEndsPressedAndFiresNothing)
+{
+    struct Case {
+        const char* name;
+        bool moveOutFirst;
+        bool moveBackIn;
+        ZQCPoint release;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        { "released outside with no move between", false, false, kOutside, {} },
+        { "dragged out and released outside", true, false, kOutside, {} },
+        { "dragged out, back in and released inside", true, true, kInside, { "on_click" } },
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        auto* button = PlaceButton<ZQCButton>(zq::obj::BUTTON);
+        Page(0)->OnMouseDown(kInside);
+        if (c.moveOutFirst) {
+            Move(kOutside);
+            EXPECT_FALSE(button->IsPressed()) << c.name;
+            EXPECT_EQ(ShownAt(kInside), Normal) << c.name;
+        }
+        if (c.moveBackIn) {
+            Move(kInside);
+            EXPECT_EQ(ShownAt(kInside), Highlight) << c.name;
+        }
+        Page(0)->OnMouseUp(c.release);
+        EXPECT_FALSE(button->IsPressed()) << c.name;
+        EXPECT_EQ(ShownAt(kInside), Normal) << c.name << ": the normal picture is back";
+        EXPECT_EQ(m_Events.Take(), c.events) << c.name;
+        EXPECT_EQ(PanelOf(1)->GetCaptureObject(), nullptr) << c.name;
+    }
+}
+
+TEST_F(Buttons, DisabledAndTransparentButtonsIgnorePressesOffTheirPicture)
+{
+    auto* disabled = PlaceButton<ZQCButton>(zq::obj::BUTTON);
+    disabled->GiveDisabledPicture();
+    disabled->Disable(true);
+    EXPECT_EQ(ShownAt(kInside), DisabledLook);
+    disabled->OnMouseDown(kInside);
+    EXPECT_FALSE(disabled->IsPressed()) << "a disabled button takes no press";
+
+    ASSERT_NO_FATAL_FAILURE(ReopenPage());
+    auto* transparent = PlaceButton<ZQCButton>(zq::obj::BUTTON);
+    transparent->MakeTransparent();
+    transparent->ClearLeftHalf();
+    struct Case {
+        const char* name;
+        ZQCPoint point;
+        bool pressed;
+    };
+    // The pixel tested is one up and one left of the point.
+    const Case cases[] = {
+        { "on a transparent pixel", ZQCPoint(25, 25), false },
+        { "on the top edge, off the picture", ZQCPoint(35, 20), false },
+        { "on an opaque pixel", ZQCPoint(35, 25), true },
+    };
+    for (const Case& c : cases) {
+        transparent->OnMouseDown(c.point);
+        EXPECT_EQ(static_cast<bool>(transparent->IsPressed()), c.pressed) << c.name;
+        transparent->OnPressEnded(c.point);
+    }
+}
+
+TEST_F(Buttons, AStateButtonTogglesOnlyWithItsFlag)
+{
+    auto* toggling = PlaceButton<ZQCStateButton>(zq::obj::StateButton);
+    toggling->SetToggle(true);
+    for (int i = 0; i < 3; ++i)
+        Click(kInside);
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_clickoff", "on_click" }));
+    EXPECT_TRUE(toggling->TestState(ZQCDisplayObject::Selected));
+    EXPECT_EQ(ShownAt(kInside), Highlight) << "the selected look stays";
+    Click(kInside, kOutside);
+    EXPECT_TRUE(toggling->TestState(ZQCDisplayObject::Selected)) << "a release outside changes nothing";
+    EXPECT_EQ(ShownAt(kInside), Highlight);
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>());
+
+    ASSERT_NO_FATAL_FAILURE(ReopenPage());
+    auto* plain = PlaceButton<ZQCStateButton>(zq::obj::StateButton);
+    Click(kInside);
+    Click(kInside);
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_click" }));
+    EXPECT_FALSE(plain->TestState(ZQCDisplayObject::Selected));
+    Page(0)->OnMouseDown(kInside);
+    EXPECT_EQ(ShownAt(kInside), Highlight);
+    Page(0)->OnMouseUp(kOutside);
+    EXPECT_EQ(ShownAt(kInside), Normal) << "the press's highlight goes when the release falls outside";
+}
+
+TEST_F(Buttons, ARepeatButtonFiresAtThePressAndOnEveryTickWhileHeld)
+{
+    auto* button = PlaceButton<ZQCRepeatButton>(zq::obj::RepeatButton);
+    EventRecorder asPlainButton;
+    asPlainButton.Watch(button, { zq::evt::on_click }, static_cast<std::int16_t>(zq::obj::BUTTON.Get()));
+    HoldLeftButton(true);
+    Page(0)->OnMouseDown(kInside);
+    EXPECT_EQ(TimersOf(button), 1);
+    Tick(button);
+    Tick(button);
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_click", "on_click" }));
+    EXPECT_EQ(asPlainButton.Take().size(), 3u) << "the parameter is the plain button's kind";
+
+    Move(kOutside);
+    EXPECT_EQ(TimersOf(button), 0) << "moving out stops it";
+    Move(kInside);
+    EXPECT_EQ(TimersOf(button), 1) << "moving back restarts it";
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>()) << "without a click of its own";
+
+    HoldLeftButton(false);
+    Tick(button);
+    EXPECT_EQ(TimersOf(button), 0) << "a tick with the button up ends the repeat";
+    EXPECT_EQ(m_Events.Take(), std::vector<std::string>());
+
+    HoldLeftButton(true);
+    Page(0)->OnMouseDown(kInside);
+    Page(0)->OnMouseUp(kOutside);
+    EXPECT_EQ(TimersOf(button), 0) << "a release anywhere stops it";
+    EXPECT_EQ(ShownAt(kInside), Normal);
+}
+
+TEST_F(Buttons, ARolloverButtonDrawsItsFourthPictureWhileTheMouseIsOver)
+{
+    class WithRollover : public Pictured<ZQCRolloverButton> {
+    public:
+        WithRollover() { m_RolloverBitmap = Picture(20, 10, Rollover); }
+    };
+    for (const bool hasPicture : { true, false }) {
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        Place(hasPicture ? new WithRollover : new Pictured<ZQCRolloverButton>, zq::obj::RolloverButton);
+        PanelOf(1)->Paint(nullptr, nullptr, true);
+        Move(kInside);
+        EXPECT_EQ(ShownAt(kInside), hasPicture ? Rollover : Normal) << (hasPicture ? "over it" : "no roll-over picture draws nothing");
+        PanelOf(1)->OnMouseLeave();
+        EXPECT_EQ(ShownAt(kInside), Normal);
+    }
+}
+
+TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
+{
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, { .rect = ZQCRect(20, 20, 40, 30) });
+    // Names 2 and 3 of the store: files that do not exist.
+    record.Be16(2).Be16(3).Be16(0).Be16(0).Be16(0);
+    const std::vector<std::uint8_t> bytes = record.Get();
+    ASSERT_NO_FATAL_FAILURE(ReopenPage());
+    auto* button = new ZQCButton;
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::BUTTON));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button));
+    EXPECT_FALSE(button->Open());
+    const std::string first = Log();
+    for (int i = 0; i < 3; ++i) {
+        PanelOf(1)->Paint(nullptr, nullptr, true);
+        Move(kInside);
+        Click(kInside);
+    }
+    EXPECT_EQ(Log(), first) << "paints and mouse calls do not load again";
+    button->Close();
+    EXPECT_FALSE(button->Open());
+    EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
+}
+
+TEST_F(Buttons, SiteIconsShareTwoPicturesThatOutliveThem)
+{
+    SectionPicture on(7, 6, Highlight);
+    SectionPicture off(5, 5, Normal);
+    ZQCSiteIcon::SetSharedBitmaps(on.Get(), off.Get());
+    {
+        ZQCSiteIcon first;
+        ZQCSiteIcon second;
+        EXPECT_FALSE(first.IsVisible());
+        EXPECT_TRUE(first.IsTransparent());
+        EXPECT_EQ(first.GetRect().Width(), 5);
+        first.SetState(true);
+        EXPECT_EQ(first.GetRect().Width(), 7);
+        EXPECT_EQ(first.GetRect().Height(), 6);
+        EXPECT_TRUE(first.Open());
+        EXPECT_TRUE(first.Close());
+    }
+    EXPECT_NE(GetObjectType(on.Get().m_Bitmap), 0u) << "the shared pictures are not deleted with the icons";
+    EXPECT_NE(GetObjectType(off.Get().m_Bitmap), 0u);
+    ZQCSiteIcon::SetSharedBitmaps(ZQCDibBitmap(), ZQCDibBitmap());
+}
+
+}
+}

@@ -1,0 +1,144 @@
+// The display objects' test bench: the engine on a store of one base page whose template has one
+// 400 x 300 Display panel (definition 1) in the frame window, the store's names 2 and 3 naming
+// pictures that do not exist, objects placed on it by hand, the
+// events they fire recorded through bindings, and the left mouse button's state as GetKeyState
+// reports it.
+#pragma once
+
+#include "engine/ZQCBinding.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/user/MessageQueue.h"
+#include "platform/core/user/WindowInput.h"
+#include "tests/support/PageBench.h"
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace zqtest {
+
+// Notes the events an object fires, by keyword, in order; with a filter only those whose
+// parameter equals it. It hears them before the object's own handlers run, and runs the hook,
+// when one is set, after noting each: a hostile handler.
+class EventRecorder : public ZQCEngineObject {
+public:
+    ~EventRecorder() override { UnbindAll(this); }
+
+    void Watch(const ZQCObject* source, std::initializer_list<ZQCTypeId> events, std::int16_t filter = 0)
+    {
+        for (const ZQCTypeId event : events)
+            BindEventPre(this, event, filter, source);
+    }
+    void PreNotify(ZQCBinding* binding, ZQCObject*) override
+    {
+        m_Events.push_back(zq::EventKeywords[static_cast<std::size_t>(binding->GetId().Get())]);
+        if (hook) {
+            std::function<void()> run = std::move(hook);
+            hook = nullptr;
+            run();
+        }
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(m_Events);
+        return taken;
+    }
+
+    std::function<void()> hook;
+
+private:
+    std::vector<std::string> m_Events;
+};
+
+class ObjectBench : public PageBench {
+protected:
+    static constexpr int kTemplate = 7;
+
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, "LogErrors=1\n", {}, { "page", "missing", "absent" })) << Log();
+        OpenFirstPage();
+    }
+    void TearDown() override
+    {
+        HoldLeftButton(false);
+        PageBench::TearDown();
+    }
+
+    // Opens the page afresh, in a new main window when the last one closed with its page.
+    void ReopenPage()
+    {
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
+            m_Real->RemoveOpenPage(page);
+        if (!IsWindow(m_Frame)) {
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(m_Frame, nullptr);
+            m_Real->SetMainWindow(m_Frame);
+        }
+        ASSERT_TRUE(m_Real->OpenPageById(0, 0, true)) << Log();
+        OpenFirstPage();
+        ASSERT_NE(Page(0), nullptr);
+    }
+
+    // Adds the object to the page's panel, which owns it from then on.
+    void Place(ZQCDisplayObject* object, ZQCTypeId kind)
+    {
+        ZQCPanel* panel = PanelOf(1);
+        ASSERT_NE(panel, nullptr);
+        object->Attach(panel, kind);
+        ASSERT_TRUE(panel->GetObjects().InsertByLayer(object));
+    }
+
+    // A press at one content point and the release at another, through the page.
+    void Click(const ZQCPoint& press, const ZQCPoint& release)
+    {
+        if (ZQCPage* page = Page(0))
+            page->OnMouseDown(press);
+        if (ZQCPage* page = Page(0))
+            page->OnMouseUp(release);
+    }
+    void Click(const ZQCPoint& at) { Click(at, at); }
+    void Move(const ZQCPoint& to)
+    {
+        if (ZQCPage* page = Page(0))
+            page->OnMouseMove(to);
+    }
+
+    // Every engine timer of the object ticks once.
+    void Tick(ZQCEngineObject* object)
+    {
+        for (std::uint16_t slot = 0; slot < 15; ++slot) {
+            if (m_Real->FindTimerOwner(slot) == object)
+                m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
+        }
+    }
+    int TimersOf(ZQCEngineObject* object)
+    {
+        int count = 0;
+        for (std::uint16_t slot = 0; slot < 15; ++slot)
+            count += m_Real->FindTimerOwner(slot) == object ? 1 : 0;
+        return count;
+    }
+
+    // The screen's pixel at a content point of the panel, which sits at the window's origin.
+    BYTE ShownAt(const ZQCPoint& point)
+    {
+        POINT at { point.m_X, point.m_Y + Page(0)->GetCaptionHeight() };
+        ClientToScreen(m_Frame, &at);
+        return plat::GetScreen().Row(at.y)[at.x];
+    }
+
+    static void HoldLeftButton(bool down)
+    {
+        plat::ApplyKeyStateChange(plat::KeyStateChange { true, VK_LBUTTON, static_cast<BYTE>(down ? 0x80 : 0), 0 });
+    }
+};
+
+}
