@@ -5,6 +5,8 @@
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCObject.h"
 
+#include <memory>
+
 class ZQCDisplayObject;
 class ZQCStyleTable;
 class ZQCTourPanelBase;
@@ -33,4 +35,8 @@ public:
     // The picture the pause button is tested against during a replay: a click on its transparent
     // colour, or off it, is swallowed. Not owned.
     ZQCDibBitmap m_TourMaskBitmap;
+    // The title's pool of sprites that belong to no page (the display objects' sprite
+    // collection), made by that floor when first asked for and kept until the title object goes,
+    // after every page.
+    std::unique_ptr<ZQCObject> m_SpriteCollection;
 };
