@@ -32,6 +32,7 @@ ZQCBool ZQCSpriteCollection::Add(ZQCSpriteObject* sprite)
     if (!m_Sprites.Append(sprite))
         return false;
     sprite->SetCollectionFolder(m_Folder);
+    sprite->SetInCollection();
     return true;
 }
 

@@ -402,7 +402,7 @@ ZQCPoint ZQCSpriteObject::PathOffset(std::int32_t frame) const
     return m_Points[static_cast<std::size_t>(frame)];
 }
 
-void ZQCSpriteObject::SelectFrame()
+void ZQCSpriteObject::SelectFrame(Placement placement)
 {
     m_CurrentBitmap = nullptr;
     if (m_FrameCount == 0 || m_CurrentFrame >= static_cast<std::int32_t>(m_Frames.size())) {
@@ -415,17 +415,25 @@ void ZQCSpriteObject::SelectFrame()
         m_CurrentBitmap = m_Frames[static_cast<std::size_t>(m_CurrentFrame)].get();
     if (m_PathType == 2) {
         const ZQCPoint offset = PathOffset(m_CurrentFrame);
-        m_X = m_PathOrigin.m_X + offset.m_X;
-        m_Y = m_PathOrigin.m_Y + offset.m_Y;
+        const std::int64_t x = static_cast<std::int64_t>(m_PathOrigin.m_X) + offset.m_X;
+        const std::int64_t y = static_cast<std::int64_t>(m_PathOrigin.m_Y) + offset.m_Y;
         if (m_AtEnd == 1 && m_CurrentFrame == m_FrameCount - 1) {
             // A looping walk carries on from where this loop ends.
             if (static_cast<std::int32_t>(m_Points.size()) == m_FrameCount + 1) {
                 const ZQCPoint step = m_Points[static_cast<std::size_t>(m_FrameCount)];
                 m_PathOrigin = ZQCPoint(m_PathOrigin.m_X + step.m_X, m_PathOrigin.m_Y + step.m_Y);
             } else {
-                m_PathOrigin = ZQCPoint(m_X, m_Y);
+                m_PathOrigin = ZQCPoint(static_cast<int>(std::clamp<std::int64_t>(x, -32768, 32767)),
+                    static_cast<int>(std::clamp<std::int64_t>(y, -32768, 32767)));
             }
         }
+        // A path step is a move like any other: it keeps to the boundary.
+        if (placement == Placement::Move && m_CurrentBitmap != nullptr) {
+            MoveAlongPath(x, y, true);
+            return;
+        }
+        m_X = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, -32768, 32767));
+        m_Y = static_cast<std::int32_t>(std::clamp<std::int64_t>(y, -32768, 32767));
     }
     RecomputeRect();
 }
@@ -436,7 +444,9 @@ ZQCBool ZQCSpriteObject::ShowFrame()
         return true;
     ZQCHandlerList::LifeWatch alive(m_Handlers);
     const ZQCRect old = m_Rect;
-    SelectFrame();
+    SelectFrame(Placement::Move);
+    if (alive.Ended() || !IsActive())
+        return false;
     if (old.m_Left != m_Rect.m_Left || old.m_Top != m_Rect.m_Top || old.m_Right != m_Rect.m_Right || old.m_Bottom != m_Rect.m_Bottom)
         Notify(2, old, m_Rect);
     else
@@ -475,6 +485,9 @@ ZQCBool ZQCSpriteObject::SetFrame(std::int32_t frame)
 ZQCBool ZQCSpriteObject::CountLoop()
 {
     if (m_Loops > 0 && --m_Loops == 0)
+        return false;
+    // A lent sprite on an endless path would hold the playlist for ever: its walk ends here.
+    if (m_InCollection && m_PathType == 2 && m_Loops <= 0)
         return false;
     if (m_Loops <= 0)
         m_Loops = -1;
@@ -635,7 +648,7 @@ ZQCBool ZQCSpriteObject::Step(DWORD tick)
             EndPlay();
             return false;
         }
-        if (alive.Ended())
+        if (alive.Ended() || IsFinished())
             return false;
         m_NextFrame = tick + static_cast<DWORD>(m_MsPerFrame);
         changed = true;

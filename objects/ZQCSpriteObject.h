@@ -116,6 +116,9 @@ public:
     ZQCSpriteRelation* GetNotifier() const { return m_Notifier; }
     // The folder of a collection sprite's frame pictures; empty for page sprites.
     void SetCollectionFolder(const ZQCStringRef& folder) { m_CollectionFolder = folder; }
+    // Marks a sprite of the title's collection: lent to playlists, its endless path ends at the
+    // path's end.
+    void SetInCollection() { m_InCollection = true; }
     // Detaches a collection sprite from its panel: closed, frames deleted, no owner or notifier.
     void Detach();
 
@@ -156,7 +159,10 @@ private:
     ZQCBool LoadFrame(std::int32_t index);
     void UnloadFrame(std::int32_t index);
     void ReportLoadFailure(std::int32_t index);
-    void SelectFrame();
+    // How SelectFrame places a sprite on a path: Move goes through the boundary rules (and may
+    // run procedures), as every move of a playing sprite does; Direct only sets the anchor.
+    enum class Placement { Direct, Move };
+    void SelectFrame(Placement placement = Placement::Direct);
     ZQCBool ShowFrame();
     // False when play ended.
     ZQCBool AdvanceFrame();
@@ -237,6 +243,7 @@ private:
     ZQCSpriteRelation* m_Notifier { nullptr };
     ZQCString m_CollectionFolder;
     ZQCBool m_LoadFailureReported;
+    ZQCBool m_InCollection;
 };
 
 namespace zq {

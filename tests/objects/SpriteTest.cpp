@@ -142,6 +142,23 @@ TEST_F(Sprites, LongStandstillMovesWithoutOverflow)
     EXPECT_GT(sprite.GetCurrentPosition().m_X, 20);
 }
 
+TEST_F(Sprites, APathKeepsToTheBoundaryLikeEveryOtherMove)
+{
+    // Each frame's point steps 60 pixels right of the path's origin; the clamp holds the sprite at
+    // the panel's right edge.
+    SpriteSpec walk { .frameCount = 4, .fileName = "bird", .startX = 100, .startY = 20, .msPerFrame = 100, .mode = 128 | 8,
+        .pathType = 2, .atEnd = 1, .atBoundary = 3, .loops = 0, .points = { { 0, 0 }, { 60, 0 }, { 120, 0 }, { 180, 0 } } };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, walk) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    int rightmost = 0;
+    for (int pass = 0; pass < 12; ++pass) {
+        Pass(100);
+        EXPECT_LE(sprite.GetRect().m_Right, 200) << "pass " << pass;
+        rightmost = std::max<int>(rightmost, sprite.GetRect().m_Right);
+    }
+    EXPECT_EQ(rightmost, 200);
+}
+
 TEST_F(Sprites, CollisionsTurnBothSpritesAndWhenHitOneProtectsEither)
 {
     struct Case {

@@ -452,15 +452,10 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         }
         return TRUE;
     }
-    // A program that polls spins: the virtual clock moves as it would under a busy loop, and a
-    // driven run of some time stops it once the run's time is up, as it stops one that sleeps (a
-    // program that always has idle work never waits).
+    // A program that polls spins: the virtual clock moves as it would under a busy loop.
     plat::PresentScreen();
-    if (plat::GetClockKind() == plat::ClockKind::Virtual) {
-        if (plat::Backend* backend = plat::CurrentBackend())
-            backend->DriveSleep(plat::ClockNow() + plat::GetClockSpinStep());
+    if (plat::GetClockKind() == plat::ClockKind::Virtual)
         plat::AdvanceClock(plat::GetClockSpinStep());
-    }
     return FALSE;
 }
 
