@@ -4,6 +4,9 @@
 #pragma once
 
 #include "engine/ZQCEventObject.h"
+#include "foundation/ZQCGeometry.h"
+
+#include <cstdint>
 
 namespace zq {
 
@@ -21,6 +24,16 @@ public:
     virtual void CopyFrom(const ProcedureBase& other) = 0;
     // The procedure has code to run.
     virtual ZQCBool HasCode() const = 0;
+
+    ZQCBool MatchesTriggerValue(std::int32_t value) const { return value == m_TriggerValue; }
+
+    // What a sprite's event table reads of its procedures: the event the procedure answers, its
+    // flags (side mask and the latches the table keeps in them), the region of the region events
+    // and the trigger value of the frame, time and loop events.
+    std::int32_t m_EventId { 0 };
+    std::int32_t m_Flags { 0 };
+    ZQCRect m_Region;
+    std::int32_t m_TriggerValue { 0 };
 };
 
 }

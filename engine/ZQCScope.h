@@ -3,6 +3,7 @@
 // the holder and installs their maker; until it does, a stored holder is refused.
 #pragma once
 
+#include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 
@@ -34,6 +35,9 @@ public:
     virtual ZQCVariable* FindVisibleVariable(std::int32_t nameId, std::int32_t panelId, std::int32_t pageId);
     // The scope's function of the id; null in the base.
     virtual ZQCFunction* FindFunction(std::int32_t functionId);
+    // Stores the point in the scope's first variable; false, with nothing stored, when the scope
+    // has none (always in the base). Sprite panels tell scripts the mouse position this way.
+    virtual ZQCBool SetFirstVariablePoint(const ZQCPoint&) { return false; }
 
 protected:
     // Takes every entry of the scope off the list it is on; a derived scope does so first thing

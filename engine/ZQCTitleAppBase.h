@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include <memory>
 
 class ZQCDisplayObject;
 class ZQCKeyedPointTable;
@@ -78,6 +79,11 @@ public:
     // The picture the pause button is tested against during a replay: a click on its transparent
     // colour, or off it, is swallowed. Not owned.
     ZQCDibBitmap m_TourMaskBitmap;
+    // The title's pool of sprites that belong to no page (the display objects' sprite
+    // collection), made by that floor when first asked for and kept until the title object goes,
+    // after every page.
+    std::unique_ptr<ZQCObject> m_SpriteCollection;
+
 
     // The page kinds that captures leave out: the navigator palette's and the tour panel's pages,
     // written by those pages; 0 until then.

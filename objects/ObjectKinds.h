@@ -10,6 +10,8 @@
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
 #include "objects/ZQCNormalHotspot.h"
+#include "objects/ZQCSpriteCollection.h"
+#include "objects/ZQCSpriteObject.h"
 #include "pages/ZQCDisplayObject.h"
 
 // An object kind that is not built yet: it records its panel and kind and refuses its stored
@@ -40,35 +42,6 @@ class ZQCTransparentMicon : public ZQCMicon {
 public:
     ZQCSize m_FrameSize;
 };
-// FIXME: the sprite is not built yet. It stands in with what scripts read and set of a sprite:
-// its current position (the rectangle's top-left), hot point, boundary and clip rectangle, and no
-// frames, so frame loads are refused.
-class ZQCSpriteObject : public UnbuiltObject<ZQCDisplayObject> {
-public:
-    ZQCPoint GetCurrentPosition() const { return ZQCPoint(m_Rect.m_Left, m_Rect.m_Top); }
-    ZQCPoint GetHotPoint() const { return m_HotPoint; }
-    const ZQCRect& GetBoundary() const { return m_Boundary; }
-    const ZQCRect& GetClipRect() const { return m_ClipRect; }
-    // Moves the rectangle's top-left to the point, keeping its size.
-    void MoveTo(const ZQCPoint& point) { m_Rect.Offset(point.m_X - m_Rect.m_Left, point.m_Y - m_Rect.m_Top); }
-    void SetLocation(const ZQCPoint& point) { MoveTo(point); }
-    std::int32_t GetFrameCount() const { return 0; }
-    // Loads or frees the frame pictures first to last (1-based); with no frames a load fails.
-    ZQCBool LoadFrames(std::int32_t, std::int32_t) { return false; }
-    ZQCBool UnloadFrames(std::int32_t, std::int32_t) { return true; }
-    void SetBoundary(const ZQCRect& boundary) { m_Boundary = boundary; }
-    // Stored when not empty.
-    void SetClipRect(const ZQCRect& clip)
-    {
-        if (!clip.IsEmpty())
-            m_ClipRect = clip;
-    }
-
-private:
-    ZQCPoint m_HotPoint { -1, -1 };
-    ZQCRect m_Boundary;
-    ZQCRect m_ClipRect;
-};
 class ZQCScrollingSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCBoneSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
@@ -93,7 +66,6 @@ class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCClipRect : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };

@@ -1,12 +1,11 @@
 // The sprite panel and the panel kinds derived from it, which live beside the sprites they show.
-// Until they are built they stand in with the Display panel's behaviour: each refuses its stored
+// The kinds not built yet stand in with the Display panel's behaviour: each refuses its stored
 // record.
 #pragma once
 
 #include "foundation/ZQCGeometry.h"
+#include "objects/ZQCSpritePanel.h"
 #include "pages/PanelKinds.h"
-
-class ZQCSpritePanel : public UnbuiltPanel<ZQCDisplay> { };
 // Can scroll unless its view holds the whole of its content; the fit is decided when the panel
 // loads its resources.
 class ZQCScrollingSpritePanel : public UnbuiltPanel<ZQCDisplay> {

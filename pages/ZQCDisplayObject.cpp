@@ -412,6 +412,16 @@ ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)
     return ZQCList::Remove(object);
 }
 
+ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
+{
+    ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
+    if (node == nullptr || !UnlinkNode(node))
+        return false;
+    ++m_Removals;
+    delete node;
+    return true;
+}
+
 void ZQCDisplayObjectList::RemoveAll()
 {
     ++m_Removals;

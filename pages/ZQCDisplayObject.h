@@ -257,6 +257,8 @@ public:
     ZQCBool Prepend(ZQCDisplayObject* object) { return PrependItem(static_cast<ZQCObject*>(object)); }
     // Unlinks the object, deleting it when the list owns its objects; false when absent.
     ZQCBool Remove(ZQCDisplayObject* object);
+    // Unlinks the object without deleting it, whoever owns it; false when absent.
+    ZQCBool TakeOut(ZQCDisplayObject* object);
     // Unlinks every object, deleting each when the list owns them.
     void RemoveAll();
     // Moves the object to its place for its present Z Order, never deleting it; false when it is

@@ -57,18 +57,12 @@ public:
     ZQCProcedure& operator=(const ZQCProcedure& other);
 
     ZQCBool HasCode() const override { return m_Code.GetSize() > 0; }
-    ZQCBool MatchesTriggerValue(std::int32_t value) const { return value == m_TriggerValue; }
-
-    std::int32_t m_EventId { 0 };
     ZQCArray<int> m_Code;
     ZQCConditionList m_Conditions;
     ZQCAssignmentList m_Assignments;
     ZQCExpressionStatementList m_Statements;
     ZQCActionSequence m_Actions;
-    std::int32_t m_Flags { 0 };
     ZQCString m_Name;
-    ZQCRect m_Region;
-    std::int32_t m_TriggerValue { 0 };
 
 private:
     ZQCBool RunCode(ZQCEventObject* context, bool keepResult);

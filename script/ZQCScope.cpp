@@ -23,6 +23,15 @@ ZQCBool ZQCScope::CopyFrom(const ZQCScope& other)
     return m_Variables.CopyFrom(other.m_Variables) && m_Functions.CopyFrom(other.m_Functions);
 }
 
+ZQCBool ZQCScope::SetFirstVariablePoint(const ZQCPoint& point)
+{
+    ZQCVariable* first = m_Variables.First();
+    if (first == nullptr)
+        return false;
+    first->SetScalarPoint(point);
+    return true;
+}
+
 ZQCVariable* ZQCScope::FindVisibleVariable(std::int32_t nameId, std::int32_t panelId, std::int32_t pageId)
 {
     ZQCVariable* variable = m_Variables.FindByName(nameId);

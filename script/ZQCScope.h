@@ -25,6 +25,7 @@ public:
     // the page id, when one is given).
     ZQCVariable* FindVisibleVariable(std::int32_t nameId, std::int32_t panelId, std::int32_t pageId) override;
     ZQCFunction* FindFunction(std::int32_t functionId) override { return m_Functions.FindById(functionId); }
+    ZQCBool SetFirstVariablePoint(const ZQCPoint& point) override;
 
     ZQCVariableList m_Variables;
     ZQCFunctionList m_Functions;

@@ -209,7 +209,7 @@ ZQCBool SetScriptProperty(ZQCEventObject& object, std::int32_t id, std::int32_t 
         case property::LoadFrames:
             return sprite->LoadFrames(point.m_X, point.m_Y);
         case property::UnloadFrames:
-            return sprite->UnloadFrames(point.m_X, point.m_Y);
+            return sprite->FreeFrames(point.m_X, point.m_Y);
         case property::Location:
             sprite->SetLocation(point);
             return true;

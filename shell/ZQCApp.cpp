@@ -126,6 +126,9 @@ ZQCBool PumpOneMessage()
         const int count = idleCount++;
         if (!app->OnIdle(count))
             break;
+        // While idle work goes on (sprites animating) the rest of the time slice is given away,
+        // so the program does not hold the processor, and a driven run of some time can stop.
+        Sleep(0);
     }
     // Wave-done notices keep the idle count running: the wave queues send streams of them.
     if (message.message != MM_WOM_DONE)

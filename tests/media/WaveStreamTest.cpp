@@ -244,8 +244,9 @@ TEST_F(WaveStream, HostileFormatsOpenOrAreRefusedAndNeverHang)
         }
         const bool started = static_cast<bool>(PlayWaveStream(stream.get(), m_Frame, code));
         EXPECT_EQ(started, c.plays) << c.name << " (code " << code << ")";
-        if (started)
+        if (started) {
             EXPECT_TRUE(PumpStreams({ stream.get() }, [&] { return stream->m_State == kWaveFinished; })) << c.name;
+        }
         EXPECT_LE(GetWaveStreamPosition(stream.get()), GetWaveStreamLength(stream.get())) << c.name;
     }
 }

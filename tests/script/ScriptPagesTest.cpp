@@ -311,7 +311,7 @@ TEST_F(ScriptPages, SpritePointsAndRectsAndOtherKindsRects)
     ZQCPanel* panel = Page(Home)->FindPanel(1);
     ZQCSpriteObject sprite;
     sprite.Attach(panel, zq::obj::SpriteObject);
-    sprite.GetRect() = ZQCRect(4, 5, 14, 25);
+    sprite.SetLocation(ZQCPoint(4, 5));
     sprite.SetBoundary(ZQCRect(0, 0, 100, 100));
     ZQCSpriteObject navSprite;
     navSprite.Attach(panel, zq::obj::NavSpriteObject);
@@ -342,7 +342,8 @@ TEST_F(ScriptPages, SpritePointsAndRectsAndOtherKindsRects)
             << c.name;
     }
 
-    // Points and rects are set only on sprites.
+    // Points and rects are set only on sprites; a sprite moves only while it plays.
+    sprite.SetStateDirect(ZQCSpriteObject::Enabled | ZQCSpriteObject::Playing, true);
     ZQCOperand target = Pt(30, 40);
     EXPECT_TRUE(zq::SetScriptProperty(sprite, 57, 4, Pt(30, 40), nullptr));
     EXPECT_EQ(sprite.GetCurrentPosition().m_X, 30);

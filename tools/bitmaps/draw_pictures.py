@@ -95,6 +95,68 @@ def leaf(palette, width=80, height=96):
     return rows
 
 
+# The title's transparent colour: sprite frames leave it out when they are drawn.
+TRANSPARENT = 255
+
+
+def glade(palette, width=560, height=300):
+    """A clearing: a pale sky fading into a meadow, the sprites' backdrop."""
+    rows = []
+    horizon = height * 0.55
+    for y in range(height):
+        if y < horizon:
+            colour = mix((200, 225, 245), (235, 240, 220), y / horizon)
+        else:
+            colour = mix((150, 190, 90), (90, 140, 60), (y - horizon) / (height - horizon))
+        index = nearest(palette, colour)
+        rows.append([index] * width)
+    return rows
+
+
+def bird(palette, frame, width=24, height=16):
+    """A small bird in one of four wing positions, on the transparent colour."""
+    body = nearest(palette, (120, 70, 40))
+    wing = nearest(palette, (60, 40, 30))
+    beak = nearest(palette, (230, 170, 40))
+    lift = (0, -4, 0, 4)[frame % 4]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx, dy = (x - 12) / 7.0, (y - 10) / 3.5
+            pixel = TRANSPARENT
+            if dx * dx + dy * dy <= 1.0:
+                pixel = body
+            if 19 <= x <= 22 and 9 <= y <= 10:
+                pixel = beak
+            wing_y = 9 + lift * (1 - abs(x - 11) / 8.0)
+            if 5 <= x <= 17 and abs(y - wing_y) <= 1.0:
+                pixel = wing
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
+def beetle(palette, frame, width=18, height=14):
+    """A round beetle whose legs step in two positions, on the transparent colour."""
+    shell = nearest(palette, (40, 110, 60))
+    spot = nearest(palette, (200, 40, 30))
+    leg = nearest(palette, (30, 30, 30))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx, dy = (x - 9) / 6.5, (y - 7) / 5.0
+            pixel = TRANSPARENT
+            if (x + y + frame) % 4 == 0 and (x in (1, 2, 15, 16)) and 3 <= y <= 11:
+                pixel = leg
+            if dx * dx + dy * dy <= 1.0:
+                pixel = spot if (x - 9) ** 2 + (y - 6) ** 2 <= 3 else shell
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
 def lzw(pixels, minimum=8):
     """GIF LZW codes, packed least significant bit first."""
     clear, end = 1 << minimum, (1 << minimum) + 1
@@ -238,9 +300,14 @@ def main():
         'moon.bmp': plain_bmp(palette, button_face(palette, moon, True)),
         'arrow.bmp': plain_bmp(palette, button_face(palette, arrow, False)),
         'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
+        'glade.bmp': plain_bmp(palette, glade(palette)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))
+    for frame in range(4):
+        pictures['bird%d.bmp' % (frame + 1)] = plain_bmp(palette, bird(palette, frame))
+    for frame in range(2):
+        pictures['beetle%d.bmp' % (frame + 1)] = plain_bmp(palette, beetle(palette, frame))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

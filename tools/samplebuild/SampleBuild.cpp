@@ -15,6 +15,7 @@
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
 #include "tools/writers/ScriptWriter.h"
+#include "tools/writers/SpriteWriter.h"
 #include "tools/writers/StoreWriter.h"
 
 #include <algorithm>
@@ -215,6 +216,24 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     return true;
 }
 
+// A sprite object: the base record (its style and Z Order from its settings, a rectangle its
+// frames replace) and the sprite's own fields.
+void WriteSprite(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSource& source)
+{
+    zq::writers::SpriteSpec sprite { .frameCount = source.frameCount, .fileName = source.frames, .startX = source.left, .startY = source.top };
+    int style = 0, zOrder = 0;
+    const std::map<std::string, int*> fields { { "ms", &sprite.msPerFrame }, { "mode", &sprite.mode }, { "path", &sprite.pathType },
+        { "atend", &sprite.atEnd }, { "atboundary", &sprite.atBoundary }, { "speedx", &sprite.speedX }, { "speedy", &sprite.speedY },
+        { "loops", &sprite.loops }, { "whenhit", &sprite.whenHit }, { "style", &style }, { "z", &zOrder } };
+    for (const auto& [name, value] : source.settings)
+        if (const auto field = fields.find(name); field != fields.end())
+            *field->second = value;
+    record.Be16(zq::obj::SpriteObject.Get()).Be16(source.id).Be16(0).Be16(style);
+    record.Be16(source.left).Be16(source.top).Be16(source.left).Be16(source.top);
+    record.Be16(0).Be16(1).Be16(zOrder).Be16(0).Be16(0).Be16(0);
+    zq::writers::WriteSpriteFields(record, sprite);
+}
+
 // A page record: its variables (when it has any) as its script holder; when a panel of it shows
 // bitmaps or runs Commands, a panel record for every panel of the template, in the template's
 // order (which is the order they are drawn in), each with the page's bitmaps of that panel and its
@@ -255,14 +274,19 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         if (object.page == page.id)
             objectsOf[object.panel].push_back(&object);
     const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
-        || !objectsOf.empty();
+        || !objectsOf.empty() || !spritesOf.empty();
+    std::map<int, std::vector<const zq::sample::SpriteSource*>> spritesOf;
+    for (const zq::sample::SpriteSource& sprite : title.sprites)
+        if (sprite.page == page.id)
+            spritesOf[sprite.panel].push_back(&sprite);
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
             break;
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
         const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
-        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size()));
+        const std::vector<const zq::sample::SpriteSource*>& sprites = spritesOf[panel.id];
+        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
         for (const zq::sample::BitmapSource* bitmap : held) {
             // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
             // Z Order 0, opaque, no handlers, no script; the picture's name.
@@ -275,6 +299,8 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         for (const zq::sample::ObjectSource* object : objects)
             if (!WriteObject(record, title, *object, nameIndex, scripts, error))
                 return std::nullopt;
+        for (const zq::sample::SpriteSource* sprite : sprites)
+            WriteSprite(record, *sprite);
         // The page's own record of the template's first panel stands in for the template's, so it
         // carries the sounds the template plays as it opens.
         const bool sounds = &panel == &pageTemplate.panels.front() && !pageTemplate.openingSounds.empty();
@@ -549,6 +575,21 @@ int main(int argc, char** argv)
                 return Failed("cannot read " + (source / "pictures" / picture).string());
             fs::create_directories(data / page->name, made);
             if (!WriteFile(data / page->name / (Stem(picture) + ".dib"), bytes))
+                return Failed("cannot write into " + (data / page->name).string());
+        }
+    }
+    // Each sprite's frames in its page's folder as files: FRAMES0001.dib and on.
+    for (const zq::sample::SpriteSource& sprite : title->sprites) {
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == sprite.page; });
+        fs::create_directories(data / page->name, made);
+        for (int frame = 1; frame <= sprite.frameCount; ++frame) {
+            const std::string picture = sprite.frames + std::to_string(frame) + ".bmp";
+            char digits[16];
+            std::snprintf(digits, sizeof digits, "%04d", frame);
+            std::string bytes;
+            if (!ReadText(source / "pictures" / picture, bytes))
+                return Failed("cannot read " + (source / "pictures" / picture).string());
+            if (!WriteFile(data / page->name / (sprite.frames + digits + ".dib"), bytes))
                 return Failed("cannot write into " + (data / page->name).string());
         }
     }

@@ -337,6 +337,22 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             sound.event = *event;
             sound.sound = words[4];
             title.objectSounds.push_back(sound);
+        } else if (keyword == "sprite") {
+            SpriteSource sprite;
+            sprite.line = number;
+            if (words.size() < 8 || !ParseInt(words[1], 1, MaxField, sprite.page) || !ParseInt(words[2], 0, MaxField, sprite.panel)
+                || !ParseInt(words[3], 0, MaxField, sprite.id) || !ParseInt(words[5], 1, 9999, sprite.frameCount)
+                || !ParseInt(words[6], -MaxField, MaxField, sprite.left) || !ParseInt(words[7], -MaxField, MaxField, sprite.top))
+                return fail("sprite needs PAGE PANEL ID FRAMES COUNT LEFT TOP, then NAME=VALUE settings");
+            sprite.frames = words[4];
+            for (std::size_t i = 8; i < words.size(); ++i) {
+                const std::size_t equals = words[i].find('=');
+                int value = 0;
+                if (equals == std::string::npos || !ParseInt(words[i].substr(equals + 1), -MaxField - 1, MaxField, value))
+                    return fail("a sprite setting is NAME=VALUE: " + words[i]);
+                sprite.settings.emplace_back(words[i].substr(0, equals), value);
+            }
+            title.sprites.push_back(sprite);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -434,6 +450,18 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         number = sound.line;
         if (!objectIds.contains({ sound.page, sound.object }))
             return fail("the sound's object " + std::to_string(sound.object) + " is not an object of that page");
+    }
+    for (const SpriteSource& sprite : title.sprites) {
+        number = sprite.line;
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == sprite.page; });
+        if (page == title.pages.end())
+            return fail("the sprite belongs to the missing page " + std::to_string(sprite.page));
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        if (std::none_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) { return p.id == sprite.panel; }))
+            return fail("the sprite's panel " + std::to_string(sprite.panel) + " is not a panel of the page's template");
+        for (int frame = 1; frame <= sprite.frameCount; ++frame)
+            if (std::find(title.pictures.begin(), title.pictures.end(), sprite.frames + std::to_string(frame) + ".bmp") == title.pictures.end())
+                return fail("the title lists no picture " + sprite.frames + std::to_string(frame) + ".bmp");
     }
     return title;
 }

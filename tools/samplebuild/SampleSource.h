@@ -143,6 +143,21 @@ struct ObjectSoundSource {
     std::string sound {};
 };
 
+// A sprite of a page's sprite panel: its frames are the pictures FRAMES1 to FRAMESn of the
+// title's pictures (each listed), written into the page's folder as FRAMES0001.dib and on; its
+// settings are the sprite record's fields by name (ms, mode, path, atend, atboundary, speedx,
+// speedy, loops, whenhit, style, z), the rest keep the stored defaults.
+struct SpriteSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    int id = 0;
+    std::string frames;
+    int frameCount = 0;
+    int left = 0, top = 0;
+    std::vector<std::pair<std::string, int>> settings {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -169,6 +184,7 @@ struct TitleSource {
     std::optional<int> quitPage;
     std::vector<ObjectSource> objects;
     std::vector<ObjectSoundSource> objectSounds;
+    std::vector<SpriteSource> sprites;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or

@@ -1,0 +1,195 @@
+// A headless program run of its own for a benchmark: the platform layer on the virtual clock, a
+// scratch program folder as drive C:, the floors up to the pages with their kinds, a frame window
+// and an engine brought up on a page store the benchmark writes.
+#pragma once
+
+#include "engine/EngineState.h"
+#include "engine/KindRegistry.h"
+#include "engine/PageBases.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/FoundationState.h"
+#include "foundation/Language.h"
+#include "foundation/Settings.h"
+#include "foundation/ZQCVersionInfo.h"
+#include "graphics/GraphicsState.h"
+#include "media/MediaKinds.h"
+#include "pages/PageKinds.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/User.h"
+#include "resources/ProgramResources.h"
+#include "tools/writers/StoreWriter.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zq::bench {
+
+using Records = std::vector<std::optional<std::vector<std::uint8_t>>>;
+
+inline constexpr const char* FrameClass = "ZqBenchFrame";
+
+// The title object of a bench run: nothing to start and nothing in the title data block.
+class QuietTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+// The frame window's part the engine needs: WM_USER steps the scheduler, WM_USER + 1 opens a page
+// window the engine still holds.
+inline LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER) {
+        RunSchedulerMessage(lParam);
+        return 1;
+    }
+    if (message == WM_USER + 1) {
+        ZQCEngine* engine = GetEngine();
+        auto* page = reinterpret_cast<zq::PageWindowBase*>(lParam);
+        if (engine != nullptr && engine->ContainsPage(page))
+            page->Open();
+        return 1;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A headless program run of its own for one benchmark: the platform layer on the virtual clock, a
+// scratch program folder as drive C:, the floors up to the pages with their kinds, and a frame
+// window; all of it gone again when the run ends.
+class TitleRun {
+public:
+    // The settings file's [Directory] section holds the keys given.
+    explicit TitleRun(const std::string& directoryKeys = "")
+    {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        if (!plat::Initialise(options))
+            std::abort();
+        char pattern[] = "/tmp/zq-bench-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            std::abort();
+        m_Root = pattern;
+        std::filesystem::create_directories(m_Root / "windows");
+        plat::SetModuleResources(&zq::ProgramResources());
+        plat::SetModulePath((m_Root / "torvo").string(), 'C');
+        plat::SetWindowsDirectory((m_Root / "windows").string());
+        m_Foundation.emplace();
+        m_Graphics.emplace();
+        m_Engine.emplace();
+        RegisterMediaKinds(zq::Kinds());
+        RegisterPageKinds(zq::Kinds());
+        WriteFile("3D Vexalith.ini", std::string("[Directory]\n") + directoryKeys);
+        ReadStartupSettings();
+        LoadVersionInfo();
+        SelectLanguage();
+        NumberTypeIds();
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = BenchFrameProc;
+        wc.lpszClassName = FrameClass;
+        RegisterClassA(&wc);
+        m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    }
+
+    ~TitleRun()
+    {
+        StopEngine();
+        DestroyWindow(m_Frame);
+        FreeTypeTables();
+        m_Engine.reset();
+        m_Graphics.reset();
+        m_Foundation.reset();
+        plat::SetWindowsDirectory("");
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+        plat::Shutdown();
+    }
+
+    TitleRun(const TitleRun&) = delete;
+    TitleRun& operator=(const TitleRun&) = delete;
+
+    void WriteFile(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(m_Root / name, std::ios::binary) << bytes;
+    }
+    void WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        WriteFile(name, std::string(bytes.begin(), bytes.end()));
+    }
+
+    // The page store of the library and the records (one per page id), as the program finds it.
+    void WriteStore(const zq::writers::TemplateLibrarySpec& library, const Records& records) const
+    {
+        zq::writers::PageStoreSpec spec;
+        const char* language = GetLanguageCode();
+        spec.country = language != nullptr ? language : "";
+        spec.version = GetShortVersion();
+        spec.names = { "page" };
+        spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+        spec.records = records;
+        WriteFile("3D Vexalith.png", zq::writers::WritePageStore(spec));
+    }
+
+    // Brings an engine up on the store and opens its first page as the message loop would.
+    bool StartEngine()
+    {
+        m_Title = new ZQCEngine;
+        m_Title->SetMainWindow(m_Frame);
+        m_Title->SetNamesFromStore(true);
+        m_Title->SetTitleObject(new QuietTitle);
+        if (!m_Title->Initialise())
+            return false;
+        DispatchPageOpens();
+        return true;
+    }
+
+    ZQCEngine* GetRunningEngine() const { return m_Title; }
+    const std::filesystem::path& GetRoot() const { return m_Root; }
+
+    void StopEngine()
+    {
+        delete m_Title;
+        m_Title = nullptr;
+    }
+
+    // Opens the page and its window; false when it does not open.
+    bool OpenPage(std::int32_t pageId)
+    {
+        if (!m_Title->OpenPageById(pageId, 0, false))
+            return false;
+        DispatchPageOpens();
+        return m_Title->FindOpenPage(pageId) != nullptr;
+    }
+
+    void ClosePage(std::int32_t pageId)
+    {
+        if (zq::PageWindowBase* page = m_Title->FindOpenPage(pageId))
+            m_Title->RemoveOpenPage(page);
+    }
+
+    static void DispatchPageOpens()
+    {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
+            DispatchMessageA(&message);
+    }
+
+private:
+    std::filesystem::path m_Root;
+    std::optional<zq::FoundationState> m_Foundation;
+    std::optional<zq::GraphicsState> m_Graphics;
+    std::optional<zq::EngineState> m_Engine;
+    HWND m_Frame { nullptr };
+    ZQCEngine* m_Title { nullptr };
+};
+
+}

@@ -1,0 +1,469 @@
+// The sprite panel's animation on idle time, its repaints, its background frame loading and its
+// random playlist of sprites lent by the title's collection.
+#include "objects/ZQCSpritePanel.h"
+
+#include "engine/PointerFocus.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCEventHandler.h"
+#include "engine/ZQCScope.h"
+#include "foundation/LowMemory.h"
+#include "foundation/RandomNumbers.h"
+#include "graphics/ZQCSlate.h"
+#include "objects/ZQCSpriteCollection.h"
+#include "objects/ZQCSpriteObject.h"
+#include "pages/ZQCPage.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Multimedia.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::int32_t kBackdropZOrder = -30000;
+constexpr std::int32_t kFirstDelay = 500;
+// Random draws for a pick other than the last one before the next item is taken in turn.
+constexpr int kPickAttempts = 16;
+
+}
+
+void ZQCRandomPlaylist::CountItems()
+{
+    m_ItemTotal = 0;
+    for (const ZQCClipRect* group : m_Groups)
+        m_ItemTotal += group->ItemCount();
+}
+
+void ZQCRandomPlaylist::Prepare()
+{
+    for (ZQCClipRect* group : m_Groups)
+        (void)group->PlaceAll();
+    CountItems();
+    (void)PickNext();
+    if (m_Chosen >= 0)
+        m_Delay = kFirstDelay;
+}
+
+ZQCClipRect* ZQCRandomPlaylist::GroupOf(std::int32_t item, std::int32_t& local) const
+{
+    local = item;
+    for (ZQCClipRect* group : m_Groups) {
+        if (local < group->ItemCount())
+            return group;
+        local -= group->ItemCount();
+    }
+    return nullptr;
+}
+
+std::int32_t ZQCRandomPlaylist::PickNext()
+{
+    const std::int32_t previous = m_Chosen;
+    if (m_ItemTotal <= 0) {
+        m_Chosen = -1;
+        m_Delay = 0;
+        return m_Delay;
+    }
+    if (m_ItemTotal < 2) {
+        m_Chosen = 0;
+    } else {
+        int attempts = 0;
+        do
+            m_Chosen = Random(static_cast<std::uint32_t>(m_ItemTotal)) - 1;
+        while (m_Chosen == previous && ++attempts < kPickAttempts);
+        if (m_Chosen == previous)
+            m_Chosen = (previous + 1) % m_ItemTotal;
+    }
+    std::int32_t local = 0;
+    const ZQCClipRect* group = GroupOf(m_Chosen, local);
+    m_Delay = group != nullptr ? group->NextDelay() : 0;
+    return m_Delay;
+}
+
+ZQCSpriteObject* ZQCRandomPlaylist::Update(std::int32_t elapsed)
+{
+    if (m_Current != nullptr || m_Chosen < 0 || elapsed < m_Delay)
+        return m_Current;
+    std::int32_t local = 0;
+    ZQCClipRect* group = GroupOf(m_Chosen, local);
+    ZQCSpriteObject* sprite = group != nullptr ? group->CreateItem(local) : nullptr;
+    if (sprite == nullptr) {
+        // Items that failed are gone from their groups; one that is shown elsewhere stays.
+        CountItems();
+        (void)PickNext();
+        return nullptr;
+    }
+    m_Current = sprite;
+    return m_Current;
+}
+
+void ZQCRandomPlaylist::StopCurrent()
+{
+    if (m_Current != nullptr) {
+        m_Current->Close();
+        m_Current->SetNotifier(nullptr);
+        m_Current = nullptr;
+    }
+    (void)PickNext();
+}
+
+ZQCSpritePanel::~ZQCSpritePanel()
+{
+    // The sprites the groups placed belong to the collection: they leave the object list
+    // undeleted and keep nothing of this panel.
+    if (ZQCSpriteObject* current = m_Playlist.GetCurrent())
+        m_Objects.TakeOut(current);
+    m_Playlist.ForgetCurrent();
+    if (ZQCSpriteCollection* collection = zq::TitleSpriteCollection())
+        collection->DetachFrom(this);
+    for (ZQCSpriteObject* sprite = m_Sprites.First(); sprite != nullptr; sprite = m_Sprites.Next(sprite))
+        sprite->SetNotifier(nullptr);
+    GetNotifier().SetPanel(nullptr);
+    if (ZQCEngine* engine = GetEngine()) {
+        if (m_IdleRegistered)
+            engine->RemoveIdleHandler(this);
+        if (m_TimerId != -1)
+            engine->KillTimerOf(this, m_TimerId);
+    }
+    m_AnimState = 0;
+    m_IdleLoaderCursor = nullptr;
+    m_IdleLoaders.RemoveAll();
+    m_Sprites.RemoveAll();
+}
+
+ZQCBool ZQCSpritePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)
+{
+    if (!ZQCDisplay::ReadFromStore(reader, contents))
+        return false;
+    SortObjects();
+    return true;
+}
+
+void ZQCSpritePanel::SortObjects()
+{
+    bool backdropFound = false;
+    const ZQCDisplayObjectList::Snapshot objects(m_Objects);
+    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+        ZQCDisplayObject* object = objects.At(i);
+        if (object == nullptr)
+            continue;
+        const ZQCTypeId kind = object->GetKind();
+        if (kind == zq::obj::SpriteObject) {
+            auto* sprite = static_cast<ZQCSpriteObject*>(object);
+            if (m_Sprites.Append(sprite))
+                sprite->SetNotifier(&GetNotifier());
+        } else if (kind == zq::obj::ClipRect) {
+            m_Playlist.AddGroup(static_cast<ZQCClipRect*>(object));
+        } else if (kind == zq::obj::Bitmap && !backdropFound) {
+            // The first picture is the backdrop, behind every sprite whatever its stored layer.
+            backdropFound = true;
+            (void)object->SetIntProperty(29, kBackdropZOrder);
+            (void)m_Objects.Reorder(object);
+        }
+    }
+    if (!m_Sprites.IsEmpty() || !m_Playlist.IsEmpty())
+        GetNotifier().SetPanel(this);
+}
+
+ZQCBool ZQCSpritePanel::LoadResources()
+{
+    if (!ZQCDisplay::LoadResources())
+        return false;
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    const DWORD now = GetTickCount();
+    // What Play runs may change the list: each sprite is looked up again before its turn.
+    std::vector<ZQCSpriteObject*> autoPlay;
+    for (ZQCSpriteObject* sprite = m_Sprites.First(); sprite != nullptr; sprite = m_Sprites.Next(sprite))
+        if (sprite->TestStyle(ZQCDisplayObject::AutoPlay))
+            autoPlay.push_back(sprite);
+    for (ZQCSpriteObject* sprite : autoPlay) {
+        if (!m_Sprites.Contains(sprite))
+            continue;
+        sprite->SetStateDirect(ZQCSpriteObject::Enabled, true);
+        (void)sprite->Play(now);
+        if (alive.Ended())
+            return false;
+        m_AnimState = RectsPending;
+    }
+    return true;
+}
+
+ZQCBool ZQCSpritePanel::Open()
+{
+    StartAnimation();
+    return ZQCDisplay::Open();
+}
+
+void ZQCSpritePanel::StartAnimation()
+{
+    m_UpdateRects.clear();
+    if ((!m_Sprites.IsEmpty() || !m_Playlist.IsEmpty()) && !m_IdleRegistered) {
+        if (ZQCEngine* engine = GetEngine())
+            m_IdleRegistered = engine->AddIdleHandler(this);
+    }
+    m_OwnArea = ZQCRect(0, 0, m_Rect.Width(), m_Rect.Height());
+    m_PlaylistClock = GetTickCount();
+    if (!m_Playlist.IsEmpty())
+        m_Playlist.Prepare();
+}
+
+ZQCBool ZQCSpritePanel::OnIdle(long idleCount)
+{
+    return Animate(idleCount);
+}
+
+void ZQCSpritePanel::OnTimer(const ZQCMessageInfo& message)
+{
+    if (m_TimerId != -1 && message.m_WParam == m_TimerId)
+        (void)Animate(1);
+}
+
+ZQCBool ZQCSpritePanel::Animate(long idleCount)
+{
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    // Background loading: the loaders take turns, one frame a pass.
+    ZQCSpriteObject* loader = m_IdleLoaderCursor != nullptr ? m_IdleLoaders.Next(m_IdleLoaderCursor) : nullptr;
+    m_IdleLoaderCursor = loader != nullptr ? loader : m_IdleLoaders.First();
+    if (m_IdleLoaderCursor != nullptr)
+        m_IdleLoaderCursor->IdleLoadNext();
+    if (m_Sprites.IsEmpty() && m_Playlist.IsEmpty())
+        return false;
+    const DWORD now = GetTickCount();
+    if ((m_AnimState & PlaylistPlaying) == 0 && !m_Playlist.IsEmpty()) {
+        RunPlaylist(idleCount, now);
+        if (alive.Ended())
+            return true;
+    }
+    if ((m_AnimState & (RectsPending | PlaylistPlaying)) != 0)
+        (void)StepSprites();
+    return true;
+}
+
+void ZQCSpritePanel::RunPlaylist(long idleCount, DWORD now)
+{
+    if (idleCount == 0) {
+        // A message came: the ambient sprites wait for the user to rest the whole delay again.
+        m_AnimState |= ClockRestarted;
+        m_PlaylistClock = now;
+        return;
+    }
+    ZQCSpriteObject* sprite = m_Playlist.Update(static_cast<std::int32_t>(now - m_PlaylistClock));
+    if (sprite == nullptr)
+        return;
+    sprite->SetNotifier(&GetNotifier());
+    if (!m_Sprites.Contains(sprite))
+        (void)m_Sprites.Append(sprite);
+    if (!m_Objects.Contains(sprite))
+        (void)m_Objects.InsertByLayer(sprite);
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    ZQCHandlerList::LifeWatch spriteAlive(sprite->m_Handlers);
+    sprite->SetStateDirect(ZQCSpriteObject::Enabled, true);
+    const bool playing = static_cast<bool>(sprite->Play(now));
+    if (alive.Ended() || spriteAlive.Ended())
+        return;
+    if (playing) {
+        m_AnimState |= PlaylistPlaying;
+    } else {
+        // A sprite that cannot play is handed back at once, so it is never added twice.
+        ReleasePlaylistSprite(sprite, now);
+    }
+}
+
+void ZQCSpritePanel::ReleasePlaylistSprite(ZQCSpriteObject* sprite, DWORD now)
+{
+    m_PlaylistClock = now;
+    (void)m_Sprites.Remove(sprite);
+    (void)m_Objects.TakeOut(sprite);
+    RemoveIdleLoader(sprite);
+    if (sprite == m_Playlist.GetCurrent())
+        m_Playlist.StopCurrent();
+    m_AnimState &= ~PlaylistPlaying;
+}
+
+ZQCBool ZQCSpritePanel::StepSprites()
+{
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    const DWORD now = GetTickCount();
+    bool changed = false;
+    bool any = false;
+    // Sprites may leave the list, or be destroyed, by what their steps run: the walks survive it.
+    ZQCListWalk walk(m_Sprites);
+    while (ZQCSpriteObject* sprite = walk.Next<ZQCSpriteObject>()) {
+        if (!sprite->IsReady())
+            continue;
+        any = true;
+        ZQCHandlerList::LifeWatch spriteAlive(sprite->m_Handlers);
+        const bool stepped = static_cast<bool>(sprite->Step(now));
+        if (alive.Ended())
+            return false;
+        if (spriteAlive.Ended())
+            continue;
+        if (stepped) {
+            changed = true;
+            // Each pair is tested once a pass, from the earlier sprite of the list.
+            ZQCListWalk later(m_Sprites);
+            bool past = false;
+            while (ZQCSpriteObject* other = later.Next<ZQCSpriteObject>()) {
+                if (!past) {
+                    past = other == sprite;
+                    continue;
+                }
+                if (!other->IsReady() || !sprite->Collides(*other))
+                    continue;
+                (void)sprite->OnCollision(*other, now);
+                if (alive.Ended())
+                    return false;
+                if (spriteAlive.Ended())
+                    break;
+            }
+        } else if (!sprite->IsPlaying()) {
+            sprite->Stop();
+            if (alive.Ended())
+                return false;
+            if (!spriteAlive.Ended() && sprite == m_Playlist.GetCurrent())
+                ReleasePlaylistSprite(sprite, now);
+        }
+    }
+    (void)PaintSprites();
+    if (alive.Ended())
+        return false;
+    if (changed) {
+        // Roll-on, roll-off and the cursor follow sprites that move under a still mouse, when the
+        // mouse is over this panel's own window.
+        HWND window = nullptr;
+        POINT point {};
+        if (m_PageWindow != nullptr && zq::PointerFocus::FindWindowUnderCursor(window, point) && window == m_PageWindow->GetHwnd()) {
+            (void)ZQCPanel::OnMouseMove(ZQCPoint(point.x, point.y));
+            if (alive.Ended())
+                return false;
+        }
+    }
+    if (!any)
+        m_AnimState = 0;
+    return changed;
+}
+
+void ZQCSpritePanel::AddUpdateRect(const ZQCRect& rect)
+{
+    if (rect.IsEmpty())
+        return;
+    m_UpdateRects.push_back(rect);
+    m_AnimState |= RectsPending;
+}
+
+void ZQCSpritePanel::MergeUpdateRects()
+{
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t a = 0; a < m_UpdateRects.size() && !merged; ++a) {
+            for (std::size_t b = a + 1; b < m_UpdateRects.size(); ++b) {
+                if (m_UpdateRects[a].Intersects(m_UpdateRects[b])) {
+                    m_UpdateRects[a].Union(m_UpdateRects[b]);
+                    m_UpdateRects.erase(m_UpdateRects.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+ZQCBool ZQCSpritePanel::PaintSprites()
+{
+    if (m_UpdateRects.empty())
+        return true;
+    // Merged first, so a pass that cannot paint does not add to the pile.
+    MergeUpdateRects();
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    ZQCSlate* slate = CreateSlate();
+    if (slate == nullptr) {
+        if (!FreeUnusedFrames() && !m_LowMemoryReported) {
+            m_LowMemoryReported = true;
+            ReportLowMemory();
+        }
+        return false;
+    }
+    const HPALETTE previous = slate->SetPalette(::GetCurrentPalette(), true);
+    // The rectangles are taken first: a repaint queued while painting waits for the next pass.
+    std::vector<ZQCRect> rects;
+    rects.swap(m_UpdateRects);
+    m_LastPaintedArea = 0;
+    for (const ZQCRect& rect : rects) {
+        m_LastPaintedArea += static_cast<std::int64_t>(rect.Width()) * rect.Height();
+        (void)Paint(slate, &rect, true);
+        if (alive.Ended())
+            break;
+    }
+    slate->SetPalette(previous, true);
+    if (alive.Ended()) {
+        delete slate;
+        return false;
+    }
+    (void)ReleaseSlate(slate);
+    // The emptied buffer goes back, so later passes reuse its room.
+    rects.clear();
+    if (m_UpdateRects.empty())
+        m_UpdateRects.swap(rects);
+    return true;
+}
+
+void ZQCSpritePanel::AddIdleLoader(ZQCSpriteObject* sprite)
+{
+    if (sprite != nullptr && !m_IdleLoaders.Contains(sprite))
+        (void)m_IdleLoaders.Append(sprite);
+}
+
+void ZQCSpritePanel::RemoveIdleLoader(ZQCSpriteObject* sprite)
+{
+    if (!m_IdleLoaders.Contains(sprite))
+        return;
+    if (m_IdleLoaderCursor == sprite)
+        m_IdleLoaderCursor = m_IdleLoaders.Prev(sprite);
+    (void)m_IdleLoaders.Remove(sprite);
+}
+
+ZQCBool ZQCSpritePanel::FreeUnusedFrames()
+{
+    bool freed = false;
+    for (ZQCSpriteObject* sprite = m_Sprites.First(); sprite != nullptr; sprite = m_Sprites.Next(sprite))
+        if (sprite->FreeUnusedFrames())
+            freed = true;
+    return freed;
+}
+
+void ZQCSpritePanel::ForgetSprite(ZQCSpriteObject* sprite)
+{
+    (void)m_Sprites.Remove(sprite);
+    RemoveIdleLoader(sprite);
+    if (sprite == m_Playlist.GetCurrent()) {
+        m_Playlist.ForgetCurrent();
+        m_AnimState &= ~PlaylistPlaying;
+    }
+}
+
+void ZQCSpritePanel::TellScriptsTheMouse(const ZQCPoint& point)
+{
+    // Scripts read the mouse in the first variable of global scope 0, when there is one.
+    if (ZQCScopeBase* scope = TheScopeList().GetGlobalScope(0))
+        (void)scope->SetFirstVariablePoint(ToContentPoint(point));
+}
+
+ZQCBool ZQCSpritePanel::OnMouseDown(const ZQCPoint& point)
+{
+    TellScriptsTheMouse(point);
+    if (m_PageWindow != nullptr && m_PageWindow->HasCloseIfClickedChild())
+        return false;
+    return ZQCPanel::OnMouseDown(point);
+}
+
+ZQCBool ZQCSpritePanel::OnMouseUp(const ZQCPoint& point)
+{
+    TellScriptsTheMouse(point);
+    return ZQCDisplay::OnMouseUp(point);
+}
+
+ZQCBool ZQCSpritePanel::OnMouseMove(const ZQCPoint& point)
+{
+    TellScriptsTheMouse(point);
+    return ZQCPanel::OnMouseMove(point);
+}

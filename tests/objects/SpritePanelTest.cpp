@@ -1,0 +1,293 @@
+// The sprite panel around its sprites: the backdrop's layer, merged repaints, the random playlist
+// lending sprites of the title's collection through clip-rectangle groups, and hostile event
+// procedures that close the page, hide, stop or disable their sprite, or change its frames, in
+// the middle of an idle pass.
+#include "objects/ZQCSpriteCollection.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "tests/support/SpriteScene.h"
+
+#include <memory>
+
+namespace zqtest {
+namespace {
+
+using zq::writers::SpriteSpec;
+
+constexpr int kAutoPlay = 32;
+constexpr int kMovingMode = 128 | 8 | 2;
+constexpr int kBirdsFolderName = 3;
+
+std::pair<int, std::vector<std::uint8_t>> SpriteObject(int id, const SpriteSpec& sprite, int style = kAutoPlay)
+{
+    return { zq::obj::SpriteObject.Get(), SpriteRecord({ .id = id, .style = style, .zOrder = 1 }, sprite) };
+}
+
+std::pair<int, std::vector<std::uint8_t>> Backdrop(int zOrder)
+{
+    return { zq::obj::Bitmap.Get(), BitmapRecord({ .id = 1, .rect = ZQCRect(0, 0, 1, 1), .zOrder = zOrder }, 2) };
+}
+
+SpriteSpec Walker(int speedX)
+{
+    return { .frameCount = 4, .fileName = "bird", .msPerFrame = 100, .mode = kMovingMode, .pathType = 1, .atEnd = 1,
+        .atBoundary = 4, .speedX = speedX, .loops = 0 };
+}
+
+class SpritePanels : public SpriteScene {
+protected:
+    // Fills the title's collection with walkers of the ids, read from their stored form.
+    void FillCollection(const std::vector<int>& ids)
+    {
+        m_BeforeOpen = [this, ids] {
+            std::vector<zq::writers::CollectionSpriteSpec> sprites;
+            for (const int id : ids)
+                sprites.push_back({ .baseRecord = BaseRecord({ .id = id, .zOrder = 1 }), .sprite = Walker(400) });
+            const std::vector<std::uint8_t> bytes = zq::writers::WriteSpriteCollection(kBirdsFolderName, sprites);
+            ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+            ZQCSpriteCollection* collection = zq::TitleSpriteCollection();
+            ASSERT_NE(collection, nullptr);
+            ASSERT_TRUE(collection->ReadFromStore(reader));
+        };
+    }
+
+    std::pair<int, std::vector<std::uint8_t>> Group(const std::vector<int>& ids, const std::vector<std::pair<int, int>>& offsets)
+    {
+        return { zq::obj::ClipRect.Get(),
+            ClipRectRecord({ .id = 50, .rect = ZQCRect(20, 20, 180, 130) }, { .minDelay = 1, .delayRange = 0, .ids = ids, .offsets = offsets }) };
+    }
+
+    ZQCClipRect& TheGroup() { return *static_cast<ZQCClipRect*>(Scene()->FindObjectById(50)); }
+};
+
+TEST_F(SpritePanels, TheFirstBitmapStaysBehindEverySprite)
+{
+    SpriteSpec still { .frameCount = 1, .fileName = "bird", .mode = 128 };
+    ASSERT_TRUE(BringScene({ Backdrop(5), SpriteObject(10, still), Backdrop(7) }));
+    ZQCDisplayObjectList& objects = Scene()->GetObjects();
+    ASSERT_EQ(objects.First()->GetKind(), zq::obj::Bitmap);
+    EXPECT_EQ(objects.First()->GetZOrder(), -30000);
+    EXPECT_EQ(objects.Last()->GetZOrder(), 7) << "a second bitmap keeps its layer";
+}
+
+TEST_F(SpritePanels, APanelWithNothingToAnimateReportsNoWork)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    EXPECT_FALSE(Scene()->Animate(1));
+    EXPECT_EQ(Scene()->GetAnimState(), 0u);
+}
+
+TEST_F(SpritePanels, PendingRectanglesMergeUntilNoTwoTouch)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    ZQCSpritePanel& panel = *Scene();
+    struct Case {
+        const char* name;
+        std::vector<ZQCRect> rects;
+        std::size_t merged;
+    };
+    const Case cases[] = {
+        { "apart", { ZQCRect(0, 0, 10, 10), ZQCRect(20, 20, 30, 30) }, 2 },
+        { "touching edges merge", { ZQCRect(0, 0, 10, 10), ZQCRect(10, 0, 20, 10) }, 1 },
+        { "a chain closes through a later union", { ZQCRect(0, 0, 10, 10), ZQCRect(40, 0, 50, 10), ZQCRect(8, 0, 42, 5) }, 1 },
+        { "empty ones are never queued", { ZQCRect(5, 5, 5, 9), ZQCRect(0, 0, 4, 4) }, 1 },
+    };
+    for (const Case& c : cases) {
+        for (const ZQCRect& rect : c.rects)
+            panel.AddUpdateRect(rect);
+        panel.MergeUpdateRects();
+        const std::vector<ZQCRect>& rects = panel.GetUpdateRects();
+        EXPECT_EQ(rects.size(), c.merged) << c.name;
+        for (std::size_t a = 0; a < rects.size(); ++a)
+            for (std::size_t b = a + 1; b < rects.size(); ++b)
+                EXPECT_FALSE(rects[a].Intersects(rects[b])) << c.name;
+        EXPECT_TRUE(panel.PaintSprites()) << c.name;
+        EXPECT_TRUE(panel.GetUpdateRects().empty()) << c.name;
+    }
+}
+
+TEST_F(SpritePanels, AutoPlayStartsAtLoadAndAnotherWaitsForItsEnabledBit)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(0)), SpriteObject(11, Walker(0), 0) }));
+    EXPECT_TRUE(Sprite(10)->IsPlaying());
+    EXPECT_FALSE(Sprite(11)->IsPlaying());
+    ASSERT_EQ(Sprite(11)->SetBoolProperty(75, true), PropertyResult::Done);
+    EXPECT_TRUE(Sprite(11)->IsPlaying());
+}
+
+TEST_F(SpritePanels, GroupsDropUnknownIdsWithTheirOffsets)
+{
+    FillCollection({ 7, 8 });
+    ASSERT_TRUE(BringScene({ Backdrop(0), Group({ 7, 99, 8 }, { { 0, 0 }, { 5, 5 }, { 10, 10 } }) }));
+    ZQCClipRect& group = TheGroup();
+    EXPECT_EQ(group.m_SpriteIds, (std::vector<int> { 7, 8 }));
+    ASSERT_EQ(group.m_Offsets.size(), 2u);
+    EXPECT_EQ(group.m_Offsets[1].m_X, 10);
+    EXPECT_EQ(Scene()->GetPlaylist().GetItemTotal(), 2);
+    ZQCSpriteObject* eight = zq::TitleSpriteCollection()->FindByKey(8, nullptr);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(eight->GetCurrentPosition().m_X, 30);
+    EXPECT_EQ(eight->GetBoundary().m_Right, 180);
+}
+
+TEST_F(SpritePanels, ThePlaylistWaitsForTheUserToRestThenAlternatesItsItems)
+{
+    FillCollection({ 7, 8 });
+    ASSERT_TRUE(BringScene({ Backdrop(0), Group({ 7, 8 }, { { 0, 0 }, { 0, 50 } }) }));
+    ZQCSpritePanel& panel = *Scene();
+    ZQCRandomPlaylist& playlist = panel.GetPlaylist();
+    // A mouse that keeps moving keeps the clock at its start.
+    for (int pass = 0; pass < 10; ++pass) {
+        plat::AdvanceClock(100);
+        (void)panel.Animate(0);
+        (void)panel.Animate(1);
+    }
+    EXPECT_EQ(playlist.GetCurrent(), nullptr);
+    Pass(600);
+    ZQCSpriteObject* first = playlist.GetCurrent();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(panel.GetSprites().Contains(first));
+    EXPECT_TRUE(panel.GetObjects().Contains(first));
+    // It walks out of its group's area at 400 pixels a second and stops there.
+    for (int pass = 0; pass < 40 && playlist.GetCurrent() == first; ++pass)
+        Pass(25);
+    EXPECT_NE(playlist.GetCurrent(), first);
+    EXPECT_FALSE(panel.GetObjects().Contains(first)) << "the collection's sprite left the page undeleted";
+    EXPECT_EQ(playlist.GetDelay(), 2000);
+    Pass(1000);
+    EXPECT_EQ(playlist.GetCurrent(), nullptr);
+    Pass(1100);
+    ASSERT_NE(playlist.GetCurrent(), nullptr);
+    EXPECT_NE(playlist.GetCurrent(), first) << "two items alternate";
+}
+
+TEST_F(SpritePanels, APlaylistWithNoItemsHandsOutNothing)
+{
+    FillCollection({});
+    ASSERT_TRUE(BringScene({ Backdrop(0), Group({ 3, 4 }, { { 0, 0 }, { 0, 0 } }) }));
+    for (int pass = 0; pass < 10; ++pass)
+        Pass(500);
+    EXPECT_EQ(Scene()->GetPlaylist().GetChosen(), -1);
+    EXPECT_EQ(Scene()->GetPlaylist().GetItemTotal(), 0);
+}
+
+TEST_F(SpritePanels, ThePageOfAWalkingPlaylistSpriteCloses)
+{
+    FillCollection({ 7 });
+    ASSERT_TRUE(BringScene({ Backdrop(0), Group({ 7 }, { { 0, 0 } }) }));
+    Pass(600);
+    ZQCSpriteObject* walker = Scene()->GetPlaylist().GetCurrent();
+    ASSERT_NE(walker, nullptr);
+    Pass(25);
+    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    EXPECT_EQ(walker->GetOwner(), nullptr);
+    EXPECT_EQ(walker->GetNotifier(), nullptr);
+    EXPECT_FALSE(walker->IsFrameLoaded(0)) << "its pictures went with the panel";
+}
+
+TEST_F(SpritePanels, NegativeCollectionCountsReadNothing)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    zq::writers::BigEndianBytes bytes;
+    bytes.Be16(0).Be16(-4);
+    ZQCBinaryReader reader(bytes.Get().data(), static_cast<std::int32_t>(bytes.Size()));
+    ZQCSpriteCollection collection;
+    EXPECT_TRUE(collection.ReadFromStore(reader));
+    EXPECT_TRUE(collection.GetSprites().IsEmpty());
+}
+
+TEST_F(SpritePanels, EveryCutOfASpriteRecordAndOfTheCollectionFailsCleanly)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    SpriteSpec full = Walker(30);
+    full.hotX = 2;
+    full.hotY = 2;
+    full.polyBoundary = HitMaskRecord({ .width = 8, .height = 2, .rows = 2, .cell = 2, .runs = { { 0, 4, 0 }, { 1, 3, 0 } } });
+    full.points = { { 1, 2 }, { 3, 4 }, { 5, 6 }, { 7, 8 } };
+    const std::vector<std::uint8_t> record = SpriteRecord({ .id = 4, .zOrder = 1 }, full);
+    for (std::size_t size = 0; size <= record.size(); ++size) {
+        ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(size));
+        ZQCSpriteObject sprite;
+        EXPECT_EQ(static_cast<bool>(sprite.ReadFromStore(reader, nullptr, zq::obj::SpriteObject)), size == record.size()) << size;
+    }
+    const std::vector<std::uint8_t> block = zq::writers::WriteSpriteCollection(kBirdsFolderName,
+        { { .baseRecord = BaseRecord({ .id = 7 }), .sprite = full }, { .baseRecord = BaseRecord({ .id = 8 }), .sprite = full } });
+    for (std::size_t size = 0; size <= block.size(); ++size) {
+        ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(size));
+        ZQCSpriteCollection collection;
+        EXPECT_EQ(static_cast<bool>(collection.ReadFromStore(reader)), size == block.size()) << size;
+        EXPECT_LE(collection.GetSprites().GetCount(), 2);
+    }
+}
+
+// What a hostile procedure does to its sprite or page.
+enum class Deed { ClosePage, Hide, Stop, Disable, ChangeFrames };
+
+TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
+{
+    struct Case {
+        const char* name;
+        std::int32_t event;
+    };
+    const Case events[] = {
+        { "collision", zq::sprite_event::Collision }, { "boundary", zq::sprite_event::HitBoundary },
+        { "frame", zq::sprite_event::Frame }, { "time", zq::sprite_event::Time },
+        { "drag end", zq::sprite_event::ButtonUp }, { "loop", zq::sprite_event::Loop },
+    };
+    const Deed deeds[] = { Deed::ClosePage, Deed::Hide, Deed::Stop, Deed::Disable, Deed::ChangeFrames };
+    for (const Case& c : events) {
+        for (const Deed deed : deeds) {
+            SCOPED_TRACE(std::string(c.name) + " deed " + std::to_string(static_cast<int>(deed)));
+            SpriteSpec left = Walker(200);
+            left.atBoundary = 2;
+            left.startX = 150;
+            left.mode |= 16;
+            SpriteSpec right = Walker(-200);
+            right.atBoundary = 2;
+            right.startX = 170;
+            ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, left), SpriteObject(11, right) }));
+            ZQCSpriteObject& sprite = *Sprite(10);
+            const auto act = [this, deed](ZQCEventObject* context) {
+                auto* target = static_cast<ZQCSpriteObject*>(context);
+                switch (deed) {
+                case Deed::ClosePage: m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
+                case Deed::Hide: (void)target->SetBoolProperty(30, false); break;
+                case Deed::Stop: target->Stop(); break;
+                case Deed::Disable: (void)target->SetBoolProperty(75, false); break;
+                case Deed::ChangeFrames: (void)target->SetIntProperty(36, 1); break;
+                }
+            };
+            ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, act, c.event == zq::sprite_event::Frame ? 2 : 0, 15)));
+            ASSERT_TRUE(Sprite(11)->GetEvents().Add(new ProbeProcedure(c.event, act, 0, 15)));
+            if (c.event == zq::sprite_event::ButtonUp) {
+                ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(155, 5)));
+                (void)sprite.OnMouseMove(ZQCPoint(150, 5));
+                (void)sprite.OnMouseUp(ZQCPoint(150, 5), false);
+            }
+            for (int pass = 0; pass < 60 && Scene() != nullptr; ++pass)
+                Pass(25);
+        }
+    }
+}
+
+TEST_F(SpritePanels, ThePanelGoesBetweenPassesAndDuringADrag)
+{
+    SpriteSpec dragged = Walker(0);
+    dragged.mode |= 16;
+    ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, dragged) }));
+    Pass(25);
+    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    plat::AdvanceClock(25);
+    (void)m_Real->RunIdleHandlers(1);
+
+    ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, dragged) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(3, 3)));
+    sprite.GetEvents().Add(new ProbeProcedure(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    }));
+    (void)sprite.OnMouseMove(ZQCPoint(30, 30));
+    EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
+}
+
+}
+}

@@ -1,0 +1,379 @@
+// Sprites on a sprite panel driven on the virtual clock: frames stepping at their rate, the ends of
+// play, movement against the boundary (bounce, wrap, stop), collisions, dragging and throwing, the
+// script properties, and stored records that lie about their counts.
+#include "tests/support/SpriteScene.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace zqtest {
+namespace {
+
+using zq::writers::SpriteSpec;
+
+constexpr int kAutoPlay = 32;
+// Framed, Pathed and MouseInteractive.
+constexpr int kMovingMode = 128 | 8 | 2;
+
+std::pair<int, std::vector<std::uint8_t>> SpriteObject(int id, const SpriteSpec& sprite, int style = kAutoPlay, int zOrder = 1)
+{
+    return { zq::obj::SpriteObject.Get(), SpriteRecord({ .id = id, .style = style, .zOrder = zOrder }, sprite) };
+}
+
+SpriteSpec Walker(int x, int y, int speedX, int speedY, int atBoundary)
+{
+    return { .frameCount = 4, .fileName = "bird", .startX = x, .startY = y, .msPerFrame = 100, .mode = kMovingMode,
+        .pathType = 1, .atEnd = 1, .atBoundary = atBoundary, .speedX = speedX, .speedY = speedY, .loops = 0 };
+}
+
+class Sprites : public SpriteScene { };
+
+TEST_F(Sprites, FramesStepAtTheirRateAndAPlayOfOneLoopStopsHidden)
+{
+    SpriteSpec once { .frameCount = 4, .fileName = "bird", .startX = 10, .startY = 10, .msPerFrame = 100, .mode = 128 | 8, .atEnd = 1 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, once) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_TRUE(sprite.IsPlaying());
+    std::vector<int> frames;
+    for (int pass = 0; pass < 8; ++pass) {
+        Pass(50);
+        frames.push_back(sprite.GetCurrentFrameNumber());
+    }
+    // Two passes a frame; after the fourth frame the one loop has run out.
+    EXPECT_EQ(frames, (std::vector<int> { 1, 2, 2, 3, 3, 4, 4, 1 }));
+    EXPECT_FALSE(sprite.IsPlaying());
+    EXPECT_FALSE(sprite.IsReady()) << "a stopped sprite stays stopped";
+    EXPECT_FALSE(sprite.IsVisible());
+    Pass(500);
+    EXPECT_FALSE(sprite.IsPlaying());
+}
+
+TEST_F(Sprites, TheEndsOfPlay)
+{
+    struct Case {
+        const char* name;
+        int atEnd, loops;
+        std::vector<int> frames;
+        bool playing;
+    };
+    const Case cases[] = {
+        { "loops without end", 1, 0, { 2, 3, 4, 1, 2, 3, 4, 1 }, true },
+        { "holds the last frame", 3, 1, { 2, 3, 4, 4, 4, 4, 4, 4 }, true },
+        { "reverses, one loop at each turn", 2, 3, { 2, 3, 4, 4, 3, 2, 1, 1 }, true },
+        { "stops on the last frame", 4, 1, { 2, 3, 4, 1, 1, 1, 1, 1 }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteSpec spec { .frameCount = 4, .fileName = "bird", .msPerFrame = 100, .mode = 128 | 8, .atEnd = c.atEnd, .loops = c.loops };
+        ASSERT_TRUE(BringScene({ SpriteObject(10, spec) }));
+        ZQCSpriteObject& sprite = *Sprite(10);
+        std::vector<int> frames;
+        for (int pass = 0; pass < 8; ++pass) {
+            Pass(100);
+            frames.push_back(sprite.GetCurrentFrameNumber());
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(static_cast<bool>(sprite.IsPlaying()), c.playing);
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(Sprites, BounceKeepsTheSpriteInsideAndTurnsItAround)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 100, 0, 2)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    int rightmost = 0;
+    bool turned = false;
+    for (int pass = 0; pass < 160; ++pass) {
+        Pass(25);
+        const ZQCRect rect = sprite.GetRect();
+        ASSERT_GE(rect.m_Left, 0) << "pass " << pass;
+        ASSERT_LE(rect.m_Right, 200) << "pass " << pass;
+        rightmost = std::max<int>(rightmost, rect.m_Right);
+        std::int32_t x = 0, y = 0;
+        sprite.GetSpeeds(x, y);
+        turned = turned || x < 0;
+    }
+    EXPECT_EQ(rightmost, 200);
+    EXPECT_TRUE(turned);
+}
+
+TEST_F(Sprites, WrapReentersTwoPixelsInsideOnlyOnceTheSpriteHasLeft)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(180, 20, 200, 0, 5)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    for (int pass = 0; pass < 40; ++pass) {
+        const int before = sprite.GetRect().m_Left;
+        Pass(25);
+        const int after = sprite.GetRect().m_Left;
+        if (after < before) {
+            // The move that wrapped took the whole sprite past the right edge (it was touching it).
+            EXPECT_GE(before, 196) << "it wrapped while still inside";
+            EXPECT_EQ(after, 2 - 10) << "re-enters two pixels inside the left edge";
+            return;
+        }
+    }
+    ADD_FAILURE() << "the sprite never wrapped";
+}
+
+TEST_F(Sprites, StopAtTheBoundaryWaitsUntilTheSpriteNoLongerTouchesIt)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(180, 20, 200, 0, 4)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    for (int pass = 0; pass < 40 && sprite.IsPlaying(); ++pass) {
+        Pass(25);
+        if (sprite.IsPlaying()) {
+            EXPECT_LE(sprite.GetRect().m_Left, 200) << "still touching the boundary";
+        }
+    }
+    EXPECT_FALSE(sprite.IsPlaying());
+    EXPECT_FALSE(sprite.IsReady());
+}
+
+TEST_F(Sprites, LongStandstillMovesWithoutOverflow)
+{
+    SpriteSpec fast = Walker(20, 20, 32767, 0, 1);
+    fast.boundary = { -32768, -32768, 32767, 32767 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, fast) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    // Seventy seconds of speed 32767 overflow 32 bits; the sprite saturates instead of jumping back.
+    Pass(70000);
+    EXPECT_GT(sprite.GetCurrentPosition().m_X, 20);
+}
+
+TEST_F(Sprites, APathKeepsToTheBoundaryLikeEveryOtherMove)
+{
+    // Each frame's point steps 60 pixels right of the path's origin; the clamp holds the sprite at
+    // the panel's right edge.
+    SpriteSpec walk { .frameCount = 4, .fileName = "bird", .startX = 100, .startY = 20, .msPerFrame = 100, .mode = 128 | 8,
+        .pathType = 2, .atEnd = 1, .atBoundary = 3, .loops = 0, .points = { { 0, 0 }, { 60, 0 }, { 120, 0 }, { 180, 0 } } };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, walk) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    int rightmost = 0;
+    for (int pass = 0; pass < 12; ++pass) {
+        Pass(100);
+        EXPECT_LE(sprite.GetRect().m_Right, 200) << "pass " << pass;
+        rightmost = std::max<int>(rightmost, sprite.GetRect().m_Right);
+    }
+    EXPECT_EQ(rightmost, 200);
+}
+
+TEST_F(Sprites, CollisionsTurnBothSpritesAndWhenHitOneProtectsEither)
+{
+    struct Case {
+        const char* name;
+        int whenHitA, whenHitB, zB;
+        bool turned;
+    };
+    const Case cases[] = {
+        { "vertically aligned sprites bounce", 2, 2, 1, true },
+        { "When Hit 1 on the earlier sprite", 1, 2, 1, false },
+        { "When Hit 1 on the later sprite", 2, 1, 1, false },
+        { "different layers never meet", 2, 2, 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteSpec down = Walker(50, 20, 0, 100, 1);
+        down.whenHit = c.whenHitA;
+        SpriteSpec up = Walker(50, 60, 0, -100, 1);
+        up.whenHit = c.whenHitB;
+        ASSERT_TRUE(BringScene({ SpriteObject(10, down), SpriteObject(11, up, kAutoPlay, c.zB) }));
+        for (int pass = 0; pass < 12; ++pass)
+            Pass(25);
+        std::int32_t x = 0, y = 0;
+        Sprite(10)->GetSpeeds(x, y);
+        EXPECT_EQ(y < 0, c.turned);
+        Sprite(11)->GetSpeeds(x, y);
+        EXPECT_EQ(y > 0, c.turned);
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(Sprites, ADraggedSpriteIsThrownWithTheDragsSpeed)
+{
+    SpriteSpec thrown = Walker(20, 20, 0, 0, 1);
+    thrown.mode = kMovingMode | 16 | 64;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, thrown) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(25, 25)));
+    EXPECT_TRUE(sprite.TestSpriteState(ZQCSpriteObject::Captured));
+    ASSERT_TRUE(sprite.OnMouseMove(ZQCPoint(50, 25)));
+    ASSERT_TRUE(sprite.OnMouseMove(ZQCPoint(75, 25)));
+    EXPECT_EQ(sprite.GetCurrentPosition().m_X, 70);
+    ASSERT_TRUE(sprite.OnMouseUp(ZQCPoint(75, 25), false));
+    std::int32_t x = 0, y = 0;
+    sprite.GetSpeeds(x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 0);
+    // A second later it has gone on at the throw's speed (each 25 ms move keeps whole pixels), not
+    // jumped by the time before the drag.
+    for (int pass = 0; pass < 40; ++pass)
+        Pass(25);
+    EXPECT_GE(sprite.GetCurrentPosition().m_X, 105);
+    EXPECT_LE(sprite.GetCurrentPosition().m_X, 121);
+}
+
+TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 0, 0, 1)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    struct Case {
+        const char* name;
+        std::int32_t id, value;
+        PropertyResult result;
+        std::int32_t readBack;
+    };
+    const Case numbers[] = {
+        { "frame rate above 40 is 25 ms", 37, 50, PropertyResult::Done, 40 },
+        { "frame rate 10 is 100 ms", 37, 10, PropertyResult::Done, 10 },
+        { "a negative frame rate is refused", 37, -1, PropertyResult::InvalidParameter, 10 },
+        { "ms per frame at least 25", 108, 10, PropertyResult::Done, 25 },
+        { "load order 3 is refused", 110, 3, PropertyResult::InvalidParameter, 0 },
+        { "running time is read-only", 76, 5, PropertyResult::ReadOnly, -1 },
+        { "a negative number of frames is refused", 36, -2, PropertyResult::InvalidParameter, 4 },
+        { "start frame beyond the frames", 35, 9, PropertyResult::InvalidParameter, 1 },
+    };
+    for (const Case& c : numbers) {
+        EXPECT_EQ(sprite.SetIntProperty(c.id, c.value), c.result) << c.name;
+        std::int32_t value = 0;
+        if (c.readBack >= 0) {
+            ASSERT_EQ(sprite.GetIntProperty(c.id, value), PropertyResult::Done) << c.name;
+            EXPECT_EQ(value, c.readBack) << c.name;
+        }
+    }
+    EXPECT_EQ(sprite.SetStringProperty(24, ZQCStringRef("other")), PropertyResult::ReadOnlyWhileRunning);
+    // Points replace the path; their number must be the frames'.
+    EXPECT_EQ(sprite.SetStringProperty(64, ZQCStringRef("1, 2; 3, 4; 5, 6; 7, 8; ")), PropertyResult::Done);
+    EXPECT_EQ(sprite.SetStringProperty(64, ZQCStringRef("9, 9; 8, 8; 7, 7; 6, 6")), PropertyResult::Done);
+    ZQCString points;
+    ASSERT_EQ(sprite.GetStringProperty(64, points), PropertyResult::Done);
+    EXPECT_STREQ(points.GetText(), "9, 9; 8, 8; 7, 7; 6, 6; ");
+    EXPECT_EQ(sprite.SetStringProperty(64, ZQCStringRef("1, 1")), PropertyResult::InvalidParameter);
+}
+
+TEST_F(Sprites, ChangingTheNumberOfFramesReopensWithoutAStalePicture)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 50, 0, 2)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_EQ(sprite.SetIntProperty(61, 4), PropertyResult::Done);
+    ASSERT_EQ(sprite.SetIntProperty(36, 2), PropertyResult::Done);
+    EXPECT_LE(sprite.GetCurrentFrameNumber(), 2);
+    for (int pass = 0; pass < 10; ++pass)
+        Pass(25);
+    EXPECT_TRUE(sprite.HitTest(ZQCPoint(sprite.GetRect().m_Left + 1, sprite.GetRect().m_Top + 1)) || !sprite.IsReady());
+    ASSERT_EQ(sprite.SetIntProperty(36, 0), PropertyResult::Done);
+    for (int pass = 0; pass < 10; ++pass)
+        Pass(25);
+    EXPECT_TRUE(sprite.GetRect().IsEmpty());
+}
+
+TEST_F(Sprites, FramesOutsideTheLoadRangeArriveOnePerPass)
+{
+    SpriteSpec lazy { .frameCount = 4, .fileName = "bird", .loadFirst = 1, .loadLast = 1, .mode = 128 | 256 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, lazy) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ZQCSpritePanel& panel = *Scene();
+    EXPECT_TRUE(panel.GetIdleLoaders().Contains(&sprite));
+    std::vector<int> loaded;
+    for (int pass = 0; pass < 5; ++pass) {
+        int count = 0;
+        for (int i = 0; i < 4; ++i)
+            count += sprite.IsFrameLoaded(i) ? 1 : 0;
+        loaded.push_back(count);
+        Pass(25);
+    }
+    EXPECT_EQ(loaded, (std::vector<int> { 1, 2, 3, 4, 4 }));
+    EXPECT_FALSE(panel.GetIdleLoaders().Contains(&sprite));
+
+    SpriteSpec all { .frameCount = 4, .fileName = "bird", .mode = 128 | 256 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, all) }));
+    EXPECT_FALSE(Sprite(10)->TestMode(ZQCSpriteObject::IdleLoader)) << "everything loaded at Open";
+}
+
+TEST_F(Sprites, AMissingFrameReportsOnce)
+{
+    SpriteSpec missing { .frameCount = 6, .fileName = "bird", .loadFirst = 1, .loadLast = 1, .msPerFrame = 25, .mode = 128 | 8, .atEnd = 1, .loops = 0 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, missing) }));
+    for (int pass = 0; pass < 30; ++pass)
+        Pass(25);
+    const std::string log = Log();
+    std::size_t count = 0;
+    for (std::size_t at = log.find("bird0005"); at != std::string::npos; at = log.find("bird0005", at + 1))
+        ++count;
+    EXPECT_EQ(count, 1u) << log;
+}
+
+TEST_F(Sprites, StoredRecordsThatLieAboutTheirCounts)
+{
+    struct Case {
+        const char* name;
+        SpriteSpec sprite;
+        bool reads;
+    };
+    const Case cases[] = {
+        { "a negative frame count is none", { .frameCount = -3, .fileName = "bird" }, true },
+        { "a start frame past the frames", { .frameCount = 2, .fileName = "bird", .startFrame = 40 }, true },
+        { "a negative start frame", { .frameCount = 2, .fileName = "bird", .startFrame = -7 }, true },
+        { "a path shorter than the frames", { .frameCount = 4, .fileName = "bird", .pathType = 2, .points = { { 1, 1 } } }, true },
+        { "a poly boundary of cell size 0",
+            { .frameCount = 1, .fileName = "bird", .polyBoundary = HitMaskRecord({ .cell = 0, .runs = { { 0, 4, 0 } } }) }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SpriteSpec spec = c.sprite;
+        spec.mode = 128 | 8;
+        spec.msPerFrame = 25;
+        spec.atEnd = 1;
+        spec.loops = 0;
+        ASSERT_TRUE(BringScene({ SpriteObject(10, spec) }));
+        ZQCSpriteObject* sprite = Sprite(10);
+        ASSERT_EQ(sprite != nullptr, c.reads);
+        EXPECT_GE(sprite->GetFrameCount(), 0);
+        for (int pass = 0; pass < 8; ++pass)
+            Pass(25);
+        EXPECT_LE(sprite->GetCurrentFrameNumber(), std::max(sprite->GetFrameCount(), 1));
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(Sprites, EventTableFiresInOrderAndLatches)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 100, 0, 1)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    std::vector<int> order;
+    auto* first = new ProbeProcedure(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(1); }, 1);
+    auto* second = new ProbeProcedure(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(2); }, 2);
+    auto* stray = new ProbeProcedure(40, [&](ZQCEventObject*) { order.push_back(40); });
+    auto* region = new ProbeProcedure(zq::sprite_event::EnterRegion, nullptr);
+    region->m_Region = ZQCRect(60, 0, 80, 150);
+    ASSERT_TRUE(sprite.GetEvents().Add(first));
+    ASSERT_TRUE(sprite.GetEvents().Add(second));
+    ASSERT_TRUE(sprite.GetEvents().Add(stray));
+    ASSERT_TRUE(sprite.GetEvents().Add(region));
+    EXPECT_FALSE(sprite.GetEvents().Fire(40, sprite, 0, nullptr)) << "an index outside the table never fires";
+    for (int pass = 0; pass < 120; ++pass)
+        Pass(25);
+    // Each time procedure runs once, when its whole seconds have passed.
+    EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
+    EXPECT_EQ(region->m_Runs, 1) << "entered once while it stays inside";
+}
+
+TEST_F(Sprites, BoundaryHitsRunOnlyProceduresOfTheirSide)
+{
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(150, 20, 200, 0, 2)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    auto* right = new ProbeProcedure(zq::sprite_event::HitBoundary, nullptr, 0, 12);
+    auto* left = new ProbeProcedure(zq::sprite_event::HitBoundary, nullptr, 0, 1);
+    ASSERT_TRUE(sprite.GetEvents().Add(right));
+    ASSERT_TRUE(sprite.GetEvents().Add(left));
+    for (int pass = 0; pass < 20; ++pass)
+        Pass(25);
+    EXPECT_GE(right->m_Runs, 1);
+    EXPECT_EQ(left->m_Runs, 0);
+}
+
+}
+}
