@@ -273,12 +273,12 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::ObjectSource& object : title.objects)
         if (object.page == page.id)
             objectsOf[object.panel].push_back(&object);
-    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
-        || !objectsOf.empty() || !spritesOf.empty();
     std::map<int, std::vector<const zq::sample::SpriteSource*>> spritesOf;
     for (const zq::sample::SpriteSource& sprite : title.sprites)
         if (sprite.page == page.id)
             spritesOf[sprite.panel].push_back(&sprite);
+    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
+        || !objectsOf.empty() || !spritesOf.empty();
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
