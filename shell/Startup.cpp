@@ -289,32 +289,35 @@ ZQCBool PlaySplashAnimation()
     // Without a splash window there is nothing to play into.
     if (splash == nullptr)
         return true;
-    ZQCPicsAnimation* animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), true, true, 0, 20);
+    int code = kPicsOk;
+    ZQCPicsAnimation* animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), code, true, true, 0, 20);
     if (animation == nullptr)
         return true;
     {
         ZQCWindowSlate slate(splash, 0, 0);
-        PlayPICS(animation, &slate, 0, false, false, false, 0, 20);
+        PlayPICS(animation, &slate, nullptr, false, false, 0, 20);
         // The animation's sound paces it: each finished buffer shows the next frame. Everything
         // else is dispatched to the windows that exist.
         // A quit request is put back for the main loop, and the animation stops with its window.
         MSG message;
-        while (GetPICSState(animation) != kPicsFinished && IsWindow(splash)) {
-            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        while (GetPICSState(animation) == kPicsPlaying && IsWindow(splash)) {
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                WaitMessage();
                 continue;
+            }
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;
             }
             if (message.message == MM_WOM_DONE) {
-                AdvancePICS(animation, &slate, 0, 20);
+                AdvancePICS(animation, &slate, 0, 20, reinterpret_cast<const WAVEHDR*>(message.lParam));
             } else {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
         }
     }
-    ClosePICS(animation, false);
+    ClosePICS(animation);
     return true;
 }
 
