@@ -171,7 +171,14 @@ ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int&
         }
         mode = GetMungeFlag() ? PicsSource::Store : PicsSource::File;
     }
-    auto stream = std::unique_ptr<ZQCPicsStream>(new (std::nothrow) ZQCPicsStream(name, mode));
+    return OpenPICSStream(new (std::nothrow) ZQCPicsStream(name, mode), window, palette, code, readFirstFrame, x, y);
+}
+
+ZQCPicsAnimation* OpenPICSStream(
+    ZQCPicsStream* source, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y)
+{
+    auto stream = std::unique_ptr<ZQCPicsStream>(source);
+    code = kPicsCannotOpen;
     std::uint8_t header[kHeaderSize];
     if (!stream || !stream->IsOpen() || !stream->Read(header, sizeof header))
         return nullptr;
@@ -294,7 +301,7 @@ int AdvancePICS(ZQCPicsAnimation* animation, ZQCSlate* slate, int x, int y, cons
 {
     if (animation == nullptr)
         return kPicsNoAnimation;
-    if (animation->m_State != kPicsPlaying || !animation->m_SoundQueue->OwnsHeader(header))
+    if (animation->m_State != kPicsPlaying || !IsPICSNotice(animation, header))
         return kPicsOk;
     if (animation->m_FramesShown < animation->m_FrameCount && animation->m_FramesShown < animation->m_FramesLoaded) {
         animation->m_Image->Draw(slate);
@@ -315,6 +322,11 @@ int AdvancePICS(ZQCPicsAnimation* animation, ZQCSlate* slate, int x, int y, cons
     }
     FinishWhenDry(*animation);
     return code;
+}
+
+ZQCBool IsPICSNotice(const ZQCPicsAnimation* animation, const WAVEHDR* header)
+{
+    return animation != nullptr && header != nullptr && animation->m_SoundQueue->OwnsHeader(header);
 }
 
 int StopPICS(ZQCPicsAnimation* animation)

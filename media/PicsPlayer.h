@@ -12,6 +12,7 @@
 #include <cstdint>
 
 class ZQCEventObject;
+class ZQCPicsStream;
 struct ZQCPicsAnimation;
 
 // The player's states.
@@ -39,6 +40,10 @@ inline constexpr int kPicsWrongState = 14;
 // is read now and kept undecoded. x and y move every frame. Null, with the code, on failure.
 ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
     int x, int y);
+// The same over a source already made, which the animation takes over (or deletes when the open
+// fails).
+ZQCPicsAnimation* OpenPICSStream(
+    ZQCPicsStream* stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y);
 // Draws the first frame into the slate and starts the sound; only a ready animation plays (else
 // kPicsWrongState). Transparent frames are laid over what the host paints behind them, or with
 // withoutHost (or no host) over the slate's own pixels. An animation whose sound leaves nothing
@@ -49,6 +54,8 @@ int PlayPICS(ZQCPicsAnimation* animation, ZQCSlate* slate, ZQCEventObject* host,
 // animation's buffers changes nothing. Shows the next frame, queues its sound, reads on; finishes
 // the animation when its queue runs dry.
 int AdvancePICS(ZQCPicsAnimation* animation, ZQCSlate* slate, int x, int y, const WAVEHDR* header);
+// Whether an MM_WOM_DONE with this buffer is one of the animation's own.
+ZQCBool IsPICSNotice(const ZQCPicsAnimation* animation, const WAVEHDR* header);
 // Pauses a playing animation (finishes one whose frames are all read); kPicsWrongState otherwise.
 int StopPICS(ZQCPicsAnimation* animation);
 // Plays a paused animation on; kPicsWrongState otherwise.

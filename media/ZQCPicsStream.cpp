@@ -48,6 +48,15 @@ ZQCPicsStream::ZQCPicsStream(const char* name, PicsSource mode)
     }
 }
 
+ZQCPicsStream::ZQCPicsStream(const std::uint8_t* data, std::size_t size)
+    : m_Mode(PicsSource::Resource)
+    , m_Open(data != nullptr)
+    , m_Start(data)
+    , m_End(data != nullptr ? data + size : nullptr)
+    , m_At(data)
+{
+}
+
 ZQCPicsStream::~ZQCPicsStream()
 {
     if (m_File != HFILE_ERROR)

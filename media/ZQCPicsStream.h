@@ -7,6 +7,7 @@
 #include "foundation/ZQCObject.h"
 #include "platform/win32/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -18,6 +19,8 @@ public:
     // Opens the source: a file through OpenFileWithRetry (which reports a missing one), the
     // "WINPICS" resource of the name, or the store item of the name. IsOpen tells whether it did.
     ZQCPicsStream(const char* name, PicsSource mode);
+    // Reads the bytes as a "WINPICS" resource's data; they must outlive the stream.
+    ZQCPicsStream(const std::uint8_t* data, std::size_t size);
     // Closes the file or store item.
     virtual ~ZQCPicsStream();
     ZQCPicsStream(const ZQCPicsStream&) = delete;

@@ -111,10 +111,16 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
     ASSERT_TRUE(picture) << "the start picture is a 256-colour bitmap resource";
     ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
-    // The first run ends at once, so the program stops in the first pause of its start-up.
-    program.FirstRunFor(1);
+    // The splash animation plays first: twelve frames, each shown as a 100 ms buffer of its
+    // silent track returns, the last as the animation ends, 1.1 s after it began. The first run
+    // ends 1.3 s after the program's start, inside the start picture's pause, which began as the
+    // animation ended: no earlier than 200 ms before the stop.
+    constexpr std::uint32_t kSplashAnimationMs = 1100;
+    constexpr std::uint32_t kIntoThePause = 200;
+    program.FirstRunFor(kSplashAnimationMs + kIntoThePause);
     ASSERT_TRUE(program.Start()) << program.Error();
-    const std::uint32_t pauseStart = program.Clock();
+    const std::uint32_t stoppedAt = program.Clock();
+    const std::uint32_t pauseStart = stoppedAt - kIntoThePause;
 
     const std::optional<DriverWindow> splash = Splash(program);
     ASSERT_TRUE(splash) << "the splash window is there during the pause";
@@ -142,7 +148,7 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
 
     // A second into the pause the splash still shows.
     ASSERT_TRUE(program.Run(1000)) << program.Error();
-    EXPECT_EQ(program.Clock(), pauseStart + 1000);
+    EXPECT_EQ(program.Clock(), stoppedAt + 1000);
     EXPECT_TRUE(Splash(program)) << "the pause lasts three seconds";
 
     ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
