@@ -162,6 +162,36 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
     EXPECT_EQ(focus->first, frame->hwnd);
 }
 
+// The splash animation plays over the splash picture's sun: between two of its frames the rays
+// turn inside the frame's rectangle (68 pixels square, 20 pixels down from its place in the file),
+// and nothing outside it changes.
+TEST_F(StartupProgram, TheSplashAnimationTurnsTheSunsRaysAndNothingElse)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    program.FirstRunFor(250);
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> splash = Splash(program);
+    ASSERT_TRUE(splash) << "the splash plays its animation";
+    const auto before = program.Screen();
+    ASSERT_TRUE(program.Run(300)) << program.Error();
+    const auto after = program.Screen();
+    ASSERT_TRUE(before && after) << program.Error();
+    const RECT frame { splash->left + 296, splash->top + 16, splash->left + 364, splash->top + 84 };
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = splash->top; y < splash->bottom; ++y) {
+        for (int x = splash->left; x < splash->right; ++x) {
+            if (before->At(x, y) == after->At(x, y))
+                continue;
+            const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+            ++(inside ? changedInside : changedOutside);
+        }
+    }
+    EXPECT_GT(changedInside, 0) << "the rays move";
+    EXPECT_EQ(changedOutside, 0);
+}
+
 // The store's version record names another edition: the user sees its message, chooses Cancel,
 // and the program ends with a failure code without showing its frame window.
 TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWithAFailureCode)
