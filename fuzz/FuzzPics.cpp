@@ -91,9 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     ClosePICS(animation);
-    // Notices of the closed device must not outlive it.
+    // Notices of the closed device must not outlive it (a window left to paint would answer a
+    // peek for any message for ever).
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageA(&message, nullptr, MM_WOM_OPEN, MM_WOM_DONE, PM_REMOVE)) {
     }
     return 0;
 }

@@ -107,7 +107,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return false;
     SetOwner(owner);
     if (m_Animation == nullptr) {
-        OhNoItsAnError(kNotInitialisedMessage);
+        ErrorBoxOk(kNotInitialisedMessage);
         return false;
     }
     if (State() == kPicsPaused)
@@ -123,7 +123,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return false;
     const HostSlate slate(host);
     if (slate.Get() == nullptr) {
-        OhNoItsAnError(kLowMemoryMessage);
+        ErrorBoxOk(kLowMemoryMessage);
         return false;
     }
     const DrawRequest request = RequestOf(owner);
@@ -137,7 +137,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
     case kPicsNoMemory:
     case kPicsBadChunk:
         RequestRefresh();
-        OhNoItsAnError(kReadErrorMessage);
+        ErrorBoxOk(kReadErrorMessage);
         return false;
     case kPicsBadFormat:
         RequestRefresh();
