@@ -30,6 +30,7 @@ ZQCBool ZQCEventObject::ReleaseDC(HDC) { return false; }
 ZQCSlate* ZQCEventObject::CreateSlate() { return nullptr; }
 ZQCBool ZQCEventObject::ReleaseSlate(ZQCSlate*) { return false; }
 ZQCBool ZQCEventObject::DrawToDC(HDC) { return true; }
+ZQCBool ZQCEventObject::PaintArea(ZQCSlate*, const ZQCRect&) { return false; }
 ZQCEventObject* ZQCEventObject::GetDrawingHost() { return nullptr; }
 
 ZQCBool ZQCEventObject::DrawTextOrBitmap(const ZQCRect& destination, const ZQCPoint& source, const ZQCDibBitmap& bitmap,

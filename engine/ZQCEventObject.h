@@ -50,6 +50,9 @@ public:
     virtual ZQCBool DrawToDC(HDC dc);
     // The object that owns the drawing surface (a display object's panel, a panel itself).
     virtual ZQCEventObject* GetDrawingHost();
+    // Paints what the object shows inside the area (its own coordinates) into the slate, whose
+    // logical rectangle covers the area; false when the object draws nothing of its own.
+    virtual ZQCBool PaintArea(ZQCSlate* slate, const ZQCRect& area);
     // Told by a media action when its media ends. False by default.
     virtual ZQCBool OnMediaEnd();
     // Property access by id; every default answers Undefined.

@@ -1,10 +1,6 @@
 // The media resource kinds' stand-ins and the registration of every kind.
 #include "media/MediaKinds.h"
 
-ZQCPicsMedia::ZQCPicsMedia() : ZQCMedia(PICS_RES) { }
-ZQCBool ZQCPicsMedia::Open(ZQCAction*) { return true; }
-ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return false; }
-
 ZQCVideoMedia::ZQCVideoMedia() : ZQCMedia(VIDEO_RES) { }
 ZQCBool ZQCVideoMedia::Open(ZQCAction*) { return true; }
 ZQCBool ZQCVideoMedia::CanOpen() { return false; }

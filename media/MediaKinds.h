@@ -4,16 +4,8 @@
 
 #include "engine/KindRegistry.h"
 #include "media/ZQCMedia.h"
+#include "media/ZQCPicsMedia.h"
 #include "media/ZQCWaveMedia.h"
-
-// FIXME: PICS animations play with the PICS player; until then the kind opens nothing and plays
-// nothing.
-class ZQCPicsMedia : public ZQCMedia {
-public:
-    ZQCPicsMedia();
-    ZQCBool Open(ZQCAction* owner) override;
-    ZQCBool OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner) override;
-};
 
 // FIXME: videos play through the video device; until then the kind opens nothing and plays
 // nothing.

@@ -189,3 +189,11 @@ ZQCBool WQ::IsPlaying() const
             return true;
     return false;
 }
+
+ZQCBool WQ::OwnsHeader(const WAVEHDR* header) const
+{
+    for (std::uint32_t i = 0; i < m_Count; ++i)
+        if (&m_Buffers[i].Header() == header)
+            return true;
+    return false;
+}

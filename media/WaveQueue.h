@@ -42,6 +42,7 @@ public:
     int ReadData(ZQCPicsStream* stream, std::int32_t count);
 
     WAVEHDR& Header() { return m_Header; }
+    const WAVEHDR& Header() const { return m_Header; }
 
 private:
     void FreeBlock();
@@ -76,6 +77,8 @@ public:
     // the close failed.
     virtual int Stop();
     virtual ZQCBool IsPlaying() const;
+    // Whether the header is one of the queue's own buffers.
+    ZQCBool OwnsHeader(const WAVEHDR* header) const;
 
     HWAVEOUT GetDevice() const { return m_Device; }
 

@@ -2,6 +2,11 @@
 #include "media/ZQCMedia.h"
 
 #include "engine/ZQCAction.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCEventObject.h"
+#include "engine/ZQCTemplateLibrary.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ProgramDirectory.h"
 #include "media/MediaState.h"
 
 #include <new>
@@ -105,4 +110,24 @@ ZQCBool ZQCMedia::NotifyOwners(Notice notice)
             owner->OnMediaDone();
     }
     return true;
+}
+
+ZQCString ZQCMedia::ResolveFilePath(ZQCAction* owner, const char* extension)
+{
+    if (m_Name.GetLength() > 0 && m_Name.CStr()[0] == '&') {
+        ZQCString inProgramFolder = ZQCString(GetProgramDirectory()) + (m_Name.CStr() + 1) + extension;
+        if (FileExists(inProgramFolder))
+            return inProgramFolder;
+        m_Name = ZQCString(m_Name.CStr() + 1);
+    }
+    ZQCEventObject* object = owner != nullptr && owner->UsesOwnerFolder() ? owner->GetOwner() : nullptr;
+    if (object != nullptr) {
+        ZQCString folder;
+        object->GetDirectory(folder);
+        return folder + m_Name + extension;
+    }
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    const ZQCString folder = library != nullptr ? library->GetDirectory() : ZQCString();
+    return folder + "\\" + m_Name + extension;
 }

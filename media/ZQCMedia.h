@@ -73,6 +73,12 @@ public:
     void MarkReleased() { m_Released = true; }
 
 protected:
+    // The file a name that is no resource name names for the requesting action: "&name" the file of
+    // the program's own folder when it exists (else the "&" is dropped for good), a plain name the
+    // file in the owner object's folder, or in the template library's folder when the action has
+    // no owner object or does not use its folder.
+    ZQCString ResolveFilePath(ZQCAction* owner, const char* extension);
+
     ZQCString m_Name;
     ZQCTypeId m_Kind;
     std::int32_t m_CreationValue { 0 };

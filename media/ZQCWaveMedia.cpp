@@ -5,11 +5,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
-#include "engine/ZQCEventObject.h"
-#include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
-#include "foundation/ProgramDirectory.h"
 #include "media/WaveStream.h"
 
 #include <new>
@@ -34,26 +31,6 @@ ZQCWaveMedia::~ZQCWaveMedia()
     delete m_Resource;
 }
 
-ZQCString ZQCWaveMedia::FilePath(ZQCAction* owner)
-{
-    if (m_Name.GetLength() > 0 && m_Name.CStr()[0] == '&') {
-        ZQCString inProgramFolder = ZQCString(GetProgramDirectory()) + (m_Name.CStr() + 1) + kExtension;
-        if (FileExists(inProgramFolder))
-            return inProgramFolder;
-        m_Name = ZQCString(m_Name.CStr() + 1);
-    }
-    ZQCEventObject* object = owner != nullptr && owner->UsesOwnerFolder() ? owner->GetOwner() : nullptr;
-    if (object != nullptr) {
-        ZQCString folder;
-        object->GetDirectory(folder);
-        return folder + m_Name + kExtension;
-    }
-    ZQCEngine* engine = GetEngine();
-    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
-    const ZQCString folder = library != nullptr ? library->GetDirectory() : ZQCString();
-    return folder + "\\" + m_Name + kExtension;
-}
-
 ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
 {
     std::uint16_t code = kWaveOk;
@@ -63,7 +40,7 @@ ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
         if (m_Resource != nullptr && m_Resource->GetData() != nullptr)
             m_Stream = OpenWaveStream(nullptr, code, m_Resource->GetData(), m_Resource->GetSize());
     } else {
-        const ZQCString path = FilePath(owner);
+        const ZQCString path = ResolveFilePath(owner, kExtension);
         m_Stream = OpenWaveStream(path, code);
     }
     if (m_Stream == nullptr)

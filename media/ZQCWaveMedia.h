@@ -51,9 +51,6 @@ public:
     ZQCWaveStream* GetStream() const { return m_Stream; }
 
 private:
-    // The file the name names for the requesting action.
-    ZQCString FilePath(ZQCAction* owner);
-
     ZQCWaveStream* m_Stream { nullptr };
     ZQCWaveResource* m_Resource { nullptr };
 };

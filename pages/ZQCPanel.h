@@ -40,6 +40,8 @@ public:
     ZQCSlate* CreateSlate() override;
     ZQCBool ReleaseSlate(ZQCSlate* slate) override;
     ZQCEventObject* GetDrawingHost() override { return this; }
+    // Paints the area (content coordinates) into the slate: the background and the objects.
+    ZQCBool PaintArea(ZQCSlate* slate, const ZQCRect& area) override { return Paint(slate, &area, false); }
 
     // Script properties: 1-4 the rectangle (bounded by the panel's own rectangle, as titles
     // expect), 6 and 7 the scroll position, 22 PageCloseIfClicked, 23 the name, which answers the

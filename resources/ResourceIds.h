@@ -65,6 +65,17 @@ constexpr unsigned RamDiskBitmap = 1006;
 constexpr unsigned SubfolderBitmap = 1010;
 constexpr unsigned AncestorFolderBitmap = 1011;
 constexpr unsigned CurrentFolderBitmap = 1012;
+// Bitmaps of the media player controls' parts: background, progress bar, play, pause, rewind, the
+// spare part and rewind at the start; then the wide layout's background and progress bar.
+constexpr unsigned PlayerBackgroundBitmap = 300;
+constexpr unsigned PlayerBarBitmap = 301;
+constexpr unsigned PlayerPlayBitmap = 302;
+constexpr unsigned PlayerPauseBitmap = 303;
+constexpr unsigned PlayerRewindBitmap = 304;
+constexpr unsigned PlayerSpareBitmap = 305;
+constexpr unsigned PlayerRewindAtStartBitmap = 306;
+constexpr unsigned WidePlayerBackgroundBitmap = 513;
+constexpr unsigned WidePlayerBarBitmap = 514;
 
 // The version block.
 constexpr unsigned VersionBlock = 1;

@@ -44,6 +44,8 @@ constexpr std::int32_t kNoMouseMessage = 1165;
 constexpr std::int32_t kResourcesShortMessage = 1019;
 constexpr UINT kAboutTextId = 3012;
 constexpr DWORD kStartBitmapWait = 3000;
+// The splash animation's loop sleeps this long when no message waits.
+constexpr DWORD kSplashAnimationNap = 10;
 constexpr UINT kHandleCount = 50;
 
 // The engine's frame and splash windows, made through the program's window class.
@@ -289,32 +291,39 @@ ZQCBool PlaySplashAnimation()
     // Without a splash window there is nothing to play into.
     if (splash == nullptr)
         return true;
-    ZQCPicsAnimation* animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), true, true, 0, 20);
+    int code = kPicsOk;
+    ZQCPicsAnimation* animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), code, true, true, 0, 20);
     if (animation == nullptr)
         return true;
     {
         ZQCWindowSlate slate(splash, 0, 0);
-        PlayPICS(animation, &slate, 0, false, false, false, 0, 20);
+        PlayPICS(animation, &slate, nullptr, false, false, 0, 20);
         // The animation's sound paces it: each finished buffer shows the next frame. Everything
-        // else is dispatched to the windows that exist.
+        // else is dispatched to the windows that exist. Like the start picture's pause this takes
+        // no input of its own: between messages it sleeps a little rather than spin.
         // A quit request is put back for the main loop, and the animation stops with its window.
         MSG message;
-        while (GetPICSState(animation) != kPicsFinished && IsWindow(splash)) {
-            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        while (GetPICSState(animation) == kPicsPlaying && IsWindow(splash)) {
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                Sleep(kSplashAnimationNap);
                 continue;
+            }
             if (message.message == WM_QUIT) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;
             }
-            if (message.message == MM_WOM_DONE) {
-                AdvancePICS(animation, &slate, 0, 20);
+            // The first page may open behind the splash and play its sound: the notices of other
+            // devices go to their windows.
+            const auto* header = reinterpret_cast<const WAVEHDR*>(message.lParam);
+            if (message.message == MM_WOM_DONE && IsPICSNotice(animation, header)) {
+                AdvancePICS(animation, &slate, 0, 20, header);
             } else {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
         }
     }
-    ClosePICS(animation, false);
+    ClosePICS(animation);
     return true;
 }
 

@@ -68,7 +68,8 @@ TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitleAndGoesWith
     plat::Options options;
     options.backend = "headless";
     options.clock = plat::ClockKind::Virtual;
-    options.quitAfterMs = 200;
+    // The end comes after the splash animation (1.2 s), whose loop would take it first.
+    options.quitAfterMs = 1500;
     ASSERT_TRUE(plat::Initialise(options));
     PutTitle();
 
@@ -84,7 +85,8 @@ TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitleAndGoesWith
     seen = Seen {};
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
         HWND frame = FindWindowA("ZQTorvo", "3D Vexaworld");
-        if (frame == nullptr || seen.found)
+        // The splash animation's loop dispatches this timer too, while the frame waits hidden.
+        if (frame == nullptr || seen.found || !IsWindowVisible(frame))
             return;
         seen.found = true;
         char className[32] {};

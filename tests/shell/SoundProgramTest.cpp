@@ -63,9 +63,10 @@ TEST_F(SoundProgram, TheMeadowPlaysItsBirdsongOnceAsItOpens)
     EXPECT_EQ(plays[0].rate, 22050);
     EXPECT_EQ(plays[0].buffersPlayed, plays[0].buffersWritten) << "every buffer came back";
     EXPECT_FALSE(plays[0].open) << "the device closed at the end of the sound";
-    // The start-up's probe of the sound system opens the mapper and writes nothing.
-    EXPECT_EQ(std::count_if(sounds->begin(), sounds->end(), [](const DriverSound& sound) { return sound.bytesWritten > 0; }), 1)
-        << "nothing else played";
+    // The start-up's probe of the sound system opens the mapper and writes nothing; the splash
+    // animation's silent track paces its frames.
+    EXPECT_EQ(std::count_if(sounds->begin(), sounds->end(), [](const DriverSound& sound) { return sound.bytesWritten > 0; }), 2)
+        << "nothing else played but the splash animation's track";
     EXPECT_EQ(program.Cursor(), std::optional<std::string>("stock 32512")) << "the pointer over the page is the arrow";
 }
 

@@ -111,10 +111,16 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
     ASSERT_TRUE(picture) << "the start picture is a 256-colour bitmap resource";
     ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
-    // The first run ends at once, so the program stops in the first pause of its start-up.
-    program.FirstRunFor(1);
+    // The splash animation plays first: twelve frames, each shown as a 100 ms buffer of its
+    // silent track returns, the last as the animation ends, 1.1 s after it began. The first run
+    // ends 1.3 s after the program's start, inside the start picture's pause, which began as the
+    // animation ended: no earlier than 200 ms before the stop.
+    constexpr std::uint32_t kSplashAnimationMs = 1100;
+    constexpr std::uint32_t kIntoThePause = 200;
+    program.FirstRunFor(kSplashAnimationMs + kIntoThePause);
     ASSERT_TRUE(program.Start()) << program.Error();
-    const std::uint32_t pauseStart = program.Clock();
+    const std::uint32_t stoppedAt = program.Clock();
+    const std::uint32_t pauseStart = stoppedAt - kIntoThePause;
 
     const std::optional<DriverWindow> splash = Splash(program);
     ASSERT_TRUE(splash) << "the splash window is there during the pause";
@@ -142,7 +148,7 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
 
     // A second into the pause the splash still shows.
     ASSERT_TRUE(program.Run(1000)) << program.Error();
-    EXPECT_EQ(program.Clock(), pauseStart + 1000);
+    EXPECT_EQ(program.Clock(), stoppedAt + 1000);
     EXPECT_TRUE(Splash(program)) << "the pause lasts three seconds";
 
     ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
@@ -154,6 +160,36 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
     const auto focus = program.Focus();
     ASSERT_TRUE(focus) << program.Error();
     EXPECT_EQ(focus->first, frame->hwnd);
+}
+
+// The splash animation plays over the splash picture's sun: between two of its frames the rays
+// turn inside the frame's rectangle (68 pixels square, 20 pixels down from its place in the file),
+// and nothing outside it changes.
+TEST_F(StartupProgram, TheSplashAnimationTurnsTheSunsRaysAndNothingElse)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    program.FirstRunFor(250);
+    ASSERT_TRUE(program.Start()) << program.Error();
+    const std::optional<DriverWindow> splash = Splash(program);
+    ASSERT_TRUE(splash) << "the splash plays its animation";
+    const auto before = program.Screen();
+    ASSERT_TRUE(program.Run(300)) << program.Error();
+    const auto after = program.Screen();
+    ASSERT_TRUE(before && after) << program.Error();
+    const RECT frame { splash->left + 296, splash->top + 16, splash->left + 364, splash->top + 84 };
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = splash->top; y < splash->bottom; ++y) {
+        for (int x = splash->left; x < splash->right; ++x) {
+            if (before->At(x, y) == after->At(x, y))
+                continue;
+            const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+            ++(inside ? changedInside : changedOutside);
+        }
+    }
+    EXPECT_GT(changedInside, 0) << "the rays move";
+    EXPECT_EQ(changedOutside, 0);
 }
 
 // The store's version record names another edition: the user sees its message, chooses Cancel,

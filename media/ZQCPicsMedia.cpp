@@ -1,0 +1,241 @@
+// The PICS media resource: opening by name form, playing on the owner object's drawing host and
+// stepping on the notices of the animation's sound queue.
+#include "media/ZQCPicsMedia.h"
+
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCAction.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCEventObject.h"
+#include "foundation/ErrorReporting.h"
+#include "graphics/GraphicsHost.h"
+#include "media/PicsPlayer.h"
+
+namespace {
+
+constexpr std::int32_t kLowMemoryMessage = 1002;
+constexpr std::int32_t kNotInitialisedMessage = 1042;
+constexpr std::int32_t kReadErrorMessage = 1043;
+constexpr const char* kExtension = ".ani";
+
+// How the owner wants its frames drawn.
+struct DrawRequest {
+    int x { 0 };
+    int y { 0 };
+    ZQCBool transparent { false };
+    ZQCBool withoutHost { false };
+};
+
+DrawRequest RequestOf(ZQCAction* owner)
+{
+    DrawRequest request;
+    if (const auto* settings = dynamic_cast<const PicsPlaySettings*>(owner)) {
+        request.x = settings->GetPlayX();
+        request.y = settings->GetPlayY();
+        request.transparent = settings->IsTransparent();
+        request.withoutHost = settings->IsWithoutHost();
+    }
+    return request;
+}
+
+ZQCEventObject* HostOf(ZQCAction* owner)
+{
+    ZQCEventObject* object = owner != nullptr ? owner->GetOwner() : nullptr;
+    return object != nullptr ? object->GetDrawingHost() : nullptr;
+}
+
+// A slate borrowed from the host for one call.
+class HostSlate {
+public:
+    explicit HostSlate(ZQCEventObject* host) : m_Host(host), m_Slate(host->CreateSlate()) { }
+    ~HostSlate()
+    {
+        if (m_Slate != nullptr)
+            m_Host->ReleaseSlate(m_Slate);
+    }
+    HostSlate(const HostSlate&) = delete;
+    HostSlate& operator=(const HostSlate&) = delete;
+    ZQCSlate* Get() const { return m_Slate; }
+
+private:
+    ZQCEventObject* m_Host;
+    ZQCSlate* m_Slate;
+};
+
+void RequestRefresh()
+{
+    if (ZQCEngine* engine = GetEngine())
+        engine->RequestRefresh();
+}
+
+}
+
+ZQCPicsMedia::ZQCPicsMedia()
+    : ZQCMedia(PICS_RES)
+{
+}
+
+ZQCPicsMedia::~ZQCPicsMedia()
+{
+    ZQCPicsMedia::Stop();
+}
+
+int ZQCPicsMedia::State() const
+{
+    return GetPICSState(m_Animation);
+}
+
+ZQCBool ZQCPicsMedia::Open(ZQCAction* owner)
+{
+    ClosePICS(m_Animation);
+    m_Animation = nullptr;
+    const bool fromResource = m_Name.GetLength() > 0 && m_Name.CStr()[0] == '@';
+    const ZQCString source = fromResource ? ZQCString(m_Name.CStr() + 1) : ResolveFilePath(owner, kExtension);
+    ZQCEngine* engine = GetEngine();
+    const DrawRequest request = RequestOf(owner);
+    int code = 0;
+    m_Animation = OpenPICS(source.CStr(), engine != nullptr ? engine->GetMainWindow() : nullptr, zq::GetCurrentPalette(), code,
+        m_CreationValue != 0, fromResource, request.x, request.y);
+    if (m_Animation != nullptr)
+        GetPICSFrameCount(m_Animation, m_FrameCount);
+    return true;
+}
+
+ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
+{
+    // One play at a time: a playing animation keeps the owner it has.
+    if (State() == kPicsPlaying)
+        return false;
+    SetOwner(owner);
+    if (m_Animation == nullptr) {
+        ErrorBoxOk(kNotInitialisedMessage);
+        return false;
+    }
+    if (State() == kPicsPaused)
+        return Resume();
+    // A finished animation plays again from its start.
+    if (State() == kPicsFinished) {
+        Open(owner);
+        if (m_Animation == nullptr)
+            return false;
+    }
+    ZQCEventObject* host = HostOf(owner);
+    if (host == nullptr)
+        return false;
+    const HostSlate slate(host);
+    if (slate.Get() == nullptr) {
+        ErrorBoxOk(kLowMemoryMessage);
+        return false;
+    }
+    const DrawRequest request = RequestOf(owner);
+    const int code = PlayPICS(m_Animation, slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
+    switch (code) {
+    case kPicsOk:
+        // An animation with nothing to play is over already: no notice will come for it.
+        return State() == kPicsPlaying;
+    case kPicsNoAnimation:
+    case kPicsReadFailed:
+    case kPicsNoMemory:
+    case kPicsBadChunk:
+        RequestRefresh();
+        ErrorBoxOk(kReadErrorMessage);
+        return false;
+    case kPicsBadFormat:
+        RequestRefresh();
+        return false;
+    default:
+        return code != kPicsWrongState;
+    }
+}
+
+ZQCBool ZQCPicsMedia::Stop()
+{
+    ClosePICS(m_Animation);
+    m_Animation = nullptr;
+    return true;
+}
+
+ZQCBool ZQCPicsMedia::Rewind(std::int32_t position)
+{
+    if (m_CurrentOwner == nullptr)
+        return false;
+    if (position != 0 && position != 1)
+        return true;
+    Stop();
+    Open(m_CurrentOwner);
+    m_Repainted = false;
+    // Told last: an owner may let the resource go.
+    if (m_Animation != nullptr)
+        NotifyOwnersReset();
+    return true;
+}
+
+ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner)
+{
+    if (owner == nullptr || owner != m_CurrentOwner || m_Animation == nullptr)
+        return false;
+    ZQCEventObject* host = HostOf(owner);
+    if (host == nullptr)
+        return false;
+    const HostSlate slate(host);
+    if (slate.Get() == nullptr)
+        return false;
+    const DrawRequest request = RequestOf(owner);
+    return AdvancePICS(m_Animation, slate.Get(), request.x, request.y, reinterpret_cast<const WAVEHDR*>(message.m_LParam)) == kPicsOk;
+}
+
+ZQCBool ZQCPicsMedia::SetModal(ZQCEngineObject* object)
+{
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr && engine->SetModalObject(object);
+}
+
+ZQCBool ZQCPicsMedia::ClearModal(ZQCEngineObject* object)
+{
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr && engine->ClearModalObject(object);
+}
+
+std::int32_t ZQCPicsMedia::GetLength()
+{
+    return m_FrameCount;
+}
+
+std::int32_t ZQCPicsMedia::GetPosition()
+{
+    return GetPICSPosition(m_Animation);
+}
+
+ZQCBool ZQCPicsMedia::IsPlaying()
+{
+    return State() == kPicsPlaying;
+}
+
+ZQCBool ZQCPicsMedia::IsPaused()
+{
+    return State() == kPicsPaused;
+}
+
+ZQCBool ZQCPicsMedia::IsAtStart()
+{
+    return m_Animation == nullptr || State() == kPicsReady;
+}
+
+ZQCBool ZQCPicsMedia::IsAtEnd()
+{
+    return m_Animation == nullptr || State() == kPicsFinished;
+}
+
+ZQCBool ZQCPicsMedia::IsOpen()
+{
+    return m_Animation != nullptr;
+}
+
+ZQCBool ZQCPicsMedia::Pause()
+{
+    return m_Animation != nullptr && StopPICS(m_Animation) == kPicsOk;
+}
+
+ZQCBool ZQCPicsMedia::Resume()
+{
+    return m_Animation != nullptr && ResumePICS(m_Animation) == kPicsOk;
+}

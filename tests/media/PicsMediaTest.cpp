@@ -1,0 +1,175 @@
+// The PICS media resource: an animation found by name plays on its owner object's drawing host
+// through the owner's media target binding and tells its owners once at the end; what Play does in
+// each state; the failures that answer false (no host, no animation, nothing to play); the
+// program's own "@" animations; and rewinding.
+#include "graphics/DrawBackend.h"
+#include "graphics/ZQCWindowSlate.h"
+#include "media/MediaList.h"
+#include "media/ZQCPicsMedia.h"
+#include "platform/core/layer/DialogScript.h"
+#include "tests/support/MediaTestSupport.h"
+#include "tools/writers/PicsWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using zqtest::ProbeOwner;
+
+// An object that is its own drawing host, lends slates of the test's frame and keeps its files in
+// the scratch drive.
+class HostObject : public ZQCEventObject {
+public:
+    explicit HostObject(HWND window) : m_Window(window) { }
+    void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
+    ZQCEventObject* GetDrawingHost() override { return this; }
+    ZQCSlate* CreateSlate() override { return new ZQCWindowSlate(m_Window, 0, 0); }
+    ZQCBool ReleaseSlate(ZQCSlate* slate) override
+    {
+        delete slate;
+        return true;
+    }
+
+private:
+    HWND m_Window;
+};
+
+std::vector<std::uint8_t> Animation(int frames, std::uint32_t soundMs)
+{
+    zq::writers::PicsAnimation animation;
+    for (int i = 0; i < frames; ++i) {
+        zq::writers::PicsFrame frame;
+        frame.right = 4;
+        frame.bottom = 2;
+        frame.pixels.assign(8, static_cast<std::uint8_t>(50 + i));
+        frame.sound.assign(11025 * soundMs / 1000, 0x80);
+        animation.frames.push_back(frame);
+    }
+    return zq::writers::WritePics(animation);
+}
+
+class PicsMedia : public zqtest::SoundTest {
+protected:
+    void SetUp() override
+    {
+        zqtest::SoundTest::SetUp();
+        zq::GetDCPool().Create(4);
+    }
+    void TearDown() override
+    {
+        for (ProbeOwner* owner : { &m_First, &m_Second })
+            if (owner->m_Media != nullptr)
+                ReleaseMedia(owner, owner->m_Media);
+        zqtest::SoundTest::TearDown();
+    }
+    ZQCPicsMedia* Find(ProbeOwner& owner, const char* name, ZQCEventObject* object)
+    {
+        owner.SetOwner(object);
+        owner.m_Media = FindOrCreateMedia(&owner, PICS_RES, name, 1);
+        return static_cast<ZQCPicsMedia*>(owner.m_Media);
+    }
+    bool RunToEnd(ProbeOwner& owner)
+    {
+        return Pump([&] { return owner.m_Dones > 0; });
+    }
+
+    HostObject m_Host { m_Frame };
+    ProbeOwner m_First;
+    ProbeOwner m_Second;
+};
+
+TEST_F(PicsMedia, PlaysOnTheHostToItsEndAndTellsItsOwnersOnce)
+{
+    m_Drive.WriteFile("birds.ani", Animation(3, 100));
+    ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(media->IsOpen());
+    EXPECT_TRUE(media->IsAtStart());
+    EXPECT_EQ(media->GetLength(), 3);
+    ASSERT_TRUE(m_First.Play());
+    EXPECT_TRUE(media->IsPlaying());
+    EXPECT_NE(m_Engine->GetModalObject(), nullptr) << "the owner's binding hears the steps";
+    ASSERT_TRUE(RunToEnd(m_First));
+    EXPECT_EQ(m_First.m_Dones, 1);
+    EXPECT_TRUE(media->IsAtEnd());
+    EXPECT_EQ(media->GetPosition(), 3);
+    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+}
+
+TEST_F(PicsMedia, PlayResumesAPausedAnimationRestartsAFinishedOneAndRefusesAPlayingOne)
+{
+    m_Drive.WriteFile("birds.ani", Animation(4, 100));
+    ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
+    ASSERT_EQ(Find(m_Second, "birds", &m_Host), media);
+    ASSERT_TRUE(m_First.Play());
+    EXPECT_FALSE(media->Play(&m_Second)) << "one play at a time";
+    EXPECT_EQ(media->GetCurrentOwner(), &m_First) << "and the playing owner stays";
+    ASSERT_TRUE(media->Pause());
+    EXPECT_TRUE(media->IsPaused());
+    EXPECT_TRUE(media->Play(&m_First)) << "a paused animation plays on";
+    EXPECT_TRUE(media->IsPlaying());
+    ASSERT_TRUE(RunToEnd(m_First));
+    EXPECT_EQ(media->GetPosition(), 4);
+    m_First.m_Dones = 0;
+    ASSERT_TRUE(m_First.Play()) << "a finished animation plays again from its start";
+    EXPECT_EQ(media->GetPosition(), 1);
+    ASSERT_TRUE(RunToEnd(m_First));
+    EXPECT_EQ(media->GetPosition(), 4);
+}
+
+TEST_F(PicsMedia, PlaysThatCannotStartAnswerFalse)
+{
+    m_Drive.WriteFile("birds.ani", Animation(2, 100));
+    m_Drive.WriteFile("silent.ani", Animation(3, 0));
+    ZQCPicsMedia* hostless = Find(m_First, "birds", &m_Folder);
+    ASSERT_NE(hostless, nullptr);
+    EXPECT_FALSE(hostless->Play(&m_First)) << "without a drawing host nothing plays";
+    EXPECT_FALSE(hostless->IsPlaying());
+    ReleaseMedia(&m_First, hostless);
+
+    ZQCPicsMedia* silent = Find(m_First, "silent", &m_Host);
+    ASSERT_NE(silent, nullptr);
+    EXPECT_FALSE(silent->Play(&m_First)) << "nothing queued: over as it starts";
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "and no message";
+    ReleaseMedia(&m_First, silent);
+
+    plat::ScriptMessageBoxAnswers({ IDIGNORE, IDOK });
+    ZQCPicsMedia* missing = Find(m_First, "nowhere", &m_Host);
+    ASSERT_NE(missing, nullptr) << "a missing animation still makes a resource";
+    EXPECT_FALSE(missing->IsOpen());
+    EXPECT_FALSE(missing->Play(&m_First));
+    bool told = false;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        told = told || box.text.find("Animation not initialised") != std::string::npos;
+    EXPECT_TRUE(told) << "the play says the animation is missing";
+    m_First.m_Media = missing;
+}
+
+TEST_F(PicsMedia, TheProgramsOwnAnimationsPlayByAtNames)
+{
+    ZQCPicsMedia* media = Find(m_First, "@SPLASHANI", &m_Host);
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(media->IsOpen());
+    ASSERT_TRUE(m_First.Play());
+    ASSERT_TRUE(RunToEnd(m_First));
+    EXPECT_EQ(media->GetPosition(), media->GetLength());
+}
+
+TEST_F(PicsMedia, RewindToTheStartOpensItAgainAndTellsTheOwners)
+{
+    m_Drive.WriteFile("birds.ani", Animation(3, 100));
+    ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
+    EXPECT_FALSE(media->Rewind(0)) << "before any owner played it";
+    ASSERT_TRUE(m_First.Play());
+    ASSERT_TRUE(RunToEnd(m_First));
+    EXPECT_TRUE(media->Rewind(5));
+    EXPECT_TRUE(media->IsAtEnd()) << "other positions change nothing";
+    EXPECT_EQ(m_First.m_Ends, 0);
+    EXPECT_TRUE(media->Rewind(0));
+    EXPECT_TRUE(media->IsAtStart());
+    EXPECT_EQ(m_First.m_Ends, 1);
+}
+
+}
