@@ -5,11 +5,6 @@ ZQCPicsMedia::ZQCPicsMedia() : ZQCMedia(PICS_RES) { }
 ZQCBool ZQCPicsMedia::Open(ZQCAction*) { return true; }
 ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return false; }
 
-ZQCVideoMedia::ZQCVideoMedia() : ZQCMedia(VIDEO_RES) { }
-ZQCBool ZQCVideoMedia::Open(ZQCAction*) { return true; }
-ZQCBool ZQCVideoMedia::CanOpen() { return false; }
-ZQCBool ZQCVideoMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return true; }
-
 void RegisterMediaKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterMedia({

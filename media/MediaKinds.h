@@ -4,6 +4,7 @@
 
 #include "engine/KindRegistry.h"
 #include "media/ZQCMedia.h"
+#include "media/ZQCVideoMedia.h"
 #include "media/ZQCWaveMedia.h"
 
 // FIXME: PICS animations play with the PICS player; until then the kind opens nothing and plays
@@ -12,16 +13,6 @@ class ZQCPicsMedia : public ZQCMedia {
 public:
     ZQCPicsMedia();
     ZQCBool Open(ZQCAction* owner) override;
-    ZQCBool OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner) override;
-};
-
-// FIXME: videos play through the video device; until then the kind opens nothing and plays
-// nothing.
-class ZQCVideoMedia : public ZQCMedia {
-public:
-    ZQCVideoMedia();
-    ZQCBool Open(ZQCAction* owner) override;
-    ZQCBool CanOpen() override;
     ZQCBool OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner) override;
 };
 
