@@ -62,6 +62,13 @@ constexpr unsigned RamDiskBitmap = 1006;
 constexpr unsigned SubfolderBitmap = 1010;
 constexpr unsigned AncestorFolderBitmap = 1011;
 constexpr unsigned CurrentFolderBitmap = 1012;
+// Bitmaps of the compact player control: its background (47 x 23) and its play, pause, stop and
+// idle stop buttons (21 x 21 each).
+constexpr unsigned ControlBackgroundBitmap = 523;
+constexpr unsigned ControlPlayBitmap = 524;
+constexpr unsigned ControlPauseBitmap = 525;
+constexpr unsigned ControlStopBitmap = 526;
+constexpr unsigned ControlStopIdleBitmap = 527;
 
 // The version block.
 constexpr unsigned VersionBlock = 1;
