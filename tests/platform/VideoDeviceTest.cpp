@@ -257,6 +257,24 @@ TEST_F(VideoDevice, FullScreenPlayCoversTheScreenAndGoesAtItsEnd)
     EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
 }
 
+TEST_F(VideoDevice, TheSampleTitlesOwnVideoPlaysWithItsTone)
+{
+    ASSERT_TRUE(plat::MapDrive('S', std::string(ZQ_SAMPLE_BUILD_DIR) + "/sample-videos"));
+    MCIDEVICEID device = 0;
+    ASSERT_EQ(Open("S:\\SUNRISE.AVI", device), 0u) << "the build encodes it";
+    EXPECT_EQ(Status(device, MCI_STATUS_LENGTH), 20u);
+    MCI_ANIM_RECT_PARMS where {};
+    EXPECT_EQ(mciSendCommandA(device, MCI_WHERE, MCI_ANIM_WHERE_SOURCE, reinterpret_cast<DWORD_PTR>(&where)), 0u);
+    EXPECT_EQ(where.rc.right, 160);
+    EXPECT_EQ(where.rc.bottom, 120);
+    ASSERT_EQ(Play(device, 0, 20, m_Parent), 0u);
+    EXPECT_EQ(WaitForNotice(), std::optional<WPARAM>(MCI_NOTIFY_SUCCESSFUL));
+    const plat::WaveDeviceRecord sound = plat::WaveDeviceRecords().back();
+    EXPECT_EQ(sound.samplesPerSec, 11025u);
+    EXPECT_GT(sound.bytesWritten, 30000u);
+    EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
+}
+
 TEST_F(VideoDevice, DamagedCopiesAreRefusedAtOpenOrEndWithAFailureNotice)
 {
     zq::test::ScratchDrive scratch;
