@@ -6,6 +6,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "foundation/ZQCObject.h"
+#include "platform/win32/Types.h"
 
 #include <array>
 #include <cstddef>
@@ -44,6 +45,13 @@ using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
 using MessageActionMaker = ZQCAction* (*)(std::int32_t messageId, std::int32_t value);
 // Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
 using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);
+// Where a video covers a display object of an open page: the client point of the page window at the
+// object's top-left corner (the panel's position plus the object's, below the page's caption).
+// False when the page has no panel of that definition id holding an object of that id.
+using VideoObjectLocator = ZQCBool (*)(PageWindowBase& page, std::int32_t panelId, std::int32_t objectId, std::int32_t& x,
+    std::int32_t& y);
+// A panel's page window and the panel's position in it; false when the panel has no window.
+using PanelLocator = ZQCBool (*)(PanelBase& panel, HWND& pageWindow, std::int32_t& x, std::int32_t& y);
 // Makes an empty script procedure (the script language's).
 class ProcedureBase;
 using ProcedureMaker = ProcedureBase* (*)();
@@ -99,6 +107,14 @@ public:
     // Installed by the display objects' floor; without it no object keeps the capture.
     void SetCaptureOwnershipTest(CaptureOwnershipTest test) { m_OwnsCapture = test; }
     CaptureOwnershipTest GetCaptureOwnershipTest() const { return m_OwnsCapture; }
+    // Installed by the pages floor; without them no video finds the place it plays in.
+    void SetVideoLocators(VideoObjectLocator object, PanelLocator panel)
+    {
+        m_VideoObject = object;
+        m_PanelPlace = panel;
+    }
+    VideoObjectLocator GetVideoObjectLocator() const { return m_VideoObject; }
+    PanelLocator GetPanelLocator() const { return m_PanelPlace; }
     // Installed by the script language. Without the procedure maker no stored procedure reads;
     // without the reader the template library's script lists must be empty.
     void SetProcedureMaker(ProcedureMaker maker) { m_Procedure = maker; }
@@ -119,6 +135,8 @@ private:
     MessageActionMaker m_Message { nullptr };
     PageContentsMaker m_PageContents { nullptr };
     CaptureOwnershipTest m_OwnsCapture { nullptr };
+    VideoObjectLocator m_VideoObject { nullptr };
+    PanelLocator m_PanelPlace { nullptr };
     ProcedureMaker m_Procedure { nullptr };
     LibraryScriptReader m_LibraryScripts { nullptr };
 };

@@ -1,10 +1,5 @@
-// The media resource kinds' stand-ins and the registration of every kind.
+// The registration of every media resource kind.
 #include "media/MediaKinds.h"
-
-ZQCVideoMedia::ZQCVideoMedia() : ZQCMedia(VIDEO_RES) { }
-ZQCBool ZQCVideoMedia::Open(ZQCAction*) { return true; }
-ZQCBool ZQCVideoMedia::CanOpen() { return false; }
-ZQCBool ZQCVideoMedia::OnDeviceMessage(const ZQCMessageInfo&, ZQCAction*) { return true; }
 
 void RegisterMediaKinds(zq::KindRegistry& kinds)
 {

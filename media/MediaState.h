@@ -4,9 +4,12 @@
 #pragma once
 
 #include "media/ZQCMedia.h"
+#include "platform/win32/User.h"
 
 #include <cstdint>
 #include <vector>
+
+class ZQCVideoMedia;
 
 namespace zq {
 
@@ -26,6 +29,10 @@ public:
     std::int32_t busy { 0 };
     // Resources whose last owner left during such a walk; deleted when the last walk ends.
     std::vector<ZQCMedia*> released;
+    // The video resource asked to play last (only one video plays at a time); not owned.
+    ZQCVideoMedia* currentVideo { nullptr };
+    // The playback window's own procedure, kept by the last open that obtained a window.
+    WNDPROC savedVideoWindowProc { nullptr };
 };
 
 // The running media state. Using the media floor while none runs is a fault of the caller and

@@ -6,11 +6,40 @@
 #include "media/MediaList.h"
 #include "pages/PanelKinds.h"
 #include "pages/ZQCDisplayObject.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPanel.h"
 #include "platform/win32/User.h"
 
 namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
+
+// Where a video covers an object: the panel's position plus the object's, below the caption.
+ZQCBool LocateVideoObject(zq::PageWindowBase& window, std::int32_t panelId, std::int32_t objectId, std::int32_t& x, std::int32_t& y)
+{
+    auto* page = dynamic_cast<ZQCPage*>(&window);
+    ZQCPanel* panel = page != nullptr ? page->FindPanel(panelId) : nullptr;
+    ZQCDisplayObject* object = panel != nullptr ? panel->FindObjectById(objectId) : nullptr;
+    if (object == nullptr)
+        return false;
+    const ZQCRect panelRect = panel->GetRect();
+    const ZQCRect& objectRect = object->GetRect();
+    x = panelRect.m_Left + objectRect.m_Left;
+    y = panelRect.m_Top + objectRect.m_Top + page->GetCaptionHeight();
+    return true;
+}
+
+ZQCBool LocatePanel(zq::PanelBase& base, HWND& pageWindow, std::int32_t& x, std::int32_t& y)
+{
+    auto* panel = dynamic_cast<ZQCPanel*>(&base);
+    ZQCPage* page = panel != nullptr ? panel->GetWindow() : nullptr;
+    if (page == nullptr || page->GetHwnd() == nullptr)
+        return false;
+    pageWindow = page->GetHwnd();
+    x = panel->GetRect().m_Left;
+    y = panel->GetRect().m_Top;
+    return true;
+}
 
 zq::PageContentsBase* MakePageContents()
 {
@@ -130,4 +159,5 @@ void RegisterPageKinds(zq::KindRegistry& kinds)
     });
     kinds.SetPageContentsMaker(MakePageContents);
     kinds.SetCaptureOwnershipTest(zq::DisplayObjectOwnsCapture);
+    kinds.SetVideoLocators(LocateVideoObject, LocatePanel);
 }

@@ -76,6 +76,13 @@ constexpr unsigned PlayerSpareBitmap = 305;
 constexpr unsigned PlayerRewindAtStartBitmap = 306;
 constexpr unsigned WidePlayerBackgroundBitmap = 513;
 constexpr unsigned WidePlayerBarBitmap = 514;
+// Bitmaps of the compact player control: its background (47 x 23) and its play, pause, stop and
+// idle stop buttons (21 x 21 each).
+constexpr unsigned ControlBackgroundBitmap = 523;
+constexpr unsigned ControlPlayBitmap = 524;
+constexpr unsigned ControlPauseBitmap = 525;
+constexpr unsigned ControlStopBitmap = 526;
+constexpr unsigned ControlStopIdleBitmap = 527;
 
 // The version block.
 constexpr unsigned VersionBlock = 1;

@@ -8,6 +8,7 @@ packages=(
     g++ clang cmake ninja-build pkg-config
     libgtest-dev libbenchmark-dev
     libpng-dev zlib1g-dev
+    libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
     libclang-rt-dev
     libgif-dev libstb-dev
     libsdl2-dev libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-urw-base35

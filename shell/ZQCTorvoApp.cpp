@@ -2,6 +2,7 @@
 #include "shell/ZQCTorvoApp.h"
 
 #include "engine/ZQCEngine.h"
+#include "media/VideoDevice.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
 #include "resources/ResourceIds.h"
@@ -37,8 +38,17 @@ ZQCBool EngineIdle(int idleCount)
     return engine != nullptr ? engine->RunIdleHandlers(idleCount) : ZQCBool(false);
 }
 
+namespace {
+
+// The priority of media playback's "Video" class, above the engine's default at 0.
+constexpr std::int32_t kVideoClassPriority = 49;
+
+}
+
 void DeclareProgramWindowClasses(ZQCWindowClassList& classes)
 {
     classes.Add(FrameWindowClassName, MakeFrameWindowClass(FrameWndProc), 0);
     classes.Add("Video", MakeProgramWindowClass("Video", VideoWndProc, CreateWindowHandleObject, NULL_BRUSH), 0);
+    // Media playback's procedure for the class takes the place of the engine's default.
+    classes.Add("Video", MakeProgramWindowClass("Video", VideoWindowProc, CreateWindowHandleObject, NULL_BRUSH), kVideoClassPriority);
 }

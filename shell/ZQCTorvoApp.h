@@ -20,5 +20,6 @@ public:
 // Passes idle time to the engine's idle handlers; false while there is no engine.
 ZQCBool EngineIdle(int idleCount);
 
-// Declares the engine's own window classes at priority 0: "ZQTorvo" with FrameWndProc and "Video".
+// Declares the engine's own window classes at priority 0 ("ZQTorvo" with FrameWndProc and "Video"),
+// and media playback's "Video" with VideoWindowProc at 49, which the registry registers instead.
 void DeclareProgramWindowClasses(ZQCWindowClassList& classes);

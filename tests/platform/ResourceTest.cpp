@@ -5,6 +5,7 @@
 #include "platform/win32/Errors.h"
 #include "platform/win32/Resources.h"
 #include "resources/ProgramResources.h"
+#include "resources/ResourceIds.h"
 #include "tools/rescomp/ResourceScript.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +145,30 @@ TEST(FindResource, TheProgramsZoomSoundIsAWaveFile)
     EXPECT_EQ(std::memcmp(bytes + 36, "data", 4), 0);
     EXPECT_LE(le32(40), size - 44);
     EXPECT_GT(le32(40), 0u);
+}
+
+TEST(FindResource, TheCompactControlsPicturesHaveTheirSizesAt8BitsAPixel)
+{
+    struct Case {
+        unsigned id;
+        LONG width;
+        LONG height;
+    };
+    const Case cases[] = {
+        { zq::ids::ControlBackgroundBitmap, 47, 23 }, { zq::ids::ControlPlayBitmap, 21, 21 }, { zq::ids::ControlPauseBitmap, 21, 21 },
+        { zq::ids::ControlStopBitmap, 21, 21 }, { zq::ids::ControlStopIdleBitmap, 21, 21 },
+    };
+    TableScope scope(zq::ProgramResources());
+    for (const Case& c : cases) {
+        HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(c.id), RT_BITMAP);
+        ASSERT_NE(found, nullptr) << c.id;
+        ASSERT_GE(SizeofResource(nullptr, found), 40u) << c.id;
+        const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(nullptr, found)));
+        auto le32 = [&](std::size_t at) { return LONG(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | DWORD(bytes[at + 3]) << 24); };
+        EXPECT_EQ(le32(4), c.width) << c.id;
+        EXPECT_EQ(le32(8), c.height) << c.id;
+        EXPECT_EQ(bytes[14], 8) << c.id << " bits per pixel";
+    }
 }
 
 TEST(LoadIcon, StockAndProgramHandles)

@@ -5,6 +5,7 @@
 #include "shell/ZQCApp.h"
 #include "shell/ZQCWindowHandle.h"
 
+#include "media/VideoDevice.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/User.h"
 
@@ -83,7 +84,7 @@ TEST(WindowClassList, ProgramStateDeclaresTheProgramsClasses)
     const ZQCWindowClass* video = GetWindowClassList().Find("Video");
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->m_WindowProc, VideoWndProc);
+    EXPECT_EQ(video->m_WindowProc, VideoWindowProc) << "media playback's procedure takes the place of the engine's default";
     EXPECT_TRUE(frame->m_DoubleClicks);
     EXPECT_EQ(frame->m_IconId, 1900);
 }

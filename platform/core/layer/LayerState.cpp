@@ -32,6 +32,7 @@ LayerState::LayerState()
     , dialogs(MakeDialogState())
     , systemParameters(MakeSystemParameterState())
     , commonDialogs(MakeCommonDialogState())
+    , video(MakeVideoState())
 {
 }
 

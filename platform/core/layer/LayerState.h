@@ -34,6 +34,7 @@ struct ModuleState;
 struct DialogState;
 struct SystemParameterState;
 struct CommonDialogState;
+struct VideoState;
 
 // Destroys a part in the file that knows its type.
 struct StateDeleter {
@@ -63,6 +64,7 @@ struct StateDeleter {
     void operator()(DialogState* state) const;
     void operator()(SystemParameterState* state) const;
     void operator()(CommonDialogState* state) const;
+    void operator()(VideoState* state) const;
 };
 
 template<typename T>
@@ -95,6 +97,7 @@ StatePtr<ModuleState> MakeModuleState();
 StatePtr<DialogState> MakeDialogState();
 StatePtr<SystemParameterState> MakeSystemParameterState();
 StatePtr<CommonDialogState> MakeCommonDialogState();
+StatePtr<VideoState> MakeVideoState();
 
 struct LayerState {
     StatePtr<ClockState> clock;
@@ -126,6 +129,8 @@ struct LayerState {
     StatePtr<DialogState> dialogs;
     StatePtr<SystemParameterState> systemParameters;
     StatePtr<CommonDialogState> commonDialogs;
+    // Video devices hold wave devices and windows of their own.
+    StatePtr<VideoState> video;
     std::unique_ptr<Backend> backend;
 
     LayerState();

@@ -8,6 +8,7 @@
 #include "platform/core/user/MessageQueue.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/layer/Verify.h"
+#include "platform/core/mm/VideoDevice.h"
 #include "platform/core/user/WindowState.h"
 
 #include <cstdlib>
@@ -93,6 +94,7 @@ void Shutdown()
     // Every window goes through DestroyWindow while the rest of the state is whole, so procedures
     // see their WM_DESTROY.
     DestroyAllWindows();
+    CloseAllVideoDevices();
     s_Layer.reset();
 }
 

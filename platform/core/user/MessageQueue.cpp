@@ -9,6 +9,7 @@
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Presentation.h"
+#include "platform/core/mm/VideoDevice.h"
 #include "platform/core/mm/WaveOut.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/core/user/WindowState.h"
@@ -189,6 +190,7 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
     BlinkCaret();
     RoutePendingInput();
     PostDueWaveNotices();
+    AdvanceVideoDevices();
     {
         std::lock_guard lock(queue.mutex);
         if (TakeFrom(queue.postedMessages, out, filter, filterMin, filterMax, remove))
@@ -251,6 +253,12 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
     std::uint32_t waveDue = 0;
     if (NextWaveDeadline(waveDue) && (!found || IsClockAtOrAfter(deadline, waveDue))) {
         deadline = waveDue;
+        found = true;
+    }
+    // So does a video's next frame.
+    std::uint32_t videoDue = 0;
+    if (NextVideoDeadline(videoDue) && (!found || IsClockAtOrAfter(deadline, videoDue))) {
+        deadline = videoDue;
         found = true;
     }
     return found;
