@@ -359,9 +359,10 @@ TEST_F(ProgramBinary, AnIdleRunSleepsUntilSomethingIsDue)
     // The run would end by itself after ten seconds; the test ends it sooner.
     const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=10000", "/start=2" }, m_Scratch, m_Scratch.Path());
     ASSERT_GT(child, 0);
-    // Start-up is over when the process has used no CPU time for a few tenths of a second.
+    // Start-up is over when the process has used no CPU time for a second and a half: longer than
+    // the splash animation, whose frames each take less than a clock tick to draw.
     long lastTicks = -1;
-    for (int quiet = 0, polls = 0; quiet < 3 && polls < 50; ++polls) {
+    for (int quiet = 0, polls = 0; quiet < 15 && polls < 150; ++polls) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         const long ticks = MeasureProcess(child).cpuTicks;
         quiet = ticks == lastTicks ? quiet + 1 : 0;
