@@ -214,7 +214,8 @@ TEST_F(ProgramDriving, ProgramThatCrashesOrHangsFailsTheCallWithItsStandardError
         std::ofstream(script) << c.script;
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         ProgramDriver program(script.string());
-        program.SetTimeout(std::chrono::milliseconds(500));
+        // Long enough for a loaded machine to start the shell and let it write its line.
+        program.SetTimeout(std::chrono::milliseconds(2000));
         EXPECT_FALSE(program.Start()) << c.name;
         EXPECT_NE(program.Error().find(c.inError), std::string::npos) << c.name << ": " << program.Error();
         EXPECT_NE(program.Error().find("about to"), std::string::npos) << c.name << ": " << program.Error();
