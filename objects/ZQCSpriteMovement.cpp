@@ -325,6 +325,11 @@ void ZQCSpriteObject::ConstrainDrag(ZQCPoint& p)
 
 ZQCBool ZQCSpriteObject::OnMouseMove(const ZQCPoint& point)
 {
+    // A drag lasts only while the panel's capture is this sprite's: when the page, another window
+    // or a release that fell elsewhere took it, the drag has ended where the sprite is, and a mouse
+    // that merely passes over it later does not carry it off.
+    if (TestSpriteState(Captured) && m_Owner != nullptr && m_Owner->GetCaptureObject() != this)
+        m_SpriteState &= ~Captured;
     if ((m_SpriteState & (Active | Playing)) == (Active | Playing) && TestSpriteState(Captured)) {
         ZQCHandlerList::LifeWatch alive(m_Handlers);
         ZQCPoint p = point;

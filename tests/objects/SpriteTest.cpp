@@ -215,6 +215,25 @@ TEST_F(Sprites, ADraggedSpriteIsThrownWithTheDragsSpeed)
     EXPECT_LE(sprite.GetCurrentPosition().m_X, 121);
 }
 
+TEST_F(Sprites, ADragEndsWhenTheCaptureIsTakenAway)
+{
+    SpriteSpec dragged = Walker(20, 20, 0, 0, 1);
+    dragged.mode = kMovingMode | 16;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, dragged) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_TRUE(Scene()->OnMouseDown(ZQCPoint(25, 25)));
+    ASSERT_TRUE(Scene()->OnMouseMove(ZQCPoint(50, 25)));
+    ASSERT_EQ(sprite.GetCurrentPosition().m_X, 45);
+    // The page loses the mouse (another window took it) while the button is still down.
+    m_Real->ReleaseCaptureObject();
+    ASSERT_EQ(Scene()->GetCaptureObject(), nullptr);
+    // A mouse that later passes over the sprite, button up, leaves it where the drag ended.
+    ASSERT_TRUE(Scene()->OnMouseMove(ZQCPoint(48, 27)));
+    EXPECT_EQ(sprite.GetCurrentPosition().m_X, 45);
+    EXPECT_EQ(sprite.GetCurrentPosition().m_Y, 20);
+    EXPECT_FALSE(sprite.TestSpriteState(ZQCSpriteObject::Captured));
+}
+
 TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
 {
     ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 0, 0, 1)) }));
