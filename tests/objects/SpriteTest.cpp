@@ -253,6 +253,7 @@ TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
         { "running time is read-only", 76, 5, PropertyResult::ReadOnly, -1 },
         { "a negative number of frames is refused", 36, -2, PropertyResult::InvalidParameter, 4 },
         { "start frame beyond the frames", 35, 9, PropertyResult::InvalidParameter, 1 },
+        { "more frames than a record can number", 36, 1 << 30, PropertyResult::InvalidParameter, 4 },
     };
     for (const Case& c : numbers) {
         EXPECT_EQ(sprite.SetIntProperty(c.id, c.value), c.result) << c.name;
