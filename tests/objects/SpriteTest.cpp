@@ -4,6 +4,7 @@
 #include "tests/support/SpriteScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace zqtest {
@@ -232,6 +233,57 @@ TEST_F(Sprites, ADragEndsWhenTheCaptureIsTakenAway)
     EXPECT_EQ(sprite.GetCurrentPosition().m_X, 45);
     EXPECT_EQ(sprite.GetCurrentPosition().m_Y, 20);
     EXPECT_FALSE(sprite.TestSpriteState(ZQCSpriteObject::Captured));
+}
+
+TEST_F(Sprites, SpeedsAtTheEndsOfTheirRangeTurnWithoutOverflow)
+{
+    struct Case {
+        const char* name;
+        std::int32_t speedX, speedY, atBoundary;
+    };
+    const Case cases[] = {
+        { "bouncing off the left edge at the most negative speed", INT32_MIN, 0, 2 },
+        { "bouncing off the top edge at the most negative speed", 0, INT32_MIN, 2 },
+        { "bouncing off the right edge at the largest speed", INT32_MAX, INT32_MAX, 2 },
+        { "held at the edge", INT32_MIN, INT32_MIN, 3 },
+        { "wrapping", INT32_MIN, INT32_MAX, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The two meet head on as well, so the collision turns the extreme speeds too.
+        ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(80, 60, 0, 0, c.atBoundary)), SpriteObject(11, Walker(85, 60, 0, 0, 1)) }));
+        ZQCSpriteObject& sprite = *Sprite(10);
+        ASSERT_EQ(sprite.SetIntProperty(44, c.speedX), PropertyResult::Done);
+        ASSERT_EQ(sprite.SetIntProperty(45, c.speedY), PropertyResult::Done);
+        ASSERT_EQ(Sprite(11)->SetIntProperty(44, INT32_MIN), PropertyResult::Done);
+        for (int pass = 0; pass < 8; ++pass)
+            Pass(25);
+        const ZQCRect& rect = sprite.GetRect();
+        if (c.atBoundary != 5) {
+            EXPECT_GE(rect.m_Left, 0);
+            EXPECT_GE(rect.m_Top, 0);
+            EXPECT_LE(rect.m_Right, 200);
+            EXPECT_LE(rect.m_Bottom, 150);
+        }
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(Sprites, AnEndlessWalkWithALongStepStopsAtTheEdgeOfThePositions)
+{
+    SpriteSpec walker { .frameCount = 1, .fileName = "bird", .startX = 20, .startY = 20, .msPerFrame = 25, .mode = 128 | 8,
+        .pathType = 2, .atEnd = 1, .loops = 0 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, walker) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    // One frame's offset and then the step each loop adds; a script may give steps of any size.
+    (void)sprite.SetStringProperty(64, ZQCStringRef("0, 0; 1000000, -1000000"));
+    // Every pass ends a loop: past two thousand of them the walk has gone further than 32 bits.
+    for (int pass = 0; pass < 2200; ++pass)
+        Pass(25);
+    EXPECT_TRUE(sprite.IsPlaying());
+    EXPECT_EQ(sprite.GetCurrentPosition().m_X, 32767);
+    EXPECT_EQ(sprite.GetCurrentPosition().m_Y, -32768);
 }
 
 TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
