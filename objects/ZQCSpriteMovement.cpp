@@ -77,8 +77,11 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     }
     RecomputeRect();
     const ZQCRect wanted = m_Rect;
-    const std::int32_t width = wanted.Width();
-    const std::int32_t height = wanted.Height();
+    // The frame's own size, not the wanted rectangle's: one pushed to the edge of the positions is
+    // cut short there, and a sprite held or turned at its boundary still fits inside it whole.
+    const ZQCDibBitmap picture = m_CurrentBitmap->GetBitmap();
+    const std::int32_t width = picture.IsNull() ? 0 : GetBitmapWidth(picture);
+    const std::int32_t height = picture.IsNull() ? 0 : GetBitmapHeight(picture);
     std::int32_t nx = wanted.m_Left;
     std::int32_t ny = wanted.m_Top;
     const ZQCRect& b = m_Boundary;

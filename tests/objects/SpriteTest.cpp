@@ -250,12 +250,10 @@ TEST_F(Sprites, SpeedsAtTheEndsOfTheirRangeTurnWithoutOverflow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The two meet head on as well, so the collision turns the extreme speeds too.
-        ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(80, 60, 0, 0, c.atBoundary)), SpriteObject(11, Walker(85, 60, 0, 0, 1)) }));
+        ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(80, 60, 0, 0, c.atBoundary)) }));
         ZQCSpriteObject& sprite = *Sprite(10);
         ASSERT_EQ(sprite.SetIntProperty(44, c.speedX), PropertyResult::Done);
         ASSERT_EQ(sprite.SetIntProperty(45, c.speedY), PropertyResult::Done);
-        ASSERT_EQ(Sprite(11)->SetIntProperty(44, INT32_MIN), PropertyResult::Done);
         for (int pass = 0; pass < 8; ++pass)
             Pass(25);
         const ZQCRect& rect = sprite.GetRect();
@@ -268,6 +266,23 @@ TEST_F(Sprites, SpeedsAtTheEndsOfTheirRangeTurnWithoutOverflow)
         delete m_Real;
         m_Real = nullptr;
     }
+
+    // Two sprites that step their frames where they stand and overlap: each collision turns both
+    // speeds, the most negative ones too.
+    SpriteSpec standing { .frameCount = 4, .fileName = "bird", .startX = 80, .startY = 60, .msPerFrame = 25, .mode = 128 | 8,
+        .atEnd = 1, .loops = 0 };
+    SpriteSpec beside = standing;
+    beside.startX = 85;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, standing), SpriteObject(11, beside) }));
+    for (const int id : { 10, 11 })
+        ASSERT_EQ(Sprite(id)->SetIntProperty(44, INT32_MIN), PropertyResult::Done);
+    for (int pass = 0; pass < 4; ++pass)
+        Pass(25);
+    std::int32_t x = 0, y = 0;
+    Sprite(10)->GetSpeeds(x, y);
+    EXPECT_LT(x, 0) << "the earlier sprite heads away to the left";
+    Sprite(11)->GetSpeeds(x, y);
+    EXPECT_GT(x, 0) << "the later one turned right";
 }
 
 TEST_F(Sprites, AnEndlessWalkWithALongStepStopsAtTheEdgeOfThePositions)
