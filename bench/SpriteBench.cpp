@@ -3,7 +3,6 @@
 // at 60 Hz ("frame_share") and the pixels it repaints as a share of one copy of the whole panel
 // ("repaint_share").
 #include "bench/TitleRun.h"
-#include "media/MediaState.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCSpritePanel.h"
@@ -61,7 +60,6 @@ std::vector<std::uint8_t> SpriteObjectRecord(int id, const zq::writers::SpriteSp
 void SpriteIdlePass(benchmark::State& state)
 {
     zq::bench::TitleRun run("Data=C:\\data\nUncompressedDibs=1\nLogErrors=1\n");
-    zq::MediaState media;
     zq::ObjectsState objects;
     RegisterObjectKinds(zq::Kinds());
     std::filesystem::create_directories(run.GetRoot() / "data" / "page");

@@ -1,6 +1,6 @@
 // A headless program run of its own for a benchmark: the platform layer on the virtual clock, a
-// scratch program folder as drive C:, the floors up to the pages with their kinds, a frame window
-// and an engine brought up on a page store the benchmark writes.
+// scratch program folder as drive C:, the floors up to the pages with their kinds and the media
+// floor's state, a frame window and an engine brought up on a page store the benchmark writes.
 #pragma once
 
 #include "engine/EngineState.h"
@@ -15,6 +15,7 @@
 #include "foundation/ZQCVersionInfo.h"
 #include "graphics/GraphicsState.h"
 #include "media/MediaKinds.h"
+#include "media/MediaState.h"
 #include "pages/PageKinds.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
@@ -63,7 +64,8 @@ inline LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam,
 }
 
 // A headless program run of its own for one benchmark: the platform layer on the virtual clock, a
-// scratch program folder as drive C:, the floors up to the pages with their kinds, and a frame
+// scratch program folder as drive C:, the floors up to the pages with their kinds (the media floor
+// running), and a frame
 // window; all of it gone again when the run ends.
 class TitleRun {
 public:
@@ -86,6 +88,7 @@ public:
         m_Foundation.emplace();
         m_Graphics.emplace();
         m_Engine.emplace();
+        m_Media.emplace();
         RegisterMediaKinds(zq::Kinds());
         RegisterPageKinds(zq::Kinds());
         WriteFile("3D Vexalith.ini", std::string("[Directory]\n") + directoryKeys);
@@ -105,6 +108,7 @@ public:
         StopEngine();
         DestroyWindow(m_Frame);
         FreeTypeTables();
+        m_Media.reset();
         m_Engine.reset();
         m_Graphics.reset();
         m_Foundation.reset();
@@ -188,6 +192,7 @@ private:
     std::optional<zq::FoundationState> m_Foundation;
     std::optional<zq::GraphicsState> m_Graphics;
     std::optional<zq::EngineState> m_Engine;
+    std::optional<zq::MediaState> m_Media;
     HWND m_Frame { nullptr };
     ZQCEngine* m_Title { nullptr };
 };

@@ -11,16 +11,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// Positions stay inside what a rectangle edge can hold.
-std::int32_t Saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -32768, 32767));
-}
-
-}
-
 void ZQCSpriteObject::RecomputeRect()
 {
     if (m_CurrentBitmap == nullptr) {
@@ -35,8 +25,8 @@ void ZQCSpriteObject::RecomputeRect()
     const bool bottom = (m_Alignment & 2) == 0 && (m_Alignment & 8) != 0;
     const std::int32_t left = right ? m_X - width : m_X;
     const std::int32_t top = bottom ? m_Y - height : m_Y;
-    m_Rect = ZQCRect(Saturate(left), Saturate(top), Saturate(static_cast<std::int64_t>(left) + width),
-        Saturate(static_cast<std::int64_t>(top) + height));
+    m_Rect = ZQCRect(zq::SaturatePosition(left), zq::SaturatePosition(top), zq::SaturatePosition(static_cast<std::int64_t>(left) + width),
+        zq::SaturatePosition(static_cast<std::int64_t>(top) + height));
 }
 
 std::int32_t ZQCSpriteObject::MoveInterval() const
@@ -78,8 +68,8 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     if ((m_SpriteState & (Enabled | Playing | Active)) != (Enabled | Playing | Active))
         return;
     const ZQCRect old = m_Rect;
-    m_X = Saturate(x);
-    m_Y = Saturate(y);
+    m_X = zq::SaturatePosition(x);
+    m_Y = zq::SaturatePosition(y);
     // Without a picture there is no rectangle to hold to the boundary: the anchor just moves.
     if (m_CurrentBitmap == nullptr) {
         RecomputeRect();
@@ -87,8 +77,11 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     }
     RecomputeRect();
     const ZQCRect wanted = m_Rect;
-    const std::int32_t width = wanted.Width();
-    const std::int32_t height = wanted.Height();
+    // The frame's own size, not the wanted rectangle's: one pushed to the edge of the positions is
+    // cut short there, and a sprite held or turned at its boundary still fits inside it whole.
+    const ZQCDibBitmap picture = m_CurrentBitmap->GetBitmap();
+    const std::int32_t width = picture.IsNull() ? 0 : GetBitmapWidth(picture);
+    const std::int32_t height = picture.IsNull() ? 0 : GetBitmapHeight(picture);
     std::int32_t nx = wanted.m_Left;
     std::int32_t ny = wanted.m_Top;
     const ZQCRect& b = m_Boundary;
@@ -123,9 +116,9 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
                 ny = b.m_Bottom - height;
             if (m_AtBoundary == 2) {
                 if (nx != wanted.m_Left)
-                    m_SpeedX = -m_SpeedX;
+                    m_SpeedX = zq::ReversedSpeed(m_SpeedX);
                 if (ny != wanted.m_Top)
-                    m_SpeedY = -m_SpeedY;
+                    m_SpeedY = zq::ReversedSpeed(m_SpeedY);
             }
             break;
         default:
@@ -145,9 +138,9 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
             ny = p.m_Y - m_HotPoint.m_Y;
             if (m_AtBoundary == 2) {
                 if ((m_HitSides & 5) != 0)
-                    m_SpeedX = -m_SpeedX;
+                    m_SpeedX = zq::ReversedSpeed(m_SpeedX);
                 if ((m_HitSides & 10) != 0)
-                    m_SpeedY = -m_SpeedY;
+                    m_SpeedY = zq::ReversedSpeed(m_SpeedY);
             }
             fireBoundary = true;
             boundarySides = m_HitSides;
@@ -159,25 +152,25 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
         if (wanted.m_Left < b.m_Left) {
             boundarySides = 1;
             if (turn)
-                m_SpeedX = -m_SpeedX;
+                m_SpeedX = zq::ReversedSpeed(m_SpeedX);
             if (hold)
                 nx = b.m_Left;
         } else if (wanted.m_Top < b.m_Top) {
             boundarySides = 2;
             if (turn)
-                m_SpeedY = -m_SpeedY;
+                m_SpeedY = zq::ReversedSpeed(m_SpeedY);
             if (hold)
                 ny = b.m_Top;
         } else if (wanted.m_Right > b.m_Right) {
             boundarySides = 4;
             if (turn)
-                m_SpeedX = -m_SpeedX;
+                m_SpeedX = zq::ReversedSpeed(m_SpeedX);
             if (hold)
                 nx = b.m_Right - width;
         } else if (wanted.m_Bottom > b.m_Bottom) {
             boundarySides = 8;
             if (turn)
-                m_SpeedY = -m_SpeedY;
+                m_SpeedY = zq::ReversedSpeed(m_SpeedY);
             if (hold)
                 ny = b.m_Bottom - height;
         }
@@ -185,8 +178,8 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     }
     const bool right = (m_Alignment & 1) == 0 && (m_Alignment & 4) != 0;
     const bool bottom = (m_Alignment & 2) == 0 && (m_Alignment & 8) != 0;
-    m_X = Saturate(static_cast<std::int64_t>(nx) + (right ? width : 0));
-    m_Y = Saturate(static_cast<std::int64_t>(ny) + (bottom ? height : 0));
+    m_X = zq::SaturatePosition(static_cast<std::int64_t>(nx) + (right ? width : 0));
+    m_Y = zq::SaturatePosition(static_cast<std::int64_t>(ny) + (bottom ? height : 0));
     RecomputeRect();
     // The repaint is queued before any procedure runs, so it is not lost when one moves the sprite
     // again or closes its page.
@@ -325,6 +318,11 @@ void ZQCSpriteObject::ConstrainDrag(ZQCPoint& p)
 
 ZQCBool ZQCSpriteObject::OnMouseMove(const ZQCPoint& point)
 {
+    // A drag lasts only while the panel's capture is this sprite's: when the page, another window
+    // or a release that fell elsewhere took it, the drag has ended where the sprite is, and a mouse
+    // that merely passes over it later does not carry it off.
+    if (TestSpriteState(Captured) && m_Owner != nullptr && m_Owner->GetCaptureObject() != this)
+        m_SpriteState &= ~Captured;
     if ((m_SpriteState & (Active | Playing)) == (Active | Playing) && TestSpriteState(Captured)) {
         ZQCHandlerList::LifeWatch alive(m_Handlers);
         ZQCPoint p = point;

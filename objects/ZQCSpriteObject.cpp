@@ -420,11 +420,13 @@ void ZQCSpriteObject::SelectFrame(Placement placement)
         if (m_AtEnd == 1 && m_CurrentFrame == m_FrameCount - 1) {
             // A looping walk carries on from where this loop ends.
             if (static_cast<std::int32_t>(m_Points.size()) == m_FrameCount + 1) {
+                // An endless walk goes on stepping: its origin stops at the edge of what a
+                // position can hold.
                 const ZQCPoint step = m_Points[static_cast<std::size_t>(m_FrameCount)];
-                m_PathOrigin = ZQCPoint(m_PathOrigin.m_X + step.m_X, m_PathOrigin.m_Y + step.m_Y);
+                m_PathOrigin = ZQCPoint(zq::SaturatePosition(static_cast<std::int64_t>(m_PathOrigin.m_X) + step.m_X),
+                    zq::SaturatePosition(static_cast<std::int64_t>(m_PathOrigin.m_Y) + step.m_Y));
             } else {
-                m_PathOrigin = ZQCPoint(static_cast<int>(std::clamp<std::int64_t>(x, -32768, 32767)),
-                    static_cast<int>(std::clamp<std::int64_t>(y, -32768, 32767)));
+                m_PathOrigin = ZQCPoint(zq::SaturatePosition(x), zq::SaturatePosition(y));
             }
         }
         // A path step is a move like any other: it keeps to the boundary.
@@ -432,8 +434,8 @@ void ZQCSpriteObject::SelectFrame(Placement placement)
             MoveAlongPath(x, y, true);
             return;
         }
-        m_X = static_cast<std::int32_t>(std::clamp<std::int64_t>(x, -32768, 32767));
-        m_Y = static_cast<std::int32_t>(std::clamp<std::int64_t>(y, -32768, 32767));
+        m_X = zq::SaturatePosition(x);
+        m_Y = zq::SaturatePosition(y);
     }
     RecomputeRect();
 }
@@ -569,13 +571,9 @@ ZQCBool ZQCSpriteObject::Play(DWORD tick)
     if (!IsReady())
         return false;
     m_SpriteState &= ~Finished;
-    m_X = m_StartPosition.m_X;
-    m_Y = m_StartPosition.m_Y;
-    if (m_PathType == 2) {
-        const ZQCPoint offset = PathOffset(m_CurrentFrame);
-        m_X += offset.m_X;
-        m_Y += offset.m_Y;
-    }
+    const ZQCPoint offset = m_PathType == 2 ? PathOffset(m_CurrentFrame) : ZQCPoint();
+    m_X = zq::SaturatePosition(static_cast<std::int64_t>(m_StartPosition.m_X) + offset.m_X);
+    m_Y = zq::SaturatePosition(static_cast<std::int64_t>(m_StartPosition.m_Y) + offset.m_Y);
     m_LoopCount = 1;
     m_PathOrigin = m_StartPosition;
     SetVisible(true);
@@ -742,11 +740,11 @@ ZQCBool ZQCSpriteObject::OnCollision(ZQCSpriteObject& other, DWORD now)
     // This sprite heads away from the side along the axis; the other turns when it heads in.
     const auto turn = [&](std::int32_t& mine, DWORD& lastMove, std::int32_t& theirs, bool away) {
         if (mayTurn) {
-            mine = away ? std::abs(mine) : -std::abs(mine);
+            mine = away ? zq::SpeedSize(mine) : -zq::SpeedSize(mine);
             lastMove = now;
         }
         if (otherMayTurn && (away ? theirs > 0 : theirs < 0))
-            theirs = -theirs;
+            theirs = zq::ReversedSpeed(theirs);
     };
     if (side == 1 || side == 4)
         turn(m_SpeedX, m_LastMoveX, other.m_SpeedX, side == 1);

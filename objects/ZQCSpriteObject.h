@@ -249,4 +249,10 @@ private:
 namespace zq {
 // Signed difference of two ticks: no freeze across the clock's wrap.
 inline ZQCBool TickReached(DWORD tick, DWORD deadline) { return static_cast<std::int32_t>(tick - deadline) >= 0; }
+// Positions stay inside what a rectangle edge can hold.
+inline std::int32_t SaturatePosition(std::int64_t value) { return static_cast<std::int32_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
+// A speed turned round, and a speed's size: a script may set any 32-bit speed, and the most
+// negative one turns into the largest positive one.
+inline std::int32_t ReversedSpeed(std::int32_t speed) { return speed == INT32_MIN ? INT32_MAX : -speed; }
+inline std::int32_t SpeedSize(std::int32_t speed) { return speed < 0 ? ReversedSpeed(speed) : speed; }
 }

@@ -208,7 +208,8 @@ PropertyResult ZQCSpriteObject::SetIntProperty(std::int32_t id, std::int32_t val
         m_StartFrame = value - 1;
         return PropertyResult::Done;
     case 36:
-        if (value < 0)
+        // No more frames than a stored record can number: each costs a picture object at once.
+        if (value < 0 || value > INT16_MAX)
             return PropertyResult::InvalidParameter;
         if (value != m_FrameCount) {
             m_FrameCount = value;

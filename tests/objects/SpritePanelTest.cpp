@@ -220,7 +220,7 @@ TEST_F(SpritePanels, EveryCutOfASpriteRecordAndOfTheCollectionFailsCleanly)
 }
 
 // What a hostile procedure does to its sprite or page.
-enum class Deed { ClosePage, Hide, Stop, Disable, ChangeFrames };
+enum class Deed { ClosePage, Hide, Stop, Disable, ChangeFrames, DropAllFrames, AddMissingFrames, StopPartner };
 
 TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
 {
@@ -233,7 +233,8 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
         { "frame", zq::sprite_event::Frame }, { "time", zq::sprite_event::Time },
         { "drag end", zq::sprite_event::ButtonUp }, { "loop", zq::sprite_event::Loop },
     };
-    const Deed deeds[] = { Deed::ClosePage, Deed::Hide, Deed::Stop, Deed::Disable, Deed::ChangeFrames };
+    const Deed deeds[] = { Deed::ClosePage, Deed::Hide, Deed::Stop, Deed::Disable, Deed::ChangeFrames, Deed::DropAllFrames,
+        Deed::AddMissingFrames, Deed::StopPartner };
     for (const Case& c : events) {
         for (const Deed deed : deeds) {
             SCOPED_TRACE(std::string(c.name) + " deed " + std::to_string(static_cast<int>(deed)));
@@ -254,6 +255,16 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
                 case Deed::Stop: target->Stop(); break;
                 case Deed::Disable: (void)target->SetBoolProperty(75, false); break;
                 case Deed::ChangeFrames: (void)target->SetIntProperty(36, 1); break;
+                case Deed::DropAllFrames: (void)target->SetIntProperty(36, 0); break;
+                // Frames 5 to 9 are not on disk.
+                case Deed::AddMissingFrames: (void)target->SetIntProperty(36, 9); break;
+                // The partner is stopped and its frames go while the first sprite's pass runs.
+                case Deed::StopPartner:
+                    if (ZQCSpriteObject* partner = target->FindPartner(target->GetId() == 10 ? 11 : 10)) {
+                        partner->Stop();
+                        (void)partner->SetIntProperty(36, 0);
+                    }
+                    break;
                 }
             };
             ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, act, c.event == zq::sprite_event::Frame ? 2 : 0, 15)));

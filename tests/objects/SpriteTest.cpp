@@ -4,6 +4,7 @@
 #include "tests/support/SpriteScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace zqtest {
@@ -215,6 +216,91 @@ TEST_F(Sprites, ADraggedSpriteIsThrownWithTheDragsSpeed)
     EXPECT_LE(sprite.GetCurrentPosition().m_X, 121);
 }
 
+TEST_F(Sprites, ADragEndsWhenTheCaptureIsTakenAway)
+{
+    SpriteSpec dragged = Walker(20, 20, 0, 0, 1);
+    dragged.mode = kMovingMode | 16;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, dragged) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    ASSERT_TRUE(Scene()->OnMouseDown(ZQCPoint(25, 25)));
+    ASSERT_TRUE(Scene()->OnMouseMove(ZQCPoint(50, 25)));
+    ASSERT_EQ(sprite.GetCurrentPosition().m_X, 45);
+    // The page loses the mouse (another window took it) while the button is still down.
+    m_Real->ReleaseCaptureObject();
+    ASSERT_EQ(Scene()->GetCaptureObject(), nullptr);
+    // A mouse that later passes over the sprite, button up, leaves it where the drag ended.
+    ASSERT_TRUE(Scene()->OnMouseMove(ZQCPoint(48, 27)));
+    EXPECT_EQ(sprite.GetCurrentPosition().m_X, 45);
+    EXPECT_EQ(sprite.GetCurrentPosition().m_Y, 20);
+    EXPECT_FALSE(sprite.TestSpriteState(ZQCSpriteObject::Captured));
+}
+
+TEST_F(Sprites, SpeedsAtTheEndsOfTheirRangeTurnWithoutOverflow)
+{
+    struct Case {
+        const char* name;
+        std::int32_t speedX, speedY, atBoundary;
+    };
+    const Case cases[] = {
+        { "bouncing off the left edge at the most negative speed", INT32_MIN, 0, 2 },
+        { "bouncing off the top edge at the most negative speed", 0, INT32_MIN, 2 },
+        { "bouncing off the right edge at the largest speed", INT32_MAX, INT32_MAX, 2 },
+        { "held at the edge", INT32_MIN, INT32_MIN, 3 },
+        { "wrapping", INT32_MIN, INT32_MAX, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(80, 60, 0, 0, c.atBoundary)) }));
+        ZQCSpriteObject& sprite = *Sprite(10);
+        ASSERT_EQ(sprite.SetIntProperty(44, c.speedX), PropertyResult::Done);
+        ASSERT_EQ(sprite.SetIntProperty(45, c.speedY), PropertyResult::Done);
+        for (int pass = 0; pass < 8; ++pass)
+            Pass(25);
+        const ZQCRect& rect = sprite.GetRect();
+        if (c.atBoundary != 5) {
+            EXPECT_GE(rect.m_Left, 0);
+            EXPECT_GE(rect.m_Top, 0);
+            EXPECT_LE(rect.m_Right, 200);
+            EXPECT_LE(rect.m_Bottom, 150);
+        }
+        delete m_Real;
+        m_Real = nullptr;
+    }
+
+    // Two sprites that step their frames where they stand and overlap: each collision turns both
+    // speeds, the most negative ones too.
+    SpriteSpec standing { .frameCount = 4, .fileName = "bird", .startX = 80, .startY = 60, .msPerFrame = 25, .mode = 128 | 8,
+        .atEnd = 1, .loops = 0 };
+    SpriteSpec beside = standing;
+    beside.startX = 85;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, standing), SpriteObject(11, beside) }));
+    for (const int id : { 10, 11 })
+        ASSERT_EQ(Sprite(id)->SetIntProperty(44, INT32_MIN), PropertyResult::Done);
+    for (int pass = 0; pass < 4; ++pass)
+        Pass(25);
+    std::int32_t x = 0, y = 0;
+    Sprite(10)->GetSpeeds(x, y);
+    EXPECT_LT(x, 0) << "the earlier sprite heads away to the left";
+    Sprite(11)->GetSpeeds(x, y);
+    EXPECT_GT(x, 0) << "the later one turned right";
+}
+
+TEST_F(Sprites, AnEndlessWalkWithALongStepStopsAtTheEdgeOfThePositions)
+{
+    SpriteSpec walker { .frameCount = 1, .fileName = "bird", .startX = 20, .startY = 20, .msPerFrame = 25, .mode = 128 | 8,
+        .pathType = 2, .atEnd = 1, .loops = 0 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, walker) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    // One frame's offset and then the step each loop adds; a script may give steps of any size.
+    (void)sprite.SetStringProperty(64, ZQCStringRef("0, 0; 1000000, -1000000"));
+    // Every pass ends a loop: past two thousand of them the walk has gone further than 32 bits.
+    for (int pass = 0; pass < 2200; ++pass)
+        Pass(25);
+    EXPECT_TRUE(sprite.IsPlaying());
+    EXPECT_EQ(sprite.GetCurrentPosition().m_X, 32767);
+    EXPECT_EQ(sprite.GetCurrentPosition().m_Y, -32768);
+}
+
 TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
 {
     ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 0, 0, 1)) }));
@@ -234,6 +320,7 @@ TEST_F(Sprites, PropertiesRefuseWhatTheyCannotTake)
         { "running time is read-only", 76, 5, PropertyResult::ReadOnly, -1 },
         { "a negative number of frames is refused", 36, -2, PropertyResult::InvalidParameter, 4 },
         { "start frame beyond the frames", 35, 9, PropertyResult::InvalidParameter, 1 },
+        { "more frames than a record can number", 36, 1 << 30, PropertyResult::InvalidParameter, 4 },
     };
     for (const Case& c : numbers) {
         EXPECT_EQ(sprite.SetIntProperty(c.id, c.value), c.result) << c.name;
