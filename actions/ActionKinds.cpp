@@ -4,6 +4,7 @@
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
+#include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
@@ -70,11 +71,6 @@ ZQCBool ZQCKeywordAction::ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner)
 {
     SetOwner(owner);
     return true;
-}
-
-ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
-{
-    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
 }
 
 void RegisterActionKinds(zq::KindRegistry& kinds)

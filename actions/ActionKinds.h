@@ -1,6 +1,6 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
 // share, and the registration of them all. The built kinds have their own pairs (wave, page,
-// link, delay-message-quit, Command); until the others are built they stand in: each refuses its
+// link, delay-message-quit, Command, PICS); until the others are built they stand in: each refuses its
 // stored parameters, unless it stores none, and fails when it runs, so no action list is misread.
 #pragma once
 
@@ -37,15 +37,6 @@ protected:
     ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
 };
 
-// Plays a PICS animation; it waits for any wave or PICS action that runs.
-class ZQCPicsAction : public ZQCKeywordAction {
-public:
-    ZQCPicsAction() : ZQCKeywordAction(zq::act::PLAYPICS, PICS_RES) { }
-    ZQCBool AcceptsRequest(ZQCTypeId actionId, ZQCTypeId resourceKind) override;
-};
-
-class ZQCGalleryPicsAction : public ZQCPicsAction { };
-
 class ZQCScrollPanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollPanelAction() : ZQCKeywordAction(zq::act::SCROLLPANEL, NULL_RES) { }
@@ -53,16 +44,6 @@ public:
 class ZQCScrollSpritePanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollSpritePanelAction() : ZQCKeywordAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
-};
-class ZQCPlayPicsAction : public ZQCPicsAction { };
-class ZQCPlayLDPicsAction : public ZQCGalleryPicsAction { };
-class ZQCStopPicsAction : public ZQCKeywordAction {
-public:
-    ZQCStopPicsAction() : ZQCKeywordAction(zq::act::stopPICS, PICS_RES) { }
-};
-class ZQCSeekPicsAction : public ZQCKeywordAction {
-public:
-    ZQCSeekPicsAction() : ZQCKeywordAction(zq::act::seekPICS, PICS_RES) { }
 };
 class ZQCPlayVideoAction : public ZQCKeywordAction {
 public:
@@ -181,10 +162,6 @@ public:
 class ZQCResizePanelAction : public ZQCKeywordAction {
 public:
     ZQCResizePanelAction() : ZQCKeywordAction(zq::act::ResizePanel, NULL_RES) { }
-};
-class ZQCGalleryPlayPicsAction : public ZQCPicsAction {
-public:
-    ZQCGalleryPlayPicsAction() { SetId(zq::act::GalleryPlayPics); }
 };
 class ZQCInsideAnXXXXZoomAction : public ZQCKeywordAction {
 public:

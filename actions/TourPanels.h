@@ -9,6 +9,13 @@
 // reads and clears it.
 class ZQCTourPanelBase : public ZQCTransparentPanel {
 public:
+    // Whether the panel's name object is hidden; an animation played meanwhile hides the hiding
+    // page for its play. No name is hidden in the base.
+    virtual ZQCBool IsNameHidden() const { return false; }
+    // Hide the open hiding page, and show it again; nothing in the base.
+    virtual void HideHidingPage() { }
+    virtual void RestoreHidingPage() { }
+
     ZQCBool m_Interrupted;
 };
 class ZQCTourPanel : public ZQCTourPanelBase { };

@@ -3,12 +3,11 @@
 // each state; the failures that answer false (no host, no animation, nothing to play); the
 // program's own "@" animations; and rewinding.
 #include "graphics/DrawBackend.h"
-#include "graphics/ZQCWindowSlate.h"
 #include "media/MediaList.h"
 #include "media/ZQCPicsMedia.h"
 #include "platform/core/layer/DialogScript.h"
 #include "tests/support/MediaTestSupport.h"
-#include "tools/writers/PicsWriter.h"
+#include "tests/support/PicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -16,39 +15,9 @@
 
 namespace {
 
+using zqtest::HostObject;
 using zqtest::ProbeOwner;
-
-// An object that is its own drawing host, lends slates of the test's frame and keeps its files in
-// the scratch drive.
-class HostObject : public ZQCEventObject {
-public:
-    explicit HostObject(HWND window) : m_Window(window) { }
-    void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
-    ZQCEventObject* GetDrawingHost() override { return this; }
-    ZQCSlate* CreateSlate() override { return new ZQCWindowSlate(m_Window, 0, 0); }
-    ZQCBool ReleaseSlate(ZQCSlate* slate) override
-    {
-        delete slate;
-        return true;
-    }
-
-private:
-    HWND m_Window;
-};
-
-std::vector<std::uint8_t> Animation(int frames, std::uint32_t soundMs)
-{
-    zq::writers::PicsAnimation animation;
-    for (int i = 0; i < frames; ++i) {
-        zq::writers::PicsFrame frame;
-        frame.right = 4;
-        frame.bottom = 2;
-        frame.pixels.assign(8, static_cast<std::uint8_t>(50 + i));
-        frame.sound.assign(11025 * soundMs / 1000, 0x80);
-        animation.frames.push_back(frame);
-    }
-    return zq::writers::WritePics(animation);
-}
+using zqtest::SmallAnimation;
 
 class PicsMedia : public zqtest::SoundTest {
 protected:
@@ -82,7 +51,7 @@ protected:
 
 TEST_F(PicsMedia, PlaysOnTheHostToItsEndAndTellsItsOwnersOnce)
 {
-    m_Drive.WriteFile("birds.ani", Animation(3, 100));
+    m_Drive.WriteFile("birds.ani", SmallAnimation(3, 100));
     ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
     ASSERT_NE(media, nullptr);
     EXPECT_TRUE(media->IsOpen());
@@ -100,7 +69,7 @@ TEST_F(PicsMedia, PlaysOnTheHostToItsEndAndTellsItsOwnersOnce)
 
 TEST_F(PicsMedia, PlayResumesAPausedAnimationRestartsAFinishedOneAndRefusesAPlayingOne)
 {
-    m_Drive.WriteFile("birds.ani", Animation(4, 100));
+    m_Drive.WriteFile("birds.ani", SmallAnimation(4, 100));
     ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
     ASSERT_EQ(Find(m_Second, "birds", &m_Host), media);
     ASSERT_TRUE(m_First.Play());
@@ -121,8 +90,8 @@ TEST_F(PicsMedia, PlayResumesAPausedAnimationRestartsAFinishedOneAndRefusesAPlay
 
 TEST_F(PicsMedia, PlaysThatCannotStartAnswerFalse)
 {
-    m_Drive.WriteFile("birds.ani", Animation(2, 100));
-    m_Drive.WriteFile("silent.ani", Animation(3, 0));
+    m_Drive.WriteFile("birds.ani", SmallAnimation(2, 100));
+    m_Drive.WriteFile("silent.ani", SmallAnimation(3, 0));
     ZQCPicsMedia* hostless = Find(m_First, "birds", &m_Folder);
     ASSERT_NE(hostless, nullptr);
     EXPECT_FALSE(hostless->Play(&m_First)) << "without a drawing host nothing plays";
@@ -159,7 +128,7 @@ TEST_F(PicsMedia, TheProgramsOwnAnimationsPlayByAtNames)
 
 TEST_F(PicsMedia, RewindToTheStartOpensItAgainAndTellsTheOwners)
 {
-    m_Drive.WriteFile("birds.ani", Animation(3, 100));
+    m_Drive.WriteFile("birds.ani", SmallAnimation(3, 100));
     ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
     EXPECT_FALSE(media->Rewind(0)) << "before any owner played it";
     ASSERT_TRUE(m_First.Play());

@@ -9,6 +9,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,12 @@ inline LRESULT CALLBACK EngineFrameProc(HWND window, UINT message, WPARAM wParam
         if (engine != nullptr && engine->ContainsPage(page))
             page->Open();
         return 1;
+    }
+    // A sound buffer's done notice goes to the engine's modal object, as the frame window's does.
+    if (message == MM_WOM_DONE) {
+        if (engine != nullptr)
+            engine->ForwardToModalObject(ZQCMessageInfo(static_cast<std::uint16_t>(wParam), lParam));
+        return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -1,0 +1,449 @@
+// The PICS actions: reading, copying, playing through the media target binding, the host's repaint
+// when an animation is rewound, and the end of a play.
+#include "actions/PicsActions.h"
+
+#include "actions/TourPanels.h"
+#include "engine/PageStore.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "media/MediaList.h"
+#include "media/ZQCMediaTargetBinding.h"
+#include "pages/ZQCPanel.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+// The code of a text form that cannot be set.
+constexpr int kParametersRefused = 5;
+
+ZQCPicsMedia* FindOrCreatePics(ZQCAction* requester, const ZQCStringRef& name, std::int32_t creationValue)
+{
+    return static_cast<ZQCPicsMedia*>(FindOrCreateMedia(requester, PICS_RES, name, creationValue));
+}
+
+void Release(ZQCAction* requester, ZQCPicsMedia*& media)
+{
+    ZQCPicsMedia* held = media;
+    media = nullptr;
+    if (held != nullptr)
+        ReleaseMedia(requester, held);
+}
+
+ZQCTourPanelBase* ActiveTourPanel()
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
+    return title != nullptr ? title->m_ActiveTourPanel : nullptr;
+}
+
+const ZQCMessageInfo* NoticeOf(std::intptr_t message)
+{
+    return reinterpret_cast<const ZQCMessageInfo*>(message);
+}
+
+}
+
+ZQCPicsAction::~ZQCPicsAction()
+{
+    SetOwner(nullptr);
+    LetResourceGo();
+}
+
+void ZQCPicsAction::LetResourceGo()
+{
+    Release(this, m_Media);
+}
+
+ZQCBool ZQCPicsAction::ReadRecord(ZQCBinaryReader& reader, ZQCBool withBlocking)
+{
+    ZQCStringRef name;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    const bool read = reader.ReadField([&] {
+        ReadStoreName(reader, name);
+        reader.ReadInt16(m_From).ReadInt16(m_To).ReadBool(m_CreationFlag).ReadInt16(m_PlayCount);
+        reader.ReadBool(m_SpareFlag).ReadBool(m_Transparent).ReadBool(m_RewindAtEnd);
+        if (withBlocking)
+            reader.ReadBool(m_Blocking);
+        reader.ReadInt16(x).ReadInt16(y);
+    });
+    if (!read)
+        return false;
+    m_Name = name;
+    SetPosition(x, y);
+    return true;
+}
+
+ZQCBool ZQCPicsAction::LookUpResource(ZQCEventObject* owner)
+{
+    SetOwner(owner);
+    LetResourceGo();
+    m_Media = FindOrCreatePics(this, m_Name, m_CreationFlag ? 1 : 0);
+    return m_Media != nullptr;
+}
+
+ZQCBool ZQCPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    return ReadRecord(reader, false) && LookUpResource(owner);
+}
+
+ZQCBool ZQCPicsAction::SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, ZQCBool creationFlag,
+    std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner, std::int32_t x, std::int32_t y)
+{
+    m_Name = name;
+    m_From = from;
+    m_To = to;
+    m_CreationFlag = creationFlag;
+    m_PlayCount = playCount == 0 || playCount == -1 ? 1 : playCount;
+    m_SpareFlag = spareFlag;
+    SetPosition(x, y);
+    return LookUpResource(owner);
+}
+
+void ZQCPicsAction::CopyPicsMembers(const ZQCPicsAction& source)
+{
+    m_Name = source.m_Name;
+    m_From = source.m_From;
+    m_To = source.m_To;
+    m_PlayCount = source.m_PlayCount;
+    m_CreationFlag = source.m_CreationFlag;
+    m_SpareFlag = source.m_SpareFlag;
+    m_RewindAtEnd = source.m_RewindAtEnd;
+    m_Transparent = source.m_Transparent;
+    m_X = source.m_X;
+    m_Y = source.m_Y;
+    if (source.m_Media == m_Media)
+        return;
+    LetResourceGo();
+    if (source.m_Media != nullptr && source.m_Media->AttachOwner(this))
+        m_Media = source.m_Media;
+}
+
+void ZQCPicsAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    if (const auto* pics = dynamic_cast<const ZQCPicsAction*>(&source))
+        CopyPicsMembers(*pics);
+}
+
+ZQCBool ZQCPicsAction::Execute()
+{
+    return m_Media == nullptr || m_Media->Play(this);
+}
+
+ZQCBool ZQCPicsAction::ContinueMedia(std::intptr_t message)
+{
+    if (m_Media == nullptr)
+        return true;
+    const ZQCMessageInfo* notice = NoticeOf(message);
+    return notice != nullptr && m_Media->OnDeviceMessage(*notice, this);
+}
+
+ZQCBool ZQCPicsAction::PassDeviceMessage(std::intptr_t message)
+{
+    return ContinueMedia(message);
+}
+
+ZQCPanel* ZQCPicsAction::OpenHost() const
+{
+    ZQCEventObject* object = m_Owner;
+    auto* host = object != nullptr ? dynamic_cast<ZQCPanel*>(object->GetDrawingHost()) : nullptr;
+    return host != nullptr && !host->IsClosing() ? host : nullptr;
+}
+
+ZQCBool ZQCPicsAction::OnMediaEnd()
+{
+    if (m_Media == nullptr)
+        return false;
+    if (!m_Media->IsRepainted()) {
+        if (ZQCPanel* host = OpenHost()) {
+            // Marked first: a handler the repaint runs may rewind again.
+            m_Media->SetRepainted(true);
+            host->Paint(nullptr, nullptr, true);
+        }
+    }
+    if (m_Owner != nullptr)
+        m_Owner->OnMediaEnd();
+    return true;
+}
+
+ZQCBool ZQCPicsAction::Complete()
+{
+    if (m_Media == nullptr)
+        return false;
+    ZQCBool result;
+    if (m_RewindAtEnd) {
+        result = m_Media->Rewind(0);
+    } else {
+        result = m_Media->Stop();
+        if (result)
+            m_Media->Open(this);
+    }
+    SetDone(true);
+    return result;
+}
+
+std::int32_t ZQCPicsAction::GetPosition()
+{
+    return m_Media != nullptr ? m_Media->GetPosition() : 0;
+}
+
+ZQCBool ZQCPicsAction::Resume()
+{
+    return m_Media == nullptr || m_Media->Resume();
+}
+
+std::int32_t ZQCPicsAction::GetLength()
+{
+    return m_Media != nullptr ? m_Media->GetLength() : 0;
+}
+
+ZQCBool ZQCPicsAction::IsRunning()
+{
+    return m_Media != nullptr && m_Media->IsPlaying();
+}
+
+ZQCBool ZQCPicsAction::IsPaused()
+{
+    return m_Media != nullptr && m_Media->IsPaused();
+}
+
+ZQCBool ZQCPicsAction::AcceptsRequest(ZQCTypeId, ZQCTypeId resourceKind)
+{
+    return resourceKind == WAVE_RES || resourceKind == PICS_RES;
+}
+
+ZQCBool ZQCPicsAction::Seek(std::int32_t position)
+{
+    return m_Media == nullptr || m_Media->Rewind(position);
+}
+
+ZQCBool ZQCPicsAction::BeginModal(std::intptr_t value)
+{
+    return m_Media == nullptr || m_Media->SetModal(reinterpret_cast<ZQCEngineObject*>(value));
+}
+
+ZQCBool ZQCPicsAction::EndModal(std::intptr_t value)
+{
+    return m_Media == nullptr || m_Media->ClearModal(reinterpret_cast<ZQCEngineObject*>(value));
+}
+
+int ZQCPicsAction::GetParameterText(ZQCString& text)
+{
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, ", %d,%d,%d,%d,%d,%d,%d", static_cast<int>(m_From), static_cast<int>(m_To),
+        m_CreationFlag ? 1 : 0, static_cast<int>(m_PlayCount), m_SpareFlag ? 1 : 0, static_cast<int>(m_X), static_cast<int>(m_Y));
+    text += m_Name;
+    text += ZQCStringRef(numbers);
+    return 0;
+}
+
+int ZQCPicsAction::SetParameterText(const ZQCStringRef&) { return kParametersRefused; }
+ZQCBool ZQCPicsAction::IsMediaAction() { return true; }
+ZQCMedia* ZQCPicsAction::GetMedia() { return m_Media; }
+
+ZQCBool ZQCGalleryPicsAction::Execute()
+{
+    if (m_Media == nullptr)
+        return false;
+    delete m_TargetBinding;
+    auto* binding = new (std::nothrow) ZQCMediaTargetBinding;
+    m_TargetBinding = binding;
+    return binding != nullptr && binding->AttachAndPlay(this);
+}
+
+ZQCBool ZQCGalleryPlayPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    return ReadRecord(reader, true) && LookUpResource(owner);
+}
+
+ZQCPlayPicsAction::~ZQCPlayPicsAction()
+{
+    RestoreHidingPage();
+}
+
+void ZQCPlayPicsAction::RestoreHidingPage()
+{
+    if (!m_HidPage)
+        return;
+    m_HidPage = false;
+    if (ZQCTourPanelBase* panel = ActiveTourPanel())
+        panel->RestoreHidingPage();
+}
+
+ZQCBool ZQCPlayPicsAction::Queue(ZQCBool)
+{
+    return ZQCAction::Queue(false);
+}
+
+ZQCBool ZQCPlayPicsAction::Execute()
+{
+    if (m_Media == nullptr || m_Media->IsPlaying())
+        return true;
+    if (!m_HidPage) {
+        ZQCTourPanelBase* panel = ActiveTourPanel();
+        if (panel != nullptr && panel->IsNameHidden()) {
+            m_HidPage = true;
+            panel->HideHidingPage();
+        }
+    }
+    const ZQCBool playing = ZQCGalleryPicsAction::Execute();
+    // A play that does not start has no end to wait for.
+    if (!playing)
+        RestoreHidingPage();
+    return playing;
+}
+
+ZQCBool ZQCPlayPicsAction::OnMediaEnd()
+{
+    ZQCPicsAction::OnMediaEnd();
+    RestoreHidingPage();
+    return true;
+}
+
+ZQCBool ZQCPlayPicsAction::OnMediaDone() { return true; }
+
+ZQCBool ZQCPlayPicsAction::Complete()
+{
+    // Without rewind at end no rewind notice comes: the end restores here.
+    const ZQCBool result = ZQCPicsAction::Complete();
+    RestoreHidingPage();
+    return result;
+}
+
+ZQCBool ZQCPlayLDPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    if (!ReadRecord(reader, false))
+        return false;
+    SetOwner(owner);
+    return true;
+}
+
+ZQCBool ZQCPlayLDPicsAction::Execute()
+{
+    if (m_Media == nullptr)
+        m_Media = FindOrCreatePics(this, m_Name, m_CreationFlag ? 1 : 0);
+    else if (!m_Media->IsOpen())
+        m_Media->Open(this);
+    return ZQCGalleryPicsAction::Execute();
+}
+
+ZQCBool ZQCPlayLDPicsAction::OnMediaEnd()
+{
+    if (m_Media == nullptr)
+        return false;
+    if (ZQCPanel* host = OpenHost())
+        host->Paint(nullptr, nullptr, true);
+    // The media list keeps the resource until its notice walk is over.
+    ZQCPicsMedia* media = m_Media;
+    m_Media = nullptr;
+    return ReleaseMedia(this, media);
+}
+
+ZQCBool ZQCPlayLDPicsAction::Complete()
+{
+    if (m_Media == nullptr)
+        return false;
+    ZQCBool result = true;
+    if (m_RewindAtEnd)
+        result = m_Media->Rewind(0);
+    if (result && m_Media != nullptr) {
+        ZQCPicsMedia* media = m_Media;
+        m_Media = nullptr;
+        result = ReleaseMedia(this, media);
+    }
+    SetDone(true);
+    return result;
+}
+
+ZQCStopPicsAction::~ZQCStopPicsAction()
+{
+    LetResourceGo();
+}
+
+void ZQCStopPicsAction::LetResourceGo()
+{
+    Release(this, m_Media);
+}
+
+ZQCBool ZQCStopPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    ZQCStringRef name;
+    if (!reader.ReadField([&] { ReadStoreName(reader, name); }))
+        return false;
+    return SetTarget(name, owner);
+}
+
+ZQCBool ZQCStopPicsAction::SetTarget(const ZQCStringRef& name, ZQCEventObject* owner)
+{
+    m_Name = name;
+    SetOwner(owner);
+    LetResourceGo();
+    m_Media = FindOrCreatePics(this, m_Name, 0);
+    return m_Media != nullptr;
+}
+
+ZQCBool ZQCStopPicsAction::Execute()
+{
+    return m_Media == nullptr || m_Media->Pause();
+}
+
+ZQCMedia* ZQCStopPicsAction::GetMedia() { return m_Media; }
+
+void ZQCStopPicsAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    const auto* stop = dynamic_cast<const ZQCStopPicsAction*>(&source);
+    if (stop == nullptr)
+        return;
+    m_Name = stop->m_Name;
+    if (stop->m_Media != nullptr && stop->m_Media->AttachOwner(this))
+        m_Media = stop->m_Media;
+}
+
+ZQCSeekPicsAction::~ZQCSeekPicsAction()
+{
+    LetResourceGo();
+}
+
+void ZQCSeekPicsAction::LetResourceGo()
+{
+    Release(this, m_Media);
+}
+
+ZQCBool ZQCSeekPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
+{
+    return ReadOwnerOnly(reader, owner);
+}
+
+ZQCBool ZQCSeekPicsAction::SetParameters(const ZQCStringRef& name, std::int32_t position, ZQCEventObject* owner)
+{
+    m_Name = name;
+    m_Position = position;
+    SetOwner(owner);
+    LetResourceGo();
+    m_Media = FindOrCreatePics(this, m_Name, 1);
+    return m_Media != nullptr;
+}
+
+ZQCBool ZQCSeekPicsAction::Execute()
+{
+    return m_Media == nullptr || m_Media->Rewind(m_Position);
+}
+
+ZQCMedia* ZQCSeekPicsAction::GetMedia() { return m_Media; }
+
+void ZQCSeekPicsAction::CopyFrom(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    const auto* seek = dynamic_cast<const ZQCSeekPicsAction*>(&source);
+    if (seek == nullptr)
+        return;
+    m_Name = seek->m_Name;
+    m_Position = seek->m_Position;
+    if (seek->m_Media != nullptr && seek->m_Media->AttachOwner(this))
+        m_Media = seek->m_Media;
+}

@@ -1,0 +1,115 @@
+// The modal animation runner's loop and its steps.
+#include "actions/ZQCDragTracker.h"
+
+#include "actions/PicsActions.h"
+#include "engine/ZQCEngine.h"
+#include "platform/win32/Multimedia.h"
+#include "platform/win32/User.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+// The messages the program posts to itself that the loop keeps for afterwards.
+bool IsKeptForLater(UINT message)
+{
+    return message == WM_QUIT || message == WM_USER || message == WM_USER + 1;
+}
+
+}
+
+ZQCDragTracker::~ZQCDragTracker()
+{
+    if (ZQCEngine* engine = GetEngine())
+        engine->ClearModalObject(this);
+    delete m_Action;
+}
+
+ZQCBool ZQCDragTracker::Prepare(const ZQCStringRef& name, ZQCEventObject* owner)
+{
+    delete m_Action;
+    m_Action = new (std::nothrow) ZQCPicsAction;
+    if (m_Action == nullptr)
+        return false;
+    m_Action->SetOwnerFolder(false);
+    return m_Action->SetParameters(name, -1, -1, true, 0, false, owner, 0, 0);
+}
+
+void ZQCDragTracker::OnTimer(const ZQCMessageInfo& message)
+{
+    if (m_Action == nullptr) {
+        m_Running = false;
+        return;
+    }
+    m_Action->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    ZQCMedia* media = m_Action->GetMedia();
+    if (media == nullptr) {
+        m_Running = false;
+        return;
+    }
+    if (media->IsAtEnd()) {
+        if (ZQCEngine* engine = GetEngine())
+            engine->ClearModalObject(this);
+        m_Running = false;
+    }
+}
+
+bool ZQCDragTracker::KeepsTracking()
+{
+    if (!m_Running)
+        return false;
+    ZQCMedia* media = m_Action != nullptr ? m_Action->GetMedia() : nullptr;
+    if (media != nullptr && (media->IsPlaying() || media->IsPaused()))
+        return true;
+    // Nothing can step the animation any more: its end will not be heard.
+    if (ZQCEngine* engine = GetEngine())
+        engine->ClearModalObject(this);
+    m_Running = false;
+    return false;
+}
+
+ZQCBool ZQCDragTracker::Track()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || m_Action == nullptr || m_Action->GetMedia() == nullptr)
+        return false;
+    if (!m_Action->Execute())
+        return false;
+    engine->SetModalObject(this);
+    const bool suspended = !static_cast<bool>(engine->IsRefreshSuspended());
+    if (suspended)
+        engine->SuspendRefresh();
+    m_Running = true;
+    const HWND previousCapture = SetCapture(engine->GetMainWindow());
+
+    std::vector<MSG> kept;
+    while (KeepsTracking()) {
+        MSG message;
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            WaitMessage();
+            continue;
+        }
+        if (message.message == MM_WOM_DONE) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        } else if (IsKeptForLater(message.message)) {
+            kept.push_back(message);
+        }
+    }
+
+    if (previousCapture != nullptr && IsWindow(previousCapture))
+        SetCapture(previousCapture);
+    else
+        ReleaseCapture();
+    for (const MSG& message : kept) {
+        if (message.message == WM_QUIT)
+            PostQuitMessage(static_cast<int>(message.wParam));
+        else
+            PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);
+    }
+    if (suspended)
+        if (ZQCEngine* after = GetEngine())
+            after->RequestRefresh();
+    return true;
+}

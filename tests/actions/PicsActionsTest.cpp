@@ -1,0 +1,218 @@
+// The PICS actions: the stored records and their text form; PLAYPICS plays through its binding to
+// the end and rewinds (the owner object hears it once) or, without rewind at end, leaves the
+// animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
+// holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
+// the hiding page PLAYPICS hides comes back once on every ending.
+#include "actions/PicsActions.h"
+#include "actions/TourPanels.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "graphics/DrawBackend.h"
+#include "media/MediaList.h"
+#include "platform/win32/Files.h"
+#include "tests/support/MediaTestSupport.h"
+#include "tests/support/PicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class TourTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+// A tour panel whose name is hidden, counting the hiding page's hides and restores.
+class HidingTourPanel : public ZQCTourPanel {
+public:
+    ZQCBool IsNameHidden() const override { return true; }
+    void HideHidingPage() override { ++m_Hides; }
+    void RestoreHidingPage() override { ++m_Restores; }
+    int m_Hides { 0 };
+    int m_Restores { 0 };
+};
+
+class PicsActions : public zqtest::SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        zq::GetDCPool().Create(4);
+        // The store's names: 1 "birds", 2 "fox".
+        std::vector<std::uint8_t> table { 0, 2 };
+        for (const std::string name : { "birds", "fox" }) {
+            table.push_back(0);
+            table.push_back(static_cast<std::uint8_t>(name.size()));
+            table.insert(table.end(), name.begin(), name.end());
+        }
+        m_Drive.WriteFile("names", table);
+        OFSTRUCT of {};
+        const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
+        ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(table.size())));
+        _lclose(file);
+        m_Drive.WriteFile("birds.ani", zqtest::SmallAnimation(3, 100));
+        m_Drive.WriteFile("fox.ani", zqtest::SmallAnimation(2, 100));
+    }
+
+    // A PICS action of the kind read from its stored record, owned by the test's host object.
+    template <typename Kind>
+    std::unique_ptr<Kind> Read(int name, bool rewindAtEnd = true, int x = 0, int y = 0)
+    {
+        zqtest::StoreBytes bytes;
+        bytes.Be16(name).Be16(3).Be16(-4).Be16(1).Be16(0).Be16(0).Be16(0).Be16(rewindAtEnd ? 1 : 0).Be16(x).Be16(y);
+        ZQCBinaryReader reader = bytes.Reader();
+        auto action = std::make_unique<Kind>();
+        EXPECT_TRUE(action->ReadFromStore(reader, &m_Host));
+        return action;
+    }
+    bool PlayToEnd(ZQCAction& action)
+    {
+        return action.Execute() && Pump([&] { return static_cast<bool>(action.IsDone()); });
+    }
+
+    zqtest::HostObject m_Host { m_Frame };
+};
+
+TEST_F(PicsActions, TheStoredRecordsAndTheTextForm)
+{
+    std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, true, 10, -20);
+    ZQCString text;
+    EXPECT_EQ(action->GetParameterText(text), 0);
+    EXPECT_TRUE(text == "birds, 3,-4,1,0,0,10,-20") << text.CStr();
+    EXPECT_EQ(action->SetParameterText("fox, 0,0,0,1,0,0,0"), 5);
+    ASSERT_NE(action->GetMedia(), nullptr);
+    EXPECT_EQ(action->GetLength(), 3);
+    EXPECT_EQ(action->GetOwner(), &m_Host);
+
+    action->SetWithoutHost(true);
+    action->SetTransparent(true);
+    std::unique_ptr<ZQCAction> copy(CloneAction(*action));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetMedia(), action->GetMedia());
+    EXPECT_TRUE(action->GetMedia()->IsOwner(copy.get())) << "the copy is one more owner";
+    const auto* settings = dynamic_cast<const ZQCPicsAction*>(copy.get());
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->GetPlayY(), -20);
+    EXPECT_TRUE(settings->IsTransparent());
+    EXPECT_FALSE(settings->IsWithoutHost()) << "the without-host flag is not copied";
+
+    zqtest::StoreBytes gallery;
+    gallery.Be16(2).Be16(0).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(1).Be16(0).Be16(5).Be16(6);
+    ZQCBinaryReader galleryReader = gallery.Reader();
+    ZQCGalleryPlayPicsAction galleryAction;
+    ASSERT_TRUE(galleryAction.ReadFromStore(galleryReader, &m_Host));
+    EXPECT_FALSE(galleryAction.IsBlocking()) << "the gallery record stores the blocking flag";
+    EXPECT_EQ(galleryAction.GetPlayX(), 5);
+
+    zqtest::StoreBytes cut;
+    cut.Be16(1).Be16(0).Be16(0);
+    ZQCBinaryReader cutReader = cut.Reader();
+    ZQCPlayPicsAction refused;
+    EXPECT_FALSE(refused.ReadFromStore(cutReader, &m_Host));
+    EXPECT_EQ(refused.GetMedia(), nullptr);
+}
+
+TEST_F(PicsActions, PlayPicsPlaysToTheEndAndRewindsOrLeavesItsLastFrame)
+{
+    struct Case {
+        const char* name;
+        bool rewindAtEnd;
+        int ownerTold;
+        bool atStart;
+    };
+    for (const Case& c : { Case { "rewind at end", true, 1, true }, Case { "last frame kept", false, 0, true } }) {
+        SCOPED_TRACE(c.name);
+        m_Host.m_MediaEnds = 0;
+        std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, c.rewindAtEnd);
+        ASSERT_TRUE(action->Execute());
+        EXPECT_TRUE(action->IsRunning());
+        EXPECT_NE(m_Engine->GetModalObject(), nullptr) << "the binding hears the steps";
+        EXPECT_TRUE(action->Execute()) << "a playing animation goes on";
+        ASSERT_TRUE(Pump([&] { return static_cast<bool>(action->IsDone()); }));
+        EXPECT_EQ(m_Host.m_MediaEnds, c.ownerTold);
+        EXPECT_EQ(action->GetMedia()->IsAtStart(), c.atStart) << "ready to play again from its first frame";
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    }
+}
+
+TEST_F(PicsActions, PlayLDPicsHoldsItsResourceOnlyWhileItPlays)
+{
+    std::unique_ptr<ZQCPlayLDPicsAction> action = Read<ZQCPlayLDPicsAction>(2);
+    EXPECT_EQ(action->GetMedia(), nullptr) << "nothing is looked up when it is read";
+    ASSERT_TRUE(action->Execute());
+    ZQCMedia* media = action->GetMedia();
+    ASSERT_NE(media, nullptr);
+    EXPECT_TRUE(GetMediaList().Contains(media));
+    ASSERT_TRUE(Pump([&] { return static_cast<bool>(action->IsDone()); }));
+    EXPECT_EQ(action->GetMedia(), nullptr);
+    EXPECT_FALSE(GetMediaList().Contains(media)) << "gone from the media list after its end";
+    EXPECT_EQ(m_Host.m_MediaEnds, 0) << "PLAYLDPICS does not tell its owner object";
+}
+
+TEST_F(PicsActions, StopPausesAndSeekRewindsOnlyToTheStart)
+{
+    std::unique_ptr<ZQCPlayPicsAction> play = Read<ZQCPlayPicsAction>(1);
+    ZQCStopPicsAction stop;
+    ASSERT_TRUE(stop.SetTarget("birds", &m_Host));
+    EXPECT_EQ(stop.GetMedia(), play->GetMedia());
+    EXPECT_EQ(stop.GetResourceKind(), WAVE_RES);
+    ZQCSeekPicsAction seekFive;
+    ASSERT_TRUE(seekFive.SetParameters("birds", 5, &m_Host));
+    ZQCSeekPicsAction seekStart;
+    ASSERT_TRUE(seekStart.SetParameters("birds", 0, &m_Host));
+
+    ASSERT_TRUE(play->Execute());
+    ASSERT_TRUE(Pump([&] { return play->GetPosition() >= 1; }));
+    ASSERT_TRUE(stop.Execute());
+    EXPECT_TRUE(play->IsPaused());
+    const std::int32_t held = play->GetPosition();
+    EXPECT_TRUE(seekFive.Execute());
+    EXPECT_EQ(play->GetPosition(), held) << "other positions change nothing";
+    EXPECT_TRUE(seekStart.Execute());
+    EXPECT_TRUE(play->GetMedia()->IsAtStart());
+    EXPECT_EQ(m_Host.m_MediaEnds, 1) << "the rewind tells the owner object";
+
+    zqtest::StoreBytes none;
+    ZQCBinaryReader reader = none.Reader();
+    ZQCSeekPicsAction stored;
+    ASSERT_TRUE(stored.ReadFromStore(reader, &m_Host));
+    EXPECT_EQ(stored.GetMedia(), nullptr);
+    EXPECT_TRUE(stored.Execute()) << "a stored seekPICS does nothing";
+}
+
+TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)
+{
+    auto* title = new TourTitle;
+    m_Engine->SetTitleObject(title);
+    HidingTourPanel panel;
+    title->m_ActiveTourPanel = &panel;
+    zqtest::FolderObject hostless;
+
+    struct Case {
+        const char* name;
+        bool rewindAtEnd;
+        bool hasHost;
+        bool deleteWhilePlaying;
+    };
+    for (const Case& c : { Case { "rewound at the end", true, true, false }, Case { "kept at the end", false, true, false },
+             Case { "failed to start", true, false, false }, Case { "deleted while playing", true, true, true } }) {
+        SCOPED_TRACE(c.name);
+        panel.m_Hides = panel.m_Restores = 0;
+        std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, c.rewindAtEnd);
+        if (!c.hasHost)
+            action->SetOwner(&hostless);
+        action->Execute();
+        EXPECT_EQ(panel.m_Hides, 1);
+        if (c.deleteWhilePlaying)
+            action.reset();
+        else
+            Pump([&] { return static_cast<bool>(action->IsDone()); }, 2000);
+        EXPECT_EQ(panel.m_Restores, 1);
+        StopAllMedia(true);
+    }
+    title->m_ActiveTourPanel = nullptr;
+}
+
+}
