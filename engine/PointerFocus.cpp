@@ -11,10 +11,11 @@ namespace zq {
 void PointerFocus::ReleaseCapture()
 {
     ::ReleaseCapture();
-    if (m_CaptureWindow != nullptr) {
-        m_CaptureWindow->ReleaseCapturePanel();
-        m_CaptureWindow = nullptr;
-    }
+    // The window's object that held the capture hears of it and may close the window.
+    PageWindowBase* window = m_CaptureWindow;
+    m_CaptureWindow = nullptr;
+    if (window != nullptr)
+        window->ReleaseCapturePanel();
 }
 
 PageWindowBase* PointerFocus::SetFocusWindow(PageWindowBase* page)

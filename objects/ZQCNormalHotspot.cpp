@@ -166,15 +166,18 @@ PropertyResult ZQCNormalHotspot::SetIntProperty(std::int32_t id, std::int32_t va
     // A hotspot may stand partly off the panel's left or top, but never past its far edges.
     const ZQCRect panel = m_Owner->GetRect();
     const bool across = id == Left || id == Width;
-    const std::int32_t limit = across ? panel.Width() : panel.Height();
-    const std::int32_t start = across ? m_Rect.m_Left : m_Rect.m_Top;
-    const std::int32_t size = across ? m_Rect.Width() : m_Rect.Height();
+    // A script may pass any number: the sums are taken wide, and an edge that would not fit the
+    // rectangle's 16 bits is refused like one off the panel.
+    const std::int64_t limit = across ? panel.Width() : panel.Height();
+    const std::int64_t start = across ? m_Rect.m_Left : m_Rect.m_Top;
+    const std::int64_t size = across ? m_Rect.Width() : m_Rect.Height();
     if (id == Left || id == Top) {
         if (value == start)
             return PropertyResult::Done;
-        if (value + size < 0 || value + size > limit)
+        if (value + size < 0 || value + size > limit || value < INT16_MIN)
             return PropertyResult::InvalidCoordinate;
-        m_Rect.Offset(across ? value - start : 0, across ? 0 : value - start);
+        const int shift = static_cast<int>(value - start);
+        m_Rect.Offset(across ? shift : 0, across ? 0 : shift);
         return PropertyResult::Done;
     }
     if (value == size)

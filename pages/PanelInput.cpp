@@ -32,6 +32,14 @@ ZQCDisplayObject* ZQCPanel::SetCaptureObject(ZQCDisplayObject* object)
     return previous;
 }
 
+void ZQCPanel::LoseCaptureObject()
+{
+    ZQCDisplayObject* object = m_CaptureObject;
+    m_CaptureObject = nullptr;
+    if (object != nullptr && !m_Closing)
+        object->OnPressEnded(GetCursorPoint());
+}
+
 ZQCPoint ZQCPanel::GetCursorPoint() const
 {
     POINT cursor {};
@@ -66,6 +74,8 @@ ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
         Alive capturedAlive(captured->m_Handlers);
+        // This release ends the press itself, below, so the capture's end tells nobody.
+        m_CaptureObject = nullptr;
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
         if (self.Ended())

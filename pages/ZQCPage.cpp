@@ -503,8 +503,12 @@ void ZQCPage::ReleaseCapturePanel()
 {
     ZQCPanel* panel = m_CapturePanel;
     m_CapturePanel = nullptr;
-    if (panel != nullptr)
+    if (panel == nullptr)
+        return;
+    if (m_Closing)
         panel->ClearCaptureObject();
+    else
+        panel->LoseCaptureObject();
 }
 
 void ZQCPage::ForgetPanel(const ZQCPanel* panel)

@@ -147,6 +147,10 @@ public:
     ZQCDisplayObject* SetCaptureObject(ZQCDisplayObject* object);
     ZQCDisplayObject* GetCaptureObject() const override { return m_CaptureObject; }
     void ClearCaptureObject() { m_CaptureObject = nullptr; }
+    // The capture was taken away before the release (another window activated, a page change, a
+    // repeat that found the button up): the object that held it hears that its press ended, as
+    // at a release elsewhere, unless the panel is closing. The object may close the page.
+    void LoseCaptureObject();
     void ClearHoverObject() { m_HoverObject = nullptr; }
     ZQCDisplayObject* GetHoverObject() const { return m_HoverObject; }
     ZQCDisplayObject* GetFocusObject() const { return m_FocusObject; }

@@ -211,6 +211,57 @@ TEST_F(Buttons, ARepeatButtonFiresAtThePressAndOnEveryTickWhileHeld)
     EXPECT_EQ(ShownAt(kInside), Normal);
 }
 
+// The capture can go before the release comes: another window is activated, a page change
+// releases it, or a repeat tick finds the mouse button already up. The button that held it ends
+// its press there, as a Win32 button does when it loses the capture, and a release elsewhere
+// afterwards finds nothing pressed.
+TEST_F(Buttons, AButtonThatLosesTheCaptureEndsItsPress)
+{
+    enum class Loss { Released, TickFindsButtonUp };
+    struct Case {
+        const char* name;
+        ZQCTypeId kind;
+        Loss loss;
+    };
+    const Case cases[] = {
+        { "plain button, capture taken away", zq::obj::BUTTON, Loss::Released },
+        { "state button, capture taken away", zq::obj::StateButton, Loss::Released },
+        { "small navigation button, capture taken away", zq::obj::SmallNavButton, Loss::Released },
+        { "repeat button, capture taken away", zq::obj::RepeatButton, Loss::Released },
+        { "repeat button, a tick finds the mouse button up", zq::obj::RepeatButton, Loss::TickFindsButtonUp },
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        ZQCButton* button = nullptr;
+        if (c.kind == zq::obj::StateButton)
+            button = PlaceButton<ZQCStateButton>(c.kind);
+        else if (c.kind == zq::obj::SmallNavButton)
+            button = PlaceButton<ZQCSmallNavButton>(c.kind);
+        else if (c.kind == zq::obj::RepeatButton)
+            button = PlaceButton<ZQCRepeatButton>(c.kind);
+        else
+            button = PlaceButton<ZQCButton>(c.kind);
+        HoldLeftButton(true);
+        Page(0)->OnMouseDown(kInside);
+        ASSERT_EQ(ShownAt(kInside), Highlight) << c.name;
+        m_Events.Take();
+        if (c.loss == Loss::Released) {
+            m_Real->ReleaseCaptureObject();
+        } else {
+            HoldLeftButton(false);
+            Tick(button);
+        }
+        EXPECT_EQ(PanelOf(1)->GetCaptureObject(), nullptr) << c.name;
+        EXPECT_FALSE(button->IsPressed()) << c.name;
+        EXPECT_EQ(ShownAt(kInside), Normal) << c.name << ": the normal picture is back";
+        EXPECT_EQ(TimersOf(button), 0) << c.name;
+        HoldLeftButton(false);
+        Page(0)->OnMouseUp(kOutside);
+        EXPECT_EQ(ShownAt(kInside), Normal) << c.name;
+        EXPECT_EQ(m_Events.Take(), std::vector<std::string>()) << c.name;
+    }
+}
+
 TEST_F(Buttons, ARolloverButtonDrawsItsFourthPictureWhileTheMouseIsOver)
 {
     class WithRollover : public Pictured<ZQCRolloverButton> {

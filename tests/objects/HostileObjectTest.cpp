@@ -9,6 +9,7 @@
 #include "objects/ZQCButton.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "tests/support/ObjectBench.h"
+#include "tests/support/SectionPicture.h"
 
 #include <functional>
 #include <string>
@@ -284,6 +285,46 @@ TEST_F(HostileObjects, AControlWhoseActionsEndItStopsWorkingOnItself)
                 ASSERT_NO_FATAL_FAILURE(Send(c.event, control));
             }
             EXPECT_FALSE(m_Hook) << name << ": an action ran the handler";
+            ExpectGone(deed, name);
+        }
+    }
+}
+
+// A hostile button kind with a normal and a highlight picture, as Open would have loaded them.
+template <class Kind>
+class PicturedHostile : public Hostile<Kind> {
+public:
+    PicturedHostile(Event event, Hook& hook) : Hostile<Kind>(event, hook)
+    {
+        this->m_NormalBitmap = SectionPicture(40, 20, 30).Release();
+        this->m_HighlightBitmap = SectionPicture(40, 20, 31).Release();
+    }
+};
+
+// A button pressed when the capture is taken from it repaints itself unpressed; a paint handler
+// that ends it, or its page, there leaves the capture's release with nothing freed to touch.
+TEST_F(HostileObjects, AButtonEndedWhileItsLostCaptureRepaintsItLeavesNothingDangling)
+{
+    for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
+        for (const char* kind : { "button", "state button", "small navigation button" }) {
+            const std::string name = std::string(kind) + (deed == Deed::DestroyItself ? ", destroys itself" : ", closes its page");
+            ASSERT_NO_FATAL_FAILURE(FreshPage());
+            Hook armed;
+            ZQCDisplayObject* object = nullptr;
+            if (kind == std::string("state button"))
+                object = new PicturedHostile<ZQCStateButton>(Event::Paint, armed);
+            else if (kind == std::string("small navigation button"))
+                object = new PicturedHostile<ZQCSmallNavButton>(Event::Paint, armed);
+            else
+                object = new PicturedHostile<ZQCButton>(Event::Paint, armed);
+            object->GetRect() = ZQCRect(100, 100, 140, 120);
+            ASSERT_NO_FATAL_FAILURE(Place(object));
+            Page(0)->OnMouseDown(ZQCPoint(104, 105));
+            armed = DeedOf(deed);
+            m_Real->ReleaseCaptureObject();
+            EXPECT_FALSE(armed) << name << ": the repaint ran the handler";
+            if (Page(0) != nullptr)
+                Page(0)->OnMouseUp(ZQCPoint(310, 260));
             ExpectGone(deed, name);
         }
     }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace zqtest {
@@ -78,6 +79,11 @@ TEST_F(Hotspots, TheRectangleMovesAndGrowsOnlyWithinThePanel)
         { "width negative", 3, -1, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 400, 210) },
         { "width smaller", 3, 5, PropertyResult::Done, ZQCRect(380, 200, 385, 210) },
         { "height to the bottom", 4, 100, PropertyResult::Done, ZQCRect(380, 200, 385, 300) },
+        { "left at the largest number", 1, INT32_MAX, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 385, 300) },
+        { "left at the smallest number", 1, INT32_MIN, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 385, 300) },
+        { "top at the largest number", 2, INT32_MAX, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 385, 300) },
+        { "width at the largest number", 3, INT32_MAX, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 385, 300) },
+        { "height at the largest number", 4, INT32_MAX, PropertyResult::InvalidCoordinate, ZQCRect(380, 200, 385, 300) },
         { "highlight 4", 5, 4, PropertyResult::Done, ZQCRect(380, 200, 385, 300) },
         { "highlight 5", 5, 5, PropertyResult::InvalidParameter, ZQCRect(380, 200, 385, 300) },
     };
