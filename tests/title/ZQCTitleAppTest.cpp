@@ -254,4 +254,36 @@ TEST_F(TitleHistory, BackWithAnEmptyHistoryOrToPagesThatCannotBeShown)
     EXPECT_FALSE(m_Title->IsLinkInProgress());
 }
 
+// A link that takes its target from the title's table: an entry holding no pages stands for no
+// target, so the link goes nowhere instead of to the place it went before; an entry past the end
+// of its list leaves the target as it was.
+TEST_F(TitleHistory, ALinkTakingAnEmptyTableEntryJumpsNowhere)
+{
+    zq::writers::TitleDataSpec spec;
+    spec.linkSets = { { { 0, { { 20, 0 } } }, { 0, {} } } };
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+    ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+    ASSERT_TRUE(m_Title->LoadFromStore(reader));
+
+    ZQCLinkAction link;
+    ZQCLinkRef ref;
+    ref.Set(0, 0, 9);
+    ASSERT_TRUE(link.SetTargetByObject(ref));
+    EXPECT_EQ(link.GetTarget().GetPage(0), 20);
+    EXPECT_EQ(link.GetTargetIndex(), 9);
+
+    ref.Set(0, 2, 4);
+    EXPECT_FALSE(link.SetTargetByObject(ref)) << "past the end of the list";
+    EXPECT_EQ(link.GetTarget().GetPage(0), 20);
+    EXPECT_EQ(link.GetTargetIndex(), 9);
+
+    ref.Set(0, 1, 5);
+    EXPECT_TRUE(link.SetTargetByObject(ref));
+    EXPECT_EQ(link.GetTarget().GetCount(), 0);
+    EXPECT_FALSE(link.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+}
+
 }
