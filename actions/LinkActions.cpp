@@ -117,8 +117,18 @@ void ZQCPageLinkAction::CopyFrom(const ZQCAction& source)
 ZQCBool ZQCPageLinkAction::SetTarget(const ZQCPageLocation& target, std::int32_t index)
 {
     m_Index = index;
-    m_Target.SetFromObject(target);
+    TakeTarget(target);
     return true;
+}
+
+void ZQCPageLinkAction::TakeTarget(const ZQCPageLocation& target)
+{
+    // A location copy keeps its own path when the other has none; a link's old target must not
+    // stay behind a target without pages.
+    if (target.GetCount() < 1)
+        m_Target.Clear();
+    else if (&target != &m_Target)
+        m_Target.SetFromObject(target);
 }
 
 ZQCBool ZQCPageLinkAction::SetTargetByObject(const ZQCLinkRef& key)
@@ -129,7 +139,7 @@ ZQCBool ZQCPageLinkAction::SetTargetByObject(const ZQCLinkRef& key)
         return false;
     bool found = false;
     if (const ZQCPageLocation* location = table->Lookup(key)) {
-        m_Target.SetFromObject(*location);
+        TakeTarget(*location);
         m_Index = key.m_Extra;
         found = true;
     }

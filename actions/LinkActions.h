@@ -43,8 +43,8 @@ public:
     // The target location and index; nothing of the base.
     void CopyFrom(const ZQCAction& source) override;
 
-    // The index and a copy of the location; true (a copy that cannot be made leaves an empty
-    // target, which nothing reads).
+    // The index and a copy of the location (none when it has no pages); true (a copy that cannot
+    // be made leaves an empty target, which nothing reads).
     ZQCBool SetTarget(const ZQCPageLocation& target, std::int32_t index);
     // The location the reference names in the title's link table, and its extra value as the
     // index; false, the target unchanged, when the table or the entry cannot be had.
@@ -67,6 +67,8 @@ protected:
     virtual ZQCBool AddsPrescroll() { return false; }
 
 private:
+    // The target becomes a copy of the location; one without pages leaves the link without a target.
+    void TakeTarget(const ZQCPageLocation& target);
     // Fire's scheduling, after the present location was taken; false when an action cannot be made.
     ZQCBool ScheduleJump(const ZQCPageLocation& present, std::int32_t baseId, std::int32_t& pending, ZQCBool& noAppend,
         std::vector<ZQCAction*>& scheduled);

@@ -65,11 +65,11 @@ ZQCTypeId PageKindOf(zq::PageWindowBase* page)
 
 // Plays the navigation sound of a sound transition: "NAV\" and the keyword, from the template
 // library's folder, when that file exists; a keyword that names a resource ("@...") is played as
-// it is.
-void PlayNavigationSound(ZQCEngine& engine, const char* keyword)
+// it is. True when it suspended the engine's refresh for the sound, which the change ends.
+bool PlayNavigationSound(ZQCEngine& engine, const char* keyword)
 {
     if (keyword == nullptr)
-        return;
+        return false;
     ZQCString name;
     if (keyword[0] == '@') {
         name = keyword;
@@ -78,7 +78,7 @@ void PlayNavigationSound(ZQCEngine& engine, const char* keyword)
         const ZQCTemplateLibrary* library = engine.GetTemplateLibrary();
         const ZQCString path = (library != nullptr ? library->GetDirectory() : ZQCString()) + "\\" + name + ".wav";
         if (!FileExists(path))
-            return;
+            return false;
     }
     engine.SuspendRefresh();
     ZQCPlayWaveAction sound;
@@ -86,6 +86,7 @@ void PlayNavigationSound(ZQCEngine& engine, const char* keyword)
         sound.ClearBlockingIfIdle();
         sound.Fire();
     }
+    return true;
 }
 
 // One run of a page change: the steps of Execute with what they share.
@@ -456,10 +457,15 @@ ZQCBool PageChange::Run()
 
 ZQCPageChangeAction::~ZQCPageChangeAction()
 {
-    // A copy dropped before it ran still ends the modal state its Fire began.
-    if (m_EndsModalState)
-        if (ZQCEngine* engine = GetEngine())
-            engine->EndModalState();
+    // A copy dropped before it ran still ends the modal state its Fire began, and the refresh
+    // suspension of its navigation sound.
+    if (!m_EndsModalState)
+        return;
+    if (ZQCEngine* engine = GetEngine()) {
+        if (m_EndsRefreshSuspension)
+            engine->RequestRefresh();
+        engine->EndModalState();
+    }
 }
 
 ZQCBool ZQCPageChangeAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
@@ -478,20 +484,25 @@ ZQCBool ZQCPageChangeAction::Fire()
     if (engine == nullptr || engine->GetScheduler() == nullptr)
         return false;
     engine->BeginModalState();
+    bool suspended = false;
     if (!engine->AreTransitionsOff() && TransitionCodeAt(m_Transition) == zq::kSoundTransitionCode)
-        PlayNavigationSound(*engine, zq::TransitionKeywordAt(m_Transition));
+        suspended = PlayNavigationSound(*engine, zq::TransitionKeywordAt(m_Transition));
     auto* copy = static_cast<ZQCPageChangeAction*>(CloneAction(*this));
     if (copy == nullptr) {
+        if (suspended)
+            engine->RequestRefresh();
         engine->EndModalState();
         return false;
     }
     copy->m_EndsModalState = true;
+    copy->m_EndsRefreshSuspension = suspended;
     return ScheduleMade(copy);
 }
 
 ZQCBool ZQCPageChangeAction::Execute()
 {
     m_EndsModalState = false;
+    m_EndsRefreshSuspension = false;
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;

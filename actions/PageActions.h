@@ -12,7 +12,8 @@
 // share and playing the transition m_Transition (an index of the page-transition keywords) on the
 // panels it changes. A stored one never runs itself: Fire begins the engine's modal state, sounds
 // the navigation sound of a sound transition and schedules a copy, whose Execute ends the modal
-// state, also when it fails; a copy dropped before it ran ends it when it goes.
+// state, also when it fails; a copy dropped before it ran ends it, and the refresh suspension a
+// navigation sound began, when it goes.
 class ZQCPageChangeAction : public ZQCKeywordAction {
 public:
     ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES) { }
@@ -38,9 +39,10 @@ public:
     std::int32_t m_Transition { 0 };
 
 private:
-    // Set on the copy that Fire scheduled after beginning the modal state; cleared when the copy
-    // ends it.
+    // Set on the copy that Fire scheduled after beginning the modal state (and suspending the
+    // refresh for a navigation sound); cleared when the copy's Execute ends them.
     ZQCBool m_EndsModalState;
+    ZQCBool m_EndsRefreshSuspension;
 };
 
 // CHANGEPAGE as the factory makes it, with a writer: BE16 id, BE32 page id, BE16 transition.

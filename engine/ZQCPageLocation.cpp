@@ -78,6 +78,14 @@ ZQCBool ZQCPageLocation::SetFromObject(const ZQCPageLocation& other)
     return SetPath(other.m_Pages, other.m_Values, other.m_Count, other.m_Value, true);
 }
 
+void ZQCPageLocation::Clear()
+{
+    FreeArrays();
+    m_Count = 0;
+    m_Value = 0;
+    m_Flags &= ~kFlagValid;
+}
+
 ZQCBool ZQCPageLocation::Read(ZQCBinaryReader& reader)
 {
     std::int32_t count = 0;
@@ -96,9 +104,8 @@ ZQCBool ZQCPageLocation::Read(ZQCBinaryReader& reader)
     m_Value = value;
     if (count == 0) {
         // A stored location without pages reads, and stands for no location.
-        FreeArrays();
-        m_Count = 0;
-        m_Flags &= ~kFlagValid;
+        Clear();
+        m_Value = value;
         return true;
     }
     m_Count = count;

@@ -27,8 +27,11 @@ public:
     // are used as they are, not owned. Answers whether the location is valid.
     ZQCBool SetPath(const std::int32_t* pages, const std::int32_t* values, std::int32_t count, std::int32_t value,
         ZQCBool copy);
-    // Copies the other's count, value and entries.
+    // Copies the other's count, value and entries. A location without entries copies nothing: this
+    // one keeps its own.
     ZQCBool SetFromObject(const ZQCPageLocation& other);
+    // No entries, value 0, invalid.
+    void Clear();
     // BE16 count, BE16 value, then per entry a BE32 page number and a BE16 value. A count of 0 or
     // below reads as true and leaves the location without entries and invalid. False when the
     // reader cannot give them or the copy cannot be made.

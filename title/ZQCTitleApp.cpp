@@ -10,6 +10,7 @@
 #include "pages/ZQCPanel.h"
 #include "resources/ResourceIds.h"
 
+#include <limits>
 #include <new>
 
 namespace {
@@ -73,16 +74,21 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
         return false;
     m_StyleTable = std::move(table);
 
-    // Each part is read from its own offset; one that does not read leaves its table empty.
-    if (linkTableOffset > 0) {
-        reader.Seek(start + linkTableOffset);
+    // Each part is read from its own offset; one that does not read leaves its table empty, and
+    // so does one whose position lies past what the reader can address.
+    auto seekPart = [&reader, start](std::int32_t offset) {
+        const std::int64_t position = static_cast<std::int64_t>(start) + offset;
+        if (offset <= 0 || position > std::numeric_limits<std::int32_t>::max())
+            return false;
+        reader.Seek(static_cast<std::int32_t>(position));
+        return true;
+    };
+    if (seekPart(linkTableOffset)) {
         if (!reader.ReadField([&] { m_LinkTable.Read(reader); }) || !m_LinkTable.IsLoaded())
             m_LinkTable.Clear();
     }
-    if (secondPartOffset > 0) {
-        reader.Seek(start + secondPartOffset);
+    if (seekPart(secondPartOffset))
         reader.ReadField([&] { m_PagePositions.Read(reader); });
-    }
     return true;
 }
 

@@ -8,12 +8,15 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCIdleScheduler.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "platform/core/kernel/Clock.h"
 #include "tests/support/PageBench.h"
+#include "tools/writers/WaveWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,17 @@ protected:
         PageBench::TearDown();
     }
 
+    // Changes back to the base page 10 and closes every child page.
+    void GoHome()
+    {
+        ZQCChangePageAction home;
+        home.SetParameters(10, 0, nullptr);
+        ASSERT_TRUE(home.Fire());
+        Settle();
+        while (m_Real->CountOpenPages() > 1)
+            m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last());
+        m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
+    }
     // Opens the child pages over the base page, each over the one before.
     void OpenChildren(const std::vector<std::int32_t>& children)
     {
@@ -162,13 +176,7 @@ TEST_F(PageMoving, LinksScheduleTheFewestPageActionsDeepestCloseFirst)
     };
     for (const Case& c : cases) {
         // Each case starts on the base page 10 with its children open.
-        ZQCChangePageAction home;
-        home.SetParameters(10, 0, nullptr);
-        ASSERT_TRUE(home.Fire()) << c.name;
-        Settle();
-        while (m_Real->CountOpenPages() > 1)
-            m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last());
-        m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
+        GoHome();
         OpenChildren(c.present);
         m_Recorder->m_Finished.clear();
 
@@ -214,13 +222,7 @@ TEST_F(PageMoving, JumpsEndCleanlyWhenListenersFlushOrClosePagesAtEachStep)
     for (const Hostility& hostility : hostilities) {
         for (int step = 1; step <= 4; ++step) {
             const std::string name = std::string(hostility.name) + " at step " + std::to_string(step);
-            ZQCChangePageAction home;
-            home.SetParameters(10, 0, nullptr);
-            home.Fire();
-            Settle();
-            while (m_Real->CountOpenPages() > 1)
-                m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last());
-            m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
+            GoHome();
             OpenChildren({ 11, 12 });
             m_Recorder->m_Finished.clear();
             m_Recorder->m_Hook = [&, step](int finished) {
@@ -270,6 +272,32 @@ TEST_F(PageMoving, PageChangeKeepsTheWindowAndTheTemplatePanelAndEndsTheModalSta
     ASSERT_TRUE(change.Fire());
     m_Real->NotifyScheduler(nullptr);
     EXPECT_FALSE(m_Real->IsModalStateActive());
+}
+
+// A sound transition whose navigation sound exists suspends the refresh from Fire on; when the
+// queue drops the change before it ran, the suspension ends with it, so mouse input is taken again.
+TEST_F(PageMoving, ASoundTransitionDroppedBeforeItRanEndsItsRefreshSuspension)
+{
+    m_Real->GetTemplateLibrary()->SetDirectory("C:\\nature");
+    const std::vector<std::uint8_t> sound = zq::writers::PcmWave(1, 11025, 8, std::vector<std::uint8_t>(64, 128));
+    m_Folder.Write("nature/NAV/trn_G.wav", std::string(sound.begin(), sound.end()));
+    Settle();
+    ASSERT_FALSE(m_Real->IsRefreshSuspended());
+    ZQCChangePageAction change;
+    change.SetParameters(20, 16, nullptr);
+    ASSERT_TRUE(change.Fire());
+    EXPECT_TRUE(m_Real->IsRefreshSuspended()) << "the navigation sound was found";
+    m_Real->NotifyScheduler(nullptr);
+    EXPECT_FALSE(m_Real->IsRefreshSuspended());
+    EXPECT_FALSE(m_Real->IsModalStateActive());
+    Settle();
+    EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
+
+    // Run, the change ends the suspension itself.
+    ASSERT_TRUE(change.Fire());
+    Settle();
+    EXPECT_FALSE(m_Real->IsRefreshSuspended());
+    EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 20 });
 }
 
 TEST_F(PageMoving, OpenAndCloseActionsFollowTheirWindowRules)
@@ -371,6 +399,217 @@ TEST_F(PageMoving, QuitPostsCloseToTheMainWindowAndMessagesToNobodyChangeNothing
     ZQCSendMessageAction message99;
     message99.SetParameters(99, 1, nullptr);
     EXPECT_TRUE(message99.Execute());
+}
+
+}
+}
+
+namespace zqtest {
+namespace {
+
+// Each kind's stored parameters, whole and cut short at every byte: only the whole record reads.
+TEST(PageMovingRecords, RecordsCutShortAreRefusedAndHostileCountsReadNothingPastTheEnd)
+{
+    using Make = std::function<ZQCAction*()>;
+    struct Case { const char* name; Make make; std::vector<std::uint8_t> bytes; };
+    auto bytes = [](std::function<void(zq::writers::BigEndianBytes&)> write) {
+        zq::writers::BigEndianBytes out;
+        write(out);
+        return out.Get();
+    };
+    const Case cases[] = {
+        { "Link", [] { return new ZQCLinkAction; }, bytes([](auto& b) { b.Be32(7).Be16(2).Be16(4).Be32(10).Be16(0).Be32(11).Be16(6); }) },
+        { "CHANGEPAGE", [] { return new ZQCChangePageAction; }, bytes([](auto& b) { b.Be32(20).Be16(4); }) },
+        { "OPENPAGE", [] { return new ZQCOpenPageAction; }, bytes([](auto& b) { b.Be32(11).Be16(6); }) },
+        { "AppendPage", [] { return new ZQCAppendPageAction; }, bytes([](auto& b) { b.Be32(11).Be16(0); }) },
+        { "FSOPENPAGE", [] { return new ZQCFSOpenPageAction; }, bytes([](auto& b) { b.Be32(11).Be16(0).Text("site"); }) },
+        { "CLOSEPAGE", [] { return new ZQCClosePageAction; }, bytes([](auto& b) { b.Be32(11); }) },
+        { "Delay", [] { return new ZQCDelayAction; }, bytes([](auto& b) { b.Be32(3); }) },
+        { "sendmessage", [] { return new ZQCSendMessageAction; }, bytes([](auto& b) { b.Be16(4).Be16(-2); }) },
+    };
+    for (const Case& c : cases) {
+        for (std::size_t length = 0; length <= c.bytes.size(); ++length) {
+            std::unique_ptr<ZQCAction> action(c.make());
+            ZQCBinaryReader reader(c.bytes.data(), static_cast<std::int32_t>(length));
+            EXPECT_EQ(static_cast<bool>(action->ReadFromStore(reader, nullptr)), length == c.bytes.size())
+                << c.name << " cut to " << length << " bytes";
+        }
+    }
+
+    struct Hostile { const char* name; Make make; std::vector<std::uint8_t> bytes; bool reads; };
+    const Hostile hostiles[] = {
+        { "a link deeper than its record", [] { return new ZQCLinkAction; },
+            bytes([](auto& b) { b.Be32(0).Be16(32767).Be16(0).Be32(10).Be16(0); }), false },
+        { "a link of negative depth reads as no target", [] { return new ZQCLinkAction; },
+            bytes([](auto& b) { b.Be32(0).Be16(-3).Be16(0); }), true },
+        { "a site name longer than its record", [] { return new ZQCFSOpenPageAction; },
+            bytes([](auto& b) { b.Be32(11).Be16(0).Be16(30000).Be16(0); }), false },
+        { "a site name of negative length is empty", [] { return new ZQCFSOpenPageAction; },
+            bytes([](auto& b) { b.Be32(11).Be16(0).Be16(-4); }), true },
+    };
+    for (const Hostile& h : hostiles) {
+        std::unique_ptr<ZQCAction> action(h.make());
+        ZQCBinaryReader reader(h.bytes.data(), static_cast<std::int32_t>(h.bytes.size()));
+        EXPECT_EQ(static_cast<bool>(action->ReadFromStore(reader, nullptr)), h.reads) << h.name;
+    }
+}
+
+}
+}
+
+namespace zqtest {
+namespace {
+
+// Targets naming pages the store lacks, or transitions outside both lists, end their jump like any
+// other: the pages that exist are shown, the rest fail, and the jump's state ends.
+TEST_F(PageMoving, JumpsToMissingPagesOrTransitionsOutsideTheListsEndCleanly)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> pages;
+        std::vector<std::int32_t> values;
+        std::int32_t change;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        { "a missing base page and child", { 99, 98 }, { 0, 0 }, 0, { 10 } },
+        { "a missing child over an existing base", { 20, 98 }, { 0, 0 }, 0, { 20 } },
+        { "transitions past both lists", { 20, 13 }, { 0, 32767 }, 32767, { 20, 13 } },
+        { "negative transitions", { 30, 11 }, { 0, -1 }, -32768, { 30, 11 } },
+    };
+    for (const Case& c : cases) {
+        GoHome();
+
+        ZQCPageLocation location;
+        location.SetPath(c.pages.data(), c.values.data(), static_cast<std::int32_t>(c.pages.size()), c.change, true);
+        ZQCLinkAction link;
+        link.SetTarget(location, 0);
+        EXPECT_TRUE(link.Fire()) << c.name;
+        Settle();
+        EXPECT_EQ(OpenPageIds(), c.after) << c.name;
+        ExpectJumpEnded(c.name);
+    }
+}
+
+// Hears on_open, which the panels of a page fire as the page opens, and runs a test's hook.
+class OpenListener : public ZQCEngineObject {
+public:
+    OpenListener() : m_Binding(BindEventPost(this, zq::evt::on_open, 0, nullptr)) { }
+    ~OpenListener() override { Unbind(m_Binding); }
+    void PostNotify(ZQCBinding*, ZQCObject*) override
+    {
+        if (m_Hook)
+            m_Hook();
+    }
+
+    std::function<void()> m_Hook;
+
+private:
+    ZQCBinding* m_Binding;
+};
+
+// The panels of a page that a jump's page change opens fire on_open; a listener of it starts
+// another jump, changes the page again, flushes the queue or closes the page being changed at once,
+// while the change is still under way.
+TEST_F(PageMoving, ListenersOfAnOpeningPageJumpAgainOrCloseItMidChange)
+{
+    OpenListener listener;
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> target;
+        std::function<void(ZQCEngine&)> act;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        { "the new base page jumps on", { 20 }, [](ZQCEngine&) {
+             ZQCLinkAction again;
+             Aim(again, { 30, 13 });
+             again.Fire();
+         }, { 30, 13 } },
+        { "the new base page changes again", { 20 }, [](ZQCEngine&) {
+             ZQCChangePageAction again;
+             again.SetParameters(30, 4, nullptr);
+             again.Fire();
+         }, { 30 } },
+        { "the new base page flushes the queue", { 20 }, [](ZQCEngine& engine) { engine.NotifyScheduler(nullptr); }, { 20 } },
+        // Last, as no page is left to change back from.
+        { "the page being changed closes", { 20 }, [](ZQCEngine& engine) {
+             engine.RemoveOpenPage(engine.GetFirstOpenPage());
+         }, {} },
+    };
+    for (const Case& c : cases) {
+        listener.m_Hook = nullptr;
+        GoHome();
+
+        bool acted = false;
+        listener.m_Hook = [&] {
+            if (!acted) {
+                acted = true;
+                c.act(*m_Real);
+            }
+        };
+        ZQCLinkAction link;
+        Aim(link, c.target);
+        EXPECT_TRUE(link.Fire()) << c.name;
+        Settle();
+        listener.m_Hook = nullptr;
+        EXPECT_TRUE(acted) << c.name;
+        EXPECT_EQ(OpenPageIds(), c.after) << c.name;
+        ExpectJumpEnded(c.name);
+    }
+}
+
+// A Delay that the queue's flush drops while it runs lets the queue go on and gives its timer back,
+// so no tick reaches it afterwards.
+TEST_F(PageMoving, ADelayFlushedWhileItRunsGivesItsTimerBack)
+{
+    plat::SetClockSpinStep(0);
+    plat::SetClock(5000);
+    ZQCDelayAction delay;
+    delay.m_Seconds = 5;
+    ZQCNullAction after;
+    ASSERT_TRUE(delay.Fire());
+    ASSERT_TRUE(after.Queue(false));
+    Settle();
+    EXPECT_FALSE(after.IsDone()) << "the delay holds the queue";
+    bool timerTaken = false;
+    for (int slot = 0; slot < ZQCEngine::kTimerSlots; ++slot)
+        timerTaken = timerTaken || m_Real->FindTimerOwner(slot) != nullptr;
+    EXPECT_TRUE(timerTaken);
+
+    m_Real->NotifyScheduler(nullptr);
+    EXPECT_TRUE(after.IsDone());
+    for (int slot = 0; slot < ZQCEngine::kTimerSlots; ++slot)
+        EXPECT_EQ(m_Real->FindTimerOwner(slot), nullptr) << "slot " << slot;
+    plat::AdvanceClock(6000);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))
+        m_Real->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(message.wParam), message.lParam));
+    Settle();
+    plat::SetClockSpinStep(1);
+}
+
+// Quit fired twice posts two closes; a message whose object's page closed before it ran reaches
+// nobody and answers true.
+TEST_F(PageMoving, QuitTwiceAndAMessageToAnObjectWhosePageClosed)
+{
+    ZQCQuitAction quit;
+    ASSERT_TRUE(quit.Fire());
+    ASSERT_TRUE(quit.Fire());
+    Settle();
+    MSG message;
+    int closes = 0;
+    while (PeekMessageA(&message, m_Frame, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+        ++closes;
+    EXPECT_EQ(closes, 2);
+
+    OpenChildren({ 11 });
+    ZQCSendMessageAction toChild;
+    toChild.SetParameters(2, 1, PanelOf(2));
+    ASSERT_TRUE(toChild.Fire());
+    m_Real->RemoveOpenPage(m_Real->FindOpenPage(11));
+    Settle();
+    EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
 }
 
 }

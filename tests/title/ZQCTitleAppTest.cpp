@@ -103,6 +103,42 @@ TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
     EXPECT_FALSE(link.SetTargetByObject(ref)) << "no engine, no title to ask";
 }
 
+// The title data block follows the template library, so the reader starts inside a larger block;
+// offsets that point past either end of it, or that would carry the position past the largest
+// number, leave their table empty and the rest of the block read.
+TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
+{
+    zq::writers::TitleDataSpec spec;
+    spec.options = { { 3, true, 7 } };
+    spec.linkSets = { { { 0, { { 20, 0 } } } } };
+    spec.positions = { { 20, 1, 2, 140, -30 } };
+    const std::vector<std::uint8_t> data = zq::writers::WriteTitleData(spec);
+    constexpr std::size_t kLibrary = 64;
+
+    struct Case { const char* name; std::int64_t linkOffset; std::int64_t positionOffset; };
+    const Case cases[] = {
+        { "past the largest position", 0x7FFFFFF0, 0x7FFFFFFF },
+        { "past the end of the block", static_cast<std::int64_t>(data.size()) + 8, static_cast<std::int64_t>(data.size()) },
+        { "before the start of the block", -static_cast<std::int64_t>(kLibrary) - 4, -1 },
+        { "the largest negative", -0x7FFFFFFF - 1, -0x7FFFFFFF - 1 },
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> block(kLibrary, 0xEE);
+        block.insert(block.end(), data.begin(), data.end());
+        for (int i = 0; i < 4; ++i) {
+            block[kLibrary + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(c.linkOffset) >> (24 - 8 * i));
+            block[kLibrary + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(c.positionOffset) >> (24 - 8 * i));
+        }
+        ZQCTitleApp title;
+        ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+        reader.Seek(static_cast<std::int32_t>(kLibrary));
+        EXPECT_TRUE(title.LoadFromStore(reader)) << c.name << ": the styles still read";
+        EXPECT_EQ(title.LoadTitleList(), nullptr) << c.name;
+        EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint()) << c.name;
+        EXPECT_NE(title.GetOptions()->FindByNumber(3), nullptr) << c.name;
+    }
+}
+
 class TitleHistory : public zqtest::PageBench {
 protected:
     void SetUp() override
@@ -178,6 +214,75 @@ TEST_F(TitleHistory, BackReturnsThroughThePagesLeftToTheStartPage)
     ASSERT_TRUE(back.Fire());
     Settle();
     EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 }) << "the start page was recorded when it was shown";
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+}
+
+// Back with nothing behind answers false and moves nothing; Back to a location whose pages cannot
+// be shown any more ends its jump, and the history goes on recording.
+TEST_F(TitleHistory, BackWithAnEmptyHistoryOrToPagesThatCannotBeShown)
+{
+    ZQCBackAction back;
+    EXPECT_FALSE(back.Execute()) << "nothing was left yet";
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+
+    Jump({ 20, 11 });
+    EXPECT_EQ(Entries(), (std::vector<std::vector<std::int32_t>> { { 10 } }));
+    // The page left is no longer in the store's reach: the base page's record is gone.
+    ZQCPageLocation missing;
+    const std::int32_t pages[] = { 99, 98 };
+    const std::int32_t values[] = { 0, 0 };
+    missing.SetPath(pages, values, 2, 0, true);
+    ZQCLinkAction away;
+    away.SetTarget(missing, 0);
+    ASSERT_TRUE(away.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 20 });
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+
+    EXPECT_TRUE(back.Execute());
+    Settle();
+    EXPECT_EQ(Pages(), (std::vector<std::int32_t> { 20, 11 }));
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+    EXPECT_TRUE(back.Execute());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
+    EXPECT_FALSE(back.Execute()) << "the start page was the last entry";
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
+    EXPECT_FALSE(m_Title->IsLinkInProgress());
+}
+
+// A link that takes its target from the title's table: an entry holding no pages stands for no
+// target, so the link goes nowhere instead of to the place it went before; an entry past the end
+// of its list leaves the target as it was.
+TEST_F(TitleHistory, ALinkTakingAnEmptyTableEntryJumpsNowhere)
+{
+    zq::writers::TitleDataSpec spec;
+    spec.linkSets = { { { 0, { { 20, 0 } } }, { 0, {} } } };
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+    ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+    ASSERT_TRUE(m_Title->LoadFromStore(reader));
+
+    ZQCLinkAction link;
+    ZQCLinkRef ref;
+    ref.Set(0, 0, 9);
+    ASSERT_TRUE(link.SetTargetByObject(ref));
+    EXPECT_EQ(link.GetTarget().GetPage(0), 20);
+    EXPECT_EQ(link.GetTargetIndex(), 9);
+
+    ref.Set(0, 2, 4);
+    EXPECT_FALSE(link.SetTargetByObject(ref)) << "past the end of the list";
+    EXPECT_EQ(link.GetTarget().GetPage(0), 20);
+    EXPECT_EQ(link.GetTargetIndex(), 9);
+
+    ref.Set(0, 1, 5);
+    EXPECT_TRUE(link.SetTargetByObject(ref));
+    EXPECT_EQ(link.GetTarget().GetCount(), 0);
+    EXPECT_FALSE(link.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
     EXPECT_FALSE(m_Title->IsLinkInProgress());
 }
 
