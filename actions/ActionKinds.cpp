@@ -31,6 +31,16 @@ ZQCAction* MakePageOpen(std::int32_t pageId, std::int32_t value)
     return action;
 }
 
+// The action that replays a click on a hotspot: its message to the first object of the open
+// pages that answers to the id.
+ZQCAction* MakeObjectMessage(std::int32_t messageId, std::int32_t value)
+{
+    auto* action = new (std::nothrow) ZQCObjectMessageAction;
+    if (action != nullptr)
+        action->SetParameters(messageId, value, nullptr);
+    return action;
+}
+
 }
 
 ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind)
@@ -137,4 +147,5 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     });
     kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
+    kinds.SetMessageActionMaker(MakeObjectMessage);
 }

@@ -5,6 +5,7 @@
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCOptionSet.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
@@ -518,6 +519,52 @@ void ZQCSmallNavButton::OnPressEnded(const ZQCPoint&)
     // The press drew the highlight straight onto the screen.
     if (IsVisible())
         Repaint();
+}
+
+// The toggle button.
+
+ZQCBool ZQCToggleButton::Open()
+{
+    const ZQCBool opened = ZQCButton::Open();
+    m_OnBitmap = m_NormalBitmap;
+    m_OffBitmap = m_HighlightBitmap;
+    PlacePictures();
+    return opened;
+}
+
+ZQCBool ZQCToggleButton::Close()
+{
+    m_OnBitmap = ZQCDibBitmap();
+    m_OffBitmap = ZQCDibBitmap();
+    return ZQCButton::Close();
+}
+
+ZQCBool ZQCToggleButton::IsOptionOn()
+{
+    ZQCTitleAppBase* title = Title();
+    ZQCOptionSet* options = title != nullptr ? title->GetOptions() : nullptr;
+    const ZQCOption* option = options != nullptr ? options->FindByNumber(m_Id) : nullptr;
+    return option == nullptr || option->m_On;
+}
+
+void ZQCToggleButton::PlacePictures()
+{
+    const bool on = static_cast<bool>(IsOptionOn());
+    m_NormalBitmap = on ? m_OnBitmap : m_OffBitmap;
+    m_HighlightBitmap = on ? m_OffBitmap : m_OnBitmap;
+}
+
+ZQCBool ZQCToggleButton::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
+{
+    EnsureOpen();
+    // Only a release that clicks the button switches its option.
+    if (IsVisible() && !TestState(Disabled) && !IsOffPicture(point) && m_Rect.Contains(point)) {
+        ZQCTitleAppBase* title = Title();
+        if (ZQCOptionSet* options = title != nullptr ? title->GetOptions() : nullptr)
+            options->Toggle(m_Id);
+        PlacePictures();
+    }
+    return ZQCButton::OnMouseUp(point, flag);
 }
 
 // The site icon.

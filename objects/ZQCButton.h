@@ -152,10 +152,9 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool flag) override;
     void OnPressEnded(const ZQCPoint& point) override;
-
-    // The stored flag, read once: it keeps the ambient sound, and it is the history flag the
-    // Back buttons are enabled by.
-    ZQCBool KeepsAmbient() const { return m_KeepAmbient; }
+    // The stored flag that keeps the ambient sound also makes the button a Back button, which
+    // the page history enables and disables.
+    ZQCBool IsHistoryButton() override { return m_KeepAmbient; }
 
 private:
     ZQCBool m_KeepAmbient;
@@ -164,12 +163,26 @@ private:
 // A plain button under its own keyword.
 class ZQCOverScrollingTextButton : public ZQCButton { };
 
-// A plain button whose option number is its object id.
-// FIXME: the swap of its two pictures by its option waits for the title object's option set.
+// A plain button that shows and switches one of the title's options, the one numbered by its
+// object id: its two pictures stand in stored order while the option is on and swapped while it
+// is off, and a release over it switches the option before it fires its events. A button whose
+// option the title does not have keeps its stored order and switches nothing.
 class ZQCToggleButton : public ZQCButton {
 public:
+    // The button's pictures, placed by the option's state.
+    ZQCBool Open() override;
+    ZQCBool Close() override;
+    ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool flag) override;
+
     std::int32_t GetOptionNumber() const { return m_Id; }
 
+private:
+    // Whether the option is on; true without a title or without the option.
+    ZQCBool IsOptionOn();
+    // The normal and highlight slots take the two state pictures in the option's order.
+    void PlacePictures();
+
+    // The normal and highlight pictures as loaded; the slots own them, these only name them.
     ZQCDibBitmap m_OnBitmap;
     ZQCDibBitmap m_OffBitmap;
 };

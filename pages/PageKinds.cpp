@@ -3,6 +3,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "engine/ZQCTitleAppBase.h"
 #include "media/MediaList.h"
 #include "pages/PanelKinds.h"
 #include "pages/ZQCDisplayObject.h"
@@ -59,6 +60,16 @@ ZQCBool ZQCBasePage::Attach(zq::PageContentsBase* contents)
         m_OptionA = definition->HasWindowFlag(TemplateWindowFlag::OptionA);
         m_OptionB = definition->HasWindowFlag(TemplateWindowFlag::OptionB);
     }
+    return true;
+}
+
+ZQCBool ZQCNavPalettePage::Attach(zq::PageContentsBase* contents)
+{
+    if (!ZQCHidingPage::Attach(contents))
+        return false;
+    ZQCEngine* engine = GetEngine();
+    if (ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr)
+        title->m_NavigatorPageKind = zq::page::NAVPALETTE_PAGE;
     return true;
 }
 

@@ -42,7 +42,14 @@ public:
 };
 class ZQCPopupPage : public UnbuiltPage { };
 class ZQCHidingPage : public ZQCPopupPage { };
-class ZQCNavPalettePage : public ZQCHidingPage { };
+// The navigation palette holds the Back buttons the history enables; the title leaves it out of
+// the page locations it captures, so links and Back keep it open.
+// FIXME: its hiding around page changes and zooms comes with the palette pages.
+class ZQCNavPalettePage : public ZQCHidingPage {
+public:
+    // Stores the contents and tells the title the palette's page kind.
+    ZQCBool Attach(zq::PageContentsBase* contents) override;
+};
 class ZQCMagPage : public ZQCPopupPage { };
 class ZQCPadPopPage : public ZQCPopupPage { };
 class ZQCPitPopPage : public ZQCPopupPage { };

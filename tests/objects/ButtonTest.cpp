@@ -1,13 +1,16 @@
 // The picture buttons on a page: the record, the pictures shown while pressed, dragged out and
 // back, released anywhere, disabled or transparent; the state button's toggling, the repeat
 // button's ticks on the clock, the roll-over picture, a missing picture reported once per load,
-// and the site icon's shared pictures.
+// the toggle button's pictures placed by its option, and the site icon's shared pictures.
+#include "engine/ZQCOptionSet.h"
+#include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCButton.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/SectionPicture.h"
+#include "tests/support/SpriteScene.h"
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,68 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     button->Close();
     EXPECT_FALSE(button->Open());
     EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
+}
+
+// A title whose one option, number 3, starts on or off.
+class OptionTitle : public QuietTitle {
+public:
+    explicit OptionTitle(bool on)
+    {
+        zq::writers::BigEndianBytes list;
+        list.Be16(1).Be16(3).Be16(on ? 1 : 0).Be16(0);
+        const std::vector<std::uint8_t> bytes = list.Get();
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        m_Options.Read(reader);
+    }
+    ZQCOptionSet* GetOptions() override { return &m_Options; }
+
+    ZQCOptionSet m_Options;
+};
+
+TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)
+{
+    // Names 2 and 3 of the store, in the library's folder: the first picture 20 wide, the second 18.
+    m_Folder.Write("missing.dib", SolidBmp(20, 10, Normal));
+    m_Folder.Write("absent.dib", SolidBmp(18, 10, Highlight));
+    struct Case {
+        const char* name;
+        int id;
+        bool startsOn;
+        int normalWidthBefore;
+        bool onAfter;
+        int normalWidthAfter;
+    };
+    const Case cases[] = {
+        { "option on: the stored order", 3, true, 20, false, 18 },
+        { "option off: swapped", 3, false, 18, true, 20 },
+        { "an option the title lacks: the stored order, kept", 4, false, 20, false, 20 },
+    };
+    for (const Case& c : cases) {
+        auto* title = new OptionTitle(c.startsOn);
+        m_Real->SetTitleObject(title);
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        zq::writers::BigEndianBytes record;
+        AppendBaseRecord(record, { .id = c.id, .rect = ZQCRect(20, 20, 40, 30) });
+        record.Be16(2).Be16(3).Be16(0).Be16(0).Be16(0);
+        const std::vector<std::uint8_t> bytes = record.Get();
+        auto* button = new ZQCToggleButton;
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::togglebutton)) << c.name;
+        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button)) << c.name;
+        m_Events.Watch(button, { zq::evt::on_click });
+        ASSERT_TRUE(button->Open()) << c.name << Log();
+        EXPECT_EQ(GetBitmapWidth(button->GetNormalBitmap()), c.normalWidthBefore) << c.name;
+        EXPECT_EQ(GetBitmapWidth(button->GetHighlightBitmap()), 38 - c.normalWidthBefore) << c.name;
+
+        Click(kInside, kOutside);
+        EXPECT_EQ(static_cast<bool>(title->m_Options.GetState(3)), c.startsOn) << c.name << ": a release outside switches nothing";
+        Click(kInside);
+        EXPECT_EQ(static_cast<bool>(title->m_Options.GetState(3)), c.onAfter) << c.name;
+        EXPECT_EQ(GetBitmapWidth(button->GetNormalBitmap()), c.normalWidthAfter) << c.name;
+        EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" })) << c.name << ": then it fires as every button does";
+        button->Close();
+        EXPECT_TRUE(button->GetNormalBitmap().IsNull() && button->GetHighlightBitmap().IsNull()) << c.name << ": each picture deleted once";
+    }
 }
 
 TEST_F(Buttons, SiteIconsShareTwoPicturesThatOutliveThem)

@@ -1,10 +1,13 @@
 // Moving between the sample's pages in the real program, driven from outside: the trail's link
 // takes the user to the forest once its delay is over, and the close box goes through the farewell
-// page, whose Quit closes the program.
+// page, whose Quit closes the program; from the hollow the user goes to the stream by a hotspot,
+// comes back with Back to the page the history recorded, and quits with a button.
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -38,6 +41,73 @@ TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFar
     ASSERT_TRUE(farewell) << program.Error();
     EXPECT_EQ(farewell->index, trail->index) << "the farewell shares the trail's template";
     EXPECT_EQ(program.WaitForExit(10000), 0) << program.Error();
+}
+
+
+// Points of the hollow's panel, relative to its top-left corner: the leaf (the way to the stream),
+// the moon (Quit), a point on no object; on the stream, its Back button.
+const std::pair<int, int> kLeaf { 440, 228 };
+const std::pair<int, int> kQuit { 584, 416 };
+const std::pair<int, int> kAway { 300, 400 };
+const std::pair<int, int> kBack { 64, 416 };
+
+class HollowProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (zq::driver::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Start({ "/start=8" })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
+        // The panel fills the page: its colour runs left and up from a point with no object there.
+        const auto screen = m_Program.Screen();
+        ASSERT_TRUE(screen) << m_Program.Error();
+        const std::uint8_t panel = screen->At(500, 300);
+        while (m_Left > 0 && screen->At(m_Left - 1, 300) == panel)
+            --m_Left;
+        while (m_Top > 0 && screen->At(500, m_Top - 1) == panel)
+            --m_Top;
+    }
+
+    int IndexAt(std::pair<int, int> point)
+    {
+        const auto pixel = m_Program.Pixel(m_Left + point.first, m_Top + point.second);
+        EXPECT_TRUE(pixel) << m_Program.Error();
+        return pixel ? pixel->index : -1;
+    }
+    // Clicks, then lets the program run a second and a half, so that no two presses make a
+    // double click.
+    void ClickAt(std::pair<int, int> point)
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
+    }
+
+    ProgramDriver m_Program;
+    int m_Left { 500 };
+    int m_Top { 300 };
+};
+
+TEST_F(HollowProgram, AHotspotChangesThePageBackReturnsAndQuitCloses)
+{
+    const int hollow = IndexAt(kAway);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
+    const int stream = IndexAt(kAway);
+    EXPECT_NE(stream, hollow) << "the page changed to the stream";
+
+    // The history recorded the hollow when the page changed.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kBack));
+    EXPECT_EQ(IndexAt(kAway), hollow) << "Back returned to the hollow";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
+    EXPECT_EQ(IndexAt(kAway), stream) << "and the leaf still leads on";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kBack));
+    EXPECT_EQ(IndexAt(kAway), hollow);
+
+    const int x = m_Left + kQuit.first, y = m_Top + kQuit.second;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle() && m_Program.MouseUp(x, y)) << m_Program.Error();
+    EXPECT_EQ(m_Program.WaitForExit(10000), 0) << m_Program.Error();
 }
 
 }

@@ -4,6 +4,9 @@
 #include "title/ZQCTitleApp.h"
 
 #include "actions/LinkActions.h"
+#include "objects/ZQCButton.h"
+#include "tests/support/ObjectBench.h"
+#include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
 
 #include "foundation/ZQCBinaryStream.h"
@@ -151,14 +154,25 @@ protected:
         library.templates = {
             { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 100, .height = 80 } } },
             { .pageKind = zq::page::CHILD_PAGE.Get(), .id = 8, .panels = { { .kind = zq::panel::Display.Get(), .id = 2, .width = 50, .height = 50 } } },
+            { .pageKind = zq::page::NAVPALETTE_PAGE.Get(), .id = 9, .panels = { { .kind = zq::panel::Display.Get(), .id = 3, .width = 90, .height = 30 } } },
         };
-        Records records(21);
+        Records records(41);
         records[10] = zqtest::PageRecord(7, { { .record = zqtest::PanelRecord(1, {}) } });
         records[20] = zqtest::PageRecord(7, { { .record = zqtest::PanelRecord(1, {}) } });
         records[11] = zqtest::PageRecord(8, { { .record = zqtest::PanelRecord(2, {}) } });
+        // The navigation palette: a small navigation button without the history flag, then two
+        // with it.
+        records[40] = zqtest::PageRecord(9, { { .record = zqtest::PanelOfObjects(3, { SmallNavButton(1, false), SmallNavButton(2, true), SmallNavButton(3, true) }) } });
         m_Title = new ZQCTitleApp;
         ASSERT_TRUE(Bring(library, records, "LogErrors=1\n", {}, { "page" }, m_Title)) << Log();
         OpenFirstPage();
+    }
+    static std::pair<int, std::vector<std::uint8_t>> SmallNavButton(int id, bool historyFlag)
+    {
+        zq::writers::BigEndianBytes record;
+        zqtest::AppendBaseRecord(record, { .id = id, .rect = ZQCRect(id * 20, 0, id * 20 + 16, 16) });
+        record.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Bool(historyFlag);
+        return { zq::obj::SmallNavButton.Get(), record.Get() };
     }
     static void Settle()
     {
@@ -284,6 +298,43 @@ TEST_F(TitleHistory, ALinkTakingAnEmptyTableEntryJumpsNowhere)
     Settle();
     EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
     EXPECT_FALSE(m_Title->IsLinkInProgress());
+
+
+TEST_F(TitleHistory, TheFirstHistoryButtonOfThePaletteIsEnabledWhileBackHasSomewhereToGo)
+{
+    ASSERT_TRUE(m_Real->OpenPageById(40, 0, true)) << Log();
+    ZQCPage* palette = zq::AsPage(m_Real->FindOpenPage(40));
+    ASSERT_NE(palette, nullptr);
+    // The palette stays open over page changes, as independent windows do.
+    palette->SetIndependent(true);
+    ZQCDisplayObjectList& objects = palette->GetPageContents()->GetPanels().First()->GetObjects();
+    ASSERT_EQ(objects.GetCount(), 3);
+    zqtest::EventRecorder buttons[3];
+    std::int32_t i = 0;
+    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object), ++i)
+        buttons[i].Watch(object, { zq::evt::on_enable_request, zq::evt::on_disable_request }, static_cast<std::int16_t>(zq::obj::SmallNavButton.Get()));
+    const std::vector<std::string> enabled { "on_enable_request" };
+    const std::vector<std::string> disabled { "on_disable_request" };
+
+    Jump({ 20 });
+    EXPECT_EQ(buttons[1].Take(), enabled) << "the start page is there to go back to";
+    Jump({ 10 });
+    EXPECT_EQ(buttons[1].Take(), enabled);
+
+    ZQCBackAction back;
+    ASSERT_TRUE(back.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), (std::vector<std::int32_t> { 20, 40 })) << "links leave the palette open";
+    EXPECT_EQ(buttons[1].Take(), std::vector<std::string>()) << "the start page is still there";
+    ASSERT_TRUE(back.Fire());
+    Settle();
+    EXPECT_EQ(Pages(), (std::vector<std::int32_t> { 10, 40 }));
+    EXPECT_EQ(buttons[1].Take(), disabled) << "nothing is left to go back to";
+    ASSERT_TRUE(back.Fire());
+    Settle();
+    EXPECT_EQ(buttons[1].Take(), disabled) << "Back with an empty history says so again";
+    EXPECT_EQ(buttons[0].Take(), std::vector<std::string>()) << "a button without the history flag hears nothing";
+    EXPECT_EQ(buttons[2].Take(), std::vector<std::string>()) << "only the first history button hears";
 }
 
 }

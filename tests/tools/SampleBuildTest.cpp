@@ -192,7 +192,8 @@ TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
 {
     const std::string clickable = std::string(Title) + "picture up.bmp\npicture down.bmp\n"
         + "button 1 1 1 RepeatButton 10 10 48 32 up.bmp down.bmp 200\n" + "hotspot 1 1 2 RollOverHotspot 0 0 20 20\n"
-        + "sound-on 1 2 on_click chirp\n" + "command 1 1 on_click 1\n    set #1.Visible = false\nend\n";
+        + "sound-on 1 2 on_click chirp\n" + "command 1 1 on_click 1\n    set #1.Visible = false\nend\n"
+        + "button 1 1 4 SmallNavButton 60 10 48 32 up.bmp down.bmp 1\n" + "action-on 1 4 on_click Back\n" + "action-on 1 2 on_click OPENPAGE 1\n";
     m_Scratch.Write("source/nature/title.txt", clickable);
     m_Scratch.Write("source/nature/pictures/up.bmp", "BM up");
     m_Scratch.Write("source/nature/pictures/down.bmp", "BM down");
@@ -215,6 +216,8 @@ TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
         { "a name of a missing character style", "name 1 1 3 0 0 40 10 9 Moss\n" },
         { "a sound of a missing object", "sound-on 1 9 on_click chirp\n" },
         { "a command of a missing object", "command 1 1 on_click 9\nend\n" },
+        { "an action of a missing object", "action-on 1 9 on_click Back\n" },
+        { "an action with parameters its keyword does not take", "action-on 1 4 on_click Back 2\n" },
         { "a command of an object member that is not a property", "command 1 1 on_click 1\n    set #1.width = 3\nend\n" },
     };
     for (const Case& c : refused) {

@@ -136,8 +136,8 @@ std::string PictureName(const zq::sample::BitmapSource& bitmap)
     return (bitmap.fromStore ? "~" : "") + bitmap.picture.substr(0, bitmap.picture.size() - 4);
 }
 
-// The handler lists of an object of a page: per event, the sounds it plays and the Commands it
-// runs, in the order the source gives them.
+// The handler lists of an object of a page: per event, the sounds it plays, the actions it runs
+// and the Commands it runs, in the order the source gives them.
 template <typename NameIndex>
 bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
@@ -146,6 +146,10 @@ bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::
     for (const zq::sample::ObjectSoundSource& sound : title.objectSounds)
         if (sound.page == object.page && sound.object == object.id)
             soundsOf[sound.event].push_back(&sound);
+    std::map<int, std::vector<const zq::sample::ActionSource*>> actionsOf;
+    for (const zq::sample::ActionSource& action : title.actions)
+        if (action.page == object.page && action.object == object.id)
+            actionsOf[action.event].push_back(&action);
     std::map<int, std::vector<const zq::sample::CommandSource*>> commandsOf;
     for (const zq::sample::CommandSource& command : title.commands)
         if (command.page == object.page && command.object == object.id)
@@ -153,15 +157,20 @@ bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::
     std::set<int> events;
     for (const auto& [event, sounds] : soundsOf)
         events.insert(event);
+    for (const auto& [event, actions] : actionsOf)
+        events.insert(event);
     for (const auto& [event, commands] : commandsOf)
         events.insert(event);
     record.Be16(static_cast<int>(events.size()));
     for (const int event : events) {
         const auto& sounds = soundsOf[event];
+        const auto& actions = actionsOf[event];
         const auto& commands = commandsOf[event];
-        record.Be16(event).Be16(static_cast<int>(sounds.size() + commands.size()));
+        record.Be16(event).Be16(static_cast<int>(sounds.size() + actions.size() + commands.size()));
         for (const zq::sample::ObjectSoundSource* sound : sounds)
             record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound->sound)).Be16(0).Be16(0).Be16(0).Be16(1).Bool(false).Bool(false);
+        for (const zq::sample::ActionSource* action : actions)
+            WriteAction(record, *action);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
             if (!procedure)
@@ -208,7 +217,7 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Bytes(std::vector<std::uint8_t>(object.text.begin(), object.text.end()));
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
-        if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get())
+        if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
             record.Be16(object.value);
     } else {
         record.Be16(0).Be16(0);
@@ -267,7 +276,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             bitmapsOf[bitmap.panel].push_back(&bitmap);
     std::map<int, std::vector<const zq::sample::ActionSource*>> actionsOf;
     for (const zq::sample::ActionSource& action : title.actions)
-        if (action.page == page.id)
+        if (action.page == page.id && action.object == 0)
             actionsOf[action.panel].push_back(&action);
     std::map<int, std::vector<const zq::sample::ObjectSource*>> objectsOf;
     for (const zq::sample::ObjectSource& object : title.objects)

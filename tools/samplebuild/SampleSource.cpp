@@ -180,12 +180,16 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             title.commands.push_back(added);
             command = &title.commands.back();
             openBlocks = 0;
-        } else if (keyword == "action") {
-            ActionSource action;
+        } else if (keyword == "action" || keyword == "action-on") {
+            // action PAGE PANEL EVENT KEYWORD NUMBERS... runs on a panel's event, action-on PAGE
+            // OBJECT EVENT KEYWORD NUMBERS... on an object's.
+            const bool onObject = keyword == "action-on";
+            ActionSource action { .line = number };
             const std::optional<int> event = words.size() >= 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
             const std::optional<int> id = words.size() >= 5 ? KeywordId(ActionKeywords, words[4]) : std::nullopt;
-            if (!event || !id || !ParseInt(words[1], 1, MaxField, action.page) || !ParseInt(words[2], 0, MaxField, action.panel))
-                return fail("action needs PAGE PANEL EVENT and an action keyword such as Delay");
+            if (!event || !id || !ParseInt(words[1], 1, MaxField, action.page)
+                || !ParseInt(words[2], onObject ? 1 : 0, MaxField, onObject ? action.object : action.panel))
+                return fail(keyword + (onObject ? " needs PAGE OBJECT EVENT" : " needs PAGE PANEL EVENT") + " and an action keyword such as Delay");
             for (std::size_t i = 5; i < words.size(); ++i) {
                 int value = 0;
                 if (!ParseInt(words[i], -MaxField, MaxField, value))
@@ -200,7 +204,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" ? count == 0
                 : false;
             if (!fits)
-                return fail("action knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, Back, Quit, CloseChild and NULL");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, Back, Quit, CloseChild and NULL");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -295,7 +299,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             std::size_t at = 4;
             if (isButton || keyword == "hotspot") {
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
-                const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get())
+                const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
+                                                                 || *kind == obj::SmallNavButton.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()));
                 if (!known)
                     return fail(keyword + " of an unknown kind " + words[4]);
@@ -450,6 +455,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         number = sound.line;
         if (!objectIds.contains({ sound.page, sound.object }))
             return fail("the sound's object " + std::to_string(sound.object) + " is not an object of that page");
+    }
+    for (const ActionSource& action : title.actions) {
+        number = action.line;
+        if (action.object != 0 && !objectIds.contains({ action.page, action.object }))
+            return fail("the action's object " + std::to_string(action.object) + " is not an object of that page");
     }
     for (const SpriteSource& sprite : title.sprites) {
         number = sprite.line;

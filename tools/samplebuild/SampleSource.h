@@ -108,12 +108,16 @@ struct BitmapSource {
     bool fromStore = false;
 };
 
-// An action of the handler a panel of a page runs on an event: its keyword's id and its numbers
-// (Delay SECONDS; CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION]; CLOSEPAGE PAGE; Link PAGE
-// [PAGE...], the base page and the child pages over it; Back, Quit, CloseChild and NULL none).
+// An action of the handler a panel of a page, or an object of it, runs on an event: its keyword's
+// id and its numbers (Delay SECONDS; CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION];
+// CLOSEPAGE PAGE; Link PAGE [PAGE...], the base page and the child pages over it; Back, Quit,
+// CloseChild and NULL none).
 struct ActionSource {
+    int line = 0;
     int page = 0;
     int panel = 0;
+    // The object whose event runs it; 0 for the panel's own.
+    int object = 0;
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
@@ -178,7 +182,8 @@ struct TitleSource {
     std::vector<std::pair<int, VariableSource>> pageVariables;
     std::vector<CommandSource> commands;
     std::vector<BitmapSource> bitmaps;
-    // The panels' actions in source order; those of one panel and event make one handler.
+    // The panels' and objects' actions in source order; those of one panel or object and event
+    // make one handler.
     std::vector<ActionSource> actions;
     // The page the close box shows before the program closes; none when absent.
     std::optional<int> quitPage;
@@ -191,7 +196,7 @@ struct TitleSource {
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style, a script of a missing page
 // or panel, a bitmap or object on a missing page or panel or showing a picture the title does not
-// list, a handler of a missing object).
+// list, a handler or an action of a missing object).
 // Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
