@@ -298,7 +298,7 @@ TEST_F(TitleHistory, ALinkTakingAnEmptyTableEntryJumpsNowhere)
     Settle();
     EXPECT_EQ(Pages(), std::vector<std::int32_t> { 10 });
     EXPECT_FALSE(m_Title->IsLinkInProgress());
-
+}
 
 TEST_F(TitleHistory, TheFirstHistoryButtonOfThePaletteIsEnabledWhileBackHasSomewhereToGo)
 {
