@@ -5,6 +5,7 @@
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
 #include "actions/TourPanels.h"
+#include "actions/VideoActions.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
 
