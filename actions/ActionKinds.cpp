@@ -6,6 +6,7 @@
 #include "actions/PageActions.h"
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
+#include "actions/VideoActions.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
 

@@ -45,18 +45,6 @@ class ZQCScrollSpritePanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollSpritePanelAction() : ZQCKeywordAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
 };
-class ZQCPlayVideoAction : public ZQCKeywordAction {
-public:
-    ZQCPlayVideoAction() : ZQCKeywordAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
-};
-class ZQCStopVideoAction : public ZQCKeywordAction {
-public:
-    ZQCStopVideoAction() : ZQCKeywordAction(zq::act::STOPVIDEO, VIDEO_RES) { }
-};
-class ZQCSeekVideoAction : public ZQCKeywordAction {
-public:
-    ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
-};
 class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }
@@ -139,10 +127,6 @@ public:
 class ZQCShowNavigatorAction : public ZQCKeywordAction {
 public:
     ZQCShowNavigatorAction() : ZQCKeywordAction(zq::act::ShowNavigator, NULL_RES) { }
-};
-class ZQCPlayHotspotVideoAction : public ZQCKeywordAction {
-public:
-    ZQCPlayHotspotVideoAction() : ZQCKeywordAction(zq::act::PlayHotspotVideo, VIDEO_RES) { }
 };
 class ZQCLoadTourAction : public ZQCKeywordAction {
 public:

@@ -204,6 +204,11 @@ ZQCBool ZQCVideoMedia::HideWindow()
     return m_Window != nullptr && IsWindow(m_Window) && HideVideoWindow(m_Window);
 }
 
+ZQCBool ZQCVideoMedia::IsCurrentVideo() const
+{
+    return CurrentVideo() == this;
+}
+
 ZQCBool ZQCVideoMedia::BecomeCurrent()
 {
     ZQCVideoMedia* current = CurrentVideo();

@@ -65,6 +65,9 @@ public:
     // Hides the playback window, keeping its handle; whether it was visible.
     ZQCBool HideWindow();
 
+    // Whether this is the video asked to play last and not stopped since.
+    ZQCBool IsCurrentVideo() const;
+
     std::uint32_t GetDevice() const { return m_Device; }
     HWND GetWindow() const { return m_Window; }
 
