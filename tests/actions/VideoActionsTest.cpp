@@ -57,8 +57,13 @@ protected:
     {
         for (std::uint32_t spent = 0; spent <= budgetMs; spent += 10) {
             MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&message);
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                // The engine's timers reach their owners as the frame window hands them on.
+                if (message.message == WM_TIMER && message.hwnd == m_Frame)
+                    m_Engine->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(message.wParam), message.lParam));
+                else
+                    DispatchMessageA(&message);
+            }
             if (static_cast<bool>(done()))
                 return true;
             plat::AdvanceClock(10);
@@ -105,8 +110,8 @@ TEST_F(VideoActions, SetUpSharesTheResourceAndEachActionPlaysOverItsOwnObject)
     EXPECT_FALSE(m_Engine->IsVideoRunning());
 }
 
-// FIXME: the action's 100 ms timer is not yet seen to end the play in this fixture.
-TEST_F(VideoActions, DISABLED_AFiredPlayVideoRunsUntilItsTimerSeesTheEnd)
+// A play that ends without an end notice is ended by the action's own 100 ms timer.
+TEST_F(VideoActions, AFiredPlayVideoRunsUntilItsTimerSeesTheEnd)
 {
     std::unique_ptr<ZQCPlayVideoAction> action = Make(kObject);
     ASSERT_TRUE(action->Fire());
