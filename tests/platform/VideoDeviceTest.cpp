@@ -275,6 +275,62 @@ TEST_F(VideoDevice, TheSampleTitlesOwnVideoPlaysWithItsTone)
     EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
 }
 
+// Headers that open but whose rate and length are extreme: the frame, time and sound-sample
+// sums of a seek near the end and of a play from there must stay inside 64 bits.
+TEST_F(VideoDevice, ExtremeRatesAndLengthsSeekAndPlayWithoutOverflow)
+{
+    zq::test::ScratchDrive scratch;
+    const std::vector<std::uint8_t> whole = zq::test::ReadCorpusFile(Small.name);
+    ASSERT_FALSE(whole.empty());
+    struct Case {
+        const char* name;
+        std::uint32_t scale;
+        std::uint32_t rate;
+    };
+    const Case cases[] = {
+        { "a frame every 50 seconds", 50, 1 },
+        { "a rate of two 31-bit terms", 2147483647u, 2147483646u },
+        { "240 frames a second", 1, 240 },
+    };
+    const auto put32 = [](std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes = whole;
+        // The video stream's scale and rate (offsets 128, 132); the main header's frame count (48)
+        // and the stream's length (140) claim 2^31 - 1 frames.
+        put32(bytes, 128, c.scale);
+        put32(bytes, 132, c.rate);
+        put32(bytes, 48, 0x7FFFFFFFu);
+        put32(bytes, 140, 0x7FFFFFFFu);
+        scratch.WriteFile("extreme.avi", bytes);
+        MCIDEVICEID device = 0;
+        const MCIERROR opened = Open(scratch.WindowsPath("extreme.avi"), device);
+        if (opened != 0) {
+            EXPECT_EQ(opened, MCIERR_INVALID_FILE);
+            continue;
+        }
+        const DWORD length = static_cast<DWORD>(Status(device, MCI_STATUS_LENGTH));
+        ShowWindow(reinterpret_cast<HWND>(Status(device, MCI_ANIM_STATUS_HWND)), SW_SHOW);
+        MCI_SEEK_PARMS seek {};
+        seek.dwTo = length / 2;
+        (void)mciSendCommandA(device, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+        (void)mciSendCommandA(device, MCI_SEEK, MCI_SEEK_TO_END | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+        if (Play(device, length - 2, length, m_Parent) == 0)
+            EXPECT_TRUE(WaitForNotice(600000).has_value());
+        ASSERT_EQ(Play(device, 0, length, m_Parent), 0u);
+        for (int step = 0; step < 30; ++step) {
+            plat::AdvanceClock(100);
+            MSG message;
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        }
+        EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
+    }
+}
+
 TEST_F(VideoDevice, DamagedCopiesAreRefusedAtOpenOrEndWithAFailureNotice)
 {
     zq::test::ScratchDrive scratch;

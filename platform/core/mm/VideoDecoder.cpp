@@ -58,6 +58,24 @@ namespace {
 // Frame rates outside this bound come only from damaged headers.
 constexpr double MinRate = 0.01;
 constexpr double MaxRate = 240.0;
+// Sound sample rates outside this bound come only from damaged headers or streams.
+constexpr int MinAudioRate = 1000;
+constexpr int MaxAudioRate = 384000;
+// The latest sound sample a seek can start from: a start this late still scales by any sample
+// rate inside 64 bits. It lies centuries into the sound.
+constexpr std::int64_t MaxAudioStart = INT64_MAX / (MaxAudioRate + 1);
+
+// The first sound sample (at rate samples a second) of the frame, for a video of numerator /
+// denominator frames a second, capped at MaxAudioStart. Every step stays inside 64 bits, whatever
+// 31-bit rate fraction and frame the file's header gives.
+std::int64_t FirstSampleOfFrame(int frame, int numerator, int denominator, int rate)
+{
+    const std::int64_t ticks = std::int64_t { frame } * denominator;
+    const std::int64_t seconds = ticks / numerator;
+    if (seconds > MaxAudioStart / std::max(rate, 1))
+        return MaxAudioStart;
+    return std::min(seconds * rate + ticks % numerator * rate / numerator, MaxAudioStart);
+}
 
 AVCodecContext* OpenCodec(const AVStream* stream)
 {
@@ -157,7 +175,7 @@ VideoDecoder::Opened VideoDecoder::Open(const std::string& hostPath, std::unique
         const AVStream* audio = codec.format->streams[codec.audioStream];
         const int inRate = audio->codecpar->sample_rate;
         const int inChannels = audio->codecpar->ch_layout.nb_channels;
-        if (inRate >= 1000 && inRate <= 384000 && inChannels >= 1 && inChannels <= 8)
+        if (inRate >= MinAudioRate && inRate <= MaxAudioRate && inChannels >= 1 && inChannels <= 8)
             codec.audio = OpenCodec(audio);
         if (codec.audio != nullptr) {
             const int outRate = std::clamp(inRate, 8000, 48000);
@@ -198,9 +216,10 @@ void VideoDecoder::DecodeAudioPacket()
             return;
         AVFrame* frame = codec.audioFrame;
         bool keep = frame->nb_samples > 0;
-        if (keep && frame->pts != AV_NOPTS_VALUE && frame->sample_rate > 0) {
+        if (keep && frame->pts != AV_NOPTS_VALUE && frame->sample_rate > 0 && frame->sample_rate <= MaxAudioRate) {
             const std::int64_t start = av_rescale_q(frame->pts, stream->time_base, AVRational { 1, frame->sample_rate });
-            keep = start + frame->nb_samples > m_AudioStartSample * frame->sample_rate / std::max(m_AudioRate, 1);
+            const std::int64_t first = m_AudioStartSample * frame->sample_rate / std::max(m_AudioRate, 1);
+            keep = start > first - frame->nb_samples;
         }
         if (keep) {
             const int capacity = swr_get_out_samples(codec.resampler, frame->nb_samples);
@@ -308,7 +327,7 @@ VideoDecoder::Step VideoDecoder::SeekTo(int frame)
         avcodec_flush_buffers(codec.audio);
     m_Draining = false;
     m_NextIndex = 0;
-    m_AudioStartSample = static_cast<std::int64_t>(frame) * m_RateDenominator * m_AudioRate / m_RateNumerator;
+    m_AudioStartSample = FirstSampleOfFrame(frame, m_RateNumerator, m_RateDenominator, m_AudioRate);
     for (;;) {
         m_Audio.clear();
         int index = 0;
