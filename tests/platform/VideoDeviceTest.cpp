@@ -257,6 +257,42 @@ TEST_F(VideoDevice, FullScreenPlayCoversTheScreenAndGoesAtItsEnd)
     EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
 }
 
+// A window that closes the device kept in its first window long when it is activated.
+LRESULT CALLBACK CloseDeviceOnActivation(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_ACTIVATE && LOWORD(wParam) != WA_INACTIVE) {
+        if (const auto device = static_cast<MCIDEVICEID>(GetWindowLongPtrA(hwnd, 0)); device != 0) {
+            SetWindowLongPtrA(hwnd, 0, 0);
+            EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
+        }
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A play that ends a full-screen one takes its window away, and the window activated then may
+// close the device: the play finds the device gone and says so.
+TEST_F(VideoDevice, APlayWhoseDeviceClosesAsTheFullScreenWindowGoesSaysSo)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = CloseDeviceOnActivation;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.lpszClassName = "ZqVideoCloser";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND closer = CreateWindowExA(0, "ZqVideoCloser", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(closer, nullptr);
+    SetActiveWindow(closer);
+    MCIDEVICEID device = 0;
+    ASSERT_EQ(Open(zq::test::CorpusWindowsPath(Small.name), device), 0u);
+    ASSERT_EQ(Play(device, 0, 41, m_Parent, MCI_MCIAVI_PLAY_FULLSCREEN), 0u);
+    const HWND cover = WindowFromPoint(POINT { 320, 240 });
+    ASSERT_EQ(GetActiveWindow(), cover) << "the full-screen window is the active one";
+    SetWindowLongPtrA(closer, 0, static_cast<LONG_PTR>(device));
+    EXPECT_EQ(Play(device, 0, 41, nullptr), MCIERR_INVALID_DEVICE_ID);
+    EXPECT_FALSE(IsWindow(cover));
+    EXPECT_EQ(GetWindowLongPtrA(closer, 0), 0) << "the device was closed on the way";
+    DestroyWindow(closer);
+}
+
 TEST_F(VideoDevice, TheSampleTitlesOwnVideoPlaysWithItsTone)
 {
     ASSERT_TRUE(plat::MapDrive('S', std::string(ZQ_SAMPLE_BUILD_DIR) + "/sample-videos"));

@@ -432,7 +432,11 @@ MCIERROR Play(MCIDEVICEID id, DWORD flags, const MCI_PLAY_PARMS* parameters)
         device->notify = false;
         Notify(device->callback, MCI_NOTIFY_SUPERSEDED, id);
     }
+    // Ending a full-screen play destroys its window, which activates another: found again after.
     EndPlay(id, MCI_NOTIFY_ABORTED);
+    device = FindDevice(id);
+    if (device == nullptr)
+        return MCIERR_INVALID_DEVICE_ID;
     if (fullScreen) {
         const Surface8& screen = GetScreen();
         const HWND window = CreateWindowExA(WS_EX_TOPMOST, PlaybackClassName, "", WS_POPUP | WS_VISIBLE, 0, 0, screen.Width(),
