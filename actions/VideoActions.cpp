@@ -7,6 +7,7 @@
 #include "engine/ZQCEngine.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
+#include "media/MediaState.h"
 #include "media/ZQCVideoMedia.h"
 
 namespace {
@@ -248,10 +249,15 @@ ZQCBool ZQCTargetVideoAction::SetParameters(const ZQCStringRef& name, std::int32
 
 ZQCBool ZQCTargetVideoAction::Execute()
 {
+    // The start of the play dispatches messages, whose handlers may delete this action: the
+    // resource is held by its pointer and kept alive, as the media list's busy count keeps it,
+    // until its factors are reset.
+    zq::MediaBusy busy;
+    ZQCVideoMedia* media = m_Media;
     const ZQCBool played = ZQCVideoAction::Execute();
-    if (m_Media != nullptr) {
-        m_Media->m_ZoomFactor = 1;
-        m_Media->m_FullScreen = false;
+    if (media != nullptr) {
+        media->m_ZoomFactor = 1;
+        media->m_FullScreen = false;
     }
     return played;
 }

@@ -29,6 +29,18 @@ ZQCBool Locate(zq::PageWindowBase&, std::int32_t panelId, std::int32_t objectId,
     return true;
 }
 
+// A window that deletes the action kept in its first window long when it hears WM_APP, as a
+// handler that closes the page holding the action would.
+LRESULT CALLBACK DeleteActionOnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_APP) {
+        delete reinterpret_cast<ZQCAction*>(GetWindowLongPtrA(hwnd, 0));
+        SetWindowLongPtrA(hwnd, 0, 0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
 class VideoActions : public zqtest::SoundTest {
 protected:
     void SetUp() override
@@ -156,6 +168,35 @@ TEST_F(VideoActions, TheTargetActionsZoomLastsOnePlay)
     EXPECT_EQ(rc.right - rc.left, 640) << "twice the video's own width";
     EXPECT_EQ(action.GetVideo()->m_ZoomFactor, 1);
     EXPECT_TRUE(action.GetVideo()->Stop());
+}
+
+// The start of a play dispatches a waiting message, whose handler may delete the action that
+// plays: the target action then leaves the factors it handed over alone.
+TEST_F(VideoActions, ATargetActionDeletedWhileItsVideoStartsIsNotTouchedAgain)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DeleteActionOnMessage;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.lpszClassName = "ZqActionDeleter";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND deleter = CreateWindowExA(0, "ZqActionDeleter", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(deleter, nullptr);
+    // A second owner keeps the resource, so that it can be looked at afterwards.
+    std::unique_ptr<ZQCPlayVideoAction> keeper = Make(kObject);
+    auto* action = new ZQCTargetVideoAction;
+    ASSERT_TRUE(action->SetParameters("clip", 0, -1, true, 1, false, &m_Folder, kObject, kPanel, 2, false));
+    ZQCVideoMedia* video = action->GetVideo();
+    ASSERT_EQ(video, keeper->GetVideo());
+    ASSERT_TRUE(PumpAll([] { return true; }));
+    SetWindowLongPtrA(deleter, 0, reinterpret_cast<LONG_PTR>(action));
+    ASSERT_TRUE(PostMessageA(deleter, WM_APP, 0, 0));
+    video->m_ZoomFactor = 2;
+    EXPECT_TRUE(action->Execute());
+    EXPECT_EQ(GetWindowLongPtrA(deleter, 0), 0) << "the start of the play ran the handler";
+    EXPECT_TRUE(video->IsPlaying());
+    EXPECT_EQ(video->m_ZoomFactor, 1) << "the factor still lasts one play";
+    EXPECT_TRUE(video->Stop());
+    DestroyWindow(deleter);
 }
 
 }
