@@ -346,6 +346,14 @@ TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling
         { "button click", [] () -> ZQCDisplayObject* { return new ZQCButton; }, zq::obj::BUTTON, Step::Release, zq::evt::on_click },
         { "state button click", [] () -> ZQCDisplayObject* { return new ZQCStateButton; }, zq::obj::StateButton, Step::Release,
             zq::evt::on_click },
+        { "state button click-off", [] () -> ZQCDisplayObject* {
+              auto* button = new ZQCStateButton;
+              button->SetBoolProperty(102, true);
+              button->SetStateBits(ZQCDisplayObject::Selected);
+              return button;
+          }, zq::obj::StateButton, Step::Release, zq::evt::on_clickoff },
+        { "toggle button click", [] () -> ZQCDisplayObject* { return new ZQCToggleButton; }, zq::obj::togglebutton, Step::Release,
+            zq::evt::on_click },
         { "repeat button press", [] () -> ZQCDisplayObject* { return new ZQCRepeatButton; }, zq::obj::RepeatButton, Step::Press,
             zq::evt::on_click },
         { "repeat button tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatButton; }, zq::obj::RepeatButton, Step::HeldTick,
