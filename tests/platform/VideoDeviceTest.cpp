@@ -14,8 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -193,7 +195,7 @@ TEST_F(VideoDevice, StopKeepsTheFrameReachedAndAbortsSupersededPlaysSayso)
     EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
 }
 
-TEST_F(VideoDevice, SeekShowsTheFrameMappedWithinTheTablesErrorOfTheNearestColour)
+TEST_F(VideoDevice, SeekShowsTheFrameMappedWithinTheTablesErrorOfTheNearestColourAlsoAfterAPaletteChange)
 {
     MCIDEVICEID device = 0;
     ASSERT_EQ(Open(zq::test::CorpusWindowsPath(Small.name), device), 0u);
@@ -216,27 +218,45 @@ TEST_F(VideoDevice, SeekShowsTheFrameMappedWithinTheTablesErrorOfTheNearestColou
     std::vector<std::uint8_t> rgb(static_cast<std::size_t>(Small.width) * Small.height * 3);
     ASSERT_TRUE(decoder->ScaleTo(Small.width, Small.height, rgb.data(), Small.width * 3L));
 
-    const RGBQUAD (&palette)[256] = plat::GetSystemPalette();
-    const auto distance = [&](int entry, const std::uint8_t* c) {
-        const double r = palette[entry].rgbRed - c[0];
-        const double g = palette[entry].rgbGreen - c[1];
-        const double b = palette[entry].rgbBlue - c[2];
-        return std::sqrt(r * r + g * g + b * b);
-    };
-    const plat::Surface8& screen = plat::GetScreen();
-    int worse = 0;
-    for (int y = 0; y < Small.height; ++y) {
-        for (int x = 0; x < Small.width; ++x) {
-            const std::uint8_t* colour = rgb.data() + (static_cast<std::size_t>(y) * Small.width + x) * 3;
-            double nearest = 1e9;
-            for (int entry = 0; entry < 256; ++entry)
-                nearest = std::min(nearest, distance(entry, colour));
-            const double shown = distance(screen.Row(8 + y)[16 + x], colour);
-            if (shown > nearest + plat::ColourMapTable::MaxExtraDistance + 1e-9)
-                ++worse;
+    // The shown pixels that lie farther from the frame's colour than the table's error allows,
+    // under the system palette as it stands.
+    const auto worseThanTable = [&] {
+        const RGBQUAD (&palette)[256] = plat::GetSystemPalette();
+        const auto distance = [&](int entry, const std::uint8_t* c) {
+            const double r = palette[entry].rgbRed - c[0];
+            const double g = palette[entry].rgbGreen - c[1];
+            const double b = palette[entry].rgbBlue - c[2];
+            return std::sqrt(r * r + g * g + b * b);
+        };
+        const plat::Surface8& screen = plat::GetScreen();
+        int worse = 0;
+        for (int y = 0; y < Small.height; ++y) {
+            for (int x = 0; x < Small.width; ++x) {
+                const std::uint8_t* colour = rgb.data() + (static_cast<std::size_t>(y) * Small.width + x) * 3;
+                double nearest = 1e9;
+                for (int entry = 0; entry < 256; ++entry)
+                    nearest = std::min(nearest, distance(entry, colour));
+                const double shown = distance(screen.Row(8 + y)[16 + x], colour);
+                if (shown > nearest + plat::ColourMapTable::MaxExtraDistance + 1e-9)
+                    ++worse;
+            }
         }
-    }
-    EXPECT_EQ(worse, 0);
+        return worse;
+    };
+    EXPECT_EQ(worseThanTable(), 0);
+
+    // The palette changes under the stopped frame: its repaint maps it again, to the new colours.
+    PALETTEENTRY before[256];
+    std::copy(std::begin(plat::SystemPaletteEntries()), std::end(plat::SystemPaletteEntries()), before);
+    PALETTEENTRY inverted[236];
+    for (int i = 0; i < 236; ++i)
+        inverted[i] = PALETTEENTRY { static_cast<BYTE>(255 - before[10 + i].peRed), static_cast<BYTE>(255 - before[10 + i].peGreen),
+            static_cast<BYTE>(255 - before[10 + i].peBlue), 0 };
+    plat::SetSystemPaletteEntries(10, 236, inverted);
+    InvalidateRect(window, nullptr, FALSE);
+    UpdateWindow(window);
+    EXPECT_EQ(worseThanTable(), 0);
+    plat::SetSystemPaletteEntries(10, 236, before + 10);
     EXPECT_EQ(mciSendCommandA(device, MCI_CLOSE, 0, 0), 0u);
 }
 
