@@ -374,8 +374,9 @@ TEST_F(VideoDevice, ExtremeRatesAndLengthsSeekAndPlayWithoutOverflow)
         seek.dwTo = length / 2;
         (void)mciSendCommandA(device, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
         (void)mciSendCommandA(device, MCI_SEEK, MCI_SEEK_TO_END | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
-        if (Play(device, length - 2, length, m_Parent) == 0)
+        if (Play(device, length - 2, length, m_Parent) == 0) {
             EXPECT_TRUE(WaitForNotice(600000).has_value());
+        }
         ASSERT_EQ(Play(device, 0, length, m_Parent), 0u);
         for (int step = 0; step < 30; ++step) {
             plat::AdvanceClock(100);
