@@ -6,11 +6,14 @@
 #include "actions/PageActions.h"
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
+#include "actions/ZQCAnimHotspot.h"
+#include "actions/ZQCPicsPlayerControl.h"
 #include "actions/VideoActions.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
 
 #include "engine/ZQCEngine.h"
+#include "pages/ZQCDisplayObject.h"
 
 #include <new>
 
@@ -147,6 +150,11 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::Quit, zq::KeywordActionKind<ZQCQuitAction>() },
     });
     kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
+    kinds.RegisterDisplayObjects({
+        { zq::obj::AnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCAnimHotspot> },
+        { zq::obj::ConsoleAnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCConsoleAnimHotspot> },
+        { zq::obj::AnimationControl, zq::MakeKind<ZQCDisplayObject, ZQCAnimationControl> },
+    });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
 }

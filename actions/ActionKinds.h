@@ -191,7 +191,8 @@ ActionKind KeywordActionKind()
 
 }
 
-// Registers the action kinds of this floor, the tour panel among the panel kinds, and the
+// Registers the action kinds of this floor, the tour panel among the panel kinds, the display
+// objects that play animations through PICS actions (the animation hotspot and control), and the
 // page-change and page-open actions that carry out the engine's own page requests. Start-up calls
 // it once.
 void RegisterActionKinds(zq::KindRegistry& kinds);

@@ -48,6 +48,8 @@ const ZQCMessageInfo* NoticeOf(std::intptr_t message)
 
 ZQCPicsAction::~ZQCPicsAction()
 {
+    for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)
+        mark->m_Alive = false;
     SetOwner(nullptr);
     LetResourceGo();
 }
@@ -158,6 +160,8 @@ ZQCBool ZQCPicsAction::OnMediaEnd()
 {
     if (m_Media == nullptr)
         return false;
+    // The repaint and the owner object may run handlers that delete this action.
+    const LifeMark mark(*this);
     if (!m_Media->IsRepainted()) {
         if (ZQCPanel* host = OpenHost()) {
             // Marked first: a handler the repaint runs may rewind again.
@@ -165,24 +169,36 @@ ZQCBool ZQCPicsAction::OnMediaEnd()
             host->Paint(nullptr, nullptr, true);
         }
     }
-    if (m_Owner != nullptr)
+    if (!mark.Gone() && m_Owner != nullptr)
         m_Owner->OnMediaEnd();
     return true;
 }
 
-ZQCBool ZQCPicsAction::Complete()
+ZQCBool ZQCPicsAction::EndPlay(bool& gone)
 {
+    gone = false;
     if (m_Media == nullptr)
         return false;
-    ZQCBool result;
-    if (m_RewindAtEnd) {
-        result = m_Media->Rewind(0);
-    } else {
-        result = m_Media->Stop();
-        if (result)
+    if (!m_RewindAtEnd) {
+        const ZQCBool stopped = m_Media->Stop();
+        if (stopped)
             m_Media->Open(this);
+        return stopped;
     }
-    SetDone(true);
+    // The rewind tells the owner object, whose handlers may delete this action.
+    const LifeMark mark(*this);
+    const ZQCBool result = m_Media->Rewind(0);
+    gone = mark.Gone();
+    return result;
+}
+
+ZQCBool ZQCPicsAction::Complete()
+{
+    const bool hadMedia = m_Media != nullptr;
+    bool gone = false;
+    const ZQCBool result = EndPlay(gone);
+    if (!gone && hadMedia)
+        SetDone(true);
     return result;
 }
 
@@ -299,8 +315,9 @@ ZQCBool ZQCPlayPicsAction::Execute()
 
 ZQCBool ZQCPlayPicsAction::OnMediaEnd()
 {
-    ZQCPicsAction::OnMediaEnd();
+    // Restored before the owner object hears it, whose handlers may delete this action.
     RestoreHidingPage();
+    ZQCPicsAction::OnMediaEnd();
     return true;
 }
 
@@ -308,8 +325,15 @@ ZQCBool ZQCPlayPicsAction::OnMediaDone() { return true; }
 
 ZQCBool ZQCPlayPicsAction::Complete()
 {
-    // Without rewind at end no rewind notice comes: the end restores here.
-    const ZQCBool result = ZQCPicsAction::Complete();
+    const bool hadMedia = m_Media != nullptr;
+    bool gone = false;
+    const ZQCBool result = EndPlay(gone);
+    // Gone, the destructor restored the page; without rewind at end no rewind notice comes, and
+    // the end restores here.
+    if (gone)
+        return result;
+    if (hadMedia)
+        SetDone(true);
     RestoreHidingPage();
     return result;
 }
@@ -335,8 +359,11 @@ ZQCBool ZQCPlayLDPicsAction::OnMediaEnd()
 {
     if (m_Media == nullptr)
         return false;
+    const LifeMark mark(*this);
     if (ZQCPanel* host = OpenHost())
         host->Paint(nullptr, nullptr, true);
+    if (mark.Gone())
+        return true;
     // The media list keeps the resource until its notice walk is over.
     ZQCPicsMedia* media = m_Media;
     m_Media = nullptr;

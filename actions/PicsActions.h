@@ -16,7 +16,7 @@ class ZQCPanel;
 class ZQCPicsAction : public ZQCKeywordAction, public PicsPlaySettings {
 public:
     ZQCPicsAction() : ZQCKeywordAction(zq::act::PLAYPICS, PICS_RES) { }
-    // Forgets the owner object, then lets the resource go.
+    // Forgets the owner object, then lets the resource go; an End call under way learns it is gone.
     ~ZQCPicsAction() override;
 
     // The stored record (name, from, to, creation flag, play count, spare flag, transparent,
@@ -36,7 +36,7 @@ public:
     ZQCBool OnMediaEnd() override;
     // The end of the animation: rewound (host repainted, owners told) with rewind at end, else
     // closed and reopened quietly with the last frame left on the screen. Done; false without a
-    // resource.
+    // resource. A handler the rewind runs may delete the action: the call then ends there.
     ZQCBool Complete() override;
     std::int32_t GetLength() override;
     ZQCBool IsRunning() override;
@@ -86,6 +86,10 @@ protected:
     ZQCPanel* OpenHost() const;
     // Copies the PICS members of another PICS action, taking one more ownership of its resource.
     void CopyPicsMembers(const ZQCPicsAction& source);
+    // The end of a play before the action is done: rewound (the owners told) with rewind at end,
+    // else closed and opened again quietly. gone is set when a handler the rewind ran deleted the
+    // action, which must then touch nothing of itself. False without a resource.
+    ZQCBool EndPlay(bool& gone);
 
     ZQCPicsMedia* m_Media { nullptr };
     ZQCString m_Name;
@@ -100,6 +104,30 @@ protected:
     ZQCBool m_WithoutHost { false };
     std::int16_t m_X { 0 };
     std::int16_t m_Y { 0 };
+
+    // Watches the action across a call that may run handlers: Gone() once they deleted it.
+    class LifeMark {
+    public:
+        explicit LifeMark(ZQCPicsAction& action) : m_Action(action), m_Outer(action.m_Marks) { action.m_Marks = this; }
+        ~LifeMark()
+        {
+            if (m_Alive)
+                m_Action.m_Marks = m_Outer;
+        }
+        LifeMark(const LifeMark&) = delete;
+        LifeMark& operator=(const LifeMark&) = delete;
+        bool Gone() const { return !m_Alive; }
+
+    private:
+        friend class ZQCPicsAction;
+        ZQCPicsAction& m_Action;
+        LifeMark* m_Outer;
+        bool m_Alive { true };
+    };
+
+private:
+    // The marks of the calls under way, innermost first; the destructor clears them.
+    LifeMark* m_Marks { nullptr };
 };
 
 // Plays through a new media target binding, which becomes the engine's modal object and completes

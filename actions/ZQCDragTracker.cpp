@@ -83,8 +83,11 @@ ZQCBool ZQCDragTracker::Track()
     m_Running = true;
     const HWND previousCapture = SetCapture(engine->GetMainWindow());
 
+    // A step may run a handler that closes the page of the runner's holder, and the runner with
+    // it: the loop then ends touching nothing of it, and what is left to do uses locals only.
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
     std::vector<MSG> kept;
-    while (KeepsTracking()) {
+    while (!alive.Ended() && KeepsTracking()) {
         MSG message;
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             WaitMessage();
@@ -97,6 +100,7 @@ ZQCBool ZQCDragTracker::Track()
             kept.push_back(message);
         }
     }
+    const bool ended = alive.Ended();
 
     if (previousCapture != nullptr && IsWindow(previousCapture))
         SetCapture(previousCapture);
@@ -111,5 +115,5 @@ ZQCBool ZQCDragTracker::Track()
     if (suspended)
         if (ZQCEngine* after = GetEngine())
             after->RequestRefresh();
-    return true;
+    return !ended;
 }

@@ -25,8 +25,10 @@ public:
     virtual ZQCBool Prepare(const ZQCStringRef& name, ZQCEventObject* owner);
     // Plays the animation to its end. The loop drops input, paint and timer messages; the
     // program's own quit, scheduler-step and page-start messages that arrive meanwhile are posted
-    // again afterwards in their order. False without an action or resource or when the play does
-    // not start.
+    // again afterwards in their order. False without an action or resource, when the play does
+    // not start, or when a step's handler destroyed the runner (its holder's page closed): the
+    // loop then ends at once, the capture and refresh are given back and the kept messages posted.
+    // The owner object must outlive the call: one that a page close can take holds the runner.
     ZQCBool Track();
 
     ZQCPicsAction* GetAction() const { return m_Action; }

@@ -6,8 +6,6 @@
 void RegisterObjectKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterDisplayObjects({
-        { zq::obj::AnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCAnimHotspot> },
-        { zq::obj::ConsoleAnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCConsoleAnimHotspot> },
         { zq::obj::Bitmap, zq::MakeKind<ZQCDisplayObject, ZQCBitmap> },
         { zq::obj::BUTTON, zq::MakeKind<ZQCDisplayObject, ZQCButton> },
         { zq::obj::ZoomBox, zq::MakeKind<ZQCDisplayObject, ZQCZoomBox> },
@@ -39,7 +37,6 @@ void RegisterObjectKinds(zq::KindRegistry& kinds)
         { zq::obj::NavRollOverHotspot, zq::MakeKind<ZQCDisplayObject, ZQCNavRollOverHotspot> },
         { zq::obj::NavPositionBitmap, zq::MakeKind<ZQCDisplayObject, ZQCNavPositionBitmap> },
         { zq::obj::NavSpriteObject, zq::MakeKind<ZQCDisplayObject, ZQCSpriteObject> },
-        { zq::obj::AnimationControl, zq::MakeKind<ZQCDisplayObject, ZQCAnimationControl> },
         { zq::obj::ScrollBitmap, zq::MakeKind<ZQCDisplayObject, ZQCScrollBitmap> },
         { zq::obj::RollRepeatHotspot, zq::MakeKind<ZQCDisplayObject, ZQCRollRepeatHotspot> },
         { zq::obj::StateButton, zq::MakeKind<ZQCDisplayObject, ZQCStateButton> },

@@ -29,8 +29,6 @@ public:
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
@@ -54,7 +52,6 @@ class ZQCVideoControl : public UnbuiltObject<ZQCControl> { };
 class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCAnimationControl : public UnbuiltObject<ZQCControl> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCVideoHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };

@@ -114,7 +114,7 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
     if (m_PlayAction == nullptr)
         return;
     Alive alive(m_Handlers);
-    m_PlayAction->PassDeviceMessage(message.m_WParam);
+    StepPlayAction(message);
     if (alive.Ended())
         return;
     if (!m_PlayAction->IsRunning()) {
@@ -133,6 +133,11 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
         m_Playing = false;
     }
     Repaint();
+}
+
+ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
+{
+    return m_PlayAction->PassDeviceMessage(message.m_WParam);
 }
 
 ZQCBool ZQCControl::OnMediaEnd()
@@ -272,7 +277,7 @@ ZQCBool ZQCControl::DrawParts(ZQCSlate* image, std::int32_t position, std::int32
     const ZQCDibBitmap& second = position > 0 ? (m_StopPressed ? m_StopPressedImage : m_StopImage)
                                               : (m_StopPressed ? m_StopIdlePressedImage : m_StopIdleImage);
     drawn = DrawPicture(image, second, m_StopRect);
-    if (!drawn || m_PlayAction == nullptr || length == 0)
+    if (!drawn || m_PlayAction == nullptr || length == 0 || !HasProgressBar())
         return drawn;
     // The played share of the bar, kept within the picture for positions before the start or
     // past the length.

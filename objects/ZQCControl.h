@@ -69,6 +69,12 @@ public:
     ZQCStringRef GetMediaName() const { return m_MediaName; }
 
 protected:
+    // Hands one tick to the play action: the timer id by default; kinds whose play action steps on
+    // another notice pass that.
+    virtual ZQCBool StepPlayAction(const ZQCMessageInfo& message);
+    // Whether Paint draws the played share of the bar; kinds with a layout without one say no.
+    virtual ZQCBool HasProgressBar() const { return true; }
+
     ZQCPoint m_PlayPosition;
     ZQCRect m_PlayRect;
     ZQCDibBitmap m_PlayImage;

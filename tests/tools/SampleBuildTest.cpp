@@ -226,4 +226,34 @@ TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
     }
 }
 
+TEST_F(SampleBuild, AnimationsAreMadeIntoTheFoldersOfThePagesThatPlayThem)
+{
+    const std::string animated = std::string(Title) + "animation wings 3 8 6 100\n" + "animation moth 2 4 4 50 20 30\n"
+        + "animhotspot 1 1 2 10 10 8 6 wings mode=-2 hold=1\n" + "animcontrol 1 1 3 40 40 moth layout=2 play=1 rewind=2\n"
+        + "action-on 1 2 on_click sendmessage 3 2\n";
+    m_Scratch.Write("source/nature/title.txt", animated);
+    ASSERT_EQ(Build(), 0);
+    const std::string wings = m_Scratch.Read("program/nature/meadow/wings.ani");
+    ASSERT_GE(wings.size(), 6u);
+    EXPECT_EQ(wings.substr(0, 6), std::string("\x01\x00\x03\x00\x00\x00", 6)) << "a PICS file of version 1 with three frames";
+    EXPECT_FALSE(m_Scratch.Read("program/nature/meadow/moth.ani").empty());
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "an animation the title does not make", "animhotspot 1 1 4 0 0 4 4 bees\n" },
+        { "a setting the hotspot does not have", "animhotspot 1 1 4 0 0 4 4 wings layout=2\n" },
+        { "a setting without a value", "animcontrol 1 1 4 0 0 moth play\n" },
+        { "an animation wider than the page", "animation huge 2 700 10 100\n" },
+        { "an animation with a path for a name", "animation ../up 2 4 4 100\n" },
+        { "a sendmessage without its value", "action-on 1 2 on_click sendmessage 3\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", animated + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 }

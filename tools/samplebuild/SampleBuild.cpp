@@ -14,11 +14,13 @@
 #include "tools/samplebuild/SampleScript.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/writers/PicsWriter.h"
 #include "tools/writers/ScriptWriter.h"
 #include "tools/writers/SpriteWriter.h"
 #include "tools/writers/StoreWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -99,6 +101,8 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Be32(numberAt(0));
     } else if (action.id == zq::act::CHANGEPAGE.Get() || action.id == zq::act::OPENPAGE.Get() || action.id == zq::act::AppendPage.Get()) {
         record.Be32(numberAt(0)).Be16(numberAt(1));
+    } else if (action.id == zq::act::sendmessage.Get()) {
+        record.Be16(numberAt(0)).Be16(numberAt(1));
     } else if (action.id == zq::act::Link.Get()) {
         // Index 0, the depth, no change transition, each level without an open transition.
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
@@ -189,14 +193,25 @@ std::string Stem(const std::string& picture)
     return picture.substr(0, picture.size() - 4);
 }
 
+// The value of an animation object's setting; the fallback when the source does not give it.
+int Setting(const zq::sample::ObjectSource& object, const std::string& name, int fallback)
+{
+    for (const auto& [setting, value] : object.settings)
+        if (setting == name)
+            return value;
+    return fallback;
+}
+
 // An object's record: the base record (its rectangle, the cursor its kind starts with, visible,
 // Z Order 0, opaque, its handlers, no script), then its kind's fields.
 template <typename NameIndex>
 bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
-    record.Be16(object.kind).Be16(object.id).Be16(0).Be16(object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
-    // A counter's size is that of one digit; it covers four.
+    const bool animationControl = object.kind == zq::obj::AnimationControl.Get();
+    const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
+    record.Be16(object.kind).Be16(object.id).Be16(Setting(object, "message", 0)).Be16(style);
+    // A counter's size is that of one digit; it covers four. A control takes its background's.
     const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
     record.Be16(object.left).Be16(object.top).Be16(object.left + width).Be16(object.top + object.height);
     const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() ? "Arrow" : "Hand";
@@ -215,6 +230,16 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     } else if (object.kind == zq::obj::Name.Get()) {
         record.Bool(false).Be16(object.value).Be16(static_cast<int>(object.text.size()));
         record.Bytes(std::vector<std::uint8_t>(object.text.begin(), object.text.end()));
+    } else if (object.kind == zq::obj::AnimHotspot.Get()) {
+        record.Be16(nameIndex(object.animation)).Be16(Setting(object, "target", 0));
+        record.Be16(Setting(object, "x", object.left)).Be16(Setting(object, "y", object.top)).Be16(Setting(object, "mode", 0));
+        record.Be16(Setting(object, "transparent", 0)).Be16(Setting(object, "hold", 0)).Be16(Setting(object, "value", 0));
+    } else if (animationControl) {
+        record.Be16(style).Be16(object.left).Be16(object.top).Be16(object.left).Be16(object.top);
+        record.Be16(nameIndex(object.animation)).Be16(nameIndex(cursor));
+        record.Be16(Setting(object, "autostart", 0)).Be16(Setting(object, "rewindatend", 0));
+        record.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0);
+        record.Be16(Setting(object, "play", 0)).Be16(Setting(object, "layout", 0)).Be16(Setting(object, "rewind", 0));
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
@@ -446,6 +471,56 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
 
 }
 
+// The animation's file: orange wings with a dark vein open and close once round a grey body, over a
+// pale green ground (indices of the title's colour cube, 10 + 36 red + 6 green + blue); the frame's
+// number (from 1) is the index of the 3 x 3 mark in its top-left corner, less 16.
+std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& source)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr std::uint8_t kGround = 145, kBody = 53, kWing = 209, kVein = 88;
+    constexpr int kRate = 11025;
+    zq::writers::PicsAnimation animation;
+    const int width = source.width, height = source.height;
+    const double middle = width / 2.0;
+    for (int i = 0; i < source.frameCount; ++i) {
+        zq::writers::PicsFrame frame;
+        frame.left = static_cast<std::int16_t>(source.left);
+        frame.top = static_cast<std::int16_t>(source.top);
+        frame.right = static_cast<std::int16_t>(source.left + width);
+        frame.bottom = static_cast<std::int16_t>(source.top + height);
+        frame.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kGround);
+        // The wings' reach from the body: full open at the start and the end, folded half-way.
+        const double open = 0.25 + 0.75 * std::fabs(std::cos(kPi * i / source.frameCount));
+        const double reach = (middle - 2) * open;
+        for (int y = 0; y < height; ++y) {
+            const double dy = (y - height / 2.0) / (height / 2.0);
+            for (int x = 0; x < width; ++x) {
+                const double dx = std::fabs(x + 0.5 - middle);
+                std::uint8_t& pixel = frame.pixels[static_cast<std::size_t>(y) * width + x];
+                if (dx < 2) {
+                    pixel = kBody;
+                } else if (reach > 0) {
+                    const double u = (dx - reach / 2) / (reach / 2);
+                    if (u * u + dy * dy <= 1)
+                        pixel = std::fabs(dy) < 0.1 ? kVein : kWing;
+                }
+            }
+        }
+        const auto mark = static_cast<std::uint8_t>(16 + i + 1);
+        for (int y = 0; y < std::min(3, height); ++y)
+            for (int x = 0; x < std::min(3, width); ++x)
+                frame.pixels[static_cast<std::size_t>(y) * width + x] = mark;
+        const int samples = kRate * source.frameMs / 1000;
+        frame.sound.resize(static_cast<std::size_t>(samples));
+        for (int n = 0; n < samples; ++n) {
+            const double t = static_cast<double>(i * samples + n) / kRate;
+            frame.sound[static_cast<std::size_t>(n)] = static_cast<std::uint8_t>(128 + std::lround(10 * std::sin(2 * kPi * 180 * t)));
+        }
+        animation.frames.push_back(std::move(frame));
+    }
+    return zq::writers::WritePics(animation);
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -540,6 +615,18 @@ int main(int argc, char** argv)
             return Failed("cannot read " + from.string());
         fs::create_directories(data / page->name, made);
         if (made || !WriteFile(data / page->name / (sound.sound + ".wav"), bytes))
+            return Failed("cannot write into " + (data / page->name).string());
+    }
+
+    // The animations, made here, in the folder of each page whose objects play them.
+    for (const zq::sample::ObjectSource& object : title->objects) {
+        if (object.animation.empty())
+            continue;
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == object.page; });
+        const auto animation = std::find_if(title->animations.begin(), title->animations.end(), [&](const auto& a) { return a.name == object.animation; });
+        const std::vector<std::uint8_t> bytes = MakeAnimation(*animation);
+        fs::create_directories(data / page->name, made);
+        if (made || !WriteFile(data / page->name / (object.animation + ".ani"), std::string(bytes.begin(), bytes.end())))
             return Failed("cannot write into " + (data / page->name).string());
     }
 

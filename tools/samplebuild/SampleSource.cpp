@@ -201,10 +201,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             const bool fits = name == "Delay" || name == "CLOSEPAGE" ? count == 1
                 : name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage" ? count == 1 || count == 2
                 : name == "Link" ? count >= 1
+                : name == "sendmessage" ? count == 2
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" ? count == 0
                 : false;
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, Back, Quit, CloseChild and NULL");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild and NULL");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -333,6 +334,40 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("hotspot needs nothing after its size");
             }
             title.objects.push_back(object);
+        } else if (keyword == "animation") {
+            AnimationSource animation { .line = number };
+            if ((words.size() != 6 && words.size() != 8) || words[1].find_first_of("/\\.") != std::string::npos
+                || !ParseInt(words[2], 1, 200, animation.frameCount) || !ParseInt(words[3], 1, title.width, animation.width)
+                || !ParseInt(words[4], 1, title.height, animation.height) || !ParseInt(words[5], 10, 10000, animation.frameMs)
+                || (words.size() == 8 && (!ParseInt(words[6], 0, title.width, animation.left) || !ParseInt(words[7], 0, title.height, animation.top))))
+                return fail("animation needs NAME FRAMES WIDTH HEIGHT MS, then LEFT TOP or nothing");
+            animation.name = words[1];
+            title.animations.push_back(animation);
+        } else if (keyword == "animhotspot" || keyword == "animcontrol") {
+            // animhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT ANIMATION and animcontrol PAGE PANEL
+            // ID LEFT TOP ANIMATION, then NAME=VALUE settings.
+            const bool hotspot = keyword == "animhotspot";
+            ObjectSource object { .line = number };
+            object.kind = hotspot ? obj::AnimHotspot.Get() : obj::AnimationControl.Get();
+            const std::size_t fixed = hotspot ? 9 : 7;
+            if (words.size() < fixed || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+                || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
+                || !ParseInt(words[5], -MaxField, MaxField, object.top)
+                || (hotspot && (!ParseInt(words[6], 0, MaxField, object.width) || !ParseInt(words[7], 0, MaxField, object.height))))
+                return fail(keyword + (hotspot ? " needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT ANIMATION" : " needs PAGE PANEL ID LEFT TOP ANIMATION")
+                    + ", then NAME=VALUE settings");
+            object.animation = words[fixed - 1];
+            const std::set<std::string> known = hotspot ? std::set<std::string> { "x", "y", "mode", "style", "transparent", "hold", "value", "target", "message" }
+                                                        : std::set<std::string> { "layout", "play", "rewind", "autostart", "rewindatend", "style", "message" };
+            for (std::size_t i = fixed; i < words.size(); ++i) {
+                const std::size_t equals = words[i].find('=');
+                int value = 0;
+                if (equals == std::string::npos || !known.contains(words[i].substr(0, equals))
+                    || !ParseInt(words[i].substr(equals + 1), -MaxField - 1, MaxField, value))
+                    return fail("a setting " + keyword + " does not know: " + words[i]);
+                object.settings.emplace_back(words[i].substr(0, equals), value);
+            }
+            title.objects.push_back(object);
         } else if (keyword == "sound-on") {
             ObjectSoundSource sound { .line = number };
             const std::optional<int> event = words.size() == 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
@@ -442,6 +477,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("the title lists no picture " + picture);
         if (object.kind == obj::Name.Get() && !characterStyleIds.contains(object.value))
             return fail("the name uses the missing character style " + std::to_string(object.value));
+        if (!object.animation.empty()
+            && std::none_of(title.animations.begin(), title.animations.end(), [&](const AnimationSource& a) { return a.name == object.animation; }))
+            return fail("the title makes no animation " + object.animation);
         if (!objectIds.emplace(std::pair(object.page, object.id), &object).second)
             return fail("object " + std::to_string(object.id) + " of page " + std::to_string(object.page) + " is defined twice");
     }

@@ -136,6 +136,24 @@ struct ObjectSource {
     std::vector<std::string> pictures {};
     int value = 0;
     std::string text {};
+    // An animation hotspot's or animation control's animation (an animation statement's name) and
+    // its record's fields by name (see ParseTitleSource); the rest keep their defaults.
+    std::string animation {};
+    std::vector<std::pair<std::string, int>> settings {};
+};
+
+// A PICS animation made at build time into the folder of each page whose objects play it, as
+// NAME.ani: FRAMES frames of WIDTH x HEIGHT pixels at LEFT, TOP (where a player that draws at its
+// panel's origin shows them), a pair of wings that beat once over the animation with the frame's
+// number marked in its top-left corner (index 16 + number), each frame paced by MS milliseconds of
+// its sound (a soft hum, 8-bit mono at 11,025 Hz).
+struct AnimationSource {
+    int line = 0;
+    std::string name;
+    int frameCount = 0;
+    int width = 0, height = 0;
+    int frameMs = 0;
+    int left = 0, top = 0;
 };
 
 // A sound of the source's sounds/ folder an object of a page plays on one of its events.
@@ -190,13 +208,15 @@ struct TitleSource {
     std::vector<ObjectSource> objects;
     std::vector<ObjectSoundSource> objectSounds;
     std::vector<SpriteSource> sprites;
+    std::vector<AnimationSource> animations;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style, a script of a missing page
 // or panel, a bitmap or object on a missing page or panel or showing a picture the title does not
-// list, a handler or an action of a missing object).
+// list, a handler or an action of a missing object, an animation object playing an animation the
+// title does not make or given a setting its kind does not have).
 // Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 

@@ -1,0 +1,314 @@
+// The animation hotspot: its record, its actions and proxy, clicks, the animation's steps and the
+// events at its end and rewinds.
+#include "actions/ZQCAnimHotspot.h"
+
+#include "actions/PicsActions.h"
+#include "engine/PageStore.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "media/MediaList.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPageContents.h"
+#include "pages/ZQCPanel.h"
+
+#include <new>
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+// The plain object in another page's panel that owns the play action there: the animation draws
+// on that panel, and the rewinds it hears go to the hotspot.
+class AnimProxy : public ZQCDisplayObject {
+public:
+    explicit AnimProxy(ZQCAnimHotspot& hotspot) : m_Hotspot(hotspot) { }
+    ZQCBool OnMediaEnd() override { return m_Hotspot.OnMediaEnd(); }
+
+private:
+    ZQCAnimHotspot& m_Hotspot;
+};
+
+}
+
+ZQCAnimHotspot::~ZQCAnimHotspot()
+{
+    if (ZQCEngine* engine = GetEngine())
+        engine->ClearModalObject(this);
+    m_PlayAction.reset();
+    m_StopAction.reset();
+    DropProxyIfGone();
+    m_ProxyObject.reset();
+}
+
+ZQCBool ZQCAnimHotspot::SetDefaults()
+{
+    if (!ZQCDisplayObject::SetDefaults())
+        return false;
+    m_CursorName = ZQCStringRef("hand");
+    SetStyleBits(ResetResources);
+    return true;
+}
+
+ZQCBool ZQCAnimHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
+{
+    if (!ZQCDisplayObject::ReadFromStore(reader, owner, kind))
+        return false;
+    const bool read = reader.ReadField([&] {
+        ReadStoreName(reader, m_AnimationName);
+        reader.ReadInt16(m_TargetPanelId).ReadPoint(m_AnimPosition).ReadInt16(m_Mode);
+        reader.ReadBool(m_Transparent).ReadBool(m_HoldRefresh).ReadInt16(m_MessageValue);
+    });
+    if (!read)
+        return false;
+    m_BasePosition = m_AnimPosition;
+    return TestStyle(LoadOnDemand) || Prepare();
+}
+
+void ZQCAnimHotspot::DropProxyIfGone()
+{
+    if (m_ProxyObject == nullptr)
+        return;
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr && engine->ContainsPage(m_ProxyPage))
+        return;
+    // The proxy's panel went with its page: nothing of it is touched, and everything that drew
+    // there is made again by the next Prepare.
+    m_PlayAction.reset();
+    m_StopAction.reset();
+    m_ProxyObject->Attach(nullptr, zq::obj::NULL_OBJ);
+    m_ProxyObject.reset();
+    m_ProxyPage = nullptr;
+    m_NeedsSetup = true;
+}
+
+ZQCBool ZQCAnimHotspot::Prepare()
+{
+    ZQCEngine* engine = GetEngine();
+    DropProxyIfGone();
+    if (!m_NeedsSetup) {
+        m_PlayAction->SetPosition(m_AnimPosition.m_X, m_AnimPosition.m_Y);
+        if (ZQCMedia* media = m_PlayAction->GetMedia())
+            media->Open(m_PlayAction.get());
+    } else {
+        ZQCEventObject* owner = this;
+        std::unique_ptr<ZQCDisplayObject> proxy;
+        const zq::PageWindowBase* proxyPage = nullptr;
+        ZQCPageContents* contents = m_Owner != nullptr ? m_Owner->GetPageContents() : nullptr;
+        if (contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE && !TestStyle(PlayInChild)) {
+            ZQCPage* page = m_Owner->GetWindow();
+            zq::PageWindowBase* ownerWindow = page != nullptr ? page->GetOwner() : nullptr;
+            auto* ownerPage = engine != nullptr && engine->ContainsPage(ownerWindow) ? dynamic_cast<ZQCPage*>(ownerWindow) : nullptr;
+            ZQCPanel* target = ownerPage != nullptr ? ownerPage->FindPanel(m_TargetPanelId) : nullptr;
+            if (target == nullptr)
+                return false;
+            proxy.reset(new (std::nothrow) AnimProxy(*this));
+            if (proxy == nullptr)
+                return false;
+            proxy->Attach(target, zq::obj::NULL_OBJ);
+            proxyPage = ownerPage;
+            owner = proxy.get();
+        }
+        std::unique_ptr<ZQCPicsAction> play(new (std::nothrow) ZQCPicsAction);
+        if (play == nullptr)
+            return false;
+        if (m_Transparent)
+            play->SetTransparent(true);
+        // Transparent frames lie over what the screen shows, not over a repaint of the panel.
+        play->SetWithoutHost(true);
+        if (!play->SetParameters(m_AnimationName, -1, -1, true, 0, false, owner, m_AnimPosition.m_X, m_AnimPosition.m_Y))
+            return false;
+        std::unique_ptr<ZQCStopPicsAction> stop(new (std::nothrow) ZQCStopPicsAction);
+        if (stop == nullptr || (play->GetMedia() != nullptr && !stop->SetTarget(m_AnimationName, this)))
+            return false;
+        m_PlayAction = std::move(play);
+        m_StopAction = std::move(stop);
+        m_ProxyObject = std::move(proxy);
+        m_ProxyPage = proxyPage;
+        m_NeedsSetup = false;
+    }
+    if (m_HoldRefresh && engine != nullptr)
+        engine->SuspendRefresh();
+    return true;
+}
+
+void ZQCAnimHotspot::FireWithKind(ZQCTypeId event)
+{
+    FireEvent(event, static_cast<std::int16_t>(GetKind().Get()));
+}
+
+void ZQCAnimHotspot::ResumeRefresh(bool suspendedHere)
+{
+    if (!suspendedHere)
+        return;
+    if (ZQCEngine* engine = GetEngine())
+        engine->RequestRefresh();
+}
+
+bool ZQCAnimHotspot::Restart()
+{
+    ZQCMedia* media = m_PlayAction->GetMedia();
+    Alive alive(m_Handlers);
+    m_Restarting = true;
+    media->SetOwner(m_PlayAction.get());
+    if (!media->IsAtStart())
+        media->Rewind(0);
+    // The rewind told the hotspot, whose handlers may have ended it or its animation.
+    if (alive.Ended())
+        return false;
+    m_Restarting = false;
+    return m_PlayAction != nullptr && m_PlayAction->GetMedia() == media && m_PlayAction->Execute();
+}
+
+ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
+{
+    Alive alive(m_Handlers);
+    if (m_Mode == kLoopMode) {
+        if (TestStyle(ResetResources))
+            StopAllMedia(false);
+        if (!alive.Ended())
+            FireWithKind(zq::evt::on_click);
+        return true;
+    }
+    const bool stopped = TestStyle(ResetResources) && StopAllMedia(false);
+    if (alive.Ended())
+        return true;
+    ZQCEngine* engine = GetEngine();
+    const bool suspendedHere = m_HoldRefresh && engine != nullptr && !engine->IsRefreshSuspended();
+    if (m_HoldRefresh && engine != nullptr)
+        engine->SuspendRefresh();
+    DropProxyIfGone();
+    if (flag || stopped) {
+        if (TestStyle(LoadOnDemand) && m_PlayAction != nullptr)
+            if (ZQCMedia* media = m_PlayAction->GetMedia())
+                media->Stop();
+        if (!TestStyle(AlwaysActive)) {
+            ResumeRefresh(suspendedHere);
+            return true;
+        }
+    }
+    if (TestStyle(LoadOnDemand) && !Prepare()) {
+        ResumeRefresh(suspendedHere);
+        return false;
+    }
+    ZQCMedia* media = m_PlayAction != nullptr ? m_PlayAction->GetMedia() : nullptr;
+    bool started = false;
+    if (media != nullptr && !media->IsPlaying() && m_Rect.Contains(point)) {
+        started = Restart();
+        if (alive.Ended())
+            return true;
+        if (started) {
+            m_HoldingPass = static_cast<bool>(m_HoldRefresh);
+            if (engine != nullptr)
+                engine->SetModalObject(this);
+        } else if (m_PlayAction != nullptr && m_PlayAction->GetMedia() != nullptr) {
+            if (TestStyle(AutoRewind))
+                m_PlayAction->GetMedia()->Rewind(0);
+            else if (TestStyle(LoadOnDemand))
+                m_PlayAction->GetMedia()->Stop();
+            if (alive.Ended())
+                return true;
+        }
+    }
+    if (!started)
+        ResumeRefresh(suspendedHere);
+    else if (m_HoldRefresh && engine != nullptr)
+        engine->SuspendRefresh();
+    return true;
+}
+
+void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
+{
+    DropProxyIfGone();
+    ZQCMedia* media = m_PlayAction != nullptr ? m_PlayAction->GetMedia() : nullptr;
+    if (media == nullptr)
+        return;
+    ZQCEngine* engine = GetEngine();
+    media->SetOwner(m_PlayAction.get());
+    if (m_HoldingPass && engine != nullptr)
+        engine->SuspendRefresh();
+    m_PlayAction->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    if (!media->IsAtEnd())
+        return;
+    Alive alive(m_Handlers);
+    if (m_Mode == kLoopMode) {
+        const bool holding = m_HoldingPass;
+        m_HoldingPass = false;
+        if (Restart()) {
+            // The loop plays on with the mouse given back after its first pass.
+            if (holding && engine != nullptr)
+                engine->RequestRefresh();
+            return;
+        }
+        if (alive.Ended())
+            return;
+        m_HoldingPass = holding;
+    }
+    if (ZQCEngine* now = GetEngine())
+        now->ClearModalObject(this);
+    media = m_PlayAction != nullptr ? m_PlayAction->GetMedia() : nullptr;
+    if (media != nullptr && TestStyle(AutoRewind))
+        media->Rewind(0);
+    else if (media != nullptr && TestStyle(LoadOnDemand))
+        media->Stop();
+    if (alive.Ended())
+        return;
+    if (m_HoldRefresh) {
+        m_HoldingPass = false;
+        if (ZQCEngine* now = GetEngine())
+            now->RequestRefresh();
+    }
+    FireWithKind(zq::evt::on_finish);
+}
+
+ZQCBool ZQCAnimHotspot::OnMediaEnd()
+{
+    ZQCBool answer = true;
+    if (TestStyle(LoadOnDemand) && !m_Restarting && m_PlayAction != nullptr)
+        if (ZQCMedia* media = m_PlayAction->GetMedia())
+            answer = media->Stop();
+    FireWithKind(zq::evt::on_pics_rewind);
+    return answer;
+}
+
+ZQCBool ZQCAnimHotspot::OnPageOpened()
+{
+    if (!TestStyle(AutoPlay))
+        return true;
+    ZQCEngine* engine = GetEngine();
+    const bool suspendedHere = m_HoldRefresh && engine != nullptr && !engine->IsRefreshSuspended();
+    if (TestStyle(LoadOnDemand) && !Prepare()) {
+        ResumeRefresh(suspendedHere);
+        return false;
+    }
+    if (m_PlayAction == nullptr || m_PlayAction->GetMedia() == nullptr) {
+        ResumeRefresh(suspendedHere);
+        return true;
+    }
+    Alive alive(m_Handlers);
+    const ZQCBool started = m_PlayAction->Execute();
+    if (alive.Ended())
+        return true;
+    if (started && engine != nullptr) {
+        m_HoldingPass = static_cast<bool>(m_HoldRefresh);
+        engine->SetModalObject(this);
+    } else {
+        ResumeRefresh(suspendedHere);
+    }
+    return true;
+}
+
+ZQCBool ZQCAnimHotspot::OnMessage(int value)
+{
+    if (value == m_MessageValue)
+        OnMouseUp(m_Rect.TopLeft(), false);
+    return true;
+}
+
+void ZQCAnimHotspot::MoveRelative(const ZQCPoint& offset)
+{
+    if (!TestStyle(FixedPosition))
+        return;
+    ZQCDisplayObject::MoveRelative(offset);
+    m_AnimPosition = ZQCPoint(m_BasePosition.m_X + offset.m_X, m_BasePosition.m_Y + offset.m_Y);
+}

@@ -1,0 +1,522 @@
+// The animation control and the animation hotspot, read from a page store and played on the sound
+// notices of their animations: the control's three layouts, its play, pause, resume, end and
+// rewind (the engine's modal object only while it plays), its play and rewind messages; the
+// hotspot's single play with one on_finish, its loop, the refresh it holds and gives back, and
+// handlers that close its page or the control's mid-run without leaving the engine anything gone.
+#include "actions/PicsActions.h"
+#include "actions/ZQCAnimHotspot.h"
+#include "actions/ZQCDragTracker.h"
+#include "actions/ZQCPicsPlayerControl.h"
+#include "actions/MessageActions.h"
+#include "graphics/DrawBackend.h"
+#include "media/MediaList.h"
+#include "platform/core/kernel/Clock.h"
+#include "tests/support/ObjectBench.h"
+#include "tests/support/ObjectRecords.h"
+#include "tests/support/PicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zqtest {
+namespace {
+
+using zq::writers::BigEndianBytes;
+
+// The store's names: 1 the page, 2 "birds" (3 frames), 3 "Hand", 4 "long" (10 frames), 5 "none"
+// (no file).
+constexpr int kBirds = 2, kHand = 3, kLong = 4, kNone = 5;
+constexpr int kControlMessage = 7, kPlayValue = 1, kRewindValue = 2;
+// The page-folder panel's top-left in the page.
+constexpr int kPanelLeft = 100, kPanelTop = 50;
+
+struct ControlSpec {
+    int id = 3;
+    int layout = 2;
+    int animation = kLong;
+    bool rewindAtEnd = false;
+};
+
+std::vector<std::uint8_t> ControlRecord(const ControlSpec& spec)
+{
+    BigEndianBytes record;
+    AppendBaseRecord(record, { .id = spec.id, .messageId = kControlMessage, .rect = ZQCRect(10, 10, 11, 11), .cursorName = kHand });
+    record.Be16(0).Be16(10).Be16(10).Be16(11).Be16(11).Be16(spec.animation).Be16(kHand).Be16(0).Be16(spec.rewindAtEnd ? 1 : 0);
+    record.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0);
+    record.Be16(kPlayValue).Be16(spec.layout).Be16(kRewindValue);
+    return record.Get();
+}
+
+struct HotspotSpec {
+    int id = 4;
+    int style = 4;
+    ZQCRect rect { 0, 60, 40, 100 };
+    int animation = kBirds;
+    int mode = 0;
+    bool hold = false;
+    int value = 9;
+};
+
+std::vector<std::uint8_t> HotspotRecord(const HotspotSpec& spec)
+{
+    BigEndianBytes record;
+    AppendBaseRecord(record, { .id = spec.id, .messageId = 20 + spec.id, .style = spec.style, .rect = spec.rect, .cursorName = kHand });
+    record.Be16(spec.animation).Be16(0).Be16(spec.rect.m_Left).Be16(spec.rect.m_Top).Be16(spec.mode).Be16(0).Be16(spec.hold ? 1 : 0).Be16(spec.value);
+    return record.Get();
+}
+
+// The rows' hotspots: plain, rewinding at its end, holding the refresh, and one that loads on
+// demand an animation that has no file.
+const HotspotSpec kPlain { .id = 4 };
+const HotspotSpec kRewinding { .id = 5, .style = 4 | 64, .rect = ZQCRect(50, 60, 90, 100) };
+const HotspotSpec kHolding { .id = 6, .style = 4, .rect = ZQCRect(100, 60, 140, 100), .hold = true };
+const HotspotSpec kMissing { .id = 7, .style = 4 | 16, .rect = ZQCRect(150, 60, 190, 100), .animation = kNone, .hold = true };
+// Page 1: a hotspot that loops from the page's opening, holding the refresh.
+const HotspotSpec kLooping { .id = 8, .style = 32, .mode = ZQCAnimHotspot::kLoopMode, .hold = true };
+
+// A modal runner that runs the hook after its second step.
+class ClosingRunner : public ZQCDragTracker {
+public:
+    void OnTimer(const ZQCMessageInfo& message) override
+    {
+        ZQCDragTracker::OnTimer(message);
+        if (++m_Steps == 2 && hook) {
+            const std::function<void()> run = std::move(hook);
+            run();
+        }
+    }
+    std::function<void()> hook;
+
+private:
+    int m_Steps { 0 };
+};
+
+class RunnerHolder : public ZQCDisplayObject {
+public:
+    std::unique_ptr<ClosingRunner> runner { new ClosingRunner };
+};
+
+class AnimationObjects : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        plat::SetClockSpinStep(0);
+        zq::GetDCPool().Create(4);
+        m_Folder.Write("data/page/birds.ani", Bytes(SmallAnimation(3, 100)));
+        m_Folder.Write("data/page/long.ani", Bytes(SmallAnimation(10, 100)));
+    }
+
+    static std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+    // Brings the engine up on page 0 (the control of the layout and the four hotspots) and page 1
+    // (the looping hotspot), and opens the page.
+    void Bring(const ControlSpec& control, int pageId = 0)
+    {
+        using Objects = std::vector<std::pair<int, std::vector<std::uint8_t>>>;
+        const Objects first { { zq::obj::AnimationControl.Get(), ControlRecord(control) }, { zq::obj::AnimHotspot.Get(), HotspotRecord(kPlain) },
+            { zq::obj::AnimHotspot.Get(), HotspotRecord(kRewinding) }, { zq::obj::AnimHotspot.Get(), HotspotRecord(kHolding) },
+            { zq::obj::AnimHotspot.Get(), HotspotRecord(kMissing) } };
+        const Objects second { { zq::obj::AnimHotspot.Get(), HotspotRecord(kLooping) } };
+        if (!IsWindow(m_Frame))
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(PageBench::Bring(TwoFolderLibrary(), { TwoFolderPage(first), TwoFolderPage(second) }, "LogErrors=1\nData=C:\\data\n", {},
+            { "page", "birds", "Hand", "long", "none" }))
+            << Log();
+        ASSERT_NO_FATAL_FAILURE(OpenPage(pageId));
+    }
+
+    // Opens the page afresh, in a new main window when the last one closed with its page; the
+    // refresh its reading held is given back before it opens, as the program's frame window does.
+    void OpenPage(int pageId)
+    {
+        while (zq::PageWindowBase* page = m_Real->GetFirstOpenPage())
+            m_Real->RemoveOpenPage(page);
+        if (!IsWindow(m_Frame)) {
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+            ASSERT_NE(m_Frame, nullptr);
+            m_Real->SetMainWindow(m_Frame);
+        }
+        ASSERT_TRUE(m_Real->OpenPageById(pageId, 0, true)) << Log();
+        m_Real->RequestRefresh();
+        OpenFirstPage();
+        ASSERT_NE(Page(pageId), nullptr) << Log();
+        m_PageId = pageId;
+    }
+
+    template <class Kind>
+    Kind* Object(int id)
+    {
+        ZQCPanel* panel = PanelOf(kPageFolderPanel);
+        return panel != nullptr ? dynamic_cast<Kind*>(panel->FindObjectById(id)) : nullptr;
+    }
+    ZQCAnimationControl* Control() { return Object<ZQCAnimationControl>(3); }
+    ZQCAnimHotspot* Hotspot(const HotspotSpec& spec) { return Object<ZQCAnimHotspot>(spec.id); }
+
+    // A press and release at a point of the panel, through the page.
+    void Click(int x, int y)
+    {
+        const ZQCPoint at(kPanelLeft + x, kPanelTop + y);
+        if (ZQCPage* page = Page(m_PageId))
+            page->OnMouseDown(at);
+        if (ZQCPage* page = Page(m_PageId))
+            page->OnMouseUp(at);
+    }
+    void ClickPlayPart() { Click(10 + 30, 10 + 5); }
+    void ClickStopPart() { Click(10 + 5, 10 + 5); }
+    void ClickInside(const HotspotSpec& spec) { Click(spec.rect.m_Left + 5, spec.rect.m_Top + 5); }
+
+    // Runs the message loop a step of the clock at a time until done() holds or the budget of
+    // clock time is spent; sound notices reach the engine's modal object through the frame.
+    bool Pump(const std::function<bool()>& done, std::uint32_t budgetMs = 20000)
+    {
+        for (std::uint32_t spent = 0; spent <= budgetMs;) {
+            if (done())
+                return true;
+            MSG message;
+            if (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                DispatchMessageA(&message);
+                continue;
+            }
+            plat::AdvanceClock(10);
+            spent += 10;
+        }
+        return done();
+    }
+    void PumpFor(std::uint32_t ms)
+    {
+        Pump([] { return false; }, ms);
+    }
+
+    ZQCMedia* MediaOf(ZQCAnimHotspot* hotspot) { return hotspot->GetPlayAction()->GetMedia(); }
+    static ZQCMedia* MediaNamed(const char* name)
+    {
+        for (ZQCMedia* media = GetMediaList().First(); media != nullptr; media = GetMediaList().Next(media))
+            if (media->GetName() == name)
+                return media;
+        return nullptr;
+    }
+
+    int m_PageId { 0 };
+};
+
+TEST_F(AnimationObjects, TheControlsLayoutsComeFromItsRecord)
+{
+    struct Case {
+        const char* name;
+        int layout;
+        int width, height;
+        ZQCPoint play;
+        int partSize;
+    };
+    const Case cases[] = {
+        { "upright", 0, 34, 25, ZQCPoint(17, 0), 16 },
+        { "wide", 1, 74, 21, ZQCPoint(53, 0), 16 },
+        { "compact", 2, 47, 23, ZQCPoint(25, 1), 21 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Bring({ .layout = c.layout }));
+        ZQCAnimationControl* control = Control();
+        ASSERT_NE(control, nullptr) << Log();
+        EXPECT_EQ(control->GetRect().Width(), c.width);
+        EXPECT_EQ(control->GetRect().Height(), c.height);
+        EXPECT_EQ(control->GetRect().m_Left, 10) << "the record's corner stays";
+        EXPECT_TRUE(control->TestStyle(ZQCDisplayObject::AlwaysActive));
+        EXPECT_EQ(control->GetPlayMessage(), kPlayValue);
+        EXPECT_EQ(control->GetRewindMessage(), kRewindValue);
+        EXPECT_EQ(control->GetPart1Position().m_X, c.play.m_X);
+        EXPECT_EQ(control->GetPart1Position().m_Y, c.play.m_Y);
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhileItPlays)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    ZQCAnimationControl* control = Control();
+    ASSERT_NE(control, nullptr) << Log();
+    ZQCMedia* media = MediaNamed("long");
+    ASSERT_NE(media, nullptr);
+    const auto playing = [&] { return static_cast<bool>(control->IsPlaying()) && m_Real->GetModalObject() == control; };
+    EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+
+    ClickPlayPart();
+    ASSERT_TRUE(Pump([&] { return playing() && media->IsPlaying(); })) << "the scheduler ran the play action";
+    ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 3; })) << "frames follow the sound";
+
+    ClickPlayPart();
+    EXPECT_TRUE(media->IsPaused());
+    EXPECT_FALSE(control->IsPlaying());
+    EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "not modal while paused";
+    const std::int32_t held = media->GetPosition();
+    PumpFor(1000);
+    EXPECT_EQ(media->GetPosition(), held) << "the frame is held";
+
+    ClickPlayPart();
+    EXPECT_TRUE(playing()) << "it resumes";
+    ASSERT_TRUE(Pump([&] { return !static_cast<bool>(media->IsPlaying()); }));
+    PumpFor(100);
+    EXPECT_EQ(media->GetPosition(), media->GetLength()) << "every frame was shown";
+    EXPECT_FALSE(control->IsPlaying());
+    EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "its end ends its hold";
+
+    ClickPlayPart();
+    PumpFor(300);
+    EXPECT_FALSE(media->IsPlaying()) << "at its end only the rewind part starts it again";
+    ClickStopPart();
+    EXPECT_TRUE(media->IsAtStart());
+
+    // Its messages: another value does nothing, the play value plays, the rewind value rewinds.
+    control->OnMessage(99);
+    PumpFor(200);
+    EXPECT_FALSE(media->IsPlaying());
+    control->OnMessage(kPlayValue);
+    ASSERT_TRUE(Pump(playing));
+    ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 2; }));
+    control->OnMessage(kRewindValue);
+    EXPECT_TRUE(media->IsAtStart());
+    EXPECT_FALSE(control->IsPlaying());
+    EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+
+    std::unique_ptr<ZQCAction> replay(control->CreateReplayAction());
+    auto* message = dynamic_cast<ZQCObjectMessageAction*>(replay.get());
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_MessageId, kControlMessage);
+    EXPECT_EQ(message->m_Value, kPlayValue);
+}
+
+TEST_F(AnimationObjects, TheHotspotPlaysOnceOnAClickAndFinishesOnce)
+{
+    struct Case {
+        const char* name;
+        HotspotSpec spec;
+        int rewindsAtTheEnd;
+        bool atStartAfter;
+    };
+    const Case cases[] = {
+        { "its last frame kept", kPlain, 0, false },
+        { "rewound at its end", kRewinding, 1, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        ZQCAnimHotspot* hotspot = Hotspot(c.spec);
+        ASSERT_NE(hotspot, nullptr) << Log();
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_finish, zq::evt::on_pics_rewind, zq::evt::on_click });
+        ZQCMedia* media = MediaOf(hotspot);
+
+        Click(c.spec.rect.m_Right + 5, c.spec.rect.m_Top + 5);
+        EXPECT_FALSE(media->IsPlaying()) << "a click outside plays nothing";
+        ClickInside(c.spec);
+        EXPECT_TRUE(media->IsPlaying());
+        EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+        std::int32_t shown = media->GetPosition();
+        EXPECT_EQ(shown, 1) << "the first frame shows at once";
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        PumpFor(500);
+        std::vector<std::string> expected(static_cast<std::size_t>(c.rewindsAtTheEnd), "on_pics_rewind");
+        expected.push_back("on_finish");
+        EXPECT_EQ(events.Take(), expected) << "on_finish once, after the last frame";
+        EXPECT_EQ(static_cast<bool>(media->IsAtStart()), c.atStartAfter);
+
+        // A second click plays it again from its start.
+        ClickInside(c.spec);
+        EXPECT_TRUE(media->IsPlaying());
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        const std::vector<std::string> again = events.Take();
+        EXPECT_EQ(std::count(again.begin(), again.end(), "on_finish"), 1);
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+TEST_F(AnimationObjects, ALoopingHotspotHoldsTheRefreshForItsFirstPassOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}, 1));
+    ZQCAnimHotspot* hotspot = Hotspot(kLooping);
+    ASSERT_NE(hotspot, nullptr) << Log();
+    EventRecorder events;
+    events.Watch(hotspot, { zq::evt::on_finish, zq::evt::on_pics_rewind, zq::evt::on_click });
+    ZQCMedia* media = MediaOf(hotspot);
+    ASSERT_TRUE(media->IsPlaying()) << "the page's opening started it";
+    EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+    ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while the first pass plays";
+    ASSERT_TRUE(Pump([&] { return !static_cast<bool>(m_Real->IsRefreshSuspended()); }));
+    EXPECT_TRUE(media->IsPlaying()) << "given back as it loops on";
+    PumpFor(1500);
+    EXPECT_FALSE(m_Real->IsRefreshSuspended());
+    EXPECT_TRUE(media->IsPlaying());
+    EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+    ClickInside(kLooping);
+    const std::vector<std::string> seen = events.Take();
+    EXPECT_GE(std::count(seen.begin(), seen.end(), "on_pics_rewind"), 2) << "a rewind at each restart";
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "on_finish"), 0);
+    EXPECT_EQ(seen.back(), "on_click");
+    EXPECT_TRUE(media->IsPlaying()) << "a click does not restart it";
+}
+
+TEST_F(AnimationObjects, TheHeldRefreshComesBackOnEveryWayAClickEnds)
+{
+    struct Case {
+        const char* name;
+        HotspotSpec spec;
+        bool inside;
+    };
+    const Case cases[] = {
+        { "played to its end", kHolding, true },
+        { "a click outside", kHolding, false },
+        { "an animation that does not load", kMissing, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        ASSERT_FALSE(m_Real->IsRefreshSuspended());
+        ASSERT_NE(Hotspot(c.spec), nullptr);
+        if (c.inside)
+            ClickInside(c.spec);
+        else
+            Hotspot(c.spec)->OnMouseUp(ZQCPoint(c.spec.rect.m_Right + 3, c.spec.rect.m_Top), false);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        PumpFor(100);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// Handlers of the hotspot's events and other closers of the page, mid-run: the page goes, nothing
+// freed is touched (AddressSanitizer watches) and the engine keeps no modal object.
+TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
+{
+    enum class Closer { OnFinish, OnPicsRewind, OnClick, ControlPlaying, ControlRemoved, HotspotRemoved, RunnerTracking };
+    struct Case {
+        const char* name;
+        Closer closer;
+    };
+    const Case cases[] = {
+        { "on_finish closes the hotspot's page", Closer::OnFinish },
+        { "on_pics_rewind at the end closes it", Closer::OnPicsRewind },
+        { "on_click of a looping hotspot closes it", Closer::OnClick },
+        { "the page closes while the control plays", Closer::ControlPlaying },
+        { "the control is removed while it plays", Closer::ControlRemoved },
+        { "the hotspot is removed while it plays", Closer::HotspotRemoved },
+        { "the page closes while the modal runner tracks", Closer::RunnerTracking },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Bring({}, c.closer == Closer::OnClick ? 1 : 0));
+        const int pageId = m_PageId;
+        // The rows that remove an object leave the page open: they close it at the end.
+        const auto removeObject = [this](ZQCDisplayObject* object) {
+            PanelOf(kPageFolderPanel)->GetObjects().Remove(object);
+            PumpFor(300);
+            EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "the engine forgot the object";
+        };
+        const auto closePage = [this, pageId] {
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
+                m_Real->RemoveOpenPage(page);
+        };
+        EventRecorder events;
+        switch (c.closer) {
+        case Closer::OnFinish:
+        case Closer::OnPicsRewind: {
+            const HotspotSpec& spec = c.closer == Closer::OnFinish ? kPlain : kRewinding;
+            events.Watch(Hotspot(spec), { c.closer == Closer::OnFinish ? zq::evt::on_finish : zq::evt::on_pics_rewind });
+            events.hook = closePage;
+            ClickInside(spec);
+            break;
+        }
+        case Closer::OnClick:
+            ASSERT_NE(Hotspot(kLooping), nullptr);
+            events.Watch(Hotspot(kLooping), { zq::evt::on_click });
+            events.hook = closePage;
+            PumpFor(150);
+            ClickInside(kLooping);
+            break;
+        case Closer::ControlPlaying:
+            Control()->OnMessage(kPlayValue);
+            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == Control(); }));
+            PumpFor(150);
+            closePage();
+            break;
+        case Closer::ControlRemoved:
+            Control()->OnMessage(kPlayValue);
+            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == Control(); }));
+            PumpFor(150);
+            removeObject(Control());
+            closePage();
+            break;
+        case Closer::HotspotRemoved:
+            ClickInside(kPlain);
+            ASSERT_EQ(m_Real->GetModalObject(), Hotspot(kPlain));
+            PumpFor(50);
+            removeObject(Hotspot(kPlain));
+            closePage();
+            break;
+        case Closer::RunnerTracking: {
+            // A runner that a display object of the page holds, as a zoom box would; a handler run
+            // between two of its steps closes the page, and the runner goes with it.
+            auto* holder = new RunnerHolder;
+            holder->Attach(PanelOf(kPageFolderPanel), zq::obj::NULL_OBJ);
+            ASSERT_TRUE(PanelOf(kPageFolderPanel)->GetObjects().InsertByLayer(holder));
+            ASSERT_TRUE(holder->runner->Prepare("@SPLASHANI", holder));
+            holder->runner->hook = closePage;
+            EXPECT_FALSE(holder->runner->Track()) << "the runner was gone before its animation's end";
+            break;
+        }
+        }
+        ASSERT_TRUE(Pump([&] { return Page(pageId) == nullptr; }, 10000)) << "the page closed";
+        PumpFor(500);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// The owner object of a PICS action that plays through its binding deletes the action when it
+// hears the rewind at the animation's end: the action's end touches nothing of it afterwards.
+TEST_F(AnimationObjects, APicsActionDeletedByTheRewindAtItsEndIsNotTouchedAgain)
+{
+    // Drawing on the test's frame, with its files in the page's folder.
+    class DeletingHost : public HostObject {
+    public:
+        using HostObject::HostObject;
+        void GetDirectory(ZQCString& directory) override { directory = "C:\\data\\page\\"; }
+        ZQCBool OnMediaEnd() override
+        {
+            victim.reset();
+            return true;
+        }
+        std::unique_ptr<ZQCPicsAction> victim;
+    };
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    struct Case {
+        const char* name;
+        std::unique_ptr<ZQCPicsAction> (*make)();
+    };
+    const Case cases[] = {
+        { "PLAYPICS", [] { return std::unique_ptr<ZQCPicsAction>(new ZQCPlayPicsAction); } },
+        { "GalleryPlayPics", [] { return std::unique_ptr<ZQCPicsAction>(new ZQCGalleryPlayPicsAction); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeletingHost host(m_Frame);
+        host.victim = c.make();
+        ASSERT_TRUE(host.victim->SetParameters("birds", -1, -1, true, 0, false, &host, 0, 0));
+        ASSERT_TRUE(host.victim->Execute());
+        EXPECT_TRUE(Pump([&] { return host.victim == nullptr; })) << "the rewind at the end deleted it";
+        PumpFor(300);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+    }
+}
+
+}
+}

@@ -1,0 +1,150 @@
+// The sample's marsh in the real program, driven from outside: a click on the dragonfly sets the
+// butterfly's wings beating, each frame showing as a buffer of its sound track comes back on the
+// virtual clock, and its on_finish plays the birdsong once after the last buffer; the mayfly's
+// player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
+// message rewinds it while it pauses.
+#include "tests/support/SamplePanelProgram.h"
+#include "tools/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zq::driver::DriverSound;
+
+// The panel's points: the animation hotspot over the dragonfly and where the butterfly's frames
+// mark their number (index 16 + number at the frame's top-left), the mayfly player's play and
+// rewind buttons, the mayfly's mark, and the acorn that sends the player its rewind message.
+const std::pair<int, int> kDragonfly { 140, 150 };
+const std::pair<int, int> kButterflyMark { 101, 121 };
+constexpr int kButterflyFrames = 12;
+const std::pair<int, int> kPlayButton { 435, 231 };
+const std::pair<int, int> kRewindButton { 411, 231 };
+const std::pair<int, int> kMayflyMark { 361, 121 };
+constexpr int kMayflyFrames = 30;
+const std::pair<int, int> kAcorn { 486, 226 };
+constexpr int kAnimationRate = 11025;
+constexpr int kBirdsongRate = 22050;
+
+class AnimationProgram : public zqtest::SamplePanelProgram {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartOn("/start=9", { 600, 300 }));
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(m_Program.MoveMouse(m_Left + 600, m_Top + 300) && m_Program.RunUntilIdle()) << m_Program.Error();
+    }
+
+    // The frame whose mark shows at the point; 0 when none does.
+    int FrameAt(std::pair<int, int> mark, int frames)
+    {
+        const int frame = IndexAt(mark) - 16;
+        return frame >= 1 && frame <= frames ? frame : 0;
+    }
+
+    // A click a second after what went before, so that no two clicks make a double click.
+    bool Click(std::pair<int, int> at)
+    {
+        const int x = m_Left + at.first, y = m_Top + at.second;
+        return m_Program.Run(1000) && m_Program.MoveMouse(x, y) && m_Program.Click(x, y) && m_Program.RunUntilIdle();
+    }
+
+    // The last device that played sound at the rate, opened after the first `after` devices.
+    std::optional<DriverSound> LastSoundAt(int rate, std::size_t after = 0)
+    {
+        const auto sounds = m_Program.Sounds();
+        EXPECT_TRUE(sounds) << m_Program.Error();
+        std::optional<DriverSound> found;
+        for (std::size_t i = after; sounds && i < sounds->size(); ++i)
+            if ((*sounds)[i].rate == rate && (*sounds)[i].bytesWritten > 0)
+                found = (*sounds)[i];
+        return found;
+    }
+    std::size_t CountSoundsAt(int rate, std::size_t after = 0)
+    {
+        const auto sounds = m_Program.Sounds();
+        std::size_t count = 0;
+        for (std::size_t i = after; sounds && i < sounds->size(); ++i)
+            count += (*sounds)[i].rate == rate && (*sounds)[i].bytesWritten > 0 ? 1 : 0;
+        return count;
+    }
+    std::size_t DeviceCount()
+    {
+        const auto sounds = m_Program.Sounds();
+        return sounds ? sounds->size() : 0;
+    }
+
+};
+
+TEST_F(AnimationProgram, AClickOnTheDragonflyPlaysTheButterflyFrameByFrameAndFinishesOnce)
+{
+    EXPECT_EQ(FrameAt(kButterflyMark, kButterflyFrames), 0) << "nothing plays before the click";
+    const std::size_t before = DeviceCount();
+    ASSERT_TRUE(Click(kDragonfly)) << m_Program.Error();
+    int last = 0;
+    for (int step = 0; step < 200; ++step) {
+        const int frame = FrameAt(kButterflyMark, kButterflyFrames);
+        const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
+        ASSERT_TRUE(track) << "the butterfly's sound track plays";
+        ASSERT_GE(frame, last) << "frames come in order";
+        EXPECT_GE(frame, 1) << "a frame shows from the click on";
+        // The first frame shows as the play starts, each later one as a buffer comes back.
+        EXPECT_LE(frame, static_cast<int>(track->buffersPlayed) + 1) << "no frame before its buffer";
+        EXPECT_GE(frame, std::min(static_cast<int>(track->buffersPlayed), kButterflyFrames)) << "no buffer without its frame";
+        last = frame;
+        if (CountSoundsAt(kBirdsongRate, before) > 0) {
+            EXPECT_EQ(frame, kButterflyFrames) << "on_finish came with the last frame shown";
+            break;
+        }
+        ASSERT_TRUE(m_Program.Run(30)) << m_Program.Error();
+    }
+    EXPECT_EQ(FrameAt(kButterflyMark, kButterflyFrames), kButterflyFrames) << "the last frame stays";
+    const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
+    ASSERT_TRUE(track);
+    EXPECT_EQ(track->buffersPlayed, track->buffersWritten) << "on_finish came after the last buffer";
+    ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error();
+    EXPECT_EQ(CountSoundsAt(kBirdsongRate, before), 1u) << "on_finish played the birdsong once";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(AnimationProgram, TheMayflysPlayerPlaysPausesResumesAndRewinds)
+{
+    const int idleLook = IndexAt(kPlayButton);
+    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), 0);
+    ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(400)) << m_Program.Error();
+    const int playing = FrameAt(kMayflyMark, kMayflyFrames);
+    EXPECT_GE(playing, 2) << "it plays";
+    EXPECT_NE(IndexAt(kPlayButton), idleLook) << "the play button shows pause";
+
+    ASSERT_TRUE(Click(kPlayButton)) << m_Program.Error();
+    const int held = FrameAt(kMayflyMark, kMayflyFrames);
+    EXPECT_GE(held, playing);
+    EXPECT_EQ(IndexAt(kPlayButton), idleLook) << "paused, it shows play";
+    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
+    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), held) << "the frame is held while it pauses";
+
+    ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(300)) << m_Program.Error();
+    EXPECT_GT(FrameAt(kMayflyMark, kMayflyFrames), held) << "it resumes";
+    ASSERT_TRUE(m_Program.Run(4000)) << m_Program.Error();
+    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), kMayflyFrames) << "it played to its end";
+    EXPECT_EQ(IndexAt(kPlayButton), idleLook);
+
+    ASSERT_TRUE(Click(kRewindButton)) << m_Program.Error();
+    EXPECT_EQ(IndexAt(kMayflyMark), m_PanelIndex) << "rewound, the panel shows again";
+
+    // The acorn's message rewinds it while it pauses.
+    ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(500)) << m_Program.Error();
+    ASSERT_TRUE(Click(kPlayButton)) << m_Program.Error();
+    EXPECT_GE(FrameAt(kMayflyMark, kMayflyFrames), 2);
+    ASSERT_TRUE(Click(kAcorn) && m_Program.Run(500)) << m_Program.Error();
+    EXPECT_EQ(IndexAt(kMayflyMark), m_PanelIndex) << "the rewind message rewound it";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+}
