@@ -48,6 +48,8 @@ const ZQCMessageInfo* NoticeOf(std::intptr_t message)
 
 ZQCPicsAction::~ZQCPicsAction()
 {
+    for (LifeMark* mark = m_LifeMarks; mark != nullptr; mark = mark->m_Outer)
+        mark->m_Gone = true;
     SetOwner(nullptr);
     LetResourceGo();
 }
@@ -160,9 +162,12 @@ ZQCBool ZQCPicsAction::OnMediaEnd()
         return false;
     if (!m_Media->IsRepainted()) {
         if (ZQCPanel* host = OpenHost()) {
-            // Marked first: a handler the repaint runs may rewind again.
+            // Marked first: a handler the repaint runs may rewind again, or let this action go.
             m_Media->SetRepainted(true);
+            const LifeMark mark(*this);
             host->Paint(nullptr, nullptr, true);
+            if (mark.Gone())
+                return true;
         }
     }
     if (m_Owner != nullptr)
@@ -176,7 +181,11 @@ ZQCBool ZQCPicsAction::Complete()
         return false;
     ZQCBool result;
     if (m_RewindAtEnd) {
+        // The rewind tells the owner object, which may delete this action.
+        const LifeMark mark(*this);
         result = m_Media->Rewind(0);
+        if (mark.Gone())
+            return result;
     } else {
         result = m_Media->Stop();
         if (result)
@@ -299,8 +308,11 @@ ZQCBool ZQCPlayPicsAction::Execute()
 
 ZQCBool ZQCPlayPicsAction::OnMediaEnd()
 {
+    // An action deleted by its owner object restored the page as it went.
+    const LifeMark mark(*this);
     ZQCPicsAction::OnMediaEnd();
-    RestoreHidingPage();
+    if (!mark.Gone())
+        RestoreHidingPage();
     return true;
 }
 
@@ -309,8 +321,10 @@ ZQCBool ZQCPlayPicsAction::OnMediaDone() { return true; }
 ZQCBool ZQCPlayPicsAction::Complete()
 {
     // Without rewind at end no rewind notice comes: the end restores here.
+    const LifeMark mark(*this);
     const ZQCBool result = ZQCPicsAction::Complete();
-    RestoreHidingPage();
+    if (!mark.Gone())
+        RestoreHidingPage();
     return result;
 }
 
@@ -335,8 +349,12 @@ ZQCBool ZQCPlayLDPicsAction::OnMediaEnd()
 {
     if (m_Media == nullptr)
         return false;
-    if (ZQCPanel* host = OpenHost())
+    if (ZQCPanel* host = OpenHost()) {
+        const LifeMark mark(*this);
         host->Paint(nullptr, nullptr, true);
+        if (mark.Gone())
+            return false;
+    }
     // The media list keeps the resource until its notice walk is over.
     ZQCPicsMedia* media = m_Media;
     m_Media = nullptr;
@@ -348,8 +366,12 @@ ZQCBool ZQCPlayLDPicsAction::Complete()
     if (m_Media == nullptr)
         return false;
     ZQCBool result = true;
-    if (m_RewindAtEnd)
+    if (m_RewindAtEnd) {
+        const LifeMark mark(*this);
         result = m_Media->Rewind(0);
+        if (mark.Gone())
+            return result;
+    }
     if (result && m_Media != nullptr) {
         ZQCPicsMedia* media = m_Media;
         m_Media = nullptr;

@@ -87,6 +87,27 @@ protected:
     // Copies the PICS members of another PICS action, taking one more ownership of its resource.
     void CopyPicsMembers(const ZQCPicsAction& source);
 
+    // Marks a call that tells the resource's owners, or the owner object, that the media ended:
+    // the one told may delete this action, and the call then touches nothing of it.
+    class LifeMark {
+    public:
+        explicit LifeMark(ZQCPicsAction& action) : m_Action(action), m_Outer(action.m_LifeMarks) { action.m_LifeMarks = this; }
+        ~LifeMark()
+        {
+            if (!m_Gone)
+                m_Action.m_LifeMarks = m_Outer;
+        }
+        LifeMark(const LifeMark&) = delete;
+        LifeMark& operator=(const LifeMark&) = delete;
+        bool Gone() const { return m_Gone; }
+
+    private:
+        friend class ZQCPicsAction;
+        ZQCPicsAction& m_Action;
+        LifeMark* m_Outer;
+        bool m_Gone { false };
+    };
+
     ZQCPicsMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_From { 0 };
@@ -100,6 +121,9 @@ protected:
     ZQCBool m_WithoutHost { false };
     std::int16_t m_X { 0 };
     std::int16_t m_Y { 0 };
+
+private:
+    LifeMark* m_LifeMarks { nullptr };
 };
 
 // Plays through a new media target binding, which becomes the engine's modal object and completes

@@ -2,7 +2,8 @@
 // the end and rewinds (the owner object hears it once) or, without rewind at end, leaves the
 // animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
 // holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
-// the hiding page PLAYPICS hides comes back once on every ending.
+// the hiding page PLAYPICS hides comes back once on every ending; an owner object that deletes the
+// action when it hears that the media ended leaves nothing touching it.
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -180,6 +181,58 @@ TEST_F(PicsActions, StopPausesAndSeekRewindsOnlyToTheStart)
     ASSERT_TRUE(stored.ReadFromStore(reader, &m_Host));
     EXPECT_EQ(stored.GetMedia(), nullptr);
     EXPECT_TRUE(stored.Execute()) << "a stored seekPICS does nothing";
+}
+
+// The owner object lets the action go when it hears that the media ended, as an object does that
+// closes its page on the rewind.
+class LettingGoHost : public zqtest::HostObject {
+public:
+    using HostObject::HostObject;
+    ZQCBool OnMediaEnd() override
+    {
+        HostObject::OnMediaEnd();
+        delete m_Action;
+        m_Action = nullptr;
+        return true;
+    }
+    ZQCAction* m_Action { nullptr };
+};
+
+TEST_F(PicsActions, AnOwnerThatDeletesTheActionWhenTheMediaEndsIsSafe)
+{
+    struct Case {
+        const char* name;
+        bool galleryKind;
+        bool stopAll;
+    };
+    for (const Case& c : { Case { "PLAYPICS rewound at its end", false, false }, Case { "GalleryPlayPics rewound at its end", true, false },
+             Case { "PLAYPICS rewound by stopping all media", false, true } }) {
+        SCOPED_TRACE(c.name);
+        LettingGoHost owner(m_Frame);
+        zqtest::StoreBytes bytes;
+        bytes.Be16(1).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(1);
+        if (c.galleryKind)
+            bytes.Be16(1);
+        bytes.Be16(0).Be16(0);
+        ZQCBinaryReader reader = bytes.Reader();
+        ZQCPicsAction* action = c.galleryKind ? static_cast<ZQCPicsAction*>(new ZQCGalleryPlayPicsAction)
+                                              : static_cast<ZQCPicsAction*>(new ZQCPlayPicsAction);
+        owner.m_Action = action;
+        ASSERT_TRUE(action->ReadFromStore(reader, &owner));
+        ZQCMedia* media = action->GetMedia();
+        ASSERT_TRUE(action->Execute());
+        if (c.stopAll) {
+            ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 1; }));
+            StopAllMedia(false);
+        } else {
+            Pump([&] { return owner.m_Action == nullptr; });
+        }
+        EXPECT_EQ(owner.m_Action, nullptr) << "the owner heard the end";
+        EXPECT_EQ(owner.m_MediaEnds, 1);
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_FALSE(GetMediaList().Contains(media)) << "the last owner let the resource go";
+        delete owner.m_Action;
+    }
 }
 
 TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)
