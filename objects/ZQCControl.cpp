@@ -114,7 +114,8 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
     if (m_PlayAction == nullptr)
         return;
     Alive alive(m_Handlers);
-    m_PlayAction->PassDeviceMessage(message.m_WParam);
+    // The play action takes the whole notice: a PICS action finds its sound buffer in it.
+    m_PlayAction->PassDeviceMessage(reinterpret_cast<std::intptr_t>(&message));
     if (alive.Ended())
         return;
     if (!m_PlayAction->IsRunning()) {

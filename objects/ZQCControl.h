@@ -26,7 +26,8 @@ public:
     // timer stops. Only action bindings count.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
-    // Hands the tick to the play action; once the media no longer plays the control stops, marks
+    // Hands the tick to the play action (PassDeviceMessage with the address of the notice's record,
+    // valid for the call); once the media no longer plays the control stops, marks
     // the play action done, runs the stop action and, with rewind-at-end, the rewind action. The
     // control repaints on every tick.
     void OnTimer(const ZQCMessageInfo& message) override;

@@ -3,12 +3,14 @@
 // animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
 // holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
 // the hiding page PLAYPICS hides comes back once on every ending; an owner object that deletes the
-// action when it hears that the media ended leaves nothing touching it.
+// action when it hears that the media ended leaves nothing touching it; a media control hands its
+// PICS play action each step.
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
+#include "objects/ZQCControl.h"
 #include "platform/win32/Files.h"
 #include "tests/support/MediaTestSupport.h"
 #include "tests/support/PicsTestSupport.h"
@@ -233,6 +235,36 @@ TEST_F(PicsActions, AnOwnerThatDeletesTheActionWhenTheMediaEndsIsSafe)
         EXPECT_FALSE(GetMediaList().Contains(media)) << "the last owner let the resource go";
         delete owner.m_Action;
     }
+}
+
+// A media control whose play action is a PICS action drawing on the test's host.
+class PicsControl : public ZQCControl {
+public:
+    PicsControl(zqtest::HostObject& host) : m_Host(host)
+    {
+        auto* play = new ZQCPicsAction;
+        m_PlayAction.reset(play);
+        play->SetParameters("birds", -1, -1, false, 1, false, this, 0, 0);
+    }
+    ZQCEventObject* GetDrawingHost() override { return &m_Host; }
+    void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
+    ZQCAction& Play() { return *m_PlayAction; }
+
+private:
+    zqtest::HostObject& m_Host;
+};
+
+TEST_F(PicsActions, AControlHandsItsPicsPlayActionEachStep)
+{
+    PicsControl control(m_Host);
+    ZQCAction& play = control.Play();
+    ASSERT_NE(play.GetMedia(), nullptr);
+    m_Engine->SetModalObject(&control);
+    ASSERT_TRUE(play.Execute());
+    ASSERT_TRUE(Pump([&] { return !static_cast<bool>(play.IsRunning()); }));
+    EXPECT_EQ(play.GetPosition(), play.GetLength()) << "every frame was shown";
+    EXPECT_TRUE(play.IsDone());
+    m_Engine->ClearModalObject(&control);
 }
 
 TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)
