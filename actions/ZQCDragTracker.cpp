@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr UINT kLastMessage = 0xFFFFFFFF;
+
 // The messages the program posts to itself that the loop keeps for afterwards.
 bool IsKeptForLater(UINT message)
 {
@@ -93,6 +95,10 @@ ZQCBool ZQCDragTracker::Track()
             WaitMessage();
             continue;
         }
+        // A dropped paint stays due until the windows paint after the loop, so every peek would
+        // answer it at once: wait for a message of another kind instead.
+        if (message.message == WM_PAINT && GetMessageA(&message, nullptr, WM_PAINT + 1, kLastMessage) == -1)
+            continue;
         if (message.message == MM_WOM_DONE) {
             TranslateMessage(&message);
             DispatchMessageA(&message);

@@ -137,7 +137,8 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
 
 ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
 {
-    return m_PlayAction->PassDeviceMessage(message.m_WParam);
+    // The play action takes the whole notice: a PICS action finds its sound buffer in it.
+    return m_PlayAction->PassDeviceMessage(reinterpret_cast<std::intptr_t>(&message));
 }
 
 ZQCBool ZQCControl::OnMediaEnd()

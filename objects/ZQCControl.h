@@ -26,8 +26,8 @@ public:
     // timer stops. Only action bindings count.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
-    // Hands the tick to the play action; once the media no longer plays the control stops, marks
-    // the play action done, runs the stop action and, with rewind-at-end, the rewind action. The
+    // Hands the tick to the play action (StepPlayAction); once the media no longer plays the
+    // control stops, marks the play action done, runs the stop action and, with rewind-at-end, the rewind action. The
     // control repaints on every tick.
     void OnTimer(const ZQCMessageInfo& message) override;
     // Its media ended: not playing any more; the repaint's answer.
@@ -69,8 +69,8 @@ public:
     ZQCStringRef GetMediaName() const { return m_MediaName; }
 
 protected:
-    // Hands one tick to the play action: the timer id by default; kinds whose play action steps on
-    // another notice pass that.
+    // Hands one tick to the play action: PassDeviceMessage with the address of the notice's record,
+    // valid for the call, by default; kinds whose play action steps another way override it.
     virtual ZQCBool StepPlayAction(const ZQCMessageInfo& message);
     // Whether Paint draws the played share of the bar; kinds with a layout without one say no.
     virtual ZQCBool HasProgressBar() const { return true; }

@@ -2,12 +2,15 @@
 // the end and rewinds (the owner object hears it once) or, without rewind at end, leaves the
 // animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
 // holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
-// the hiding page PLAYPICS hides comes back once on every ending.
+// the hiding page PLAYPICS hides comes back once on every ending; an owner object that deletes the
+// action when it hears that the media ended leaves nothing touching it; a media control hands its
+// PICS play action each step.
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
+#include "objects/ZQCControl.h"
 #include "platform/win32/Files.h"
 #include "tests/support/MediaTestSupport.h"
 #include "tests/support/PicsTestSupport.h"
@@ -180,6 +183,88 @@ TEST_F(PicsActions, StopPausesAndSeekRewindsOnlyToTheStart)
     ASSERT_TRUE(stored.ReadFromStore(reader, &m_Host));
     EXPECT_EQ(stored.GetMedia(), nullptr);
     EXPECT_TRUE(stored.Execute()) << "a stored seekPICS does nothing";
+}
+
+// The owner object lets the action go when it hears that the media ended, as an object does that
+// closes its page on the rewind.
+class LettingGoHost : public zqtest::HostObject {
+public:
+    using HostObject::HostObject;
+    ZQCBool OnMediaEnd() override
+    {
+        HostObject::OnMediaEnd();
+        delete m_Action;
+        m_Action = nullptr;
+        return true;
+    }
+    ZQCAction* m_Action { nullptr };
+};
+
+TEST_F(PicsActions, AnOwnerThatDeletesTheActionWhenTheMediaEndsIsSafe)
+{
+    struct Case {
+        const char* name;
+        bool galleryKind;
+        bool stopAll;
+    };
+    for (const Case& c : { Case { "PLAYPICS rewound at its end", false, false }, Case { "GalleryPlayPics rewound at its end", true, false },
+             Case { "PLAYPICS rewound by stopping all media", false, true } }) {
+        SCOPED_TRACE(c.name);
+        LettingGoHost owner(m_Frame);
+        zqtest::StoreBytes bytes;
+        bytes.Be16(1).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(1);
+        if (c.galleryKind)
+            bytes.Be16(1);
+        bytes.Be16(0).Be16(0);
+        ZQCBinaryReader reader = bytes.Reader();
+        ZQCPicsAction* action = c.galleryKind ? static_cast<ZQCPicsAction*>(new ZQCGalleryPlayPicsAction)
+                                              : static_cast<ZQCPicsAction*>(new ZQCPlayPicsAction);
+        owner.m_Action = action;
+        ASSERT_TRUE(action->ReadFromStore(reader, &owner));
+        ZQCMedia* media = action->GetMedia();
+        ASSERT_TRUE(action->Execute());
+        if (c.stopAll) {
+            ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 1; }));
+            StopAllMedia(false);
+        } else {
+            Pump([&] { return owner.m_Action == nullptr; });
+        }
+        EXPECT_EQ(owner.m_Action, nullptr) << "the owner heard the end";
+        EXPECT_EQ(owner.m_MediaEnds, 1);
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_FALSE(GetMediaList().Contains(media)) << "the last owner let the resource go";
+        delete owner.m_Action;
+    }
+}
+
+// A media control whose play action is a PICS action drawing on the test's host.
+class PicsControl : public ZQCControl {
+public:
+    PicsControl(zqtest::HostObject& host) : m_Host(host)
+    {
+        auto* play = new ZQCPicsAction;
+        m_PlayAction.reset(play);
+        play->SetParameters("birds", -1, -1, false, 1, false, this, 0, 0);
+    }
+    ZQCEventObject* GetDrawingHost() override { return &m_Host; }
+    void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
+    ZQCAction& Play() { return *m_PlayAction; }
+
+private:
+    zqtest::HostObject& m_Host;
+};
+
+TEST_F(PicsActions, AControlHandsItsPicsPlayActionEachStep)
+{
+    PicsControl control(m_Host);
+    ZQCAction& play = control.Play();
+    ASSERT_NE(play.GetMedia(), nullptr);
+    m_Engine->SetModalObject(&control);
+    ASSERT_TRUE(play.Execute());
+    ASSERT_TRUE(Pump([&] { return !static_cast<bool>(play.IsRunning()); }));
+    EXPECT_EQ(play.GetPosition(), play.GetLength()) << "every frame was shown";
+    EXPECT_TRUE(play.IsDone());
+    m_Engine->ClearModalObject(&control);
 }
 
 TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)

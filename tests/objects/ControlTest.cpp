@@ -28,7 +28,10 @@ public:
     ZQCBool Execute() override { return Note("execute"); }
     ZQCBool Queue(ZQCBool copy) override { return Note(copy ? "queue copy" : "queue"); }
     ZQCBool Resume() override { return Note("resume"); }
-    ZQCBool PassDeviceMessage(std::intptr_t message) override { return Note("tick " + std::to_string(message)); }
+    ZQCBool PassDeviceMessage(std::intptr_t message) override
+    {
+        return Note("tick " + std::to_string(reinterpret_cast<const ZQCMessageInfo*>(message)->m_WParam));
+    }
     void SetDone(ZQCBool done) override
     {
         if (done)
