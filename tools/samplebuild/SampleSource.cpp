@@ -335,7 +335,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             }
             title.objects.push_back(object);
         } else if (keyword == "animation") {
-            AnimationSource animation { .line = number };
+            AnimationSource animation;
+            animation.line = number;
             if ((words.size() != 6 && words.size() != 8) || words[1].find_first_of("/\\.") != std::string::npos
                 || !ParseInt(words[2], 1, 200, animation.frameCount) || !ParseInt(words[3], 1, title.width, animation.width)
                 || !ParseInt(words[4], 1, title.height, animation.height) || !ParseInt(words[5], 10, 10000, animation.frameMs)
