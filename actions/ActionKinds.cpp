@@ -7,6 +7,8 @@
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "actions/VideoActions.h"
+#include "actions/ZQCVideoControl.h"
+#include "actions/ZQCVideoHotspot.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
 
@@ -147,6 +149,10 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::Quit, zq::KeywordActionKind<ZQCQuitAction>() },
     });
     kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
+    kinds.RegisterDisplayObjects({
+        { zq::obj::VideoControl, zq::MakeKind<ZQCDisplayObject, ZQCVideoControl> },
+        { zq::obj::VideoHotspot, zq::MakeKind<ZQCDisplayObject, ZQCVideoHotspot> },
+    });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
 }

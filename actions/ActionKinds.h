@@ -191,7 +191,8 @@ ActionKind KeywordActionKind()
 
 }
 
-// Registers the action kinds of this floor, the tour panel among the panel kinds, and the
+// Registers the action kinds of this floor, the tour panel among the panel kinds, the video
+// control and the video hotspot among the display objects (they make video actions), and the
 // page-change and page-open actions that carry out the engine's own page requests. Start-up calls
 // it once.
 void RegisterActionKinds(zq::KindRegistry& kinds);

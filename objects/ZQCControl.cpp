@@ -117,7 +117,7 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
     m_PlayAction->PassDeviceMessage(message.m_WParam);
     if (alive.Ended())
         return;
-    if (!m_PlayAction->IsRunning()) {
+    if (!IsMediaPlaying()) {
         StopTimer();
         m_PlayAction->SetDone(true);
         if (alive.Ended())
@@ -133,6 +133,11 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
         m_Playing = false;
     }
     Repaint();
+}
+
+ZQCBool ZQCControl::IsMediaPlaying()
+{
+    return m_PlayAction != nullptr && m_PlayAction->IsRunning();
 }
 
 ZQCBool ZQCControl::OnMediaEnd()
