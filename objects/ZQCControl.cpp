@@ -277,7 +277,8 @@ ZQCBool ZQCControl::DrawParts(ZQCSlate* image, std::int32_t position, std::int32
     const ZQCDibBitmap& second = position > 0 ? (m_StopPressed ? m_StopPressedImage : m_StopImage)
                                               : (m_StopPressed ? m_StopIdlePressedImage : m_StopIdleImage);
     drawn = DrawPicture(image, second, m_StopRect);
-    if (!drawn || m_PlayAction == nullptr || length == 0)
+    // A length that cannot be read (-1) shows an empty bar, as no length does.
+    if (!drawn || m_PlayAction == nullptr || length <= 0)
         return drawn;
     // The played share of the bar, kept within the picture for positions before the start or
     // past the length.

@@ -252,6 +252,19 @@ TEST_F(VideoObjects, TheControlsRecordAndLayoutsWithDefaultsOnlyForZeroPositions
         StopAllMedia(true);
     }
 
+    // A video mode other than 1 plays through a target-video action that passes the mode on; the
+    // VideoControl then puts its PLAYVIDEO in that action's place, each deleted once.
+    auto* base = Read<Watched<ZQCVideoControlBase>>(ControlRecord({ .videoMode = 2 }), zq::obj::VideoControl);
+    auto* target = dynamic_cast<ZQCTargetVideoAction*>(base->GetVideoAction());
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->m_ZoomFactor, 2);
+    EXPECT_EQ(base->GetVideoResource(), target->GetVideo());
+    auto* control = Read<Control>(ControlRecord({ .videoMode = 2 }), zq::obj::VideoControl);
+    EXPECT_NE(dynamic_cast<ZQCPlayVideoAction*>(control->GetVideoAction()), nullptr);
+    EXPECT_TRUE(control->Open()) << "a second Open lets the first's actions go";
+    PanelOf(1)->GetObjects().Remove(base);
+    PanelOf(1)->GetObjects().Remove(control);
+
     struct Refused {
         const char* name;
         ControlSpec spec;
@@ -334,6 +347,19 @@ TEST_F(VideoObjects, RewindAtEndAndThePlayMessageStartTheControl)
     EXPECT_TRUE(Pump([&] { return video->IsPlaying(); }));
 }
 
+TEST_F(VideoObjects, AMissingVideoShowsAnEmptyBarAndPlaysNothing)
+{
+    auto* missing = Read<Control>(ControlRecord({ .rect = ZQCRect(10, 200, 60, 230), .media = kHandName }), zq::obj::VideoControl);
+    auto* present = Read<Control>(ControlRecord({ .rect = ZQCRect(100, 200, 150, 230) }), zq::obj::VideoControl);
+    PanelOf(1)->Paint(nullptr, nullptr, true);
+    for (int x = 4; x < 33; x += 7)
+        EXPECT_EQ(ShownAt(ZQCPoint(10 + x, 222)), ShownAt(ZQCPoint(100 + x, 222))) << "bar pixel " << x;
+    ClickPlay(missing);
+    Pump([] { return false; }, 300);
+    EXPECT_FALSE(missing->GetVideoResource() != nullptr && missing->GetVideoResource()->IsPlaying());
+    EXPECT_FALSE(present->GetVideoResource()->IsPlaying());
+}
+
 TEST_F(VideoObjects, TheVideoWindowReadsOnlyItsPlaceAndAClickOnItStopsTheMedia)
 {
     EXPECT_EQ(m_Window->GetId(), kWindowId);
@@ -405,7 +431,7 @@ TEST_F(VideoObjects, AnAutoPlayHotspotStartsWithItsPageAfterStoppingOtherMedia)
 TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
 {
     enum class Object { Control, Hotspot };
-    enum class Trigger { Moment, WindowDestroyed, PageClosedOutside, ClickDuringResume };
+    enum class Trigger { Moment, WindowDestroyed, PageClosedOutside, ClickDuringResume, ClickOnPlayback };
     struct Case {
         const char* name;
         Object object;
@@ -421,6 +447,7 @@ TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
         { "hotspot, on a tick", Object::Hotspot, Trigger::Moment, Moment::Tick },
         { "hotspot, on on_finish", Object::Hotspot, Trigger::Moment, Moment::MediaEnds },
         { "hotspot, its playback window destroyed", Object::Hotspot, Trigger::WindowDestroyed, Moment::None },
+        { "hotspot, a click on its playback window, then on_finish", Object::Hotspot, Trigger::ClickOnPlayback, Moment::MediaEnds },
         { "hotspot, the page closed under it", Object::Hotspot, Trigger::PageClosedOutside, Moment::None },
     };
     for (const Case& c : cases) {
@@ -449,20 +476,24 @@ TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
             closed = true;
             ClosePage();
         };
-        if (c.trigger == Trigger::Moment) {
+        if (c.moment != Moment::None) {
             *moment = c.moment;
             *hook = close;
         }
         const ZQCPoint start = c.object == Object::Control ? ZQCPoint(object->GetRect().m_Left + 18, object->GetRect().m_Top + 1)
                                                            : ZQCPoint(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4);
         Click(start);
-        if (c.trigger == Trigger::WindowDestroyed || c.trigger == Trigger::PageClosedOutside || c.trigger == Trigger::ClickDuringResume) {
+        if (c.trigger != Trigger::Moment) {
             ASSERT_TRUE(Pump([&] { return video->GetPosition() >= 5; })) << c.name;
             if (c.trigger == Trigger::WindowDestroyed) {
                 DestroyWindow(video->GetWindow());
             } else if (c.trigger == Trigger::PageClosedOutside) {
                 close();
-            } else {
+            } else if (c.trigger == Trigger::ClickOnPlayback) {
+                PostMessageA(video->GetWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+                PostMessageA(video->GetWindow(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+                EXPECT_TRUE(Pump([&] { return closed; }, 400)) << c.name << ": the click stopped the video, long before its end";
+            } else if (c.trigger == Trigger::ClickDuringResume) {
                 // Paused, then a message that closes the page waits for the resume's own loop.
                 Click(start);
                 ASSERT_TRUE(video->IsPaused()) << c.name;
