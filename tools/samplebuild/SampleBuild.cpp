@@ -195,6 +195,12 @@ template <typename NameIndex>
 bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
+    // A video window stores only its id and rectangle.
+    if (object.kind == zq::obj::VideoWindow.Get()) {
+        record.Be16(object.kind).Be16(object.id);
+        record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
+        return true;
+    }
     record.Be16(object.kind).Be16(object.id).Be16(0).Be16(object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
     // A counter's size is that of one digit; it covers four.
     const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
@@ -215,6 +221,20 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     } else if (object.kind == zq::obj::Name.Get()) {
         record.Bool(false).Be16(object.value).Be16(static_cast<int>(object.text.size()));
         record.Bytes(std::vector<std::uint8_t>(object.text.begin(), object.text.end()));
+    } else if (object.kind == zq::obj::VideoControl.Get()) {
+        // The control record: style, a rectangle its pictures replace, the video, the cursor, no
+        // autostart, rewind at the end, default part positions; the video window it plays over,
+        // play message 1; the plain play action, no extra buttons; the upright layout.
+        record.Be16(0).Be16(object.left).Be16(object.top).Be16(object.left).Be16(object.top);
+        record.Be16(nameIndex(object.text)).Be16(nameIndex("Hand")).Bool(false).Bool(object.rewind);
+        for (int part = 0; part < 3; ++part)
+            record.Be16(0).Be16(0);
+        record.Be16(object.value).Be16(1).Be16(1);
+        for (int button = 0; button < 3; ++button)
+            record.Be16(3).Be16(0).Be16(0);
+        record.Be16(0);
+    } else if (object.kind == zq::obj::VideoHotspot.Get()) {
+        record.Be16(0).Be16(0).Be16(nameIndex(object.text));
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
