@@ -9,6 +9,8 @@
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"
 #include "actions/VideoActions.h"
+#include "actions/ZQCVideoControl.h"
+#include "actions/ZQCVideoHotspot.h"
 #include "actions/WaveActions.h"
 #include "actions/ZQCCommandAction.h"
 
@@ -154,6 +156,8 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::obj::AnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCAnimHotspot> },
         { zq::obj::ConsoleAnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCConsoleAnimHotspot> },
         { zq::obj::AnimationControl, zq::MakeKind<ZQCDisplayObject, ZQCAnimationControl> },
+        { zq::obj::VideoControl, zq::MakeKind<ZQCDisplayObject, ZQCVideoControl> },
+        { zq::obj::VideoHotspot, zq::MakeKind<ZQCDisplayObject, ZQCVideoHotspot> },
     });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);

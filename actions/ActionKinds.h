@@ -192,7 +192,8 @@ ActionKind KeywordActionKind()
 }
 
 // Registers the action kinds of this floor, the tour panel among the panel kinds, the display
-// objects that play animations through PICS actions (the animation hotspot and control), and the
+// objects that play animations and videos through their actions (the animation hotspot and
+// control, the video control and hotspot), and the
 // page-change and page-open actions that carry out the engine's own page requests. Start-up calls
 // it once.
 void RegisterActionKinds(zq::KindRegistry& kinds);

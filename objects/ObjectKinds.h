@@ -12,6 +12,7 @@
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
+#include "objects/ZQCVideoWindow.h"
 #include "pages/ZQCDisplayObject.h"
 
 // An object kind that is not built yet: it records its panel and kind and refuses its stored
@@ -34,7 +35,6 @@ class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCVideoWindow : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCMicon : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTransparentMicon : public ZQCMicon {
 public:
@@ -48,12 +48,10 @@ class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCVideoControl : public UnbuiltObject<ZQCControl> { };
 class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCVideoHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomHotspot : public ZQCGenericZoomHotspot { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
@@ -68,5 +66,6 @@ class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
-// once.
+// once. The video control and the video hotspot, which make video actions, are the action
+// kinds' floor's to register.
 void RegisterObjectKinds(zq::KindRegistry& kinds);

@@ -117,7 +117,7 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
     StepPlayAction(message);
     if (alive.Ended())
         return;
-    if (!m_PlayAction->IsRunning()) {
+    if (!IsMediaPlaying()) {
         StopTimer();
         m_PlayAction->SetDone(true);
         if (alive.Ended())
@@ -139,6 +139,11 @@ ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
 {
     // The play action takes the whole notice: a PICS action finds its sound buffer in it.
     return m_PlayAction->PassDeviceMessage(reinterpret_cast<std::intptr_t>(&message));
+}
+
+ZQCBool ZQCControl::IsMediaPlaying()
+{
+    return m_PlayAction != nullptr && m_PlayAction->IsRunning();
 }
 
 ZQCBool ZQCControl::OnMediaEnd()
@@ -278,7 +283,8 @@ ZQCBool ZQCControl::DrawParts(ZQCSlate* image, std::int32_t position, std::int32
     const ZQCDibBitmap& second = position > 0 ? (m_StopPressed ? m_StopPressedImage : m_StopImage)
                                               : (m_StopPressed ? m_StopIdlePressedImage : m_StopIdleImage);
     drawn = DrawPicture(image, second, m_StopRect);
-    if (!drawn || m_PlayAction == nullptr || length == 0 || !HasProgressBar())
+    // A length that cannot be read (-1) shows an empty bar, as no length does.
+    if (!drawn || m_PlayAction == nullptr || length <= 0 || !HasProgressBar())
         return drawn;
     // The played share of the bar, kept within the picture for positions before the start or
     // past the length.

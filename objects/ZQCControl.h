@@ -63,6 +63,8 @@ public:
 
     // The owner panel repaints the control's rectangle at once; its answer, false without one.
     ZQCBool Repaint();
+    // Whether the tick finds the media still playing: the play action runs, in the base.
+    virtual ZQCBool IsMediaPlaying();
 
     ZQCBool IsReady() const { return m_Ready; }
     ZQCBool IsPlaying() const { return m_Playing; }

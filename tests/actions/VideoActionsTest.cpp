@@ -8,12 +8,15 @@
 #include "media/ZQCVideoMedia.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/MediaTestSupport.h"
+#include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
+
+using zqtest::PumpUntil;
 
 constexpr std::int32_t kPanel = 1;
 constexpr std::int32_t kObject = 7;
@@ -64,25 +67,6 @@ protected:
         return action;
     }
 
-    template <typename Done>
-    bool PumpAll(Done done, std::uint32_t budgetMs = 10000)
-    {
-        for (std::uint32_t spent = 0; spent <= budgetMs; spent += 10) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                // The engine's timers reach their owners as the frame window hands them on.
-                if (message.message == WM_TIMER && message.hwnd == m_Frame)
-                    m_Engine->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(message.wParam), message.lParam));
-                else
-                    DispatchMessageA(&message);
-            }
-            if (static_cast<bool>(done()))
-                return true;
-            plat::AdvanceClock(10);
-        }
-        return static_cast<bool>(done());
-    }
-
     POINT WindowOrigin(HWND window)
     {
         RECT rc {};
@@ -127,10 +111,10 @@ TEST_F(VideoActions, AFiredPlayVideoRunsUntilItsTimerSeesTheEnd)
 {
     std::unique_ptr<ZQCPlayVideoAction> action = Make(kObject);
     ASSERT_TRUE(action->Fire());
-    ASSERT_TRUE(PumpAll([&] { return action->GetVideo()->IsPlaying(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return action->GetVideo()->IsPlaying(); }));
     EXPECT_TRUE(action->IsRunning());
     EXPECT_FALSE(action->IsDone());
-    ASSERT_TRUE(PumpAll([&] { return action->IsDone(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return action->IsDone(); }));
     EXPECT_FALSE(m_Engine->IsVideoRunning()) << "a play without an end notice still ends";
     EXPECT_TRUE(action->GetVideo()->IsAtEnd());
 }
@@ -139,7 +123,7 @@ TEST_F(VideoActions, SeekToTheStartStopsHidesAndTellsTheOwner)
 {
     std::unique_ptr<ZQCPlayVideoAction> play = Make(kObject);
     ASSERT_TRUE(play->Execute());
-    ASSERT_TRUE(PumpAll([&] { return play->GetPosition() >= 5; }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return play->GetPosition() >= 5; }));
     const HWND window = play->GetVideo()->GetWindow();
     ZQCSeekVideoAction seek;
     ASSERT_TRUE(seek.SetParameters("clip", 0, &m_Folder));
@@ -162,7 +146,7 @@ TEST_F(VideoActions, TheTargetActionsZoomLastsOnePlay)
     ASSERT_TRUE(action.SetParameters("clip", 0, -1, true, 1, false, &m_Folder, kObject, kPanel, 2, false));
     // Queued, it hands its factor over before the scheduler runs it.
     ASSERT_TRUE(action.Queue(false));
-    ASSERT_TRUE(PumpAll([&] { return action.GetVideo()->IsPlaying(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return action.GetVideo()->IsPlaying(); }));
     RECT rc {};
     GetWindowRect(action.GetVideo()->GetWindow(), &rc);
     EXPECT_EQ(rc.right - rc.left, 640) << "twice the video's own width";

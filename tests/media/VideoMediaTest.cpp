@@ -10,6 +10,7 @@
 #include "media/ZQCVideoMedia.h"
 #include "tests/support/Corpus.h"
 #include "tests/support/MediaTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ProgramFolder.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 namespace {
 
 using zqtest::ProbeOwner;
+using zqtest::PumpUntil;
 
 constexpr std::int32_t kPanel = 1;
 constexpr std::int32_t kObject = 7;
@@ -68,21 +70,6 @@ protected:
             video->m_To = -1;
         }
         return video;
-    }
-
-    // Dispatches everything on a 10 ms step of the clock until done() holds.
-    template <typename Done>
-    bool PumpAll(Done done, std::uint32_t budgetMs = 10000)
-    {
-        for (std::uint32_t spent = 0; spent <= budgetMs; spent += 10) {
-            MSG message;
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&message);
-            if (static_cast<bool>(done()))
-                return true;
-            plat::AdvanceClock(10);
-        }
-        return static_cast<bool>(done());
     }
 };
 
@@ -135,7 +122,7 @@ TEST_F(VideoMedia, PlaysOverTheObjectAsTheOnlyCurrentVideoToItsEnd)
     EXPECT_EQ(rc.right - rc.left, 320) << "zoom factor 1 keeps the video's own size";
 
     // A second video stops the first where it is.
-    ASSERT_TRUE(PumpAll([&] { return first->GetPosition() >= 10; }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return first->GetPosition() >= 10; }));
     ASSERT_TRUE(second->PlayInWindow(false));
     EXPECT_FALSE(first->IsPlaying());
     EXPECT_TRUE(first->IsPaused());
@@ -144,7 +131,7 @@ TEST_F(VideoMedia, PlaysOverTheObjectAsTheOnlyCurrentVideoToItsEnd)
     // Stopping a video that is not the current one leaves the flag of the one that plays.
     EXPECT_TRUE(first->Stop());
     EXPECT_TRUE(m_Engine->IsVideoRunning());
-    ASSERT_TRUE(PumpAll([&] { return !second->IsPlaying(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !second->IsPlaying(); }));
     EXPECT_TRUE(second->IsAtEnd());
     EXPECT_FALSE(second->IsPaused());
     EXPECT_TRUE(m_Engine->IsVideoRunning()) << "a play without its end notice is followed by its action";
@@ -160,7 +147,7 @@ TEST_F(VideoMedia, RewindToTheStartHidesTheWindowAndTellsTheOwners)
     video->m_From = 5;
     video->m_To = 12;
     ASSERT_TRUE(video->PlayInWindow(false));
-    ASSERT_TRUE(PumpAll([&] { return !video->IsPlaying(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !video->IsPlaying(); }));
     EXPECT_EQ(video->GetPosition(), 12);
     const HWND window = video->GetWindow();
     EXPECT_TRUE(video->Rewind(0));
@@ -187,7 +174,7 @@ TEST_F(VideoMedia, FullScreenPlayEndsWithItsNoticeAndStaleNoticesChangeNothing)
     SendMessageA(video->GetWindow(), MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(video->GetDevice() + 100));
     SendMessageA(video->GetWindow(), MM_MCINOTIFY, MCI_NOTIFY_ABORTED, static_cast<LPARAM>(video->GetDevice()));
     EXPECT_TRUE(m_Engine->IsVideoRunning());
-    ASSERT_TRUE(PumpAll([&] { return !m_Engine->IsVideoRunning(); }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !m_Engine->IsVideoRunning(); }));
     EXPECT_TRUE(video->IsAtEnd());
 }
 
@@ -203,7 +190,7 @@ TEST_F(VideoMedia, AClickOnThePlaybackWindowStopsEveryMedium)
     ASSERT_TRUE(paused->Rewind(41));
     ASSERT_TRUE(video->PlayInWindow(false));
     const HWND window = video->GetWindow();
-    ASSERT_TRUE(PumpAll([&] { return video->GetPosition() >= 8; }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return video->GetPosition() >= 8; }));
     SendMessageA(window, WM_LBUTTONUP, 0, 0);
     EXPECT_FALSE(video->IsPlaying());
     EXPECT_FALSE(m_Engine->IsVideoRunning());

@@ -63,7 +63,7 @@ protected:
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
             .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
-        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, "LogErrors=1\n", {}, { "page", "missing", "absent" })) << Log();
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, "LogErrors=1\n", {}, StoreNames())) << Log();
         OpenFirstPage();
     }
     void TearDown() override
@@ -71,6 +71,9 @@ protected:
         HoldLeftButton(false);
         PageBench::TearDown();
     }
+
+    // The store's names; benches that name more files add theirs after these three.
+    virtual std::vector<std::string> StoreNames() const { return { "page", "missing", "absent" }; }
 
     // Opens the page afresh, in a new main window when the last one closed with its page.
     void ReopenPage()

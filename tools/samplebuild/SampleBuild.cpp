@@ -208,6 +208,12 @@ template <typename NameIndex>
 bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
+    // A video window stores only its id and rectangle.
+    if (object.kind == zq::obj::VideoWindow.Get()) {
+        record.Be16(object.kind).Be16(object.id);
+        record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
+        return true;
+    }
     const bool animationControl = object.kind == zq::obj::AnimationControl.Get();
     const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
     record.Be16(object.kind).Be16(object.id).Be16(Setting(object, "message", 0)).Be16(style);
@@ -240,6 +246,20 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(Setting(object, "autostart", 0)).Be16(Setting(object, "rewindatend", 0));
         record.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0);
         record.Be16(Setting(object, "play", 0)).Be16(Setting(object, "layout", 0)).Be16(Setting(object, "rewind", 0));
+    } else if (object.kind == zq::obj::VideoControl.Get()) {
+        // The control record: style, a rectangle its pictures replace, the video, the cursor, no
+        // autostart, rewind at the end, default part positions; the video window it plays over,
+        // play message 1; the plain play action, no extra buttons; the upright layout.
+        record.Be16(0).Be16(object.left).Be16(object.top).Be16(object.left).Be16(object.top);
+        record.Be16(nameIndex(object.text)).Be16(nameIndex("Hand")).Bool(false).Bool(object.rewind);
+        for (int part = 0; part < 3; ++part)
+            record.Be16(0).Be16(0);
+        record.Be16(object.value).Be16(1).Be16(1);
+        for (int button = 0; button < 3; ++button)
+            record.Be16(3).Be16(0).Be16(0);
+        record.Be16(0);
+    } else if (object.kind == zq::obj::VideoHotspot.Get()) {
+        record.Be16(0).Be16(0).Be16(nameIndex(object.text));
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())

@@ -369,6 +369,31 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 object.settings.emplace_back(words[i].substr(0, equals), value);
             }
             title.objects.push_back(object);
+        } else if (keyword == "video-window" || keyword == "video-control" || keyword == "video-hotspot") {
+            ObjectSource object { .line = number };
+            const bool control = keyword == "video-control";
+            object.kind = control ? obj::VideoControl.Get() : keyword == "video-window" ? obj::VideoWindow.Get() : obj::VideoHotspot.Get();
+            if (words.size() < 8 || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+                || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
+                || !ParseInt(words[5], -MaxField, MaxField, object.top)
+                || (!control && (!ParseInt(words[6], 0, MaxField, object.width) || !ParseInt(words[7], 0, MaxField, object.height))))
+                return fail(keyword + " needs PAGE PANEL ID LEFT TOP and its fields");
+            if (control) {
+                const bool rewind = words.size() == 9 && words[8] == "rewind";
+                if ((words.size() != 8 && !rewind) || !ParseInt(words[7], 1, MaxField, object.value))
+                    return fail("video-control needs PAGE PANEL ID LEFT TOP VIDEO WINDOW, then rewind or nothing");
+                object.text = words[6];
+                object.rewind = rewind;
+            } else if (keyword == "video-hotspot") {
+                if (words.size() != 9)
+                    return fail("video-hotspot needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT VIDEO");
+                object.text = words[8];
+            } else if (words.size() != 8) {
+                return fail("video-window needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT");
+            }
+            if (object.text.find_first_of("/\\.") != std::string::npos)
+                return fail(keyword + " names a video of the page's folder without its .avi");
+            title.objects.push_back(object);
         } else if (keyword == "sound-on") {
             ObjectSoundSource sound { .line = number };
             const std::optional<int> event = words.size() == 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
@@ -483,6 +508,12 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             return fail("the title makes no animation " + object.animation);
         if (!objectIds.emplace(std::pair(object.page, object.id), &object).second)
             return fail("object " + std::to_string(object.id) + " of page " + std::to_string(object.page) + " is defined twice");
+    }
+    for (const ObjectSource& object : title.objects) {
+        number = object.line;
+        const auto window = objectIds.find({ object.page, object.value });
+        if (object.kind == obj::VideoControl.Get() && (window == objectIds.end() || window->second->kind != obj::VideoWindow.Get()))
+            return fail("the video control's window " + std::to_string(object.value) + " is not a video window of that page");
     }
     for (const CommandSource& added : title.commands) {
         number = added.line;

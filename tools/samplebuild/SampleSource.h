@@ -123,9 +123,12 @@ struct ActionSource {
     std::vector<int> numbers {};
 };
 
-// A button, hotspot, digit counter or name of a page's panel. Buttons name their normal and
-// highlight pictures, the counter shows digit0.bmp to digit9.bmp; value is a state button's toggle
-// flag, a repeat button's interval, the counter's number or the name's character style.
+// A button, hotspot, digit counter, name, video window, video control or video hotspot of a page's
+// panel. Buttons name their normal and highlight pictures, the counter shows digit0.bmp to
+// digit9.bmp; value is a state button's toggle flag, a repeat button's interval, the counter's
+// number, the name's character style or the video window a video control plays over; text is the
+// name's words or the video a video control or hotspot plays; rewind makes a video control go back
+// to the start at the end.
 struct ObjectSource {
     int line = 0;
     int page = 0;
@@ -140,6 +143,8 @@ struct ObjectSource {
     // its record's fields by name (see ParseTitleSource); the rest keep their defaults.
     std::string animation {};
     std::vector<std::pair<std::string, int>> settings {};
+    // A video control's rewind at the end.
+    bool rewind = false;
 };
 
 // A PICS animation made at build time into the folder of each page whose objects play it, as

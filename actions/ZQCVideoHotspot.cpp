@@ -1,0 +1,149 @@
+// The video hotspot: its record, the actions it makes, its click, its poll of the video and the
+// one on_finish each play fires.
+#include "actions/ZQCVideoHotspot.h"
+
+#include "actions/VideoActions.h"
+#include "engine/PageStore.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCBinding.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "media/MediaList.h"
+#include "media/ZQCVideoMedia.h"
+#include "pages/ZQCPanel.h"
+
+#include <new>
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+}
+
+ZQCVideoHotspot::~ZQCVideoHotspot()
+{
+    StopTimer();
+    ZQCVideoMedia* video = GetVideo();
+    if (!m_Opening && video != nullptr && video->IsPlaying()) {
+        StopAllMedia(false);
+        if (ZQCVideoMedia* still = GetVideo())
+            still->HideWindow();
+    }
+}
+
+ZQCVideoMedia* ZQCVideoHotspot::GetVideo() const
+{
+    return m_VideoAction != nullptr ? m_VideoAction->GetVideo() : nullptr;
+}
+
+ZQCBool ZQCVideoHotspot::SetDefaults()
+{
+    if (!ZQCNormalHotspot::SetDefaults())
+        return false;
+    m_CursorName = ZQCStringRef("Hand");
+    return true;
+}
+
+ZQCBool ZQCVideoHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
+{
+    if (!ZQCNormalHotspot::ReadFromStore(reader, owner, kind))
+        return false;
+    return reader.ReadField([&] { ReadStoreName(reader, m_VideoName); });
+}
+
+ZQCBool ZQCVideoHotspot::Open()
+{
+    StopTimer();
+    m_VideoAction.reset();
+    m_VideoStopAction.reset(new (std::nothrow) ZQCStopVideoAction);
+    if (m_VideoStopAction == nullptr)
+        return false;
+    m_VideoStopAction->SetParameters(m_VideoName, this);
+    m_VideoAction.reset(new (std::nothrow) ZQCPlayHotspotVideoAction);
+    if (m_VideoAction == nullptr)
+        return false;
+    // Without a video of the name the hotspot stays, doing nothing.
+    m_VideoAction->SetTarget(m_Rect, m_Owner, m_VideoName, this);
+    return true;
+}
+
+void ZQCVideoHotspot::StartPlay()
+{
+    Alive alive(m_Handlers);
+    StopAllMedia(false);
+    if (alive.Ended() || m_VideoAction == nullptr)
+        return;
+    m_VideoAction->AddPreBinding(this);
+    m_VideoAction->Queue(false);
+}
+
+ZQCBool ZQCVideoHotspot::OnPageOpened()
+{
+    if (m_VideoAction == nullptr || GetVideo() == nullptr || !TestStyle(AutoPlay))
+        return true;
+    Alive alive(m_Handlers);
+    m_Opening = true;
+    StartPlay();
+    if (!alive.Ended())
+        m_Opening = false;
+    return true;
+}
+
+ZQCBool ZQCVideoHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool)
+{
+    ZQCVideoMedia* video = GetVideo();
+    if (video == nullptr || !m_Rect.Contains(point))
+        return true;
+    if (video->IsPlaying()) {
+        if (m_VideoStopAction != nullptr)
+            m_VideoStopAction->Execute();
+        return true;
+    }
+    StartPlay();
+    return true;
+}
+
+void ZQCVideoHotspot::PreNotify(ZQCBinding* binding, ZQCObject* source)
+{
+    if (binding == nullptr || source == nullptr || !binding->IsActionBinding())
+        return;
+    m_FinishDue = true;
+    StartTimer(0);
+}
+
+void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
+{
+    ZQCVideoMedia* video = GetVideo();
+    if (video == nullptr || video->IsPlaying())
+        return;
+    // The video ended or was stopped: it goes back to its start, which tells this hotspot.
+    Alive alive(m_Handlers);
+    StopTimer();
+    StopAllMedia(false);
+    if (alive.Ended())
+        return;
+    m_VideoAction->SetDone(true);
+    if (alive.Ended())
+        return;
+    video = GetVideo();
+    if (video == nullptr)
+        return;
+    video->Stop();
+    video->Rewind(0);
+    if (alive.Ended())
+        return;
+    if (ZQCVideoMedia* still = GetVideo())
+        still->HideWindow();
+}
+
+ZQCBool ZQCVideoHotspot::OnMediaEnd()
+{
+    StopTimer();
+    if (ZQCVideoMedia* video = GetVideo())
+        video->HideWindow();
+    // One on_finish for each play started: stopping all media and the rewind both tell it.
+    if (m_FinishDue) {
+        m_FinishDue = false;
+        FireEvent(zq::evt::on_finish, static_cast<std::int16_t>(VIDEO_RES.Get()));
+    }
+    return true;
+}
