@@ -171,7 +171,7 @@ TEST_F(VideoActions, ATargetActionDeletedWhileItsVideoStartsIsNotTouchedAgain)
     ASSERT_TRUE(action->SetParameters("clip", 0, -1, true, 1, false, &m_Folder, kObject, kPanel, 2, false));
     ZQCVideoMedia* video = action->GetVideo();
     ASSERT_EQ(video, keeper->GetVideo());
-    ASSERT_TRUE(PumpAll([] { return true; }));
+    ASSERT_TRUE(PumpUntil(m_Frame, [] { return true; }));
     SetWindowLongPtrA(deleter, 0, reinterpret_cast<LONG_PTR>(action));
     ASSERT_TRUE(PostMessageA(deleter, WM_APP, 0, 0));
     video->m_ZoomFactor = 2;
