@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zq::sample {
@@ -123,9 +124,12 @@ struct ActionSource {
     std::vector<int> numbers {};
 };
 
-// A button, hotspot, digit counter or name of a page's panel. Buttons name their normal and
-// highlight pictures, the counter shows digit0.bmp to digit9.bmp; value is a state button's toggle
-// flag, a repeat button's interval, the counter's number or the name's character style.
+// A button, hotspot, digit counter, name, animating bitmap or micon of a page's panel. Buttons name
+// their normal and highlight pictures, the counter shows digit0.bmp to digit9.bmp, an animating
+// bitmap its strip (width and height are one frame's) and a micon its frames' pictures with the
+// point where each frame starts; value is a state button's toggle flag, a repeat button's
+// interval, the counter's number, the name's character style, the animating bitmap's interval in
+// milliseconds or the micon's in tenths of a second.
 struct ObjectSource {
     int line = 0;
     int page = 0;
@@ -134,6 +138,8 @@ struct ObjectSource {
     int kind = 0;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::string> pictures {};
+    // A micon's frame points, one per picture.
+    std::vector<std::pair<int, int>> points {};
     int value = 0;
     std::string text {};
 };
