@@ -47,6 +47,17 @@ ZQCAction* MakeObjectMessage(std::int32_t messageId, std::int32_t value)
     return action;
 }
 
+// A sound an object plays in code, such as an animating bitmap's: the action finds its resource
+// now, and a missing sound still gives an action, which plays nothing.
+ZQCAction* MakeWave(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue, std::int32_t playCount,
+    ZQCBool spareFlag, ZQCEventObject* owner)
+{
+    auto* action = new (std::nothrow) ZQCWaveAction;
+    if (action != nullptr)
+        action->SetParameters(name, from, to, creationValue, playCount, spareFlag, owner);
+    return action;
+}
+
 }
 
 ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind)
@@ -161,4 +172,5 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
+    kinds.SetWaveActionMaker(MakeWave);
 }

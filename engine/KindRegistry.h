@@ -16,7 +16,9 @@
 
 class ZQCAction;
 class ZQCDisplayObject;
+class ZQCEventObject;
 class ZQCMedia;
+class ZQCStringRef;
 
 namespace zq {
 
@@ -43,6 +45,11 @@ using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
 using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
 // The action that sends an object's message with a value, as a click on a hotspot does.
 using MessageActionMaker = ZQCAction* (*)(std::int32_t messageId, std::int32_t value);
+// A wave action of a sound made in code, with its play range, creation value, play count, spare
+// flag and owner (none: the template library's folder); the caller owns it. Null when memory runs
+// out.
+using WaveActionMaker = ZQCAction* (*)(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
+    std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner);
 // Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
 using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);
 // Where a video covers a display object of an open page: the client point of the page window at the
@@ -101,6 +108,8 @@ public:
     OptionActionMaker GetOptionActionMaker() const { return m_Option; }
     void SetMessageActionMaker(MessageActionMaker maker) { m_Message = maker; }
     MessageActionMaker GetMessageActionMaker() const { return m_Message; }
+    void SetWaveActionMaker(WaveActionMaker maker) { m_Wave = maker; }
+    WaveActionMaker GetWaveActionMaker() const { return m_Wave; }
     // Installed by the pages floor: makes the empty contents of a page. Without it no page reads.
     void SetPageContentsMaker(PageContentsMaker maker) { m_PageContents = maker; }
     PageContentsMaker GetPageContentsMaker() const { return m_PageContents; }
@@ -133,6 +142,7 @@ private:
     PageActionMaker m_PageOpen { nullptr };
     OptionActionMaker m_Option { nullptr };
     MessageActionMaker m_Message { nullptr };
+    WaveActionMaker m_Wave { nullptr };
     PageContentsMaker m_PageContents { nullptr };
     CaptureOwnershipTest m_OwnsCapture { nullptr };
     VideoObjectLocator m_VideoObject { nullptr };

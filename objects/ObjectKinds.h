@@ -5,10 +5,12 @@
 
 #include "engine/KindRegistry.h"
 #include "foundation/ZQCColour.h"
+#include "objects/ZQCAnimatingBitmap.h"
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCButton.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
+#include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
@@ -35,11 +37,6 @@ class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCMicon : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCTransparentMicon : public ZQCMicon {
-public:
-    ZQCSize m_FrameSize;
-};
 class ZQCScrollingSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCBoneSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
@@ -63,7 +60,6 @@ class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCAnimatingBitmap : public UnbuiltObject<ZQCBitmap> { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
 // once. The video control and the video hotspot, which make video actions, are the action

@@ -1,5 +1,6 @@
 // The display objects' part of the program state: the cache of pictures the bitmap objects share,
-// the named handler registries, the site icons' two shared pictures and the repeat buttons' shared
+// the animating bitmaps' timer groups, the objects waiting to be deleted, the named handler
+// registries, the site icons' two shared pictures and the repeat buttons' shared
 // tick flag, in one object that start-up makes and shutdown destroys, so nothing of a run
 // outlives it.
 #pragma once
@@ -10,7 +11,9 @@
 
 #include <memory>
 
+class ZQCAnimationTimerGroups;
 class ZQCBitmapCache;
+class ZQCRemovedObjects;
 
 namespace zq {
 
@@ -25,6 +28,10 @@ public:
     ObjectsState& operator=(const ObjectsState&) = delete;
 
     std::unique_ptr<ZQCBitmapCache> bitmapCache;
+    // The animating bitmaps' timer groups, and the objects that removed themselves, deleted on the
+    // next idle pass.
+    std::unique_ptr<ZQCAnimationTimerGroups> animationTimerGroups;
+    std::unique_ptr<ZQCRemovedObjects> removedObjects;
     ZQCStyleHandlerRegistry styleHandlers;
     ZQCDataHandlerRegistry dataHandlers;
     // The pictures of the site icons' true and false states; not owned (the globe panel that

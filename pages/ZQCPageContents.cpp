@@ -103,34 +103,42 @@ ZQCBool ZQCPageContents::Read()
         OhNoItsAnError(kNoPageDataMessage);
         return false;
     }
+    return ReadRecord(*reader);
+}
+
+ZQCBool ZQCPageContents::ReadRecord(ZQCBinaryReader& reader)
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
     std::int32_t templateId = 0;
     ZQCStringRef name;
-    if (!reader->ReadField([&] {
-            reader->ReadPageKind(m_PageKind).ReadInt16(templateId).ReadPoint(m_Position);
-            ReadStoreName(*reader, name);
+    if (!reader.ReadField([&] {
+            reader.ReadPageKind(m_PageKind).ReadInt16(templateId).ReadPoint(m_Position);
+            ReadStoreName(reader, name);
         }))
         return false;
     m_TemplateId = templateId;
     m_Name = name;
-    if (!ReadScript(*reader))
+    if (!ReadScript(reader))
         return false;
 
     std::int32_t panelCount = 0;
-    if (!reader->ReadField([&] { reader->ReadInt16(panelCount); }))
+    if (!reader.ReadField([&] { reader.ReadInt16(panelCount); }))
         return false;
     for (std::int32_t i = 0; i < panelCount; ++i) {
         ZQCTypeId kind;
-        if (!reader->ReadField([&] { reader->ReadPanelKind(kind); }))
+        if (!reader.ReadField([&] { reader.ReadPanelKind(kind); }))
             return false;
         ZQCPanel* panel = zq::AsPanel(engine->CreatePanelByKind(kind));
         if (panel == nullptr)
             return false;
-        if (!panel->ReadFromStore(*reader, this) || !m_Panels.Append(panel)) {
+        if (!panel->ReadFromStore(reader, this) || !m_Panels.Append(panel)) {
             delete panel;
             return false;
         }
     }
-    if (!m_Handlers.Read(*reader, this))
+    if (!m_Handlers.Read(reader, this))
         return false;
-    return m_CopyText.Read(*reader);
+    return m_CopyText.Read(reader);
 }

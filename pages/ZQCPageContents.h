@@ -62,6 +62,10 @@ public:
     void SetName(const ZQCStringRef& name) { m_Name = name; }
     ZQCString GetFolder();
     CopyTextBlock& GetCopyText() { return m_CopyText; }
+    // Reads a page record from where the reader stands: kind, template id, position, name, script
+    // holder, panels with their objects, handler lists and copy text. False at the first part that
+    // does not read; the panels read before stay and go with the contents.
+    ZQCBool ReadRecord(ZQCBinaryReader& reader);
 
 private:
     // Reads the record the engine's reader stands on for the page id.

@@ -166,6 +166,8 @@ public:
     // Whether the objects take their files from the page's folder: the panel's definition has no
     // record of its own.
     ZQCBool UsesPageFolder() const { return m_DefinitionInline; }
+    // Objects that load a file from the library's directory clear it around the load.
+    void SetUsesPageFolder(ZQCBool uses) { m_DefinitionInline = uses; }
     // Set when the panel leaves its list or is destroyed; its objects then get no DC or slate.
     ZQCBool IsClosing() const { return m_Closing; }
     void MarkClosing() { m_Closing = true; }

@@ -3,8 +3,8 @@
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
 # example: -L foundation). Without them, each test program then also runs once as a whole, its
 # tests in shuffled order, so that a test depending on what another left behind fails, and the
-# fuzz targets of the picture and animation readers and the video device (built with clang) run
-# together for 60 seconds, seeded from the corpus.
+# fuzz targets of the picture and animation readers, the video device and the page-record readers
+# (built with clang) run together for 60 seconds, seeded from the corpus and the sample title.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -37,10 +37,10 @@ export -f run_whole
 find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
     xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
 
-echo "Fuzzing the BMP, GIF, PNG, RIFF and PICS readers and the video device for 60 seconds"
+echo "Fuzzing the BMP, GIF, PNG, RIFF and PICS readers, the video device and the page records for 60 seconds"
 cd "$root"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF >/dev/null
-cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_pics fuzz_video
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_pics fuzz_video fuzz_page
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
@@ -73,6 +73,10 @@ done
 run_fuzz pics build/fuzz/seeds/pics & pids+=($!)
 # Video inputs are cut to 256 KB: the seeds' first frames and their damaged tails.
 run_fuzz video "$corpus/avi" -max_len=262144 & pids+=($!)
+# The page-record target's seeds are the sample title's page records, which it writes itself.
+rm -rf build/fuzz/seeds/page
+ZQ_PAGE_SEEDS=build/fuzz/seeds/page build/fuzz/fuzz/fuzz_page -runs=1 >build/fuzz/page-seeds.log 2>&1
+run_fuzz page build/fuzz/seeds/page & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do
     wait "$pid" || status=1

@@ -63,17 +63,19 @@ protected:
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
             .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
-        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, "LogErrors=1\n", {}, StoreNames())) << Log();
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, Settings(), {}, StoreNames())) << Log();
         OpenFirstPage();
     }
+    // The store's names and the settings; benches whose records name more files add theirs after
+    // these.
+    virtual std::vector<std::string> StoreNames() const { return { "page", "missing", "absent" }; }
+    virtual std::string Settings() const { return "LogErrors=1\n"; }
+
     void TearDown() override
     {
         HoldLeftButton(false);
         PageBench::TearDown();
     }
-
-    // The store's names; benches that name more files add theirs after these three.
-    virtual std::vector<std::string> StoreNames() const { return { "page", "missing", "absent" }; }
 
     // Opens the page afresh, in a new main window when the last one closed with its page.
     void ReopenPage()

@@ -66,6 +66,16 @@ public:
         std::filesystem::create_directories(Host(relative).parent_path());
         std::ofstream(Host(relative), std::ios::binary) << text;
     }
+    // Writes the file the program names by a path on drive C: ("C:\\page\\strip.dib").
+    void WriteOnDriveC(std::string path, const std::string& text) const
+    {
+        if (path.rfind("C:\\", 0) == 0 || path.rfind("c:\\", 0) == 0)
+            path.erase(0, 3);
+        path.erase(0, path.find_first_not_of('\\'));
+        for (char& c : path)
+            c = c == '\\' ? '/' : c;
+        Write(path, text);
+    }
 
     // The file's bytes, or "<missing>".
     std::string Read(const std::string& relative) const

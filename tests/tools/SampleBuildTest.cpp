@@ -257,3 +257,36 @@ TEST_F(SampleBuild, AnimationsAreMadeIntoTheFoldersOfThePagesThatPlayThem)
 }
 
 }
+
+namespace {
+
+TEST_F(SampleBuild, AnimatingBitmapsTakeTheirStripToTheirPageAndMiconsTheirFramesToTheDataDirectory)
+{
+    const std::string animated = std::string(Title) + "picture wings.bmp\npicture bud.bmp\n"
+        + "animbitmap 1 1 1 10 10 wings.bmp 40 32 100\n" + "micon 1 1 2 Micon 60 10 32 32 5 bud.bmp bud.bmp:32:0\n";
+    m_Scratch.Write("source/nature/title.txt", animated);
+    m_Scratch.Write("source/nature/pictures/wings.bmp", "BM wings");
+    m_Scratch.Write("source/nature/pictures/bud.bmp", "BM bud");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/wings.dib"), "BM wings");
+    EXPECT_EQ(m_Scratch.Read("program/nature/bud.dib"), "BM bud") << "micons look in the library's directory";
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "an animating bitmap without its interval", "animbitmap 1 1 3 0 0 wings.bmp 40 32\n" },
+        { "an animating bitmap of a picture the title does not list", "animbitmap 1 1 3 0 0 fern.bmp 40 32 100\n" },
+        { "a micon of a kind that is no micon", "micon 1 1 3 NormalHotspot 0 0 4 4 5 bud.bmp\n" },
+        { "a micon without frames", "micon 1 1 3 Micon 0 0 4 4 5\n" },
+        { "a micon frame with half a point", "micon 1 1 3 Micon 0 0 4 4 5 bud.bmp:3\n" },
+        { "a micon frame of a picture the title does not list", "micon 1 1 3 Micon 0 0 4 4 5 fern.bmp\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", animated + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
+}

@@ -3,7 +3,8 @@
 dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette indices (its
 colour table is the title palette, so other viewers show the same colours); the buttons' pictures
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
-the counter shows, as plain BMPs. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
+bitmaps, and the three frames of a bud opening for the micon. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -287,6 +288,53 @@ def digit(palette, value, width=12, height=16):
     return rows
 
 
+def butterfly_strip(palette, frames=4, width=40, height=32):
+    """Four frames side by side of a butterfly beating its wings over a pale sky; the marker in
+    each frame's top-left corner has its own colour, so a frame shown can be told by one pixel."""
+    sky = nearest(palette, (225, 235, 245))
+    body = nearest(palette, (60, 40, 30))
+    wing = nearest(palette, (230, 140, 40))
+    markers = [nearest(palette, colour) for colour in ((200, 30, 30), (30, 160, 30), (30, 60, 200), (200, 200, 30))]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width * frames):
+            frame, fx = divmod(x, width)
+            pixel = sky
+            span = (14, 10, 5, 10)[frame % 4]
+            dx, dy = abs(fx - width // 2), y - height // 2
+            if 1 <= dx <= span and abs(dy) <= 10 * (1 - dx / (span + 1)) + 1:
+                pixel = wing
+            if dx == 0 and abs(dy) <= 9:
+                pixel = body
+            if fx < 4 and y < 4:
+                pixel = markers[frame]
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
+def bud(palette, frame, width=32, height=32):
+    """A bud on its stem, opening a little more in each of three frames."""
+    ground = nearest(palette, (240, 232, 200))
+    stem = nearest(palette, (60, 120, 40))
+    petal = nearest(palette, ((230, 120, 160), (220, 80, 140), (200, 40, 120))[frame])
+    radius = (4, 7, 11)[frame]
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            pixel = ground
+            if 15 <= x <= 16 and y >= 14:
+                pixel = stem
+            dx, dy = x - 15.5, y - 12
+            if dx * dx + dy * dy <= radius * radius:
+                pixel = petal
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -301,6 +349,7 @@ def main():
         'arrow.bmp': plain_bmp(palette, button_face(palette, arrow, False)),
         'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
         'glade.bmp': plain_bmp(palette, glade(palette)),
+        'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))
@@ -308,6 +357,8 @@ def main():
         pictures['bird%d.bmp' % (frame + 1)] = plain_bmp(palette, bird(palette, frame))
     for frame in range(2):
         pictures['beetle%d.bmp' % (frame + 1)] = plain_bmp(palette, beetle(palette, frame))
+    for frame in range(3):
+        pictures['bud%d.bmp' % (frame + 1)] = plain_bmp(palette, bud(palette, frame))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -214,13 +214,15 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
         return true;
     }
+    const bool animating = object.kind == zq::obj::AnimatingBitmap.Get();
+    const bool micon = object.kind == zq::obj::Micon.Get() || object.kind == zq::obj::TransparentMicon.Get();
     const bool animationControl = object.kind == zq::obj::AnimationControl.Get();
-    const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() ? 0 : 4);
+    const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() || animating ? 0 : 4);
     record.Be16(object.kind).Be16(object.id).Be16(Setting(object, "message", 0)).Be16(style);
     // A counter's size is that of one digit; it covers four. A control takes its background's.
     const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
     record.Be16(object.left).Be16(object.top).Be16(object.left + width).Be16(object.top + object.height);
-    const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() ? "Arrow" : "Hand";
+    const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating ? "Arrow" : "Hand";
     record.Be16(nameIndex(cursor)).Be16(1).Be16(0).Be16(0);
     if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
         return false;
@@ -260,6 +262,17 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(0);
     } else if (object.kind == zq::obj::VideoHotspot.Get()) {
         record.Be16(0).Be16(0).Be16(nameIndex(object.text));
+    } else if (animating) {
+        // The strip, one frame's size, the interval; side by side, forwards, not started by itself,
+        // looping, no flip; play, show, hide, spare and remove on the values 1 to 5; no sound.
+        record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(object.width).Be16(object.height).Be16(object.value);
+        record.Bool(false).Bool(false).Bool(false).Bool(true).Bool(false);
+        record.Be16(1).Be16(2).Be16(3).Be16(4).Be16(5).Bool(false).Be16(0);
+    } else if (micon) {
+        // No highlight, message value 0; the interval and the frames.
+        record.Be16(0).Be16(0).Be16(object.value).Be16(static_cast<int>(object.pictures.size()));
+        for (std::size_t frame = 0; frame < object.pictures.size(); ++frame)
+            record.Be16(nameIndex(Stem(object.pictures[frame]))).Be16(object.points[frame].first).Be16(object.points[frame].second);
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
@@ -682,16 +695,19 @@ int main(int argc, char** argv)
             return Failed("cannot write into " + (data / page->name).string());
         items.push_back({ item, std::vector<std::uint8_t>(bytes.begin(), bytes.end()) });
     }
-    // The objects' pictures in their page's folder, as NAME.dib.
+    // The objects' pictures in their page's folder, as NAME.dib; a micon's frames in the data
+    // directory itself, where micons look for them whatever their panel.
     for (const zq::sample::ObjectSource& object : title->objects) {
         const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == object.page; });
+        const bool micon = object.kind == zq::obj::Micon.Get() || object.kind == zq::obj::TransparentMicon.Get();
+        const fs::path folder = micon ? data : data / page->name;
         for (const std::string& picture : object.pictures) {
             std::string bytes;
             if (!ReadText(source / "pictures" / picture, bytes))
                 return Failed("cannot read " + (source / "pictures" / picture).string());
-            fs::create_directories(data / page->name, made);
-            if (!WriteFile(data / page->name / (Stem(picture) + ".dib"), bytes))
-                return Failed("cannot write into " + (data / page->name).string());
+            fs::create_directories(folder, made);
+            if (!WriteFile(folder / (Stem(picture) + ".dib"), bytes))
+                return Failed("cannot write into " + folder.string());
         }
     }
     // Each sprite's frames in its page's folder as files: FRAMES0001.dib and on.

@@ -394,6 +394,38 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (object.text.find_first_of("/\\.") != std::string::npos)
                 return fail(keyword + " names a video of the page's folder without its .avi");
             title.objects.push_back(object);
+        } else if (keyword == "animbitmap") {
+            ObjectSource object { .line = number, .kind = obj::AnimatingBitmap.Get() };
+            if (words.size() != 10 || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+                || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
+                || !ParseInt(words[5], -MaxField, MaxField, object.top) || !ParseInt(words[7], 0, MaxField, object.width)
+                || !ParseInt(words[8], 0, MaxField, object.height) || !ParseInt(words[9], -MaxField, MaxField, object.value))
+                return fail("animbitmap needs PAGE PANEL ID LEFT TOP PICTURE FRAME-WIDTH FRAME-HEIGHT INTERVAL");
+            object.pictures = { words[6] };
+            title.objects.push_back(object);
+        } else if (keyword == "micon") {
+            ObjectSource object { .line = number };
+            const std::optional<int> kind = words.size() >= 11 ? KeywordId(ObjectKindKeywords, words[4]) : std::nullopt;
+            if (!kind || (*kind != obj::Micon.Get() && *kind != obj::TransparentMicon.Get()) || !ParseInt(words[1], 1, MaxField, object.page)
+                || !ParseInt(words[2], 0, MaxField, object.panel) || !ParseInt(words[3], 1, MaxField, object.id)
+                || !ParseInt(words[5], -MaxField, MaxField, object.left) || !ParseInt(words[6], -MaxField, MaxField, object.top)
+                || !ParseInt(words[7], 0, MaxField, object.width) || !ParseInt(words[8], 0, MaxField, object.height)
+                || !ParseInt(words[9], -MaxField, MaxField, object.value))
+                return fail("micon needs PAGE PANEL ID Micon|TransparentMicon LEFT TOP WIDTH HEIGHT INTERVAL and its FRAMES");
+            object.kind = *kind;
+            // Each frame is PICTURE, or PICTURE:X:Y for a frame that starts inside its picture.
+            for (std::size_t i = 10; i < words.size(); ++i) {
+                const std::size_t first = words[i].find(':');
+                const std::size_t second = first == std::string::npos ? first : words[i].find(':', first + 1);
+                std::pair<int, int> point { 0, 0 };
+                if (first != std::string::npos
+                    && (second == std::string::npos || !ParseInt(words[i].substr(first + 1, second - first - 1), 0, MaxField, point.first)
+                        || !ParseInt(words[i].substr(second + 1), 0, MaxField, point.second)))
+                    return fail("a micon frame is PICTURE or PICTURE:X:Y: " + words[i]);
+                object.pictures.push_back(words[i].substr(0, first));
+                object.points.push_back(point);
+            }
+            title.objects.push_back(object);
         } else if (keyword == "sound-on") {
             ObjectSoundSource sound { .line = number };
             const std::optional<int> event = words.size() == 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;

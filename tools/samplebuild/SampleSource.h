@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zq::sample {
@@ -123,12 +124,14 @@ struct ActionSource {
     std::vector<int> numbers {};
 };
 
-// A button, hotspot, digit counter, name, video window, video control or video hotspot of a page's
-// panel. Buttons name their normal and highlight pictures, the counter shows digit0.bmp to
-// digit9.bmp; value is a state button's toggle flag, a repeat button's interval, the counter's
-// number, the name's character style or the video window a video control plays over; text is the
-// name's words or the video a video control or hotspot plays; rewind makes a video control go back
-// to the start at the end.
+// A button, hotspot, digit counter, name, video window, video control, video hotspot, animating
+// bitmap or micon of a page's panel. Buttons name their normal and highlight pictures, the counter
+// shows digit0.bmp to digit9.bmp, an animating bitmap its strip (width and height are one frame's)
+// and a micon its frames' pictures with the point where each frame starts; value is a state
+// button's toggle flag, a repeat button's interval, the counter's number, the name's character
+// style, the video window a video control plays over, the animating bitmap's interval in
+// milliseconds or the micon's in tenths of a second; text is the name's words or the video a video
+// control or hotspot plays; rewind makes a video control go back to the start at the end.
 struct ObjectSource {
     int line = 0;
     int page = 0;
@@ -137,6 +140,8 @@ struct ObjectSource {
     int kind = 0;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::string> pictures {};
+    // A micon's frame points, one per picture.
+    std::vector<std::pair<int, int>> points {};
     int value = 0;
     std::string text {};
     // An animation hotspot's or animation control's animation (an animation statement's name) and

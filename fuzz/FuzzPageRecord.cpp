@@ -1,0 +1,170 @@
+// One page record of any bytes read through the program's own readers: the page's fields and
+// script holder, its panels of every registered kind with their objects, handlers, actions and
+// scripts, and its copy text, then destroyed. The whole program state stands under it, with every
+// floor's kinds registered, and the engine runs on the sample title's page store, whose names and
+// template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
+// page records are written there first, one file each, as the target's seeds.
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Language.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "pages/ZQCPageContents.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/win32/Process.h"
+#include "platform/win32/User.h"
+#include "resources/ProgramResources.h"
+#include "shell/ProgramState.h"
+#include "title/ZQCTitleApp.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The longest seed written for one record.
+constexpr std::int32_t kSeedLimit = 65536;
+
+// The program, started once on a copy of the built sample title and kept for the whole run.
+class PageRecordHarness {
+public:
+    PageRecordHarness()
+    {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        if (!plat::Initialise(options))
+            std::abort();
+        m_Folder = std::filesystem::temp_directory_path() / ("zq-fuzz-page-" + std::to_string(::getpid()));
+        const std::filesystem::path built = ZQ_SAMPLE_BUILD_DIR;
+        std::error_code error;
+        std::filesystem::create_directories(m_Folder, error);
+        for (const char* file : { "3D Vexalith.png", "3D Vexalith.ini" })
+            std::filesystem::copy_file(built / file, m_Folder / file, std::filesystem::copy_options::overwrite_existing, error);
+        if (!error)
+            std::filesystem::copy(built / "nature", m_Folder / "nature", std::filesystem::copy_options::recursive, error);
+        if (error) {
+            std::fprintf(stderr, "the sample title was not built into %s: %s\n", built.c_str(), error.message().c_str());
+            std::abort();
+        }
+        plat::SetModuleResources(&zq::ProgramResources());
+        plat::SetModulePath((m_Folder / "torvo").string(), 'C');
+        m_State = std::make_unique<zq::ProgramState>();
+        zq::ResetProgramDirectory();
+        NumberTypeIds();
+        SetMainStarted();
+        ReadStartupSettings();
+        SelectLanguage();
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.lpszClassName = "ZqFuzzPageFrame";
+        RegisterClassA(&wc);
+        m_Frame = CreateWindowExA(0, "ZqFuzzPageFrame", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        m_Engine = std::make_unique<ZQCEngine>();
+        m_Engine->SetMainWindow(m_Frame);
+        m_Engine->SetNamesFromStore(true);
+        m_Engine->SetTitleObject(new ZQCTitleApp);
+        if (!m_Engine->Initialise()) {
+            std::fprintf(stderr, "the engine did not start on the sample title\n");
+            std::abort();
+        }
+        if (const char* seeds = std::getenv("ZQ_PAGE_SEEDS"))
+            WriteSeeds(seeds);
+    }
+
+private:
+    // Each record of the store into its own file: its bytes up to the next record's start.
+    void WriteSeeds(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::vector<std::int32_t> starts;
+        for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index)
+            if (m_Engine->GetObjectOffset(index) >= 0)
+                starts.push_back(m_Engine->GetObjectOffset(index));
+        std::sort(starts.begin(), starts.end());
+        for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index) {
+            const std::int32_t start = m_Engine->GetObjectOffset(index);
+            ZQCBinaryReader* reader = m_Engine->GetObjectReader(index);
+            if (start < 0 || reader == nullptr)
+                continue;
+            const auto next = std::upper_bound(starts.begin(), starts.end(), start);
+            const std::int32_t length = next != starts.end() ? std::min(*next - start, kSeedLimit) : kSeedLimit;
+            std::string bytes;
+            for (std::int32_t i = 0; i < length; ++i) {
+                BYTE byte = 0;
+                if (reader->GetByte(byte).GetState() != 0)
+                    break;
+                bytes.push_back(static_cast<char>(byte));
+            }
+            std::ofstream(folder / ("page-" + std::to_string(index)), std::ios::binary) << bytes;
+        }
+    }
+
+    std::filesystem::path m_Folder;
+    std::unique_ptr<zq::ProgramState> m_State;
+    std::unique_ptr<ZQCEngine> m_Engine;
+    HWND m_Frame { nullptr };
+
+public:
+    ~PageRecordHarness()
+    {
+        m_Engine.reset();
+        if (m_Frame != nullptr)
+            DestroyWindow(m_Frame);
+        FreeTypeTables();
+        m_State.reset();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        plat::Shutdown();
+    }
+};
+
+// The harness, once made, is taken down when the run ends, before the leak check looks: the
+// engine's tables keep their pointers in global-memory blocks, where the check does not see them.
+PageRecordHarness* s_Harness = nullptr;
+
+void EnsureHarness()
+{
+    if (s_Harness != nullptr)
+        return;
+    s_Harness = new PageRecordHarness;
+    std::atexit([] {
+        delete s_Harness;
+        s_Harness = nullptr;
+    });
+}
+
+}
+
+// Fontconfig keeps what the first font lookup of the run allocates for the rest of the process;
+// that is its cache, not a leak of the program.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    EnsureHarness();
+    if (size > 0x7FFFFFFF)
+        return 0;
+    ZQCBinaryReader reader(data, static_cast<std::int32_t>(size));
+    auto contents = std::make_unique<ZQCPageContents>();
+    (void)contents->ReadRecord(reader);
+    contents.reset();
+    // Objects that removed themselves while read wait for an idle pass.
+    if (ZQCEngine* engine = GetEngine())
+        engine->RunIdleHandlers(0);
+    return 0;
+}
