@@ -97,6 +97,8 @@ void Transition(benchmark::State& state)
         run.StopEngine();
         return;
     }
+    // The window shows, so the scroll of the push finds its pixels on the screen.
+    ShowWindow(window->GetHwnd(), SW_SHOW);
     plat::SelectClock(plat::ClockKind::Real);
     const int fadeSteps = code == zq::transition::FadeWhite || code == zq::transition::FadeBlack
         ? FadeSteps(window->GetHwnd(), code == zq::transition::FadeWhite ? RGB(255, 255, 255) : RGB(0, 0, 0))
