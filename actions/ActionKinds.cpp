@@ -4,6 +4,7 @@
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
+#include "actions/PaletteActions.h"
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"

@@ -1,6 +1,6 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
 // share, and the registration of them all. The built kinds have their own pairs (wave, page,
-// link, delay-message-quit, Command, PICS); until the others are built they stand in: each refuses its
+// link, delay-message-quit, Command, PICS, palette); until the others are built they stand in: each refuses its
 // stored parameters, unless it stores none, and fails when it runs, so no action list is misread.
 #pragma once
 
@@ -106,14 +106,6 @@ class ZQCLaunchTorvoAppAction : public ZQCKeywordAction {
 public:
     ZQCLaunchTorvoAppAction() : ZQCKeywordAction(zq::act::LaunchTorvoApp, NULL_RES) { }
 };
-class ZQCFadePaletteToColourAction : public ZQCKeywordAction {
-public:
-    ZQCFadePaletteToColourAction() : ZQCKeywordAction(zq::act::FadePaletteToColour, NULL_RES) { }
-};
-class ZQCFadeColourToPaletteAction : public ZQCKeywordAction {
-public:
-    ZQCFadeColourToPaletteAction() : ZQCKeywordAction(zq::act::FadeColourToPalette, NULL_RES) { }
-};
 class ZQCHidePositionAction : public ZQCKeywordAction {
 public:
     ZQCHidePositionAction() : ZQCKeywordAction(zq::act::HidePosition, NULL_RES) { }
@@ -162,10 +154,6 @@ public:
 class ZQCGoURLAction : public ZQCKeywordAction {
 public:
     ZQCGoURLAction() : ZQCKeywordAction(zq::act::Go_URL, NULL_RES) { }
-};
-class ZQCChangePaletteAction : public ZQCKeywordAction {
-public:
-    ZQCChangePaletteAction() : ZQCKeywordAction(zq::act::ChangePalette, NULL_RES) { }
 };
 class ZQCCacheBitmapAction : public ZQCKeywordAction {
 public:

@@ -204,6 +204,10 @@ public:
     ZQCBool AreTransitionsOff() const { return m_TransitionsOff; }
     void SetTransitionsOff() { m_TransitionsOff = true; }
     void SetTransitionsOn() { m_TransitionsOff = false; }
+    // The slide rate the page transitions measure and pace their slides by, kept for the run:
+    // milliseconds of one step scaled by 2^20 per pixel of the slide, 256 before the first slide.
+    std::uint32_t GetSlideRate() const { return m_SlideRate; }
+    void SetSlideRate(std::uint32_t rate) { m_SlideRate = rate; }
     // A flag no operation sets and a point no operation moves.
     ZQCBool GetSpareFlag() const { return m_SpareFlag; }
     ZQCPoint GetSparePoint() const { return m_SparePoint; }
@@ -277,6 +281,7 @@ private:
     zq::RefreshState m_Refresh;
     ZQCBool m_VideoRunning;
     ZQCBool m_TransitionsOff;
+    std::uint32_t m_SlideRate { 256 };
     ZQCBool m_SpareFlag;
     ZQCPoint m_SparePoint;
     ZQCBool m_Initialised;

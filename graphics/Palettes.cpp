@@ -145,6 +145,8 @@ ZQCBool FadePaletteTowards(HPALETTE palette, HPALETTE target, COLORREF colour, i
     GetPaletteEntries(palette, FirstFree, static_cast<UINT>(count), entries);
     PALETTEENTRY goals[FreeCount] {};
     if (mode == 1) {
+        // Entries past the target's end keep their colour.
+        std::copy(entries, entries + count, goals);
         GetPaletteEntries(target, FirstFree, static_cast<UINT>(count), goals);
     } else {
         const PALETTEENTRY goal { GetRValue(colour), GetGValue(colour), GetBValue(colour), 0 };

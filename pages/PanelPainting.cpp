@@ -6,6 +6,7 @@
 #include "foundation/Settings.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCSlate.h"
+#include "pages/PageTransitions.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -18,6 +19,9 @@
 namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
+
+// The message that shows its one argument as its whole text.
+constexpr std::int32_t kMessageText = 1098;
 
 // Gives back a slate the paint borrowed from the panel's window: through the panel while the
 // panel lives, else deleted here (the window's release only deletes it).
@@ -131,10 +135,43 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
 
     ZQCSlate* target = slate;
     std::unique_ptr<ZQCOffscreenSlate> image;
+    const bool effectsOn = engine == nullptr || !engine->AreTransitionsOff();
     if (offscreen) {
-        image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, rect.Width(), rect.Height()));
+        const int width = rect.Width();
+        const int height = rect.Height();
+        // A slide's image holds the outgoing panel's picture beside or above the new one.
+        const bool slide = effectsOn && m_TransitionArmed && zq::IsSlideCode(code);
+        const bool vertical = code == zq::transition::SlideUp || code == zq::transition::SlideDown;
+        if (slide) {
+            image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, vertical ? width : 2 * width, vertical ? 2 * height : height));
+            if (image == nullptr || image->GetBitmap().m_Bitmap == nullptr || image->GetDC() == nullptr) {
+                image.reset();
+                ErrorBoxOk(kMessageText, "Cannot Create Slate!");
+                if (self.Ended())
+                    return true;
+            }
+        }
+        if (image == nullptr)
+            image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, width, height));
         if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {
+            // Content coordinates land in the image with rect's top-left at its first pixel.
             image->OffsetOrigin(rect.m_Left, rect.m_Top);
+            const ZQCRect logical = image->GetLogicalRectCopy();
+            const bool doubled = logical.Width() > width || logical.Height() > height;
+            if (doubled) {
+                // The old picture goes where the slide starts: first for 8 and 6, second for 9 and 7.
+                const bool oldFirst = code == zq::transition::SlideLeft || code == zq::transition::SlideUp;
+                const int dx = vertical ? 0 : width;
+                const int dy = vertical ? height : 0;
+                if (!oldFirst)
+                    image->OffsetOrigin(-dx, -dy);
+                m_PreviousPanel->Paint(image.get(), &rect, false);
+                if (self.Ended())
+                    return true;
+                image->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
+                if (oldFirst)
+                    image->OffsetOrigin(-dx, -dy);
+            }
             target = image.get();
         } else {
             // Without an image of the rectangle the paint goes straight onto the slate.
@@ -164,17 +201,14 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         return true;
 
     if (offscreen) {
-        const bool effectsOn = engine == nullptr || !engine->AreTransitionsOff();
+        // The image is anchored at rect's top-left again, where the transition reads it.
+        const ZQCRect logical = image->GetLogicalRectCopy();
+        image->SetLogicalRect(rect.m_Left, rect.m_Top, rect.m_Left + logical.Width(), rect.m_Top + logical.Height());
         PlayTransition(slate, rect, image.get(), m_TransitionArmed && effectsOn ? code : 0, 0);
         if (!self.Ended())
             m_TransitionArmed = false;
     }
     return true;
-}
-
-ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate* image, std::int32_t, std::int32_t)
-{
-    return slate->CopyFrom(image, &rect, &rect, false);
 }
 
 ZQCBool ZQCPanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool)

@@ -175,11 +175,22 @@ public:
     // window; for panels that show through.
     ZQCBool PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect);
 
-protected:
-    // Copies the image onto the slate at the rectangle, playing the transition of the code.
-    // FIXME: only the plain copy (code 0) is built; the effects come with the page transitions
-    // and every other code copies plainly meanwhile.
+    // Copies rect of the image onto rect of the slate (both in content coordinates; the image's
+    // logical rectangle starts at rect's top-left) through the effect of the code, and always ends
+    // with the whole new picture there. A slide's image holds two pictures of rect's size side by
+    // side, the old one where the slide starts: for slide left (8) old then new across, slide right
+    // (9) new then old, slide up (6) old above new, slide down (7) new above old; a slide whose
+    // image is not twice the size only copies. The duration paces the slides (0: 750 ms) and gives
+    // codes 13 and 14 their timed form; a negative one counts as 1. With the engine's transitions
+    // off every code copies plainly. Animation steps are dispatched as the effect goes, and any of
+    // them may close the page: the effect then ends at once. False without a slate or an image.
     ZQCBool PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate* image, std::int32_t code, std::int32_t duration);
+
+protected:
+    // The pixel dissolve of rect from the image onto the slate, through a working image that a
+    // paint arriving meanwhile copies from; ends at once, leaving the final copy to show the
+    // picture, when no working image or pixel access can be had or the image is not rect's size.
+    void DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& rect);
     // The panel's definition in its contents' template, or none (message 1012 or 1013 once).
     ZQCPanelDefinition* FindDefinition(ZQCBool report) const;
     // The panel's rectangle less its scroll position's offset: the visible area in content

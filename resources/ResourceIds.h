@@ -48,6 +48,12 @@ constexpr unsigned PrintProgressItem = 1100;
 
 // The start palette (custom type "PALETTE").
 constexpr unsigned StartPalette = 1907;
+// Bitmaps whose colour tables are the palettes ChangePalette installs: the start palette's colours
+// (number 0, the same id as the palette) and warm, cool and grey versions of it (1 to 3).
+constexpr unsigned StartPaletteBitmap = 1907;
+constexpr unsigned WarmPaletteBitmap = 103;
+constexpr unsigned CoolPaletteBitmap = 104;
+constexpr unsigned GreyPaletteBitmap = 105;
 
 // Bitmaps: the splash window's picture and the start picture shown on it for three seconds.
 constexpr unsigned SplashBitmap = 1908;

@@ -400,6 +400,11 @@ TEST_F(PixelRules, ScrollDcMovesPixelsAndReportsWhatItUncovered)
     EXPECT_TRUE(ScrollDC(dc, 5, 0, &area, &narrow, nullptr, &uncovered));
     EXPECT_EQ(ScreenPixel(20, 7), Black);
     EXPECT_EQ(Describe(uncovered), "0,0,5,40");
+    // A scroll farther than the area moves nothing and uncovers all of it.
+    const RECT strip { 0, 30, 40, 36 };
+    EXPECT_TRUE(ScrollDC(dc, 0, -28, &strip, &strip, update, &uncovered));
+    EXPECT_EQ(Describe(uncovered), "0,30,40,36");
+    EXPECT_TRUE(PtInRegion(update, 20, 33));
     DeleteObject(update);
 }
 

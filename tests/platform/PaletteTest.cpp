@@ -169,6 +169,26 @@ TEST(AnimatePalette, ChangesTheScreenColoursAndNotThePixels)
     DeleteObject(palette);
 }
 
+TEST(DeleteObject, APaletteStillSelectedStaysAndOtherHeldObjectsGoLater)
+{
+    HPALETTE palette = MakeIdentityPalette(PC_RESERVED);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HPALETTE previous = SelectPalette(dc, palette, FALSE);
+    HGDIOBJ previousBrush = SelectObject(dc, brush);
+    EXPECT_FALSE(DeleteObject(palette)) << "the DC still holds it";
+    EXPECT_EQ(GetObjectType(palette), static_cast<DWORD>(OBJ_PAL)) << "and nothing was freed";
+    PALETTEENTRY entry {};
+    EXPECT_EQ(GetPaletteEntries(palette, 20, 1, &entry), 1u);
+    EXPECT_TRUE(DeleteObject(brush)) << "a brush's deletion waits for the DC";
+    SelectPalette(dc, previous, FALSE);
+    SelectObject(dc, previousBrush);
+    EXPECT_EQ(GetObjectType(brush), 0u) << "and happens once it lets go";
+    EXPECT_TRUE(DeleteObject(palette));
+    EXPECT_EQ(GetObjectType(palette), 0u);
+    DeleteDC(dc);
+}
+
 TEST(AnimatePalette, ChangesOnlySystemEntriesTheEntryHoldsAsItsOwn)
 {
     const auto staticsIntact = [](const char* name) {

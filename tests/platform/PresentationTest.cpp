@@ -265,6 +265,32 @@ TEST_F(HeadlessFrames, EveryPresentedFrameIsSavedInOrder)
     }
 }
 
+TEST_F(HeadlessFrames, KeptFramesHoldWhatWasPresentedUpToTheLimit)
+{
+    plat::HeadlessBackend* backend = plat::RunningHeadlessBackend();
+    ASSERT_NE(backend, nullptr);
+    HDC dc = GetDC(nullptr);
+    const RECT square { 10, 10, 20, 20 };
+    const auto present = [&](int stock) {
+        FillRect(dc, &square, static_cast<HBRUSH>(GetStockObject(stock)));
+        plat::PresentNow();
+    };
+    present(GRAY_BRUSH);
+    EXPECT_TRUE(backend->GetKeptFrames().empty()) << "nothing is kept unasked";
+    backend->KeepFrames(2);
+    present(WHITE_BRUSH);
+    present(BLACK_BRUSH);
+    present(WHITE_BRUSH);
+    ReleaseDC(nullptr, dc);
+    const std::vector<plat::KeptFrame>& frames = backend->GetKeptFrames();
+    ASSERT_EQ(frames.size(), 2u) << "the frames past the limit are not kept";
+    const auto colourAt = [](const plat::KeptFrame& frame) { return frame.palette[frame.screen.Row(15)[15]].rgbRed; };
+    EXPECT_EQ(colourAt(frames[0]), 255);
+    EXPECT_EQ(colourAt(frames[1]), 0);
+    backend->KeepFrames(0);
+    EXPECT_TRUE(backend->GetKeptFrames().empty());
+}
+
 TEST_F(HeadlessFrames, AFolderThatCannotBeMadeLeavesTheRunGoing)
 {
     zq::test::TempDirectory scratch;

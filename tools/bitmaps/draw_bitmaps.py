@@ -140,6 +140,21 @@ def main():
         rows = [[dot if (x - 2) ** 2 + (y - 2) ** 2 <= 5 else 0 for x in range(5)] for y in range(5)]
         with open(os.path.join(out, name), 'wb') as f:
             f.write(plain_bmp(palette, rows))
+    # The palettes ChangePalette installs, as the colour tables of 1 x 1 bitmaps: the start
+    # palette's own (0) and warm, cool and grey versions of it (1 to 3). The static colours stay.
+    def tinted(change):
+        return [colour if index < 10 or index > 245 else change(colour) for index, colour in enumerate(palette)]
+
+    def grey(colour):
+        level = (30 * colour[0] + 59 * colour[1] + 11 * colour[2]) // 100
+        return (level, level, level)
+
+    for name, colours in (('palette1907.bmp', palette),
+                          ('palette103.bmp', tinted(lambda c: (min(255, c[0] + 40), c[1], max(0, c[2] - 40)))),
+                          ('palette104.bmp', tinted(lambda c: (max(0, c[0] - 40), c[1], min(255, c[2] + 40)))),
+                          ('palette105.bmp', tinted(grey))):
+        with open(os.path.join(out, name), 'wb') as f:
+            f.write(plain_bmp(colours, [[10]]))
 
 
 if __name__ == '__main__':

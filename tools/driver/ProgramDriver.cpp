@@ -491,6 +491,37 @@ std::optional<IndexedImage> ProgramDriver::Screen()
     return image;
 }
 
+bool ProgramDriver::KeepFrames(unsigned limit) { return Command("keepframes " + std::to_string(limit)); }
+
+std::optional<std::size_t> ProgramDriver::KeptFrameCount()
+{
+    std::string rest;
+    if (!Command("frames", &rest))
+        return std::nullopt;
+    std::size_t count = 0;
+    if (!ParseNumber(std::string_view(rest), count)) {
+        Fail("the count of kept frames does not read: " + rest);
+        return std::nullopt;
+    }
+    return count;
+}
+
+bool ProgramDriver::WriteKeptFrame(std::size_t index, const std::string& path)
+{
+    return Command("framepng " + std::to_string(index) + " " + path);
+}
+
+std::optional<IndexedImage> ProgramDriver::KeptFrame(std::size_t index)
+{
+    const std::string path = m_Scratch->root + "/frame-" + std::to_string(m_Number) + ".png";
+    if (!WriteKeptFrame(index, path))
+        return std::nullopt;
+    std::optional<IndexedImage> image = ReadIndexedPng(path);
+    if (!image)
+        Fail("the kept frame's PNG does not read back");
+    return image;
+}
+
 bool ProgramDriver::AnswerBoxes(std::initializer_list<int> answers)
 {
     std::string command = "answer";

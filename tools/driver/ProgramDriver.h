@@ -159,6 +159,13 @@ public:
     // Writes the screen to a PNG at the host path; reads it back.
     bool WritePng(const std::string& path);
     std::optional<IndexedImage> Screen();
+    // Keeps each frame the program presents from now on, up to limit of them, dropping those kept
+    // before (0 stops keeping); the frames kept so far, and one of them (from 0) as an image.
+    bool KeepFrames(unsigned limit);
+    std::optional<std::size_t> KeptFrameCount();
+    // Writes a kept frame to a PNG at the host path; reads it back.
+    bool WriteKeptFrame(std::size_t index, const std::string& path);
+    std::optional<IndexedImage> KeptFrame(std::size_t index);
 
     // Answers for the next message boxes, in order; the boxes shown since the last call.
     bool AnswerBoxes(std::initializer_list<int> answers);

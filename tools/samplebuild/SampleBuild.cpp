@@ -103,6 +103,10 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Be32(numberAt(0)).Be16(numberAt(1));
     } else if (action.id == zq::act::sendmessage.Get()) {
         record.Be16(numberAt(0)).Be16(numberAt(1));
+    } else if (action.id == zq::act::FadePaletteToColour.Get()) {
+        record.Colour(static_cast<std::uint8_t>(numberAt(0)), static_cast<std::uint8_t>(numberAt(1)), static_cast<std::uint8_t>(numberAt(2)));
+    } else if (action.id == zq::act::ChangePalette.Get()) {
+        record.Be16(numberAt(0));
     } else if (action.id == zq::act::Link.Get()) {
         // Index 0, the depth, no change transition, each level without an open transition.
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);

@@ -2,6 +2,7 @@
 #include "tools/samplebuild/SampleSource.h"
 
 #include "engine/TypeRegistry.h"
+#include "pages/PageTransitions.h"
 
 #include <algorithm>
 #include <array>
@@ -12,6 +13,22 @@
 
 namespace zq::sample {
 namespace {
+
+// The index of a transition keyword in the list the action stores: the page change's, or the
+// page opening's second list for OPENPAGE and AppendPage.
+std::optional<int> TransitionKeywordIndex(const std::string& action, const std::string& keyword)
+{
+    if (action == "CHANGEPAGE") {
+        for (std::size_t i = 0; i < zq::TransitionKeywords.size(); ++i)
+            if (keyword == zq::TransitionKeywords[i].keyword)
+                return static_cast<int>(i);
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < zq::OpenTransitionKeywords.size(); ++i)
+        if (keyword == zq::OpenTransitionKeywords[i])
+            return static_cast<int>(i);
+    return std::nullopt;
+}
 
 template<std::size_t N>
 std::optional<int> KeywordId(const std::array<const char*, N>& keywords, const std::string& word)
@@ -190,22 +207,30 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (!event || !id || !ParseInt(words[1], 1, MaxField, action.page)
                 || !ParseInt(words[2], onObject ? 1 : 0, MaxField, onObject ? action.object : action.panel))
                 return fail(keyword + (onObject ? " needs PAGE OBJECT EVENT" : " needs PAGE PANEL EVENT") + " and an action keyword such as Delay");
+            const std::string& name = words[4];
+            const bool opensPage = name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage";
             for (std::size_t i = 5; i < words.size(); ++i) {
                 int value = 0;
-                if (!ParseInt(words[i], -MaxField, MaxField, value))
-                    return fail("an action's parameters are numbers");
+                if (!ParseInt(words[i], -MaxField, MaxField, value)) {
+                    // A page's transition may be named by its keyword.
+                    const std::optional<int> transition = opensPage && i == 6 ? TransitionKeywordIndex(name, words[i]) : std::nullopt;
+                    if (!transition)
+                        return fail("an action's parameters are numbers, and a page's transition a number or a keyword");
+                    value = *transition;
+                }
                 action.numbers.push_back(value);
             }
             const std::size_t count = action.numbers.size();
-            const std::string& name = words[4];
             const bool fits = name == "Delay" || name == "CLOSEPAGE" ? count == 1
                 : name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage" ? count == 1 || count == 2
                 : name == "Link" ? count >= 1
                 : name == "sendmessage" ? count == 2
-                : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" ? count == 0
+                : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
+                : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
+                : name == "ChangePalette" ? count == 1
                 : false;
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild and NULL");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette and ChangePalette NUMBER");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);

@@ -5,6 +5,9 @@
 #include "platform/backend/headless/HeadlessFrames.h"
 #include "platform/core/layer/Platform.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace plat {
 
 HeadlessBackend::HeadlessBackend(int driverDescriptor)
@@ -25,6 +28,25 @@ void HeadlessBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[2
     }
     if (m_Frames)
         m_Frames->Save(screen, palette);
+    if (m_Kept.size() < m_KeepLimit) {
+        KeptFrame& frame = m_Kept.emplace_back();
+        frame.screen = Surface8(screen.Width(), screen.Height());
+        for (int y = 0; y < screen.Height(); ++y)
+            std::memcpy(frame.screen.Row(y), screen.Row(y), static_cast<std::size_t>(screen.Width()));
+        std::memcpy(frame.palette, palette, sizeof frame.palette);
+    }
+}
+
+void HeadlessBackend::KeepFrames(unsigned limit)
+{
+    m_Kept.clear();
+    m_KeepLimit = limit;
+    m_Kept.reserve(std::min(limit, 64u));
+}
+
+HeadlessBackend* RunningHeadlessBackend()
+{
+    return dynamic_cast<HeadlessBackend*>(CurrentBackend());
 }
 
 void HeadlessBackend::PollInput(std::vector<InputEvent>& events)

@@ -5,6 +5,8 @@
 #pragma once
 
 #include "platform/core/layer/Backend.h"
+#include "platform/core/layer/Surface8.h"
+#include "platform/win32/Gdi.h"
 
 #include <memory>
 #include <vector>
@@ -13,6 +15,12 @@ namespace plat {
 
 class HeadlessDriver;
 class HeadlessFrames;
+
+// A frame as it was presented: the whole screen and the system palette it was shown through.
+struct KeptFrame {
+    Surface8 screen;
+    RGBQUAD palette[256] {};
+};
 
 class HeadlessBackend final : public Backend {
 public:
@@ -31,6 +39,11 @@ public:
 
     // How many times Present was called.
     unsigned PresentedFrames() const { return m_PresentedFrames; }
+    // Keeps a copy of each frame presented from now on, up to limit of them (later ones are not
+    // kept), dropping those kept before; 0 stops keeping. So a test can look at the steps of an
+    // effect that runs inside one call of the program.
+    void KeepFrames(unsigned limit);
+    const std::vector<KeptFrame>& GetKeptFrames() const { return m_Kept; }
     bool IsHostIconic() const { return m_HostIconic; }
     // The user brings the host window back from its icon: it gains the focus, and the windows
     // minimised with it are restored (the input comes with the next PollInput). False, with nothing
@@ -46,10 +59,14 @@ private:
     // Made at the first present, once the run's options are settled; null when no folder is named.
     std::unique_ptr<HeadlessFrames> m_Frames;
     bool m_FramesLookedUp = false;
+    unsigned m_KeepLimit = 0;
+    std::vector<KeptFrame> m_Kept;
 };
 
 // The frames the running headless back end has presented; 0 when the layer runs on another.
 unsigned HeadlessPresentedFrames();
+// The running headless back end, or null when the layer runs on another.
+HeadlessBackend* RunningHeadlessBackend();
 // Whether the running headless back end's host window is an icon; false on another back end.
 bool IsHeadlessHostIconic();
 // RestoreHostWindow of the running headless back end; false on another back end.

@@ -30,6 +30,8 @@ int s_DriverDescriptor = -1;
 std::uint32_t s_FirstRunMs = 0;
 
 constexpr std::uint32_t MaxRunMilliseconds = 0x7FFFFFFF;
+// The most frames a test may ask to keep; each holds a whole screen.
+constexpr unsigned MaxKeptFrames = 4096;
 
 std::string Escaped(std::string_view text)
 {
@@ -440,6 +442,34 @@ bool HeadlessDriver::Execute(const std::string& line)
             return false;
         }
         Send(WriteScreenPng(line.c_str() + pathStart) ? "ok" : "error the PNG was not written");
+        return false;
+    }
+    if (command == "keepframes") {
+        unsigned limit = 0;
+        HeadlessBackend* backend = RunningHeadlessBackend();
+        if (!number(1, limit) || limit > MaxKeptFrames || backend == nullptr) {
+            Send("error keepframes needs a number of frames up to " + std::to_string(MaxKeptFrames));
+            return false;
+        }
+        backend->KeepFrames(limit);
+        Send("ok");
+        return false;
+    }
+    if (command == "frames") {
+        const HeadlessBackend* backend = RunningHeadlessBackend();
+        Send("ok " + std::to_string(backend != nullptr ? backend->GetKeptFrames().size() : 0));
+        return false;
+    }
+    if (command == "framepng") {
+        std::size_t index = 0;
+        const HeadlessBackend* backend = RunningHeadlessBackend();
+        if (!number(1, index) || backend == nullptr || index >= backend->GetKeptFrames().size() || words.size() < 3) {
+            Send("error framepng needs the number of a kept frame and a path");
+            return false;
+        }
+        const KeptFrame& frame = backend->GetKeptFrames()[index];
+        const char* path = words[2].data();
+        Send(WriteSurfacePng(path, frame.screen, frame.palette) ? "ok" : "error the PNG was not written");
         return false;
     }
     if (command == "answer" || command == "dialog") {

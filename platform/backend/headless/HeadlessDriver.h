@@ -35,6 +35,11 @@ namespace plat {
 //                      <id or name>" or "ok none" while no cursor is set
 //   pixel X Y          "ok <index> <red> <green> <blue>" of the screen
 //   png PATH           writes the screen as a PNG (PATH is the rest of the line)
+//   keepframes N       keeps a copy of each frame presented from now on, up to N of them (at
+//                      most 4096), dropping those kept before; 0 stops keeping
+//   frames             "ok <count>" of the frames kept
+//   framepng I PATH    writes kept frame I (from 0) as a PNG through the palette it was shown in
+//                      (PATH is the rest of the line)
 //   answer N...        queues message-box answers
 //   dialog NAME ACTION...   queues what the user does in the next dialog of the name ("#1010",
 //                      a template name, or "*" for any): press:ID, select:ID:TEXT (the entry

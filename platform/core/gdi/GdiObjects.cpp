@@ -168,6 +168,11 @@ BOOL GdiTable::Delete(const void* handle)
     if (object->m_Stock)
         return TRUE;
     if (object->m_HeldBy > 0) {
+        // A palette still selected into a DC is not deleted: the call fails and frees nothing.
+        if (object->Kind() == GdiKind::Palette) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
         object->m_DeletePending = true;
         return TRUE;
     }

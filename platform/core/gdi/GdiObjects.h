@@ -165,7 +165,8 @@ public:
     // on an object whose deletion was asked for deletes it.
     static void Hold(const void* handle);
     static void LetGo(const void* handle);
-    // DeleteObject: FALSE for a bad handle or a DC; stock objects stay; held objects go later.
+    // DeleteObject: FALSE for a bad handle, a DC or a palette a DC still holds; stock objects
+    // stay; other held objects go when the last DC lets go.
     static BOOL Delete(const void* handle);
 };
 

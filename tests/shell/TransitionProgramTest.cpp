@@ -1,0 +1,186 @@
+// Page transitions and palette fades in the real program, driven from outside on the sample's
+// heath: its pictures change the page with a wipe, a slide and the dissolve (golden frames from the
+// middle of each, and of the page each ends on), each way back ends with exactly the heath on the
+// screen, and the sun's fade to black and back restores the title's entries of the presented
+// palette exactly, never touching the static ones.
+#include "platform/win32/User.h"
+#include "tests/support/Golden.h"
+#include "tests/support/TempDirectory.h"
+#include "tools/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using zq::driver::IndexedImage;
+using zq::driver::ProgramDriver;
+
+constexpr int kHeath = 17;
+// Points of the heath and of the pages it leads to, relative to the panel's top-left corner.
+const std::pair<int, int> kLeaf { 120, 160 };
+const std::pair<int, int> kFern { 320, 170 };
+const std::pair<int, int> kDragonfly { 500, 190 };
+const std::pair<int, int> kMoon { 584, 416 };
+const std::pair<int, int> kSun { 584, 416 };
+
+// The /start= position of the heath: its place in the sample's start line.
+int HeathStartPosition()
+{
+    const std::string source = std::string(__FILE__);
+    const std::string title = source.substr(0, source.rfind("/tests/")) + "/samples/nature/title.txt";
+    std::ifstream file(title);
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.starts_with("start "))
+            continue;
+        std::istringstream words(line.substr(6));
+        int page = 0;
+        for (int position = 1; words >> page; ++position)
+            if (page == kHeath)
+                return position;
+    }
+    return 0;
+}
+
+class TransitionProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (zq::driver::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+        const int position = HeathStartPosition();
+        ASSERT_GT(position, 0) << "the heath is not among the sample's start pages";
+        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Start({ "/start=" + std::to_string(position) })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
+        const std::optional<IndexedImage> screen = m_Program.Screen();
+        ASSERT_TRUE(screen) << m_Program.Error();
+        const std::uint8_t panel = screen->At(300, 40);
+        while (m_Left > 0 && screen->At(m_Left - 1, 40) == panel)
+            --m_Left;
+        while (m_Top > 0 && screen->At(300, m_Top - 1) == panel)
+            --m_Top;
+        m_Heath = *screen;
+    }
+
+    // Clicks with the frames the program presents kept, then lets it run a second and a half.
+    void ClickAt(std::pair<int, int> point)
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        ASSERT_TRUE(m_Program.KeepFrames(200)) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
+    }
+    // The frames kept since the last click.
+    std::vector<IndexedImage> KeptFrames()
+    {
+        std::vector<IndexedImage> frames;
+        const std::optional<std::size_t> count = m_Program.KeptFrameCount();
+        EXPECT_TRUE(count) << m_Program.Error();
+        for (std::size_t i = 0; count && i < *count; ++i) {
+            std::optional<IndexedImage> frame = m_Program.KeptFrame(i);
+            EXPECT_TRUE(frame) << m_Program.Error();
+            if (frame)
+                frames.push_back(std::move(*frame));
+        }
+        return frames;
+    }
+    // Empty when the two screens show the same indices through the same palette.
+    static std::string Difference(const IndexedImage& got, const IndexedImage& expected)
+    {
+        if (got.width != expected.width || got.height != expected.height)
+            return "another size";
+        if (got.palette != expected.palette)
+            return "another palette";
+        for (int y = 0; y < got.height; ++y)
+            for (int x = 0; x < got.width; ++x)
+                if (got.At(x, y) != expected.At(x, y))
+                    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") differs";
+        return "";
+    }
+    // Compares the kept frame (the screen for none) with the golden of the name.
+    std::string Golden(const std::string& name, std::optional<std::size_t> frame = std::nullopt)
+    {
+        const std::string path = m_Scratch.Path() + "/" + name;
+        if (!(frame ? m_Program.WriteKeptFrame(*frame, path) : m_Program.WritePng(path)))
+            return m_Program.Error();
+        return zq::test::CompareWithGolden(path, name);
+    }
+
+    ProgramDriver m_Program;
+    zq::test::TempDirectory m_Scratch;
+    IndexedImage m_Heath;
+    int m_Left { 300 };
+    int m_Top { 40 };
+};
+
+using TransitionProgramGolden = TransitionProgram;
+
+// Each way there is caught half-way and at its end; each way back ends on exactly the heath.
+TEST_F(TransitionProgramGolden, TheHeathsPicturesChangeThePageThroughTheirTransitions)
+{
+    struct Case {
+        const char* name;
+        std::pair<int, int> picture;
+        const char* middle;
+        const char* end;
+    };
+    const Case cases[] = {
+        { "the leaf wipes to the moor", kLeaf, "transition-wipe.png", "transition-moor.png" },
+        { "the fern slides to the fen", kFern, "transition-slide.png", "transition-fen.png" },
+        { "the dragonfly dissolves to the dune", kDragonfly, "transition-dissolve.png", "transition-dune.png" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ClickAt(c.picture)) << c.name;
+        const std::optional<std::size_t> count = m_Program.KeptFrameCount();
+        ASSERT_TRUE(count) << m_Program.Error();
+        ASSERT_GE(*count, 3u) << c.name << ": the effect took several frames";
+        const std::optional<IndexedImage> middle = m_Program.KeptFrame(*count / 2);
+        const std::optional<IndexedImage> end = m_Program.Screen();
+        ASSERT_TRUE(middle && end) << m_Program.Error();
+        EXPECT_NE(Difference(*middle, m_Heath), "") << c.name << ": half-way is not the heath";
+        EXPECT_NE(Difference(*middle, *end), "") << c.name << ": nor the new page";
+        EXPECT_EQ(Golden(c.middle, *count / 2), "") << c.name;
+        EXPECT_EQ(Golden(c.end), "") << c.name;
+
+        ASSERT_NO_FATAL_FAILURE(ClickAt(kMoon)) << c.name;
+        const std::optional<IndexedImage> back = m_Program.Screen();
+        ASSERT_TRUE(back) << m_Program.Error();
+        EXPECT_EQ(Difference(*back, m_Heath), "") << c.name << ": back on exactly the heath";
+    }
+    ASSERT_TRUE(m_Program.PostToFrame(WM_CLOSE)) << m_Program.Error();
+}
+
+TEST_F(TransitionProgram, TheSunFadesToBlackAndBackRestoringTheTitlesEntriesOnly)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kSun));
+    const std::vector<IndexedImage> frames = KeptFrames();
+    ASSERT_FALSE(frames.empty());
+    bool black = false;
+    for (const IndexedImage& frame : frames) {
+        // Within a step or two of black.
+        bool all = true;
+        for (std::size_t i = 10; i < 246; ++i)
+            for (const std::uint8_t channel : frame.palette.at(i))
+                all = all && channel <= 10;
+        black = black || all;
+        for (std::size_t i : { 0, 9, 246, 255 })
+            EXPECT_EQ(frame.palette.at(i), m_Heath.palette.at(i)) << "static entry " << i;
+    }
+    EXPECT_TRUE(black) << "the screen went black";
+    EXPECT_GE(frames.size(), 10u) << "and came back over many frames";
+    const std::optional<IndexedImage> after = m_Program.Screen();
+    ASSERT_TRUE(after) << m_Program.Error();
+    EXPECT_EQ(after->palette, m_Heath.palette) << "entries 10-245 are back, the static ones never moved";
+    EXPECT_EQ(Difference(*after, m_Heath), "");
+}
+
+}
