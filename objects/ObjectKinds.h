@@ -9,6 +9,7 @@
 #include "objects/ZQCButton.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
+#include "objects/ZQCGroupControl.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
@@ -51,9 +52,6 @@ class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCVideoControl : public UnbuiltObject<ZQCControl> { };
-class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimationControl : public UnbuiltObject<ZQCControl> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCVideoHotspot : public UnbuiltObject<ZQCDisplayObject> { };
