@@ -123,14 +123,17 @@ struct ActionSource {
     std::vector<int> numbers {};
 };
 
-// A button, hotspot, digit counter or name of a page's panel. Buttons name their normal and
-// highlight pictures, the counter shows digit0.bmp to digit9.bmp; value is a state button's toggle
-// flag, a repeat button's interval, the counter's number or the name's character style.
+// A button, hotspot, digit counter, name, group control or radio button of a page's panel. Buttons
+// and radios name their normal and highlight pictures, the counter shows digit0.bmp to digit9.bmp;
+// value is a state button's toggle flag, a repeat button's interval, the counter's number or the
+// name's character style. A radio belongs to a group control of its page, whose panel is its own.
 struct ObjectSource {
     int line = 0;
     int page = 0;
     int panel = 0;
     int id = 0;
+    // The group control holding the object; 0 for an object of the panel itself.
+    int group = 0;
     int kind = 0;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::string> pictures {};
@@ -190,13 +193,15 @@ struct TitleSource {
     std::vector<ObjectSource> objects;
     std::vector<ObjectSoundSource> objectSounds;
     std::vector<SpriteSource> sprites;
+    // The numbers of the title's on/off options, each on until the settings file says otherwise.
+    std::vector<int> options;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style, a script of a missing page
 // or panel, a bitmap or object on a missing page or panel or showing a picture the title does not
-// list, a handler or an action of a missing object).
+// list, a radio of no group control of its page, a handler or an action of a missing object).
 // Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 
