@@ -10,6 +10,7 @@
 #include "objects/ZQCButton.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
+#include "objects/ZQCGroupControl.h"
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCSpriteCollection.h"
@@ -45,9 +46,6 @@ class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCToggleRadioButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCGroupControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCZoomHotspot : public ZQCGenericZoomHotspot { };

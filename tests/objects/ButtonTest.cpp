@@ -307,22 +307,6 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
 }
 
-// A title whose one option, number 3, starts on or off.
-class OptionTitle : public QuietTitle {
-public:
-    explicit OptionTitle(bool on)
-    {
-        zq::writers::BigEndianBytes list;
-        list.Be16(1).Be16(3).Be16(on ? 1 : 0).Be16(0);
-        const std::vector<std::uint8_t> bytes = list.Get();
-        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        m_Options.Read(reader);
-    }
-    ZQCOptionSet* GetOptions() override { return &m_Options; }
-
-    ZQCOptionSet m_Options;
-};
-
 TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)
 {
     // Names 2 and 3 of the store, in the library's folder: the first picture 20 wide, the second 18.
@@ -342,7 +326,7 @@ TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)
         { "an option the title lacks: the stored order, kept", 4, false, 20, false, 20 },
     };
     for (const Case& c : cases) {
-        auto* title = new OptionTitle(c.startsOn);
+        auto* title = new OptionTitle({ { 3, c.startsOn } });
         m_Real->SetTitleObject(title);
         ASSERT_NO_FATAL_FAILURE(ReopenPage());
         zq::writers::BigEndianBytes record;

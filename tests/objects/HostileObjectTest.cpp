@@ -1,12 +1,13 @@
 // Objects of this floor whose handlers destroy them or close their page, on every event an object
 // receives: presses, releases, roll-overs, moves, timer ticks and paints reach them through the
-// page, the panel and the engine, and the control's own calls into its actions run such handlers
-// too. Each row must leave nothing dangling (AddressSanitizer watches) and the object or the page
-// gone.
+// page, the panel and the engine, and the control's own calls into its actions and the group's
+// clicks of its members run such handlers too. Each row must leave nothing dangling
+// (AddressSanitizer watches) and the object or the page gone.
 #include "engine/ZQCAction.h"
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCButton.h"
+#include "objects/ZQCGroupControl.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/SectionPicture.h"
@@ -428,6 +429,75 @@ TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling
                 Page(0)->OnMouseUp(ZQCPoint(310, 260));
             for (std::uint16_t slot = 0; slot < 15 && IsWindow(m_Frame); ++slot)
                 m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
+            ExpectGone(deed, name);
+        }
+    }
+}
+
+// A group whose member's click ends the group or its page in the middle of the group's release:
+// the member's on_click, its press, its repaint, the old selection's release that turns it off,
+// and the on_click of a cleared selection clicked again.
+TEST_F(HostileObjects, AGroupEndedInItsMembersClickLeavesNothingDangling)
+{
+    enum class Strike { OnClick, Press, Repaint, OldSelectionRelease, ClearedSelectionOnClick };
+    struct Case {
+        const char* name;
+        Strike strike;
+    };
+    const Case cases[] = {
+        { "a member's on_click", Strike::OnClick },
+        { "a member's press", Strike::Press },
+        { "a member's repaint", Strike::Repaint },
+        { "the old selection's release", Strike::OldSelectionRelease },
+        { "a cleared selection's on_click", Strike::ClearedSelectionOnClick },
+    };
+    const ZQCPoint onFirst(104, 105);
+    const ZQCPoint onSecond(155, 105);
+    for (const Deed deed : { Deed::DestroyItself, Deed::CloseItsPage }) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (deed == Deed::DestroyItself ? ", destroys the group" : ", closes its page");
+            ASSERT_NO_FATAL_FAILURE(FreshPage());
+            auto* group = new ZQCGroupControl;
+            group->GetRect() = ZQCRect(100, 100, 180, 120);
+            ASSERT_NO_FATAL_FAILURE(ObjectBench::Place(group, zq::obj::GroupControl));
+            Hook armed;
+            const Event event = c.strike == Strike::Press ? Event::Press : c.strike == Strike::Repaint ? Event::Paint : Event::Release;
+            ZQCDisplayObject* first = new PicturedHostile<ZQCRadioButton>(event, armed);
+            first->GetRect() = ZQCRect(100, 100, 120, 110);
+            ZQCDisplayObject* second = new ZQCRadioButton;
+            second->GetRect() = ZQCRect(150, 100, 170, 110);
+            for (ZQCDisplayObject* member : { first, second }) {
+                member->Attach(PanelOf(1), zq::obj::RadioButton);
+                ASSERT_TRUE(group->GetMembers().InsertByLayer(member));
+            }
+            const Hook deedOf = deed == Deed::CloseItsPage ? DeedOf(deed) : [group](ZQCDisplayObject&) {
+                group->GetOwner()->GetObjects().Remove(group);
+            };
+            EventRecorder handler;
+            handler.Watch(first, { zq::evt::on_click });
+            switch (c.strike) {
+            case Strike::OnClick:
+                handler.hook = [deedOf, first] { deedOf(*first); };
+                Click(onFirst);
+                break;
+            case Strike::Press:
+            case Strike::Repaint:
+                armed = deedOf;
+                Click(onFirst);
+                break;
+            case Strike::OldSelectionRelease:
+                Click(onFirst);
+                armed = deedOf;
+                Click(onSecond);
+                break;
+            case Strike::ClearedSelectionOnClick:
+                Click(onFirst);
+                group->ClearSelection();
+                handler.hook = [deedOf, first] { deedOf(*first); };
+                Click(onFirst);
+                break;
+            }
+            EXPECT_FALSE(armed || handler.hook) << name << ": the handler ran";
             ExpectGone(deed, name);
         }
     }

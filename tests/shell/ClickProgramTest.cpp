@@ -2,7 +2,7 @@
 // while the mouse is over it and plays the birdsong when clicked, the acorn button counts on the counter through its Command, a press released
 // away from the acorn leaves it as it was, the arrow repeats while it is held, and the sun and
 // moon button toggles and names what is up.
-#include "tools/driver/ProgramDriver.h"
+#include "tests/support/SamplePageProgram.h"
 #include "tools/writers/WaveWriter.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-using zq::driver::ProgramDriver;
 
 // Points of the clearing's panel, relative to its top-left corner; on the buttons, a point of their
 // face beside the symbol, whose colour tells a raised picture from a pressed one.
@@ -27,35 +25,14 @@ const std::pair<int, int> kAway { 540, 420 };
 constexpr int kCounterLeft = 200;
 constexpr int kCounterTop = 120;
 
-class ClickProgram : public testing::Test {
+class ClickProgram : public zqtest::SamplePageProgram {
 protected:
     void SetUp() override
     {
-        if (zq::driver::DefaultTorvoBinary().empty())
-            GTEST_SKIP() << "the build did not say where the torvo binary is";
-        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
-        m_Program.Write("3D Vexalith.ini", m_Program.Read("3D Vexalith.ini") + "LogErrors=1\r\n");
-        ASSERT_TRUE(m_Program.Start({ "/start=6" })) << m_Program.Error();
-        ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
-        // The panel's top-left on the screen: where its colour begins, going left and up from a
-        // point of it that has no object to its left or above.
-        const auto screen = m_Program.Screen();
-        ASSERT_TRUE(screen) << m_Program.Error();
-        const std::uint8_t panel = screen->At(500, 300);
-        m_Left = 500;
-        while (m_Left > 0 && screen->At(m_Left - 1, 300) == panel)
-            --m_Left;
-        m_Top = 300;
-        while (m_Top > 0 && screen->At(500, m_Top - 1) == panel)
-            --m_Top;
+        ASSERT_NO_FATAL_FAILURE(StartOn("/start=6", true));
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(m_Program.MoveMouse(m_Left + kAway.first, m_Top + kAway.second) && m_Program.RunUntilIdle()) << m_Program.Error();
-    }
-
-    int IndexAt(std::pair<int, int> point)
-    {
-        const auto pixel = m_Program.Pixel(m_Left + point.first, m_Top + point.second);
-        EXPECT_TRUE(pixel) << m_Program.Error();
-        return pixel ? pixel->index : -1;
     }
 
     // The number the counter shows, read from the seven segments of its four digits.
@@ -86,15 +63,7 @@ protected:
         return value;
     }
 
-    std::vector<std::uint8_t> NameArea()
-    {
-        std::vector<std::uint8_t> area;
-        if (const auto screen = m_Program.Screen())
-            for (int y = m_Top + 160; y < m_Top + 190; ++y)
-                for (int x = m_Left + 200; x < m_Left + 500; ++x)
-                    area.push_back(screen->At(x, y));
-        return area;
-    }
+    std::vector<std::uint8_t> NameArea() { return Area(200, 160, 500, 190); }
 
     // Presses or releases the left button at a point of the panel, the mouse moved there first. A
     // press comes a second after what went before, so that no two presses make a double click.
@@ -108,10 +77,6 @@ protected:
         const int x = m_Left + at.first, y = m_Top + at.second;
         return m_Program.MoveMouse(x, y) && m_Program.MouseUp(x, y) && m_Program.RunUntilIdle();
     }
-
-    ProgramDriver m_Program;
-    int m_Left { 0 };
-    int m_Top { 0 };
 };
 
 TEST_F(ClickProgram, AClickOnTheFernsHotspotPlaysTheBirdsong)

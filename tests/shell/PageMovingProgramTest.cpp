@@ -3,6 +3,7 @@
 // page, whose Quit closes the program; from the hollow the user goes to the stream by a hotspot,
 // comes back with Back to the page the history recorded, and quits with a button.
 #include "platform/win32/User.h"
+#include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -51,43 +52,9 @@ const std::pair<int, int> kQuit { 584, 416 };
 const std::pair<int, int> kAway { 300, 400 };
 const std::pair<int, int> kBack { 64, 416 };
 
-class HollowProgram : public testing::Test {
+class HollowProgram : public zqtest::SamplePageProgram {
 protected:
-    void SetUp() override
-    {
-        if (zq::driver::DefaultTorvoBinary().empty())
-            GTEST_SKIP() << "the build did not say where the torvo binary is";
-        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
-        ASSERT_TRUE(m_Program.Start({ "/start=8" })) << m_Program.Error();
-        ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
-        // The panel fills the page: its colour runs left and up from a point with no object there.
-        const auto screen = m_Program.Screen();
-        ASSERT_TRUE(screen) << m_Program.Error();
-        const std::uint8_t panel = screen->At(500, 300);
-        while (m_Left > 0 && screen->At(m_Left - 1, 300) == panel)
-            --m_Left;
-        while (m_Top > 0 && screen->At(500, m_Top - 1) == panel)
-            --m_Top;
-    }
-
-    int IndexAt(std::pair<int, int> point)
-    {
-        const auto pixel = m_Program.Pixel(m_Left + point.first, m_Top + point.second);
-        EXPECT_TRUE(pixel) << m_Program.Error();
-        return pixel ? pixel->index : -1;
-    }
-    // Clicks, then lets the program run a second and a half, so that no two presses make a
-    // double click.
-    void ClickAt(std::pair<int, int> point)
-    {
-        const int x = m_Left + point.first, y = m_Top + point.second;
-        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
-        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
-    }
-
-    ProgramDriver m_Program;
-    int m_Left { 500 };
-    int m_Top { 300 };
+    void SetUp() override { StartOn("/start=8", false); }
 };
 
 TEST_F(HollowProgram, AHotspotChangesThePageBackReturnsAndQuitCloses)

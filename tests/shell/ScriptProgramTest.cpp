@@ -3,6 +3,7 @@
 // variable, shuffles the numbers 1 to 6 into an array with a built-in, and writes both to a
 // settings file in the program's folder, reading the count back; one names a file outside the
 // folder and is refused; the last runs all the same. The log holds no script message.
+#include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ TEST(ScriptProgram, TheBurrowCountsShufflesAndKeepsItsSettingsInTheProgramsFolde
         GTEST_SKIP() << "the build did not say where the torvo binary is";
     ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
-    program.Write("3D Vexalith.ini", program.Read("3D Vexalith.ini") + "LogErrors=1\r\n");
+    program.Write("3D Vexalith.ini", zqtest::LoggingErrors(program.Read("3D Vexalith.ini")));
     ASSERT_TRUE(program.Start({ "/start=4" })) << program.Error();
     ASSERT_TRUE(program.Run(5000)) << program.Error();
 

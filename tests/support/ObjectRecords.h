@@ -1,6 +1,7 @@
 // Writers of the display objects' stored records for the tests: the base record every kind starts
-// with (with its optional hit mask), the bitmap's record and the control's, so that a test states
-// an object in a few fields and reads it through the kind's own reader.
+// with (with its optional hit mask), the bitmap's record, the radio button's and the group
+// control's, so that a test states an object in a few fields and reads it through the kind's own
+// reader.
 #pragma once
 
 #include "engine/TypeRegistry.h"
@@ -87,6 +88,38 @@ inline std::vector<std::uint8_t> BitmapRecord(const BaseRecordSpec& base, int pi
     zq::writers::BigEndianBytes record;
     AppendBaseRecord(record, base);
     record.Be16(pictureName);
+    return record.Get();
+}
+
+// A radio button's record: the base record, the button's picture names (name-table indices + 1;
+// 0 is none), its start-disabled and transparent flags, then the group name and the value.
+struct RadioRecordSpec {
+    BaseRecordSpec base {};
+    int normalName { 0 }, highlightName { 0 }, disabledName { 0 };
+    bool startDisabled { false };
+    std::string groupName {};
+    int value { 0 };
+};
+
+inline std::vector<std::uint8_t> RadioRecord(const RadioRecordSpec& spec)
+{
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, spec.base);
+    record.Be16(spec.normalName).Be16(spec.highlightName).Be16(spec.disabledName).Bool(spec.startDisabled).Bool(false);
+    record.Text(spec.groupName).Be16(spec.value);
+    return record.Get();
+}
+
+// A group control's record: the base record, the member count (the members' number unless given),
+// then each member's kind and record.
+inline std::vector<std::uint8_t> GroupRecord(const BaseRecordSpec& base, const std::vector<std::pair<int, std::vector<std::uint8_t>>>& members,
+    std::optional<int> count = std::nullopt)
+{
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, base);
+    record.Be16(count.value_or(static_cast<int>(members.size())));
+    for (const auto& [kind, bytes] : members)
+        record.Be16(kind).Bytes(bytes);
     return record.Get();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCOptionSet.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
@@ -16,7 +17,9 @@
 #include "tools/writers/StoreWriter.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zqtest {
@@ -140,6 +143,24 @@ class QuietTitle : public ZQCTitleAppBase {
 public:
     ZQCBool Initialise() override { return true; }
     ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+};
+
+// A title with the numbered options, each on or off, as its option list would give them.
+class OptionTitle : public QuietTitle {
+public:
+    explicit OptionTitle(std::initializer_list<std::pair<int, bool>> options)
+    {
+        zq::writers::BigEndianBytes list;
+        list.Be16(static_cast<int>(options.size()));
+        for (const auto& [number, on] : options)
+            list.Be16(number).Bool(on).Be16(0);
+        const std::vector<std::uint8_t> bytes = list.Get();
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        m_Options.Read(reader);
+    }
+    ZQCOptionSet* GetOptions() override { return &m_Options; }
+
+    ZQCOptionSet m_Options;
 };
 
 }

@@ -187,13 +187,15 @@ TEST_F(SampleBuild, BitmapsPutTheirPicturesIntoTheirPagesFolders)
 }
 
 // Buttons put their pictures, and objects their sounds, into their page's folder; statements that
-// name what the title lacks, or an object that is not there, are refused.
+// name what the title lacks, or an object that is not there, are refused, and so is a radio of no
+// group control.
 TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
 {
     const std::string clickable = std::string(Title) + "picture up.bmp\npicture down.bmp\n"
         + "button 1 1 1 RepeatButton 10 10 48 32 up.bmp down.bmp 200\n" + "hotspot 1 1 2 RollOverHotspot 0 0 20 20\n"
         + "sound-on 1 2 on_click chirp\n" + "command 1 1 on_click 1\n    set #1.Visible = false\nend\n"
-        + "button 1 1 4 SmallNavButton 60 10 48 32 up.bmp down.bmp 1\n" + "action-on 1 4 on_click Back\n" + "action-on 1 2 on_click OPENPAGE 1\n";
+        + "button 1 1 4 SmallNavButton 60 10 48 32 up.bmp down.bmp 1\n" + "action-on 1 4 on_click Back\n" + "action-on 1 2 on_click OPENPAGE 1\n"
+        + "option 7\n" + "group 1 1 6 100 10 60 40\n" + "radio 1 6 7 ToggleRadioButton 100 10 up.bmp down.bmp\n" + "command 1 1 on_click 7\nend\n";
     m_Scratch.Write("source/nature/title.txt", clickable);
     m_Scratch.Write("source/nature/pictures/up.bmp", "BM up");
     m_Scratch.Write("source/nature/pictures/down.bmp", "BM down");
@@ -219,6 +221,10 @@ TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
         { "an action of a missing object", "action-on 1 9 on_click Back\n" },
         { "an action with parameters its keyword does not take", "action-on 1 4 on_click Back 2\n" },
         { "a command of an object member that is not a property", "command 1 1 on_click 1\n    set #1.width = 3\nend\n" },
+        { "a radio of a group the page lacks", "radio 1 9 8 RadioButton 0 0 up.bmp down.bmp\n" },
+        { "a radio of an object that is no group", "radio 1 2 8 RadioButton 0 0 up.bmp down.bmp\n" },
+        { "a radio of a kind that is no radio", "radio 1 6 8 BUTTON 0 0 up.bmp down.bmp\n" },
+        { "a radio of a picture the title does not list", "radio 1 6 8 RadioButton 0 0 up.bmp fern.bmp\n" },
     };
     for (const Case& c : refused) {
         m_Scratch.Write("source/nature/title.txt", clickable + c.statement);

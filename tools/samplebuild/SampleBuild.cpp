@@ -1,7 +1,7 @@
 // samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
 // settings.ini, the pictures/ and the sounds/ folders) into the folder of the program that runs it:
-// the packed page store "3D Vexalith.png" with the title's text styles in its title data and the
-// pages' bitmap objects and scripts, the settings file "3D Vexalith.ini" whose Data key names the
+// the packed page store "3D Vexalith.png" with the title's options and text styles in its title
+// data and the pages' bitmap objects and scripts, the settings file "3D Vexalith.ini" whose Data key names the
 // data directory, and the data directory itself, named after the source folder, with the pictures
 // (also in the folders of the pages whose bitmaps show them), the packed resource store "vexa.mng"
 // holding them, the styled texts and a folder per page holding the sounds it plays.
@@ -207,7 +207,8 @@ int Setting(const zq::sample::ObjectSource& object, const std::string& name, int
 }
 
 // An object's record: the base record (its rectangle, the cursor its kind starts with, visible,
-// Z Order 0, opaque, its handlers, no script), then its kind's fields.
+// Z Order 0, opaque, its handlers, no script), then its kind's fields; a group control's are its
+// radios, each with its kind and record.
 template <typename NameIndex>
 bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
@@ -220,13 +221,15 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     }
     const bool animating = object.kind == zq::obj::AnimatingBitmap.Get();
     const bool micon = object.kind == zq::obj::Micon.Get() || object.kind == zq::obj::TransparentMicon.Get();
+    const bool isGroup = object.kind == zq::obj::GroupControl.Get();
+    const bool isRadio = object.kind == zq::obj::RadioButton.Get() || object.kind == zq::obj::ToggleRadioButton.Get();
     const bool animationControl = object.kind == zq::obj::AnimationControl.Get();
-    const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() || animating ? 0 : 4);
+    const int style = Setting(object, "style", object.kind == zq::obj::Hotspot.Get() || animating || isGroup ? 0 : 4);
     record.Be16(object.kind).Be16(object.id).Be16(Setting(object, "message", 0)).Be16(style);
     // A counter's size is that of one digit; it covers four. A control takes its background's.
     const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
     record.Be16(object.left).Be16(object.top).Be16(object.left + width).Be16(object.top + object.height);
-    const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating ? "Arrow" : "Hand";
+    const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating || isGroup ? "Arrow" : "Hand";
     record.Be16(nameIndex(cursor)).Be16(1).Be16(0).Be16(0);
     if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
         return false;
@@ -277,10 +280,23 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(0).Be16(0).Be16(object.value).Be16(static_cast<int>(object.pictures.size()));
         for (std::size_t frame = 0; frame < object.pictures.size(); ++frame)
             record.Be16(nameIndex(Stem(object.pictures[frame]))).Be16(object.points[frame].first).Be16(object.points[frame].second);
+    } else if (isGroup) {
+        std::vector<const zq::sample::ObjectSource*> members;
+        for (const zq::sample::ObjectSource& member : title.objects)
+            if (member.page == object.page && member.group == object.id)
+                members.push_back(&member);
+        record.Be16(static_cast<int>(members.size()));
+        for (const zq::sample::ObjectSource* member : members)
+            if (!WriteObject(record, title, *member, nameIndex, scripts, error))
+                return false;
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
             record.Be16(object.value);
+        // A radio's group name stays empty; its value names the group control a toggle radio
+        // selects itself in.
+        if (isRadio)
+            record.Text("").Be16(object.group);
     } else {
         record.Be16(0).Be16(0);
     }
@@ -342,7 +358,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             actionsOf[action.panel].push_back(&action);
     std::map<int, std::vector<const zq::sample::ObjectSource*>> objectsOf;
     for (const zq::sample::ObjectSource& object : title.objects)
-        if (object.page == page.id)
+        if (object.page == page.id && object.group == 0)
             objectsOf[object.panel].push_back(&object);
     std::map<int, std::vector<const zq::sample::SpriteSource*>> spritesOf;
     for (const zq::sample::SpriteSource& sprite : title.sprites)
@@ -475,6 +491,8 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
     for (const zq::sample::ParagraphStyleSource& source : title.paragraphStyles)
         data.paragraphStyles.push_back(zq::writers::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
             source.spaceAfter, source.firstIndent, source.indent });
+    for (const int option : title.options)
+        data.options.push_back(zq::writers::TitleOptionSpec { .id = option });
     const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)

@@ -326,7 +326,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (isButton || keyword == "hotspot") {
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
-                                                                 || *kind == obj::SmallNavButton.Get())
+                                                                 || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()));
                 if (!known)
                     return fail(keyword + " of an unknown kind " + words[4]);
@@ -451,6 +451,30 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 object.points.push_back(point);
             }
             title.objects.push_back(object);
+        } else if (keyword == "group") {
+            ObjectSource group { .line = number, .kind = obj::GroupControl.Get() };
+            if (words.size() != 8 || !ParseInt(words[1], 1, MaxField, group.page) || !ParseInt(words[2], 0, MaxField, group.panel)
+                || !ParseInt(words[3], 1, MaxField, group.id) || !ParseInt(words[4], -MaxField, MaxField, group.left)
+                || !ParseInt(words[5], -MaxField, MaxField, group.top) || !ParseInt(words[6], 0, MaxField, group.width)
+                || !ParseInt(words[7], 0, MaxField, group.height))
+                return fail("group needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT");
+            title.objects.push_back(group);
+        } else if (keyword == "radio") {
+            // The panel is the group's, found once every object is read.
+            ObjectSource radio { .line = number };
+            const std::optional<int> kind = words.size() == 9 ? KeywordId(ObjectKindKeywords, words[4]) : std::nullopt;
+            if (!kind || (*kind != obj::RadioButton.Get() && *kind != obj::ToggleRadioButton.Get()) || !ParseInt(words[1], 1, MaxField, radio.page)
+                || !ParseInt(words[2], 1, MaxField, radio.group) || !ParseInt(words[3], 1, MaxField, radio.id)
+                || !ParseInt(words[5], -MaxField, MaxField, radio.left) || !ParseInt(words[6], -MaxField, MaxField, radio.top))
+                return fail("radio needs PAGE GROUP ID, RadioButton or ToggleRadioButton, LEFT TOP NORMAL HIGHLIGHT");
+            radio.kind = *kind;
+            radio.pictures = { words[7], words[8] };
+            title.objects.push_back(radio);
+        } else if (keyword == "option") {
+            int option = 0;
+            if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, option))
+                return fail("option needs NUMBER");
+            title.options.push_back(option);
         } else if (keyword == "sound-on") {
             ObjectSoundSource sound { .line = number };
             const std::optional<int> event = words.size() == 5 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
@@ -545,6 +569,17 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             return fail(which + ": the title lists no picture " + bitmap.picture);
         if (!bitmapIds.insert({ bitmap.page, bitmap.panel, bitmap.id }).second)
             return fail(which + " is defined twice");
+    }
+    for (ObjectSource& radio : title.objects) {
+        if (radio.group == 0)
+            continue;
+        number = radio.line;
+        const auto group = std::find_if(title.objects.begin(), title.objects.end(), [&](const ObjectSource& o) {
+            return o.page == radio.page && o.id == radio.group && o.kind == obj::GroupControl.Get();
+        });
+        if (group == title.objects.end())
+            return fail("the radio's group " + std::to_string(radio.group) + " is not a group control of its page");
+        radio.panel = group->panel;
     }
     std::map<std::pair<int, int>, const ObjectSource*> objectIds;
     for (const ObjectSource& object : title.objects) {

@@ -125,18 +125,21 @@ struct ActionSource {
 };
 
 // A button, hotspot, digit counter, name, video window, video control, video hotspot, animating
-// bitmap or micon of a page's panel. Buttons name their normal and highlight pictures, the counter
-// shows digit0.bmp to digit9.bmp, an animating bitmap its strip (width and height are one frame's)
-// and a micon its frames' pictures with the point where each frame starts; value is a state
-// button's toggle flag, a repeat button's interval, the counter's number, the name's character
-// style, the video window a video control plays over, the animating bitmap's interval in
-// milliseconds or the micon's in tenths of a second; text is the name's words or the video a video
-// control or hotspot plays; rewind makes a video control go back to the start at the end.
+// bitmap, micon, group control or radio button of a page's panel. Buttons and radios name their
+// normal and highlight pictures, the counter shows digit0.bmp to digit9.bmp, an animating bitmap
+// its strip (width and height are one frame's) and a micon its frames' pictures with the point
+// where each frame starts; value is a state button's toggle flag, a repeat button's interval, the
+// counter's number, the name's character style, the video window a video control plays over, the
+// animating bitmap's interval in milliseconds or the micon's in tenths of a second; text is the
+// name's words or the video a video control or hotspot plays; rewind makes a video control go back
+// to the start at the end. A radio belongs to a group control of its page, whose panel is its own.
 struct ObjectSource {
     int line = 0;
     int page = 0;
     int panel = 0;
     int id = 0;
+    // The group control holding the object; 0 for an object of the panel itself.
+    int group = 0;
     int kind = 0;
     int left = 0, top = 0, width = 0, height = 0;
     std::vector<std::string> pictures {};
@@ -219,14 +222,17 @@ struct TitleSource {
     std::vector<ObjectSoundSource> objectSounds;
     std::vector<SpriteSource> sprites;
     std::vector<AnimationSource> animations;
+    // The numbers of the title's on/off options, each on until the settings file says otherwise.
+    std::vector<int> options;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
 // the whole does not make a title (no pages, a page of a missing template, a start page that is
 // not a page, an id used twice, a style or text naming a missing style, a script of a missing page
 // or panel, a bitmap or object on a missing page or panel or showing a picture the title does not
-// list, a handler or an action of a missing object, an animation object playing an animation the
-// title does not make or given a setting its kind does not have).
+// list, a radio of no group control of its page, a handler or an action of a missing object, an
+// animation object playing an animation the title does not make or given a setting its kind does
+// not have).
 // Command bodies are kept as lines for the script compiler.
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error);
 

@@ -1,0 +1,93 @@
+// The sample title in the real program, started on one of its pages whose first panel fills the
+// page, for tests that click that panel and read it back: points are the panel's, found on the
+// screen from its colour.
+#pragma once
+
+#include "tools/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zqtest {
+
+// The settings text with LogErrors=1 as the first key of its section [Directory] (at the end when
+// it has none), whatever sections follow it.
+inline std::string LoggingErrors(std::string settings)
+{
+    // Where a line starts with the section's header; a comment that names it does not count.
+    const std::size_t section = ("\n" + settings).find("\n[Directory]");
+    const std::size_t lineEnd = section == std::string::npos ? std::string::npos : settings.find('\n', section);
+    if (lineEnd == std::string::npos)
+        return settings + "\r\nLogErrors=1\r\n";
+    const bool crlf = lineEnd > 0 && settings[lineEnd - 1] == '\r';
+    return settings.insert(lineEnd + 1, crlf ? "LogErrors=1\r\n" : "LogErrors=1\n");
+}
+
+class SamplePageProgram : public testing::Test {
+public:
+    // A point of the panel, relative to its top-left corner, with no object left of it or above
+    // it on any page these tests open.
+    static constexpr std::pair<int, int> kClear { 500, 300 };
+
+protected:
+    // Installs the sample (with its errors logged to error.log when asked), starts the program
+    // with the argument, runs it a second and finds the panel's top-left corner on the screen.
+    void StartOn(const std::string& argument, bool logErrors)
+    {
+        if (zq::driver::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        if (logErrors)
+            m_Program.Write("3D Vexalith.ini", LoggingErrors(m_Program.Read("3D Vexalith.ini")));
+        ASSERT_TRUE(m_Program.Start({ argument })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
+        // The panel's colour runs left and up from a point of it.
+        const auto screen = m_Program.Screen();
+        ASSERT_TRUE(screen) << m_Program.Error();
+        const std::uint8_t panel = screen->At(kClear.first, kClear.second);
+        m_Left = kClear.first;
+        while (m_Left > 0 && screen->At(m_Left - 1, kClear.second) == panel)
+            --m_Left;
+        m_Top = kClear.second;
+        while (m_Top > 0 && screen->At(kClear.first, m_Top - 1) == panel)
+            --m_Top;
+    }
+
+    // The palette index the screen shows at a point of the panel; -1 when it cannot be read.
+    int IndexAt(std::pair<int, int> point)
+    {
+        const auto pixel = m_Program.Pixel(m_Left + point.first, m_Top + point.second);
+        EXPECT_TRUE(pixel) << m_Program.Error();
+        return pixel ? pixel->index : -1;
+    }
+
+    // The indices of the panel's rectangle, row by row; empty when the screen cannot be read.
+    std::vector<std::uint8_t> Area(int left, int top, int right, int bottom)
+    {
+        std::vector<std::uint8_t> area;
+        if (const auto screen = m_Program.Screen())
+            for (int y = m_Top + top; y < m_Top + bottom; ++y)
+                for (int x = m_Left + left; x < m_Left + right; ++x)
+                    area.push_back(screen->At(x, y));
+        return area;
+    }
+
+    // Clicks at a point of the panel, then lets the program run a second and a half, so that no
+    // two presses make a double click and what the click started has run.
+    void ClickAt(std::pair<int, int> point)
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
+    }
+
+    zq::driver::ProgramDriver m_Program;
+    int m_Left { 0 };
+    int m_Top { 0 };
+};
+
+}
