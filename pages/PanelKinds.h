@@ -3,6 +3,7 @@
 // built.
 #pragma once
 
+#include "pages/ZQCDialogPanel.h"
 #include "pages/ZQCPanel.h"
 
 // The base of every concrete panel kind: fires on_open with parameter 6 when it opens, ends a
@@ -48,4 +49,3 @@ class ZQCPiconPanel : public ZQCTransparentPanel { };
 class ZQCPalettePanel : public ZQCTransparentPanel { };
 class ZQCScrollingAmbientPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCLoginPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCDialogPanel : public UnbuiltPanel<ZQCPanel> { };
