@@ -5,6 +5,7 @@
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
 #include "actions/PicsActions.h"
+#include "actions/PopupEffects.h"
 #include "actions/TourPanels.h"
 #include "actions/VideoActions.h"
 #include "actions/WaveActions.h"
@@ -29,6 +30,14 @@ ZQCAction* MakePageOpen(std::int32_t pageId, std::int32_t value)
     auto* action = new (std::nothrow) ZQCOpenPageAction;
     if (action != nullptr)
         action->SetParameters(pageId, value, nullptr);
+    return action;
+}
+
+ZQCAction* MakePageClose(std::int32_t pageId, std::int32_t value)
+{
+    auto* action = new (std::nothrow) ZQCClosePageAction;
+    if (action != nullptr)
+        action->SetParameters(pageId, value);
     return action;
 }
 
@@ -149,4 +158,6 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
+    kinds.SetPageCloseMaker(MakePageClose);
+    kinds.SetPopupEffects(OpenZoomBoxPage, CloseZoomBoxPage);
 }
