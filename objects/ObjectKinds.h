@@ -31,7 +31,6 @@ class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCZoomBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
