@@ -65,7 +65,10 @@ ZQCTemplateDefinition* ZQCPopupPage::FindOwnTemplate()
 {
     ZQCEngine* engine = GetEngine();
     ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
-    return library != nullptr && m_Contents != nullptr ? library->FindTemplate(m_Contents->GetTemplateId()) : nullptr;
+    // Contents whose template the library lacks were reported when they loaded.
+    if (library == nullptr || m_Contents == nullptr || m_Contents->GetPageKind() == zq::page::NULL_PAGE)
+        return nullptr;
+    return library->FindTemplate(m_Contents->GetTemplateId());
 }
 
 std::int32_t ZQCPopupPage::GetShadowWidth()
