@@ -6,6 +6,7 @@
 #include "actions/PageActions.h"
 #include "actions/PaletteActions.h"
 #include "actions/PicsActions.h"
+#include "actions/PopupEffects.h"
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"
@@ -35,6 +36,14 @@ ZQCAction* MakePageOpen(std::int32_t pageId, std::int32_t value)
     auto* action = new (std::nothrow) ZQCOpenPageAction;
     if (action != nullptr)
         action->SetParameters(pageId, value, nullptr);
+    return action;
+}
+
+ZQCAction* MakePageClose(std::int32_t pageId, std::int32_t value)
+{
+    auto* action = new (std::nothrow) ZQCClosePageAction;
+    if (action != nullptr)
+        action->SetParameters(pageId, value);
     return action;
 }
 
@@ -174,4 +183,6 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
     kinds.SetWaveActionMaker(MakeWave);
+    kinds.SetPageCloseMaker(MakePageClose);
+    kinds.SetPopupEffects(OpenZoomBoxPage, CloseZoomBoxPage);
 }

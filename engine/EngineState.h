@@ -32,6 +32,9 @@ public:
     ZQCEngine* engine { nullptr };
     // Installed by the shell; not owned.
     WindowMaker* windowMaker { nullptr };
+    // The answer of the modal dialog page: 7 while a dialog is open, else the index of the button
+    // chosen (1 also for a dialog closed without a choice).
+    std::int32_t dialogResult { 7 };
     // The last id given to a resource-store stream; ids are never reused in a run.
     std::int32_t lastStreamId { 0 };
     std::unique_ptr<KindRegistry> kinds;

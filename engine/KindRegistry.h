@@ -18,6 +18,7 @@ class ZQCAction;
 class ZQCDisplayObject;
 class ZQCEventObject;
 class ZQCMedia;
+class ZQCPoint;
 class ZQCStringRef;
 
 namespace zq {
@@ -43,6 +44,12 @@ using MediaMaker = ZQCMedia* (*)();
 // that go to a page (the quit page) and the option action that applies an option.
 using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
 using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
+// The pop-up windows' opening and closing effects (sound, outline, lift animation): the opener
+// plays the effect of the index and makes the window, writing the point the window grows from;
+// the closer destroys the window and plays the closing effect back to that point.
+using PopupWindowOpener = HWND (*)(const ZQCStringRef& windowName, int x, int y, int width, int height, HWND parent,
+    std::int32_t effect, ZQCPoint& point, DWORD style);
+using PopupWindowCloser = bool (*)(HWND window, std::int32_t effect, const ZQCPoint& point);
 // The action that sends an object's message with a value, as a click on a hotspot does.
 using MessageActionMaker = ZQCAction* (*)(std::int32_t messageId, std::int32_t value);
 // A wave action of a sound made in code, with its play range, creation value, play count, spare
@@ -104,6 +111,18 @@ public:
     void SetPageActionMakers(PageActionMaker change, PageActionMaker open);
     PageActionMaker GetPageChangeMaker() const { return m_PageChange; }
     PageActionMaker GetPageOpenMaker() const { return m_PageOpen; }
+    // The CLOSEPAGE action that closes a page (the value is kept with it), installed by the action
+    // kinds; without it a dialog page closes nothing.
+    void SetPageCloseMaker(PageActionMaker close) { m_PageClose = close; }
+    PageActionMaker GetPageCloseMaker() const { return m_PageClose; }
+    // Installed by the action kinds; without them a pop-up window opens and closes with no effect.
+    void SetPopupEffects(PopupWindowOpener open, PopupWindowCloser close)
+    {
+        m_PopupOpen = open;
+        m_PopupClose = close;
+    }
+    PopupWindowOpener GetPopupOpener() const { return m_PopupOpen; }
+    PopupWindowCloser GetPopupCloser() const { return m_PopupClose; }
     void SetOptionActionMaker(OptionActionMaker maker) { m_Option = maker; }
     OptionActionMaker GetOptionActionMaker() const { return m_Option; }
     void SetMessageActionMaker(MessageActionMaker maker) { m_Message = maker; }
@@ -140,6 +159,9 @@ private:
     std::array<MediaMaker, LAST_RES.Get()> m_Media {};
     PageActionMaker m_PageChange { nullptr };
     PageActionMaker m_PageOpen { nullptr };
+    PageActionMaker m_PageClose { nullptr };
+    PopupWindowOpener m_PopupOpen { nullptr };
+    PopupWindowCloser m_PopupClose { nullptr };
     OptionActionMaker m_Option { nullptr };
     MessageActionMaker m_Message { nullptr };
     WaveActionMaker m_Wave { nullptr };

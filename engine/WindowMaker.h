@@ -18,6 +18,10 @@ public:
     virtual HWND OpenMainWindow(const ZQCStringRef& title, int width, int height) = 0;
     // A visible pop-up window of the frame window's class with an empty title; null on failure.
     virtual HWND OpenSplashWindow(int x, int y, int width, int height) = 0;
+    // A window of the frame window's class for a pop-up page: the name, the screen rectangle, the
+    // creation style and the owner window; null on failure. The maker without pop-up windows
+    // makes none.
+    virtual HWND OpenPageWindow(const ZQCStringRef&, int, int, int, int, DWORD, HWND) { return nullptr; }
 };
 
 // Installs the maker (or, with null, removes it); it must outlive its installation.

@@ -81,6 +81,8 @@ public:
     void Forget(ZQCAction* action);
 
     ZQCBool IsStepPosted() const { return m_StepPosted; }
+    // True while a step runs its actions.
+    ZQCBool IsRunningStep() const { return m_Current != nullptr; }
     std::int32_t CountQueues() const { return m_Queues.GetCount(); }
 
 private:

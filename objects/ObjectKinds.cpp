@@ -2,6 +2,7 @@
 #include "objects/ObjectKinds.h"
 
 #include "objects/SpritePanels.h"
+#include "objects/ZQCZoomBox.h"
 
 void RegisterObjectKinds(zq::KindRegistry& kinds)
 {

@@ -5,6 +5,7 @@
 
 #include "engine/KindRegistry.h"
 #include "pages/ZQCPage.h"
+#include "pages/ZQCPopupPage.h"
 
 // The base page shows its panels in the main window: it takes that window when its contents
 // arrive, posts the engine's start-up message on its first showing, and the window goes with it.
@@ -29,7 +30,8 @@ public:
 };
 
 // A page kind that is not built yet: it loads its panels and makes no window of its own.
-// FIXME: the child, pop-up, hiding, palette and magnifier pages come with their own Parts.
+// FIXME: the child, hiding and magnifier pages come with their own Parts; until then the hiding,
+// magnifier and picture pop-up kinds behave as plain pop-up pages.
 class UnbuiltPage : public ZQCPage {
 public:
     ZQCBool Create() override { return LoadPanels(); }
@@ -40,7 +42,6 @@ class ZQCChildPage : public UnbuiltPage {
 public:
     ZQCBool TakesFocus() override { return false; }
 };
-class ZQCPopupPage : public UnbuiltPage { };
 class ZQCHidingPage : public ZQCPopupPage { };
 // The navigation palette holds the Back buttons the history enables; the title leaves it out of
 // the page locations it captures, so links and Back keep it open.

@@ -109,3 +109,96 @@ ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
     engine->RequestRefresh();
     return true;
 }
+
+ZQCBool ZQCPalettePanel::OnMouseDown(const ZQCPoint& point)
+{
+    if (m_CaptureObject != nullptr)
+        return ZQCPanel::OnMouseDown(point);
+    const ZQCPoint content = ToContentPoint(point);
+    ZQCDisplayObject* object = ObjectAtPoint(content);
+    if (object == nullptr)
+        return ZQCPanel::OnMouseDown(point);
+    const bool ownCapture = static_cast<bool>(object->TestStyle(ZQCDisplayObject::OwnCapture));
+    const ZQCTypeId kind = object->GetKind();
+    if (kind == zq::obj::Bitmap) {
+        if (ownCapture)
+            return ZQCPanel::OnMouseDown(point);
+        Alive self(m_Handlers);
+        StopAllMedia(false);
+        if (self.Ended())
+            return true;
+        SetCaptureObject(object);
+        m_Dragging = true;
+        m_DragAnchor = point;
+        return true;
+    }
+    if (kind == zq::obj::RepeatingButton) {
+        if (!ownCapture)
+            SetCaptureObject(object);
+        return object->OnMouseDown(content);
+    }
+    if (kind == zq::obj::Hotspot) {
+        if (!ownCapture)
+            SetCaptureObject(object);
+        return true;
+    }
+    return object->OnMouseDown(content);
+}
+
+ZQCBool ZQCPalettePanel::OnMouseMove(const ZQCPoint& point)
+{
+    if (!m_Dragging)
+        return ZQCPanel::OnMouseMove(point);
+    ZQCEngine* engine = GetEngine();
+    ZQCPage* window = m_PageWindow;
+    if (engine == nullptr || window == nullptr)
+        return true;
+    engine->SetCursorByName(ZQCStringRef("Null"));
+    Alive self(m_Handlers);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // The main loop ends the program; the drag ends here.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            if (!self.Ended())
+                m_Dragging = false;
+            return true;
+        }
+        if (message.message == WM_MOUSEMOVE)
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+        // A dispatched message may have closed the page, or this panel with it.
+        if (self.Ended() || !engine->ContainsPage(window))
+            return true;
+    }
+    HWND hwnd = window->GetHwnd();
+    if (hwnd == nullptr || !IsWindow(hwnd))
+        return true;
+    POINT cursor {};
+    GetCursorPos(&cursor);
+    ScreenToClient(hwnd, &cursor);
+    if (cursor.x != m_DragAnchor.m_X || cursor.y != m_DragAnchor.m_Y) {
+        RECT place {};
+        GetWindowRect(hwnd, &place);
+        SetWindowPos(hwnd, nullptr, place.left + cursor.x - m_DragAnchor.m_X, place.top + cursor.y - m_DragAnchor.m_Y, 0, 0,
+            SWP_NOSIZE | SWP_NOZORDER);
+        if (IsWindow(hwnd))
+            UpdateWindow(hwnd);
+    }
+    return true;
+}
+
+ZQCBool ZQCPalettePanel::OnMouseUp(const ZQCPoint& point)
+{
+    m_Dragging = false;
+    const ZQCPoint content = ToContentPoint(point);
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        m_CaptureObject = nullptr;
+        if (ZQCEngine* engine = GetEngine())
+            engine->ReleaseCaptureObject();
+        if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
+            captured->OnMouseUp(content, false);
+    }
+    return true;
+}

@@ -3,6 +3,7 @@
 // built.
 #pragma once
 
+#include "pages/ZQCDialogPanel.h"
 #include "pages/ZQCPanel.h"
 
 // The base of every concrete panel kind: fires on_open with parameter 6 when it opens, ends a
@@ -45,7 +46,30 @@ public:
 };
 class ZQCOptionsPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCPiconPanel : public ZQCTransparentPanel { };
-class ZQCPalettePanel : public ZQCTransparentPanel { };
+// A palette page's panel: a press on a Bitmap object drags the whole window.
+class ZQCPalettePanel : public ZQCTransparentPanel {
+public:
+    // The panel base's record only.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override
+    {
+        return ZQCPanel::ReadFromStore(reader, contents);
+    }
+    // A Bitmap (without OwnCapture) starts the drag, stopping the media; a repeat button and a
+    // hotspot take the capture; other objects get the press without it.
+    ZQCBool OnMouseDown(const ZQCPoint& point) override;
+    // While dragging: the queued messages are dispatched (mouse moves dropped), then the window
+    // moves by the cursor's distance from the press. A WM_QUIT ends the drag and is posted again;
+    // a page closed meanwhile ends it too.
+    ZQCBool OnMouseMove(const ZQCPoint& point) override;
+    // Ends the drag; the capture object hears the release inside it or with OwnCapture. The pages
+    // over the window stay open and the media play on.
+    ZQCBool OnMouseUp(const ZQCPoint& point) override;
+
+    ZQCBool IsDragging() const { return m_Dragging; }
+
+private:
+    ZQCBool m_Dragging;
+    ZQCPoint m_DragAnchor;
+};
 class ZQCScrollingAmbientPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCLoginPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCDialogPanel : public UnbuiltPanel<ZQCPanel> { };

@@ -144,6 +144,8 @@ public:
     void MarkClosing() { m_Closing = true; }
     ZQCBool IsClosing() const { return m_Closing; }
     ZQCBool IsBusy() const { return m_BusyCount != 0; }
+    // A pop-up over the window that closes with a click off it raises the count while it is open.
+    void AddBusy() { ++m_BusyCount; }
     void ReleaseBusy();
     void SetStaysOnClickOff(ZQCBool stays) { m_StaysOnClickOff = stays; }
     void SetIndependent(ZQCBool independent) { m_Independent = independent; }

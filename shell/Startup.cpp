@@ -65,6 +65,18 @@ public:
         spec.m_Style = WS_POPUP | WS_VISIBLE;
         return CreateWindowOfClass(FrameWindowClassName, spec);
     }
+    HWND OpenPageWindow(const ZQCStringRef& name, int x, int y, int width, int height, DWORD style, HWND owner) override
+    {
+        ZQCWindowSpec spec;
+        spec.m_Title = name;
+        spec.m_X = x;
+        spec.m_Y = y;
+        spec.m_Width = width;
+        spec.m_Height = height;
+        spec.m_Style = style;
+        spec.m_Parent = owner;
+        return CreateWindowOfClass(FrameWindowClassName, spec);
+    }
 };
 
 }

@@ -152,7 +152,7 @@ TEST_F(PageBuilding, OpenPagesAreRefreshedAndSingleOpenTemplatesKeepTheirFirstPa
     ZQCPage* home = zq::AsPage(m_Real->FindOpenPage(Home));
     EXPECT_EQ(popup->GetOwner(), home);
     EXPECT_EQ(home->GetChildWindowList().First(), popup);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), home) << "a new page does not become current";
+    EXPECT_EQ(m_Real->GetCurrentPageWindow(), popup) << "a pop-up becomes current as its window is made";
     EXPECT_EQ(popup->GetPageContents()->GetOpenEffect(), 4);
     // The template's panel was added, once, from its inline definition.
     ZQCPanelList& panels = popup->GetPageContents()->GetPanels();
@@ -184,7 +184,7 @@ TEST_F(PageBuilding, PageOpenedOverAnIndependentPageBelongsToThatPagesOwner)
     m_Real->SetSavedFocusWindow(popup);
     m_Real->SetPreviousPage(popup);
     ASSERT_TRUE(m_Real->RemoveOpenPage(popup));
-    EXPECT_EQ(m_Real->GetFocusWindow(), nullptr);
+    EXPECT_EQ(m_Real->GetFocusWindow(), home) << "the closing pop-up hands the focus back to its owner";
     EXPECT_EQ(m_Real->GetSavedFocusWindow(), nullptr);
     EXPECT_EQ(m_Real->GetPreviousPage(), nullptr);
     EXPECT_EQ(child->GetOwner(), home) << "a window's children are not its own owner's to keep";

@@ -107,6 +107,9 @@ TEST_F(Panels, APageRecordCutAtAnyByteOpensNothing)
     for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
         delete m_Real;
         m_Real = nullptr;
+        // The base page's end took the main window with it; the pop-up needs one to open over.
+        if (!IsWindow(m_Frame))
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         const std::vector<std::uint8_t> record(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
         ASSERT_TRUE(Bring(library, { PageRecord(kTemplate), record })) << Log();
         EXPECT_EQ(static_cast<bool>(m_Real->OpenPageById(1, 0, true)), cut == whole.size()) << "cut after " << cut << " bytes";

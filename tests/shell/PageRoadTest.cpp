@@ -3,6 +3,7 @@
 // pages opened over the page closes them, and a handler that closes its page, or opens another in
 // its place, on any message or event the page window gets leaves nothing dangling.
 #include "engine/Factories.h"
+#include "engine/WindowMaker.h"
 #include "engine/ZQCBinding.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/user/WindowInput.h"
@@ -23,6 +24,10 @@ protected:
     void SetUp() override
     {
         FrameTest::SetUp();
+        // The test's frame class stands in for the program's, which is not declared here: pop-up
+        // windows are made of the main window's class, as without a window maker.
+        m_Maker = zq::GetWindowMaker();
+        zq::InstallWindowMaker(nullptr);
         g_ObjectEvents.clear();
         SetMainStarted();
         m_Folder.ReadSettings("LogErrors=1\n");
@@ -35,7 +40,8 @@ protected:
         library.templates = {
             { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate,
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 300, .height = 200 } } },
-            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate },
+            // A small pop-up at a fixed place, away from the clicks on the home page.
+            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .width = 50, .height = 50, .position = std::pair { 200, 120 } },
         };
         spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
         spec.records = { PageRecord(kHomeTemplate), PageRecord(kHomeTemplate), PageRecord(kPopupTemplate) };
@@ -61,7 +67,10 @@ protected:
     {
         ProbeObject::s_Hook = nullptr;
         FrameTest::TearDown();
+        zq::InstallWindowMaker(m_Maker);
     }
+
+    zq::WindowMaker* m_Maker { nullptr };
 
     ZQCPanel* HomePanel()
     {
@@ -126,7 +135,10 @@ TEST_F(PageRoad, AClickOffThePagesOpenedOverThePageClosesThemAndEndsThere)
     ASSERT_NE(m_Engine->FindOpenPage(Popup), nullptr);
     Click(20, 20);
     EXPECT_EQ(m_Engine->FindOpenPage(Popup), nullptr);
-    EXPECT_EQ(TakeEvents(), (Events { "o1 rollon", "o1 move 20,20", "o1 down 20,20", "o1 move 20,20" }))
+    // The page repaints what the closed window covered; the click's own events are the point.
+    Events heard = TakeEvents();
+    std::erase_if(heard, [](const std::string& event) { return event.find(" paint ") != std::string::npos; });
+    EXPECT_EQ(heard, (Events { "o1 rollon", "o1 move 20,20", "o1 down 20,20", "o1 move 20,20" }))
         << "the click that closed it is not the object's";
     Click(20, 20);
     EXPECT_EQ(TakeEvents(), (Events { "o1 move 20,20", "o1 down 20,20", "o1 up 20,20", "o1 move 20,20" }));

@@ -1,0 +1,206 @@
+// Dialog pages and RunDialogPage: the answers (the clicked button's index, Enter once for the
+// default, 1 for a page closed otherwise, never opened or without a dialog panel), a WM_QUIT in its
+// loop, and handlers that close the dialog while it answers.
+#include "pages/ZQCDialogPanel.h"
+#include "tests/support/PageBench.h"
+
+#include <functional>
+
+namespace zqtest {
+namespace {
+
+constexpr int kHomeTemplate = 7;
+constexpr int kDialogTemplate = 8;
+constexpr int kPlainTemplate = 9;
+constexpr UINT kDriveMessage = WM_APP + 7;
+
+enum PageId { Home, Dialog, Plain, Unstored = 30 };
+
+// The dialog panel's record: the panel base's, then the stored count, the seven ids (2 at index 0,
+// 3 at index 4) and the default id 3. The buttons are probes placed once the page is open: on this
+// floor the probes' stored kind is the display objects' own.
+std::vector<std::uint8_t> DialogRecord()
+{
+    std::vector<std::uint8_t> record = PanelRecord(1, {});
+    zq::writers::BigEndianBytes fields;
+    fields.Be16(2).Be16(2).Be16(-1).Be16(-1).Be16(-1).Be16(3).Be16(-1).Be16(-1).Be16(3);
+    const std::vector<std::uint8_t> tail = fields.Get();
+    record.insert(record.end(), tail.begin(), tail.end());
+    return record;
+}
+
+// A window whose message runs the test's step inside RunDialogPage's loop, posted again until the
+// step says it is done.
+LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+struct Driver {
+    std::function<bool()> step;
+};
+
+Driver* DriverOf(HWND window) { return reinterpret_cast<Driver*>(GetWindowLongPtrA(window, 0)); }
+
+LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kDriveMessage)
+        return DefWindowProcA(window, message, wParam, lParam);
+    Driver* driver = DriverOf(window);
+    if (driver != nullptr && !driver->step())
+        PostMessageA(window, kDriveMessage, 0, 0);
+    return 0;
+}
+
+// Gives the dialog panel its three probe buttons and lets it find them again.
+void Furnish(ZQCPage& dialog)
+{
+    ZQCPageContents* contents = dialog.GetPageContents();
+    auto* panel = contents != nullptr ? dynamic_cast<ZQCDialogPanel*>(contents->GetPanels().First()) : nullptr;
+    if (panel == nullptr)
+        return;
+    const ZQCRect places[] = { ZQCRect(0, 0, 40, 20), ZQCRect(50, 0, 90, 20), ZQCRect(0, 30, 40, 50) };
+    for (int i = 0; i < 3; ++i) {
+        ProbeSpec spec;
+        spec.id = i + 2;
+        spec.rect = places[i];
+        auto* probe = new ProbeObject(spec);
+        probe->Attach(panel, ProbeObject::Kind);
+        panel->GetObjects().InsertByLayer(probe);
+    }
+    panel->LoadResources();
+}
+
+class DialogPages : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { Home };
+        const int popup = zq::page::POPUP_PAGE.Get();
+        library.templates = {
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate,
+                .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 640, .height = 480 } } },
+            { .pageKind = popup, .id = kDialogTemplate, .width = 100, .height = 60, .captionHeight = 9,
+                .panels = { { .kind = zq::panel::DialogPanel.Get(), .id = 1, .width = 100, .height = 60 } } },
+            { .pageKind = popup, .id = kPlainTemplate, .width = 100, .height = 60,
+                .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 100, .height = 60 } } },
+        };
+        ASSERT_TRUE(Bring(library,
+            { PageRecord(kHomeTemplate), PageRecord(kDialogTemplate, { { .kind = zq::panel::DialogPanel.Get(), .record = DialogRecord() } }),
+                PageRecord(kPlainTemplate, { { .record = PanelRecord(1, {}) } }) }))
+            << Log();
+        OpenFirstPage();
+        WNDCLASSA wc {};
+        wc.lpfnWndProc = DriverProc;
+        wc.cbWndExtra = sizeof(LONG_PTR);
+        wc.lpszClassName = "ZqDialogDriver";
+        RegisterClassA(&wc);
+        m_DriverWindow = CreateWindowExA(0, "ZqDialogDriver", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(m_DriverWindow, 0, reinterpret_cast<LONG_PTR>(&m_Driver));
+    }
+    void TearDown() override
+    {
+        DestroyWindow(m_DriverWindow);
+        UnregisterClassA("ZqDialogDriver", nullptr);
+        PageBench::TearDown();
+    }
+
+    // Runs the dialog with the step driven from inside its loop once the dialog page is open.
+    std::int32_t Run(PageId page, std::function<void(ZQCPage& dialog)> step)
+    {
+        m_Driver.step = [this, page, step] {
+            ZQCPage* dialog = Page(page);
+            if (dialog == nullptr)
+                return false;
+            Furnish(*dialog);
+            step(*dialog);
+            return true;
+        };
+        PostMessageA(m_DriverWindow, kDriveMessage, 0, 0);
+        const std::int32_t answer = RunDialogPage(page, 0);
+        m_Driver.step = [] { return true; };
+        return answer;
+    }
+
+    // A press and release at the content point of the dialog panel, as the window routes them.
+    static void Click(ZQCPage& dialog, int x, int y)
+    {
+        const ZQCPoint point(x, y + dialog.GetCaptionHeight());
+        dialog.OnMouseDown(point);
+        if (GetEngine()->ContainsPage(&dialog))
+            dialog.OnMouseUp(point);
+    }
+
+    Driver m_Driver;
+    HWND m_DriverWindow { nullptr };
+};
+
+TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
+{
+    // A probe's release fires its on_click, as a button's would.
+    ProbeObject::s_Hook = [](ProbeObject& object, const std::string& event) {
+        if (event.rfind("up", 0) == 0)
+            object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
+    };
+    struct Case {
+        const char* name;
+        PageId page;
+        std::function<void(ZQCPage&)> step;
+        std::int32_t answer;
+    };
+    const Case cases[] = {
+        { "the button at index 4", Dialog, [](ZQCPage& dialog) { Click(dialog, 60, 5); }, 4 },
+        { "the button at index 0, clicked on its lower part", Dialog, [](ZQCPage& dialog) { Click(dialog, 5, 19); }, 0 },
+        { "Enter's key-down does nothing and its character chooses the default",
+            Dialog,
+            [](ZQCPage& dialog) {
+                dialog.OnKey(ZQCKeyMessage(WM_KEYDOWN, 13, 0));
+                EXPECT_EQ(zq::GetDialogResult(), ZQCDialogPanel::kOpen);
+                dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0));
+            },
+            4 },
+        { "the page closed otherwise", Dialog, [](ZQCPage& dialog) { GetEngine()->RemoveOpenPage(&dialog); }, 1 },
+        { "a handler that closes the page on the button's click", Dialog,
+            [](ZQCPage& dialog) {
+                const std::int32_t id = dialog.GetPageId();
+                ProbeObject::s_Hook = [id](ProbeObject& object, const std::string& event) {
+                    if (event.rfind("up", 0) != 0)
+                        return;
+                    object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
+                    if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(id))
+                        GetEngine()->RemoveOpenPage(open);
+                };
+                Click(dialog, 60, 5);
+            },
+            4 },
+        { "a page with no dialog panel", Plain, [](ZQCPage&) { }, 1 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.page, c.step), c.answer) << c.name << Log();
+        PumpSteps();
+        if (ZQCPage* left = Page(c.page))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1) << c.name;
+    }
+}
+
+TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
+{
+    EXPECT_EQ(RunDialogPage(Unstored, 0), 1) << "no record for the page";
+    m_Driver.step = [] {
+        PostQuitMessage(3);
+        return true;
+    };
+    PostMessageA(m_DriverWindow, kDriveMessage, 0, 0);
+    EXPECT_EQ(RunDialogPage(Dialog, 0), 1);
+    MSG message {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
+        DispatchMessageA(&message);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << "the quit is posted again for the main loop";
+    EXPECT_EQ(message.wParam, 3u);
+    PumpSteps();
+    if (ZQCPage* left = Page(Dialog))
+        m_Real->RemoveOpenPage(left);
+}
+
+}
+}

@@ -1,0 +1,102 @@
+// The pop-up windows' effects: the effect table, the outline animation's pace and its restoring
+// second pass, the messages its loop holds back or drops, and a WM_QUIT arriving inside it.
+#include "actions/PopupEffects.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Screen.h"
+#include "tests/support/PageBench.h"
+
+#include <vector>
+
+namespace zqtest {
+namespace {
+
+TEST(PopupEffectTable, KeywordsGiveTheirCodeAndNameAndAnythingElseNoEffect)
+{
+    struct Case {
+        const char* keyword;
+        std::int32_t index;
+        zq::PopupEffectCode code;
+        const char* name;
+    };
+    const Case cases[] = {
+        { "none", 0, zq::PopupEffectCode::SoundOnly, "" },
+        { "ZOOM", 1, zq::PopupEffectCode::Outline, "" },
+        { "trn_mz", 2, zq::PopupEffectCode::Outline, "trn_MZ" },
+        { "trn_A", 3, zq::PopupEffectCode::SoundOnly, "" },
+        { "navOpen", 5, zq::PopupEffectCode::SoundOnly, "NULL" },
+        { "liftdwn", 7, zq::PopupEffectCode::Lift, "liftdwn" },
+        { "sparkle", 0, zq::PopupEffectCode::SoundOnly, "" },
+    };
+    for (const Case& c : cases) {
+        const std::int32_t index = zq::OpenEffectIndexFromName(ZQCStringRef(c.keyword));
+        EXPECT_EQ(index, c.index) << c.keyword;
+        EXPECT_EQ(zq::OpenEffectAt(index).code, c.code) << c.keyword;
+        EXPECT_STREQ(zq::OpenEffectAt(index).name, c.name) << c.keyword;
+    }
+    for (const std::int32_t outside : { -1, 8, 100 })
+        EXPECT_EQ(zq::OpenEffectAt(outside).code, zq::PopupEffectCode::SoundOnly) << outside;
+}
+
+class OutlineLoop : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7 } };
+        ASSERT_TRUE(Bring(library, { PageRecord(7) })) << Log();
+        OpenFirstPage();
+    }
+    static std::vector<BYTE> ScreenRows(int rows)
+    {
+        const plat::Surface8& screen = plat::GetScreen();
+        std::vector<BYTE> copy;
+        for (int y = 0; y < rows; ++y)
+            copy.insert(copy.end(), screen.Row(y), screen.Row(y) + 100);
+        return copy;
+    }
+};
+
+TEST_F(OutlineLoop, TwelveTicksOver550MsLeaveTheScreenAsItWas)
+{
+    const std::vector<BYTE> before = ScreenRows(100);
+    const std::uint32_t start = plat::ClockNow();
+    AnimateZoomRect(ZQCRect(50, 50, 50, 50), ZQCRect(10, 10, 90, 90), true);
+    const std::uint32_t spent = plat::ClockNow() - start;
+    EXPECT_GE(spent, 550u);
+    EXPECT_LT(spent, 600u);
+    EXPECT_EQ(ScreenRows(100), before) << "every outline is drawn twice";
+}
+
+TEST_F(OutlineLoop, ClicksAreDroppedCloseRequestsAndKeysComeBackAndAQuitEndsIt)
+{
+    PostMessageA(m_Frame, WM_LBUTTONDOWN, 0, 0);
+    PostMessageA(m_Frame, WM_CLOSE, 0, 0);
+    PostMessageA(m_Frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageA(m_Frame, WM_KEYDOWN, VK_RETURN, 0);
+    AnimateZoomRect(ZQCRect(10, 10, 90, 90), ZQCRect(50, 50, 50, 50), false);
+    std::vector<UINT> after;
+    MSG message;
+    while (PeekMessageA(&message, m_Frame, 0, WM_USER - 1, PM_REMOVE))
+        after.push_back(message.message);
+    EXPECT_EQ(after, (std::vector<UINT> { WM_CLOSE, WM_SYSCOMMAND, WM_KEYDOWN }));
+
+    const std::vector<BYTE> before = ScreenRows(100);
+    // The quit comes 200 ms in, with outlines on the screen.
+    SetTimer(m_Frame, 77, 200, [](HWND window, UINT, UINT_PTR id, DWORD) {
+        KillTimer(window, id);
+        PostQuitMessage(5);
+    });
+    const std::uint32_t start = plat::ClockNow();
+    AnimateZoomRect(ZQCRect(50, 50, 50, 50), ZQCRect(10, 10, 90, 90), true);
+    const std::uint32_t spent = plat::ClockNow() - start;
+    EXPECT_GE(spent, 200u);
+    EXPECT_LT(spent, 550u) << "the quit ends the animation";
+    EXPECT_EQ(ScreenRows(100), before) << "the outlines still drawn are removed";
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 5u) << "the quit is posted again for the main loop";
+}
+
+}
+}
