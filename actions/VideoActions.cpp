@@ -342,12 +342,17 @@ ZQCBool ZQCSeekVideoAction::Execute()
 {
     if (m_Media == nullptr)
         return false;
-    m_Media->m_From = m_Position;
-    m_Media->m_To = m_Media->GetLength();
-    m_Media->Stop();
-    // At 0 the owners hear the rewind; one may let this action go.
+    // Stopping looks at the pointer again, and at 0 the owners hear the rewind: a handler of
+    // either may let this action go. Nothing of it is read after the stop, and the resource is
+    // kept alive by the media list's busy count until the call ends.
+    zq::MediaBusy busy;
+    ZQCVideoMedia* media = m_Media;
+    const std::int32_t position = m_Position;
+    media->m_From = position;
+    media->m_To = media->GetLength();
+    media->Stop();
     ZQCEngine* engine = GetEngine();
-    m_Media->Rewind(m_Position);
+    media->Rewind(position);
     if (engine != nullptr)
         engine->ClearVideoRunning();
     return true;

@@ -127,7 +127,14 @@ void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
     video = GetVideo();
     if (video == nullptr)
         return;
+    // Stopping looks at the pointer again, and a roll-on there may close the page with this
+    // hotspot and its video.
     video->Stop();
+    if (alive.Ended())
+        return;
+    video = GetVideo();
+    if (video == nullptr)
+        return;
     video->Rewind(0);
     if (alive.Ended())
         return;

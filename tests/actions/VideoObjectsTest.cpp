@@ -19,6 +19,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,8 @@ std::vector<std::uint8_t> WindowRecord()
 using Hook = std::function<void()>;
 
 // A kind whose calls the test follows: the position it last read, and a hook run after the
-// kind's own PreNotify, OnMediaEnd or tick, as a handler there would.
-enum class Moment { None, PlayStarts, MediaEnds, Tick };
+// kind's own PreNotify, OnMediaEnd, tick or roll-on, as a handler there would.
+enum class Moment { None, PlayStarts, MediaEnds, Tick, RollOn };
 
 template <class Kind>
 class Watched : public Kind {
@@ -109,6 +110,12 @@ public:
         Kind::OnTimer(message);
         if (!alive.Ended())
             Strike(Moment::Tick);
+    }
+    ZQCBool OnRollOn() override
+    {
+        Kind::OnRollOn();
+        Strike(Moment::RollOn);
+        return true;
     }
     std::int32_t Position() const { return this->m_Position; }
 
@@ -213,6 +220,17 @@ protected:
     }
 
     void ClosePage() { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
+
+    // Puts the pointer over a content point of the page, shown and large enough to hold it, where
+    // the engine's next look finds it.
+    void PointAt(const ZQCPoint& content)
+    {
+        HWND page = Page(0)->GetHwnd();
+        SetWindowPos(page, nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_SHOWWINDOW);
+        POINT at { content.m_X, content.m_Y + Page(0)->GetCaptionHeight() };
+        ClientToScreen(page, &at);
+        SetCursorPos(at.x, at.y);
+    }
 
     ZQCVideoWindow* m_Window { nullptr };
     HWND m_Closer { nullptr };
@@ -513,6 +531,74 @@ TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
             EXPECT_EQ(Page(0), nullptr) << c.name;
         }
         s_OnPosted = nullptr;
+        StopAllMedia(false);
+    }
+}
+
+// Stopping a video looks at the pointer again: the object it now rolls onto may close the page,
+// and with it the stopping object, its actions and their video, in the middle of the call.
+TEST_F(VideoObjects, ARollOnThatClosesThePageWhileAVideoStopsLeavesNothingDangling)
+{
+    enum class Step { RewindPart, SeekOutsideAClick, HotspotTick };
+    struct Case {
+        const char* name;
+        Step step;
+    };
+    const Case cases[] = {
+        { "the control's rewind part, paused: the page goes as the release ends", Step::RewindPart },
+        { "a seek run outside a click, its holder going with the page", Step::SeekOutsideAClick },
+        { "the hotspot's tick after a click stopped it", Step::HotspotTick },
+    };
+    // Clear of the playback windows, which take the video's own size.
+    const ZQCRect rollerRect(360, 200, 410, 230);
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ReopenPage()) << c.name;
+        ASSERT_NO_FATAL_FAILURE(PlaceWindow());
+        PointAt(ZQCPoint(390, 290));
+        // Another control of the same video, whose roll-on closes the page.
+        auto* roller = Read<Control>(ControlRecord({ .rect = rollerRect }), zq::obj::VideoControl);
+        bool closed = false;
+        std::unique_ptr<ZQCSeekVideoAction> seek;
+        roller->m_Moment = Moment::RollOn;
+        roller->m_Hook = [&] {
+            closed = true;
+            ClosePage();
+            seek.reset();
+        };
+        const ZQCPoint overRoller(rollerRect.m_Left + 5, rollerRect.m_Top + 5);
+        if (c.step == Step::RewindPart || c.step == Step::SeekOutsideAClick) {
+            auto* control = Read<Control>(ControlRecord({}), zq::obj::VideoControl);
+            ZQCVideoMedia* video = control->GetVideoResource();
+            ClickPlay(control);
+            ASSERT_TRUE(Pump([&] { return video->GetPosition() >= 5; })) << c.name;
+            ClickPlay(control);
+            ASSERT_TRUE(video->IsPaused()) << c.name;
+            PointAt(overRoller);
+            if (c.step == Step::RewindPart) {
+                // The release alone: the press repaints, which would look at the pointer first.
+                const ZQCRect& rect = control->GetRect();
+                Page(0)->OnMouseUp(ZQCPoint(rect.m_Left + 1, rect.m_Top + 1));
+            } else {
+                // As a scheduler runs a page's seek action, with the refresh not held.
+                seek.reset(new ZQCSeekVideoAction);
+                ASSERT_TRUE(seek->SetParameters(control->GetMediaName(), 0, control)) << c.name;
+                EXPECT_TRUE(seek->Execute()) << c.name;
+            }
+        } else {
+            auto* hotspot = Read<Hotspot>(HotspotRecord(0), zq::obj::VideoHotspot);
+            ZQCVideoMedia* video = hotspot->GetVideo();
+            const ZQCPoint inside(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4);
+            Click(inside);
+            ASSERT_TRUE(Pump([&] { return video->GetPosition() >= 5; })) << c.name;
+            Click(inside);
+            ASSERT_FALSE(video->IsPlaying()) << c.name;
+            ASSERT_FALSE(closed) << c.name;
+            PointAt(overRoller);
+        }
+        Pump([&] { return closed; }, 2000);
+        Pump([] { return false; }, 300);
+        EXPECT_TRUE(closed) << c.name << ": the roll-on closed the page";
+        EXPECT_EQ(Page(0), nullptr) << c.name;
         StopAllMedia(false);
     }
 }
