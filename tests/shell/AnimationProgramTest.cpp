@@ -3,7 +3,7 @@
 // virtual clock, and its on_finish plays the birdsong once after the last buffer; the mayfly's
 // player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
 // message rewinds it while it pauses.
-#include "tests/support/SamplePanelProgram.h"
+#include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -31,11 +31,11 @@ const std::pair<int, int> kAcorn { 486, 226 };
 constexpr int kAnimationRate = 11025;
 constexpr int kBirdsongRate = 22050;
 
-class AnimationProgram : public zqtest::SamplePanelProgram {
+class AnimationProgram : public zqtest::SamplePageProgram {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(StartOn("/start=9", { 600, 300 }));
+        ASSERT_NO_FATAL_FAILURE(StartOn("/start=9", true, { 600, 300 }));
         if (IsSkipped())
             return;
         ASSERT_TRUE(m_Program.MoveMouse(m_Left + 600, m_Top + 300) && m_Program.RunUntilIdle()) << m_Program.Error();

@@ -1,6 +1,7 @@
 // The sample's thicket in the real program: its two butterflies, animating bitmaps of one interval,
 // step together through their strip on the virtual clock, and the bud's micon cycles through its
 // three frames.
+#include "tests/support/SampleStartPage.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace {
 using zq::driver::ProgramDriver;
 
 // The thicket is the sample's ninth start page.
-const std::vector<std::string> kThicket { "/start=10" };
+const std::vector<std::string> kThicket { zqtest::SampleStartArgument(13) };
 // Screen points: the page's content starts one pixel right of the screen's edge and ten below it.
 // Each butterfly frame has a marker of its own colour in its top-left corner; the bud's petals
 // change colour as it opens.

@@ -6,6 +6,7 @@
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/SampleStartPage.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -31,35 +32,16 @@ const std::pair<int, int> kDragonfly { 500, 190 };
 const std::pair<int, int> kMoon { 584, 416 };
 const std::pair<int, int> kSun { 584, 416 };
 
-// The /start= position of the heath: its place in the sample's start line.
-int HeathStartPosition()
-{
-    const std::string source = std::string(__FILE__);
-    const std::string title = source.substr(0, source.rfind("/tests/")) + "/samples/nature/title.txt";
-    std::ifstream file(title);
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.starts_with("start "))
-            continue;
-        std::istringstream words(line.substr(6));
-        int page = 0;
-        for (int position = 1; words >> page; ++position)
-            if (page == kHeath)
-                return position;
-    }
-    return 0;
-}
-
 class TransitionProgram : public testing::Test {
 protected:
     void SetUp() override
     {
         if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
-        const int position = HeathStartPosition();
-        ASSERT_GT(position, 0) << "the heath is not among the sample's start pages";
+        const std::string start = zqtest::SampleStartArgument(kHeath);
+        ASSERT_NE(start, "/start=0") << "the heath is not among the sample's start pages";
         ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
-        ASSERT_TRUE(m_Program.Start({ "/start=" + std::to_string(position) })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
         ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
         const std::optional<IndexedImage> screen = m_Program.Screen();
         ASSERT_TRUE(screen) << m_Program.Error();

@@ -2,6 +2,7 @@
 // over the video window, pauses with the frame held, resumes, follows the video with its bar and
 // rewinds at the end; its video hotspot plays in its own rectangle, leaves no window behind and
 // sings once, on its one on_finish.
+#include "tests/support/SampleStartPage.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -29,34 +30,16 @@ constexpr Area kBar { 44, 221, 29, 3 };
 constexpr Area kHotspot { 360, 60, 160, 120 };
 const std::pair<int, int> kAway { 600, 440 };
 
-// The place of the dawn among the sample's start pages, read from the sample's source: the N of
-// /start=N.
-int DawnStart()
-{
-    std::ifstream title(ZQ_SAMPLE_SOURCE "/title.txt");
-    std::string line;
-    while (std::getline(title, line)) {
-        if (line.rfind("start ", 0) != 0)
-            continue;
-        std::istringstream pages(line.substr(6));
-        int page = 0;
-        for (int place = 1; pages >> page; ++place)
-            if (page == 15)
-                return place;
-    }
-    return 0;
-}
-
 class DawnProgram : public testing::Test {
 protected:
     void SetUp() override
     {
         if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
-        const int start = DawnStart();
-        ASSERT_GT(start, 0) << "the sample starts on the dawn";
+        const std::string start = zqtest::SampleStartArgument(15);
+        ASSERT_NE(start, "/start=0") << "the sample starts on the dawn";
         ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
-        ASSERT_TRUE(m_Program.Start({ "/start=" + std::to_string(start) })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
         ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
         // The panel fills the page: its colour runs left and up from a point with no object there.
         const auto screen = m_Program.Screen();

@@ -35,8 +35,9 @@ public:
 
 protected:
     // Installs the sample (with its errors logged to error.log when asked), starts the program
-    // with the argument, runs it a second and finds the panel's top-left corner on the screen.
-    void StartOn(const std::string& argument, bool logErrors)
+    // with the argument, runs it a second and finds the panel's top-left corner on the screen from
+    // the probe, a point of the panel with no object left of it or above it.
+    void StartOn(const std::string& argument, bool logErrors, std::pair<int, int> probe = kClear)
     {
         if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
@@ -48,12 +49,12 @@ protected:
         // The panel's colour runs left and up from a point of it.
         const auto screen = m_Program.Screen();
         ASSERT_TRUE(screen) << m_Program.Error();
-        const std::uint8_t panel = screen->At(kClear.first, kClear.second);
-        m_Left = kClear.first;
-        while (m_Left > 0 && screen->At(m_Left - 1, kClear.second) == panel)
+        m_PanelIndex = screen->At(probe.first, probe.second);
+        m_Left = probe.first;
+        while (m_Left > 0 && screen->At(m_Left - 1, probe.second) == m_PanelIndex)
             --m_Left;
-        m_Top = kClear.second;
-        while (m_Top > 0 && screen->At(kClear.first, m_Top - 1) == panel)
+        m_Top = probe.second;
+        while (m_Top > 0 && screen->At(probe.first, m_Top - 1) == m_PanelIndex)
             --m_Top;
     }
 
@@ -88,6 +89,8 @@ protected:
     zq::driver::ProgramDriver m_Program;
     int m_Left { 0 };
     int m_Top { 0 };
+    // The panel's own colour, where the probe found it.
+    std::uint8_t m_PanelIndex { 0 };
 };
 
 }
