@@ -33,8 +33,12 @@ private:
 
 ZQCAnimHotspot::~ZQCAnimHotspot()
 {
+    // A hotspot that goes while its held pass plays gives the refresh back, or the mouse would
+    // stay dead; one that no longer plays (stopped with all media, or at a page change) leaves the
+    // refresh to whoever stopped it.
     if (ZQCEngine* engine = GetEngine())
-        engine->ClearModalObject(this);
+        if (engine->ClearModalObject(this) && m_HoldingPass)
+            engine->RequestRefresh();
     m_PlayAction.reset();
     m_StopAction.reset();
     DropProxyIfGone();
@@ -195,8 +199,12 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     bool started = false;
     if (media != nullptr && !media->IsPlaying() && m_Rect.Contains(point)) {
         started = Restart();
-        if (alive.Ended())
+        if (alive.Ended()) {
+            // A handler of the rewind ended the hotspot: the refresh it held goes back all the same.
+            if (suspendedHere && engine != nullptr)
+                engine->RequestRefresh();
             return true;
+        }
         if (started) {
             m_HoldingPass = static_cast<bool>(m_HoldRefresh);
             if (engine != nullptr)
@@ -231,6 +239,9 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     if (!media->IsAtEnd())
         return;
     Alive alive(m_Handlers);
+    // The rewinds below run handlers that may end the hotspot: a held refresh is given back then
+    // through the engine, which outlives it.
+    const bool hold = static_cast<bool>(m_HoldRefresh);
     if (m_Mode == kLoopMode) {
         const bool holding = m_HoldingPass;
         m_HoldingPass = false;
@@ -240,8 +251,11 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
                 engine->RequestRefresh();
             return;
         }
-        if (alive.Ended())
+        if (alive.Ended()) {
+            if (holding && engine != nullptr)
+                engine->RequestRefresh();
             return;
+        }
         m_HoldingPass = holding;
     }
     if (ZQCEngine* now = GetEngine())
@@ -251,8 +265,11 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
         media->Rewind(0);
     else if (media != nullptr && TestStyle(LoadOnDemand))
         media->Stop();
-    if (alive.Ended())
+    if (alive.Ended()) {
+        if (hold && engine != nullptr)
+            engine->RequestRefresh();
         return;
+    }
     if (m_HoldRefresh) {
         m_HoldingPass = false;
         if (ZQCEngine* now = GetEngine())
