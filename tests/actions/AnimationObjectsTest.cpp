@@ -639,6 +639,7 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
     };
     const Case cases[] = {
         { "rewound at its end", { .rewindAtEnd = true } },
+        { "an animation without a file", { .animation = kNone } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
