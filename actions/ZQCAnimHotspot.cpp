@@ -66,7 +66,15 @@ ZQCBool ZQCAnimHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, 
     if (!read)
         return false;
     m_BasePosition = m_AnimPosition;
-    return TestStyle(LoadOnDemand) || Prepare();
+    // On a child page the animation plays in the page below, which is known only once the page's
+    // window is made: its setup waits for the page's opening then.
+    return TestStyle(LoadOnDemand) || PlaysBelowUnmadePage() || Prepare();
+}
+
+bool ZQCAnimHotspot::PlaysBelowUnmadePage() const
+{
+    ZQCPageContents* contents = m_Owner != nullptr ? m_Owner->GetPageContents() : nullptr;
+    return contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE && !TestStyle(PlayInChild) && m_Owner->GetWindow() == nullptr;
 }
 
 void ZQCAnimHotspot::DropProxyIfGone()
@@ -191,7 +199,9 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
             return true;
         }
     }
-    if (TestStyle(LoadOnDemand) && !Prepare()) {
+    // A hotspot whose setup still waits (its page was being read, or the page it played in went)
+    // is set up now.
+    if ((TestStyle(LoadOnDemand) || m_NeedsSetup) && !Prepare()) {
         ResumeRefresh(suspendedHere);
         return false;
     }
@@ -290,10 +300,19 @@ ZQCBool ZQCAnimHotspot::OnMediaEnd()
 
 ZQCBool ZQCAnimHotspot::OnPageOpened()
 {
-    if (!TestStyle(AutoPlay))
-        return true;
     ZQCEngine* engine = GetEngine();
     const bool suspendedHere = m_HoldRefresh && engine != nullptr && !engine->IsRefreshSuspended();
+    // A setup that waited for the page's window; the refresh it holds goes back unless a play
+    // follows.
+    if (m_NeedsSetup && !TestStyle(LoadOnDemand)) {
+        const bool prepared = static_cast<bool>(Prepare());
+        if (!prepared || !TestStyle(AutoPlay))
+            ResumeRefresh(suspendedHere);
+        if (!prepared)
+            return false;
+    }
+    if (!TestStyle(AutoPlay))
+        return true;
     if (TestStyle(LoadOnDemand) && !Prepare()) {
         ResumeRefresh(suspendedHere);
         return false;

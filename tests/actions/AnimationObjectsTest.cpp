@@ -708,5 +708,119 @@ TEST_F(AnimationObjects, ShortAndHostileRecordsReadCleanly)
     }
 }
 
+
+// Animations of one frame and of none: the hotspot and the control end their play and let go of
+// the engine either way.
+TEST_F(AnimationObjects, AnimationsOfOneFrameOrNoneEndTheirPlay)
+{
+    for (const int frames : { 0, 1 }) {
+        SCOPED_TRACE(frames);
+        m_Folder.Write("data/page/birds.ani", Bytes(SmallAnimation(frames, 100)));
+        m_Folder.Write("data/page/long.ani", Bytes(SmallAnimation(frames, 100)));
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        ZQCAnimHotspot* hotspot = Hotspot(kHolding);
+        ASSERT_NE(hotspot, nullptr) << Log();
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_finish });
+        ClickInside(kHolding);
+        PumpFor(2000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        EXPECT_EQ(events.Take().size(), frames == 0 ? 0u : 1u) << "on_finish once for a play that ran";
+
+        ClickPlayPart();
+        PumpFor(2000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(Control()->IsPlaying());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// A looping hotspot that all media stop, in its held first pass or later: it lets go of the
+// engine and of the refresh, a click on it still fires on_click, and its page closes cleanly.
+TEST_F(AnimationObjects, ALoopingHotspotStoppedMidLoopLetsGo)
+{
+    for (const bool firstPass : { true, false }) {
+        SCOPED_TRACE(firstPass ? "in its first pass" : "after it");
+        ASSERT_NO_FATAL_FAILURE(Bring({}, 1));
+        ZQCAnimHotspot* hotspot = Hotspot(kLooping);
+        ASSERT_NE(hotspot, nullptr) << Log();
+        ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); }));
+        if (!firstPass) {
+            ASSERT_TRUE(Pump([&] { return !static_cast<bool>(m_Real->IsRefreshSuspended()); }));
+        }
+        EXPECT_TRUE(StopAllMedia(false));
+        PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        EXPECT_FALSE(MediaOf(hotspot)->IsPlaying());
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_click });
+        ClickInside(kLooping);
+        EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(1));
+        PumpFor(300);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+
+// A hotspot on a child page plays in a panel of the page below through its proxy there, set up
+// as it is read or on demand; the child page closes mid-play, or the page below and the child
+// with it: nothing freed is touched and the engine keeps no modal object.
+TEST_F(AnimationObjects, AChildPagesHotspotPlaysBelowAndGoesCleanly)
+{
+    constexpr int kChildTemplate = 8, kChildPanel = 4;
+    for (const bool loadOnDemand : { true, false })
+    for (const bool closeBelow : { false, true }) {
+        SCOPED_TRACE(closeBelow ? "the page below closes" : "the child page closes");
+        SCOPED_TRACE(loadOnDemand ? "loaded on demand" : "prepared as it is read");
+        zq::writers::TemplateLibrarySpec library = TwoFolderLibrary();
+        library.templates.push_back({ .pageKind = zq::page::CHILD_PAGE.Get(), .id = kChildTemplate,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = kChildPanel, .width = 100, .height = 100, .x = 0, .y = 0 } } });
+        BigEndianBytes child;
+        child.Be16(zq::page::CHILD_PAGE.Get()).Be16(kChildTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+        BigEndianBytes hotspot;
+        AppendBaseRecord(hotspot, { .id = 4, .messageId = 24, .style = loadOnDemand ? 16 : 0, .rect = ZQCRect(0, 0, 40, 40), .cursorName = kHand });
+        hotspot.Be16(kBirds).Be16(kPageFolderPanel).Be16(5).Be16(5).Be16(0).Be16(0).Be16(0).Be16(9);
+        child.Be16(zq::panel::Display.Get()).Bytes(PanelOfObjects(kChildPanel, { { zq::obj::AnimHotspot.Get(), hotspot.Get() } }));
+        child.Be16(0).Be32(0).Be16(0);
+        if (!IsWindow(m_Frame))
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(PageBench::Bring(library, { TwoFolderPage(), child.Get() }, "LogErrors=1\nData=C:\\data\n", {}, { "page", "birds", "Hand", "long", "none" }))
+            << Log();
+        ASSERT_NO_FATAL_FAILURE(OpenPage(0));
+        ASSERT_TRUE(m_Real->OpenPageById(1, 0, true)) << Log();
+        m_Real->SetCurrentPage(m_Real->FindOpenPage(1));
+        PumpFor(100);
+        ZQCPage* page = Page(1);
+        ASSERT_NE(page, nullptr) << Log();
+        ZQCPanel* panel = page->FindPanel(kChildPanel);
+        ASSERT_NE(panel, nullptr);
+        auto* spot = dynamic_cast<ZQCAnimHotspot*>(panel->FindObjectById(4));
+        ASSERT_NE(spot, nullptr) << Log();
+        EventRecorder events;
+        events.Watch(spot, { zq::evt::on_finish });
+        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        ASSERT_NE(spot->GetProxyObject(), nullptr) << "it plays in the page below";
+        EXPECT_EQ(m_Real->GetModalObject(), spot);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_EQ(events.Take(), std::vector<std::string> { "on_finish" });
+        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        ASSERT_EQ(m_Real->GetModalObject(), spot) << "it plays again";
+        PumpFor(50);
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1));
+        PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
 }
 }
