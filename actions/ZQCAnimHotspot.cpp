@@ -33,8 +33,12 @@ private:
 
 ZQCAnimHotspot::~ZQCAnimHotspot()
 {
+    // A hotspot that goes while its held pass plays gives the refresh back, or the mouse would
+    // stay dead; one that no longer plays (stopped with all media, or at a page change) leaves the
+    // refresh to whoever stopped it.
     if (ZQCEngine* engine = GetEngine())
-        engine->ClearModalObject(this);
+        if (engine->ClearModalObject(this) && m_HoldingPass)
+            engine->RequestRefresh();
     m_PlayAction.reset();
     m_StopAction.reset();
     DropProxyIfGone();
@@ -62,7 +66,15 @@ ZQCBool ZQCAnimHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, 
     if (!read)
         return false;
     m_BasePosition = m_AnimPosition;
-    return TestStyle(LoadOnDemand) || Prepare();
+    // On a child page the animation plays in the page below, which is known only once the page's
+    // window is made: its setup waits for the page's opening then.
+    return TestStyle(LoadOnDemand) || PlaysBelowUnmadePage() || Prepare();
+}
+
+bool ZQCAnimHotspot::PlaysBelowUnmadePage() const
+{
+    ZQCPageContents* contents = m_Owner != nullptr ? m_Owner->GetPageContents() : nullptr;
+    return contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE && !TestStyle(PlayInChild) && m_Owner->GetWindow() == nullptr;
 }
 
 void ZQCAnimHotspot::DropProxyIfGone()
@@ -187,7 +199,9 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
             return true;
         }
     }
-    if (TestStyle(LoadOnDemand) && !Prepare()) {
+    // A hotspot whose setup still waits (its page was being read, or the page it played in went)
+    // is set up now.
+    if ((TestStyle(LoadOnDemand) || m_NeedsSetup) && !Prepare()) {
         ResumeRefresh(suspendedHere);
         return false;
     }
@@ -195,8 +209,12 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     bool started = false;
     if (media != nullptr && !media->IsPlaying() && m_Rect.Contains(point)) {
         started = Restart();
-        if (alive.Ended())
+        if (alive.Ended()) {
+            // A handler of the rewind ended the hotspot: the refresh it held goes back all the same.
+            if (suspendedHere && engine != nullptr)
+                engine->RequestRefresh();
             return true;
+        }
         if (started) {
             m_HoldingPass = static_cast<bool>(m_HoldRefresh);
             if (engine != nullptr)
@@ -231,6 +249,9 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     if (!media->IsAtEnd())
         return;
     Alive alive(m_Handlers);
+    // The rewinds below run handlers that may end the hotspot: a held refresh is given back then
+    // through the engine, which outlives it.
+    const bool hold = static_cast<bool>(m_HoldRefresh);
     if (m_Mode == kLoopMode) {
         const bool holding = m_HoldingPass;
         m_HoldingPass = false;
@@ -240,8 +261,11 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
                 engine->RequestRefresh();
             return;
         }
-        if (alive.Ended())
+        if (alive.Ended()) {
+            if (holding && engine != nullptr)
+                engine->RequestRefresh();
             return;
+        }
         m_HoldingPass = holding;
     }
     if (ZQCEngine* now = GetEngine())
@@ -251,8 +275,11 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
         media->Rewind(0);
     else if (media != nullptr && TestStyle(LoadOnDemand))
         media->Stop();
-    if (alive.Ended())
+    if (alive.Ended()) {
+        if (hold && engine != nullptr)
+            engine->RequestRefresh();
         return;
+    }
     if (m_HoldRefresh) {
         m_HoldingPass = false;
         if (ZQCEngine* now = GetEngine())
@@ -273,10 +300,19 @@ ZQCBool ZQCAnimHotspot::OnMediaEnd()
 
 ZQCBool ZQCAnimHotspot::OnPageOpened()
 {
-    if (!TestStyle(AutoPlay))
-        return true;
     ZQCEngine* engine = GetEngine();
     const bool suspendedHere = m_HoldRefresh && engine != nullptr && !engine->IsRefreshSuspended();
+    // A setup that waited for the page's window; the refresh it holds goes back unless a play
+    // follows.
+    if (m_NeedsSetup && !TestStyle(LoadOnDemand)) {
+        const bool prepared = static_cast<bool>(Prepare());
+        if (!prepared || !TestStyle(AutoPlay))
+            ResumeRefresh(suspendedHere);
+        if (!prepared)
+            return false;
+    }
+    if (!TestStyle(AutoPlay))
+        return true;
     if (TestStyle(LoadOnDemand) && !Prepare()) {
         ResumeRefresh(suspendedHere);
         return false;

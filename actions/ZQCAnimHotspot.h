@@ -49,10 +49,11 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint&) override { return true; }
     // Mode -2 fires on_click; otherwise the animation plays from its start when it does not play
     // and the point lies inside. A click that only stopped other media does nothing more unless
-    // the hotspot is AlwaysActive. False only when a LoadOnDemand Prepare fails.
+    // the hotspot is AlwaysActive. A setup that waits (LoadOnDemand, or a page being read) is made
+    // first; false only when that fails.
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool flag) override;
-    // With AutoPlay the animation starts as the page opens. False only when a LoadOnDemand
-    // Prepare fails.
+    // Sets up a hotspot whose setup waited for its page's window; with AutoPlay the animation
+    // starts as the page opens. False only when a Prepare fails.
     ZQCBool OnPageOpened() override;
     // With FixedPosition the rectangle and the animation's point move by the offset.
     void MoveRelative(const ZQCPoint& offset) override;
@@ -72,6 +73,9 @@ public:
 private:
     // Rewinds the animation and plays it again for the hotspot; true when it plays.
     bool Restart();
+    // Whether the hotspot is read for a child page, playing in the page below, before the page's
+    // window is made.
+    bool PlaysBelowUnmadePage() const;
     // Drops the proxy and the actions when the page of the proxy's panel has closed.
     void DropProxyIfGone();
     // Gives the refresh back when the call suspended it.

@@ -123,6 +123,17 @@ void ZQCPicsPlayerControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
         m_PlayAction->AddPostBinding(this);
 }
 
+void ZQCPicsPlayerControl::PostNotify(ZQCBinding* binding, ZQCObject* source)
+{
+    ZQCControl::PostNotify(binding, source);
+    if (!m_Playing || binding == nullptr || !binding->IsActionBinding() || m_PlayAction == nullptr || source != m_PlayAction.get())
+        return;
+    if (!m_PlayAction->IsRunning() && !m_PlayAction->IsPaused()) {
+        m_Playing = false;
+        Repaint();
+    }
+}
+
 ZQCBool ZQCPicsPlayerControl::StartTimer()
 {
     ZQCEngine* engine = GetEngine();

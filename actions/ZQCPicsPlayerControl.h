@@ -29,6 +29,9 @@ public:
     ZQCAction* CreateReplayAction() override;
     // The play action is about to run: as the control does, and the control also hears its end.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
+    // The play action's end: as the control does; a play that ended with its animation neither
+    // playing nor paused (one that would not open) shows the play picture again.
+    void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // Becomes the engine's modal object, and stops being it (only itself is cleared).
     ZQCBool StartTimer() override;
     ZQCBool StopTimer() override;

@@ -122,10 +122,13 @@ protected:
         const Objects first { { zq::obj::AnimationControl.Get(), ControlRecord(control) }, { zq::obj::AnimHotspot.Get(), HotspotRecord(kPlain) },
             { zq::obj::AnimHotspot.Get(), HotspotRecord(kRewinding) }, { zq::obj::AnimHotspot.Get(), HotspotRecord(kHolding) },
             { zq::obj::AnimHotspot.Get(), HotspotRecord(kMissing) } };
+        Objects onFirst = first;
+        for (const HotspotSpec& extra : m_ExtraHotspots)
+            onFirst.emplace_back(zq::obj::AnimHotspot.Get(), HotspotRecord(extra));
         const Objects second { { zq::obj::AnimHotspot.Get(), HotspotRecord(kLooping) } };
         if (!IsWindow(m_Frame))
             m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_TRUE(PageBench::Bring(TwoFolderLibrary(), { TwoFolderPage(first), TwoFolderPage(second) }, "LogErrors=1\nData=C:\\data\n", {},
+        ASSERT_TRUE(PageBench::Bring(TwoFolderLibrary(), { TwoFolderPage(onFirst), TwoFolderPage(second) }, "LogErrors=1\nData=C:\\data\n", {},
             { "page", "birds", "Hand", "long", "none" }))
             << Log();
         ASSERT_NO_FATAL_FAILURE(OpenPage(pageId));
@@ -203,6 +206,8 @@ protected:
     }
 
     int m_PageId { 0 };
+    // Hotspots a test adds to page 0 after the usual ones.
+    std::vector<HotspotSpec> m_ExtraHotspots;
 };
 
 TEST_F(AnimationObjects, TheControlsLayoutsComeFromItsRecord)
@@ -515,6 +520,305 @@ TEST_F(AnimationObjects, APicsActionDeletedByTheRewindAtItsEndIsNotTouchedAgain)
         EXPECT_TRUE(Pump([&] { return host.victim == nullptr; })) << "the rewind at the end deleted it";
         PumpFor(300);
         EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+    }
+}
+
+
+// A hotspot that holds the refresh and whose page a handler closes, or that goes itself, while it
+// plays: the mouse works again afterwards and the engine keeps no modal object.
+TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
+{
+    // Holds the refresh and rewinds at its end; and holds the refresh, keeping its last frame.
+    const HotspotSpec rewinding { .id = 9, .style = 4 | 64, .rect = ZQCRect(0, 105, 40, 145), .hold = true };
+    enum class Closer { RewindAtItsEnd, RewindBeforeAReplay, RewindBeforeAMessagesReplay, ObjectRemoved, PageClosed };
+    struct Case {
+        const char* name;
+        HotspotSpec spec;
+        Closer closer;
+    };
+    const Case cases[] = {
+        { "on_pics_rewind at the end closes its page", rewinding, Closer::RewindAtItsEnd },
+        { "on_pics_rewind of a replay's rewind closes its page", kHolding, Closer::RewindBeforeAReplay },
+        { "on_pics_rewind of a message's replay closes its page", kHolding, Closer::RewindBeforeAMessagesReplay },
+        { "the hotspot is removed while it plays", kHolding, Closer::ObjectRemoved },
+        { "the page closes while it plays", kHolding, Closer::PageClosed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ExtraHotspots = { rewinding };
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        const int pageId = m_PageId;
+        const auto closePage = [this, pageId] {
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
+                m_Real->RemoveOpenPage(page);
+        };
+        ASSERT_NE(Hotspot(c.spec), nullptr) << Log();
+        EventRecorder events;
+        switch (c.closer) {
+        case Closer::RewindAtItsEnd:
+            events.Watch(Hotspot(c.spec), { zq::evt::on_pics_rewind });
+            events.hook = closePage;
+            ClickInside(c.spec);
+            ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while it plays";
+            break;
+        case Closer::RewindBeforeAReplay:
+        case Closer::RewindBeforeAMessagesReplay:
+            ClickInside(c.spec);
+            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+            ASSERT_FALSE(m_Real->IsRefreshSuspended());
+            events.Watch(Hotspot(c.spec), { zq::evt::on_pics_rewind });
+            events.hook = closePage;
+            if (c.closer == Closer::RewindBeforeAReplay)
+                ClickInside(c.spec);
+            else
+                Hotspot(c.spec)->OnMessage(c.spec.value);
+            break;
+        case Closer::ObjectRemoved:
+            ClickInside(c.spec);
+            ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while it plays";
+            PanelOf(kPageFolderPanel)->GetObjects().Remove(Hotspot(c.spec));
+            break;
+        case Closer::PageClosed:
+            ClickInside(c.spec);
+            ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while it plays";
+            closePage();
+            break;
+        }
+        PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
+        m_ExtraHotspots.clear();
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// The control at the edges of its play: paused before its first step, played to its end with
+// rewind-at-end, an animation that has no file, and opened again while it plays.
+TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    {
+        SCOPED_TRACE("paused at once and resumed");
+        ZQCAnimationControl* control = Control();
+        ZQCMedia* media = MediaNamed("long");
+        control->OnMessage(kPlayValue);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; }));
+        ClickPlayPart();
+        EXPECT_TRUE(media->IsPaused());
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        ClickPlayPart();
+        EXPECT_EQ(m_Real->GetModalObject(), control);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_EQ(media->GetPosition(), media->GetLength());
+        EXPECT_FALSE(control->IsPlaying());
+    }
+    {
+        SCOPED_TRACE("opened again while it plays");
+        ZQCAnimationControl* control = Control();
+        ZQCMedia* media = MediaNamed("long");
+        ClickStopPart();
+        ASSERT_TRUE(media->IsAtStart());
+        control->OnMessage(kPlayValue);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control && media->GetPosition() >= 2; }));
+        ASSERT_TRUE(control->Open());
+        PumpFor(1500);
+        EXPECT_NE(m_Real->GetModalObject(), control) << "the actions it played with are gone";
+        StopAllMedia(true);
+        control->OnMessage(kPlayValue);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; })) << "it plays with its new actions";
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_FALSE(control->IsPlaying());
+    }
+    delete m_Real;
+    m_Real = nullptr;
+
+    struct Case {
+        const char* name;
+        ControlSpec spec;
+    };
+    const Case cases[] = {
+        { "rewound at its end", { .rewindAtEnd = true } },
+        { "an animation without a file", { .animation = kNone } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Bring(c.spec));
+        ZQCAnimationControl* control = Control();
+        ASSERT_NE(control, nullptr) << Log();
+        ClickPlayPart();
+        PumpFor(3000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(control->IsPlaying());
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        if (c.spec.rewindAtEnd) {
+            EXPECT_TRUE(MediaNamed("long")->IsAtStart());
+            ClickPlayPart();
+            EXPECT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; })) << "it plays again from its start";
+            StopAllMedia(true);
+        }
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// Records cut short at every length, and with hostile values, read through the page store's
+// readers: the page opens or fails cleanly, and clicks and steps on what was read touch nothing
+// outside it.
+TEST_F(AnimationObjects, ShortAndHostileRecordsReadCleanly)
+{
+    using Record = std::pair<int, std::vector<std::uint8_t>>;
+    std::vector<std::vector<Record>> pages;
+    const std::vector<std::uint8_t> hotspot = HotspotRecord(kPlain);
+    const std::vector<std::uint8_t> control = ControlRecord({});
+    for (const auto& [kind, whole] : { Record { zq::obj::AnimHotspot.Get(), hotspot }, Record { zq::obj::AnimationControl.Get(), control } })
+        for (std::size_t cut = 0; cut < whole.size(); cut += 3)
+            pages.push_back({ { kind, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)) } });
+    // Names past the table, a target panel that is not there, points at the 16-bit edges, an
+    // unknown mode and layout.
+    BigEndianBytes strange;
+    AppendBaseRecord(strange, { .id = 4, .messageId = 24, .style = 4 | 16 | 32 | 64, .rect = ZQCRect(0, 60, 40, 100), .cursorName = 0x7FFF });
+    strange.Be16(0x7FFF).Be16(0xFFFF).Be16(0x7FFF).Be16(0x8000).Be16(0x8001).Be16(1).Be16(1).Be16(0xFFFF);
+    BigEndianBytes wide;
+    AppendBaseRecord(wide, { .id = 3, .messageId = kControlMessage, .rect = ZQCRect(10, 10, 11, 11), .cursorName = kHand });
+    wide.Be16(0xFFFF).Be16(0x8000).Be16(0x8000).Be16(0x7FFF).Be16(0x7FFF).Be16(0x7FFF).Be16(0xFFFF).Be16(1).Be16(1);
+    wide.Be16(0x8000).Be16(0x7FFF).Be16(0x8000).Be16(0x7FFF).Be16(0x8000).Be16(0x7FFF);
+    wide.Be16(kPlayValue).Be16(0x7FFF).Be16(kRewindValue);
+    pages.push_back({ { zq::obj::AnimHotspot.Get(), strange.Get() }, { zq::obj::AnimationControl.Get(), wide.Get() } });
+
+    for (const std::vector<Record>& objects : pages) {
+        SCOPED_TRACE(objects.front().second.size());
+        if (!IsWindow(m_Frame))
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        if (PageBench::Bring(TwoFolderLibrary(), { TwoFolderPage(objects) }, "LogErrors=1\nData=C:\\data\n", {}, { "page", "birds", "Hand", "long", "none" })
+            && m_Real->OpenPageById(0, 0, true)) {
+            m_Real->RequestRefresh();
+            OpenFirstPage();
+            m_PageId = 0;
+            Click(5, 65);
+            ClickPlayPart();
+            if (ZQCPanel* panel = PanelOf(kPageFolderPanel))
+                for (ZQCDisplayObject* object = panel->GetObjects().First(); object != nullptr; object = panel->GetObjects().Next(object))
+                    object->OnMessage(1);
+            PumpFor(500);
+            StopAllMedia(true);
+        }
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+
+// Animations of one frame and of none: the hotspot and the control end their play and let go of
+// the engine either way.
+TEST_F(AnimationObjects, AnimationsOfOneFrameOrNoneEndTheirPlay)
+{
+    for (const int frames : { 0, 1 }) {
+        SCOPED_TRACE(frames);
+        m_Folder.Write("data/page/birds.ani", Bytes(SmallAnimation(frames, 100)));
+        m_Folder.Write("data/page/long.ani", Bytes(SmallAnimation(frames, 100)));
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        ZQCAnimHotspot* hotspot = Hotspot(kHolding);
+        ASSERT_NE(hotspot, nullptr) << Log();
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_finish });
+        ClickInside(kHolding);
+        PumpFor(2000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        EXPECT_EQ(events.Take().size(), frames == 0 ? 0u : 1u) << "on_finish once for a play that ran";
+
+        ClickPlayPart();
+        PumpFor(2000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(Control()->IsPlaying());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// A looping hotspot that all media stop, in its held first pass or later: it lets go of the
+// engine and of the refresh, a click on it still fires on_click, and its page closes cleanly.
+TEST_F(AnimationObjects, ALoopingHotspotStoppedMidLoopLetsGo)
+{
+    for (const bool firstPass : { true, false }) {
+        SCOPED_TRACE(firstPass ? "in its first pass" : "after it");
+        ASSERT_NO_FATAL_FAILURE(Bring({}, 1));
+        ZQCAnimHotspot* hotspot = Hotspot(kLooping);
+        ASSERT_NE(hotspot, nullptr) << Log();
+        ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); }));
+        if (!firstPass) {
+            ASSERT_TRUE(Pump([&] { return !static_cast<bool>(m_Real->IsRefreshSuspended()); }));
+        }
+        EXPECT_TRUE(StopAllMedia(false));
+        PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        EXPECT_FALSE(MediaOf(hotspot)->IsPlaying());
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_click });
+        ClickInside(kLooping);
+        EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(1));
+        PumpFor(300);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+
+// A hotspot on a child page plays in a panel of the page below through its proxy there, set up
+// as it is read or on demand; the child page closes mid-play, or the page below and the child
+// with it: nothing freed is touched and the engine keeps no modal object.
+TEST_F(AnimationObjects, AChildPagesHotspotPlaysBelowAndGoesCleanly)
+{
+    constexpr int kChildTemplate = 8, kChildPanel = 4;
+    for (const bool loadOnDemand : { true, false })
+    for (const bool closeBelow : { false, true }) {
+        SCOPED_TRACE(closeBelow ? "the page below closes" : "the child page closes");
+        SCOPED_TRACE(loadOnDemand ? "loaded on demand" : "prepared as it is read");
+        zq::writers::TemplateLibrarySpec library = TwoFolderLibrary();
+        library.templates.push_back({ .pageKind = zq::page::CHILD_PAGE.Get(), .id = kChildTemplate,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = kChildPanel, .width = 100, .height = 100, .x = 0, .y = 0 } } });
+        BigEndianBytes child;
+        child.Be16(zq::page::CHILD_PAGE.Get()).Be16(kChildTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+        BigEndianBytes hotspot;
+        AppendBaseRecord(hotspot, { .id = 4, .messageId = 24, .style = loadOnDemand ? 16 : 0, .rect = ZQCRect(0, 0, 40, 40), .cursorName = kHand });
+        hotspot.Be16(kBirds).Be16(kPageFolderPanel).Be16(5).Be16(5).Be16(0).Be16(0).Be16(0).Be16(9);
+        child.Be16(zq::panel::Display.Get()).Bytes(PanelOfObjects(kChildPanel, { { zq::obj::AnimHotspot.Get(), hotspot.Get() } }));
+        child.Be16(0).Be32(0).Be16(0);
+        if (!IsWindow(m_Frame))
+            m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_TRUE(PageBench::Bring(library, { TwoFolderPage(), child.Get() }, "LogErrors=1\nData=C:\\data\n", {}, { "page", "birds", "Hand", "long", "none" }))
+            << Log();
+        ASSERT_NO_FATAL_FAILURE(OpenPage(0));
+        ASSERT_TRUE(m_Real->OpenPageById(1, 0, true)) << Log();
+        m_Real->SetCurrentPage(m_Real->FindOpenPage(1));
+        PumpFor(100);
+        ZQCPage* page = Page(1);
+        ASSERT_NE(page, nullptr) << Log();
+        ZQCPanel* panel = page->FindPanel(kChildPanel);
+        ASSERT_NE(panel, nullptr);
+        auto* spot = dynamic_cast<ZQCAnimHotspot*>(panel->FindObjectById(4));
+        ASSERT_NE(spot, nullptr) << Log();
+        EventRecorder events;
+        events.Watch(spot, { zq::evt::on_finish });
+        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        ASSERT_NE(spot->GetProxyObject(), nullptr) << "it plays in the page below";
+        EXPECT_EQ(m_Real->GetModalObject(), spot);
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_EQ(events.Take(), std::vector<std::string> { "on_finish" });
+        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        ASSERT_EQ(m_Real->GetModalObject(), spot) << "it plays again";
+        PumpFor(50);
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1));
+        PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        delete m_Real;
+        m_Real = nullptr;
     }
 }
 
