@@ -65,9 +65,10 @@ inline double Median(std::vector<double>& samples)
 // Runs body once in every iteration of the benchmark's loop, with one memcpy of a screen beside it
 // outside the benchmark's timing (before the body in odd iterations, after it in even ones, so
 // neither always finds the caches as the other left them), and sets "vs_memcpy" from the two
-// medians. The throughput figure counts one screen of bytes a run.
+// medians. The throughput figure counts one screen of bytes a run. Returns the median CPU seconds
+// of one run of the body.
 template<typename Body>
-void MeasureAgainstMemcpy(benchmark::State& state, Body body)
+double MeasureAgainstMemcpy(benchmark::State& state, Body body)
 {
     ScreenBuffer from(1);
     ScreenBuffer to;
@@ -99,8 +100,10 @@ void MeasureAgainstMemcpy(benchmark::State& state, Body body)
         copyFirst = !copyFirst;
     }
     const double memcpySeconds = Median(yardstick);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? Median(routine) / memcpySeconds : 0;
+    const double routineSeconds = Median(routine);
+    state.counters["vs_memcpy"] = memcpySeconds > 0 ? routineSeconds / memcpySeconds : 0;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ScreenBytes));
+    return routineSeconds;
 }
 
 }
