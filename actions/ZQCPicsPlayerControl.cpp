@@ -95,14 +95,8 @@ void ZQCPicsPlayerControl::Layout()
 
 ZQCBool ZQCPicsPlayerControl::OnMessage(int value)
 {
-    if (value != m_PlayMessage || m_PlayAction == nullptr)
-        return true;
-    Alive alive(m_Handlers);
-    m_PlayAction->SetBlockingIfIdle();
-    m_PlayAction->AddPreBinding(this);
-    m_PlayAction->Queue(false);
-    if (!alive.Ended())
-        m_Playing = true;
+    if (value == m_PlayMessage && m_PlayAction != nullptr)
+        QueuePlayAction();
     return true;
 }
 

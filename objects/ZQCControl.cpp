@@ -141,6 +141,16 @@ ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
     return m_PlayAction->PassDeviceMessage(reinterpret_cast<std::intptr_t>(&message));
 }
 
+void ZQCControl::QueuePlayAction()
+{
+    Alive alive(m_Handlers);
+    m_PlayAction->SetBlockingIfIdle();
+    m_PlayAction->AddPreBinding(this);
+    m_PlayAction->Queue(false);
+    if (!alive.Ended())
+        m_Playing = true;
+}
+
 ZQCBool ZQCControl::IsMediaPlaying()
 {
     return m_PlayAction != nullptr && m_PlayAction->IsRunning();

@@ -74,6 +74,9 @@ protected:
     // Hands one tick to the play action: PassDeviceMessage with the address of the notice's record,
     // valid for the call, by default; kinds whose play action steps another way override it.
     virtual ZQCBool StepPlayAction(const ZQCMessageInfo& message);
+    // Queues the play action as the control's play message does: blocking when the scheduler is
+    // idle, the control told before it runs, and playing unless a handler took the control away.
+    void QueuePlayAction();
     // Whether Paint draws the played share of the bar; kinds with a layout without one say no.
     virtual ZQCBool HasProgressBar() const { return true; }
 
