@@ -16,6 +16,9 @@ public:
     {
         m_FitsInView = view.m_Width >= content.m_Width && view.m_Height >= content.m_Height;
     }
+    // Moves the view to (x, y) of the content, repainting when asked.
+    // FIXME: scrolling is not built yet: the view stays where it is.
+    void ScrollTo(std::int32_t, std::int32_t, ZQCBool) { }
 
 private:
     ZQCBool m_FitsInView;

@@ -32,7 +32,12 @@ public:
 };
 
 class ZQCInsideAnXXXX : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCScrollingPanel : public UnbuiltPanel<ZQCDisplay> { };
+// FIXME: scrolling is not built yet: the view stays where it is.
+class ZQCScrollingPanel : public UnbuiltPanel<ZQCDisplay> {
+public:
+    // Moves the view to (x, y) of the content, repainting when asked.
+    void ScrollTo(std::int32_t, std::int32_t, ZQCBool) { }
+};
 // Shows the windows beneath it and lets releases through to them.
 // FIXME: its background, its open and its release come with the plain panel kinds; only the
 // routing of a release to the window beneath is built.
