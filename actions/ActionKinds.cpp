@@ -4,6 +4,7 @@
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
+#include "actions/PanelActions.h"
 #include "actions/PaletteActions.h"
 #include "actions/PicsActions.h"
 #include "actions/PopupEffects.h"
@@ -14,6 +15,7 @@
 #include "actions/ZQCVideoControl.h"
 #include "actions/ZQCVideoHotspot.h"
 #include "actions/WaveActions.h"
+#include "actions/ZoomActions.h"
 #include "actions/ZQCCommandAction.h"
 
 #include "engine/ZQCEngine.h"
@@ -142,9 +144,7 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::PaintBitmap, zq::KeywordActionKind<ZQCPaintBitmapAction>() },
         { zq::act::CreateBitmap, zq::KeywordActionKind<ZQCCreateBitmapAction>() },
         { zq::act::ClearBitmap, zq::KeywordActionKind<ZQCClearBitmapAction>() },
-        { zq::act::MoveSmallNavLocator, zq::KeywordActionKind<ZQCMoveSmallNavLocatorAction>() },
         { zq::act::Link2, zq::KeywordActionKind<ZQCLink2Action>() },
-        { zq::act::ZOOM, zq::KeywordActionKind<ZQCZoomAction>() },
         { zq::act::FileSaveAs, zq::KeywordActionKind<ZQCFileSaveAsAction>() },
         { zq::act::FileOpen, zq::KeywordActionKind<ZQCFileOpenAction>() },
         { zq::act::SaveTour, zq::KeywordActionKind<ZQCSaveTourAction>() },
@@ -152,17 +152,10 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::LaunchTorvoApp, zq::KeywordActionKind<ZQCLaunchTorvoAppAction>() },
         { zq::act::FadePaletteToColour, zq::KeywordActionKind<ZQCFadePaletteToColourAction>() },
         { zq::act::FadeColourToPalette, zq::KeywordActionKind<ZQCFadeColourToPaletteAction>() },
-        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction>() },
-        { zq::act::ShowPosition, zq::KeywordActionKind<ZQCShowPositionAction>() },
-        { zq::act::ShowNavigator, zq::KeywordActionKind<ZQCShowNavigatorAction>() },
         { zq::act::PlayHotspotVideo, zq::KeywordActionKind<ZQCPlayHotspotVideoAction>() },
         { zq::act::LoadTour, zq::KeywordActionKind<ZQCLoadTourAction>() },
         { zq::act::DeleteTour, zq::KeywordActionKind<ZQCDeleteTourAction>() },
-        { zq::act::ResetResources, zq::KeywordActionKind<ZQCResetResourcesAction>() },
-        { zq::act::ResizePanel, zq::KeywordActionKind<ZQCResizePanelAction>() },
         { zq::act::GalleryPlayPics, zq::KeywordActionKind<ZQCGalleryPlayPicsAction>() },
-        { zq::act::InsideAnXXXXZoom, zq::KeywordActionKind<ZQCInsideAnXXXXZoomAction>() },
-        { zq::act::SetPanelProperty, zq::KeywordActionKind<ZQCSetPanelPropertyAction>() },
         { zq::act::ChangeVexaPanelBmp, zq::KeywordActionKind<ZQCChangeVexaPanelBmpAction>() },
         { zq::act::CloseChild, zq::KeywordActionKind<ZQCCloseChildAction>() },
         { zq::act::SaveUser, zq::KeywordActionKind<ZQCSaveUserAction>() },
@@ -172,6 +165,8 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::Prescroll, zq::KeywordActionKind<ZQCPrescrollAction>() },
         { zq::act::Quit, zq::KeywordActionKind<ZQCQuitAction>() },
     });
+    RegisterZoomKinds(kinds);
+    RegisterPanelActionKinds(kinds);
     kinds.RegisterPanels({ { zq::panel::TourPanel, zq::MakeKind<zq::PanelBase, ZQCTourPanel> } });
     kinds.RegisterDisplayObjects({
         { zq::obj::AnimHotspot, zq::MakeKind<ZQCDisplayObject, ZQCAnimHotspot> },

@@ -74,14 +74,6 @@ class ZQCClearBitmapAction : public ZQCKeywordAction {
 public:
     ZQCClearBitmapAction() : ZQCKeywordAction(zq::act::ClearBitmap, NULL_RES) { }
 };
-class ZQCMoveSmallNavLocatorAction : public ZQCKeywordAction {
-public:
-    ZQCMoveSmallNavLocatorAction() : ZQCKeywordAction(zq::act::MoveSmallNavLocator, NULL_RES) { }
-};
-class ZQCZoomAction : public ZQCKeywordAction {
-public:
-    ZQCZoomAction() : ZQCKeywordAction(zq::act::ZOOM, NULL_RES) { }
-};
 class ZQCFileSaveAsAction : public ZQCKeywordAction {
 public:
     ZQCFileSaveAsAction() : ZQCKeywordAction(zq::act::FileSaveAs, NULL_RES) { }
@@ -106,20 +98,6 @@ class ZQCLaunchTorvoAppAction : public ZQCKeywordAction {
 public:
     ZQCLaunchTorvoAppAction() : ZQCKeywordAction(zq::act::LaunchTorvoApp, NULL_RES) { }
 };
-class ZQCHidePositionAction : public ZQCKeywordAction {
-public:
-    ZQCHidePositionAction() : ZQCKeywordAction(zq::act::HidePosition, NULL_RES) { }
-    // Stores nothing; the owner is recorded.
-    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
-};
-class ZQCShowPositionAction : public ZQCKeywordAction {
-public:
-    ZQCShowPositionAction() : ZQCKeywordAction(zq::act::ShowPosition, NULL_RES) { }
-};
-class ZQCShowNavigatorAction : public ZQCKeywordAction {
-public:
-    ZQCShowNavigatorAction() : ZQCKeywordAction(zq::act::ShowNavigator, NULL_RES) { }
-};
 class ZQCLoadTourAction : public ZQCKeywordAction {
 public:
     ZQCLoadTourAction() : ZQCKeywordAction(zq::act::LoadTour, NULL_RES) { }
@@ -127,25 +105,6 @@ public:
 class ZQCDeleteTourAction : public ZQCKeywordAction {
 public:
     ZQCDeleteTourAction() : ZQCKeywordAction(zq::act::DeleteTour, NULL_RES) { }
-};
-class ZQCResetResourcesAction : public ZQCKeywordAction {
-public:
-    ZQCResetResourcesAction() : ZQCKeywordAction(zq::act::ResetResources, NULL_RES) { }
-    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
-    // A copy is left as constructed.
-    void CopyFrom(const ZQCAction&) override { }
-};
-class ZQCResizePanelAction : public ZQCKeywordAction {
-public:
-    ZQCResizePanelAction() : ZQCKeywordAction(zq::act::ResizePanel, NULL_RES) { }
-};
-class ZQCInsideAnXXXXZoomAction : public ZQCKeywordAction {
-public:
-    ZQCInsideAnXXXXZoomAction() : ZQCKeywordAction(zq::act::InsideAnXXXXZoom, NULL_RES) { }
-};
-class ZQCSetPanelPropertyAction : public ZQCKeywordAction {
-public:
-    ZQCSetPanelPropertyAction() : ZQCKeywordAction(zq::act::SetPanelProperty, NULL_RES) { }
 };
 class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:

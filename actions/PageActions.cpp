@@ -3,6 +3,7 @@
 // such call, and the new panels are used only while the window's contents still hold them.
 #include "actions/PageActions.h"
 
+#include "actions/PageSwap.h"
 #include "actions/WaveActions.h"
 #include "engine/Factories.h"
 #include "engine/PageStore.h"
@@ -25,23 +26,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageNoTemplate = 1013;
-
-// Takes the panel out of the list without deleting it or marking it closing.
-void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
-{
-    if (ZQCListNode* node = list.FindNode(panel); node != nullptr && list.UnlinkNode(node))
-        delete node;
-}
-
-// Empties a page's panel list, which owns its panels, without deleting them.
-void ReleasePanels(ZQCPanelList& list)
-{
-    list.SetOwnsItems(false);
-    list.RemoveAll();
-    list.SetOwnsItems(true);
-}
-
 bool SameRect(const ZQCRect& left, const ZQCRect& right)
 {
     return left.m_Left == right.m_Left && left.m_Top == right.m_Top && left.m_Right == right.m_Right && left.m_Bottom == right.m_Bottom;
@@ -55,12 +39,6 @@ bool SameRect(const RECT& left, const RECT& right)
 bool RectInside(const RECT& inner, const RECT& outer)
 {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
-}
-
-ZQCTypeId PageKindOf(zq::PageWindowBase* page)
-{
-    const zq::PageContentsBase* contents = page->GetPageContents();
-    return contents != nullptr ? contents->GetPageKind() : ZQCTypeId();
 }
 
 // Plays the navigation sound of a sound transition: "NAV\" and the keyword, from the template
@@ -134,26 +112,8 @@ private:
 
 ZQCBool PageChange::ChooseTarget(ZQCTypeId kind)
 {
-    zq::PageWindowBase* only = nullptr;
-    int count = 0;
-    ZQCPageList& pages = m_Engine.GetOpenPages();
-    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
-        if (PageKindOf(page) == kind) {
-            only = page;
-            ++count;
-        }
-    }
-    if (count != 1) {
-        only = m_Engine.GetFocusWindow();
-        if (only == nullptr)
-            return false;
-        if (!(PageKindOf(only) == kind)) {
-            OhNoItsAnError(kMessageNoTemplate, "");
-            return false;
-        }
-    }
-    m_Target = zq::AsPage(only);
-    return true;
+    m_Target = zq::ChooseWindowOfKind(m_Engine, kind);
+    return m_Target != nullptr;
 }
 
 void PageChange::CloseChildPagesOfTarget(ZQCBool all)
@@ -194,7 +154,7 @@ void PageChange::MatchPanels()
             continue;
         ZQCPanelList& oldPanels = m_Target->GetPageContents()->GetPanels();
         if (slides && SameRect(old->GetRect(), panel->GetRect())) {
-            DetachPanel(oldPanels, old);
+            zq::DetachPanel(oldPanels, old);
             m_Kept.emplace_back(old);
         } else {
             oldPanels.Remove(old);
@@ -257,26 +217,7 @@ void PageChange::MatchTemplates()
 
 void PageChange::MovePanels()
 {
-    // The carried-over panels come first, then the new ones in page order.
-    ZQCPanelList& fresh = m_Contents->GetPanels();
-    ReleasePanels(fresh);
-    ZQCPanelList& old = m_Target->GetPageContents()->GetPanels();
-    while (ZQCPanel* panel = old.First()) {
-        DetachPanel(old, panel);
-        if (!fresh.Append(panel))
-            delete panel;
-    }
-    std::unique_ptr<ZQCPageContents> previous(m_Target->SetPageContents(m_Contents.release()));
-    ZQCPanelList& panels = m_Target->GetPageContents()->GetPanels();
-    std::vector<ZQCPanel*> attached;
-    for (ZQCPanel* panel : m_NewPanels) {
-        panel->SetWindow(m_Target);
-        if (panels.Append(panel))
-            attached.push_back(panel);
-        else
-            delete panel;
-    }
-    m_NewPanels.swap(attached);
+    zq::ShowContentsWithPanels(*m_Target, std::move(m_Contents), m_NewPanels);
 }
 
 void PageChange::Resize()

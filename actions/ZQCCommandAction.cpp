@@ -2,11 +2,6 @@
 #include "actions/ZQCCommandAction.h"
 
 #include "engine/KindRegistry.h"
-#include "engine/ZQCEngine.h"
-#include "pages/ZQCDisplayObject.h"
-#include "pages/ZQCPage.h"
-#include "pages/ZQCPageContents.h"
-#include "pages/ZQCPanel.h"
 
 #include <new>
 
@@ -30,7 +25,7 @@ ZQCBool ZQCCommandAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*
 
 ZQCBool ZQCCommandAction::Execute()
 {
-    ZQCEventObject* owner = m_OwnerPath.kind != OwnerPath::Kind::None ? Find(m_OwnerPath) : m_Owner;
+    ZQCEventObject* owner = m_OwnerPath.kind != zq::OwnerPath::Kind::None ? zq::FindOwnerByPath(m_OwnerPath) : m_Owner;
     if (owner == nullptr || m_Procedure == nullptr)
         return false;
     // FIXME: the sprite panels of the open pages redraw their pending sprite areas after a
@@ -47,11 +42,8 @@ void ZQCCommandAction::CopyFrom(const ZQCAction& source)
     if (m_Procedure != nullptr && command->m_Procedure != nullptr)
         m_Procedure->CopyFrom(*command->m_Procedure);
     m_OwnerPath = command->m_OwnerPath;
-    if (m_OwnerPath.kind == OwnerPath::Kind::None) {
-        m_OwnerPath = PathOf(m_Owner);
-        if (m_OwnerPath.kind != OwnerPath::Kind::None && Find(m_OwnerPath) != m_Owner)
-            m_OwnerPath = OwnerPath {};
-    }
+    if (m_OwnerPath.kind == zq::OwnerPath::Kind::None)
+        m_OwnerPath = zq::PathOfOwner(m_Owner);
 }
 
 int ZQCCommandAction::GetParameterText(ZQCString& text)
@@ -63,65 +55,4 @@ int ZQCCommandAction::GetParameterText(ZQCString& text)
 int ZQCCommandAction::SetParameterText(const ZQCStringRef&)
 {
     return 5;
-}
-
-ZQCCommandAction::OwnerPath ZQCCommandAction::PathOf(ZQCEventObject* owner)
-{
-    OwnerPath path;
-    if (owner == nullptr)
-        return path;
-    ZQCPanel* panel = nullptr;
-    ZQCPage* page = nullptr;
-    switch (owner->Kind()) {
-    case 1: {
-        auto* object = static_cast<ZQCDisplayObject*>(owner);
-        panel = object->GetOwner();
-        page = panel != nullptr ? panel->GetWindow() : nullptr;
-        path.kind = OwnerPath::Kind::DisplayObject;
-        path.objectId = object->GetId();
-        break;
-    }
-    case 2:
-        page = static_cast<ZQCPage*>(owner);
-        path.kind = OwnerPath::Kind::PageWindow;
-        break;
-    case 3:
-        panel = static_cast<ZQCPanel*>(owner);
-        page = panel->GetWindow();
-        path.kind = OwnerPath::Kind::Panel;
-        break;
-    default:
-        if (auto* contents = dynamic_cast<ZQCPageContents*>(owner)) {
-            path.kind = OwnerPath::Kind::PageContents;
-            path.pageId = contents->GetPageId();
-        }
-        return path;
-    }
-    if (page == nullptr)
-        return OwnerPath {};
-    path.pageId = page->GetPageId();
-    path.panelId = panel != nullptr ? panel->GetDefinitionId() : -1;
-    return path;
-}
-
-ZQCEventObject* ZQCCommandAction::Find(const OwnerPath& path)
-{
-    ZQCEngine* engine = GetEngine();
-    ZQCPage* page = engine != nullptr ? zq::AsPage(engine->FindOpenPage(path.pageId)) : nullptr;
-    if (page == nullptr)
-        return nullptr;
-    switch (path.kind) {
-    case OwnerPath::Kind::PageWindow:
-        return page;
-    case OwnerPath::Kind::PageContents:
-        return page->GetPageContents();
-    case OwnerPath::Kind::Panel:
-        return page->FindPanel(path.panelId);
-    case OwnerPath::Kind::DisplayObject: {
-        ZQCPanel* panel = page->FindPanel(path.panelId);
-        return panel != nullptr ? panel->FindObjectById(path.objectId) : nullptr;
-    }
-    default:
-        return nullptr;
-    }
 }

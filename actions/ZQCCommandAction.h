@@ -2,6 +2,7 @@
 #pragma once
 
 #include "actions/ActionKinds.h"
+#include "actions/OwnerPath.h"
 #include "engine/ProcedureBase.h"
 
 #include <cstdint>
@@ -31,18 +32,6 @@ public:
     zq::ProcedureBase* GetProcedure() const { return m_Procedure; }
 
 private:
-    // Where the owner sits: on which open page, in which panel, with which object id. Made only
-    // for an owner that can be found again by them.
-    struct OwnerPath {
-        enum class Kind { None, DisplayObject, Panel, PageWindow, PageContents };
-        Kind kind { Kind::None };
-        std::int32_t pageId { -1 };
-        std::int32_t panelId { -1 };
-        std::int32_t objectId { -1 };
-    };
-    static OwnerPath PathOf(ZQCEventObject* owner);
-    static ZQCEventObject* Find(const OwnerPath& path);
-
     zq::ProcedureBase* m_Procedure { nullptr };
-    OwnerPath m_OwnerPath;
+    zq::OwnerPath m_OwnerPath;
 };

@@ -85,6 +85,16 @@ public:
     std::unique_ptr<ZQCObject> m_SpriteCollection;
 
 
+    // The position marker the last ShowPosition made visible, by the ids of its page, panel and
+    // object, so that HidePosition finds it again while it is there and leaves it alone once it
+    // has gone; page -1 before any.
+    struct ShownMarker {
+        std::int32_t pageId { -1 };
+        std::int32_t panelId { -1 };
+        std::int32_t objectId { -1 };
+    };
+    ShownMarker m_ShownMarker;
+
     // The page kinds that captures leave out: the navigator palette's and the tour panel's pages,
     // written by those pages; 0 until then.
     ZQCTypeId m_NavigatorPageKind;

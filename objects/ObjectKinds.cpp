@@ -41,8 +41,6 @@ void RegisterObjectKinds(zq::KindRegistry& kinds)
         { zq::obj::RollRepeatHotspot, zq::MakeKind<ZQCDisplayObject, ZQCRollRepeatHotspot> },
         { zq::obj::StateButton, zq::MakeKind<ZQCDisplayObject, ZQCStateButton> },
         { zq::obj::WordBox, zq::MakeKind<ZQCDisplayObject, ZQCTextBox> },
-        { zq::obj::GenericZoomHotspot, zq::MakeKind<ZQCDisplayObject, ZQCGenericZoomHotspot> },
-        { zq::obj::ZoomHotspot, zq::MakeKind<ZQCDisplayObject, ZQCZoomHotspot> },
         { zq::obj::SaveAsHotspot, zq::MakeKind<ZQCDisplayObject, ZQCSaveAsHotspot> },
         { zq::obj::SaveTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCSaveTourHotspot> },
         { zq::obj::OpenTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCOpenTourHotspot> },

@@ -46,8 +46,6 @@ class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCGenericZoomHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCZoomHotspot : public ZQCGenericZoomHotspot { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };

@@ -187,8 +187,9 @@ public:
     ZQCBool OnRollOff() override;
     void OnTimer(const ZQCMessageInfo& message) override;
 
-private:
-    bool IsBlocked() const;
     // Hides or shows again the first open navigation palette page.
     static void ShowNavPalette(bool show);
+
+private:
+    bool IsBlocked() const;
 };

@@ -115,6 +115,7 @@ LRESULT OnLeftDoubleClick(ZQCEngine& engine, HWND window, LPARAM lParam)
     if (engine.IsModalStateActive())
         return kHandled;
     input.m_LastWasDoubleClick = true;
+    engine.SetLastMousePoint(ClientPoint(lParam));
     if (ZQCPage* page = FindPageOfWindow(window))
         page->OnMouseDoubleClick(ClientPoint(lParam));
     return kHandled;
@@ -294,6 +295,12 @@ LRESULT OnClientMouse(ZQCEngine& engine, HWND window, UINT message, WPARAM, LPAR
     default:
         return OnMove(engine, window, lParam);
     }
+}
+
+void RecordRightPress(ZQCEngine& engine, HWND window, LPARAM lParam)
+{
+    if (FindPageOfWindow(window) != nullptr)
+        engine.SetLastMousePoint(ClientPoint(lParam));
 }
 
 LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)

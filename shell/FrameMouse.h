@@ -15,6 +15,9 @@ inline constexpr WPARAM kCloseBoxHit = 3;
 
 // WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP and WM_LBUTTONDBLCLK.
 LRESULT OnClientMouse(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_RBUTTONDOWN on a page window: its client point becomes the engine's last press point, which
+// the zoom places its target under. Nothing else happens.
+void RecordRightPress(ZQCEngine& engine, HWND window, LPARAM lParam);
 // WM_NCLBUTTONDOWN.
 LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam);
 

@@ -432,6 +432,10 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
         return engine != nullptr ? zq::frame::OnClientMouse(*engine, window, message, wParam, lParam) : kHandled;
+    case WM_RBUTTONDOWN:
+        if (engine != nullptr)
+            zq::frame::RecordRightPress(*engine, window, lParam);
+        return DefWindowProcA(window, message, wParam, lParam);
     case WM_QUERYNEWPALETTE:
         return RealizeDefaultPalette(window, FALSE);
     case WM_PALETTECHANGED:

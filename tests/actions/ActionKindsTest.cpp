@@ -3,6 +3,7 @@
 #include "actions/ActionKinds.h"
 #include "actions/LinkActions.h"
 #include "actions/PageActions.h"
+#include "actions/PanelActions.h"
 #include "actions/PicsActions.h"
 #include "actions/WaveActions.h"
 #include "engine/Factories.h"

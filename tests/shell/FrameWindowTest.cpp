@@ -114,6 +114,24 @@ TEST_F(FrameMouse, APressRecordsThePointAndMakesThePageCurrentAndFocused)
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
 }
 
+// The zoom places its target under the last press: a left press, a left double click or a right
+// press on a page window, in that window's client coordinates.
+TEST_F(FrameMouse, PressesOfEitherButtonAndDoubleClicksRecordTheLastPressPoint)
+{
+    AddPage("frame", m_Frame);
+    ProbePage* child = AddChildPage("child");
+    struct Case { const char* name; HWND window; UINT message; int x, y; };
+    const Case cases[] = {
+        { "a right press", child->GetHwnd(), WM_RBUTTONDOWN, 12, 13 },
+        { "a left double click", m_Frame, WM_LBUTTONDBLCLK, 21, 22 },
+        { "a left press", child->GetHwnd(), WM_LBUTTONDOWN, 31, 32 },
+    };
+    for (const Case& c : cases) {
+        Deliver(c.window, c.message, 0, At(c.x, c.y));
+        EXPECT_EQ(m_Engine->GetLastMousePoint(), ZQCPoint(c.x, c.y)) << c.name;
+    }
+}
+
 TEST_F(FrameMouse, MovingToAnotherPageWindowTellsThePageLeft)
 {
     AddPage("frame", m_Frame);

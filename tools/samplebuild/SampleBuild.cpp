@@ -91,6 +91,21 @@ void WriteOpeningSounds(zq::writers::BigEndianBytes& record, const std::vector<z
         record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound.name)).Be16(0).Be16(0).Be16(0).Be16(sound.playCount).Bool(false).Bool(true);
 }
 
+// The parameters of a panel action: ResizePanel's page, panel and size, ShowPosition's object,
+// side and page; HidePosition stores none. False for another kind.
+bool WritePanelActionParameters(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action)
+{
+    const std::vector<int>& numbers = action.numbers;
+    const auto numberAt = [&numbers](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    if (action.id == zq::act::ResizePanel.Get())
+        record.Be32(numberAt(0)).Be16(numberAt(1)).Be16(numberAt(2)).Be16(numberAt(3));
+    else if (action.id == zq::act::ShowPosition.Get())
+        record.Be16(numberAt(0)).Be16(numberAt(1)).Be32(numberAt(2));
+    else
+        return action.id == zq::act::HidePosition.Get();
+    return true;
+}
+
 // One action's stored record: its id, then its parameters as its kind reads them.
 void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action)
 {
@@ -112,6 +127,8 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
         for (const int page : numbers)
             record.Be32(page).Be16(0);
+    } else {
+        WritePanelActionParameters(record, action);
     }
 }
 
@@ -197,6 +214,12 @@ std::string Stem(const std::string& picture)
     return picture.substr(0, picture.size() - 4);
 }
 
+// A zoom hotspot's fields after the base record: no highlight, message value 0, the target page.
+void WriteZoomHotspotFields(zq::writers::BigEndianBytes& record, const zq::sample::ObjectSource& object)
+{
+    record.Be16(0).Be16(0).Be32(object.value);
+}
+
 // The value of an animation object's setting; the fallback when the source does not give it.
 int Setting(const zq::sample::ObjectSource& object, const std::string& name, int fallback)
 {
@@ -267,6 +290,8 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         for (int button = 0; button < 3; ++button)
             record.Be16(3).Be16(0).Be16(0);
         record.Be16(0);
+    } else if (object.kind == zq::obj::GenericZoomHotspot.Get()) {
+        WriteZoomHotspotFields(record, object);
     } else if (object.kind == zq::obj::VideoHotspot.Get()) {
         record.Be16(0).Be16(0).Be16(nameIndex(object.text));
     } else if (animating) {

@@ -61,6 +61,7 @@ bool ParseColour(const std::string& word, Colour& colour)
     return true;
 }
 
+
 // The line from its word number first on, as written, without trailing blanks.
 std::string RestOfLine(const std::string& line, const std::vector<std::string>& words, std::size_t first)
 {
@@ -76,6 +77,24 @@ std::string RestOfLine(const std::string& line, const std::vector<std::string>& 
 
 // Stored fields are 16-bit; ids and coordinates stay within the positive half.
 constexpr int MaxField = 0x7FFF;
+
+// The panel actions a sample's handlers run: ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition
+// OBJECT SIDE PAGE and HidePosition.
+bool PanelActionFits(const std::string& name, std::size_t count)
+{
+    return name == "ResizePanel" ? count == 4 : name == "ShowPosition" ? count == 3 : name == "HidePosition" ? count == 0 : false;
+}
+
+// zoomhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET: a zoom hotspot that zooms its page to
+// the target page; the target is the object's value.
+bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& object)
+{
+    object.kind = obj::GenericZoomHotspot.Get();
+    return words.size() == 9 && ParseInt(words[1], 1, MaxField, object.page) && ParseInt(words[2], 0, MaxField, object.panel)
+        && ParseInt(words[3], 1, MaxField, object.id) && ParseInt(words[4], -MaxField, MaxField, object.left)
+        && ParseInt(words[5], -MaxField, MaxField, object.top) && ParseInt(words[6], 0, MaxField, object.width)
+        && ParseInt(words[7], 0, MaxField, object.height) && ParseInt(words[8], 1, MaxField, object.value);
+}
 
 // KIND NAME [DIMENSION...] from the words at first.
 bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int line, VariableSource& variable)
@@ -228,9 +247,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
-                : false;
+                : PanelActionFits(name, count);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette and ChangePalette NUMBER");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -358,6 +377,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             } else if (words.size() != at) {
                 return fail("hotspot needs nothing after its size");
             }
+            title.objects.push_back(object);
+        } else if (keyword == "zoomhotspot") {
+            ObjectSource object { .line = number };
+            if (!ParseZoomHotspot(words, object))
+                return fail("zoomhotspot needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET-PAGE");
             title.objects.push_back(object);
         } else if (keyword == "animation") {
             AnimationSource animation;

@@ -1,0 +1,84 @@
+// Choosing the window a page goes to and moving panels between page contents.
+#include "actions/PageSwap.h"
+
+#include "engine/ZQCEngine.h"
+#include "foundation/ErrorReporting.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPageContents.h"
+#include "pages/ZQCPanel.h"
+
+namespace zq {
+
+namespace {
+
+constexpr std::int32_t kMessageNoTemplate = 1013;
+
+}
+
+void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
+{
+    if (ZQCListNode* node = list.FindNode(panel); node != nullptr && list.UnlinkNode(node))
+        delete node;
+}
+
+void ReleasePanels(ZQCPanelList& list)
+{
+    list.SetOwnsItems(false);
+    list.RemoveAll();
+    list.SetOwnsItems(true);
+}
+
+void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> contents, std::vector<ZQCPanel*>& newPanels)
+{
+    ZQCPanelList& fresh = contents->GetPanels();
+    ReleasePanels(fresh);
+    ZQCPanelList& old = window.GetPageContents()->GetPanels();
+    while (ZQCPanel* panel = old.First()) {
+        DetachPanel(old, panel);
+        if (!fresh.Append(panel))
+            delete panel;
+    }
+    std::unique_ptr<ZQCPageContents> previous(window.SetPageContents(contents.release()));
+    previous.reset();
+    ZQCPanelList& panels = window.GetPageContents()->GetPanels();
+    std::vector<ZQCPanel*> attached;
+    for (ZQCPanel* panel : newPanels) {
+        panel->SetWindow(&window);
+        if (panels.Append(panel))
+            attached.push_back(panel);
+        else
+            delete panel;
+    }
+    newPanels.swap(attached);
+}
+
+ZQCTypeId PageKindOf(PageWindowBase* page)
+{
+    const PageContentsBase* contents = page != nullptr ? page->GetPageContents() : nullptr;
+    return contents != nullptr ? contents->GetPageKind() : ZQCTypeId();
+}
+
+ZQCPage* ChooseWindowOfKind(ZQCEngine& engine, ZQCTypeId kind)
+{
+    PageWindowBase* only = nullptr;
+    int count = 0;
+    ZQCPageList& pages = engine.GetOpenPages();
+    for (PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        if (PageKindOf(page) == kind) {
+            only = page;
+            ++count;
+        }
+    }
+    if (count != 1) {
+        only = engine.GetFocusWindow();
+        if (only == nullptr)
+            return nullptr;
+        if (!(PageKindOf(only) == kind)) {
+            OhNoItsAnError(kMessageNoTemplate, "");
+            return nullptr;
+        }
+    }
+    return AsPage(only);
+}
+
+}

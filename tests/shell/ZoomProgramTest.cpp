@@ -1,0 +1,118 @@
+// The sample's canopy in the real program, driven from outside: its fern zooms the page in its
+// window to the crown, keeping the panel both share as it was, its acorns show and hide the position
+// marker, and the nest's click grows its panel with its window.
+#include "tests/support/SamplePageProgram.h"
+#include "tests/support/SampleStartPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kCanopyPage = 46;
+
+// Points of the canopy's first panel, which fills the page: one on no object (the probe), one
+// where the crown's scrolling panel lies, one of the leaf's panel beside the leaf, one near the
+// page's far corner, the fern under the zoom hotspot, the acorns that show and hide the marker and the arrow to the nest;
+// areas of the leaf in the shared panel, the marker where it starts and where it is shown, and of
+// the crown's scrolling panel.
+const std::pair<int, int> kProbe { 620, 250 };
+const std::pair<int, int> kFern { 120, 150 };
+const std::pair<int, int> kShow { 64, 416 };
+const std::pair<int, int> kHide { 144, 416 };
+const std::pair<int, int> kNest { 224, 416 };
+const std::pair<int, int> kScrolling { 300, 250 };
+const std::pair<int, int> kLeafPanel { 580, 150 };
+const std::pair<int, int> kFarCorner { 630, 460 };
+constexpr int kFernArea[] = { 80, 120, 176, 192 };
+constexpr int kLeaf[] = { 420, 60, 500, 156 };
+constexpr int kMarkerStart[] = { 400, 300, 528, 380 };
+constexpr int kMarkerShown[] = { 132, 300, 260, 380 };
+
+class ZoomProgram : public zqtest::SamplePageProgram {
+protected:
+    void SetUp() override { StartOn(zqtest::SampleStartArgument(kCanopyPage), true, kProbe); }
+
+    std::vector<std::uint8_t> AreaOf(const int (&area)[4]) { return Area(area[0], area[1], area[2], area[3]); }
+    // Whether every pixel of the area shows the first panel's own colour.
+    bool Plain(const int (&area)[4])
+    {
+        const std::vector<std::uint8_t> pixels = AreaOf(area);
+        return !pixels.empty() && std::all_of(pixels.begin(), pixels.end(), [this](std::uint8_t index) { return index == m_PanelIndex; });
+    }
+    // The smallest rectangle holding every pixel that differs between the two screens.
+    static std::optional<std::vector<int>> Changed(const zq::driver::IndexedImage& before, const zq::driver::IndexedImage& after)
+    {
+        int left = before.width, top = before.height, right = -1, bottom = -1;
+        for (int y = 0; y < before.height; ++y)
+            for (int x = 0; x < before.width; ++x)
+                if (before.At(x, y) != after.At(x, y)) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                    right = std::max(right, x + 1);
+                    bottom = std::max(bottom, y + 1);
+                }
+        if (right < 0)
+            return std::nullopt;
+        return std::vector<int> { left, top, right, bottom };
+    }
+};
+
+TEST_F(ZoomProgram, TheFernZoomsToTheCrownKeepingTheSharedPanel)
+{
+    const std::vector<std::uint8_t> fern = AreaOf(kFernArea);
+    const std::vector<std::uint8_t> leaf = AreaOf(kLeaf);
+    const int leafPanel = IndexAt(kLeafPanel);
+    const int farCorner = IndexAt(kFarCorner);
+    ASSERT_EQ(IndexAt(kScrolling), m_PanelIndex) << "the canopy has no scrolling panel";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    EXPECT_EQ(AreaOf(kFernArea), fern) << "the shared first panel kept its objects";
+    EXPECT_EQ(IndexAt(kProbe), m_PanelIndex);
+    EXPECT_EQ(IndexAt(kFarCorner), farCorner) << "in the same window, neither moved nor resized";
+    EXPECT_NE(IndexAt(kLeafPanel), leafPanel) << "the crown's bark replaced the leaf's panel";
+    EXPECT_NE(AreaOf(kLeaf), leaf);
+    const int scrolling = IndexAt(kScrolling);
+    EXPECT_NE(scrolling, m_PanelIndex) << "the crown's scrolling panel was made";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(ZoomProgram, TheAcornsShowTheMarkerAtThePagesPlaceAndHideIt)
+{
+    ASSERT_FALSE(Plain(kMarkerStart)) << "the marker starts at its own place";
+    ASSERT_TRUE(Plain(kMarkerShown));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kShow));
+    EXPECT_FALSE(Plain(kMarkerShown)) << "132 right of and 300 below the place kept for the page, (0, 0)";
+    EXPECT_TRUE(Plain(kMarkerStart));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kHide));
+    EXPECT_TRUE(Plain(kMarkerShown)) << "hidden";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kHide));
+    EXPECT_TRUE(Plain(kMarkerShown)) << "hiding twice changes nothing";
+    EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
+TEST_F(ZoomProgram, TheNestsClickGrowsItsPanelAndItsWindow)
+{
+    const auto canopy = m_Program.Screen();
+    ASSERT_TRUE(canopy) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kNest));
+    const auto opened = m_Program.Screen();
+    ASSERT_TRUE(opened) << m_Program.Error();
+    const auto nest = Changed(*canopy, *opened);
+    ASSERT_TRUE(nest) << "the nest opened";
+    EXPECT_EQ((*nest)[2] - (*nest)[0], 200);
+    EXPECT_EQ((*nest)[3] - (*nest)[1], 120);
+    ASSERT_NO_FATAL_FAILURE(ClickAt({ ((*nest)[0] + (*nest)[2]) / 2 - m_Left, ((*nest)[1] + (*nest)[3]) / 2 - m_Top }));
+    const auto grown = m_Program.Screen();
+    ASSERT_TRUE(grown) << m_Program.Error();
+    const auto after = Changed(*canopy, *grown);
+    ASSERT_TRUE(after);
+    EXPECT_EQ((*after)[2] - (*after)[0], 240);
+    EXPECT_EQ((*after)[3] - (*after)[1], 160);
+    EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
+}
