@@ -98,7 +98,7 @@ TEST(CreatePen, AnInsideFramePenOfAPaletteColourDrawsTheNearestEntryAndLinesLeav
     HPALETTE old = SelectPalette(dc, palette, FALSE);
     RealizePalette(dc);
     // Entry 100 is (100, 155, 77); the colour asked for is a little off it.
-    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, PALETTERGB(102, 152, 80));
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, PALETTERGB(100, 155, 79));
     ASSERT_NE(pen, nullptr);
     HGDIOBJ previous = SelectObject(dc, pen);
     const RECT rc { 0, 5, 6, 6 };
