@@ -24,16 +24,28 @@ constexpr int kPanel = 1;
 constexpr int kViewWidth = 640, kViewHeight = 480;
 constexpr int kContentWidth = 1280, kContentHeight = 960;
 
-// A GIF of diagonal bands, so that every row of the view changes as it scrolls.
+// An 8-bit BMP of diagonal bands, so that every row of the view changes as it scrolls; its colour
+// table is a grey ramp.
 std::vector<std::uint8_t> BandedPicture()
 {
-    zq::writers::Bytes pixels(static_cast<std::size_t>(kContentWidth) * kContentHeight);
+    zq::writers::Bytes dib(40 + 1024 + static_cast<std::size_t>(kContentWidth) * kContentHeight, 0);
+    const auto put32 = [&dib](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, kContentWidth);
+    put32(8, kContentHeight);
+    dib[12] = 1;
+    dib[14] = 8;
+    put32(32, 256);
+    for (std::size_t i = 0; i < 256; ++i)
+        dib[40 + i * 4] = dib[41 + i * 4] = dib[42 + i * 4] = static_cast<std::uint8_t>(i);
+    std::uint8_t* pixels = dib.data() + 40 + 1024;
     for (int y = 0; y < kContentHeight; ++y)
         for (int x = 0; x < kContentWidth; ++x)
             pixels[static_cast<std::size_t>(y) * kContentWidth + x] = static_cast<std::uint8_t>(10 + (x + y) / 16 % 200);
-    zq::writers::GifFile gif;
-    gif.Header("89a", kContentWidth, kContentHeight, 8).Image(kContentWidth, kContentHeight, pixels).Trailer();
-    return gif.Get();
+    return zq::writers::BmpFile(dib);
 }
 
 // The page: the scrolling panel at the window's origin, holding one bitmap of the picture, which
@@ -54,7 +66,7 @@ std::vector<std::uint8_t> ScrollingPage()
 
 void OnePixelScroll(benchmark::State& state)
 {
-    zq::bench::TitleRun run("Data=C:\\data\nLogErrors=1\n");
+    zq::bench::TitleRun run("Data=C:\\data\nUncompressedDibs=1\nLogErrors=1\n");
     zq::ObjectsState objects;
     RegisterObjectKinds(zq::Kinds());
     std::filesystem::create_directories(run.GetRoot() / "data" / "page");
