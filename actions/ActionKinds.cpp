@@ -11,6 +11,7 @@
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"
+#include "actions/ZQCScrollPanelAction.h"
 #include "actions/VideoActions.h"
 #include "actions/ZQCVideoControl.h"
 #include "actions/ZQCVideoHotspot.h"

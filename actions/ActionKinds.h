@@ -37,10 +37,6 @@ protected:
     ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
 };
 
-class ZQCScrollPanelAction : public ZQCKeywordAction {
-public:
-    ZQCScrollPanelAction() : ZQCKeywordAction(zq::act::SCROLLPANEL, NULL_RES) { }
-};
 class ZQCScrollSpritePanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollSpritePanelAction() : ZQCKeywordAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }

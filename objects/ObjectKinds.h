@@ -11,6 +11,7 @@
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
 #include "objects/ZQCGroupControl.h"
+#include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCSpriteCollection.h"
@@ -33,7 +34,6 @@ public:
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCLocator : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };

@@ -1,6 +1,6 @@
 // The panel kinds of this floor: the Display panel every concrete kind derives from, and the
-// plain and scrolling kinds, which stand in with the Display panel's behaviour until they are
-// built.
+// plain kinds, which stand in with the Display panel's behaviour until they are built; the
+// scrolling kinds come from their own pair.
 #pragma once
 
 #include "pages/ZQCDialogPanel.h"
@@ -32,12 +32,6 @@ public:
 };
 
 class ZQCInsideAnXXXX : public UnbuiltPanel<ZQCDisplay> { };
-// FIXME: scrolling is not built yet: the view stays where it is.
-class ZQCScrollingPanel : public UnbuiltPanel<ZQCDisplay> {
-public:
-    // Moves the view to (x, y) of the content, repainting when asked.
-    void ScrollTo(std::int32_t, std::int32_t, ZQCBool) { }
-};
 // Shows the windows beneath it and lets releases through to them.
 // FIXME: its background, its open and its release come with the plain panel kinds; only the
 // routing of a release to the window beneath is built.
@@ -76,5 +70,7 @@ private:
     ZQCBool m_Dragging;
     ZQCPoint m_DragAnchor;
 };
-class ZQCScrollingAmbientPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCLoginPanel : public UnbuiltPanel<ZQCDisplay> { };
+
+// The scrolling kinds, which build on the Display panel above, have a pair of their own.
+#include "pages/ZQCScrollingPanel.h"

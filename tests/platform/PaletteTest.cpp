@@ -90,6 +90,30 @@ TEST(RealizePalette, CollapsesPlainEntriesOntoExactMatches)
     DeleteObject(palette);
 }
 
+TEST(CreatePen, AnInsideFramePenOfAPaletteColourDrawsTheNearestEntryAndLinesLeaveOutTheirEnd)
+{
+    plat::InitialiseScreen(640, 480);
+    HPALETTE palette = MakeIdentityPalette(PC_NOCOLLAPSE);
+    HDC dc = GetDC(nullptr);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    RealizePalette(dc);
+    // Entry 100 is (100, 155, 77); the colour asked for is a little off it.
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, PALETTERGB(100, 155, 79));
+    ASSERT_NE(pen, nullptr);
+    HGDIOBJ previous = SelectObject(dc, pen);
+    const RECT rc { 0, 5, 6, 6 };
+    FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    MoveToEx(dc, 0, 5, nullptr);
+    LineTo(dc, 4, 5);
+    const BYTE* row = plat::GetScreen().Row(5);
+    EXPECT_EQ(std::vector<int>(row, row + 6), std::vector<int>({ 100, 100, 100, 100, 0, 0 }));
+    SelectObject(dc, previous);
+    DeleteObject(pen);
+    SelectPalette(dc, old, TRUE);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(palette);
+}
+
 TEST(GetNearestColor, ResolvesTheThreeColourForms)
 {
     plat::InitialiseScreen(640, 480);

@@ -4,7 +4,8 @@ dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette
 colour table is the title palette, so other viewers show the same colours); the buttons' pictures
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
-bitmaps, and the three frames of a bud opening for the micon. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
+RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -335,6 +336,42 @@ def bud(palette, frame, width=32, height=32):
     return rows
 
 
+def valley(palette, width, height, scale=1.0):
+    """A valley larger than the screen, for the scrolling panel: a sky over a far ridge, meadows
+    with a row of trees along their crest and a river winding down to the bottom edge. Drawn in
+    content units, scale pixels each, so that the locator's map is the same valley made small."""
+    sky_top, sky_bottom = (150, 190, 235), (215, 228, 240)
+    ridge_colour, meadow_top, meadow_bottom = (110, 140, 165), (120, 170, 80), (60, 110, 45)
+    river_colour, tree_colour, trunk_colour = (70, 120, 190), (35, 85, 40), (95, 70, 45)
+    rows = []
+    for y in range(height):
+        v = (y + 0.5) / scale
+        row = []
+        for x in range(width):
+            u = (x + 0.5) / scale
+            ridge = 200 + 60 * math.sin(u / 90) + 25 * math.sin(u / 37 + 1)
+            crest = 380 + 50 * math.sin(u / 140 + 2)
+            nearest_tree = 40 + 80 * round((u - 40) / 80)
+            tree_top = 380 + 50 * math.sin(nearest_tree / 140 + 2) - 22
+            river = 480 + 200 * math.sin(v / 110)
+            if (u - nearest_tree) ** 2 + (v - tree_top) ** 2 <= 18 ** 2:
+                colour = tree_colour
+            elif abs(u - nearest_tree) <= 3 and tree_top < v <= tree_top + 30:
+                colour = trunk_colour
+            elif v < ridge:
+                # The sky in bands, which keeps the picture's runs long.
+                colour = mix(sky_top, sky_bottom, min(1.0, (v // 24) * 24 / 400))
+            elif v < crest:
+                colour = ridge_colour
+            elif v > crest + 40 and abs(u - river) <= 15 + (v - crest) / 20:
+                colour = river_colour
+            else:
+                colour = mix(meadow_top, meadow_bottom, min(1.0, ((v - crest) // 24) * 24 / 340))
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -359,6 +396,9 @@ def main():
         pictures['beetle%d.bmp' % (frame + 1)] = plain_bmp(palette, beetle(palette, frame))
     for frame in range(3):
         pictures['bud%d.bmp' % (frame + 1)] = plain_bmp(palette, bud(palette, frame))
+    # The valley, 960 x 720, and its map at a tenth of the size.
+    pictures['valley.bmp'] = rle8_bmp(palette, valley(palette, 960, 720))
+    pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -122,6 +122,10 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Colour(static_cast<std::uint8_t>(numberAt(0)), static_cast<std::uint8_t>(numberAt(1)), static_cast<std::uint8_t>(numberAt(2)));
     } else if (action.id == zq::act::ChangePalette.Get()) {
         record.Be16(numberAt(0));
+    } else if (action.id == zq::act::SCROLLPANEL.Get()) {
+        // Panel, mode, step kind, amount, x and y.
+        for (std::size_t i = 0; i < 6; ++i)
+            record.Be16(numberAt(i));
     } else if (action.id == zq::act::Link.Get()) {
         // Index 0, the depth, no change transition, each level without an open transition.
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
@@ -314,6 +318,9 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         for (const zq::sample::ObjectSource* member : members)
             if (!WriteObject(record, title, *member, nameIndex, scripts, error))
                 return false;
+    } else if (object.kind == zq::obj::Locator.Get()) {
+        // The map and the scrolling panel it follows.
+        record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(object.value);
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())

@@ -113,6 +113,26 @@ bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int
     return true;
 }
 
+// locator PAGE PANEL ID LEFT TOP MAP SCROLLING-PANEL [style=STYLE]: the map is its one picture, the
+// scrolling panel's definition id its value.
+std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, int line)
+{
+    ObjectSource locator { .line = line, .kind = obj::Locator.Get() };
+    if ((words.size() != 8 && words.size() != 9) || !ParseInt(words[1], 1, MaxField, locator.page)
+        || !ParseInt(words[2], 0, MaxField, locator.panel) || !ParseInt(words[3], 1, MaxField, locator.id)
+        || !ParseInt(words[4], -MaxField, MaxField, locator.left) || !ParseInt(words[5], -MaxField, MaxField, locator.top)
+        || !ParseInt(words[7], -MaxField, MaxField, locator.value))
+        return std::nullopt;
+    locator.pictures = { words[6] };
+    if (words.size() == 9) {
+        int style = 0;
+        if (!words[8].starts_with("style=") || !ParseInt(words[8].substr(6), 0, MaxField, style))
+            return std::nullopt;
+        locator.settings.emplace_back("style", style);
+    }
+    return locator;
+}
+
 // The words of a line, separated by blanks.
 std::vector<std::string> Words(const std::string& line)
 {
@@ -247,9 +267,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
+                : name == "SCROLLPANEL" ? count == 6
                 : PanelActionFits(name, count);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -494,6 +515,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             radio.kind = *kind;
             radio.pictures = { words[7], words[8] };
             title.objects.push_back(radio);
+        } else if (keyword == "locator") {
+            std::optional<ObjectSource> locator = ParseLocator(words, number);
+            if (!locator)
+                return fail("locator needs PAGE PANEL ID LEFT TOP MAP SCROLLING-PANEL, then style=STYLE or nothing");
+            title.objects.push_back(*locator);
         } else if (keyword == "option") {
             int option = 0;
             if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, option))

@@ -111,8 +111,8 @@ struct BitmapSource {
 
 // An action of the handler a panel of a page, or an object of it, runs on an event: its keyword's
 // id and its numbers (Delay SECONDS; CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION];
-// CLOSEPAGE PAGE; Link PAGE [PAGE...], the base page and the child pages over it; Back, Quit,
-// CloseChild and NULL none).
+// CLOSEPAGE PAGE; Link PAGE [PAGE...], the base page and the child pages over it; SCROLLPANEL
+// PANEL MODE STEP AMOUNT X Y; Back, Quit, CloseChild and NULL none).
 struct ActionSource {
     int line = 0;
     int page = 0;
@@ -125,12 +125,13 @@ struct ActionSource {
 };
 
 // A button, hotspot, digit counter, name, video window, video control, video hotspot, animating
-// bitmap, micon, group control or radio button of a page's panel. Buttons and radios name their
+// bitmap, micon, group control, radio button or locator of a page's panel. Buttons and radios name their
 // normal and highlight pictures, the counter shows digit0.bmp to digit9.bmp, an animating bitmap
 // its strip (width and height are one frame's) and a micon its frames' pictures with the point
 // where each frame starts; value is a state button's toggle flag, a repeat button's interval, the
 // counter's number, the name's character style, the video window a video control plays over, the
-// animating bitmap's interval in milliseconds or the micon's in tenths of a second; text is the
+// animating bitmap's interval in milliseconds, the micon's in tenths of a second or the scrolling
+// panel a locator follows, whose one picture is its map; text is the
 // name's words or the video a video control or hotspot plays; rewind makes a video control go back
 // to the start at the end. A radio belongs to a group control of its page, whose panel is its own.
 struct ObjectSource {

@@ -1,0 +1,143 @@
+// A one-pixel scroll of a 640 x 480 scrolling panel showing a 1280 x 960 picture: the panel moves
+// its view and repaints itself whole through an off-screen image. The "vs_bitblt" counter is the
+// scroll's median CPU time over that of one full-screen BitBlt from a memory DC onto the screen,
+// the two taking turns in the same loop.
+#include "bench/MemcpyReference.h"
+#include "bench/TitleRun.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ObjectsState.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCScrollingPanel.h"
+#include "platform/win32/Gdi.h"
+#include "tools/writers/PictureWriters.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+constexpr int kPanel = 1;
+constexpr int kViewWidth = 640, kViewHeight = 480;
+constexpr int kContentWidth = 1280, kContentHeight = 960;
+
+// An 8-bit BMP of diagonal bands, so that every row of the view changes as it scrolls; its colour
+// table is a grey ramp.
+std::vector<std::uint8_t> BandedPicture()
+{
+    zq::writers::Bytes dib(40 + 1024 + static_cast<std::size_t>(kContentWidth) * kContentHeight, 0);
+    const auto put32 = [&dib](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, kContentWidth);
+    put32(8, kContentHeight);
+    dib[12] = 1;
+    dib[14] = 8;
+    put32(32, 256);
+    for (std::size_t i = 0; i < 256; ++i)
+        dib[40 + i * 4] = dib[41 + i * 4] = dib[42 + i * 4] = static_cast<std::uint8_t>(i);
+    std::uint8_t* pixels = dib.data() + 40 + 1024;
+    for (int y = 0; y < kContentHeight; ++y)
+        for (int x = 0; x < kContentWidth; ++x)
+            pixels[static_cast<std::size_t>(y) * kContentWidth + x] = static_cast<std::uint8_t>(10 + (x + y) / 16 % 200);
+    return zq::writers::BmpFile(dib);
+}
+
+// The page: the scrolling panel at the window's origin, holding one bitmap of the picture, which
+// the store's one name ("page") names as it names the page's folder.
+std::vector<std::uint8_t> ScrollingPage()
+{
+    zq::writers::BigEndianBytes page;
+    page.Be16(zq::page::BASE_PAGE.Get()).Be16(1).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+    page.Be16(zq::panel::ScrollingPanel.Get()).Be16(kPanel).Be16(1);
+    // Id, message id, style, a rectangle the picture replaces, no cursor, visible, Z Order 0,
+    // opaque, no handlers, no script; the picture's name.
+    page.Be16(zq::obj::Bitmap.Get()).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0);
+    page.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1);
+    page.Be16(0).Be16(0);
+    page.Be16(0).Be32(0).Be16(0);
+    return page.Get();
+}
+
+void OnePixelScroll(benchmark::State& state)
+{
+    zq::bench::TitleRun run("Data=C:\\data\nUncompressedDibs=1\nLogErrors=1\n");
+    zq::ObjectsState objects;
+    RegisterObjectKinds(zq::Kinds());
+    std::filesystem::create_directories(run.GetRoot() / "data" / "page");
+    run.WriteFile("data/page/page.dib", BandedPicture());
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 1,
+        .panels = { { .kind = zq::panel::ScrollingPanel.Get(), .id = kPanel, .width = kViewWidth, .height = kViewHeight } } } };
+    run.WriteStore(library, { ScrollingPage() });
+    if (!run.StartEngine() || (run.GetRunningEngine()->FindOpenPage(0) == nullptr && !run.OpenPage(0))) {
+        state.SkipWithError("the scrolling page did not open");
+        run.StopEngine();
+        return;
+    }
+    auto* window = static_cast<ZQCPage*>(run.GetRunningEngine()->FindOpenPage(0));
+    auto* panel = window != nullptr ? dynamic_cast<ZQCScrollingPanel*>(window->FindPanel(kPanel)) : nullptr;
+    if (panel == nullptr || !panel->CanScroll()) {
+        state.SkipWithError("no scrolling panel with a content larger than its view");
+        run.StopEngine();
+        return;
+    }
+
+    // The yardstick: a full-screen picture in a memory DC copied onto the screen.
+    BITMAPINFOHEADER header {};
+    header.biSize = sizeof header;
+    header.biWidth = zq::bench::ScreenWidth;
+    header.biHeight = -zq::bench::ScreenHeight;
+    header.biPlanes = 1;
+    header.biBitCount = 8;
+    header.biCompression = BI_RGB;
+    std::vector<std::uint8_t> info(sizeof header + 256 * sizeof(RGBQUAD));
+    std::memcpy(info.data(), &header, sizeof header);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, section);
+    HDC screen = GetDC(nullptr);
+
+    std::vector<double> scrolls;
+    std::vector<double> blits;
+    scrolls.reserve(1 << 16);
+    blits.reserve(1 << 16);
+    const int last = kContentWidth - kViewWidth;
+    for (auto _ : state) {
+        if (panel->GetScrollPosition().m_Width >= last) {
+            state.PauseTiming();
+            panel->ScrollTo(0, 0, false);
+            state.ResumeTiming();
+        }
+        double started = zq::bench::ThreadCpuSeconds();
+        panel->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
+        scrolls.push_back(zq::bench::ThreadCpuSeconds() - started);
+        state.PauseTiming();
+        started = zq::bench::ThreadCpuSeconds();
+        BitBlt(screen, 0, 0, zq::bench::ScreenWidth, zq::bench::ScreenHeight, memory, 0, 0, SRCCOPY);
+        benchmark::ClobberMemory();
+        blits.push_back(zq::bench::ThreadCpuSeconds() - started);
+        state.ResumeTiming();
+    }
+    const double blit = zq::bench::Median(blits);
+    state.counters["vs_bitblt"] = blit > 0 ? zq::bench::Median(scrolls) / blit : 0;
+
+    ReleaseDC(nullptr, screen);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(section);
+    // The objects' state goes before the run: the page and its bitmap go first.
+    run.StopEngine();
+}
+
+}
+
+BENCHMARK(OnePixelScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
