@@ -174,5 +174,34 @@ TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
         m_Real->RemoveOpenPage(left);
 }
 
+
+TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
+{
+    // Closes the dialog page whenever its event fires.
+    class Closer : public ZQCEngineObject {
+    public:
+        void PostNotify(ZQCBinding*, ZQCObject*) override
+        {
+            if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(Dialog))
+                GetEngine()->RemoveOpenPage(target);
+        }
+    };
+    const auto kind = static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get());
+    for (const ZQCTypeId event : { zq::evt::on_preopen, zq::evt::on_open }) {
+        Closer closer;
+        ZQCBinding* binding = BindEventPost(&closer, event, kind, nullptr);
+        // The page opens as its window's first paint asks, from the frame's message.
+        const std::int32_t answer = Run(Dialog, [this](ZQCPage& dialog) {
+            PostMessageA(m_Frame, WM_USER + 1, 0, reinterpret_cast<LPARAM>(static_cast<zq::PageWindowBase*>(&dialog)));
+        });
+        EXPECT_EQ(answer, 1) << event.Get();
+        Unbind(binding);
+        PumpSteps();
+        if (ZQCPage* left = Page(Dialog))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1) << event.Get();
+    }
+}
+
 }
 }
