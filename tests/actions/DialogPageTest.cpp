@@ -3,8 +3,10 @@
 // loop, and handlers that close the dialog while it answers.
 #include "pages/ZQCDialogPanel.h"
 #include "tests/support/PageBench.h"
+#include "tests/support/StepWindow.h"
 
 #include <functional>
+#include <optional>
 
 namespace zqtest {
 namespace {
@@ -12,7 +14,6 @@ namespace {
 constexpr int kHomeTemplate = 7;
 constexpr int kDialogTemplate = 8;
 constexpr int kPlainTemplate = 9;
-constexpr UINT kDriveMessage = WM_APP + 7;
 
 enum PageId { Home, Dialog, Plain, Unstored = 30 };
 
@@ -27,26 +28,6 @@ std::vector<std::uint8_t> DialogRecord()
     const std::vector<std::uint8_t> tail = fields.Get();
     record.insert(record.end(), tail.begin(), tail.end());
     return record;
-}
-
-// A window whose message runs the test's step inside RunDialogPage's loop, posted again until the
-// step says it is done.
-LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-
-struct Driver {
-    std::function<bool()> step;
-};
-
-Driver* DriverOf(HWND window) { return reinterpret_cast<Driver*>(GetWindowLongPtrA(window, 0)); }
-
-LRESULT CALLBACK DriverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message != kDriveMessage)
-        return DefWindowProcA(window, message, wParam, lParam);
-    Driver* driver = DriverOf(window);
-    if (driver != nullptr && !driver->step())
-        PostMessageA(window, kDriveMessage, 0, 0);
-    return 0;
 }
 
 // Gives the dialog panel its three probe buttons and lets it find them again.
@@ -89,35 +70,27 @@ protected:
                 PageRecord(kPlainTemplate, { { .record = PanelRecord(1, {}) } }) }))
             << Log();
         OpenFirstPage();
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DriverProc;
-        wc.cbWndExtra = sizeof(LONG_PTR);
-        wc.lpszClassName = "ZqDialogDriver";
-        RegisterClassA(&wc);
-        m_DriverWindow = CreateWindowExA(0, "ZqDialogDriver", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-        SetWindowLongPtrA(m_DriverWindow, 0, reinterpret_cast<LONG_PTR>(&m_Driver));
+        m_Driver.emplace();
     }
     void TearDown() override
     {
-        DestroyWindow(m_DriverWindow);
-        UnregisterClassA("ZqDialogDriver", nullptr);
+        m_Driver.reset();
         PageBench::TearDown();
     }
 
     // Runs the dialog with the step driven from inside its loop once the dialog page is open.
     std::int32_t Run(PageId page, std::function<void(ZQCPage& dialog)> step)
     {
-        m_Driver.step = [this, page, step] {
+        m_Driver->Post([this, page, step] {
             ZQCPage* dialog = Page(page);
             if (dialog == nullptr)
                 return false;
             Furnish(*dialog);
             step(*dialog);
             return true;
-        };
-        PostMessageA(m_DriverWindow, kDriveMessage, 0, 0);
+        });
         const std::int32_t answer = RunDialogPage(page, 0);
-        m_Driver.step = [] { return true; };
+        m_Driver->Clear();
         return answer;
     }
 
@@ -130,8 +103,8 @@ protected:
             dialog.OnMouseUp(point);
     }
 
-    Driver m_Driver;
-    HWND m_DriverWindow { nullptr };
+    // Runs the test's step inside RunDialogPage's loop, posted again until the dialog page is open.
+    std::optional<StepWindow> m_Driver;
 };
 
 TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
@@ -186,11 +159,10 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
 TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
 {
     EXPECT_EQ(RunDialogPage(Unstored, 0), 1) << "no record for the page";
-    m_Driver.step = [] {
+    m_Driver->Post([] {
         PostQuitMessage(3);
         return true;
-    };
-    PostMessageA(m_DriverWindow, kDriveMessage, 0, 0);
+    });
     EXPECT_EQ(RunDialogPage(Dialog, 0), 1);
     MSG message {};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE) && message.message != WM_QUIT)
@@ -200,6 +172,35 @@ TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
     PumpSteps();
     if (ZQCPage* left = Page(Dialog))
         m_Real->RemoveOpenPage(left);
+}
+
+
+TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
+{
+    // Closes the dialog page whenever its event fires.
+    class Closer : public ZQCEngineObject {
+    public:
+        void PostNotify(ZQCBinding*, ZQCObject*) override
+        {
+            if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(Dialog))
+                GetEngine()->RemoveOpenPage(target);
+        }
+    };
+    const auto kind = static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get());
+    for (const ZQCTypeId event : { zq::evt::on_preopen, zq::evt::on_open }) {
+        Closer closer;
+        ZQCBinding* binding = BindEventPost(&closer, event, kind, nullptr);
+        // The page opens as its window's first paint asks, from the frame's message.
+        const std::int32_t answer = Run(Dialog, [this](ZQCPage& dialog) {
+            PostMessageA(m_Frame, WM_USER + 1, 0, reinterpret_cast<LPARAM>(static_cast<zq::PageWindowBase*>(&dialog)));
+        });
+        EXPECT_EQ(answer, 1) << event.Get();
+        Unbind(binding);
+        PumpSteps();
+        if (ZQCPage* left = Page(Dialog))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1) << event.Get();
+    }
 }
 
 }

@@ -3,8 +3,10 @@
 #include "actions/PopupEffects.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
+#include "pages/ZQCPopupPage.h"
 #include "tests/support/PageBench.h"
 
+#include <functional>
 #include <vector>
 
 namespace zqtest {
@@ -96,6 +98,96 @@ TEST_F(OutlineLoop, ClicksAreDroppedCloseRequestsAndKeysComeBackAndAQuitEndsIt)
     EXPECT_EQ(ScreenRows(100), before) << "the outlines still drawn are removed";
     ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(message.wParam, 5u) << "the quit is posted again for the main loop";
+}
+
+
+// Pop-ups that open and close with the outline while a timer inside its loop closes them or their
+// owner.
+class OutlinedPopups : public PageBench {
+protected:
+    enum PageId { Home, Owner, Popup };
+    static constexpr std::int32_t kOutline = 2;
+
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { Home };
+        const auto display = [](int width, int height) {
+            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
+        };
+        const int popup = zq::page::POPUP_PAGE.Get();
+        library.templates = {
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { display(640, 480) } },
+            { .pageKind = popup, .id = 8, .width = 200, .height = 100, .panels = { display(200, 100) } },
+            { .pageKind = popup, .id = 9, .width = 100, .height = 50, .frameWidth = 3, .captionHeight = 8, .panels = { display(100, 50) } },
+        };
+        ASSERT_TRUE(Bring(library, { PageRecord(7), PageRecord(8), PageRecord(9) })) << Log();
+        OpenFirstPage();
+        s_Bench = this;
+    }
+    void TearDown() override
+    {
+        s_Bench = nullptr;
+        PageBench::TearDown();
+    }
+
+    void Close(PageId id)
+    {
+        if (ZQCPage* page = Page(id))
+            m_Real->RemoveOpenPage(page);
+    }
+    // Closes the page 100 ms into the next outline loop.
+    void CloseDuringTheOutline(PageId id)
+    {
+        s_Target = id;
+        SetTimer(m_Frame, 78, 100, [](HWND window, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(window, timer);
+            if (s_Bench != nullptr)
+                s_Bench->Close(s_Target);
+        });
+    }
+
+    static inline OutlinedPopups* s_Bench { nullptr };
+    static inline PageId s_Target { Home };
+};
+
+TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesNothingBehind)
+{
+    struct Case {
+        const char* name;
+        bool whileClosing;
+        PageId target;
+    };
+    const Case cases[] = {
+        { "the pop-up closed while it opens", false, Popup },
+        { "its owner closed while it opens", false, Owner },
+        { "its owner closed while it closes", true, Owner },
+        { "the pop-up closed again while it closes", true, Popup },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Real->SetCurrentPage(Page(Home));
+        ASSERT_TRUE(m_Real->OpenPageById(Owner, 0, true)) << Log();
+        ASSERT_NE(Page(Owner), nullptr);
+        if (!c.whileClosing)
+            CloseDuringTheOutline(c.target);
+        m_Real->SetCurrentPage(Page(Owner));
+        m_Real->OpenPageById(Popup, kOutline, true);
+        if (c.whileClosing) {
+            ASSERT_NE(Page(Popup), nullptr) << Log();
+            CloseDuringTheOutline(c.target);
+            Close(Popup);
+        }
+        EXPECT_EQ(Page(c.target), nullptr) << "the timer ran inside the outline loop";
+        Close(Popup);
+        Close(Owner);
+        PumpSteps();
+        EXPECT_EQ(m_Real->CountOpenPages(), 1);
+        EXPECT_FALSE(Page(Home)->IsBusy());
+        EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(Page(Home)));
+        KillTimer(m_Frame, 78);
+    }
 }
 
 }
