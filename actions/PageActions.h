@@ -141,6 +141,12 @@ public:
     // The second value is kept and copied; nothing reads it.
     ZQCBool SetParameters(const std::int32_t& pageId, std::int32_t value);
     std::int32_t GetTarget() const { return m_PageId; }
+    // The target, whatever page that names.
+    ZQCBool GetClosedPageId(std::int32_t& pageId) const override
+    {
+        pageId = m_PageId;
+        return true;
+    }
 
     std::int32_t m_PageId { 0 };
     std::int32_t m_Value { 0 };

@@ -70,6 +70,9 @@ public:
     virtual int SetParameterText(const ZQCStringRef& text);
     virtual ZQCBool IsMediaAction();
     virtual ZQCMedia* GetMedia();
+    // The page a page-closing kind closes, for those who hear of its end; false, leaving pageId
+    // alone, for every other kind.
+    virtual ZQCBool GetClosedPageId(std::int32_t&) const { return false; }
 
     ZQCTypeId GetId() const { return m_Id; }
     ZQCBool SetId(ZQCTypeId id);

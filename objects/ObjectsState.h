@@ -1,8 +1,8 @@
 // The display objects' part of the program state: the cache of pictures the bitmap objects share,
 // the animating bitmaps' timer groups, the objects waiting to be deleted, the named handler
-// registries, the site icons' two shared pictures and the repeat buttons' shared
-// tick flag, in one object that start-up makes and shutdown destroys, so nothing of a run
-// outlives it.
+// registries, the site icons' two shared pictures, the repeat buttons' shared tick flag and the
+// ambient panels' chosen key sequence, in one object that start-up makes and shutdown destroys, so
+// nothing of a run outlives it.
 #pragma once
 
 #include "foundation/ZQCColour.h"
@@ -44,6 +44,9 @@ public:
     // The hotspots' five highlight maps: movable blocks whose 256 16-bit palette indices start
     // 40 bytes in. Nothing fills them, so no highlight shows; not owned.
     HGLOBAL highlightMaps[5] {};
+    // The hidden key sequence the ambient panels are being typed, shared by all of them: its index
+    // among the panels' sequences, or -1 while none is.
+    int ambientSequence { -1 };
 };
 
 // The running objects state. Using the display objects while none runs is a fault of the caller

@@ -4,7 +4,11 @@
 #pragma once
 
 #include "foundation/ZQCGeometry.h"
+#include "objects/ZQCAmbientPanel.h"
+#include "objects/ZQCConsolePanel.h"
+#include "objects/ZQCNavigatorPanel.h"
 #include "objects/ZQCSpritePanel.h"
+#include "objects/ZQCTransparentSpritePanel.h"
 #include "pages/PanelKinds.h"
 // Can scroll unless its view holds the whole of its content; the fit is decided when the panel
 // loads its resources.
@@ -24,14 +28,3 @@ private:
     ZQCBool m_FitsInView;
 };
 class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
-class ZQCNavigatorPanel : public UnbuiltPanel<ZQCDisplay> {
-public:
-    // FIXME: the navigator's position marker is not built yet: nothing is shown or hidden.
-    void ShowMarkerAt(const ZQCPoint&) { }
-    void HideMarker() { }
-};
-class ZQCElevNavigatorPanel : public ZQCNavigatorPanel { };
-class ZQCSmallNavPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCTransparentSpritePanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCAmbientPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCConsolePanel : public UnbuiltPanel<ZQCDisplay> { };

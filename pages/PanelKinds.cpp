@@ -4,6 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "media/MediaList.h"
+#include "pages/PageBeneath.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/User.h"
 
@@ -50,24 +51,7 @@ ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
     ZQCPage* own = m_PageWindow;
     if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
         return false;
-    const ZQCPoint ownPosition = own->GetPagePosition();
-    const ZQCPoint onPage(point.m_X + ownPosition.m_X, point.m_Y + ownPosition.m_Y);
-    ZQCPage* beneath = nullptr;
-    ZQCPageList& pages = engine->GetOpenPages();
-    for (zq::PageWindowBase* window = pages.First(); window != nullptr && window != own; window = pages.Next(window)) {
-        ZQCPage* page = zq::AsPage(window);
-        const ZQCPoint position = page->GetPagePosition();
-        const ZQCSize size = page->ComputeSize();
-        if (ZQCRect(position.m_X, position.m_Y, position.m_X + size.m_Width, position.m_Y + size.m_Height).Contains(onPage))
-            beneath = page;
-    }
-    if (beneath == nullptr)
-        return false;
-    POINT mapped { point.m_X, point.m_Y };
-    ClientToScreen(own->GetHwnd(), &mapped);
-    ScreenToClient(beneath->GetHwnd(), &mapped);
-    beneath->OnMouseUp(ZQCPoint(mapped.x, mapped.y));
-    return true;
+    return zq::ReleaseOnPageBeneath(*own, point, zq::BeneathTest::PagePosition);
 }
 
 ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)

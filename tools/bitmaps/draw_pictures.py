@@ -5,7 +5,8 @@ colour table is the title palette, so other viewers show the same colours); the 
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
 bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
-RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator,
+and the navigator's map, see-through but for its frame and its places. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -368,8 +369,34 @@ def valley(palette, width, height, scale=1.0):
             else:
                 colour = mix(meadow_top, meadow_bottom, min(1.0, ((v - crest) // 24) * 24 / 340))
             row.append(nearest(palette, colour))
+# The navigator's places on its map: left, top, width and height of each clearing.
+MAP_PLACES = ((30, 40, 40, 30), (150, 40, 40, 30), (90, 120, 40, 30))
+
+
+def navigator_map(palette, width=240, height=180):
+    """A map over the page beneath: a parchment frame and three clearings for the places, the rest
+    the transparent colour, through which the page shows and takes clicks."""
+    frame = nearest(palette, (200, 170, 110))
+    edge = nearest(palette, (120, 90, 50))
+    clearing = nearest(palette, (170, 210, 120))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            pixel = TRANSPARENT
+            if x < 10 or y < 10 or x >= width - 10 or y >= height - 10:
+                pixel = edge if x in (0, width - 1) or y in (0, height - 1) else frame
+            for left, top, w, h in MAP_PLACES:
+                if left <= x < left + w and top <= y < top + h:
+                    pixel = clearing
+            row.append(pixel)
         rows.append(row)
     return rows
+
+
+def scene_pictures(palette):
+    """The scenes' own pictures: the navigator's map."""
+    return {'map.bmp': plain_bmp(palette, navigator_map(palette))}
 
 
 def main():
@@ -399,6 +426,7 @@ def main():
     # The valley, 960 x 720, and its map at a tenth of the size.
     pictures['valley.bmp'] = rle8_bmp(palette, valley(palette, 960, 720))
     pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
+    pictures.update(scene_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -353,6 +353,30 @@ void WriteSprite(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSo
     zq::writers::WriteSpriteFields(record, sprite);
 }
 
+// The fields a scene panel's record carries after the sprite panel's, from the page's statement
+// for the panel, or the kind's empty fields without one: a navigator's here object, its place
+// points and its markers; a console's ten pop-up pages; an ambient panel's hidden page. Other
+// kinds carry none.
+void WriteSceneFields(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, int pageId, const zq::sample::PanelSource& panel)
+{
+    const auto found = std::find_if(title.sceneFields.begin(), title.sceneFields.end(),
+        [&](const zq::sample::SceneFieldsSource& fields) { return fields.page == pageId && fields.panel == panel.id; });
+    const std::vector<int> numbers = found != title.sceneFields.end() ? found->numbers : std::vector<int> {};
+    const auto numberAt = [&numbers](std::size_t i, int fallback) { return i < numbers.size() ? numbers[i] : fallback; };
+    if (panel.kind == zq::panel::NavigatorPanel.Get() || panel.kind == zq::panel::ElevNavigatorPanel.Get()) {
+        const std::size_t points = numbers.size() > 3 ? (numbers.size() - 3) / 2 : 0;
+        record.Be16(numberAt(0, -1)).Be16(static_cast<int>(points));
+        for (std::size_t i = 0; i < points; ++i)
+            record.Be16(numbers[3 + 2 * i]).Be16(numbers[4 + 2 * i]);
+        record.Be16(numberAt(1, -1)).Be16(numberAt(2, -1));
+    } else if (panel.kind == zq::panel::ConsolePanel.Get()) {
+        for (std::size_t i = 0; i < 10; ++i)
+            record.Be32(numberAt(i, -1));
+    } else if (panel.kind == zq::panel::AmbientPanel.Get()) {
+        record.Be32(numberAt(0, -1));
+    }
+}
+
 // A page record: its variables (when it has any) as its script holder; when a panel of it shows
 // bitmaps or runs Commands, a panel record for every panel of the template, in the template's
 // order (which is the order they are drawn in), each with the page's bitmaps of that panel and its
@@ -396,8 +420,9 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::SpriteSource& sprite : title.sprites)
         if (sprite.page == page.id)
             spritesOf[sprite.panel].push_back(&sprite);
+    const bool sceneFields = std::any_of(title.sceneFields.begin(), title.sceneFields.end(), [&](const auto& fields) { return fields.page == page.id; });
     const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
-        || !objectsOf.empty() || !spritesOf.empty();
+        || !objectsOf.empty() || !spritesOf.empty() || sceneFields;
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
@@ -437,6 +462,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             zq::writers::WriteProcedure(record, *procedure);
         }
         zq::writers::WriteScriptHolder(record, nullptr);
+        WriteSceneFields(record, title, page.id, panel);
     }
     record.Be16(0).Be32(0).Be16(0);
     return record.Get();
@@ -485,6 +511,13 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         spec.id = source.id;
         spec.width = title.width;
         spec.height = title.height;
+        if (source.window) {
+            spec.width = source.window->width;
+            spec.height = source.window->height;
+            spec.position = std::pair(source.window->left, source.window->top);
+            // The second window flag keeps the pages open when their owner is clicked.
+            spec.windowFlags[1] = source.window->staysOnClickOff;
+        }
         for (const zq::sample::PanelSource& panel : source.panels) {
             zq::writers::PanelDefinitionSpec definition;
             definition.kind = panel.kind;
@@ -525,6 +558,8 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
             source.spaceAfter, source.firstIndent, source.indent });
     for (const int option : title.options)
         data.options.push_back(zq::writers::TitleOptionSpec { .id = option });
+    for (const zq::sample::PagePositionSource& position : title.pagePositions)
+        data.positions.push_back({ position.page, position.first, position.second, position.x, position.y });
     const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)

@@ -131,6 +131,74 @@ std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, 
         locator.settings.emplace_back("style", style);
     }
     return locator;
+// The scene statements: "window" (of the template before it), "navigator", "console", "ambient"
+// and "position".
+bool IsSceneStatement(const std::string& keyword)
+{
+    return keyword == "window" || keyword == "navigator" || keyword == "console" || keyword == "ambient" || keyword == "position";
+}
+
+// Reads a scene statement; what it needs when it does not read, none when it does.
+std::optional<std::string> ParseSceneStatement(const std::vector<std::string>& words, int line, TitleSource& title)
+{
+    const std::string& keyword = words[0];
+    std::vector<int> numbers;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        int value = 0;
+        if (words[i] == "stays" && keyword == "window" && i + 1 == words.size())
+            break;
+        if (!ParseInt(words[i], -MaxField, MaxField, value))
+            return keyword + ": " + words[i] + " is not a number";
+        numbers.push_back(value);
+    }
+    if (keyword == "window") {
+        if (title.templates.empty())
+            return std::string("a window belongs to the template before it");
+        if (numbers.size() != 4 || numbers[0] <= 0 || numbers[1] <= 0)
+            return std::string("window needs WIDTH HEIGHT LEFT TOP and may end with stays");
+        title.templates.back().window = TemplateWindowSource { numbers[0], numbers[1], numbers[2], numbers[3], words.back() == "stays" };
+        return std::nullopt;
+    }
+    if (keyword == "position") {
+        if (numbers.size() != 5)
+            return std::string("position needs PAGE FIRST SECOND X Y");
+        title.pagePositions.push_back({ numbers[0], numbers[1], numbers[2], numbers[3], numbers[4] });
+        return std::nullopt;
+    }
+    const std::size_t count = numbers.size() < 2 ? 0 : numbers.size() - 2;
+    const bool fits = keyword == "navigator" ? count >= 3 && (count - 3) % 2 == 0 && (count - 3) / 2 <= 0xFFFF
+        : keyword == "console" ? count >= 1 && count <= 10
+        : count == 1;
+    if (numbers.size() < 2 || numbers[0] < 1 || numbers[1] < 0 || !fits)
+        return keyword == "navigator" ? std::string("navigator needs PAGE PANEL HERE HOVER-MARKER HERE-MARKER and X Y of each place")
+            : keyword == "console" ? std::string("console needs PAGE PANEL and one to ten POPUP pages")
+            : std::string("ambient needs PAGE PANEL HIDDEN-PAGE");
+    title.sceneFields.push_back({ line, numbers[0], numbers[1], keyword, std::vector<int>(numbers.begin() + 2, numbers.end()) });
+    return std::nullopt;
+}
+
+// The scene panels' fields name panels of their kind; positions name pages.
+std::optional<std::string> CheckSceneStatements(const TitleSource& title, int& line)
+{
+    for (const SceneFieldsSource& fields : title.sceneFields) {
+        line = fields.line;
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == fields.page; });
+        if (page == title.pages.end())
+            return fields.keyword + " belongs to the missing page " + std::to_string(fields.page);
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        const auto panel = std::find_if(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) { return p.id == fields.panel; });
+        const bool matches = panel != shown->panels.end()
+            && (fields.keyword == "navigator" ? panel->kind == panel::NavigatorPanel.Get() || panel->kind == panel::ElevNavigatorPanel.Get()
+                : fields.keyword == "console" ? panel->kind == panel::ConsolePanel.Get()
+                : panel->kind == panel::AmbientPanel.Get());
+        if (!matches)
+            return fields.keyword + ": panel " + std::to_string(fields.panel) + " of the page's template is not of that kind";
+    }
+    line = 0;
+    for (const PagePositionSource& position : title.pagePositions)
+        if (std::none_of(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == position.page; }))
+            return "the position of the missing page " + std::to_string(position.page);
+    return std::nullopt;
 }
 
 // The words of a line, separated by blanks.
@@ -367,7 +435,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
                                                                  || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get())
-                                                     : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()));
+                                                     : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()
+                                                         || *kind == obj::NavRollOverHotspot.Get()));
                 if (!known)
                     return fail(keyword + " of an unknown kind " + words[4]);
                 object.kind = *kind;
@@ -550,6 +619,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 sprite.settings.emplace_back(words[i].substr(0, equals), value);
             }
             title.sprites.push_back(sprite);
+        } else if (IsSceneStatement(keyword)) {
+            if (const std::optional<std::string> problem = ParseSceneStatement(words, number, title))
+                return fail(*problem);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -685,6 +757,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (std::find(title.pictures.begin(), title.pictures.end(), sprite.frames + std::to_string(frame) + ".bmp") == title.pictures.end())
                 return fail("the title lists no picture " + sprite.frames + std::to_string(frame) + ".bmp");
     }
+    if (const std::optional<std::string> problem = CheckSceneStatements(title, number))
+        return fail(*problem);
     return title;
 }
 

@@ -31,11 +31,21 @@ struct OpeningSound {
     int playCount = 1;
 };
 
+// A template's own window size and its fixed place over the main window's client area, and whether
+// its pages stay open when their owner is clicked.
+struct TemplateWindowSource {
+    int width = 0, height = 0;
+    int left = 0, top = 0;
+    bool staysOnClickOff = false;
+};
+
 struct TemplateSource {
     int id = 0;
     int pageKind = 0;
     std::vector<PanelSource> panels;
     std::vector<OpeningSound> openingSounds;
+    // None: the title's page size, placed where the pop-up kinds place their windows.
+    std::optional<TemplateWindowSource> window {};
 };
 
 struct PageSource {
@@ -194,6 +204,24 @@ struct SpriteSource {
     std::vector<std::pair<std::string, int>> settings {};
 };
 
+// The fields a scene panel's record carries after the sprite panel's, by the panel's kind: a
+// navigator's here object, hover marker and here marker ids and its place points (x, y pairs); a
+// console's pop-up page ids (up to ten; the rest are -1); an ambient panel's hidden page id.
+struct SceneFieldsSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    std::string keyword {};
+    std::vector<int> numbers {};
+};
+
+// A record of the title's page positions: the page, its two values and its point.
+struct PagePositionSource {
+    int page = 0;
+    int first = 0, second = 0;
+    int x = 0, y = 0;
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -225,6 +253,8 @@ struct TitleSource {
     std::vector<AnimationSource> animations;
     // The numbers of the title's on/off options, each on until the settings file says otherwise.
     std::vector<int> options;
+    std::vector<SceneFieldsSource> sceneFields;
+    std::vector<PagePositionSource> pagePositions;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
