@@ -131,6 +131,8 @@ std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, 
         locator.settings.emplace_back("style", style);
     }
     return locator;
+}
+
 // The scene statements: "window" (of the template before it), "navigator", "console", "ambient"
 // and "position".
 bool IsSceneStatement(const std::string& keyword)
