@@ -326,7 +326,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (isButton || keyword == "hotspot") {
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
-                                                                 || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get())
+                                                                 || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get()
+                                                                 || *kind == obj::ZoomBox.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()));
                 if (!known)
                     return fail(keyword + " of an unknown kind " + words[4]);
@@ -500,6 +501,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 sprite.settings.emplace_back(words[i].substr(0, equals), value);
             }
             title.sprites.push_back(sprite);
+        } else if (std::string what; const std::optional<bool> popup = ParsePopupStatement(words, number, title, what)) {
+            if (!*popup)
+                return fail(what);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -635,6 +639,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (std::find(title.pictures.begin(), title.pictures.end(), sprite.frames + std::to_string(frame) + ".bmp") == title.pictures.end())
                 return fail("the title lists no picture " + sprite.frames + std::to_string(frame) + ".bmp");
     }
+    if (std::string what; !CheckPopupSources(title, number, what))
+        return fail(what);
     return title;
 }
 

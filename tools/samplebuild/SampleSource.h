@@ -5,6 +5,8 @@
 // samples/nature/title.txt).
 #pragma once
 
+#include "tools/samplebuild/SamplePopups.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -224,6 +226,8 @@ struct TitleSource {
     std::vector<AnimationSource> animations;
     // The numbers of the title's on/off options, each on until the settings file says otherwise.
     std::vector<int> options;
+    // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
+    PopupSources popups;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or
