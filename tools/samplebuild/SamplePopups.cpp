@@ -101,7 +101,10 @@ std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, i
             what = keyword + " needs a NAME without folder or extension";
             return false;
         }
-        (keyword == "nav-sound" ? title.popups.navSounds : title.popups.navAnimations).push_back(words[1]);
+        if (keyword == "nav-sound")
+            title.popups.navSounds.push_back(words[1]);
+        else
+            title.popups.navAnimations.emplace_back(line, words[1]);
         return true;
     }
     return std::nullopt;
@@ -150,9 +153,9 @@ bool CheckPopupSources(const TitleSource& title, int& line, std::string& what)
             }
         }
     }
-    for (const std::string& name : title.popups.navAnimations) {
+    for (const auto& [named, name] : title.popups.navAnimations) {
         if (std::none_of(title.animations.begin(), title.animations.end(), [&](const AnimationSource& a) { return a.name == name; })) {
-            line = 0;
+            line = named;
             what = "nav-animation: the title makes no animation " + name;
             return false;
         }

@@ -44,9 +44,9 @@ struct PopupSources {
     // Sounds of the source's sounds/ folder copied into the data directory's nav folder, where the
     // pop-up effects look for NAME.wav (opening) and rNAME.wav (closing).
     std::vector<std::string> navSounds {};
-    // Animations (an animation statement's name) made into the nav folder as NAME.ani, which a
-    // lift effect of that name plays.
-    std::vector<std::string> navAnimations {};
+    // Animations (an animation statement's name, with the line that names it) made into the nav
+    // folder as NAME.ani, which a lift effect of that name plays.
+    std::vector<std::pair<int, std::string>> navAnimations {};
 };
 
 // Reads a popup-window, dialog, nav-sound or nav-animation statement into the title. None when the
