@@ -91,7 +91,9 @@ LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lP
             engine->GetFrameInput().m_SwallowNextButtonUp = true;
         break;
     case SC_CLOSE: {
-        if (engine == nullptr)
+        // The quit page answers a request to close the program: the frame window's. Another page
+        // window's close box closes only that window.
+        if (engine == nullptr || !IsFrameWindow(window))
             break;
         ZQCListWalk walk(engine->GetOpenPages());
         while (ZQCPage* page = zq::AsPage(walk.Next<zq::PageWindowBase>()))

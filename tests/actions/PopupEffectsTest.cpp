@@ -192,3 +192,88 @@ TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesN
 
 }
 }
+
+// A base page, a pop-up that stays open under others and the nest, which opens over it with the
+// outline effect.
+class OutlineHostile : public PageBench {
+protected:
+    enum PageId { Home, Owner, Nest };
+    static constexpr UINT_PTR kCloserBase = 100;
+
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { Home };
+        const int popup = zq::page::POPUP_PAGE.Get();
+        const auto display = [](int width, int height) {
+            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
+        };
+        zq::writers::TemplateSpec owner { .pageKind = popup, .id = 8, .width = 200, .height = 150, .position = std::pair { 20, 20 },
+            .panels = { display(200, 150) } };
+        owner.windowFlags[1] = true;
+        library.templates = {
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { display(640, 480) } },
+            owner,
+            { .pageKind = popup, .id = 9, .width = 80, .height = 40, .position = std::pair { 60, 60 }, .panels = { display(80, 40) } },
+        };
+        ASSERT_TRUE(Bring(library, { PageRecord(7), PageRecord(8), PageRecord(9) })) << Log();
+        OpenFirstPage();
+    }
+
+    // A timer on the frame window that closes the page of its id less kCloserBase, once.
+    static void CloseLater(HWND frame, PageId page, UINT after)
+    {
+        SetTimer(frame, kCloserBase + page, after, [](HWND window, UINT, UINT_PTR id, DWORD) {
+            KillTimer(window, id);
+            if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(static_cast<std::int32_t>(id - kCloserBase)))
+                GetEngine()->RemoveOpenPage(open);
+        });
+    }
+};
+
+TEST_F(OutlineHostile, HandlersThatCloseThePopupOrItsOwnerInsideTheOutlineLoopLeaveNothingBehind)
+{
+    struct Case {
+        const char* name;
+        bool closing;
+        PageId closed;
+    };
+    const Case cases[] = {
+        { "the owner while the nest's outline grows", false, Owner },
+        { "the nest itself while its outline grows", false, Nest },
+        { "the owner while the nest's outline shrinks", true, Owner },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Real->SetCurrentPage(Page(Home));
+        ASSERT_TRUE(m_Real->OpenPageById(Owner, 0, true)) << Log();
+        m_Real->SetCurrentPage(Page(Owner));
+        if (!c.closing)
+            CloseLater(m_Frame, c.closed, 200);
+        const std::uint32_t start = plat::ClockNow();
+        m_Real->OpenPageById(Nest, 2, true);
+        if (!c.closing) {
+            EXPECT_GE(plat::ClockNow() - start, 200u) << "the handler ran inside the outline loop";
+        } else {
+            ASSERT_NE(Page(Nest), nullptr) << Log();
+            CloseLater(m_Frame, c.closed, 200);
+            const std::uint32_t closing = plat::ClockNow();
+            m_Real->RemoveOpenPage(Page(Nest));
+            EXPECT_GE(plat::ClockNow() - closing, 200u) << "the handler ran inside the outline loop";
+        }
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&message);
+        EXPECT_EQ(Page(c.closed), nullptr) << "the handler closed its page";
+        if (ZQCPage* left = Page(Nest))
+            m_Real->RemoveOpenPage(left);
+        if (ZQCPage* left = Page(Owner))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1);
+        EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(Page(Home)));
+    }
+}
+
+}
+}

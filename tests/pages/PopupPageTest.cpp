@@ -1,16 +1,18 @@
 // Pop-up pages without their effects: where the window goes, its caption and close box, what its
-// frame answers to the hit test, the owner's busy count, and closing back to the owner.
+// frame answers to the hit test, the owner's busy count, closing back to the owner, and the palette
+// page's drag by its picture with handlers that close the page or its owner inside the drag.
 #include "pages/ZQCPopupPage.h"
 #include "tests/support/PageBench.h"
 
 #include <array>
+#include <functional>
 
 namespace zqtest {
 namespace {
 
 constexpr int kHomeTemplate = 7;
 
-enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying };
+enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Palette };
 
 std::array<int, 4> WindowEdges(HWND window)
 {
@@ -41,8 +43,11 @@ protected:
             { .pageKind = popup, .id = 10, .width = 100, .height = 50, .frameWidth = 4, .captionHeight = 5, .panels = { display(1, 100, 50) } },
             { .pageKind = popup, .id = 11, .width = 100, .height = 50, .frameWidth = -2, .captionHeight = -3, .panels = { display(1, 100, 50) } },
             staying,
+            { .pageKind = zq::page::PALETTE_PAGE.Get(), .id = 13, .width = 100, .height = 50, .position = std::pair { 50, 60 },
+                .panels = { { .kind = zq::panel::PalettePanel.Get(), .id = 1, .width = 100, .height = 50 } } },
         };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12) }))
+        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12),
+                                       PageRecord(13) }))
             << Log();
         m_Home = Page(Home);
         OpenFirstPage();
@@ -151,12 +156,20 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
         { "the pop-up on on_open", zq::evt::on_open, false },
         { "the owner on on_preopen", zq::evt::on_preopen, true },
         { "the owner on on_open", zq::evt::on_open, true },
+        { "the pop-up on its object's on_click", zq::evt::on_click, false },
+        { "the owner on the pop-up's object's on_click", zq::evt::on_click, true },
+    };
+    // A release on the probe fires its on_click, as a button's does.
+    ProbeObject::s_Hook = [](ProbeObject& object, const std::string& event) {
+        if (event.rfind("up", 0) == 0)
+            object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(Open(Staying), nullptr);
         ZQCPopupPage* page = Open(Captioned, Staying);
         ASSERT_NE(page, nullptr);
+        const bool click = c.event == zq::evt::on_click;
         class Closer : public ZQCEngineObject {
         public:
             void PostNotify(ZQCBinding*, ZQCObject*) override
@@ -167,8 +180,23 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
             std::int32_t m_Page { 0 };
         } closer;
         closer.m_Page = c.owner ? Staying : Captioned;
-        ZQCBinding* binding = BindEventPost(&closer, c.event, static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get()), page);
-        page->Open();
+        ZQCBinding* binding = nullptr;
+        if (click) {
+            ZQCPanel* panel = page->GetPageContents()->GetPanels().First();
+            ASSERT_NE(panel, nullptr);
+            auto* probe = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 40, 30) });
+            probe->Attach(panel, ProbeObject::Kind);
+            panel->GetObjects().InsertByLayer(probe);
+            binding = BindEventPost(&closer, c.event, 0, probe);
+            const ZQCPoint point(20, 20 + page->GetCaptionHeight());
+            page->OnMouseDown(point);
+            if (ZQCPage* still = Page(Captioned))
+                still->OnMouseUp(point);
+        } else {
+            binding = BindEventPost(&closer, c.event, static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get()), page);
+            page->Open();
+        }
+        EXPECT_EQ(Page(closer.m_Page), nullptr) << "the handler closed its page";
         Unbind(binding);
         if (ZQCPage* left = Page(Captioned))
             m_Real->RemoveOpenPage(left);
@@ -177,6 +205,96 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_FALSE(m_Home->IsBusy());
     }
+    ProbeObject::s_Hook = nullptr;
+}
+
+// Runs the step posted with it when the message is dispatched, as a timer or a paint would run a
+// handler inside a nested message loop.
+constexpr UINT kStepMessage = WM_APP + 3;
+
+LRESULT CALLBACK StepProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kStepMessage)
+        return DefWindowProcA(window, message, wParam, lParam);
+    (*reinterpret_cast<const std::function<void()>*>(lParam))();
+    return 0;
+}
+
+TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrItsOwnerAndAQuit)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = StepProc;
+    wc.lpszClassName = "ZqPaletteStep";
+    RegisterClassA(&wc);
+    HWND stepper = CreateWindowExA(0, "ZqPaletteStep", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(stepper, nullptr);
+    const auto close = [this](PageId id) {
+        return [this, id] {
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(id))
+                m_Real->RemoveOpenPage(page);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> during;
+        bool quit;
+        bool moves;
+    };
+    const Case cases[] = {
+        { "nothing: the window follows the cursor", [] {}, false, true },
+        { "a handler that closes the palette page", close(Palette), false, false },
+        { "a handler that closes its owner", close(Staying), false, false },
+        { "a quit", [] { PostQuitMessage(6); }, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(Open(Staying), nullptr);
+        ZQCPopupPage* palette = Open(Palette, Staying);
+        ASSERT_NE(palette, nullptr);
+        HWND window = palette->GetHwnd();
+        ZQCPanel* panel = palette->GetPageContents()->GetPanels().First();
+        ASSERT_NE(panel, nullptr);
+        // The palette's picture: a probe of the Bitmap kind.
+        auto* picture = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 60, 40) });
+        picture->Attach(panel, zq::obj::Bitmap);
+        panel->GetObjects().InsertByLayer(picture);
+        const std::array<int, 4> before = WindowEdges(window);
+        SetCursorPos(before[0] + 20, before[1] + 20);
+        ASSERT_TRUE(palette->OnMouseDown(ZQCPoint(20, 20)));
+
+        PostMessageA(stepper, kStepMessage, 0, reinterpret_cast<LPARAM>(&c.during));
+        SetCursorPos(before[0] + 45, before[1] + 35);
+        palette->OnMouseMove(ZQCPoint(45, 35));
+        MSG message {};
+        const bool quitPosted = PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+        EXPECT_EQ(quitPosted, c.quit) << "the quit is posted again for the main loop";
+        if (quitPosted) {
+            EXPECT_EQ(message.wParam, 6u);
+        }
+        ZQCPage* open = Page(Palette);
+        if (c.moves || c.quit) {
+            ASSERT_EQ(open, palette);
+            const std::array<int, 4> after = WindowEdges(window);
+            const int shift = c.moves ? 25 : 0;
+            EXPECT_EQ(after[0], before[0] + shift);
+            EXPECT_EQ(after[1], before[1] + (c.moves ? 15 : 0));
+            // After a quit the drag has ended: the cursor moving on moves nothing.
+            SetCursorPos(before[0] + 80, before[1] + 45);
+            palette->OnMouseMove(ZQCPoint(80, 45));
+            EXPECT_EQ(WindowEdges(window)[0], c.quit ? before[0] : before[0] + 60);
+            palette->OnMouseUp(ZQCPoint(80, 45));
+        } else {
+            EXPECT_EQ(open, nullptr) << "the page went with its window";
+            EXPECT_FALSE(IsWindow(window));
+        }
+        if (ZQCPage* left = Page(Palette))
+            m_Real->RemoveOpenPage(left);
+        if (ZQCPage* left = Page(Staying))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1);
+    }
+    DestroyWindow(stepper);
+    UnregisterClassA("ZqPaletteStep", nullptr);
 }
 
 }

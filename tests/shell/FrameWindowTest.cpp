@@ -420,6 +420,22 @@ TEST_F(FrameStore, SystemCloseGoesToTheQuitPageUnlessItShowsAlready)
         EXPECT_EQ(PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE) != FALSE, !c.closes)
             << c.name << ": the page change waits for its scheduler step";
     }
+
+    // A pop-up's close box closes only the pop-up, whatever quit page the title names.
+    delete m_Engine;
+    m_Engine = new ZQCEngine;
+    m_Engine->SetMainWindow(m_Frame);
+    ASSERT_TRUE(LoadStore(1));
+    ASSERT_NE(AddStoredPage("frame", m_Frame, 0), nullptr);
+    HWND popup = MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 80, 60);
+    m_Windows.push_back(popup);
+    ASSERT_NE(AddStoredPage("popup", popup, 1), nullptr);
+    MSG step;
+    while (PeekMessageA(&step, nullptr, WM_USER, WM_USER, PM_REMOVE)) { }
+    SendMessageA(popup, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(FindPageOfWindow(popup), nullptr) << "the pop-up's page closed";
+    EXPECT_NE(FindPageOfWindow(m_Frame), nullptr);
+    EXPECT_FALSE(PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE)) << "no quit page was asked for";
 }
 
 TEST_F(FrameStore, TrackingSizeIsThePageLessItsFrame)

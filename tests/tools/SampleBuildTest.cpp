@@ -296,3 +296,45 @@ TEST_F(SampleBuild, AnimatingBitmapsTakeTheirStripToTheirPageAndMiconsTheirFrame
 }
 
 }
+
+namespace {
+
+TEST_F(SampleBuild, PopupWindowsDialogsAndTheNavFolderAreBuiltAndCheckedAgainstTheTitle)
+{
+    m_Scratch.Write("source/nature/sounds/trn_MZ.wav", "RIFF");
+    const std::string popups = std::string(Title) + "picture up.bmp\n" + "picture down.bmp\n" + "template 2 POPUP_PAGE\n"
+        + "panel DialogPanel 1 0 0 200 100 #F2E6B1\n" + "popup-window 2 200 100 caption=14 shadow=6 x=20 y=30\n" + "page 2 question 2\n"
+        + "button 2 1 2 BUTTON 10 40 4 4 up.bmp down.bmp\n" + "button 2 1 3 BUTTON 60 40 4 4 up.bmp down.bmp\n"
+        + "button 1 1 4 ZoomBox 0 0 4 4 up.bmp up.bmp\n" + "nav-sound trn_MZ\n" + "animation lift 2 4 4 50\n" + "nav-animation lift\n";
+    const std::string dialog = "dialog 2 1 3 2 -1 3\n";
+    m_Scratch.Write("source/nature/pictures/up.bmp", "BM");
+    m_Scratch.Write("source/nature/pictures/down.bmp", "BM");
+    m_Scratch.Write("source/nature/title.txt", popups + dialog);
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/nav/trn_MZ.wav"), "RIFF") << "the effect's sound in the nav folder";
+    EXPECT_EQ(m_Scratch.Read("program/nature/nav/lift.ani").substr(0, 2), std::string("\x01\x00", 2)) << "the lift animation there";
+
+    // Each refused statement stands in for the dialog statement.
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "a window of a base page's template", "popup-window 1 100 100\n" },
+        { "a second window of one template", "popup-window 2 100 100\n" },
+        { "a window setting it does not know", "template 3 POPUP_PAGE\npopup-window 3 10 10 colour=3\n" },
+        { "a dialog of a panel that is no DialogPanel", "dialog 1 1 -1 4\n" },
+        { "a dialog button that is no object of its panel", "dialog 2 1 3 2 9\n" },
+        { "a dialog panel described twice", "dialog 2 1 3 2\ndialog 2 1 3 3\n" },
+        { "eight dialog buttons", "dialog 2 1 3 2 3 -1 -1 -1 -1 -1 -1\n" },
+        { "a nav sound the source lacks", "nav-sound rtrn_MZ\n" },
+        { "a nav sound with a path", "nav-sound ../trn_MZ\n" },
+        { "a nav animation the title does not make", "nav-animation liftdwn\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", popups + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
+}

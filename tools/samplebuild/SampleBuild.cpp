@@ -421,8 +421,10 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         if (sprite.page == page.id)
             spritesOf[sprite.panel].push_back(&sprite);
     const bool sceneFields = std::any_of(title.sceneFields.begin(), title.sceneFields.end(), [&](const auto& fields) { return fields.page == page.id; });
+    const bool hasDialog = std::any_of(pageTemplate.panels.begin(), pageTemplate.panels.end(),
+        [&](const zq::sample::PanelSource& panel) { return zq::sample::FindDialog(title, page.id, panel.id) != nullptr; });
     const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
-        || !objectsOf.empty() || !spritesOf.empty() || sceneFields;
+        || !objectsOf.empty() || !spritesOf.empty() || sceneFields || hasDialog;
     record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
@@ -463,6 +465,9 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         }
         zq::writers::WriteScriptHolder(record, nullptr);
         WriteSceneFields(record, title, page.id, panel);
+        // A dialog panel's fields follow the panel base's record.
+        if (const zq::sample::DialogSource* dialog = zq::sample::FindDialog(title, page.id, panel.id))
+            zq::sample::WriteDialogFields(record, *dialog);
     }
     record.Be16(0).Be32(0).Be16(0);
     return record.Get();
@@ -529,6 +534,7 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
             definition.height = panel.height;
             spec.panels.push_back(definition);
         }
+        zq::sample::ApplyPopupWindow(title, source.id, spec);
         library.templates.push_back(spec);
         templates[source.id] = &source;
     }
@@ -643,6 +649,43 @@ std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& sourc
     return zq::writers::WritePics(animation);
 }
 
+// The pop-up effects' files in the data directory's nav folder: the sounds copied from the source's
+// sounds/ folder, the lift animations made as NAME.ani.
+bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& source, const fs::path& data, std::string& error)
+{
+    const zq::sample::PopupSources& popups = title.popups;
+    if (popups.navSounds.empty() && popups.navAnimations.empty())
+        return true;
+    const fs::path folder = data / "nav";
+    std::error_code made;
+    fs::create_directories(folder, made);
+    if (made) {
+        error = "cannot make " + folder.string() + ": " + made.message();
+        return false;
+    }
+    for (const std::string& name : popups.navSounds) {
+        const fs::path from = source / "sounds" / (name + ".wav");
+        std::string bytes;
+        if (!ReadText(from, bytes)) {
+            error = "cannot read " + from.string();
+            return false;
+        }
+        if (!WriteFile(folder / (name + ".wav"), bytes)) {
+            error = "cannot write into " + folder.string();
+            return false;
+        }
+    }
+    for (const auto& [line, name] : popups.navAnimations) {
+        const auto animation = std::find_if(title.animations.begin(), title.animations.end(), [&](const auto& a) { return a.name == name; });
+        const std::vector<std::uint8_t> bytes = MakeAnimation(*animation);
+        if (!WriteFile(folder / (name + ".ani"), std::string(bytes.begin(), bytes.end()))) {
+            error = "cannot write into " + folder.string();
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -751,6 +794,9 @@ int main(int argc, char** argv)
         if (made || !WriteFile(data / page->name / (object.animation + ".ani"), std::string(bytes.begin(), bytes.end())))
             return Failed("cannot write into " + (data / page->name).string());
     }
+
+    if (!WriteNavigationFiles(*title, source, data, error))
+        return Failed(error);
 
     // The pictures as files of the data directory and as items of the resource store: a BMP as
     // NAME.dib, a GIF as NAME.gif, named from the title's root.

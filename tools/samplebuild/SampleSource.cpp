@@ -436,7 +436,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (isButton || keyword == "hotspot") {
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
-                                                                 || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get())
+                                                                 || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get()
+                                                                 || *kind == obj::ZoomBox.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()
                                                          || *kind == obj::NavRollOverHotspot.Get()));
                 if (!known)
@@ -624,6 +625,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         } else if (IsSceneStatement(keyword)) {
             if (const std::optional<std::string> problem = ParseSceneStatement(words, number, title))
                 return fail(*problem);
+        } else if (std::string what; const std::optional<bool> popup = ParsePopupStatement(words, number, title, what)) {
+            if (!*popup)
+                return fail(what);
         } else {
             return fail("unknown statement " + keyword);
         }
@@ -761,6 +765,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
     }
     if (const std::optional<std::string> problem = CheckSceneStatements(title, number))
         return fail(*problem);
+    if (std::string what; !CheckPopupSources(title, number, what))
+        return fail(what);
     return title;
 }
 

@@ -5,6 +5,8 @@
 // samples/nature/title.txt).
 #pragma once
 
+#include "tools/samplebuild/SamplePopups.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -255,6 +257,8 @@ struct TitleSource {
     std::vector<int> options;
     std::vector<SceneFieldsSource> sceneFields;
     std::vector<PagePositionSource> pagePositions;
+    // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
+    PopupSources popups;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or

@@ -2,8 +2,10 @@
 """Makes the sounds of the project's own making, as PCM wave files: the program's "WAVE" resource,
 the zoom sound (a short rising sweep, 8-bit mono 22,050 Hz, into resources/sounds/), and the
 sample title's sounds (into samples/nature/sounds/): birdsong, three falling chirps (8-bit mono
-22,050 Hz), and a brook, a second of soft filtered noise that loops without a seam (16-bit mono
-22,050 Hz). Everything is computed from fixed numbers, so the files come out the same on every run.
+22,050 Hz), a brook, a second of soft filtered noise that loops without a seam (16-bit mono
+22,050 Hz), and the pop-up effects' navigation sounds (8-bit mono 22,050 Hz): trn_MZ, a sweep up as
+a pop-up opens, rtrn_MZ, the same sweep down as it closes, and liftup, a low swell under the lift
+animation. Everything is computed from fixed numbers, so the files come out the same on every run.
 Run it from anywhere."""
 
 import math
@@ -62,6 +64,17 @@ def brook(seconds=1.0):
     return bytes(samples)
 
 
+def sweep(seconds, start, end, loudness=60):
+    count = int(RATE * seconds)
+    samples = bytearray()
+    phase = 0.0
+    for i in range(count):
+        frequency = start * (end / start) ** (i / count)
+        phase += 2 * math.pi * frequency / RATE
+        samples.append(128 + int(loudness * envelope(i, count, 0.01, 0.06) * math.sin(phase)))
+    return bytes(samples)
+
+
 def write_wave(path, samples, bits):
     block = bits // 8
     fmt = struct.pack('<HHIIHH', 1, 1, RATE, RATE * block, block, bits)
@@ -78,3 +91,6 @@ if __name__ == '__main__':
     write_wave(os.path.join(RESOURCE_SOUNDS, 'zoomin.wav'), zoom_in(), 8)
     write_wave(os.path.join(SAMPLE_SOUNDS, 'birdsong.wav'), birdsong(), 8)
     write_wave(os.path.join(SAMPLE_SOUNDS, 'brook.wav'), brook(), 16)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'trn_MZ.wav'), sweep(0.3, 500.0, 1500.0), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'rtrn_MZ.wav'), sweep(0.3, 1500.0, 500.0), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'liftup.wav'), sweep(0.4, 180.0, 360.0, 40), 8)
