@@ -190,8 +190,6 @@ TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesN
     }
 }
 
-}
-}
 
 // A base page, a pop-up that stays open under others and the nest, which opens over it with the
 // outline effect.
