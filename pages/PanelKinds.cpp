@@ -1,4 +1,5 @@
-// The Display panel: its open, its release that ends a click, and its end.
+// The Display panel (its open, its release that ends a click, and its end) and the palette panel's
+// press, drag and release.
 #include "pages/PanelKinds.h"
 
 #include "engine/TypeRegistry.h"
@@ -36,38 +37,6 @@ ZQCBool ZQCDisplay::Open()
     if (self.Ended())
         return false;
     return ZQCPanel::Open();
-}
-
-ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
-{
-    ZQCEngine* engine = GetEngine();
-    if (ZQCDisplayObject* captured = m_CaptureObject) {
-        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
-            return captured->OnMouseUp(point, false);
-        if (engine != nullptr)
-            engine->ReleaseCaptureObject();
-    }
-    ZQCPage* own = m_PageWindow;
-    if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
-        return false;
-    const ZQCPoint ownPosition = own->GetPagePosition();
-    const ZQCPoint onPage(point.m_X + ownPosition.m_X, point.m_Y + ownPosition.m_Y);
-    ZQCPage* beneath = nullptr;
-    ZQCPageList& pages = engine->GetOpenPages();
-    for (zq::PageWindowBase* window = pages.First(); window != nullptr && window != own; window = pages.Next(window)) {
-        ZQCPage* page = zq::AsPage(window);
-        const ZQCPoint position = page->GetPagePosition();
-        const ZQCSize size = page->ComputeSize();
-        if (ZQCRect(position.m_X, position.m_Y, position.m_X + size.m_Width, position.m_Y + size.m_Height).Contains(onPage))
-            beneath = page;
-    }
-    if (beneath == nullptr)
-        return false;
-    POINT mapped { point.m_X, point.m_Y };
-    ClientToScreen(own->GetHwnd(), &mapped);
-    ScreenToClient(beneath->GetHwnd(), &mapped);
-    beneath->OnMouseUp(ZQCPoint(mapped.x, mapped.y));
-    return true;
 }
 
 ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)

@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kHomeTemplate = 7;
 
-enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying };
+enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Follower, SecondFollower };
 
 std::array<int, 4> WindowEdges(HWND window)
 {
@@ -42,7 +42,13 @@ protected:
             { .pageKind = popup, .id = 11, .width = 100, .height = 50, .frameWidth = -2, .captionHeight = -3, .panels = { display(1, 100, 50) } },
             staying,
         };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12) }))
+        // Windows that follow every new pop-up.
+        zq::writers::TemplateSpec follower { .pageKind = popup, .id = 13, .width = 40, .height = 30, .panels = { display(1, 40, 30) } };
+        follower.windowFlags[3] = true;
+        library.templates.push_back(follower);
+        ASSERT_TRUE(Bring(library,
+            { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12), PageRecord(13),
+                PageRecord(13) }))
             << Log();
         m_Home = Page(Home);
         OpenFirstPage();
@@ -177,6 +183,47 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_FALSE(m_Home->IsBusy());
     }
+}
+
+TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwnerWhenItCloses)
+{
+    ZQCPopupPage* followers[2] = { Open(Follower), Open(SecondFollower) };
+    ASSERT_NE(followers[0], nullptr);
+    ASSERT_NE(followers[1], nullptr);
+    HWND before[2] = { followers[0]->GetHwnd(), followers[1]->GetHwnd() };
+    const std::array<int, 4> place = WindowEdges(before[0]);
+
+    ZQCPopupPage* popup = Open(Captioned);
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ZQCPopupPage* follower = followers[i];
+        EXPECT_EQ(follower->GetOwner(), static_cast<ZQCPage*>(popup));
+        EXPECT_TRUE(popup->HasChildWindow(follower));
+        EXPECT_FALSE(m_Home->HasChildWindow(follower)) << "the previous owner let it go";
+        EXPECT_FALSE(IsWindow(before[i])) << "the old window went";
+        ASSERT_TRUE(IsWindow(follower->GetHwnd()));
+        EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), popup->GetHwnd()) << "the new window is owned by the pop-up's";
+        EXPECT_TRUE(m_Real->GetPendingPages().Contains(follower)) << "it waits for the next pop-up as well";
+        before[i] = follower->GetHwnd();
+    }
+    EXPECT_EQ(WindowEdges(followers[0]->GetHwnd()), place) << "the new window stands where the old one stood";
+    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(popup));
+
+    m_Real->RemoveOpenPage(popup);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ZQCPopupPage* follower = followers[i];
+        ASSERT_TRUE(m_Real->ContainsPage(follower));
+        EXPECT_EQ(follower->GetOwner(), m_Home) << "the closing pop-up handed it to its own owner";
+        EXPECT_TRUE(m_Home->HasChildWindow(follower));
+        EXPECT_FALSE(IsWindow(before[i]));
+        EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), m_Frame);
+    }
+    m_Real->RemoveOpenPage(followers[0]);
+    m_Real->RemoveOpenPage(followers[1]);
+    EXPECT_EQ(m_Real->GetPendingPages().GetCount(), 0);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
 }

@@ -4,7 +4,7 @@ dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette
 colour table is the title palette, so other viewers show the same colours); the buttons' pictures
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
-bitmaps, and the three frames of a bud opening for the micon. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+bitmaps, and the three frames of a bud opening for the micon; a frame of leaves round a clear middle. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -335,6 +335,23 @@ def bud(palette, frame, width=32, height=32):
     return rows
 
 
+def leaf_frame(palette, width=240, height=180, border=36):
+    """A frame of leaves round a clear middle of the transparent colour, through which the page
+    beneath shows and takes the clicks."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            inside = border <= x < width - border and border <= y < height - border
+            if inside:
+                row.append(TRANSPARENT)
+                continue
+            shade = 0.5 + 0.5 * math.sin(x * 0.35) * math.cos(y * 0.3)
+            row.append(nearest(palette, mix((50, 110, 40), (120, 170, 60), shade)))
+        rows.append(row)
+    return rows
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -350,6 +367,7 @@ def main():
         'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
         'glade.bmp': plain_bmp(palette, glade(palette)),
         'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
+        'leafframe.bmp': plain_bmp(palette, leaf_frame(palette)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))

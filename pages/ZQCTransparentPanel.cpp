@@ -1,0 +1,90 @@
+// The transparent panel: its background from the windows beneath, its open and the release that
+// falls through its picture to the window beneath.
+#include "pages/ZQCTransparentPanel.h"
+
+#include "engine/ZQCEngine.h"
+#include "pages/ZQCPage.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/User.h"
+
+ZQCTransparentPanel::~ZQCTransparentPanel()
+{
+    if (m_Picture != nullptr)
+        DeleteObject(m_Picture);
+}
+
+ZQCBool ZQCTransparentPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)
+{
+    return ZQCPanel::ReadFromStore(reader, contents);
+}
+
+ZQCBool ZQCTransparentPanel::Open()
+{
+    if (ZQCDisplayObject* first = m_Objects.First())
+        first->SetTransparent();
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    // The whole visible area: the panel's rectangle wherever it stands and however it scrolls.
+    Paint(nullptr, nullptr, true);
+    if (self.Ended())
+        return false;
+    return ZQCDisplay::Open();
+}
+
+ZQCBool ZQCTransparentPanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen)
+{
+    if (!m_ShowWindowsBeneath)
+        return ZQCPanel::PaintBackground(slate, rect, offscreen);
+    // Straight to the window the windows beneath already show through.
+    if (offscreen)
+        PaintOverlappingWindows(slate, rect);
+    return true;
+}
+
+ZQCBool ZQCTransparentPanel::FallsThroughAt(const ZQCPoint& point)
+{
+    ZQCDisplayObject* first = m_Objects.First();
+    if (first == nullptr)
+        return false;
+    // Objects see content points: the window point would miss in a scrolled panel, one away from
+    // the window's corner, or below a caption.
+    return first->IsTransparentAt(first->GetPicture(), ToContentPoint(point));
+}
+
+ZQCBool ZQCTransparentPanel::OnMouseUp(const ZQCPoint& point)
+{
+    if (FallsThroughAt(point))
+        return PassReleaseBeneath(point);
+    return ZQCDisplay::OnMouseUp(point);
+}
+
+ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
+{
+    ZQCEngine* engine = GetEngine();
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
+            return captured->OnMouseUp(point, false);
+        if (engine != nullptr)
+            engine->ReleaseCaptureObject();
+    }
+    ZQCPage* own = m_PageWindow;
+    if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
+        return false;
+    const ZQCPoint ownPosition = own->GetPagePosition();
+    const ZQCPoint onPage(point.m_X + ownPosition.m_X, point.m_Y + ownPosition.m_Y);
+    ZQCPage* beneath = nullptr;
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (zq::PageWindowBase* window = pages.First(); window != nullptr && window != own; window = pages.Next(window)) {
+        ZQCPage* page = zq::AsPage(window);
+        const ZQCPoint position = page->GetPagePosition();
+        const ZQCSize size = page->ComputeSize();
+        if (ZQCRect(position.m_X, position.m_Y, position.m_X + size.m_Width, position.m_Y + size.m_Height).Contains(onPage))
+            beneath = page;
+    }
+    if (beneath == nullptr)
+        return false;
+    POINT mapped { point.m_X, point.m_Y };
+    ClientToScreen(own->GetHwnd(), &mapped);
+    ScreenToClient(beneath->GetHwnd(), &mapped);
+    beneath->OnMouseUp(ZQCPoint(mapped.x, mapped.y));
+    return true;
+}
