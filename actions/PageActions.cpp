@@ -309,21 +309,20 @@ void PageChange::MoveKeptAndPendingWindows()
     }
     if (m_Target->FollowsNewPopups())
         return;
-    // FIXME: pop-up windows are re-created under their new owner once the pop-up pages make
-    // windows of their own; until then only the window lists change.
+    // The pop-up windows among them are made again under the target; each is taken from a copy
+    // of the list and looked for again, since making a window sends messages that may close pages.
     ZQCPendingPageList& pending = m_Engine.GetPendingPages();
-    for (zq::PageWindowBase* item = pending.First(); item != nullptr; item = pending.Next(item)) {
+    std::vector<zq::PageWindowBase*> waiting;
+    for (zq::PageWindowBase* item = pending.First(); item != nullptr; item = pending.Next(item))
+        if (item != m_Target)
+            waiting.push_back(item);
+    for (zq::PageWindowBase* item : waiting) {
+        if (!TargetAlive() || !pending.Contains(item))
+            return;
         ZQCPage* page = zq::AsPage(item);
-        if (page == m_Target)
-            continue;
-        kept.Remove(page);
-        base->RemoveChildWindow(page);
-        ZQCPage* owner = page->GetOwner();
-        if (owner != nullptr && owner != m_Target && m_Engine.ContainsPage(owner))
-            owner->RemoveChildWindow(page);
-        page->SetOwner(m_Target);
-        if (!m_Target->HasChildWindow(page))
-            m_Target->AddChildWindow(page);
+        if (ZQCPage* first = zq::AsPage(m_Engine.GetFirstOpenPage()); first != nullptr && first != page)
+            first->RemoveChildWindow(page);
+        m_Target->AdoptWaitingWindow(page);
     }
 }
 

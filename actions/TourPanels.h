@@ -18,4 +18,8 @@ public:
 
     ZQCBool m_Interrupted;
 };
-class ZQCTourPanel : public ZQCTourPanelBase { };
+class ZQCTourPanel : public ZQCTourPanelBase {
+public:
+    // Its own fields cannot be read yet: a page that holds one does not open half read.
+    ZQCBool ReadFromStore(ZQCBinaryReader&, zq::PageContentsBase*) override { return false; }
+};

@@ -1,4 +1,5 @@
-// The Display panel: its open, its release that ends a click, and its end.
+// The Display panel (its open, its release that ends a click, and its end) and the palette panel's
+// press, drag and release.
 #include "pages/PanelKinds.h"
 
 #include "engine/TypeRegistry.h"
@@ -37,21 +38,6 @@ ZQCBool ZQCDisplay::Open()
     if (self.Ended())
         return false;
     return ZQCPanel::Open();
-}
-
-ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
-{
-    ZQCEngine* engine = GetEngine();
-    if (ZQCDisplayObject* captured = m_CaptureObject) {
-        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
-            return captured->OnMouseUp(point, false);
-        if (engine != nullptr)
-            engine->ReleaseCaptureObject();
-    }
-    ZQCPage* own = m_PageWindow;
-    if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
-        return false;
-    return zq::ReleaseOnPageBeneath(*own, point, zq::BeneathTest::PagePosition);
 }
 
 ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)

@@ -155,6 +155,8 @@ public:
     virtual void SetHandler(ZQCEventHandler* handler);
     // Loads a new picture by name, repainting when asked; false for objects without one.
     virtual ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint);
+    // The picture the object shows, for panels that test its pixels; not owned. None in the base.
+    virtual ZQCDibBitmap GetPicture() { return ZQCDibBitmap(); }
     // A new action that replays a click on the object during a tour (the caller owns it); none in
     // the base.
     virtual ZQCAction* CreateReplayAction();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -130,6 +131,26 @@ ZQCBool ZQCPage::HasCloseIfClickedChild()
     return false;
 }
 
+ZQCBool ZQCPage::Reparent(ZQCPage* owner)
+{
+    SetOwner(owner);
+    return true;
+}
+
+ZQCBool ZQCPage::AdoptWaitingWindow(ZQCPage* waiting)
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || waiting == nullptr || waiting == this || !engine->ContainsPage(waiting))
+        return false;
+    if (!HasChildWindow(waiting))
+        AddChildWindow(waiting);
+    engine->GetKeptPages().Remove(waiting);
+    ZQCPage* previousOwner = waiting->GetOwner();
+    if (previousOwner != nullptr && previousOwner != this && engine->ContainsPage(previousOwner))
+        previousOwner->RemoveChildWindow(waiting);
+    return waiting->Reparent(this);
+}
+
 void ZQCPage::LeaveOpenPages()
 {
     ZQCEngine* engine = GetEngine();
@@ -138,22 +159,29 @@ void ZQCPage::LeaveOpenPages()
         engine->GetKeptPages().Remove(this);
         engine->GetPendingPages().Remove(this);
     }
+    Alive self(m_Handlers);
     ZQCPage* owner = m_Owner;
     if (owner != nullptr) {
         owner->RemoveChildWindow(this);
         if (!FollowsNewPopups() && engine != nullptr && engine->ContainsPage(owner)) {
-            // The windows waiting for the next pop-up that this one owns pass to its owner.
+            // The windows waiting for the next pop-up that this one owns pass to its owner. Each
+            // re-parenting makes a window, and its messages may close pages: the waiting windows
+            // are taken from a copy of the list and each is looked for again before it moves.
+            std::vector<zq::PageWindowBase*> waiting;
             ZQCPendingPageList& pending = engine->GetPendingPages();
-            for (zq::PageWindowBase* waiting = pending.First(); waiting != nullptr; waiting = pending.Next(waiting)) {
-                if (waiting->GetOwner() != this)
+            for (zq::PageWindowBase* window = pending.First(); window != nullptr; window = pending.Next(window))
+                if (window->GetOwner() == this)
+                    waiting.push_back(window);
+            for (zq::PageWindowBase* window : waiting) {
+                if (self.Ended() || !engine->ContainsPage(owner))
+                    break;
+                if (!pending.Contains(window) || window->GetOwner() != this)
                     continue;
-                owner->AddChildWindow(waiting);
-                engine->GetKeptPages().Remove(waiting);
-                RemoveChildWindow(waiting);
-                waiting->SetOwner(owner);
-                // FIXME: the pop-up page re-creates its window under the new owner
-                // (ZQCPopupPage::Reparent); pop-up pages are not built yet.
+                RemoveChildWindow(window);
+                owner->AdoptWaitingWindow(zq::AsPage(window));
             }
+            if (self.Ended())
+                return;
         }
     }
     MarkClosing();

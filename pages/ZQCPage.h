@@ -97,6 +97,9 @@ public:
     // The mouse left the window: the hover panel, while it is still one of the page's, is told,
     // and it is forgotten.
     virtual ZQCBool OnMouseLeave();
+    // Gives the window to a new owner. A pop-up page makes its window again under that owner; the
+    // base only changes the owner. False when the window could not be made again.
+    virtual ZQCBool Reparent(ZQCPage* owner);
 
     // The copy of the contents' name; empty without contents.
     ZQCString GetPageName() const;
@@ -118,6 +121,11 @@ public:
     // The child windows are not owned: they belong to the engine's open pages.
     ZQCBool RemoveChildWindow(zq::PageWindowBase* child);
     ZQCBool HasChildWindow(const zq::PageWindowBase* child) const;
+    // Takes over a window that waited for a new pop-up: it becomes one of this window's children,
+    // leaves the engine's kept list and its previous owner's children, and is re-parented here.
+    // Re-parenting makes windows, whose messages may close either page; false when the waiting
+    // window is gone or its window could not be made again.
+    ZQCBool AdoptWaitingWindow(ZQCPage* waiting);
     // Some child window closes when this window is clicked.
     ZQCBool HasCloseIfClickedChild();
     // Closes the child windows, all of them or those that close on a click off them (whose own

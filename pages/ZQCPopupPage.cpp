@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -137,20 +138,18 @@ ZQCBool ZQCPopupPage::Create()
     engine->SetCurrentPage(this);
 
     if (!FollowsNewPopups()) {
-        // The waiting windows follow every new pop-up; they stay on the pending list.
+        // The waiting windows follow every new pop-up; they stay on the pending list. Each is
+        // taken from a copy of the list: re-parenting makes windows, whose messages may close
+        // pages.
         ZQCPendingPageList& pending = engine->GetPendingPages();
-        for (zq::PageWindowBase* waiting = pending.First(); waiting != nullptr; waiting = pending.Next(waiting)) {
-            if (waiting == this)
+        std::vector<zq::PageWindowBase*> waiting;
+        for (zq::PageWindowBase* window = pending.First(); window != nullptr; window = pending.Next(window))
+            if (window != this)
+                waiting.push_back(window);
+        for (zq::PageWindowBase* window : waiting) {
+            if (!pending.Contains(window))
                 continue;
-            AddChildWindow(waiting);
-            engine->GetKeptPages().Remove(waiting);
-            ZQCPage* previousOwner = zq::AsPage(waiting->GetOwner());
-            if (previousOwner != nullptr && previousOwner != this && engine->ContainsPage(previousOwner))
-                previousOwner->RemoveChildWindow(waiting);
-            if (auto* popup = dynamic_cast<ZQCPopupPage*>(zq::AsPage(waiting)))
-                popup->Reparent(this);
-            else
-                waiting->SetOwner(this);
+            AdoptWaitingWindow(zq::AsPage(window));
             if (self.Ended())
                 return false;
             engine->SetCurrentPage(this);
@@ -591,9 +590,14 @@ ZQCBool ZQCPopupPage::Reparent(ZQCPage* owner)
     if (old != nullptr && IsWindow(old) && GetWindowRect(old, &place))
         MoveWindow(made, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
     ShowWindow(made, SW_SHOW);
-    // The old window no longer names the page, so its end reaches no page.
-    if (old != nullptr && IsWindow(old))
+    // The old window no longer names the page; its end tells nobody that a page closed.
+    if (old != nullptr && IsWindow(old)) {
+        const bool wasBlocked = static_cast<bool>(IsEventBlocked(zq::evt::on_close));
+        SuppressEvent(zq::evt::on_close.Get());
         DestroyWindow(old);
+        if (!wasBlocked)
+            AllowEvent(zq::evt::on_close.Get());
+    }
     return true;
 }
 

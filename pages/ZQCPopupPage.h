@@ -66,7 +66,7 @@ public:
     HWND CreateWindowFor(ZQCPage* owner);
     // Re-creates the window under the new owner at the old window's place, with no effect; the
     // old window goes without an on_close. False when no window is made.
-    ZQCBool Reparent(ZQCPage* owner);
+    ZQCBool Reparent(ZQCPage* owner) override;
     // Draws the close box on the DC, inverted when pressed.
     void DrawCaption(HDC dc, ZQCBool pressed);
     // Repaints the right strip (1), the bottom strip (2) or both (3) from the windows beneath,

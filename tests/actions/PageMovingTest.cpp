@@ -26,6 +26,8 @@ namespace {
 constexpr int kBaseTemplate = 7;
 constexpr int kChildTemplate = 8;
 constexpr int kTemplatePanel = 5;
+constexpr int kFollowerTemplate = 9;
+constexpr std::size_t kFollowerPage = 14;
 
 // Tells what finished, in order, as "<keyword> <page>", and runs a test's hook at each notice.
 class Recorder : public ZQCEngineObject {
@@ -89,7 +91,13 @@ protected:
             { .pageKind = zq::page::CHILD_PAGE.Get(), .id = kChildTemplate,
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 2, .width = 50, .height = 50 } } },
         };
+        // A pop-up that follows every new pop-up and the page changes of the page under it.
+        zq::writers::TemplateSpec follower { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kFollowerTemplate, .width = 40, .height = 30,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = 3, .width = 40, .height = 30 } } };
+        follower.windowFlags[3] = true;
+        library.templates.push_back(follower);
         Records records(31);
+        records[kFollowerPage] = PageRecord(kFollowerTemplate, { { .record = PanelRecord(3, {}) } });
         for (const int base : { 10, 20, 30 })
             records[static_cast<std::size_t>(base)] = PageRecord(kBaseTemplate, { { .record = PanelRecord(1, {}) } });
         for (const int child : { 11, 12, 13 })
@@ -272,6 +280,29 @@ TEST_F(PageMoving, PageChangeKeepsTheWindowAndTheTemplatePanelAndEndsTheModalSta
     ASSERT_TRUE(change.Fire());
     m_Real->NotifyScheduler(nullptr);
     EXPECT_FALSE(m_Real->IsModalStateActive());
+}
+
+TEST_F(PageMoving, APageChangeMakesTheWindowsWaitingForANewPopupAgainUnderItsWindow)
+{
+    zq::PageWindowBase* window = m_Real->GetFirstOpenPage();
+    ASSERT_TRUE(m_Real->OpenPageById(kFollowerPage, 0, true)) << Log();
+    ZQCPage* follower = zq::AsPage(m_Real->FindOpenPage(kFollowerPage));
+    ASSERT_NE(follower, nullptr);
+    const HWND before = follower->GetHwnd();
+    ASSERT_TRUE(m_Real->GetPendingPages().Contains(follower));
+
+    ZQCChangePageAction change;
+    change.SetParameters(20, 0, nullptr);
+    ASSERT_TRUE(change.Fire());
+    Settle();
+    EXPECT_EQ(window->GetPageId(), 20);
+    ASSERT_TRUE(m_Real->ContainsPage(follower));
+    EXPECT_EQ(follower->GetOwner(), zq::AsPage(window));
+    EXPECT_TRUE(zq::AsPage(window)->HasChildWindow(follower));
+    EXPECT_FALSE(IsWindow(before)) << "its window was made again";
+    EXPECT_TRUE(IsWindow(follower->GetHwnd()));
+    EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), window->GetHwnd());
+    m_Real->RemoveOpenPage(follower);
 }
 
 // A sound transition whose navigation sound exists suspends the refresh from Fire on; when the

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kHomeTemplate = 7;
 
-enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Palette };
+enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Palette, Follower, SecondFollower };
 
 std::array<int, 4> WindowEdges(HWND window)
 {
@@ -46,8 +46,13 @@ protected:
             { .pageKind = zq::page::PALETTE_PAGE.Get(), .id = 13, .width = 100, .height = 50, .position = std::pair { 50, 60 },
                 .panels = { { .kind = zq::panel::PalettePanel.Get(), .id = 1, .width = 100, .height = 50 } } },
         };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12),
-                                       PageRecord(13) }))
+        // Windows that follow every new pop-up.
+        zq::writers::TemplateSpec follower { .pageKind = popup, .id = 14, .width = 40, .height = 30, .panels = { display(1, 40, 30) } };
+        follower.windowFlags[3] = true;
+        library.templates.push_back(follower);
+        ASSERT_TRUE(Bring(library,
+            { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12), PageRecord(13),
+                PageRecord(14), PageRecord(14) }))
             << Log();
         m_Home = Page(Home);
         OpenFirstPage();
@@ -295,6 +300,47 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
     }
     DestroyWindow(stepper);
     UnregisterClassA("ZqPaletteStep", nullptr);
+}
+
+TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwnerWhenItCloses)
+{
+    ZQCPopupPage* followers[2] = { Open(Follower), Open(SecondFollower) };
+    ASSERT_NE(followers[0], nullptr);
+    ASSERT_NE(followers[1], nullptr);
+    HWND before[2] = { followers[0]->GetHwnd(), followers[1]->GetHwnd() };
+    const std::array<int, 4> place = WindowEdges(before[0]);
+
+    ZQCPopupPage* popup = Open(Captioned);
+    ASSERT_NE(popup, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ZQCPopupPage* follower = followers[i];
+        EXPECT_EQ(follower->GetOwner(), static_cast<ZQCPage*>(popup));
+        EXPECT_TRUE(popup->HasChildWindow(follower));
+        EXPECT_FALSE(m_Home->HasChildWindow(follower)) << "the previous owner let it go";
+        EXPECT_FALSE(IsWindow(before[i])) << "the old window went";
+        ASSERT_TRUE(IsWindow(follower->GetHwnd()));
+        EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), popup->GetHwnd()) << "the new window is owned by the pop-up's";
+        EXPECT_TRUE(m_Real->GetPendingPages().Contains(follower)) << "it waits for the next pop-up as well";
+        before[i] = follower->GetHwnd();
+    }
+    EXPECT_EQ(WindowEdges(followers[0]->GetHwnd()), place) << "the new window stands where the old one stood";
+    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(popup));
+
+    m_Real->RemoveOpenPage(popup);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ZQCPopupPage* follower = followers[i];
+        ASSERT_TRUE(m_Real->ContainsPage(follower));
+        EXPECT_EQ(follower->GetOwner(), m_Home) << "the closing pop-up handed it to its own owner";
+        EXPECT_TRUE(m_Home->HasChildWindow(follower));
+        EXPECT_FALSE(IsWindow(before[i]));
+        EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), m_Frame);
+    }
+    m_Real->RemoveOpenPage(followers[0]);
+    m_Real->RemoveOpenPage(followers[1]);
+    EXPECT_EQ(m_Real->GetPendingPages().GetCount(), 0);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
 }

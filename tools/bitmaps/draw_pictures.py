@@ -6,7 +6,8 @@ colour table is the title palette, so other viewers show the same colours); the 
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
 bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
 RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator,
-and the navigator's map, see-through but for its frame and its places. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+and the navigator's map, see-through but for its frame and its places; a frame of leaves round a
+clear middle. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -399,6 +400,23 @@ def scene_pictures(palette):
     return {'map.bmp': plain_bmp(palette, navigator_map(palette))}
 
 
+def leaf_frame(palette, width=240, height=180, border=36):
+    """A frame of leaves round a clear middle of the transparent colour, through which the page
+    beneath shows and takes the clicks."""
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            inside = border <= x < width - border and border <= y < height - border
+            if inside:
+                row.append(TRANSPARENT)
+                continue
+            shade = 0.5 + 0.5 * math.sin(x * 0.35) * math.cos(y * 0.3)
+            row.append(nearest(palette, mix((50, 110, 40), (120, 170, 60), shade)))
+        rows.append(row)
+    return rows
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -414,6 +432,7 @@ def main():
         'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
         'glade.bmp': plain_bmp(palette, glade(palette)),
         'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
+        'leafframe.bmp': plain_bmp(palette, leaf_frame(palette)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))
