@@ -183,8 +183,9 @@ TEST_F(PlainPanelKinds, AnInsideAnXXXXPanelTellsWhenTheLastMagnifierCloses)
         panel.SetCaptureObject(object);
         panel.OnMouseUp(ZQCPoint(5, 5));
         ASSERT_EQ(Page(Magnifier) != nullptr, c.stays);
-        if (c.stays)
+        if (c.stays) {
             EXPECT_TRUE(Page(Magnifier)->ClosesWhenClickedOff()) << "it closes on a click off it again afterwards";
+        }
         panel.GetObjects().Remove(object);
     }
     Unbind(binding);

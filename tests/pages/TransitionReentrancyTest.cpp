@@ -136,8 +136,9 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
             }
             // A quit stays queued for the main loop, once.
             EXPECT_EQ(static_cast<bool>(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)), c.queues);
-            if (c.queues)
+            if (c.queues) {
                 EXPECT_EQ(message.wParam, 7u);
+            }
             EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "posted once";
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
                 if (message.message != WM_CLOSE)
