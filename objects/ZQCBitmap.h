@@ -81,6 +81,7 @@ public:
 
     // The picture, opening the object first when it has none; null when that fails. Not owned.
     ZQCDibBitmap GetBitmap();
+    ZQCDibBitmap GetPicture() override { return GetBitmap(); }
     ZQCStringRef GetImageName() const { return m_ImageName; }
     ZQCSharedBitmap* GetSharedEntry() const { return m_Shared; }
 

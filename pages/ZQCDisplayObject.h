@@ -155,6 +155,8 @@ public:
     virtual void SetHandler(ZQCEventHandler* handler);
     // Loads a new picture by name, repainting when asked; false for objects without one.
     virtual ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint);
+    // The picture the object shows, for panels that test its pixels; not owned. None in the base.
+    virtual ZQCDibBitmap GetPicture() { return ZQCDibBitmap(); }
     // A new action that replays a click on the object during a tour (the caller owns it); none in
     // the base.
     virtual ZQCAction* CreateReplayAction();
@@ -164,6 +166,9 @@ public:
     virtual ZQCStringRef GetGroupName() const;
     virtual ZQCBool IsSelected() { return false; }
     virtual void Deselect();
+    // A group control tells its selection to deselect and keeps it as the selection; the base
+    // has no selection. True.
+    virtual ZQCBool ResetSelection() { return true; }
 
     // Stores the owner panel (the object's drawing host) and the kind.
     void Attach(ZQCPanel* owner, ZQCTypeId kind);
