@@ -260,7 +260,16 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
     SetWindowPos(m_Hwnd, nullptr, window.left + dx, window.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
     if (self.Ended() || !RepaintUncovered(window))
         return true;
+    ZQCPanel* view = FindView();
+    const ZQCSize before = view != nullptr ? view->GetScrollPosition() : ZQCSize();
     UpdateView();
+    if (self.Ended())
+        return true;
+    // The window moved without a repaint: a view whose scroll stayed where it was (its scroll
+    // repaints nothing then) is drawn at its new place here.
+    view = FindView();
+    if (view != nullptr && view->GetScrollPosition().m_Width == before.m_Width && view->GetScrollPosition().m_Height == before.m_Height)
+        view->Paint(nullptr, nullptr, true);
     return true;
 }
 

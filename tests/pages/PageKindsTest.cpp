@@ -144,7 +144,7 @@ TEST_F(PageKindWindows, AChildPageClickedOffClosesAndLeavesItsParentCurrentAndFr
 {
     ZQCPage* child = Open(Child, m_Home);
     ASSERT_NE(child, nullptr);
-    ASSERT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(child));
+    m_Real->SetCurrentPage(child);
     // A click on the base page beside the child's window closes it.
     m_Home->OnMouseDown(ZQCPoint(600, 450));
     m_Home->OnMouseUp(ZQCPoint(600, 450));

@@ -373,7 +373,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
         const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
         const std::vector<const zq::sample::SpriteSource*>& sprites = spritesOf[panel.id];
-        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
+        record.Be16(panel.recordKind >= 0 ? panel.recordKind : panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
         for (const zq::sample::BitmapSource* bitmap : held) {
             // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
             // Z Order 0, opaque, no handlers, no script; the picture's name.
@@ -410,6 +410,16 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     return record.Get();
 }
 
+
+// A pop-up's page size, fixed place and click-off and independence flags.
+void PlaceWindow(const zq::sample::WindowSource& window, zq::writers::TemplateSpec& spec)
+{
+    spec.width = window.width;
+    spec.height = window.height;
+    spec.position = std::pair { window.left, window.top };
+    spec.windowFlags[1] = window.stays;
+    spec.windowFlags[2] = window.independent;
+}
 
 // A panel record with no objects and no script whose on_open handler plays the sounds.
 template <typename NameIndex>
@@ -464,6 +474,8 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
             definition.height = panel.height;
             spec.panels.push_back(definition);
         }
+        if (source.window)
+            PlaceWindow(*source.window, spec);
         library.templates.push_back(spec);
         templates[source.id] = &source;
     }

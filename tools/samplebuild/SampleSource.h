@@ -21,6 +21,9 @@ struct PanelSource {
     int id = 0;
     int left = 0, top = 0, width = 0, height = 0;
     Colour colour {};
+    // The kind the page records give the panel when it is not the definition's (-1): a plain
+    // panel stands in for a kind whose records do not read yet.
+    int recordKind = -1;
 };
 
 // A sound a page of the template plays as it opens: the name of the source folder's
@@ -31,11 +34,21 @@ struct OpeningSound {
     int playCount = 1;
 };
 
+// A pop-up template's window: the page's size, its fixed place in the main window, and whether it
+// stays open on a click off it and outlives its owner's closing.
+struct WindowSource {
+    int width = 0, height = 0;
+    int left = 0, top = 0;
+    bool stays = false;
+    bool independent = false;
+};
+
 struct TemplateSource {
     int id = 0;
     int pageKind = 0;
     std::vector<PanelSource> panels;
     std::vector<OpeningSound> openingSounds;
+    std::optional<WindowSource> window;
 };
 
 struct PageSource {
