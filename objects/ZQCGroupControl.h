@@ -46,6 +46,7 @@ public:
 
     // The selection is told to deselect, and stays the selection. True.
     ZQCBool ClearSelection();
+    ZQCBool ResetSelection() override { return ClearSelection(); }
     // The first member with the id becomes the selection, which is not told and not repainted;
     // nothing changes when no member has it. True.
     ZQCBool SelectById(std::int32_t id);

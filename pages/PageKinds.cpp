@@ -42,6 +42,14 @@ ZQCBool LocatePanel(zq::PanelBase& base, HWND& pageWindow, std::int32_t& x, std:
     return true;
 }
 
+// The template of the contents, or none.
+const ZQCTemplateDefinition* TemplateOf(const ZQCPageContents* contents)
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    return library != nullptr && contents != nullptr ? library->FindTemplate(contents->GetTemplateId()) : nullptr;
+}
+
 zq::PageContentsBase* MakePageContents()
 {
     return new (std::nothrow) ZQCPageContents;
@@ -60,16 +68,6 @@ ZQCBool ZQCBasePage::Attach(zq::PageContentsBase* contents)
         m_OptionA = definition->HasWindowFlag(TemplateWindowFlag::OptionA);
         m_OptionB = definition->HasWindowFlag(TemplateWindowFlag::OptionB);
     }
-    return true;
-}
-
-ZQCBool ZQCNavPalettePage::Attach(zq::PageContentsBase* contents)
-{
-    if (!ZQCHidingPage::Attach(contents))
-        return false;
-    ZQCEngine* engine = GetEngine();
-    if (ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr)
-        title->m_NavigatorPageKind = zq::page::NAVPALETTE_PAGE;
     return true;
 }
 
@@ -101,14 +99,7 @@ void ZQCBasePage::ComputeWindowRect(const ZQCSize&, ZQCRect& rect)
 
 ZQCBool ZQCBasePage::Refresh()
 {
-    if (m_FirstShow) {
-        m_FirstShow = false;
-        ZQCEngine* engine = GetEngine();
-        const auto self = static_cast<zq::PageWindowBase*>(this);
-        if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(self)))
-            return false;
-    }
-    return ZQCPage::Refresh();
+    return RefreshAfterFirstShowing();
 }
 
 ZQCBool ZQCBasePage::Open()
@@ -140,6 +131,159 @@ ZQCBasePage::~ZQCBasePage()
     if (window != nullptr && IsWindow(window))
         DestroyWindow(window);
     StopAllMedia(false);
+}
+
+// The child page.
+
+ZQCChildPage::~ZQCChildPage()
+{
+    HWND window = m_Hwnd;
+    m_Hwnd = nullptr;
+    if (window != nullptr && IsWindow(window))
+        DestroyWindow(window);
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr && m_ParentPage != nullptr && engine->ContainsPage(m_ParentPage))
+        engine->SetCurrentPage(m_ParentPage);
+}
+
+ZQCBool ZQCChildPage::Attach(zq::PageContentsBase* contents)
+{
+    if (!ZQCPage::Attach(contents))
+        return false;
+    ZQCEngine* engine = GetEngine();
+    if (const ZQCTemplateDefinition* definition = TemplateOf(m_Contents))
+        m_OptionA = definition->HasWindowFlag(TemplateWindowFlag::OptionA);
+    m_ParentPage = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    return true;
+}
+
+void ZQCChildPage::ComputeWindowRect(const ZQCSize&, ZQCRect& rect)
+{
+    rect.SetEmpty();
+    ZQCEngine* engine = GetEngine();
+    const ZQCTemplateDefinition* definition = TemplateOf(m_Contents);
+    if (definition == nullptr)
+        return;
+    ZQCPoint corner;
+    if (definition->m_UseAnchorPanel) {
+        ZQCTemplateLibrary* library = engine->GetTemplateLibrary();
+        if (const ZQCPanelDefinition* anchor = library != nullptr ? library->FindPanelDefinition(definition->m_AnchorTemplateId, definition->m_AnchorPanelId, false) : nullptr)
+            corner = anchor->m_Position;
+    }
+    if (definition->m_FixedPosition) {
+        const bool parentOpen = m_ParentPage != nullptr && engine->ContainsPage(m_ParentPage);
+        const std::int32_t caption = parentOpen ? m_ParentPage->GetCaptionHeight() : 0;
+        m_Contents->SetPosition(ZQCPoint(definition->m_Position.m_X, definition->m_Position.m_Y + caption));
+    }
+    rect = ZQCRect(corner.m_X, corner.m_Y, corner.m_X, corner.m_Y);
+}
+
+ZQCBool ZQCChildPage::Create()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return false;
+    Alive self(m_Handlers);
+    m_Creating = true;
+    if (!LoadPanels() || self.Ended()) {
+        if (!self.Ended())
+            m_Creating = false;
+        return false;
+    }
+    m_Creating = false;
+    // A parent that closed while the panels loaded has no window to hold this one.
+    if (m_ParentPage == nullptr || !engine->ContainsPage(m_ParentPage) || m_ParentPage->GetHwnd() == nullptr || !IsWindow(m_ParentPage->GetHwnd()))
+        return false;
+    const ZQCSize size = ComputeSize();
+    ZQCRect corner;
+    ComputeWindowRect(size, corner);
+    const ZQCPoint position = GetPagePosition();
+    HWND made = zq::OpenPlainPopupWindow(ZQCStringRef(""), corner.m_Left + position.m_X, corner.m_Top + position.m_Y, size.m_Width, size.m_Height,
+        m_ParentPage->GetHwnd(), WS_CHILD | WS_VISIBLE);
+    if (self.Ended()) {
+        if (made != nullptr && IsWindow(made))
+            DestroyWindow(made);
+        return false;
+    }
+    m_Hwnd = made;
+    return m_Hwnd != nullptr;
+}
+
+ZQCBool ZQCChildPage::Refresh()
+{
+    return RefreshAfterFirstShowing();
+}
+
+ZQCBool ZQCChildPage::Open()
+{
+    Alive self(m_Handlers);
+    FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::page::CHILD_PAGE.Get()));
+    if (self.Ended())
+        return false;
+    return ZQCPage::Open();
+}
+
+// The picon page and the pop-ups that keep their owner open.
+
+ZQCBool ZQCPiconPage::ResetGroupControl()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || m_Owner == nullptr || !engine->ContainsPage(m_Owner) || m_Contents == nullptr)
+        return true;
+    ZQCPanel* panel = m_Contents->GetPanels().First();
+    if (panel == nullptr)
+        return true;
+    ZQCDisplayObjectList& objects = panel->GetObjects();
+    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object)) {
+        if (object->GetKind() == zq::obj::GroupControl)
+            return object->ResetSelection();
+    }
+    return true;
+}
+
+ZQCPopupPage* ZQCKeepOwnerPopup::FindKeptOwner()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || m_Owner == nullptr || !engine->ContainsPage(m_Owner))
+        return nullptr;
+    const ZQCPageContents* contents = m_Owner->GetPageContents();
+    if (contents == nullptr || !(contents->GetPageKind() == m_OwnerKind))
+        return nullptr;
+    return dynamic_cast<ZQCPopupPage*>(m_Owner);
+}
+
+ZQCBool ZQCKeepOwnerPopup::Create()
+{
+    if (ZQCPopupPage* owner = FindKeptOwner())
+        owner->SetStaysOnClickOff(true);
+    return ZQCPopupPage::Create();
+}
+
+void ZQCKeepOwnerPopup::ReleaseOwner(ZQCPopupPage& owner)
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        auto* other = dynamic_cast<ZQCKeepOwnerPopup*>(zq::AsPage(page));
+        if (other != nullptr && other != this && !other->IsClosing() && other->m_Owner == &owner && other->m_OwnerKind == m_OwnerKind)
+            return;
+    }
+    const ZQCTemplateDefinition* definition = TemplateOf(owner.GetPageContents());
+    owner.SetStaysOnClickOff(definition != nullptr && definition->HasWindowFlag(TemplateWindowFlag::StaysOnClickOff));
+}
+
+ZQCPadPopPage::~ZQCPadPopPage()
+{
+    if (auto* owner = dynamic_cast<ZQCPiconPage*>(FindKeptOwner())) {
+        ReleaseOwner(*owner);
+        owner->ResetGroupControl();
+    }
+}
+
+ZQCPitPopPage::~ZQCPitPopPage()
+{
+    if (ZQCPopupPage* owner = FindKeptOwner())
+        ReleaseOwner(*owner);
 }
 
 void RegisterPageKinds(zq::KindRegistry& kinds)

@@ -5,6 +5,8 @@
 
 #include "engine/KindRegistry.h"
 #include "pages/ZQCPage.h"
+#include "pages/ZQCHidingPage.h"
+#include "pages/ZQCMagPage.h"
 #include "pages/ZQCPopupPage.h"
 
 // The base page shows its panels in the main window: it takes that window when its contents
@@ -29,34 +31,77 @@ public:
     ZQCBool Open() override;
 };
 
-// A page kind that is not built yet: it loads its panels and makes no window of its own.
-// FIXME: the child, hiding and magnifier pages come with their own Parts; until then the hiding,
-// magnifier and picture pop-up kinds behave as plain pop-up pages.
-class UnbuiltPage : public ZQCPage {
+// A child page shows in a window of its own inside the window that was current when it opened,
+// clipped to it and moving with it. It never takes the keyboard focus.
+class ZQCChildPage : public ZQCPage {
 public:
-    ZQCBool Create() override { return LoadPanels(); }
+    // Destroys the window while it exists; the parent page becomes current again while it is
+    // still open.
+    ~ZQCChildPage() override;
+
+    // Stores the contents, the template's option A, and the engine's current page as the parent.
+    ZQCBool Attach(zq::PageContentsBase* contents) override;
+    // Loads the panels and makes the visible child window at the page's place in the parent's
+    // window. False when the panels fail, the parent has closed or no window is made.
+    ZQCBool Create() override;
+    // A zero-size rectangle at (0, 0), or at the template's anchor panel definition; a fixed
+    // position becomes the page position, moved down by the parent's caption.
+    void ComputeWindowRect(const ZQCSize& size, ZQCRect& rect) override;
+    // As the base page: the first showing asks the engine to open the page, then it paints.
+    ZQCBool Refresh() override;
+    // on_open with the CHILD_PAGE kind, then the panels open.
+    ZQCBool Open() override;
+    ZQCBool TakesFocus() override { return false; }
+
+    // The window the page opened in, which may have closed since; panels that play into their
+    // owner's window ask it.
+    ZQCPage* GetOwnerWindow() const { return m_ParentPage; }
+
+private:
+    ZQCPage* m_ParentPage { nullptr };
 };
 
-// A child page window never takes the keyboard focus.
-class ZQCChildPage : public UnbuiltPage {
-public:
-    ZQCBool TakesFocus() override { return false; }
-};
-class ZQCHidingPage : public ZQCPopupPage { };
-// The navigation palette holds the Back buttons the history enables; the title leaves it out of
-// the page locations it captures, so links and Back keep it open.
-// FIXME: its hiding around page changes and zooms comes with the palette pages.
-class ZQCNavPalettePage : public ZQCHidingPage {
-public:
-    // Stores the contents and tells the title the palette's page kind.
-    ZQCBool Attach(zq::PageContentsBase* contents) override;
-};
-class ZQCMagPage : public ZQCPopupPage { };
-class ZQCPadPopPage : public ZQCPopupPage { };
-class ZQCPitPopPage : public ZQCPopupPage { };
+// The picon page: a pop-up whose pad pop-ups reset its group control when they close.
 class ZQCPiconPage : public ZQCPopupPage {
 public:
+    // The first group control of the page's first panel deselects its selection (which stays the
+    // selection). Nothing without an owner, a panel or a group control. True.
+    ZQCBool ResetGroupControl();
+
     ZQCBool m_PiconFlag;
+};
+
+// The pad and pit pop-ups keep their owner, a picon page or a pop-up page, open on a click off
+// it while they are open. They touch the owner only while it is still open.
+class ZQCKeepOwnerPopup : public ZQCPopupPage {
+public:
+    // The owner of the expected kind is made to stay on a click off it; then the pop-up's create.
+    ZQCBool Create() override;
+
+protected:
+    explicit ZQCKeepOwnerPopup(ZQCTypeId ownerKind) : m_OwnerKind(ownerKind) { }
+    // The open owner of the expected kind, or none.
+    ZQCPopupPage* FindKeptOwner();
+    // When no other pad or pit holding the owner stays open, the owner takes its template's
+    // click-off rule again.
+    void ReleaseOwner(ZQCPopupPage& owner);
+
+private:
+    ZQCTypeId m_OwnerKind;
+};
+
+class ZQCPadPopPage : public ZQCKeepOwnerPopup {
+public:
+    ZQCPadPopPage() : ZQCKeepOwnerPopup(zq::page::PICON_PAGE) { }
+    // Releases the picon page and resets its group control.
+    ~ZQCPadPopPage() override;
+};
+
+class ZQCPitPopPage : public ZQCKeepOwnerPopup {
+public:
+    ZQCPitPopPage() : ZQCKeepOwnerPopup(zq::page::POPUP_PAGE) { }
+    // Releases the pop-up page.
+    ~ZQCPitPopPage() override;
 };
 
 // Registers the page-window kinds, the page contents, this floor's panel kinds and the display

@@ -19,7 +19,15 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader&, zq::PageContentsBase*) override { return false; }
 };
 
-class ZQCPiconPanel : public ZQCTransparentPanel { };
+// A picon page's panel: releases on the clear parts of its first object's picture go beneath.
+class ZQCPiconPanel : public ZQCTransparentPanel {
+public:
+    // A release on a clear pixel of the first object's picture, or outside it (tested at the
+    // content point), goes to the window beneath. Otherwise a capture object that owns its capture
+    // takes it; without one the capture goes and the panel base's release runs. A panel without
+    // objects or whose first object shows no picture takes the latter path.
+    ZQCBool OnMouseUp(const ZQCPoint& point) override;
+};
 // A palette page's panel: a press on a Bitmap object drags the whole window.
 class ZQCPalettePanel : public ZQCTransparentPanel {
 public:

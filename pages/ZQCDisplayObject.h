@@ -166,6 +166,9 @@ public:
     virtual ZQCStringRef GetGroupName() const;
     virtual ZQCBool IsSelected() { return false; }
     virtual void Deselect();
+    // A group control tells its selection to deselect and keeps it as the selection; the base
+    // has no selection. True.
+    virtual ZQCBool ResetSelection() { return true; }
 
     // Stores the owner panel (the object's drawing host) and the kind.
     void Attach(ZQCPanel* owner, ZQCTypeId kind);

@@ -325,6 +325,18 @@ ZQCBool ZQCPage::Refresh()
     return Paint(nullptr);
 }
 
+ZQCBool ZQCPage::RefreshAfterFirstShowing()
+{
+    if (m_FirstShow) {
+        m_FirstShow = false;
+        ZQCEngine* engine = GetEngine();
+        const auto self = static_cast<zq::PageWindowBase*>(this);
+        if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(self)))
+            return false;
+    }
+    return ZQCPage::Refresh();
+}
+
 ZQCBool ZQCPage::Paint(ZQCSlate* slate)
 {
     return PaintPanels(slate, true);

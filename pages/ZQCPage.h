@@ -165,6 +165,9 @@ public:
     ZQCBool IsFirstShow() const { return m_FirstShow; }
 
 protected:
+    // On the first showing the engine is asked to open the page from the message loop (false,
+    // without painting, when it cannot be); then the page paints. Later calls only paint.
+    ZQCBool RefreshAfterFirstShowing();
     // Walks the child windows for CloseChildWindows and CloseChildPagesOfKindChild: each child
     // that the walk considers and chooses is closed; the others have their own children walked.
     void CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child));

@@ -173,8 +173,9 @@ TEST_F(PageWindows, TheBasePagesEndClosesItsKeptWindowsToo)
 }
 
 // A window waiting for the next pop-up, as the pop-up kinds make it.
-class WaitingPage : public UnbuiltPage {
+class WaitingPage : public ZQCPage {
 public:
+    ZQCBool Create() override { return LoadPanels(); }
     ZQCBool FollowsNewPopups() override { return true; }
 };
 

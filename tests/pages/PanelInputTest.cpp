@@ -337,9 +337,10 @@ TEST_F(PanelInput, TheCursorPointIsInThePanelsOwnWindowAndContent)
 }
 
 // A page of its own window at a place of the screen the test chooses, as the pop-up kinds have.
-class WindowedPage : public UnbuiltPage {
+class WindowedPage : public ZQCPage {
 public:
     explicit WindowedPage(HWND window) { m_Hwnd = window; }
+    ZQCBool Create() override { return LoadPanels(); }
 };
 
 TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoint)

@@ -432,7 +432,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
         const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
         const std::vector<const zq::sample::SpriteSource*>& sprites = spritesOf[panel.id];
-        record.Be16(panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
+        record.Be16(panel.recordKind >= 0 ? panel.recordKind : panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
         for (const zq::sample::BitmapSource* bitmap : held) {
             // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
             // Z Order 0, opaque, no handlers, no script; the picture's name.

@@ -213,6 +213,31 @@ std::vector<std::string> Words(const std::string& line)
     return words;
 }
 
+
+TemplateSource* FindTemplateSource(TitleSource& title, const std::string& word)
+{
+    int id = 0;
+    if (!ParseInt(word, 0, MaxField, id))
+        return nullptr;
+    const auto found = std::find_if(title.templates.begin(), title.templates.end(), [id](const TemplateSource& t) { return t.id == id; });
+    return found != title.templates.end() ? &*found : nullptr;
+}
+
+// panel-record TEMPLATE PANEL KIND
+bool ReadPanelRecordKind(const std::vector<std::string>& words, TitleSource& title)
+{
+    TemplateSource* target = words.size() == 4 ? FindTemplateSource(title, words[1]) : nullptr;
+    int id = 0;
+    const std::optional<int> kind = words.size() == 4 ? KeywordId(PanelKindKeywords, words[3]) : std::nullopt;
+    if (target == nullptr || !kind || !ParseInt(words[2], 0, MaxField, id))
+        return false;
+    const auto panel = std::find_if(target->panels.begin(), target->panels.end(), [id](const PanelSource& p) { return p.id == id; });
+    if (panel == target->panels.end())
+        return false;
+    panel->recordKind = *kind;
+    return true;
+}
+
 }
 
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error)
@@ -375,6 +400,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("panel needs KIND ID LEFT TOP WIDTH HEIGHT #RRGGBB");
             panel.kind = *kind;
             title.templates.back().panels.push_back(panel);
+        } else if (keyword == "panel-record") {
+            if (!ReadPanelRecordKind(words, title))
+                return fail("panel-record needs TEMPLATE PANEL and the KIND its page records give it");
         } else if (keyword == "page") {
             PageSource page;
             if (words.size() != 4 || !ParseInt(words[1], 1, MaxField, page.id) || !ParseInt(words[3], 0, MaxField, page.templateId))

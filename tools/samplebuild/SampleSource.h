@@ -23,6 +23,9 @@ struct PanelSource {
     int id = 0;
     int left = 0, top = 0, width = 0, height = 0;
     Colour colour {};
+    // The kind the page records give the panel when it is not the definition's (-1): a plain
+    // panel stands in for a kind whose records do not read yet.
+    int recordKind = -1;
 };
 
 // A sound a page of the template plays as it opens: the name of the source folder's

@@ -1,0 +1,20 @@
+// The picon panel's release.
+#include "engine/ZQCEngine.h"
+#include "pages/PanelKinds.h"
+
+ZQCBool ZQCPiconPanel::OnMouseUp(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    if (ZQCDisplayObject* first = m_Objects.First()) {
+        const ZQCDibBitmap picture = first->GetPicture();
+        if (!picture.IsNull() && first->IsTransparentAt(picture, content))
+            return PassReleaseBeneath(point);
+    }
+    if (ZQCDisplayObject* captured = m_CaptureObject) {
+        if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
+            return captured->OnMouseUp(content, false);
+        if (ZQCEngine* engine = GetEngine())
+            engine->ReleaseCaptureObject();
+    }
+    return ZQCPanel::OnMouseUp(point);
+}
