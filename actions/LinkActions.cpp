@@ -86,6 +86,10 @@ ZQCPageLinkAction::~ZQCPageLinkAction()
     Unbind(m_AppendBinding);
     Unbind(m_CloseBinding);
     Unbind(m_ChangeBinding);
+    // Whatever became of the page actions it waited for (run, flushed or dropped with their
+    // page), on_open is free again once the jump's last step goes.
+    if (m_SuppressedOpen && !m_AllowedOpen)
+        AllowEvent(zq::evt::on_open.Get());
     if (!m_BeganJump || m_Executed)
         return;
     // Dropped before it ran (the scheduler was flushed): the jump's state ends here, once.
@@ -93,8 +97,6 @@ ZQCPageLinkAction::~ZQCPageLinkAction()
         engine->EndUpdate();
     if (ZQCTitleAppBase* title = Title())
         title->EndLink();
-    if (m_SuppressedOpen && !m_AllowedOpen)
-        AllowEvent(zq::evt::on_open.Get());
 }
 
 ZQCBool ZQCPageLinkAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)

@@ -48,19 +48,22 @@ protected:
             return zq::writers::PanelDefinitionSpec { .kind = kind.Get(), .id = 1, .width = width, .height = height };
         };
         const int popup = zq::page::POPUP_PAGE.Get();
+        // A magnifier opens only over an owner with a scene, whose part it shows in a scrolling view.
         zq::writers::TemplateSpec magnifier { .pageKind = zq::page::MAG_PAGE.Get(), .id = kMagnifierTemplate, .width = 40, .height = 40,
-            .panels = { panel(zq::panel::Display, 40, 40) } };
+            .panels = { panel(zq::panel::ScrollingPanel, 40, 40) } };
+        const zq::writers::PanelDefinitionSpec scene { .kind = zq::panel::ScrollingAmbientPanel.Get(), .id = 2, .width = 20, .height = 20,
+            .x = 600, .y = 440 };
         // The transparent page stays open when the page beneath it is clicked, so that the page
         // beneath hears the releases passed to it.
         zq::writers::TemplateSpec transparent { .pageKind = popup, .id = kTransparentTemplate, .width = 200, .height = 100,
             .panels = { panel(zq::panel::TransparentPanel, 200, 100) } };
         transparent.windowFlags[1] = true;
         library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { panel(zq::panel::Display, 640, 480) } },
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { panel(zq::panel::Display, 640, 480), scene } },
             transparent,
             magnifier,
-            { .pageKind = popup, .id = kOptionsTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::OptionsPanel, 100, 80) } },
-            { .pageKind = popup, .id = kInsideTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::InsideAnXXXX, 100, 80) } },
+            { .pageKind = popup, .id = kOptionsTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::OptionsPanel, 100, 80), scene } },
+            { .pageKind = popup, .id = kInsideTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::InsideAnXXXX, 100, 80), scene } },
         };
         m_Title = new OptionTitle({ { 11, true }, { 12, false } });
         const std::vector<ProbeSpec> beneath = { { .id = 2, .rect = ZQCRect(10, 10, 190, 190) } };

@@ -125,16 +125,16 @@ TEST_F(SampleBuild, OpeningSoundsGoIntoTheFoldersOfTheirPages)
 TEST_F(SampleBuild, PopupWindowsAndPanelRecordKindsNameTheirTemplatesAndPanels)
 {
     const std::string placed = std::string(Title) + "template 2 POPUP_PAGE\npanel Display 1 0 0 100 50 #FFFFFF\n";
-    m_Scratch.Write("source/nature/title.txt", placed + "window 2 100 50 10 20 stays independent\npanel-record 1 1 Display\n");
+    m_Scratch.Write("source/nature/title.txt", placed + "popup-window 2 100 50 x=10 y=20 stays=1 independent=1\npanel-record 1 1 Display\n");
     ASSERT_EQ(Build(), 0);
     struct Case {
         const char* name;
         std::string title;
     };
     const Case cases[] = {
-        { "a window of a missing template", placed + "window 3 100 50 10 20\n" },
-        { "a window of no width", placed + "window 2 0 50 10 20\n" },
-        { "a window word other than stays or independent", placed + "window 2 100 50 10 20 movable\n" },
+        { "a window of a missing template", placed + "popup-window 3 100 50 x=10 y=20\n" },
+        { "a window of no width", placed + "popup-window 2 0 50 x=10 y=20\n" },
+        { "a window setting it does not know", placed + "popup-window 2 100 50 movable=1\n" },
         { "a panel record of a panel the template lacks", placed + "panel-record 2 4 Display\n" },
         { "a panel record of an unknown kind", placed + "panel-record 2 1 Fern\n" },
     };
