@@ -41,10 +41,6 @@ class ZQCScrollPanelAction : public ZQCKeywordAction {
 public:
     ZQCScrollPanelAction() : ZQCKeywordAction(zq::act::SCROLLPANEL, NULL_RES) { }
 };
-class ZQCScrollSpritePanelAction : public ZQCKeywordAction {
-public:
-    ZQCScrollSpritePanelAction() : ZQCKeywordAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
-};
 class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }

@@ -4,26 +4,10 @@
 #pragma once
 
 #include "foundation/ZQCGeometry.h"
+#include "objects/ZQCScrollingLoopingSpritePanel.h"
+#include "objects/ZQCScrollingSpritePanel.h"
 #include "objects/ZQCSpritePanel.h"
 #include "pages/PanelKinds.h"
-// Can scroll unless its view holds the whole of its content; the fit is decided when the panel
-// loads its resources.
-class ZQCScrollingSpritePanel : public UnbuiltPanel<ZQCDisplay> {
-public:
-    ZQCBool CanScroll() override { return !m_FitsInView; }
-    // True when the view is at least as wide and as high as the content.
-    void SetContentSize(const ZQCSize& view, const ZQCSize& content)
-    {
-        m_FitsInView = view.m_Width >= content.m_Width && view.m_Height >= content.m_Height;
-    }
-    // Moves the view to (x, y) of the content, repainting when asked.
-    // FIXME: scrolling is not built yet: the view stays where it is.
-    void ScrollTo(std::int32_t, std::int32_t, ZQCBool) { }
-
-private:
-    ZQCBool m_FitsInView;
-};
-class ZQCScrollingLoopingSpritePanel : public ZQCScrollingSpritePanel { };
 class ZQCNavigatorPanel : public UnbuiltPanel<ZQCDisplay> {
 public:
     // FIXME: the navigator's position marker is not built yet: nothing is shown or hidden.

@@ -4,7 +4,8 @@ dragonfly as an RLE8 BMP and an oak leaf as a GIF whose pixels are title palette
 colour table is the title palette, so other viewers show the same colours); the buttons' pictures
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
-bitmaps, and the three frames of a bud opening for the micon. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+bitmaps, the three frames of a bud opening for the micon, a panorama that joins round and
+the arrow turned back. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -111,6 +112,29 @@ def glade(palette, width=560, height=300):
             colour = mix((150, 190, 90), (90, 140, 60), (y - horizon) / (height - horizon))
         index = nearest(palette, colour)
         rows.append([index] * width)
+    return rows
+
+
+def panorama(palette, width=1280, height=400):
+    """A hilly skyline that goes all the way round: its right edge joins its left, so a view
+    scrolled across the seam sees one landscape. A red post stands at its start and a blue one
+    just before its end, so the seam shows where it is."""
+    sky_top, sky_low = (150, 190, 235), (225, 235, 245)
+    rows = [[0] * width for _ in range(height)]
+    for x in range(width):
+        turn = 2 * math.pi * x / width
+        ridge = height * (0.45 + 0.08 * math.sin(3 * turn) + 0.05 * math.sin(7 * turn + 1.0))
+        for y in range(height):
+            if y < ridge:
+                colour = mix(sky_top, sky_low, y / ridge)
+            else:
+                colour = mix((110, 160, 80), (60, 100, 50), (y - ridge) / (height - ridge))
+            rows[y][x] = nearest(palette, colour)
+    for left, colour in ((8, (200, 40, 30)), (width - 24, (40, 60, 200))):
+        index = nearest(palette, colour)
+        for y in range(height // 3, height - 20):
+            for x in range(left, left + 16):
+                rows[y][x] = index
     return rows
 
 
@@ -350,6 +374,9 @@ def main():
         'arrow-pressed.bmp': plain_bmp(palette, button_face(palette, arrow, True)),
         'glade.bmp': plain_bmp(palette, glade(palette)),
         'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
+        'panorama.bmp': plain_bmp(palette, panorama(palette)),
+        'arrow-back.bmp': plain_bmp(palette, [row[::-1] for row in button_face(palette, arrow, False)]),
+        'arrow-back-pressed.bmp': plain_bmp(palette, [row[::-1] for row in button_face(palette, arrow, True)]),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))

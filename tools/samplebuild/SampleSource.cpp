@@ -228,9 +228,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
+                : name == "SCROLLSPRITEPANEL" ? count == 6
                 : false;
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette and ChangePalette NUMBER");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER and SCROLLSPRITEPANEL PANEL MODE STEP DISTANCE X Y");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
