@@ -39,25 +39,15 @@ protected:
         ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
         ASSERT_TRUE(m_Program.MoveMouse(630, 5)) << m_Program.Error();
         ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
-        // The strip below the panorama starts at the page's row 400.
-        const std::optional<IndexedImage> screen = m_Program.Screen();
-        ASSERT_TRUE(screen) << m_Program.Error();
-        const std::uint8_t strip = screen->At(300, 470);
-        int left = 300, top = 470;
-        while (left > 0 && screen->At(left - 1, 470) == strip)
-            --left;
-        while (top > 0 && screen->At(300, top - 1) == strip)
-            --top;
-        m_Left = left;
-        m_Top = top - 400;
     }
 
+    // Clicks the times, far enough apart that no two presses make a double click.
     void Click(std::pair<int, int> point, int times = 1)
     {
         const int x = m_Left + point.first, y = m_Top + point.second;
         for (int i = 0; i < times; ++i) {
             ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(60)) << m_Program.Error();
-            ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(400)) << m_Program.Error();
+            ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(700)) << m_Program.Error();
         }
     }
 
@@ -70,8 +60,9 @@ protected:
 
     ProgramDriver m_Program;
     zq::test::TempDirectory m_Scratch;
-    int m_Left { 0 };
-    int m_Top { 0 };
+    // The page's content starts one pixel right of the screen's edge and ten below it.
+    int m_Left { 1 };
+    int m_Top { 10 };
 };
 
 TEST_F(PanoramaProgram, TheArrowsScrollThePanoramaRoundItsSeam)

@@ -5,7 +5,7 @@ colour table is the title palette, so other viewers show the same colours); the 
 (an acorn raised and pressed, a sun and a moon, an arrow raised and pressed) and the ten digits
 the counter shows, as plain BMPs; a strip of four butterfly frames side by side for the animating
 bitmaps, the three frames of a bud opening for the micon, a panorama that joins round and
-the arrow turned back. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+the arrows that point back and on. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -289,6 +289,18 @@ def arrow(x, y):
     return None
 
 
+def arrow_back(x, y):
+    if 14 <= x <= 34 and abs(y - 16) <= (x - 14) * 0.5:
+        return (40, 90, 40)
+    return None
+
+
+def arrow_on(x, y):
+    if 14 <= x <= 34 and abs(y - 16) <= (34 - x) * 0.5:
+        return (40, 90, 40)
+    return None
+
+
 # Seven segments of a digit: top, upper left, upper right, middle, lower left, lower right, bottom.
 SEGMENTS = ['1110111', '0010010', '1011101', '1011011', '0111010', '1101011', '1101111', '1010010', '1111111', '1111011']
 
@@ -375,8 +387,10 @@ def main():
         'glade.bmp': plain_bmp(palette, glade(palette)),
         'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
         'panorama.bmp': plain_bmp(palette, panorama(palette)),
-        'arrow-back.bmp': plain_bmp(palette, [row[::-1] for row in button_face(palette, arrow, False)]),
-        'arrow-back-pressed.bmp': plain_bmp(palette, [row[::-1] for row in button_face(palette, arrow, True)]),
+        'arrow-back.bmp': plain_bmp(palette, button_face(palette, arrow_back, False)),
+        'arrow-back-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_back, True)),
+        'arrow-on.bmp': plain_bmp(palette, button_face(palette, arrow_on, False)),
+        'arrow-on-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_on, True)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))
