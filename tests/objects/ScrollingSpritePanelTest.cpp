@@ -218,5 +218,35 @@ TEST_F(ScrollingSpritePanels, ABoneMovesToItsPlacesOnlyWhilePlaying)
     EXPECT_EQ(bone->GetCurrentPosition().m_X, 200) << "a bone that does not play stays";
 }
 
+TEST_F(ScrollingSpritePanels, AHandlerThatClosesThePageAcrossTheSeamEndsTheClick)
+{
+    // The sprite's procedure for each event of a click past the seam closes the page while the
+    // panel's view and objects are moved across it; ASan sees any touch of the freed panel.
+    struct Case {
+        const char* name;
+        std::int32_t event;
+    };
+    const Case cases[] = {
+        { "press", zq::sprite_event::ButtonDown },
+        { "drag", zq::sprite_event::MouseMove },
+        { "release", zq::sprite_event::ButtonUp },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(BringScrollingScene(zq::panel::ScrollingLoopingSpritePanel, { StillSprite(11, 5, 25, zq::obj::ScrollingSpriteObject) }));
+        Scrolling()->ScrollTo(150, 0, true);
+        Scrolling()->ScrollRight(ZQCScrollingSpritePanel::ByDistance, 50);
+        ZQCSpriteObject& sprite = *SpriteOf(11);
+        ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, [this](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }, 0, 15)));
+        const ZQCPoint point(60, 30);
+        (void)Scrolling()->OnMouseDown(point);
+        if (Page(0) != nullptr)
+            (void)Scrolling()->OnMouseMove(ZQCPoint(62, 30));
+        if (Page(0) != nullptr)
+            (void)Scrolling()->OnMouseUp(ZQCPoint(62, 30));
+        EXPECT_EQ(Page(0), nullptr);
+    }
+}
+
 }
 }
