@@ -1,18 +1,16 @@
 // A one-pixel scroll of the looping sprite panel at the program's real size: a 640 x 400 view over
 // a 1280 x 400 panorama with the seam in the middle of the view, so every scroll paints both sides
 // of it. The figure "vs_bitblt" is one scroll's time over one full-screen BitBlt's (640 x 480 from
-// a memory DC onto the screen) in the same run.
+// a memory DC onto the screen) in the same run, both in the thread's processor time.
 #include "bench/TitleRun.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCScrollingLoopingSpritePanel.h"
-#include "pages/ZQCPage.h"
 #include "platform/win32/Gdi.h"
-#include "tools/writers/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <vector>
 
@@ -24,28 +22,13 @@ constexpr int kViewWidth = 640;
 constexpr int kHeight = 400;
 constexpr int kBlits = 200;
 
-// An 8-bit bottom-up BMP whose columns step through the palette, with a grey-ramp colour table.
-std::vector<std::uint8_t> PanoramaBmp()
+// The thread's processor time in microseconds: both sides of the ratio are timed by it, so other
+// work on a busy machine does not tilt it.
+double ThreadMicroseconds()
 {
-    const int stride = (kContentWidth + 3) / 4 * 4;
-    zq::writers::Bytes dib(40 + 1024 + static_cast<std::size_t>(stride * kHeight), 0);
-    const auto put32 = [&dib](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, kContentWidth);
-    put32(8, kHeight);
-    dib[12] = 1;
-    dib[14] = 8;
-    put32(32, 256);
-    for (int i = 0; i < 256; ++i)
-        dib[40 + static_cast<std::size_t>(i) * 4] = dib[41 + static_cast<std::size_t>(i) * 4] = dib[42 + static_cast<std::size_t>(i) * 4]
-            = static_cast<std::uint8_t>(i);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kContentWidth; ++x)
-            dib[40 + 1024 + static_cast<std::size_t>(y * stride + x)] = static_cast<std::uint8_t>(10 + x % 230);
-    return zq::writers::BmpFile(dib);
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 // The mean time of one full-screen BitBlt from a memory DC onto the screen, in microseconds.
@@ -55,15 +38,15 @@ double FullScreenBlitMicroseconds()
     HDC memory = CreateCompatibleDC(screen);
     HBITMAP picture = CreateCompatibleBitmap(screen, 640, 480);
     HGDIOBJ old = SelectObject(memory, picture);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicroseconds();
     for (int i = 0; i < kBlits; ++i)
         BitBlt(screen, 0, 0, 640, 480, memory, 0, 0, SRCCOPY);
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const double spent = ThreadMicroseconds() - start;
     SelectObject(memory, old);
     DeleteObject(picture);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
-    return spent.count() / kBlits;
+    return spent / kBlits;
 }
 
 void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
@@ -73,7 +56,7 @@ void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
     RegisterObjectKinds(zq::Kinds());
     std::filesystem::create_directories(run.GetRoot() / "data" / "page");
     // The store's only name, "page", is the page's folder and the panorama's picture.
-    run.WriteFile("data/page/page.dib", PanoramaBmp());
+    run.WriteFile("data/page/page.dib", zq::bench::GreyRampBmp(kContentWidth, kHeight, [](int x, int) { return static_cast<std::uint8_t>(10 + x % 230); }));
 
     zq::writers::TemplateLibrarySpec library;
     library.startPages = { 0 };
@@ -89,13 +72,7 @@ void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
     page.Be16(0).Be16(0);
     page.Be16(0).Be32(0).Be16(0);
     run.WriteStore(library, { page.Get() });
-    if (!run.StartEngine() || (run.GetRunningEngine()->FindOpenPage(0) == nullptr && !run.OpenPage(0))) {
-        state.SkipWithError("the panorama page did not open");
-        run.StopEngine();
-        return;
-    }
-    auto* window = static_cast<ZQCPage*>(run.GetRunningEngine()->FindOpenPage(0));
-    auto* panel = window != nullptr ? dynamic_cast<ZQCScrollingLoopingSpritePanel*>(window->FindPanel(kPanel)) : nullptr;
+    auto* panel = dynamic_cast<ZQCScrollingLoopingSpritePanel*>(run.StartOnPanel(kPanel));
     if (panel == nullptr || !panel->CanScroll()) {
         state.SkipWithError("no looping panel that scrolls");
         run.StopEngine();
@@ -106,19 +83,19 @@ void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
     panel->ScrollRight(ZQCScrollingSpritePanel::ByDistance, kViewWidth / 2);
     bool on = true;
     double scrolls = 0;
-    std::chrono::duration<double, std::micro> spent {};
+    double spent = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadMicroseconds();
         if (on)
             panel->ScrollRight(ZQCScrollingSpritePanel::OnePixel, 0);
         else
             panel->ScrollLeft(ZQCScrollingSpritePanel::OnePixel, 0);
-        spent += std::chrono::steady_clock::now() - start;
+        spent += ThreadMicroseconds() - start;
         on = !on;
         scrolls += 1;
     }
     if (scrolls > 0)
-        state.counters["vs_bitblt"] = spent.count() / scrolls / FullScreenBlitMicroseconds();
+        state.counters["vs_bitblt"] = spent / scrolls / FullScreenBlitMicroseconds();
     run.StopEngine();
 }
 
