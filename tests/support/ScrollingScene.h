@@ -32,6 +32,9 @@ protected:
     // panel beside it.
     bool BringScrollingScene(ZQCTypeId kind, const std::vector<std::pair<int, std::vector<std::uint8_t>>>& objects)
     {
+        // A scene brought again replaces the engine of the one before.
+        delete m_Real;
+        m_Real = nullptr;
         const std::size_t stride = static_cast<std::size_t>((kContentWidth + 3) / 4 * 4);
         std::vector<BYTE> stripes(stride * kContentHeight, 0);
         for (int y = 0; y < kContentHeight; ++y)
