@@ -8,6 +8,7 @@
 #include "actions/PaletteActions.h"
 #include "actions/PicsActions.h"
 #include "actions/PopupEffects.h"
+#include "actions/ScrollSpritePanelAction.h"
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"

@@ -37,10 +37,6 @@ protected:
     ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
 };
 
-class ZQCScrollSpritePanelAction : public ZQCKeywordAction {
-public:
-    ZQCScrollSpritePanelAction() : ZQCKeywordAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
-};
 class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }

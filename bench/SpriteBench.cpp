@@ -6,9 +6,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCSpritePanel.h"
-#include "pages/ZQCPage.h"
 #include "platform/core/kernel/Clock.h"
-#include "tools/writers/PictureWriters.h"
 #include "tools/writers/SpriteWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -23,28 +21,6 @@ namespace {
 constexpr int kSprites = 20;
 constexpr int kPanel = 1;
 constexpr double kFrameMicroseconds = 1e6 / 60.0;
-
-// An 8-bit BMP of one colour, bottom-up, with a grey-ramp colour table.
-std::vector<std::uint8_t> SolidBmp(int width, int height, std::uint8_t colour)
-{
-    const int stride = (width + 3) / 4 * 4;
-    zq::writers::Bytes dib(40 + 1024 + static_cast<std::size_t>(stride * height), 0);
-    const auto put32 = [&dib](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-    };
-    put32(0, 40);
-    put32(4, static_cast<std::uint32_t>(width));
-    put32(8, static_cast<std::uint32_t>(height));
-    dib[12] = 1;
-    dib[14] = 8;
-    put32(32, 256);
-    for (int i = 0; i < 256; ++i)
-        dib[40 + static_cast<std::size_t>(i) * 4] = dib[41 + static_cast<std::size_t>(i) * 4] = dib[42 + static_cast<std::size_t>(i) * 4]
-            = static_cast<std::uint8_t>(i);
-    std::fill(dib.begin() + 40 + 1024, dib.end(), colour);
-    return zq::writers::BmpFile(dib);
-}
 
 std::vector<std::uint8_t> SpriteObjectRecord(int id, const zq::writers::SpriteSpec& sprite)
 {
@@ -64,7 +40,7 @@ void SpriteIdlePass(benchmark::State& state)
     RegisterObjectKinds(zq::Kinds());
     std::filesystem::create_directories(run.GetRoot() / "data" / "page");
     for (int frame = 1; frame <= 4; ++frame)
-        run.WriteFile("data/page/bird000" + std::to_string(frame) + ".dib", SolidBmp(32, 24, static_cast<std::uint8_t>(40 + frame)));
+        run.WriteFile("data/page/bird000" + std::to_string(frame) + ".dib", zq::bench::GreyRampBmp(32, 24, [frame](int, int) { return static_cast<std::uint8_t>(40 + frame); }));
 
     zq::writers::TemplateLibrarySpec library;
     library.startPages = { 0 };
@@ -83,15 +59,9 @@ void SpriteIdlePass(benchmark::State& state)
     page.Be16(0).Be32(0).Be16(0);
     run.WriteStore(library, { page.Get() });
     // The store's start page opens with the engine.
-    if (!run.StartEngine() || (run.GetRunningEngine()->FindOpenPage(0) == nullptr && !run.OpenPage(0))) {
-        state.SkipWithError("the sprite page did not open");
-        run.StopEngine();
-        return;
-    }
-    auto* window = static_cast<ZQCPage*>(run.GetRunningEngine()->FindOpenPage(0));
-    auto* panel = window != nullptr ? dynamic_cast<ZQCSpritePanel*>(window->FindPanel(kPanel)) : nullptr;
+    auto* panel = dynamic_cast<ZQCSpritePanel*>(run.StartOnPanel(kPanel));
     if (panel == nullptr) {
-        state.SkipWithError("no sprite panel");
+        state.SkipWithError("the sprite page did not open, or has no sprite panel");
         run.StopEngine();
         return;
     }

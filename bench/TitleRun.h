@@ -17,14 +17,17 @@
 #include "media/MediaKinds.h"
 #include "media/MediaState.h"
 #include "pages/PageKinds.h"
+#include "pages/ZQCPage.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
 #include "resources/ProgramResources.h"
+#include "tools/writers/PictureWriters.h"
 #include "tools/writers/StoreWriter.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +70,31 @@ inline LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam,
 // scratch program folder as drive C:, the floors up to the pages with their kinds (the media floor
 // running), and a frame
 // window; all of it gone again when the run ends.
+// An 8-bit bottom-up BMP with a grey-ramp colour table whose pixel (x, y) is pixel(x, y).
+template <class Pixel>
+std::vector<std::uint8_t> GreyRampBmp(int width, int height, Pixel pixel)
+{
+    const int stride = (width + 3) / 4 * 4;
+    std::vector<std::uint8_t> dib(40 + 1024 + static_cast<std::size_t>(stride * height), 0);
+    const auto put32 = [&dib](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            dib[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    put32(0, 40);
+    put32(4, static_cast<std::uint32_t>(width));
+    put32(8, static_cast<std::uint32_t>(height));
+    dib[12] = 1;
+    dib[14] = 8;
+    put32(32, 256);
+    for (int i = 0; i < 256; ++i)
+        dib[40 + static_cast<std::size_t>(i) * 4] = dib[41 + static_cast<std::size_t>(i) * 4] = dib[42 + static_cast<std::size_t>(i) * 4]
+            = static_cast<std::uint8_t>(i);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            dib[40 + 1024 + static_cast<std::size_t>(y * stride + x)] = pixel(x, y);
+    return zq::writers::BmpFile(dib);
+}
+
 class TitleRun {
 public:
     // The settings file's [Directory] section holds the keys given.
@@ -172,6 +200,20 @@ public:
             return false;
         DispatchPageOpens();
         return m_Title->FindOpenPage(pageId) != nullptr;
+    }
+
+    // Starts the engine on the store and answers the panel of the definition id on page 0 once
+    // that page is open; none, with the engine stopped, when the page does not open or lacks it.
+    ZQCPanel* StartOnPanel(std::int32_t definitionId)
+    {
+        if (!StartEngine() || (m_Title->FindOpenPage(0) == nullptr && !OpenPage(0))) {
+            StopEngine();
+            return nullptr;
+        }
+        ZQCPanel* panel = zq::AsPage(m_Title->FindOpenPage(0))->FindPanel(definitionId);
+        if (panel == nullptr)
+            StopEngine();
+        return panel;
     }
 
     void ClosePage(std::int32_t pageId)

@@ -14,6 +14,7 @@
 #include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
+#include "objects/ZQCScrollingSpriteObject.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
 #include "objects/ZQCVideoWindow.h"
@@ -37,8 +38,6 @@ class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollingSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCBoneSpriteObject : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };

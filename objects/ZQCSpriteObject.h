@@ -151,6 +151,19 @@ public:
     // The name of frame n (1-based) as the file type forms it.
     ZQCString FrameName(std::int32_t frame) const;
 
+protected:
+    // What the kinds that place themselves (the scrolling sprites) reach: the anchor, the
+    // boundary and clip rectangles, the grab offset, the sides met, and the repaint and events a
+    // move brings.
+    void SetAnchor(std::int32_t x, std::int32_t y) { m_X = x; m_Y = y; }
+    ZQCRect& BoundaryArea() { return m_Boundary; }
+    ZQCRect& ClipArea() { return m_ClipTo; }
+    void SetGrab(const ZQCPoint& grab) { m_Grab = grab; }
+    void ClearHitSides() { m_HitSides = 0; }
+    void QueueRepaint(std::uint32_t how, const ZQCRect& oldRect, const ZQCRect& newRect) { Notify(how, oldRect, newRect); }
+    ZQCBool FireSpriteEvent(std::int32_t index) { return Fire(index); }
+    ZQCSpritePanel* OwnerSpritePanel() const { return SpritePanel(); }
+
 private:
     // The panel as a sprite panel; none for another kind or no panel.
     ZQCSpritePanel* SpritePanel() const;

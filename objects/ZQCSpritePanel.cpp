@@ -390,7 +390,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     m_LastPaintedArea = 0;
     for (const ZQCRect& rect : rects) {
         m_LastPaintedArea += static_cast<std::int64_t>(rect.Width()) * rect.Height();
-        (void)Paint(slate, &rect, true);
+        (void)PaintUpdateRect(slate, rect);
         if (alive.Ended())
             break;
     }
@@ -405,6 +405,11 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     if (m_UpdateRects.empty())
         m_UpdateRects.swap(rects);
     return true;
+}
+
+ZQCBool ZQCSpritePanel::PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect)
+{
+    return Paint(slate, &rect, true);
 }
 
 void ZQCSpritePanel::AddIdleLoader(ZQCSpriteObject* sprite)

@@ -82,6 +82,9 @@ public:
     // Repaints the pending rectangles, merged first; false, with them still pending, when no
     // slate can be had.
     virtual ZQCBool PaintSprites();
+    // Paints one pending rectangle (content coordinates) into the window's slate; panels whose
+    // content wraps or scrolls place it first.
+    virtual ZQCBool PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect);
     // Queues a repaint; an empty rectangle is ignored.
     void AddUpdateRect(const ZQCRect& rect);
     void AddIdleLoader(ZQCSpriteObject* sprite);

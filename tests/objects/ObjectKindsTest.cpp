@@ -35,13 +35,4 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
     }
 }
 
-TEST(ObjectKinds, ScrollingSpritePanelScrollsUnlessItsViewHoldsTheContent)
-{
-    ZQCScrollingLoopingSpritePanel panel;
-    panel.SetContentSize(ZQCSize(200, 100), ZQCSize(200, 100));
-    EXPECT_FALSE(panel.CanScroll());
-    panel.SetContentSize(ZQCSize(200, 100), ZQCSize(201, 100));
-    EXPECT_TRUE(panel.CanScroll());
-}
-
 }

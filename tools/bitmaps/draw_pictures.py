@@ -7,7 +7,7 @@ the counter shows, as plain BMPs; a strip of four butterfly frames side by side 
 bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
 RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator,
 and the navigator's map, see-through but for its frame and its places; a frame of leaves round a
-clear middle. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+clear middle; a panorama that joins round and the arrows that point back and on. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -114,6 +114,29 @@ def glade(palette, width=560, height=300):
             colour = mix((150, 190, 90), (90, 140, 60), (y - horizon) / (height - horizon))
         index = nearest(palette, colour)
         rows.append([index] * width)
+    return rows
+
+
+def panorama(palette, width=1280, height=400):
+    """A hilly skyline that goes all the way round: its right edge joins its left, so a view
+    scrolled across the seam sees one landscape. A red post stands at its start and a blue one
+    just before its end, so the seam shows where it is."""
+    sky_top, sky_low = (150, 190, 235), (225, 235, 245)
+    rows = [[0] * width for _ in range(height)]
+    for x in range(width):
+        turn = 2 * math.pi * x / width
+        ridge = height * (0.45 + 0.08 * math.sin(3 * turn) + 0.05 * math.sin(7 * turn + 1.0))
+        for y in range(height):
+            if y < ridge:
+                colour = mix(sky_top, sky_low, y / ridge)
+            else:
+                colour = mix((110, 160, 80), (60, 100, 50), (y - ridge) / (height - ridge))
+            rows[y][x] = nearest(palette, colour)
+    for left, colour in ((8, (200, 40, 30)), (width - 24, (40, 60, 200))):
+        index = nearest(palette, colour)
+        for y in range(height // 3, height - 20):
+            for x in range(left, left + 16):
+                rows[y][x] = index
     return rows
 
 
@@ -264,6 +287,18 @@ def moon(x, y):
 
 def arrow(x, y):
     if 8 <= y <= 24 and abs(x - 24) <= (y - 8) * 0.8:
+        return (40, 90, 40)
+    return None
+
+
+def arrow_back(x, y):
+    if 14 <= x <= 34 and abs(y - 16) <= (x - 14) * 0.5:
+        return (40, 90, 40)
+    return None
+
+
+def arrow_on(x, y):
+    if 14 <= x <= 34 and abs(y - 16) <= (34 - x) * 0.5:
         return (40, 90, 40)
     return None
 
@@ -433,6 +468,11 @@ def main():
         'glade.bmp': plain_bmp(palette, glade(palette)),
         'butterflies.bmp': plain_bmp(palette, butterfly_strip(palette)),
         'leafframe.bmp': plain_bmp(palette, leaf_frame(palette)),
+        'panorama.bmp': plain_bmp(palette, panorama(palette)),
+        'arrow-back.bmp': plain_bmp(palette, button_face(palette, arrow_back, False)),
+        'arrow-back-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_back, True)),
+        'arrow-on.bmp': plain_bmp(palette, button_face(palette, arrow_on, False)),
+        'arrow-on-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_on, True)),
     }
     for value in range(10):
         pictures['digit%d.bmp' % value] = plain_bmp(palette, digit(palette, value))

@@ -104,6 +104,11 @@ bool WritePanelActionParameters(zq::writers::BigEndianBytes& record, const zq::s
     else
         return action.id == zq::act::HidePosition.Get();
     return true;
+// A scroll of a scrolling sprite panel: panel id, mode, step kind, distance, x and y.
+void WriteScrollSpritePanel(zq::writers::BigEndianBytes& record, const std::vector<int>& numbers)
+{
+    for (std::size_t i = 0; i < 6; ++i)
+        record.Be16(i < numbers.size() ? numbers[i] : 0);
 }
 
 // One action's stored record: its id, then its parameters as its kind reads them.
@@ -126,6 +131,8 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         // Panel, mode, step kind, amount, x and y.
         for (std::size_t i = 0; i < 6; ++i)
             record.Be16(numberAt(i));
+    } else if (action.id == zq::act::SCROLLSPRITEPANEL.Get()) {
+        WriteScrollSpritePanel(record, numbers);
     } else if (action.id == zq::act::Link.Get()) {
         // Index 0, the depth, no change transition, each level without an open transition.
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
@@ -335,6 +342,40 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     return true;
 }
 
+// The value of a sprite's setting, or the fallback when it has none.
+int SpriteSetting(const zq::sample::SpriteSource& source, const std::string& name, int fallback)
+{
+    for (const auto& [setting, value] : source.settings)
+        if (setting == name)
+            return value;
+    return fallback;
+}
+
+// A sprite's object kind from its kind setting: 16 a scrolling sprite, 17 a bone, else a sprite.
+int SpriteKind(const zq::sample::SpriteSource& source)
+{
+    const int kind = SpriteSetting(source, "kind", zq::obj::SpriteObject.Get());
+    return kind == zq::obj::ScrollingSpriteObject.Get() || kind == zq::obj::BoneSpriteObject.Get() ? kind : zq::obj::SpriteObject.Get();
+}
+
+// With the settings areaw and areah the sprite's boundary and clip rectangle are (0, 0, areaw,
+// areah): a sprite of a scrolling panel moves and shows over the whole content, not only over the
+// view that it would take them from otherwise.
+void SetSpriteArea(zq::writers::SpriteSpec& sprite, const zq::sample::SpriteSource& source)
+{
+    const int width = SpriteSetting(source, "areaw", 0);
+    const int height = SpriteSetting(source, "areah", 0);
+    if (width > 0 && height > 0)
+        sprite.clipTo = sprite.boundary = { 0, 0, width, height };
+}
+
+// A bone's own fields after the sprite's: its two places (ax, ay and bx, by) and its value.
+void WriteBoneFields(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSource& source)
+{
+    for (const char* name : { "ax", "ay", "bx", "by", "value" })
+        record.Be16(SpriteSetting(source, name, 0));
+}
+
 // A sprite object: the base record (its style and Z Order from its settings, a rectangle its
 // frames replace) and the sprite's own fields.
 void WriteSprite(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSource& source)
@@ -347,10 +388,14 @@ void WriteSprite(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSo
     for (const auto& [name, value] : source.settings)
         if (const auto field = fields.find(name); field != fields.end())
             *field->second = value;
-    record.Be16(zq::obj::SpriteObject.Get()).Be16(source.id).Be16(0).Be16(style);
+    SetSpriteArea(sprite, source);
+    const int kind = SpriteKind(source);
+    record.Be16(kind).Be16(source.id).Be16(0).Be16(style);
     record.Be16(source.left).Be16(source.top).Be16(source.left).Be16(source.top);
     record.Be16(0).Be16(1).Be16(zOrder).Be16(0).Be16(0).Be16(0);
     zq::writers::WriteSpriteFields(record, sprite);
+    if (kind == zq::obj::BoneSpriteObject.Get())
+        WriteBoneFields(record, source);
 }
 
 // The fields a scene panel's record carries after the sprite panel's, from the page's statement

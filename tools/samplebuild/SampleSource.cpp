@@ -362,10 +362,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
-                : name == "SCROLLPANEL" ? count == 6
+                : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
                 : PanelActionFits(name, count);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
