@@ -140,7 +140,9 @@ ZQCBool ZQCResizePanelAction::Execute()
     const ZQCRect resized(old.m_Left, old.m_Top, old.m_Left + m_Width, old.m_Top + m_Height);
     panel->SetRect(resized);
     if (auto* sprites = dynamic_cast<ZQCScrollingSpritePanel*>(panel))
-        sprites->SetContentSize(ZQCSize(m_Width, m_Height), panel->GetContentSize());
+        sprites->DecideFit();
+    else if (auto* scrolling = dynamic_cast<ZQCScrollingPanel*>(panel))
+        scrolling->DecideFit();
 
     ZQCPageContents* contents = page->GetPageContents();
     ZQCTemplateLibrary* library = engine->GetTemplateLibrary();

@@ -38,12 +38,12 @@ public:
     void Reload(const ZQCStringRef& name, ZQCBool reset, ZQCTypeId kind);
 
     ZQCBool Fits() const { return m_Fits; }
+    // The view holds the whole content on both axes (decided again when the panel is resized).
+    void DecideFit();
 
 protected:
     // A scroll position, held in 16 bits as every coordinate of a panel is; saturated.
     static std::int16_t ToPosition(std::int64_t value);
-    // The view holds the whole content on both axes.
-    void DecideFit();
     // The objects follow the scroll position and the whole panel repaints. The panel may be gone
     // when it returns.
     void ShowScrolled();

@@ -75,8 +75,13 @@ ZQCBool ZQCScrollingPanel::LoadResources()
     const ZQCBool loaded = ZQCPanel::LoadResources();
     if (self.Ended())
         return false;
-    m_ContentFits = m_Rect.Width() >= m_ContentSize.m_Width && m_Rect.Height() >= m_ContentSize.m_Height;
+    DecideFit();
     return loaded;
+}
+
+void ZQCScrollingPanel::DecideFit()
+{
+    m_ContentFits = m_Rect.Width() >= m_ContentSize.m_Width && m_Rect.Height() >= m_ContentSize.m_Height;
 }
 
 void ZQCScrollingPanel::MoveView(std::int32_t x, std::int32_t y, ZQCBool repaint)

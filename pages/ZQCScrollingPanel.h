@@ -39,6 +39,9 @@ public:
     // The base's load; then the content fits when the rectangle is at least as wide and as high.
     ZQCBool LoadResources() override;
     ZQCBool CanScroll() override { return !m_ContentFits; }
+    // The content fits when the rectangle is at least as wide and as high (decided again when the
+    // panel is resized).
+    void DecideFit();
 
     // Moves the view to (x, y), each no further than the content's end less the view (and not
     // below 0 there); the locator is told with the same flag, and the panel repaints when asked.

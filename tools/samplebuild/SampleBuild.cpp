@@ -104,6 +104,8 @@ bool WritePanelActionParameters(zq::writers::BigEndianBytes& record, const zq::s
     else
         return action.id == zq::act::HidePosition.Get();
     return true;
+}
+
 // A scroll of a scrolling sprite panel: panel id, mode, step kind, distance, x and y.
 void WriteScrollSpritePanel(zq::writers::BigEndianBytes& record, const std::vector<int>& numbers)
 {
