@@ -2,7 +2,6 @@
 #include "actions/ScrollSpritePanelAction.h"
 
 #include "engine/ZQCEngine.h"
-#include "foundation/ZQCBinaryStream.h"
 #include "objects/ZQCScrollingSpritePanel.h"
 #include "pages/ZQCPage.h"
 
@@ -24,13 +23,6 @@ ZQCScrollingSpritePanel* FindScrollingSpritePanel(std::int32_t definitionId)
     return nullptr;
 }
 
-}
-
-ZQCBool ZQCScrollSpritePanelAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
-{
-    return reader.ReadField([&] {
-        reader.ReadInt16(m_PanelId).ReadInt16(m_Mode).ReadInt16(m_StepKind).ReadInt16(m_Amount).ReadInt16(m_X).ReadInt16(m_Y);
-    });
 }
 
 ZQCBool ZQCScrollSpritePanelAction::Execute()
@@ -62,17 +54,4 @@ ZQCBool ZQCScrollSpritePanelAction::Execute()
         break;
     }
     return true;
-}
-
-void ZQCScrollSpritePanelAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* scroll = dynamic_cast<const ZQCScrollSpritePanelAction*>(&source)) {
-        m_PanelId = scroll->m_PanelId;
-        m_Mode = scroll->m_Mode;
-        m_StepKind = scroll->m_StepKind;
-        m_Amount = scroll->m_Amount;
-        m_X = scroll->m_X;
-        m_Y = scroll->m_Y;
-    }
 }

@@ -4,17 +4,17 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/ZQCScrollingPanel.h"
 
-ZQCBool ZQCScrollPanelAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
+ZQCBool ZQCPanelScrollAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
 {
     return reader.ReadField([&] {
         reader.ReadInt16(m_PanelId).ReadInt16(m_Mode).ReadInt16(m_StepKind).ReadInt16(m_Amount).ReadInt16(m_X).ReadInt16(m_Y);
     });
 }
 
-void ZQCScrollPanelAction::CopyFrom(const ZQCAction& source)
+void ZQCPanelScrollAction::CopyFrom(const ZQCAction& source)
 {
     CopyBaseFrom(source);
-    if (const auto* scroll = dynamic_cast<const ZQCScrollPanelAction*>(&source)) {
+    if (const auto* scroll = dynamic_cast<const ZQCPanelScrollAction*>(&source)) {
         m_PanelId = scroll->m_PanelId;
         m_Mode = scroll->m_Mode;
         m_StepKind = scroll->m_StepKind;
