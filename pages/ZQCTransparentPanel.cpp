@@ -61,13 +61,15 @@ ZQCBool ZQCTransparentPanel::OnMouseUp(const ZQCPoint& point)
 ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
 {
     ZQCEngine* engine = GetEngine();
+    // Ending the capture tells the captured object, which may close the page and this panel with
+    // it: the page is taken first and looked for again afterwards.
+    ZQCPage* own = m_PageWindow;
     if (ZQCDisplayObject* captured = m_CaptureObject) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(point, false);
         if (engine != nullptr)
             engine->ReleaseCaptureObject();
     }
-    ZQCPage* own = m_PageWindow;
     if (engine == nullptr || own == nullptr || !engine->ContainsPage(own))
         return false;
     return zq::ReleaseOnPageBeneath(*own, point, zq::BeneathTest::PagePosition);

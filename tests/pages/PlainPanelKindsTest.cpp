@@ -142,6 +142,42 @@ TEST_F(PlainPanelKinds, ATransparentPanelPassesOnlyReleasesThatFallThroughItsPic
     m_Real->RemoveOpenPage(upper);
 }
 
+// A picture probe that closes a page when its press ends without a release, as an object whose
+// end of press fires an event would.
+class PressEndCloser : public PictureProbe {
+public:
+    using PictureProbe::PictureProbe;
+    void OnPressEnded(const ZQCPoint&) override
+    {
+        if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
+            GetEngine()->RemoveOpenPage(target);
+    }
+    std::int32_t m_ClosePage { -1 };
+};
+
+TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPage)
+{
+    ZQCPage* upper = Open(Transparent);
+    ASSERT_NE(upper, nullptr);
+    auto& transparent = dynamic_cast<ZQCTransparentPanel&>(*upper->FindPanel(1));
+    SectionPicture picture(80, 60, 7, true);
+    picture.At(20, 20) = zq::GetTransparentIndex();
+    auto* closer = new PressEndCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
+    closer->m_ClosePage = Transparent;
+    closer->Attach(&transparent, ProbeObject::Kind);
+    transparent.GetObjects().InsertByLayer(closer);
+    transparent.Open();
+
+    // The press captures the object; the release on its clear pixel ends the capture before it
+    // goes beneath, and the end of the press closes the transparent page.
+    upper->OnMouseDown(ZQCPoint(61, 61));
+    TakeEvents();
+    upper->OnMouseUp(ZQCPoint(61, 61));
+    EXPECT_EQ(Page(Transparent), nullptr) << "the end of the press closed the page";
+    EXPECT_TRUE(TakeEvents().empty()) << "nothing beneath heard a release from a page that went";
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
+
 TEST_F(PlainPanelKinds, AnInsideAnXXXXPanelTellsWhenTheLastMagnifierCloses)
 {
     ZQCPage* inside = Open(Inside);

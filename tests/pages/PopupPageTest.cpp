@@ -343,5 +343,27 @@ TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwne
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
+TEST_F(PopupPages, APopupOpenedFromAWaitingWindowGoesToItsOwnerAndTakesItOver)
+{
+    // A waiting window is independent: a pop-up opened from it belongs to its owner, so that the
+    // waiting window can move under the pop-up without each owning the other.
+    ZQCPopupPage* follower = Open(Follower);
+    ASSERT_NE(follower, nullptr);
+    ZQCPopupPage* popup = Open(Captioned, Follower);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->GetOwner(), m_Home);
+    EXPECT_EQ(follower->GetOwner(), static_cast<ZQCPage*>(popup));
+    ASSERT_TRUE(IsWindow(popup->GetHwnd())) << "making the waiting window again kept the pop-up's";
+    EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), popup->GetHwnd());
+
+    m_Real->RemoveOpenPage(popup);
+    ASSERT_TRUE(m_Real->ContainsPage(follower));
+    EXPECT_EQ(follower->GetOwner(), m_Home);
+    EXPECT_TRUE(IsWindow(follower->GetHwnd()));
+    m_Real->RemoveOpenPage(follower);
+    EXPECT_EQ(m_Real->GetPendingPages().GetCount(), 0);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
+
 }
 }
