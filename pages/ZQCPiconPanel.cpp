@@ -13,8 +13,14 @@ ZQCBool ZQCPiconPanel::OnMouseUp(const ZQCPoint& point)
     if (ZQCDisplayObject* captured = m_CaptureObject) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
-        if (ZQCEngine* engine = GetEngine())
+        // Ending the capture tells the captured object, which may close the page and this panel
+        // with it.
+        if (ZQCEngine* engine = GetEngine()) {
+            ZQCHandlerList::LifeWatch self(m_Handlers);
             engine->ReleaseCaptureObject();
+            if (self.Ended())
+                return false;
+        }
     }
     return ZQCPanel::OnMouseUp(point);
 }

@@ -18,7 +18,8 @@ constexpr int kTransparentTemplate = 8;
 constexpr int kMagnifierTemplate = 9;
 constexpr int kOptionsTemplate = 10;
 constexpr int kInsideTemplate = 11;
-enum PageId { Home, Transparent, Magnifier, Options, Inside };
+constexpr int kPiconTemplate = 12;
+enum PageId { Home, Transparent, Magnifier, Options, Inside, Picon };
 
 // A probe object showing a picture, as a Bitmap object does.
 class PictureProbe : public ProbeObject {
@@ -64,12 +65,14 @@ protected:
             magnifier,
             { .pageKind = popup, .id = kOptionsTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::OptionsPanel, 100, 80), scene } },
             { .pageKind = popup, .id = kInsideTemplate, .width = 100, .height = 80, .panels = { panel(zq::panel::InsideAnXXXX, 100, 80), scene } },
+            { .pageKind = popup, .id = kPiconTemplate, .width = 200, .height = 100, .panels = { panel(zq::panel::PiconPanel, 200, 100) } },
         };
         m_Title = new OptionTitle({ { 11, true }, { 12, false } });
         const std::vector<ProbeSpec> beneath = { { .id = 2, .rect = ZQCRect(10, 10, 190, 190) } };
         ASSERT_TRUE(Bring(library,
             { PageRecord(kHomeTemplate, { { .record = PanelRecord(1, beneath) } }), PageRecord(kTransparentTemplate),
-                PageRecord(kMagnifierTemplate), PageRecord(kOptionsTemplate), PageRecord(kInsideTemplate) },
+                PageRecord(kMagnifierTemplate), PageRecord(kOptionsTemplate), PageRecord(kInsideTemplate),
+                PageRecord(kPiconTemplate) },
             "LogErrors=1\n", {}, { "page" }, m_Title))
             << Log();
         m_Home = Page(Home);
@@ -175,6 +178,26 @@ TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPag
     upper->OnMouseUp(ZQCPoint(61, 61));
     EXPECT_EQ(Page(Transparent), nullptr) << "the end of the press closed the page";
     EXPECT_TRUE(TakeEvents().empty()) << "nothing beneath heard a release from a page that went";
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
+
+TEST_F(PlainPanelKinds, APiconReleaseSurvivesTheEndOfThePressClosingItsPage)
+{
+    ZQCPage* upper = Open(Picon);
+    ASSERT_NE(upper, nullptr);
+    auto& picon = dynamic_cast<ZQCPiconPanel&>(*upper->FindPanel(1));
+    SectionPicture picture(80, 60, 7, true);
+    auto* closer = new PressEndCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
+    closer->m_ClosePage = Picon;
+    closer->Attach(&picon, ProbeObject::Kind);
+    picon.GetObjects().InsertByLayer(closer);
+
+    // The release on an opaque pixel ends the capture first, and the end of the press closes the
+    // picon page: the panel goes with it and does nothing more.
+    upper->OnMouseDown(ZQCPoint(62, 62));
+    TakeEvents();
+    upper->OnMouseUp(ZQCPoint(62, 62));
+    EXPECT_EQ(Page(Picon), nullptr) << "the end of the press closed the page";
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 

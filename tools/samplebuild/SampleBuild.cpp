@@ -722,7 +722,8 @@ bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& 
             return false;
         }
     }
-    for (const auto& [line, name] : popups.navAnimations) {
+    for (const auto& [line, animationName] : popups.navAnimations) {
+        const std::string& name = animationName;
         const auto animation = std::find_if(title.animations.begin(), title.animations.end(), [&](const auto& a) { return a.name == name; });
         const std::vector<std::uint8_t> bytes = MakeAnimation(*animation);
         if (!WriteFile(folder / (name + ".ani"), std::string(bytes.begin(), bytes.end()))) {

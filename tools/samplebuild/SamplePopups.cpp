@@ -153,7 +153,8 @@ bool CheckPopupSources(const TitleSource& title, int& line, std::string& what)
             }
         }
     }
-    for (const auto& [named, name] : title.popups.navAnimations) {
+    for (const auto& [named, animationName] : title.popups.navAnimations) {
+        const std::string& name = animationName;
         if (std::none_of(title.animations.begin(), title.animations.end(), [&](const AnimationSource& a) { return a.name == name; })) {
             line = named;
             what = "nav-animation: the title makes no animation " + name;
