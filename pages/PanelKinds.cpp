@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "media/MediaList.h"
+#include "pages/DragPump.h"
 #include "pages/PageBeneath.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/User.h"
@@ -125,23 +126,26 @@ ZQCBool ZQCPalettePanel::OnMouseMove(const ZQCPoint& point)
         return true;
     engine->SetCursorByName(ZQCStringRef("Null"));
     Alive self(m_Handlers);
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            // The main loop ends the program; the drag ends here.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            if (!self.Ended())
-                m_Dragging = false;
-            return true;
-        }
-        if (message.message == WM_MOUSEMOVE)
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-        // A dispatched message may have closed the page, or this panel with it.
-        if (self.Ended() || !engine->ContainsPage(window))
-            return true;
+    // A dispatched message may close the page, or this panel with it.
+    struct Drag {
+        Alive& self;
+        ZQCEngine& engine;
+        ZQCPage* window;
+    } drag { self, *engine, window };
+    const zq::DragPump pumped = zq::PumpDragMessages(
+        [](void* context) {
+            const auto& on = *static_cast<Drag*>(context);
+            return !on.self.Ended() && on.engine.ContainsPage(on.window);
+        },
+        &drag);
+    if (pumped == zq::DragPump::Quit) {
+        // The main loop ends the program; the drag ends here.
+        if (!self.Ended())
+            m_Dragging = false;
+        return true;
     }
+    if (pumped == zq::DragPump::Stopped)
+        return true;
     HWND hwnd = window->GetHwnd();
     if (hwnd == nullptr || !IsWindow(hwnd))
         return true;
