@@ -171,6 +171,34 @@ TEST_F(WindowTest, PointLookupsFollowZOrderAndVisibility)
     EXPECT_EQ(GetWindow(front, GW_HWNDFIRST), front);
 }
 
+TEST_F(WindowTest, OwnedWindowsStayInFrontOfTheirOwnerWhenItComesToTheTop)
+{
+    const HWND owner = TopLevel(0, 0, 200, 200);
+    const auto owned = [](HWND by, int x) {
+        return CreateWindowExA(0, DoubleClickClass, "owned", WS_POPUP | WS_VISIBLE, x, 10, 40, 40, by, nullptr, nullptr, nullptr);
+    };
+    const HWND first = owned(owner, 10);
+    const HWND second = owned(owner, 60);
+    const HWND ownedInTurn = owned(first, 20);
+    const HWND stranger = TopLevel(100, 100, 200, 200);
+    ASSERT_TRUE(first && second && ownedInTurn && stranger);
+    struct Case { const char* name; POINT pt; HWND expected; };
+    const Case cases[] = {
+        { "an owned window", { 70, 20 }, second },
+        { "a window owned by an owned one", { 25, 20 }, ownedInTurn },
+        { "the owner beside them", { 150, 20 }, owner },
+        { "the owner over another window", { 150, 150 }, owner },
+    };
+    for (const auto raise : { +[](HWND hwnd) { BringWindowToTop(hwnd); }, +[](HWND hwnd) { SetActiveWindow(hwnd); } }) {
+        BringWindowToTop(stranger);
+        raise(owner);
+        for (const Case& c : cases)
+            EXPECT_EQ(WindowFromPoint(c.pt), c.expected) << c.name;
+    }
+    BringWindowToTop(first);
+    EXPECT_EQ(WindowFromPoint(POINT { 25, 20 }), ownedInTurn) << "raising an owned window keeps its own in front of it";
+}
+
 TEST_F(WindowTest, TextGoesThroughTheTextMessages)
 {
     const HWND hwnd = TopLevel(0, 0, 10, 10);

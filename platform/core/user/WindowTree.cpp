@@ -73,9 +73,50 @@ void Unlink(Window& window)
     }
 }
 
+// Whether the window is owned by owner, directly or through windows owned in turn.
+bool IsOwnedBy(const Window& window, HWND owner, std::size_t limit)
+{
+    const Window* step = &window;
+    for (std::size_t i = 0; i < limit && step && step->owner; ++i) {
+        if (step->owner == owner)
+            return true;
+        step = FindWindowRecord(step->owner);
+    }
+    return false;
+}
+
+// Owned windows stay above their owner: those of the top-level window that now lie behind it
+// move just in front of it, keeping their order among themselves.
+void KeepOwnedAbove(Window& window, std::vector<HWND>& siblings)
+{
+    auto place = std::find(siblings.begin(), siblings.end(), window.handle);
+    if (place == siblings.end())
+        return;
+    std::vector<HWND> owned;
+    for (auto behind = place + 1; behind != siblings.end(); ++behind)
+        if (const Window* other = FindWindowRecord(*behind); other && IsOwnedBy(*other, window.handle, siblings.size()))
+            owned.push_back(*behind);
+    if (owned.empty())
+        return;
+    siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                       [&owned](HWND h) { return std::find(owned.begin(), owned.end(), h) != owned.end(); }),
+        siblings.end());
+    siblings.insert(std::find(siblings.begin(), siblings.end(), window.handle), owned.begin(), owned.end());
+}
+
 // Puts the window among its siblings: at the top of its group (topmost top-level windows stay
-// above the others), at the bottom, or just below insertAfter.
+// above the others), at the bottom, or just below insertAfter; a top-level window's owned windows
+// stay in front of it.
+void InsertAmongSiblings(Window& window, HWND insertAfter);
+
 void PlaceInZOrder(Window& window, HWND insertAfter)
+{
+    InsertAmongSiblings(window, insertAfter);
+    if (Window* parent = FindWindowRecord(window.parent); parent && parent->handle == DesktopRecord().handle)
+        KeepOwnedAbove(window, parent->children);
+}
+
+void InsertAmongSiblings(Window& window, HWND insertAfter)
 {
     WindowLayoutChanged();
     Window* parent = FindWindowRecord(window.parent);
