@@ -33,6 +33,17 @@ constexpr int kLeaf[] = { 420, 60, 500, 156 };
 constexpr int kMarkerStart[] = { 400, 300, 528, 380 };
 constexpr int kMarkerShown[] = { 132, 300, 260, 380 };
 
+// The zoom hotspot over the fern, the crown's scrolling panel, and the crown's plots it scrolls
+// over: 960 by 720, in square plots 60 pixels a side, the one in column c and row r painted in
+// palette entry 10 + c + 16 r.
+constexpr int kHotspot[] = { 80, 120, 240, 240 };
+constexpr int kCrownView[] = { 40, 200, 360, 380 };
+constexpr int kPlotsWidth = 960;
+constexpr int kPlotsHeight = 720;
+constexpr int kPlot = 60;
+constexpr int kPlotColumns = 16;
+constexpr int kFirstPlotEntry = 10;
+
 class ZoomProgram : public zqtest::SamplePageProgram {
 protected:
     void SetUp() override { StartOn(zqtest::SampleStartArgument(kCanopyPage), true, kProbe); }
@@ -59,6 +70,26 @@ protected:
         if (right < 0)
             return std::nullopt;
         return std::vector<int> { left, top, right, bottom };
+    }
+
+    // The point of the crown's plots that the screen shows at a point of the crown's view, read
+    // from the plot's entry and the edges of the plots to its right and below; none when the
+    // pixel is no plot's or no edge lies inside the view.
+    std::optional<std::pair<int, int>> PlotsPointAt(const zq::driver::IndexedImage& screen, std::pair<int, int> point) const
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        const int entry = screen.At(x, y) - kFirstPlotEntry;
+        if (entry < 0 || entry >= kPlotColumns * (kPlotsHeight / kPlot))
+            return std::nullopt;
+        int right = x;
+        while (right < m_Left + kCrownView[2] && screen.At(right, y) == screen.At(x, y))
+            ++right;
+        int below = y;
+        while (below < m_Top + kCrownView[3] && screen.At(x, below) == screen.At(x, y))
+            ++below;
+        if (right == m_Left + kCrownView[2] || below == m_Top + kCrownView[3])
+            return std::nullopt;
+        return std::pair { (entry % kPlotColumns + 1) * kPlot - (right - x), (entry / kPlotColumns + 1) * kPlot - (below - y) };
     }
 };
 
@@ -113,6 +144,22 @@ TEST_F(ZoomProgram, TheNestsClickGrowsItsPanelAndItsWindow)
     EXPECT_EQ((*after)[2] - (*after)[0], 240);
     EXPECT_EQ((*after)[3] - (*after)[1], 160);
     EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
+TEST_F(ZoomProgram, TheCrownsPanelScrollsTheSpotClickedOnTheFernUnderThePointer)
+{
+    // A click on the fern where it lies over the crown's view: the spot clicked, scaled from the
+    // hotspot to the plots, comes to lie under the pointer.
+    const std::pair<int, int> press { 200, 205 };
+    ASSERT_NO_FATAL_FAILURE(ClickAt(press));
+    const auto screen = m_Program.Screen();
+    ASSERT_TRUE(screen) << m_Program.Error();
+    const std::pair<int, int> spot { (press.first - kHotspot[0]) * kPlotsWidth / (kHotspot[2] - kHotspot[0]),
+        (press.second - kHotspot[1]) * kPlotsHeight / (kHotspot[3] - kHotspot[1]) };
+    const auto shown = PlotsPointAt(*screen, press);
+    ASSERT_TRUE(shown) << "the crown's view shows its plots under the pointer";
+    EXPECT_EQ(*shown, spot);
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
 }

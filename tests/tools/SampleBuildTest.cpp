@@ -144,6 +144,29 @@ TEST_F(SampleBuild, PopupWindowsAndPanelRecordKindsNameTheirTemplatesAndPanels)
     }
 }
 
+TEST_F(SampleBuild, RecordPanelsNameAPageAndPanelsOfItsTemplateEachOnce)
+{
+    const std::string two = std::string(Title) + "template 2 BASE_PAGE\npanel Display 1 0 0 640 480 #3C7A2E\n"
+        + "panel Display 3 40 40 100 100 #FFFFFF\npage 2 pond 2\n";
+    m_Scratch.Write("source/nature/title.txt", two + "record-panels 2 3\n");
+    ASSERT_EQ(Build(), 0);
+    struct Case {
+        const char* name;
+        std::string title;
+    };
+    const Case cases[] = {
+        { "no panel named", two + "record-panels 2\n" },
+        { "a missing page", two + "record-panels 4 1\n" },
+        { "a panel the page's template lacks", two + "record-panels 2 2\n" },
+        { "a panel named twice", two + "record-panels 2 3 3\n" },
+        { "a page named twice", two + "record-panels 2 3\nrecord-panels 2 1\n" },
+    };
+    for (const Case& c : cases) {
+        m_Scratch.Write("source/nature/title.txt", c.title);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 TEST_F(SampleBuild, StylesTextsAndPicturesReachTheDataDirectory)
 {
     const std::string styled = std::string(Title) + "charstyle 1 240 700 0 1 #102030 #FFFFFF #FFFFFF #000000 Times New Roman\n"

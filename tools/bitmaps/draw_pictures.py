@@ -405,6 +405,10 @@ def valley(palette, width, height, scale=1.0):
             else:
                 colour = mix(meadow_top, meadow_bottom, min(1.0, ((v - crest) // 24) * 24 / 340))
             row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
 # The navigator's places on its map: left, top, width and height of each clearing.
 MAP_PLACES = ((30, 40, 40, 30), (150, 40, 40, 30), (90, 120, 40, 30))
 
@@ -452,6 +456,57 @@ def leaf_frame(palette, width=240, height=180, border=36):
     return rows
 
 
+# The orchard's planting plan: square plots between narrow paths, a tree in each plot.
+ORCHARD_PLOT = 30
+
+
+def orchard_plan(palette, width, height, scale=1):
+    """The orchard seen from above as the magnifier's scene: plots of grass, clover, bare earth and
+    blossom between narrow paths, each with a tree of fruit or blossom in the middle, so that a
+    part enlarged scale times is easily told from any other. Drawn in content units, scale pixels
+    each, so that the enlarged plan is the plan with each pixel made a square of scale pixels."""
+    path = nearest(palette, (120, 95, 60))
+    plots = [nearest(palette, colour) for colour in ((120, 170, 80), (90, 140, 60), (165, 130, 85), (235, 205, 215), (175, 200, 110))]
+    trees = [nearest(palette, colour) for colour in ((200, 40, 40), (245, 235, 240))]
+    rows = []
+    for y in range(height):
+        v = y // scale
+        across = v % ORCHARD_PLOT
+        row = []
+        for x in range(width):
+            u = x // scale
+            along = u % ORCHARD_PLOT
+            column, line = u // ORCHARD_PLOT, v // ORCHARD_PLOT
+            if along < 2 or across < 2:
+                row.append(path)
+            elif (along - 16) ** 2 + (across - 16) ** 2 <= 36:
+                row.append(trees[(column + line) % 2])
+            else:
+                row.append(plots[(column + 2 * line) % len(plots)])
+        rows.append(row)
+    return rows
+
+
+# The crown's plots: each its own palette entry, numbered across and down from entry 10.
+CROWN_PLOT, CROWN_COLUMNS = 60, 16
+
+
+def crown_plots(width=960, height=720):
+    """The crown's scrolling content: square plots, the one in column c and row r painted in
+    palette entry 10 + c + 16 r, so that a pixel of it says which plot it is."""
+    return [[10 + x // CROWN_PLOT + CROWN_COLUMNS * (y // CROWN_PLOT) for x in range(width)] for y in range(height)]
+
+
+def orchard_pictures(palette):
+    """The orchard's scene, larger than its panel, the same scene twice as large for the
+    magnifier's view, and the crown's numbered plots."""
+    return {
+        'orchard-plan.bmp': rle8_bmp(palette, orchard_plan(palette, 840, 450)),
+        'orchard-plan-near.bmp': rle8_bmp(palette, orchard_plan(palette, 1680, 900, 2)),
+        'crown-plots.bmp': rle8_bmp(palette, crown_plots()),
+    }
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -486,6 +541,7 @@ def main():
     pictures['valley.bmp'] = rle8_bmp(palette, valley(palette, 960, 720))
     pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
     pictures.update(scene_pictures(palette))
+    pictures.update(orchard_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

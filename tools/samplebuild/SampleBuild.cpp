@@ -472,10 +472,16 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         [&](const zq::sample::PanelSource& panel) { return zq::sample::FindDialog(title, page.id, panel.id) != nullptr; });
     const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
         || !objectsOf.empty() || !spritesOf.empty() || sceneFields || hasDialog;
-    record.Be16(ownPanels ? static_cast<int>(pageTemplate.panels.size()) : 0);
+    // The panels the record carries: those the page names, or every panel of the template.
+    const auto carried = [&page](const zq::sample::PanelSource& panel) {
+        return page.recordPanels.empty() || std::find(page.recordPanels.begin(), page.recordPanels.end(), panel.id) != page.recordPanels.end();
+    };
+    record.Be16(ownPanels ? static_cast<int>(std::count_if(pageTemplate.panels.begin(), pageTemplate.panels.end(), carried)) : 0);
     for (const zq::sample::PanelSource& panel : pageTemplate.panels) {
         if (!ownPanels)
             break;
+        if (!carried(panel))
+            continue;
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
         const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
         const std::vector<const zq::sample::SpriteSource*>& sprites = spritesOf[panel.id];

@@ -238,6 +238,30 @@ bool ReadPanelRecordKind(const std::vector<std::string>& words, TitleSource& tit
     return true;
 }
 
+// record-panels PAGE PANEL...
+bool ReadRecordPanels(const std::vector<std::string>& words, TitleSource& title)
+{
+    int pageId = 0;
+    if (words.size() < 3 || !ParseInt(words[1], 1, MaxField, pageId))
+        return false;
+    const auto page = std::find_if(title.pages.begin(), title.pages.end(), [pageId](const PageSource& p) { return p.id == pageId; });
+    if (page == title.pages.end() || !page->recordPanels.empty())
+        return false;
+    const int templateId = page->templateId;
+    const auto pageTemplate = std::find_if(title.templates.begin(), title.templates.end(), [templateId](const TemplateSource& t) { return t.id == templateId; });
+    if (pageTemplate == title.templates.end())
+        return false;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+        int id = 0;
+        if (!ParseInt(words[i], 0, MaxField, id)
+            || std::none_of(pageTemplate->panels.begin(), pageTemplate->panels.end(), [id](const PanelSource& p) { return p.id == id; })
+            || std::find(page->recordPanels.begin(), page->recordPanels.end(), id) != page->recordPanels.end())
+            return false;
+        page->recordPanels.push_back(id);
+    }
+    return true;
+}
+
 }
 
 std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string& error)
@@ -409,6 +433,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("page needs ID NAME TEMPLATE");
             page.name = words[2];
             title.pages.push_back(page);
+        } else if (keyword == "record-panels") {
+            if (!ReadRecordPanels(words, title))
+                return fail("record-panels needs a PAGE and panels of its template, each once");
         } else if (keyword == "charstyle") {
             CharacterStyleSource style;
             int italic = 0;

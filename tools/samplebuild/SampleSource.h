@@ -57,6 +57,10 @@ struct PageSource {
     int id = 0;
     std::string name;
     int templateId = 0;
+    // The template's panels the page's record carries, in the template's order, when not all of
+    // them: the others are made from the template's definitions as the page opens, so a zoom to
+    // the page keeps a panel it shares with the page zoomed from.
+    std::vector<int> recordPanels;
 };
 
 struct CharacterStyleSource {
