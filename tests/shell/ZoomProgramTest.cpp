@@ -1,6 +1,7 @@
 // The sample's canopy in the real program, driven from outside: its fern zooms the page in its
-// window to the crown, keeping the panel both share as it was, its acorns show and hide the position
-// marker, and the nest's click grows its panel with its window.
+// window to the crown, keeping the panel both share as it was and scrolling the crown's new panel to
+// the spot clicked, its acorns show and hide the position marker, and the nest's click grows its
+// panel with its window.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
