@@ -25,6 +25,7 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
         page = panel != nullptr ? panel->GetWindow() : nullptr;
         path.kind = OwnerPath::Kind::DisplayObject;
         path.objectId = object->GetId();
+        path.objectAddress = object;
         break;
     }
     case 2:
@@ -47,7 +48,35 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
         return OwnerPath {};
     path.pageId = page->GetPageId();
     path.panelId = panel != nullptr ? panel->GetDefinitionId() : -1;
+    path.panelAddress = panel;
     return path;
+}
+
+// The panel of the id on the page; with an address, only the one that still has it.
+ZQCPanel* FindPathPanel(ZQCPage& page, std::int32_t id, const void* address)
+{
+    if (address == nullptr)
+        return page.FindPanel(id);
+    ZQCPageContents* contents = page.GetPageContents();
+    if (contents == nullptr)
+        return nullptr;
+    ZQCPanelList& panels = contents->GetPanels();
+    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
+        if (panel == address)
+            return panel->GetDefinitionId() == id ? panel : nullptr;
+    return nullptr;
+}
+
+// The object of the id in the panel; with an address, only the one that still has it.
+ZQCDisplayObject* FindPathObject(ZQCPanel& panel, std::int32_t id, const void* address)
+{
+    if (address == nullptr)
+        return panel.FindObjectById(id);
+    ZQCDisplayObjectList& objects = panel.GetObjects();
+    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+        if (object == address)
+            return object->GetId() == id ? object : nullptr;
+    return nullptr;
 }
 
 }
@@ -72,10 +101,10 @@ ZQCEventObject* FindOwnerByPath(const OwnerPath& path)
     case OwnerPath::Kind::PageContents:
         return page->GetPageContents();
     case OwnerPath::Kind::Panel:
-        return page->FindPanel(path.panelId);
+        return FindPathPanel(*page, path.panelId, path.panelAddress);
     case OwnerPath::Kind::DisplayObject: {
-        ZQCPanel* panel = page->FindPanel(path.panelId);
-        return panel != nullptr ? panel->FindObjectById(path.objectId) : nullptr;
+        ZQCPanel* panel = FindPathPanel(*page, path.panelId, path.panelAddress);
+        return panel != nullptr ? FindPathObject(*panel, path.objectId, path.objectAddress) : nullptr;
     }
     default:
         return nullptr;

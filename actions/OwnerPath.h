@@ -15,12 +15,16 @@ struct OwnerPath {
     std::int32_t pageId { -1 };
     std::int32_t panelId { -1 };
     std::int32_t objectId { -1 };
+    // The addresses the panel and the object had, compared and never followed: they tell apart
+    // panels or objects that share an id.
+    const void* panelAddress { nullptr };
+    const void* objectAddress { nullptr };
 };
 
-// The path of an owner on an open page; Kind::None for none, for an owner on no page, and for one
-// that its ids would not find again (another object before it has the same id).
+// The path of an owner on an open page; Kind::None for none and for an owner on no open page.
 OwnerPath PathOfOwner(ZQCEventObject* owner);
-// The owner at the path on the open pages now; none when it has gone.
+// The owner at the path on the open pages now; none when it has gone. A panel or object that shares
+// its id with another is found by its address among those of its list.
 ZQCEventObject* FindOwnerByPath(const OwnerPath& path);
 
 }

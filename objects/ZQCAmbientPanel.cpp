@@ -37,8 +37,11 @@ ZQCBool ZQCAmbientPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContents
 
 ZQCBool ZQCAmbientPanel::LoadResources()
 {
-    const ZQCBool loaded = ZQCSpritePanel::LoadResources();
+    // A sprite that starts as the panel loads may close the page, and the panel with it.
     Alive self(m_Handlers);
+    const ZQCBool loaded = ZQCSpritePanel::LoadResources();
+    if (self.Ended())
+        return false;
     FireEvent(zq::evt::on_load, static_cast<std::int16_t>(zq::panel::AmbientPanel.Get()));
     return loaded && !self.Ended();
 }

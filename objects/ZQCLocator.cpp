@@ -24,6 +24,15 @@ constexpr COLORREF kHeldInner = PALETTERGB(161, 212, 241);
 constexpr COLORREF kOuter = PALETTERGB(165, 13, 13);
 constexpr COLORREF kInner = PALETTERGB(213, 12, 11);
 
+// The share of the whole that the part makes of the total, in 64 bits: a view and a map each as
+// wide as 16-bit edges allow multiply past 32 bits. Held within the span of a 16-bit edge's
+// distances, so that adding an edge stays in 32 bits.
+std::int32_t Share(std::int64_t whole, std::int64_t part, std::int64_t total)
+{
+    constexpr std::int64_t span = 65535;
+    return static_cast<std::int32_t>(std::clamp(whole * part / total, -span, span));
+}
+
 // Deletes the pens it holds when it goes.
 class PenPair {
 public:
@@ -153,8 +162,8 @@ ZQCBool ZQCLocator::Open()
     if (Measure()) {
         const std::int32_t width = m_Rect.Width();
         const std::int32_t height = m_Rect.Height();
-        m_Box = ZQCRect(m_Rect.m_Left, m_Rect.m_Top, m_Rect.m_Left + m_ViewWidth * (width - 1) / m_ContentWidth,
-            m_Rect.m_Top + m_ViewHeight * height / m_ContentHeight - 1);
+        m_Box = ZQCRect(m_Rect.m_Left, m_Rect.m_Top, m_Rect.m_Left + Share(m_ViewWidth, width - 1, m_ContentWidth),
+            m_Rect.m_Top + Share(m_ViewHeight, height, m_ContentHeight) - 1);
         m_BoxSize = ZQCSize(m_Box.Width(), m_Box.Height());
     } else {
         CoverMap(1);
@@ -212,8 +221,8 @@ void ZQCLocator::Relayout(ZQCBool reset)
     const std::int32_t centreY = m_Box.m_Top + m_Box.Height() / 2;
     if (Measure()) {
         m_Fits = false;
-        m_Box = ZQCRect(m_Rect.m_Left, m_Rect.m_Top, m_Rect.m_Left + m_ViewWidth * m_Rect.Width() / m_ContentWidth,
-            m_Rect.m_Top + m_ViewHeight * m_Rect.Height() / m_ContentHeight);
+        m_Box = ZQCRect(m_Rect.m_Left, m_Rect.m_Top, m_Rect.m_Left + Share(m_ViewWidth, m_Rect.Width(), m_ContentWidth),
+            m_Rect.m_Top + Share(m_ViewHeight, m_Rect.Height(), m_ContentHeight));
         m_BoxSize = ZQCSize(m_Box.Width(), m_Box.Height());
     } else {
         CoverMap(0);
@@ -222,7 +231,7 @@ void ZQCLocator::Relayout(ZQCBool reset)
         const std::int32_t left = std::max<std::int32_t>(centreX - m_BoxSize.m_Width / 2, m_Rect.m_Left);
         const std::int32_t top = std::max<std::int32_t>(centreY - m_BoxSize.m_Height / 2, m_Rect.m_Top);
         m_Box = ZQCRect(left, top, left + m_BoxSize.m_Width, top + m_BoxSize.m_Height);
-        m_ScrollPos = ZQCPoint(m_ContentWidth * (left - m_Rect.m_Left) / m_Rect.Width(), m_ContentHeight * (top - m_Rect.m_Top) / m_Rect.Height());
+        m_ScrollPos = ZQCPoint(Share(m_ContentWidth, left - m_Rect.m_Left, m_Rect.Width()), Share(m_ContentHeight, top - m_Rect.m_Top, m_Rect.Height()));
     } else {
         m_ScrollPos = ZQCPoint();
     }

@@ -21,13 +21,20 @@ namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
 
-// Shows the sprite on its first frame with its location and anchor at the point.
-void ShowSpriteAt(ZQCSpriteObject& sprite, const ZQCPoint& point)
+// Shows the sprite on its first frame with its location and anchor at the point. Moving it and
+// showing the frame run its procedures, which may destroy it: false when it has gone.
+bool ShowSpriteAt(ZQCSpriteObject& sprite, const ZQCPoint& point)
 {
+    Alive alive(sprite.m_Handlers);
     sprite.SetLocation(point);
     sprite.MoveTo(point);
+    if (alive.Ended())
+        return false;
     (void)sprite.SetFrame(1);
+    if (alive.Ended())
+        return false;
     (void)sprite.SetFlags(ZQCSpriteObject::Shown, true);
+    return true;
 }
 
 }
@@ -136,7 +143,7 @@ void ZQCNavigatorPanel::MarkHereObject()
         const ZQCPoint corner(hotspot->GetRect().m_Left, hotspot->GetRect().m_Top);
         Alive hotspotAlive(hotspot->m_Handlers);
         if (ZQCSpriteObject* marker = FindSprite(m_HereMarkerId))
-            ShowSpriteAt(*marker, corner);
+            (void)ShowSpriteAt(*marker, corner);
         if (!hotspotAlive.Ended())
             hotspot->MakeCurrent();
     } else if (auto* position = dynamic_cast<ZQCNavPositionBitmap*>(here)) {
@@ -153,7 +160,7 @@ void ZQCNavigatorPanel::ShowMarkerAt(const ZQCPoint& point)
 {
     Alive self(m_Handlers);
     if (ZQCSpriteObject* hover = FindSprite(m_HoverMarkerId))
-        ShowSpriteAt(*hover, point);
+        (void)ShowSpriteAt(*hover, point);
     if (self.Ended())
         return;
     if (ZQCSpriteObject* here = FindSprite(m_HereMarkerId)) {

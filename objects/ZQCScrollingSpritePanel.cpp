@@ -57,7 +57,11 @@ std::int32_t StepOn(std::int32_t position, std::int32_t view, std::int32_t conte
 
 ZQCBool ZQCScrollingSpritePanel::LoadResources()
 {
+    // A sprite that starts as the panel loads may close the page, and the panel with it.
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const ZQCBool loaded = ZQCSpritePanel::LoadResources();
+    if (alive.Ended())
+        return false;
     DecideFit();
     FireEvent(zq::evt::on_load, static_cast<std::int16_t>(zq::panel::ScrollingSpritePanel.Get()));
     return loaded;
@@ -75,8 +79,13 @@ ZQCBool ZQCScrollingSpritePanel::OnMouseUp(const ZQCPoint& point)
         const bool outside = !capture->HitTest(content) && !capture->TestStyle(ZQCDisplayObject::OwnCapture);
         ZQCEngine* engine = GetEngine();
         ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
-        if ((outside || capture->GetKind() == zq::obj::Bitmap) && title != nullptr && title->IsAmbientPlaying())
+        if ((outside || capture->GetKind() == zq::obj::Bitmap) && title != nullptr && title->IsAmbientPlaying()) {
+            // The captured object hears that its press ended, and may close the page.
+            ZQCHandlerList::LifeWatch alive(m_Handlers);
             engine->ReleaseCaptureObject();
+            if (alive.Ended())
+                return true;
+        }
     }
     return ZQCSpritePanel::OnMouseUp(point);
 }

@@ -166,6 +166,36 @@ TEST_F(PanelActions, CopiesAndHidePositionAfterTheirPageHasGoneTouchNothing)
     EXPECT_TRUE(hide.Execute());
 }
 
+// An owner that shares its id with an object before it in the panel is still told apart from it:
+// copies made from its actions run for it while its page is open and for nobody once it has closed.
+TEST_F(PanelActions, AnOwnerWhoseIdAnotherObjectSharesIsFoundAgainOnlyWhileItsPageIsOpen)
+{
+    auto* twin = new ProbeObject({ .id = 1, .rect = { 20, 0, 30, 10 } });
+    twin->Attach(Panel(), ProbeObject::Kind);
+    ASSERT_TRUE(Panel()->GetObjects().Append(twin));
+    ASSERT_NE(Object(1), twin) << "the id finds the object before it";
+
+    ZQCShowPositionAction show;
+    show.m_ObjectId = 2;
+    show.SetOwner(twin);
+    std::unique_ptr<ZQCAction> open(CopyAction(show.GetId(), &show));
+    Object(2)->SetVisible(false);
+    ASSERT_TRUE(open->Execute());
+    EXPECT_TRUE(Object(2)->IsVisible()) << "the owner is found while its page is open";
+
+    ZQCSetPanelPropertyAction set;
+    set.m_PropertyId = 22;
+    set.m_ValueType = 2;
+    set.SetOwner(twin);
+    std::unique_ptr<ZQCAction> copies[] = { std::unique_ptr<ZQCAction>(CopyAction(show.GetId(), &show)),
+        std::unique_ptr<ZQCAction>(CopyAction(set.GetId(), &set)) };
+    ClosePage();
+    ASSERT_EQ(m_Real->GetFirstOpenPage(), nullptr);
+    const bool expected[] = { true, false };
+    for (std::size_t i = 0; i < std::size(copies); ++i)
+        EXPECT_EQ(static_cast<bool>(copies[i]->Execute()), expected[i]) << ActionKeyword(copies[i]->GetId());
+}
+
 TEST_F(PanelActions, StoredFormsReadAndWriteBack)
 {
     ZQCShowNavigatorAction show;

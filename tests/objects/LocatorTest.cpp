@@ -155,6 +155,20 @@ TEST_F(Locators, RelayoutKeepsTheFramesCentreAndScrollsThePanelToIt)
     EXPECT_EQ(Box()[0], 10);
 }
 
+// A view and a map each as wide as 16-bit edges allow: the frame's measure does not overflow, and
+// the panel is scrolled only inside its content.
+TEST_F(Locators, AViewAndAMapAtTheWidestEdgesMeasureWithoutOverflow)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage({ {} }));
+    Scrolling()->SetRect(ZQCRect(-32768, 0, 32767, 80));
+    Locator()->SetRect(ZQCRect(-32768, 10, 32767, 42));
+    Locator()->Relayout(false);
+    EXPECT_FALSE(Locator()->Fits()) << "the content is still higher than the view";
+    EXPECT_EQ(Position().first, 0) << "a view wider than the content shows it from its start";
+    EXPECT_GE(Position().second, 0);
+    EXPECT_LE(Position().second, 240);
+}
+
 TEST_F(Locators, TheFrameIsDrawnInThePalettesNearestColoursBlueWhileHeld)
 {
     ASSERT_NO_FATAL_FAILURE(BringPage({ {} }));

@@ -151,6 +151,93 @@ TEST_F(OverlayPanels, TheHoverMarkerComesAndGoesAndTheHereMarkerHoldsStillMeanwh
     EXPECT_TRUE(here.TestMode(ZQCSpriteObject::Framed));
 }
 
+// A marker's own procedure that closes the navigator's page as the marker moves or shows its first
+// frame ends the navigator's work there: nothing of the marker or the panel is touched afterwards.
+TEST_F(OverlayPanels, AMarkerThatClosesThePageAsItMovesOrShowsEndsTheNavigatorsWork)
+{
+    ASSERT_TRUE(BringOverlays({ Overlay(zq::panel::NavigatorPanel.Get(), NavigatorFields({ { 0, 0 } }), NavigatorObjects()) })) << Log();
+    struct Case {
+        const char* name;
+        int marker;
+        std::int32_t event;
+        std::int32_t trigger;
+        bool opening;
+    };
+    const Case cases[] = {
+        { "the hover marker leaving its region as it moves", kHoverMarker, zq::sprite_event::ExitRegion, 0, false },
+        { "the hover marker on its first frame", kHoverMarker, zq::sprite_event::Frame, 1, false },
+        { "the here marker leaving its region as the navigator opens", kHereMarker, zq::sprite_event::ExitRegion, 0, true },
+        { "the here marker on its first frame as the navigator opens", kHereMarker, zq::sprite_event::Frame, 1, true },
+    };
+    for (const Case& c : cases) {
+        auto* navigator = dynamic_cast<ZQCNavigatorPanel*>(OpenOverlay(1));
+        ASSERT_NE(navigator, nullptr) << c.name << Log();
+        const auto closePage = [this](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)); };
+        ASSERT_TRUE(SpriteOf(*navigator, c.marker)->GetEvents().Add(new ProbeProcedure(c.event, closePage, c.trigger)));
+        if (c.opening)
+            EXPECT_FALSE(navigator->Open()) << c.name;
+        else
+            navigator->ShowMarkerAt(ZQCPoint(70, 30));
+        EXPECT_EQ(m_Real->FindOpenPage(1), nullptr) << c.name;
+    }
+}
+
+// A sprite that starts as its panel loads and closes the panel's page meanwhile ends the load: the
+// panel kinds that decide their fit or fire on_load after the sprite panel's load touch nothing.
+TEST_F(OverlayPanels, ASpriteClosingThePageAsItStartsEndsTheLoadOfEachSceneKind)
+{
+    zq::writers::BigEndianBytes hidden;
+    hidden.Be32(0);
+    const ZQCTypeId kinds[] = { zq::panel::AmbientPanel, zq::panel::ScrollingSpritePanel, zq::panel::ScrollingLoopingSpritePanel };
+    std::vector<ScenePage> scenes;
+    for (const ZQCTypeId kind : kinds)
+        scenes.push_back(Overlay(kind.Get(), kind == zq::panel::AmbientPanel ? hidden.Get() : std::vector<std::uint8_t> {}, { Marker(kHoverMarker) }));
+    ASSERT_TRUE(BringOverlays(scenes)) << Log();
+    for (int page = 1; page <= static_cast<int>(std::size(kinds)); ++page) {
+        ZQCPanel* scene = OpenOverlay(page);
+        ASSERT_NE(scene, nullptr) << page << Log();
+        auto* sprite = SpriteOf(*scene, kHoverMarker);
+        ASSERT_NE(sprite, nullptr) << page;
+        sprite->SetStyleBits(ZQCDisplayObject::AutoPlay);
+        const auto closePage = [this, page](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(page)); };
+        ASSERT_TRUE(sprite->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Start, closePage)));
+        EXPECT_FALSE(scene->LoadResources()) << page;
+        EXPECT_EQ(m_Real->FindOpenPage(page), nullptr) << page;
+    }
+}
+
+// A release off the captured object while the ambient sound plays ends the capture first; the end
+// of the press closes the page, and each panel kind stops there.
+TEST_F(OverlayPanels, AReleaseWhoseEndOfPressClosesThePageEndsThereForEachSceneKind)
+{
+    zq::writers::BigEndianBytes hidden;
+    hidden.Be32(0);
+    const ZQCTypeId kinds[] = { zq::panel::ScrollingSpritePanel, zq::panel::ScrollingLoopingSpritePanel, zq::panel::AmbientPanel,
+        zq::panel::TransparentSpritePanel, zq::panel::NavigatorPanel };
+    std::vector<ScenePage> scenes;
+    for (const ZQCTypeId kind : kinds) {
+        const bool ambient = kind == zq::panel::AmbientPanel;
+        const bool navigator = kind == zq::panel::NavigatorPanel;
+        scenes.push_back(Overlay(kind.Get(), ambient ? hidden.Get() : navigator ? NavigatorFields({}) : std::vector<std::uint8_t> {}));
+    }
+    ASSERT_TRUE(BringOverlays(scenes)) << Log();
+    m_Title->m_AmbientPlaying = true;
+    for (int page = 1; page <= static_cast<int>(std::size(kinds)); ++page) {
+        ZQCPanel* scene = OpenOverlay(page);
+        ASSERT_NE(scene, nullptr) << page << Log();
+        auto* closer = new PressEndCloser<ProbeObject>(ProbeSpec { .id = 9, .rect = ZQCRect(10, 10, 60, 60), .zOrder = 5 });
+        closer->m_ClosePage = page;
+        closer->Attach(scene, ProbeObject::Kind);
+        ASSERT_TRUE(scene->GetObjects().InsertByLayer(closer));
+        ZQCPage* window = Page(page);
+        const int caption = window->GetCaptionHeight();
+        window->OnMouseDown(ZQCPoint(20, 20 + caption));
+        ASSERT_EQ(scene->GetCaptureObject(), closer) << page;
+        window->OnMouseUp(ZQCPoint(150, 120 + caption));
+        EXPECT_EQ(m_Real->FindOpenPage(page), nullptr) << page << ": the end of the press closed the page";
+    }
+}
+
 // Window points of the overlay: the map's opaque left half and its see-through right half.
 const ZQCPoint kOpaque { 40, 70 };
 const ZQCPoint kSeeThrough { 150, 70 };

@@ -145,18 +145,7 @@ TEST_F(PlainPanelKinds, ATransparentPanelPassesOnlyReleasesThatFallThroughItsPic
     m_Real->RemoveOpenPage(upper);
 }
 
-// A picture probe that closes a page when its press ends without a release, as an object whose
-// end of press fires an event would.
-class PressEndCloser : public PictureProbe {
-public:
-    using PictureProbe::PictureProbe;
-    void OnPressEnded(const ZQCPoint&) override
-    {
-        if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
-            GetEngine()->RemoveOpenPage(target);
-    }
-    std::int32_t m_ClosePage { -1 };
-};
+using PictureCloser = PressEndCloser<PictureProbe>;
 
 TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPage)
 {
@@ -165,7 +154,7 @@ TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPag
     auto& transparent = dynamic_cast<ZQCTransparentPanel&>(*upper->FindPanel(1));
     SectionPicture picture(80, 60, 7, true);
     picture.At(20, 20) = zq::GetTransparentIndex();
-    auto* closer = new PressEndCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
+    auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Transparent;
     closer->Attach(&transparent, ProbeObject::Kind);
     transparent.GetObjects().InsertByLayer(closer);
@@ -187,7 +176,7 @@ TEST_F(PlainPanelKinds, APiconReleaseSurvivesTheEndOfThePressClosingItsPage)
     ASSERT_NE(upper, nullptr);
     auto& picon = dynamic_cast<ZQCPiconPanel&>(*upper->FindPanel(1));
     SectionPicture picture(80, 60, 7, true);
-    auto* closer = new PressEndCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
+    auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Picon;
     closer->Attach(&picon, ProbeObject::Kind);
     picon.GetObjects().InsertByLayer(closer);

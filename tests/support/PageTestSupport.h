@@ -106,6 +106,20 @@ private:
     }
 };
 
+// A probe of the kind given that closes a page when its press ends without a release, as an object
+// whose end of press fires an event would.
+template <class Probe>
+class PressEndCloser : public Probe {
+public:
+    using Probe::Probe;
+    void OnPressEnded(const ZQCPoint&) override
+    {
+        if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
+            GetEngine()->RemoveOpenPage(target);
+    }
+    std::int32_t m_ClosePage { -1 };
+};
+
 // A panel record: BE16 definition id, the probe objects, no handlers, no script holder.
 inline std::vector<std::uint8_t> PanelRecord(int definitionId, const std::vector<ProbeSpec>& objects)
 {
