@@ -155,3 +155,48 @@ TEST_F(SegmentedBitmaps, DamagedHeadersFailOpenAndHoldNothing)
 
 }
 }
+
+namespace zqtest {
+namespace {
+
+TEST_F(SegmentedBitmaps, DrawingOntoADcPutsTheViewsSegmentsAtTheirPlaces)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    const zq::writers::Bytes pixels = PanoramaPixels(kWidth, kHeight);
+    for (const LayoutCase& c : { kLayouts[0], kLayouts[1], kLayouts[5] }) {
+        SCOPED_TRACE(c.name);
+        WriteFile("wide.sbm", zq::writers::SegmentedFile(Spec(c.layout, c.rle8, c.segmentWidth, c.segmentHeight)));
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
+        Scrolling()->ScrollTo(180, 110, false);
+        ZQCOffscreenSlate slate(kWidth, kHeight);
+        // The segments' palette indices are taken through the palette the DC holds.
+        const HPALETTE previous = ::SelectPalette(slate.GetDC(), GetCurrentPalette(), FALSE);
+        ASSERT_TRUE(Segmented()->DrawToDC(slate.GetDC()));
+        ::SelectPalette(slate.GetDC(), previous, TRUE);
+        int differences = 0;
+        for (int y = 110; y < 190; ++y)
+            for (int x = 180; x < 280; ++x)
+                differences += Pixel(slate, x, y) != pixels[static_cast<std::size_t>(y * kWidth + x)] ? 1 : 0;
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+TEST_F(SegmentedBitmaps, OfferTheirFileAndNotTheStatesOfAButton)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    std::int32_t label = 0;
+    for (std::int32_t hidden : { 8, 9, 10, 11, 12, 16, 17, 18, 26 })
+        EXPECT_EQ(Segmented()->GetPropertyType(hidden, label), PropertyType::None) << hidden;
+    EXPECT_EQ(Segmented()->GetPropertyType(24, label), PropertyType::String);
+    EXPECT_EQ(label, 1323);
+    ZQCString name;
+    ASSERT_EQ(Segmented()->GetStringProperty(24, name), PropertyResult::Done);
+    EXPECT_EQ(std::string(name.GetText()), "wide");
+    EXPECT_EQ(Segmented()->SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError) << "a file that does not open";
+    EXPECT_EQ(Segmented()->GetViewSlate(), nullptr);
+    EXPECT_EQ(Segmented()->SetStringProperty(24, ZQCStringRef("wide")), PropertyResult::Done);
+    EXPECT_NE(Segmented()->GetViewSlate(), nullptr);
+}
+
+}
+}

@@ -18,14 +18,14 @@
 namespace zqtest {
 
 // A picture of width x height indices, top row first: bands and runs for the RLE8 runs, a pattern
-// for its absolute mode, every index a title colour of its own (10 to 245).
+// for its absolute mode, every index a title colour of its own (11 to 210).
 inline zq::writers::Bytes PanoramaPixels(int width, int height)
 {
     zq::writers::Bytes pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const int value = (y / 9 + x / 17) % 3 == 0 ? (x * 7 + y * 3) % 200 : (y / 5 * 11 + x / 23 * 5) % 200;
-            pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(10 + value % 236);
+            pixels[static_cast<std::size_t>(y * width + x)] = static_cast<std::uint8_t>(11 + value);
         }
     }
     return pixels;
