@@ -167,15 +167,16 @@ TEST_F(SegmentedBitmaps, DrawingOntoADcPutsTheViewsSegmentsAtTheirPlaces)
         SCOPED_TRACE(c.name);
         WriteFile("wide.sbm", zq::writers::SegmentedFile(Spec(c.layout, c.rle8, c.segmentWidth, c.segmentHeight)));
         ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
-        Scrolling()->ScrollTo(180, 110, false);
+        // The far corner: the segments there are cut at the picture's right and bottom edges.
+        Scrolling()->ScrollTo(200, 120, false);
         ZQCOffscreenSlate slate(kWidth, kHeight);
         // The segments' palette indices are taken through the palette the DC holds.
         const HPALETTE previous = ::SelectPalette(slate.GetDC(), GetCurrentPalette(), FALSE);
         ASSERT_TRUE(Segmented()->DrawToDC(slate.GetDC()));
         ::SelectPalette(slate.GetDC(), previous, TRUE);
         int differences = 0;
-        for (int y = 110; y < 190; ++y)
-            for (int x = 180; x < 280; ++x)
+        for (int y = 120; y < kHeight; ++y)
+            for (int x = 200; x < kWidth; ++x)
                 differences += Pixel(slate, x, y) != pixels[static_cast<std::size_t>(y * kWidth + x)] ? 1 : 0;
         EXPECT_EQ(differences, 0);
     }
