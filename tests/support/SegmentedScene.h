@@ -5,12 +5,12 @@
 
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
-#include "graphics/PictureLoading.h"
 #include "objects/ZQCSegmentedBitmap.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/SpriteScene.h"
 #include "tools/writers/SegmentedWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
