@@ -238,6 +238,7 @@ std::int32_t ZQCSegmentCache::ReadSegment(std::int32_t i, std::int32_t offset, s
     }
     if (offset == -1)
         return -1;
+    ++m_FileReads;
     MMCKINFO chunk {};
     if (RiffSeek(m_File, offset, SEEK_SET) < 0 || mmioDescend(m_File, &chunk, nullptr, 0) != MMSYSERR_NOERROR)
         return -1;

@@ -87,6 +87,8 @@ public:
 
     std::int16_t GetBudget() const { return m_Budget; }
     std::int32_t GetCount() const { return m_Count; }
+    // How many times a segment was looked for in the file since the cache was made.
+    std::uint32_t GetFileReads() const { return m_FileReads; }
 
 private:
     // Empties the loaded slot of the largest rank above rank (the first of equals) and hands over
@@ -99,4 +101,5 @@ private:
     ZQCSegmentSlot** m_Slots { nullptr };
     HGLOBAL m_SlotsHandle { nullptr };
     std::uint32_t m_BlockSize { 0 };
+    std::uint32_t m_FileReads { 0 };
 };

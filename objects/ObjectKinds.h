@@ -15,6 +15,7 @@
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCScrollingSpriteObject.h"
+#include "objects/ZQCSegmentedBitmap.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
 #include "objects/ZQCVideoWindow.h"
@@ -37,7 +38,6 @@ class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };

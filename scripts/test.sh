@@ -37,13 +37,13 @@ export -f run_whole
 find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
     xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
 
-echo "Fuzzing the BMP, GIF, PNG, RIFF and PICS readers, the video device and the page records for 60 seconds"
+echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device and the page records for 60 seconds"
 cd "$root"
 # Line tables only: a crash's stack still names files and lines, and the build takes far less time.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_pics fuzz_video fuzz_page
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
@@ -65,6 +65,10 @@ run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" & pids+=($!)
 run_fuzz gif "$corpus/gif" & pids+=($!)
 run_fuzz png "$corpus/png" & pids+=($!)
 run_fuzz riff "$corpus/wav" & pids+=($!)
+# The segmented picture target's seeds are files the segmented writer makes, which it writes itself.
+rm -rf build/fuzz/seeds/segmented
+ZQ_SBM_SEEDS=build/fuzz/seeds/segmented build/fuzz/fuzz/fuzz_segmented -runs=1 >build/fuzz/segmented-seeds.log 2>&1
+run_fuzz segmented build/fuzz/seeds/segmented & pids+=($!)
 # The PICS target's first byte chooses how the rest is read: the program's own animations with
 # each choice are its seeds.
 mkdir -p build/fuzz/seeds/pics

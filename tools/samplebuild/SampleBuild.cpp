@@ -459,6 +459,10 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::ActionSource& action : title.actions)
         if (action.page == page.id && action.object == 0)
             actionsOf[action.panel].push_back(&action);
+    std::map<int, std::vector<const zq::sample::SegmentedSource*>> segmentedOf;
+    for (const zq::sample::SegmentedSource& segmented : title.segmented)
+        if (segmented.page == page.id)
+            segmentedOf[segmented.panel].push_back(&segmented);
     std::map<int, std::vector<const zq::sample::ObjectSource*>> objectsOf;
     for (const zq::sample::ObjectSource& object : title.objects)
         if (object.page == page.id && object.group == 0)
@@ -470,7 +474,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     const bool sceneFields = std::any_of(title.sceneFields.begin(), title.sceneFields.end(), [&](const auto& fields) { return fields.page == page.id; });
     const bool hasDialog = std::any_of(pageTemplate.panels.begin(), pageTemplate.panels.end(),
         [&](const zq::sample::PanelSource& panel) { return zq::sample::FindDialog(title, page.id, panel.id) != nullptr; });
-    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !actionsOf.empty()
+    const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !segmentedOf.empty() || !actionsOf.empty()
         || !objectsOf.empty() || !spritesOf.empty() || sceneFields || hasDialog;
     // The panels the record carries: those the page names, or every panel of the template.
     const auto carried = [&page](const zq::sample::PanelSource& panel) {
@@ -485,7 +489,10 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         const std::vector<const zq::sample::BitmapSource*>& held = bitmapsOf[panel.id];
         const std::vector<const zq::sample::ObjectSource*>& objects = objectsOf[panel.id];
         const std::vector<const zq::sample::SpriteSource*>& sprites = spritesOf[panel.id];
-        record.Be16(panel.recordKind >= 0 ? panel.recordKind : panel.kind).Be16(panel.id).Be16(static_cast<int>(held.size() + objects.size() + sprites.size()));
+        const std::vector<const zq::sample::SegmentedSource*>& segmented = segmentedOf[panel.id];
+        record.Be16(panel.recordKind >= 0 ? panel.recordKind : panel.kind)
+            .Be16(panel.id)
+            .Be16(static_cast<int>(held.size() + segmented.size() + objects.size() + sprites.size()));
         for (const zq::sample::BitmapSource* bitmap : held) {
             // Id, message id, style; a rectangle the picture's size replaces; no cursor, visible,
             // Z Order 0, opaque, no handlers, no script; the picture's name.
@@ -493,6 +500,13 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             record.Be16(bitmap->left).Be16(bitmap->top).Be16(bitmap->left).Be16(bitmap->top);
             record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
             record.Be16(nameIndex(PictureName(*bitmap)));
+        }
+        for (const zq::sample::SegmentedSource* picture : segmented) {
+            // As a bitmap's record, at the origin: the picture gives the rectangle.
+            record.Be16(zq::obj::SegmentedBitmap.Get()).Be16(picture->id).Be16(0).Be16(0);
+            record.Be16(0).Be16(0).Be16(0).Be16(0);
+            record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
+            record.Be16(nameIndex(picture->name));
         }
         // Buttons, hotspots and counters lie over the bitmaps.
         for (const zq::sample::ObjectSource* object : objects)

@@ -481,6 +481,13 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             bitmap.picture = words[6];
             bitmap.fromStore = words.size() == 8;
             title.bitmaps.push_back(bitmap);
+        } else if (keyword == "segmented") {
+            SegmentedSource segmented;
+            if (words.size() != 5 || !ParseInt(words[1], 1, MaxField, segmented.page) || !ParseInt(words[2], 0, MaxField, segmented.panel)
+                || !ParseInt(words[3], 0, MaxField, segmented.id) || words[4].find_first_of("/\\.") != std::string::npos)
+                return fail("segmented needs PAGE PANEL ID and the NAME of NAME.sbm");
+            segmented.name = words[4];
+            title.segmented.push_back(segmented);
         } else if (keyword == "button" || keyword == "hotspot" || keyword == "digits" || keyword == "name") {
             ObjectSource object { .line = number };
             const bool isButton = keyword == "button";

@@ -128,6 +128,15 @@ struct BitmapSource {
     bool fromStore = false;
 };
 
+// A segmented bitmap object of a page's panel showing the segmented picture NAME.sbm of the page's
+// folder, which the build draws (tools/segmented).
+struct SegmentedSource {
+    int page = 0;
+    int panel = 0;
+    int id = 0;
+    std::string name;
+};
+
 // An action of the handler a panel of a page, or an object of it, runs on an event: its keyword's
 // id and its numbers (Delay SECONDS; CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION];
 // CLOSEPAGE PAGE; Link PAGE [PAGE...], the base page and the child pages over it; SCROLLPANEL
@@ -251,6 +260,7 @@ struct TitleSource {
     std::vector<std::pair<int, VariableSource>> pageVariables;
     std::vector<CommandSource> commands;
     std::vector<BitmapSource> bitmaps;
+    std::vector<SegmentedSource> segmented;
     // The panels' and objects' actions in source order; those of one panel or object and event
     // make one handler.
     std::vector<ActionSource> actions;

@@ -1,5 +1,5 @@
 // Blits onto 8-bit surfaces: BitBlt and StretchBlt between DCs, and SetDIBitsToDevice and
-// StretchDIBits from DIBs in memory. Every blit is planned once (source block,
+// StretchDIBits from DIBs in memory (StretchDIBits also from BI_RLE8 ones). Every blit is planned once (source block,
 // mapping of destination pixels onto source pixels, colour translation, raster operation) and then
 // run row by row over the pieces of the destination's clip region. A plain copy with no
 // translation moves whole rows with memmove.
@@ -386,10 +386,15 @@ struct DibView {
     bool bottomUp = false;
     int colourCount = 0;
     const BYTE* colourTable = nullptr;
+    // The bits are a BI_RLE8 stream of biSizeImage bytes.
+    bool rle8 = false;
 };
 
-// Checks an 8-bit uncompressed DIB header; false, with a log line, for anything else.
-bool ReadDibHeader(const BITMAPINFO* info, const char* call, DibView& view)
+enum class Rle8 { Refused, Accepted };
+
+// Checks an 8-bit DIB header, uncompressed or, when accepted, a bottom-up BI_RLE8 one; false, with
+// a log line, for anything else.
+bool ReadDibHeader(const BITMAPINFO* info, const char* call, DibView& view, Rle8 rle8 = Rle8::Refused)
 {
     if (info == nullptr)
         return Fail("%s: no header", call);
@@ -397,9 +402,11 @@ bool ReadDibHeader(const BITMAPINFO* info, const char* call, DibView& view)
     const DWORD size = header.biSize;
     if (size != 40 && size != 108 && size != 124)
         return Fail("%s: header size %u is not a bitmap info header", call, static_cast<unsigned>(size));
-    if (header.biBitCount != 8 || header.biCompression != BI_RGB || header.biPlanes != 1)
+    const bool compressed = rle8 == Rle8::Accepted && header.biCompression == BI_RLE8 && header.biHeight > 0;
+    if (header.biBitCount != 8 || (header.biCompression != BI_RGB && !compressed) || header.biPlanes != 1)
         return Fail("%s: only uncompressed 8-bit DIBs are drawn (%u bits, compression %u)", call, static_cast<unsigned>(header.biBitCount),
             static_cast<unsigned>(header.biCompression));
+    view.rle8 = compressed;
     const long long height = std::llabs(static_cast<long long>(header.biHeight));
     if (header.biWidth <= 0 || height == 0 || header.biWidth > 32767 || height > 32767)
         return Fail("%s: bad size %d x %d", call, static_cast<int>(header.biWidth), static_cast<int>(header.biHeight));
@@ -411,6 +418,47 @@ bool ReadDibHeader(const BITMAPINFO* info, const char* call, DibView& view)
     view.colourCount = header.biClrUsed == 0 ? 256 : static_cast<int>(header.biClrUsed);
     view.colourTable = reinterpret_cast<const BYTE*>(info) + size;
     return true;
+}
+
+// Decodes a BI_RLE8 stream of length bytes into padded rows in bottom-up order, the bottom row
+// first as the stream stores it. Pixels no run reaches are 0. Runs are cut at the row's end, and
+// a move or row step past the top row, the end-of-bitmap escape or the stream's end stops it.
+void DecodeRle8Rows(const BYTE* data, std::size_t length, int width, int height, std::vector<BYTE>& rows)
+{
+    const auto pitch = static_cast<std::size_t>(Surface8::PaddedPitch(width));
+    const auto columns = static_cast<std::size_t>(width);
+    rows.assign(pitch * static_cast<std::size_t>(height), 0);
+    std::size_t row = 0;
+    std::size_t x = 0;
+    std::size_t at = 0;
+    while (at + 2 <= length && row < static_cast<std::size_t>(height)) {
+        const BYTE first = data[at];
+        const BYTE second = data[at + 1];
+        at += 2;
+        BYTE* line = rows.data() + row * pitch;
+        if (first != 0) {
+            if (x < columns)
+                std::memset(line + x, second, std::min<std::size_t>(first, columns - x));
+            x += first;
+        } else if (second == 0) {
+            ++row;
+            x = 0;
+        } else if (second == 1) {
+            break;
+        } else if (second == 2) {
+            if (at + 2 > length)
+                break;
+            x += data[at];
+            row += data[at + 1];
+            at += 2;
+        } else {
+            const std::size_t available = std::min<std::size_t>(second, length - at);
+            if (x < columns)
+                std::memcpy(line + x, data + at, std::min(available, columns - x));
+            x += available;
+            at += second + (second & 1u);
+        }
+    }
 }
 
 // The DIB's colour i as a COLORREF that draws as the nearest colour of the DC: through the
@@ -520,10 +568,16 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
     DeviceContext* dc = FindDc(hdc);
     plat::DibView dib;
     if (dc == nullptr || bits == nullptr || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS)
-        || !plat::ReadDibHeader(info, "StretchDIBits", dib))
+        || !plat::ReadDibHeader(info, "StretchDIBits", dib, plat::Rle8::Accepted))
         return 0;
     const long pitch = Surface8::PaddedPitch(dib.width);
     BYTE* first = static_cast<BYTE*>(const_cast<void*>(bits));
+    // An RLE8 stream is drawn from its decoded rows, which keep its bottom-up order.
+    std::vector<BYTE> decoded;
+    if (dib.rle8) {
+        plat::DecodeRle8Rows(first, info->bmiHeader.biSizeImage, dib.width, dib.height, decoded);
+        first = decoded.data();
+    }
     int top = srcY;
     if (dib.bottomUp) {
         dib.rows = Surface8::View(first + (static_cast<long>(dib.height) - 1) * pitch, dib.width, dib.height, -pitch);

@@ -1,0 +1,203 @@
+// The segmented bitmap in a scrolling panel: every view shows the same pixels as the whole picture
+// loaded from a BMP, in each layout, plain and RLE8; a paint inside the view reads nothing from
+// the file; few blocks are held; damaged headers fail Open cleanly; its properties and its drawing
+// straight onto a DC.
+#include "graphics/ZQCOffscreenSlate.h"
+#include "tests/support/SegmentedScene.h"
+
+#include <gtest/gtest.h>
+
+namespace zqtest {
+namespace {
+
+using SegmentedBitmaps = SegmentedScene;
+
+struct LayoutCase {
+    const char* name;
+    int layout;
+    bool rle8;
+    int segmentWidth;
+    int segmentHeight;
+    int viewWidth;
+    int viewHeight;
+};
+
+const LayoutCase kLayouts[] = {
+    { "plain row", 3, false, 64, 200, 128, 200 },
+    { "RLE8 row", 3, true, 64, 200, 128, 200 },
+    { "plain column", 4, false, 300, 48, 300, 96 },
+    { "RLE8 column", 4, true, 300, 48, 300, 96 },
+    { "plain quadtree", 1, false, 64, 48, 128, 96 },
+    { "RLE8 quadtree", 1, true, 64, 48, 128, 96 },
+};
+
+TEST_F(SegmentedBitmaps, EveryViewEqualsTheSameRegionOfTheWholePicture)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(c.name);
+        Scrolling()->ScrollTo(0, 0, false);
+        WriteFile("wide.sbm", zq::writers::SegmentedFile(Spec(c.layout, c.rle8, c.segmentWidth, c.segmentHeight)));
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), true));
+        const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+        ASSERT_FALSE(picture.IsNull());
+        const ZQCRect view = Segmented()->GetViewSlate()->GetLogicalRectCopy();
+        EXPECT_EQ(view.Width(), c.viewWidth) << "the panel rounded up to whole segments";
+        EXPECT_EQ(view.Height(), c.viewHeight);
+        EXPECT_EQ(Scrolling()->GetContentSize(), ZQCSize(kWidth, kHeight));
+        EXPECT_EQ(DifferencesFromPicture(picture), 0) << "the first view";
+
+        // A move that stays inside the view slate, and a whole repaint, copy without reading.
+        const std::uint32_t reads = Segmented()->GetCache().GetFileReads();
+        Scrolling()->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
+        Scrolling()->Paint(nullptr, nullptr, true);
+        EXPECT_EQ(Segmented()->GetCache().GetFileReads(), reads);
+        EXPECT_EQ(DifferencesFromPicture(picture), 0) << "a pixel on";
+
+        struct Move {
+            const char* name;
+            int x, y;
+        };
+        const Move moves[] = { { "a view on", 101, 0 }, { "down and on", 140, 37 }, { "the far corner", 200, 120 },
+            { "back in the middle", 77, 61 }, { "home", 0, 0 } };
+        for (const Move& move : moves) {
+            Scrolling()->ScrollTo(move.x, move.y, true);
+            EXPECT_EQ(Scrolling()->GetScrollPosition(), ZQCSize(move.x, move.y)) << move.name;
+            EXPECT_EQ(DifferencesFromPicture(picture), 0) << move.name;
+            EXPECT_LE(BlocksHeld(), 13) << move.name;
+        }
+        EXPECT_GT(Segmented()->GetCache().GetFileReads(), reads) << "views that leave the slate read their segments";
+        DeleteObject(picture.m_Bitmap);
+    }
+}
+
+TEST_F(SegmentedBitmaps, ManySegmentsInViewKeepToThirteenBlocks)
+{
+    // 10 x 10 segments of 30 x 20: a view covers 16 of them, more than the blocks there are.
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(1, true, 30, 20))));
+    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+    for (int step = 0; step < 4; ++step) {
+        Scrolling()->ScrollTo(step * 61, step * 37, true);
+        EXPECT_EQ(DifferencesFromPicture(picture), 0) << step;
+        EXPECT_LE(BlocksHeld(), 13) << step;
+    }
+    DeleteObject(picture.m_Bitmap);
+}
+
+struct HostileCase {
+    const char* name;
+    zq::writers::Bytes (*damage)(zq::writers::Bytes file);
+};
+
+zq::writers::Bytes SetHeader(zq::writers::Bytes file, std::size_t field, std::uint32_t value)
+{
+    PutLe32(file, zq::writers::FindSegmentedParts(file).header + field, value);
+    return file;
+}
+
+zq::writers::Bytes SetInfo(zq::writers::Bytes file, std::size_t field, std::uint32_t value)
+{
+    PutLe32(file, zq::writers::FindSegmentedParts(file).info + field, value);
+    return file;
+}
+
+zq::writers::Bytes Shortened(zq::writers::Bytes file, const char* id, std::size_t length)
+{
+    const zq::writers::SegmentedOffsets parts = zq::writers::FindSegmentedParts(file);
+    const std::string name(id);
+    const std::size_t at = name == "sbmh" ? parts.header : name == "bmi " ? parts.info : parts.index;
+    const zq::writers::Bytes data(file.begin() + static_cast<std::ptrdiff_t>(at), file.begin() + static_cast<std::ptrdiff_t>(at + length));
+    return ReplaceSegmentedChunk(file, id, data);
+}
+
+const HostileCase kHostile[] = {
+    { "sbmh of 29 bytes", [](zq::writers::Bytes f) { return Shortened(f, "sbmh", 29); } },
+    { "segment width 0", [](zq::writers::Bytes f) { return SetHeader(f, 12, 0); } },
+    { "segment height 0", [](zq::writers::Bytes f) { return SetHeader(f, 16, 0); } },
+    { "segment width 2^30", [](zq::writers::Bytes f) { return SetHeader(f, 12, 1u << 30); } },
+    { "negative segment height", [](zq::writers::Bytes f) { return SetHeader(f, 16, 0xFFFFFFF0); } },
+    { "layout 2", [](zq::writers::Bytes f) { return SetHeader(f, 20, 2); } },
+    { "compression 2", [](zq::writers::Bytes f) { return SetHeader(f, 24, 2); } },
+    { "16 quadtree levels", [](zq::writers::Bytes f) { return SetHeader(SetHeader(f, 20, 1), 28, 16); } },
+    { "segment count overflowing 32 bits", [](zq::writers::Bytes f) { return SetHeader(SetHeader(f, 0, 0x10000), 4, 0x10000); } },
+    { "no segments", [](zq::writers::Bytes f) { return SetHeader(f, 0, 0); } },
+    { "32768 segments", [](zq::writers::Bytes f) { return SetHeader(SetHeader(f, 0, 32768), 4, 1); } },
+    { "indx shorter than its entries", [](zq::writers::Bytes f) { return Shortened(f, "indx", 12 * 5 - 1); } },
+    { "bmi  without its colour table", [](zq::writers::Bytes f) { return Shortened(f, "bmi ", 40 + 255 * 4); } },
+    { "24 bits a pixel", [](zq::writers::Bytes f) { return SetInfo(f, 12, 1 | 24u << 16); } },
+    { "257 colours", [](zq::writers::Bytes f) { return SetInfo(f, 32, 257); } },
+    { "picture width 0", [](zq::writers::Bytes f) { return SetInfo(f, 4, 0); } },
+    { "top-down picture", [](zq::writers::Bytes f) { return SetInfo(f, 8, static_cast<std::uint32_t>(-200)); } },
+    { "picture height 40000", [](zq::writers::Bytes f) { return SetInfo(f, 8, 40000); } },
+    { "plain data size short of the rows", [](zq::writers::Bytes f) { return SetHeader(f, 8, 64 * 200 - 1); } },
+    { "data size 0xFFFFFFF0", [](zq::writers::Bytes f) { return SetHeader(f, 8, 0xFFFFFFF0); } },
+    { "no indx", [](zq::writers::Bytes f) { return ReplaceSegmentedChunk(f, "indx", {}); } },
+    { "no bmi ", [](zq::writers::Bytes f) { return ReplaceSegmentedChunk(f, "bmi ", {}); } },
+    { "not RIFF", [](zq::writers::Bytes f) { std::copy_n("RIFX", 4, f.begin()); return f; } },
+};
+
+TEST_F(SegmentedBitmaps, DamagedHeadersFailOpenAndHoldNothing)
+{
+    const zq::writers::Bytes good = zq::writers::SegmentedFile(Spec(3, false, 64, 200));
+    ASSERT_NO_FATAL_FAILURE(BringPage(good));
+    for (const HostileCase& c : kHostile) {
+        WriteFile("bad.sbm", c.damage(good));
+        EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("bad"), false)) << c.name;
+        EXPECT_EQ(Segmented()->GetViewSlate(), nullptr) << c.name;
+        EXPECT_EQ(Segmented()->GetCache().GetCount(), 0) << c.name;
+        ZQCSlate* slate = Scrolling()->CreateSlate();
+        EXPECT_FALSE(Segmented()->Paint(slate, ZQCRect(0, 0, 10, 10))) << c.name;
+        Scrolling()->ReleaseSlate(slate);
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false)) << c.name << ": the good file opens again";
+    }
+    EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("missing"), false));
+}
+
+}
+}
+
+namespace zqtest {
+namespace {
+
+TEST_F(SegmentedBitmaps, DrawingOntoADcPutsTheViewsSegmentsAtTheirPlaces)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    const zq::writers::Bytes pixels = PanoramaPixels(kWidth, kHeight);
+    for (const LayoutCase& c : { kLayouts[0], kLayouts[1], kLayouts[5] }) {
+        SCOPED_TRACE(c.name);
+        WriteFile("wide.sbm", zq::writers::SegmentedFile(Spec(c.layout, c.rle8, c.segmentWidth, c.segmentHeight)));
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
+        // The far corner: the segments there are cut at the picture's right and bottom edges.
+        Scrolling()->ScrollTo(200, 120, false);
+        ZQCOffscreenSlate slate(kWidth, kHeight);
+        // The segments' palette indices are taken through the palette the DC holds.
+        const HPALETTE previous = ::SelectPalette(slate.GetDC(), GetCurrentPalette(), FALSE);
+        ASSERT_TRUE(Segmented()->DrawToDC(slate.GetDC()));
+        ::SelectPalette(slate.GetDC(), previous, TRUE);
+        int differences = 0;
+        for (int y = 120; y < kHeight; ++y)
+            for (int x = 200; x < kWidth; ++x)
+                differences += Pixel(slate, x, y) != pixels[static_cast<std::size_t>(y * kWidth + x)] ? 1 : 0;
+        EXPECT_EQ(differences, 0);
+    }
+}
+
+TEST_F(SegmentedBitmaps, OfferTheirFileAndNotTheStatesOfAButton)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    std::int32_t label = 0;
+    for (std::int32_t hidden : { 8, 9, 10, 11, 12, 16, 17, 18, 26 })
+        EXPECT_EQ(Segmented()->GetPropertyType(hidden, label), PropertyType::None) << hidden;
+    EXPECT_EQ(Segmented()->GetPropertyType(24, label), PropertyType::String);
+    EXPECT_EQ(label, 1323);
+    ZQCString name;
+    ASSERT_EQ(Segmented()->GetStringProperty(24, name), PropertyResult::Done);
+    EXPECT_EQ(std::string(name.GetText()), "wide");
+    EXPECT_EQ(Segmented()->SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError) << "a file that does not open";
+    EXPECT_EQ(Segmented()->GetViewSlate(), nullptr);
+    EXPECT_EQ(Segmented()->SetStringProperty(24, ZQCStringRef("wide")), PropertyResult::Done);
+    EXPECT_NE(Segmented()->GetViewSlate(), nullptr);
+}
+
+}
+}
