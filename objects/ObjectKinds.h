@@ -15,6 +15,7 @@
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCPrintableScrollBitmap.h"
+#include "objects/ZQCScrollingHotspots.h"
 #include "objects/ZQCScrollingSpriteObject.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
@@ -49,7 +50,6 @@ class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };
 class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 
 // A text box: it reads the display-object record, hit-tests and fires its events like any display

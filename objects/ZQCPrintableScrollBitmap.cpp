@@ -185,14 +185,19 @@ ZQCBool ZQCPrintableScrollBitmap::OnKey(const ZQCKeyMessage& key)
     if (!changed)
         return true;
     m_Position = static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, maximum));
+    ShowKeyMove(m_Controller);
+    return true;
+}
+
+void ZQCPrintableScrollBitmap::ShowKeyMove(ZQCScrollable* bar)
+{
     const ZQCRect area = m_Rect;
-    const std::int32_t newPosition = m_Position;
+    const std::int32_t position = m_Position;
     Alive self(m_Handlers);
-    if (m_Controller != nullptr && m_Controller != this)
-        m_Controller->SetPosition(newPosition);
+    if (bar != nullptr && bar != this)
+        bar->SetPosition(position);
     if (!self.Ended())
         RepaintOwner(area);
-    return true;
 }
 
 void ZQCPrintableScrollBitmap::TakeFocus()

@@ -66,6 +66,10 @@ public:
     ZQCBool HasFocus() const { return m_HasFocus; }
 
 protected:
+    // After a key moved the position: the bar, when there is one, is told the position, and the
+    // owner panel repaints the object. The object may be gone when it returns.
+    void ShowKeyMove(ZQCScrollable* bar);
+
     std::int32_t m_LineHeight { 1 };
     ZQCRect m_HeaderRect;
     ZQCBool m_HeaderOnEveryPage { false };
