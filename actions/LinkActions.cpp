@@ -11,6 +11,7 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCString.h"
+#include "objects/ZQCScrollBitmap.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/User.h"
@@ -334,6 +335,16 @@ ZQCBool ZQCPrescrollAction::SetParameters(std::int32_t position)
 
 ZQCBool ZQCPrescrollAction::Execute()
 {
+    ZQCEngine* engine = GetEngine();
+    ZQCPage* page = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    ZQCScrollable* text = nullptr;
+    if (!FindScrollingBitmap(page, text))
+        return true;
+    text->SetPosition(m_Position);
+    // The repaint may have changed the page: the text is looked for again.
+    page = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    if (FindScrollingBitmap(page, text) && text->GetController() != nullptr)
+        text->GetController()->SetPosition(m_Position);
     return true;
 }
 

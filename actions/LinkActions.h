@@ -114,7 +114,8 @@ class ZQCPrescrollAction : public ZQCKeywordAction {
 public:
     ZQCPrescrollAction() : ZQCKeywordAction(zq::act::Prescroll, NULL_RES) { }
     ZQCBool SetParameters(std::int32_t position);
-    // FIXME: the scrolling text is not built, so no object takes the position yet; true.
+    // The first scrolling text of the current page, and the scroll bar that drives it, go to the
+    // position; true, also when the page has none.
     ZQCBool Execute() override;
     // The base and the position.
     void CopyFrom(const ZQCAction& source) override;

@@ -62,6 +62,11 @@ public:
     void SetLinkIndex(std::int32_t index) { m_LinkIndex = index; }
     std::int32_t GetLinkIndex() const { return m_LinkIndex; }
 
+    // The line last run from a scrolling hotspot list, which such lists pick again when their
+    // page opens; 0 at first.
+    void SetListSelection(std::int32_t line) { m_ListSelection = line; }
+    std::int32_t GetListSelection() const { return m_ListSelection; }
+
     // The ambient sound controller as buttons and hotspots ask it: whether the current page has
     // an ambient sound, whether that sound plays, and suspending it. Without a controller there
     // is no ambient sound and suspending it does nothing.
@@ -103,6 +108,7 @@ public:
 protected:
     ZQCBool m_LinkInProgress;
     std::int32_t m_LinkIndex { 0 };
+    std::int32_t m_ListSelection { 0 };
 
 private:
     // The capture's page ids and open transitions, which the location refers to without owning.

@@ -14,6 +14,8 @@
 #include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
+#include "objects/ZQCPrintableScrollBitmap.h"
+#include "objects/ZQCScrollingHotspots.h"
 #include "objects/ZQCScrollingSpriteObject.h"
 #include "objects/ZQCSegmentedBitmap.h"
 #include "objects/ZQCSpriteCollection.h"
@@ -35,25 +37,24 @@ public:
 };
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };
 class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollingHotspots : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
-class ZQCScrollHorizBitmap : public UnbuiltObject<ZQCDisplayObject> { };
+
+// A text box: it reads the display-object record, hit-tests and fires its events like any display
+// object, and draws nothing of its own, so the words beneath it show.
+class ZQCTextBox : public ZQCDisplayObject { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
 // once. The video control and the video hotspot, which make video actions, are the action

@@ -505,6 +505,49 @@ def orchard_pictures(palette):
         'orchard-plan-near.bmp': rle8_bmp(palette, orchard_plan(palette, 1680, 900, 2)),
         'crown-plots.bmp': rle8_bmp(palette, crown_plots()),
     }
+def journal_pictures(palette):
+    """The journal's pictures: a long page of text, 400 x 1000, in lines of 14 rows, each line's
+    margin a colour of its own so that every scroll position shows a different view; a strip of
+    bands, 120 x 400, that the ticking scroll bitmap shows 160 rows of at a time; and a few words
+    for the text box, 160 x 60; and the index, ten lines of 20 rows, 300 wide, for the scrolling
+    hotspot list."""
+    paper, ink = nearest(palette, (245, 238, 215)), nearest(palette, (40, 40, 60))
+    text = []
+    for y in range(1000):
+        line, row = divmod(y, 14)
+        margin = nearest(palette, mix((200, 60, 40), (40, 90, 200), (line * 37 % 72) / 72))
+        cells = [margin] * 12 + [paper] * 388
+        if 4 <= row <= 9:
+            # Words of a length that changes from line to line, with gaps between them.
+            x = 20
+            for word in range(6):
+                length = 20 + (line * 13 + word * 29) % 40
+                for column in range(x, min(x + length, 390)):
+                    cells[column] = ink
+                x += length + 10
+        text.append(cells)
+    strip = []
+    for y in range(400):
+        colour = mix((240, 200, 60), (60, 140, 90), (y // 8 % 10) / 10) if y % 8 < 6 else (250, 250, 250)
+        strip.append([nearest(palette, colour)] * 120)
+    words = []
+    for y in range(60):
+        cells = [paper] * 160
+        if 20 <= y <= 36:
+            for left, length in ((10, 34), (52, 48), (108, 40)):
+                for column in range(left, left + length):
+                    cells[column] = ink
+        words.append(cells)
+    index = []
+    for y in range(200):
+        line, row = divmod(y, 20)
+        cells = [paper] * 300
+        if 7 <= row <= 12:
+            for column in range(16, 16 + 40 + (line * 23) % 180):
+                cells[column] = ink
+        index.append(cells)
+    return {'journal-text.bmp': plain_bmp(palette, text), 'journal-strip.bmp': plain_bmp(palette, strip),
+            'journal-words.bmp': plain_bmp(palette, words), 'journal-index.bmp': plain_bmp(palette, index)}
 
 
 def main():
@@ -542,6 +585,7 @@ def main():
     pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
     pictures.update(scene_pictures(palette))
     pictures.update(orchard_pictures(palette))
+    pictures.update(journal_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

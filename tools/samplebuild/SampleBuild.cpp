@@ -16,6 +16,7 @@
 #include "tools/samplebuild/SampleSource.h"
 #include "tools/writers/PicsWriter.h"
 #include "tools/writers/ScriptWriter.h"
+#include "tools/writers/ScrollableWriter.h"
 #include "tools/writers/SpriteWriter.h"
 #include "tools/writers/StoreWriter.h"
 
@@ -242,6 +243,44 @@ int Setting(const zq::sample::ObjectSource& object, const std::string& name, int
     return fallback;
 }
 
+// A scrolling object's record, which takes the place of the display-object record: the scrollable
+// fields, the picture and the tick; a scrolling text adds its line height and page breaks, and a
+// scrolling hotspot list then its lines' actions: the on_click actions of its action-on
+// statements, in source order (its record has no handlers of its own).
+template <typename NameIndex>
+void WriteScrollingObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
+    NameIndex nameIndex)
+{
+    zq::writers::ScrollTextSpec spec;
+    zq::writers::ScrollableSpec& scrollable = spec.bitmap.scrollable;
+    scrollable.id = object.id;
+    scrollable.rect = { object.left, object.top, object.left + object.width, object.top + object.height };
+    scrollable.cursorName = nameIndex("Arrow");
+    scrollable.maximum = Setting(object, "maximum", 0);
+    spec.bitmap.pictureName = nameIndex(Stem(object.pictures[0]));
+    record.Be16(object.kind);
+    if (object.kind == zq::obj::ScrollBitmap.Get()) {
+        spec.bitmap.autoScroll = object.value > 0;
+        spec.bitmap.interval = object.value;
+        zq::writers::AppendScrollBitmapRecord(record, spec.bitmap);
+        return;
+    }
+    spec.lineHeight = object.value;
+    for (const auto& [setting, value] : object.settings)
+        if (setting == "break")
+            spec.pageBreaks.push_back(value);
+    zq::writers::AppendScrollTextRecord(record, spec);
+    if (object.kind != zq::obj::ScrollingHotspots.Get())
+        return;
+    std::vector<const zq::sample::ActionSource*> lines;
+    for (const zq::sample::ActionSource& action : title.actions)
+        if (action.page == object.page && action.object == object.id && action.event == zq::evt::on_click.Get())
+            lines.push_back(&action);
+    record.Be16(static_cast<int>(lines.size()));
+    for (const zq::sample::ActionSource* action : lines)
+        WriteAction(record, *action);
+}
+
 // An object's record: the base record (its rectangle, the cursor its kind starts with, visible,
 // Z Order 0, opaque, its handlers, no script), then its kind's fields; a group control's are its
 // radios, each with its kind and record.
@@ -249,6 +288,10 @@ template <typename NameIndex>
 bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, const zq::sample::ObjectSource& object,
     NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
 {
+    if (object.kind == zq::obj::ScrollBitmap.Get() || object.kind == zq::obj::ScrollingBitmap.Get() || object.kind == zq::obj::ScrollingHotspots.Get()) {
+        WriteScrollingObject(record, title, object, nameIndex);
+        return true;
+    }
     // A video window stores only its id and rectangle.
     if (object.kind == zq::obj::VideoWindow.Get()) {
         record.Be16(object.kind).Be16(object.id);
@@ -330,6 +373,8 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     } else if (object.kind == zq::obj::Locator.Get()) {
         // The map and the scrolling panel it follows.
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(object.value);
+    } else if (object.kind == zq::obj::TextBox.Get()) {
+        // A text box's record is the display-object record alone.
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
         if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())

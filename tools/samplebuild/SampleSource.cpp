@@ -113,6 +113,46 @@ bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int
     return true;
 }
 
+// The scrolling objects, each PAGE PANEL ID LEFT TOP WIDTH HEIGHT and then: scrolltext PICTURE
+// LINE-HEIGHT [BREAK...] a scrolling text (its line height the value, its page breaks the
+// settings "break"); scrolllist PICTURE LINE-HEIGHT a scrolling hotspot list; scrollbitmap
+// PICTURE MAXIMUM INTERVAL a scroll bitmap that ticks every INTERVAL milliseconds (0: it does not
+// tick); textbox nothing more.
+std::optional<ObjectSource> ParseScrollingObject(const std::vector<std::string>& words, int line)
+{
+    const std::string& keyword = words[0];
+    ObjectSource object { .line = line };
+    object.kind = keyword == "scrolltext" ? obj::ScrollingBitmap.Get()
+        : keyword == "scrolllist"         ? obj::ScrollingHotspots.Get()
+        : keyword == "scrollbitmap"       ? obj::ScrollBitmap.Get()
+                                          : obj::TextBox.Get();
+    if (words.size() < 8 || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+        || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
+        || !ParseInt(words[5], -MaxField, MaxField, object.top) || !ParseInt(words[6], 0, MaxField, object.width)
+        || !ParseInt(words[7], 0, MaxField, object.height))
+        return std::nullopt;
+    if (keyword == "textbox")
+        return words.size() == 8 ? std::optional<ObjectSource>(object) : std::nullopt;
+    if (words.size() < 10 || !ParseInt(words[9], 0, MaxField, object.value))
+        return std::nullopt;
+    object.pictures = { words[8] };
+    if (keyword == "scrollbitmap") {
+        int interval = 0;
+        if (words.size() != 11 || !ParseInt(words[10], 0, MaxField, interval))
+            return std::nullopt;
+        object.settings.emplace_back("maximum", object.value);
+        object.value = interval;
+        return object;
+    }
+    for (std::size_t i = 10; i < words.size(); ++i) {
+        int row = 0;
+        if (!ParseInt(words[i], 0, MaxField, row))
+            return std::nullopt;
+        object.settings.emplace_back("break", row);
+    }
+    return object;
+}
+
 // locator PAGE PANEL ID LEFT TOP MAP SCROLLING-PANEL [style=STYLE]: the map is its one picture, the
 // scrolling panel's definition id its value.
 std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, int line)
@@ -649,6 +689,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             radio.kind = *kind;
             radio.pictures = { words[7], words[8] };
             title.objects.push_back(radio);
+        } else if (keyword == "scrolltext" || keyword == "scrolllist" || keyword == "scrollbitmap" || keyword == "textbox") {
+            std::optional<ObjectSource> object = ParseScrollingObject(words, number);
+            if (!object)
+                return fail(keyword + " needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT, then PICTURE LINE-HEIGHT [BREAK...] (scrolltext), PICTURE LINE-HEIGHT (scrolllist), PICTURE MAXIMUM INTERVAL (scrollbitmap) or nothing (textbox)");
+            title.objects.push_back(*object);
         } else if (keyword == "locator") {
             std::optional<ObjectSource> locator = ParseLocator(words, number);
             if (!locator)

@@ -1,0 +1,88 @@
+// The scrolling text: a long picture of set text scrolled one line per position, moved by the
+// keyboard and by a linked scroll bar, with the list of rows where a printed page may end.
+#pragma once
+
+#include "foundation/ZQCColour.h"
+#include "objects/ZQCScrollBitmap.h"
+
+#include <cstdint>
+#include <memory>
+
+// A counted list of signed 32-bit entries read from the store; only ever a member.
+class ZQCWordHandlerList : public ZQCDisplayObject {
+public:
+    ZQCWordHandlerList() = default;
+    ~ZQCWordHandlerList() override = default;
+
+    // The count (BE16, sign-extended) and, for a count above 0, that many BE32 entries; a count of
+    // 0 or below leaves the list empty. False when the entries cannot be allocated or read; the
+    // list is empty then.
+    ZQCBool Read(ZQCBinaryReader& reader);
+    // The entry at the index, -1 for any index outside 0..count - 1.
+    std::int32_t Get(std::int32_t index) const;
+    std::int32_t GetCount() const { return m_Count; }
+
+private:
+    std::int32_t m_Count { 0 };
+    std::unique_ptr<std::int32_t[]> m_Entries;
+};
+
+// Takes the keyboard focus when its page opens, so the arrow and paging keys scroll it at once;
+// a key that moves the text tells the controlling scroll bar. The position is always a line of
+// the text: 0 at the top, m_Maximum showing its last rows.
+class ZQCPrintableScrollBitmap : public ZQCScrollBitmap {
+public:
+    ZQCPrintableScrollBitmap() = default;
+    // Deletes the header picture; the display-object base makes the panel forget the focus.
+    ~ZQCPrintableScrollBitmap() override;
+
+    // The scroll bitmap's record, then the line height, the header rectangle, the header flag and
+    // the page breaks; false when the scroll-bitmap part or the page breaks fail.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
+    // The cursor becomes "Arrow"; the text picture is loaded without a message. When the file is
+    // there and does not load, the other open pages free their resources and the load is tried
+    // once more; when that fails too the main window is sent WM_COMPACTING. That happens once
+    // until the next Close, and painting does not try again. On success the range is the lines
+    // below the first page (maximum 0 for a text no taller than the rectangle), the page step one
+    // rectangle height of lines, at least 1. Starts no timer.
+    ZQCBool Open() override;
+    // The scrollable page opening (start position, link, SetPosition), then the focus; true.
+    ZQCBool OnPageOpened() override;
+    // Key-down messages (256) only, false for anything else: Page Up, Page Down, End, Home, Up
+    // and Down move the position inside 0..maximum; a move (End and Home always count) is told to
+    // the controller and repainted. True for every key-down.
+    ZQCBool OnKey(const ZQCKeyMessage& key) override;
+    // Becomes the focus object of its page window when it is not; the page's focus moves through
+    // the page, which sends the window its focus messages.
+    void TakeFocus() override;
+    // Gives the focus up when it took it and still holds it.
+    void LoseFocus() override;
+
+    // The pixels of the text picture per position, at least 1.
+    std::int32_t GetLineHeight() const { return m_LineHeight; }
+    const ZQCWordHandlerList& GetPageBreaks() const { return m_PageBreaks; }
+    const ZQCRect& GetHeaderRect() const { return m_HeaderRect; }
+    ZQCBool GetHeaderOnEveryPage() const { return m_HeaderOnEveryPage; }
+    ZQCBool HasFocus() const { return m_HasFocus; }
+
+protected:
+    // After a key moved the position: the bar, when there is one, is told the position, and the
+    // owner panel repaints the object. The object may be gone when it returns.
+    void ShowKeyMove(ZQCScrollable* bar);
+
+    std::int32_t m_LineHeight { 1 };
+    ZQCRect m_HeaderRect;
+    ZQCBool m_HeaderOnEveryPage { false };
+    ZQCWordHandlerList m_PageBreaks;
+    std::int32_t m_PrintWidth { 0 };
+    std::int16_t m_PrintMode { 5 };
+    // Owned; only while printing.
+    ZQCDibBitmap m_HeaderBitmap;
+    ZQCBool m_HasFocus { false };
+
+private:
+    // The other open pages free their resources; false when this object went meanwhile.
+    bool FreeOtherPages();
+    // Takes the loaded text's measures.
+    void MeasureText();
+};

@@ -1,0 +1,216 @@
+// The scrolling text on a page: a line a position and the page step of one window, the keys as
+// they move the text and keep it inside its lines (a rectangle of no height included) and tell
+// the controlling scroll bar, the focus taken as the page opens, the page-break list, a line
+// height below 1, and a picture that does not load: no message, and the other pages asked to free
+// their memory only for a file that is there, once.
+#include "foundation/ZQCKeyMessage.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ZQCPrintableScrollBitmap.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/win32/User.h"
+#include "tests/support/GraphicsTestSupport.h"
+#include "tests/support/ObjectBench.h"
+#include "tools/writers/PictureWriters.h"
+#include "tools/writers/ScrollableWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zqtest {
+namespace {
+
+constexpr int kTextName = 4;
+
+std::string PlainFile(int width, int height)
+{
+    const std::size_t stride = static_cast<std::size_t>((width + 3) / 4 * 4);
+    const zq::writers::Bytes file
+        = zq::writers::BmpFile(PackedDib(width, height, BI_RGB, std::vector<BYTE>(stride * static_cast<std::size_t>(height), 30)).bytes);
+    return std::string(file.begin(), file.end());
+}
+
+ZQCKeyMessage KeyDown(int key)
+{
+    return ZQCKeyMessage(WM_KEYDOWN, static_cast<std::uint16_t>(key), 0);
+}
+
+class ScrollTexts : public ObjectBench {
+protected:
+    std::string Settings() const override { return "LogErrors=1\nUncompressedDibs=1\n"; }
+    std::vector<std::string> StoreNames() const override { return { "page", "missing", "absent", "text" }; }
+
+    // A scrolling text read from the spec onto the page's panel; its picture "text" is written
+    // first when given a height, as the bytes given when there are any.
+    ZQCScrollingBitmap& Make(zq::writers::ScrollTextSpec spec, int pictureHeight, const std::string& bytes = {})
+    {
+        spec.bitmap.pictureName = kTextName;
+        auto* text = new ZQCScrollingBitmap;
+        const std::vector<std::uint8_t> record = zq::writers::ScrollTextRecord(spec);
+        ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+        EXPECT_TRUE(text->ReadFromStore(reader, PanelOf(1), zq::obj::ScrollingBitmap));
+        Place(text, zq::obj::ScrollingBitmap);
+        if (pictureHeight > 0 || !bytes.empty())
+            m_Folder.WriteOnDriveC(std::string(text->ResolveImageFileName(ZQCStringRef("text"), false).GetText()) + ".dib",
+                bytes.empty() ? PlainFile(40, pictureHeight) : bytes);
+        return *text;
+    }
+    // The text of 1000 rows in lines of 14 through a window 300 high, opened.
+    ZQCScrollingBitmap& Journal()
+    {
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 1000);
+        EXPECT_TRUE(text.Open()) << Log();
+        return text;
+    }
+};
+
+TEST_F(ScrollTexts, APositionIsALineAndAPageStepOneWindow)
+{
+    ZQCScrollingBitmap& text = Journal();
+    EXPECT_EQ(text.GetPixelLength(), 700);
+    std::int32_t minimum = -1, maximum = -1;
+    text.GetRange(minimum, maximum);
+    EXPECT_EQ(minimum, 0);
+    EXPECT_EQ(maximum, 50) << "700 rows below the first window, in lines of 14";
+    EXPECT_EQ(text.GetPageStep(), 21);
+    text.SetPosition(50);
+    EXPECT_EQ(text.PositionToPixels(50), 700) << "the last position shows the bottom";
+
+    ZQCScrollingBitmap& fits = Make({ .bitmap = { .scrollable = { .rect = { 60, 10, 100, 310 } } }, .lineHeight = 14 }, 300);
+    ASSERT_TRUE(fits.Open());
+    fits.GetRange(minimum, maximum);
+    EXPECT_EQ(maximum, 0);
+    EXPECT_EQ(fits.GetRangeSize(), 1);
+    EXPECT_EQ(fits.GetPixelLength(), 1);
+}
+
+TEST_F(ScrollTexts, KeysMoveTheTextInsideItsLines)
+{
+    struct Case {
+        const char* name;
+        int start, key, expected;
+    };
+    const Case cases[] = {
+        { "Down a line", 10, VK_DOWN, 11 },      { "Down at the end", 50, VK_DOWN, 50 },      { "Up a line", 10, VK_UP, 9 },
+        { "Up at the top", 0, VK_UP, 0 },        { "End", 20, VK_END, 50 },                   { "Home", 20, VK_HOME, 0 },
+        { "Page Down", 10, VK_NEXT, 31 },        { "Page Down near the end", 40, VK_NEXT, 50 }, { "Page Up", 30, VK_PRIOR, 9 },
+        { "Page Up near the top", 5, VK_PRIOR, 0 }, { "Page Up at the top", 0, VK_PRIOR, 0 }, { "Left does nothing", 7, VK_LEFT, 7 },
+    };
+    ZQCScrollingBitmap& text = Journal();
+    for (const Case& c : cases) {
+        text.SetPosition(c.start);
+        EXPECT_TRUE(text.OnKey(KeyDown(c.key))) << c.name;
+        EXPECT_EQ(text.GetPosition(), c.expected) << c.name;
+    }
+    text.SetPosition(7);
+    EXPECT_FALSE(text.OnKey(ZQCKeyMessage(WM_KEYUP, VK_DOWN, 0)));
+    EXPECT_FALSE(text.OnKey(ZQCKeyMessage(WM_CHAR, 'a', 0)));
+    EXPECT_FALSE(text.OnKey(ZQCKeyMessage(WM_SYSKEYDOWN, VK_DOWN, 0))) << "only message 256 is a key here";
+    EXPECT_EQ(text.GetPosition(), 7);
+}
+
+TEST_F(ScrollTexts, ARectangleOfNoHeightPagesForwardNeverBack)
+{
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 310, 50, 10 } } }, .lineHeight = 14 }, 1000);
+    ASSERT_TRUE(text.Open());
+    EXPECT_GE(text.GetPageStep(), 1);
+    text.SetPosition(10);
+    text.OnKey(KeyDown(VK_NEXT));
+    EXPECT_GT(text.GetPosition(), 10);
+    std::int32_t minimum = 0, maximum = 0;
+    text.GetRange(minimum, maximum);
+    for (int press = 0; press < 200; ++press)
+        text.OnKey(KeyDown(VK_NEXT));
+    EXPECT_EQ(text.GetPosition(), maximum);
+    for (int press = 0; press < 200; ++press)
+        text.OnKey(KeyDown(VK_PRIOR));
+    EXPECT_EQ(text.GetPosition(), 0);
+}
+
+TEST_F(ScrollTexts, KeysTellTheControllerAndTheOpeningPageGivesTheFocus)
+{
+    ZQCScrollingBitmap& text = Journal();
+    text.SetId(3);
+    auto* bar = new ZQCScrollable;
+    Place(bar, zq::obj::ScrollBar);
+    bar->LinkTo(&text);
+    text.OnKey(KeyDown(VK_END));
+    EXPECT_EQ(bar->GetPosition(), 50);
+    text.OnKey(KeyDown(VK_UP));
+    EXPECT_EQ(bar->GetPosition(), 49);
+
+    text.OnPageOpened();
+    EXPECT_TRUE(text.HasFocus());
+    EXPECT_EQ(Page(0)->GetFocusObject(), &text);
+    Page(0)->OnKey(KeyDown(VK_HOME));
+    EXPECT_EQ(text.GetPosition(), 0) << "the page's keys reach the text";
+    text.LoseFocus();
+    EXPECT_EQ(Page(0)->GetFocusObject(), nullptr);
+}
+
+TEST_F(ScrollTexts, PageBreaksAndLineHeightsReadSafely)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> breaks;
+        std::optional<int> count;
+        int lineHeight;
+        std::int32_t first, outside;
+        int storedHeight;
+    };
+    const Case cases[] = {
+        { "three breaks", { 294, 588, 882 }, std::nullopt, 14, 294, -1, 14 },
+        { "none", {}, 0, 14, -1, -1, 14 },
+        { "a negative count", {}, -5, 14, -1, -1, 14 },
+        { "a line height of 0 is one row", {}, 0, 0, -1, -1, 1 },
+        { "a negative line height is one row", {}, 0, -7, -1, -1, 1 },
+    };
+    for (const Case& c : cases) {
+        ZQCScrollingBitmap& text
+            = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = c.lineHeight, .pageBreaks = c.breaks, .breakCount = c.count },
+                0);
+        EXPECT_EQ(text.GetPageBreaks().Get(0), c.first) << c.name;
+        EXPECT_EQ(text.GetPageBreaks().Get(-1), c.outside) << c.name;
+        EXPECT_EQ(text.GetPageBreaks().Get(text.GetPageBreaks().GetCount()), -1) << c.name;
+        EXPECT_EQ(text.GetLineHeight(), c.storedHeight) << c.name;
+    }
+    std::vector<std::uint8_t> record = zq::writers::ScrollTextRecord({ .pageBreaks = { 10, 20 } });
+    record.resize(record.size() - 2);
+    ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+    ZQCScrollingBitmap cut;
+    EXPECT_FALSE(cut.ReadFromStore(reader, PanelOf(1), zq::obj::ScrollingBitmap)) << "a break cut short";
+    EXPECT_EQ(cut.GetPageBreaks().GetCount(), 0);
+}
+
+TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
+{
+    auto drainCompacting = [] {
+        int posted = 0;
+        MSG message;
+        while (PeekMessageA(&message, nullptr, WM_COMPACTING, WM_COMPACTING, PM_REMOVE))
+            ++posted;
+        return posted;
+    };
+    plat::TakeShownMessageBoxes();
+    ZQCScrollingBitmap& missing = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0);
+    EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
+    EXPECT_EQ(drainCompacting(), 0) << "no file, nothing to make room for";
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    PanelOf(1)->GetObjects().Remove(&missing);
+
+    ZQCScrollingBitmap& broken = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0, "BMnot a picture");
+    EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
+    EXPECT_EQ(drainCompacting(), 1);
+    EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
+    EXPECT_EQ(drainCompacting(), 0) << "painting does not try again";
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    broken.Close();
+    EXPECT_FALSE(broken.Open());
+    EXPECT_EQ(drainCompacting(), 1) << "once a cycle";
+    broken.SetPosition(5);
+    EXPECT_TRUE(broken.OnKey(KeyDown(VK_DOWN)));
+}
+
+}
+}
