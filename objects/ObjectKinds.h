@@ -14,6 +14,8 @@
 #include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
 #include "objects/ZQCNormalHotspot.h"
+#include "objects/ZQCRepeatingButton.h"
+#include "objects/ZQCScrollBar.h"
 #include "objects/ZQCScrollingSpriteObject.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
@@ -35,15 +37,12 @@ public:
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPrintableScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSegmentedBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCTextBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCScrollBitmap : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
