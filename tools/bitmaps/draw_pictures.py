@@ -405,6 +405,10 @@ def valley(palette, width, height, scale=1.0):
             else:
                 colour = mix(meadow_top, meadow_bottom, min(1.0, ((v - crest) // 24) * 24 / 340))
             row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
 # The navigator's places on its map: left, top, width and height of each clearing.
 MAP_PLACES = ((30, 40, 40, 30), (150, 40, 40, 30), (90, 120, 40, 30))
 
@@ -452,6 +456,61 @@ def leaf_frame(palette, width=240, height=180, border=36):
     return rows
 
 
+def cliff_pictures(palette):
+    """The cliff's pictures: arrows that point down for its repeating scroll buttons, and the
+    eight parts of its scroll bar, 16 pixels wide: the up and down arrows, the thumb and a track
+    tile 8 pixels high, each also in its pressed look. The arrows and the thumb are rounded, their
+    corners the transparent colour."""
+    def arrow_down(x, y):
+        if 8 <= y <= 24 and abs(x - 24) <= (24 - y) * 0.8:
+            return (40, 90, 40)
+        return None
+
+    def part(width, height, body, mark, pressed, rounded=True):
+        rows = []
+        for y in range(height):
+            row = []
+            for x in range(width):
+                edge = min(x, y, width - 1 - x, height - 1 - y)
+                corner = min(x, width - 1 - x) + min(y, height - 1 - y) < 2
+                if rounded and corner:
+                    row.append(TRANSPARENT)
+                    continue
+                colour = mix(body, (30, 30, 20), 0.4) if pressed else body
+                if edge == 0:
+                    colour = (50, 40, 30) if pressed else (235, 225, 190)
+                elif mark(x, y):
+                    colour = (250, 240, 200) if pressed else (40, 60, 30)
+                row.append(nearest(palette, colour))
+            rows.append(row)
+        return rows
+
+    def up_mark(x, y):
+        return 4 <= y <= 11 and abs(x - 7.5) <= (y - 4) * 0.6
+
+    def down_mark(x, y):
+        return 4 <= y <= 11 and abs(x - 7.5) <= (11 - y) * 0.6
+
+    def grip(x, y):
+        return 4 <= x <= 11 and y in (8, 11, 14)
+
+    def groove(x, y):
+        return x == 7 or x == 8
+
+    stone = (170, 150, 120)
+    moss = (110, 150, 80)
+    pictures = {
+        'arrow-down.bmp': plain_bmp(palette, button_face(palette, arrow_down, False)),
+        'arrow-down-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_down, True)),
+    }
+    for pressed, suffix in ((False, ''), (True, '-pressed')):
+        pictures['bar-up%s.bmp' % suffix] = plain_bmp(palette, part(16, 16, stone, up_mark, pressed))
+        pictures['bar-down%s.bmp' % suffix] = plain_bmp(palette, part(16, 16, stone, down_mark, pressed))
+        pictures['bar-thumb%s.bmp' % suffix] = plain_bmp(palette, part(16, 24, moss, grip, pressed))
+        pictures['bar-track%s.bmp' % suffix] = plain_bmp(palette, part(16, 8, (90, 80, 60), groove, pressed, False))
+    return pictures
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -486,6 +545,7 @@ def main():
     pictures['valley.bmp'] = rle8_bmp(palette, valley(palette, 960, 720))
     pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
     pictures.update(scene_pictures(palette))
+    pictures.update(cliff_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)
