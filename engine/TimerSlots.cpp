@@ -52,14 +52,11 @@ ZQCBool TimerSlots::Kill(HWND window, std::int32_t slot)
     if (!IsSlot(slot))
         return false;
     Slot& timer = m_Slots[slot];
-    const bool stopped = !timer.active || ::KillTimer(window, static_cast<UINT_PTR>(slot));
-    // The slot is freed even when the window went first (its timers went with it), so that no
-    // later dispatch reaches an owner that is gone; a failure on a live window is reported.
-    timer = Slot {};
-    if (!stopped && IsWindow(window)) {
+    if (timer.active && !::KillTimer(window, static_cast<UINT_PTR>(slot))) {
         OhNoItsAnError(kKillTimerMessage);
         return false;
     }
+    timer = Slot {};
     return true;
 }
 

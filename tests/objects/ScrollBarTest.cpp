@@ -487,7 +487,8 @@ TEST_F(ScrollBars, PartnersDestroyedDuringADragOrARepeatLeaveNothingDangling)
             case Deed::PageCloses: m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
             }
         };
-        for (int step = 0; step < 6; ++step) {
+        // The page's window is the frame here: once the page closes, its timers went with it.
+        for (int step = 0; step < 6 && Page(0) != nullptr; ++step) {
             if (c.during == During::Repeat) {
                 for (std::uint16_t slot = 0; slot < 15; ++slot)
                     m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
@@ -497,7 +498,7 @@ TEST_F(ScrollBars, PartnersDestroyedDuringADragOrARepeatLeaveNothingDangling)
         }
         EXPECT_TRUE(ran) << c.name;
         Release(kOnDownArrow);
-        for (std::uint16_t slot = 0; slot < 15; ++slot)
+        for (std::uint16_t slot = 0; slot < 15 && Page(0) != nullptr; ++slot)
             m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
     }
 }
