@@ -14,6 +14,7 @@
 #include "objects/SpritePanels.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "pages/ZQCDisplayObject.h"
+#include "pages/ZQCHidingPage.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
@@ -65,21 +66,6 @@ ZQCPanel* HostPanelOf(ZQCEventObject* owner)
 {
     ZQCEventObject* host = owner != nullptr ? owner->GetDrawingHost() : nullptr;
     return host != nullptr && host->Kind() == 3 ? static_cast<ZQCPanel*>(host) : nullptr;
-}
-
-// The first open navigation palette page.
-ZQCPage* FindNavigatorPage()
-{
-    ZQCEngine* engine = GetEngine();
-    if (engine == nullptr)
-        return nullptr;
-    ZQCPageList& pages = engine->GetOpenPages();
-    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
-        const zq::PageContentsBase* contents = page->GetPageContents();
-        if (contents != nullptr && contents->GetPageKind() == zq::page::NAVPALETTE_PAGE)
-            return zq::AsPage(page);
-    }
-    return nullptr;
 }
 
 // The panel definition a template places its pages by, when it names one that exists.
@@ -305,7 +291,7 @@ ZQCBool ZQCMoveSmallNavLocatorAction::Execute()
     const ZQCPoint place = PagePosition(first->GetPageId());
     if (place.m_X == 0)
         return true;
-    ZQCPage* navigator = FindNavigatorPage();
+    ZQCPage* navigator = zq::FindNavPalettePage();
     ZQCPageContents* contents = navigator != nullptr ? navigator->GetPageContents() : nullptr;
     ZQCPanel* panel = contents != nullptr ? contents->GetPanels().First() : nullptr;
     ZQCDisplayObject* object = panel != nullptr ? panel->FindObjectById(m_ObjectId) : nullptr;

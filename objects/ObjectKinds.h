@@ -16,6 +16,8 @@
 #include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCPrintableScrollBitmap.h"
 #include "objects/ZQCScrollingHotspots.h"
+#include "objects/ZQCRepeatingButton.h"
+#include "objects/ZQCScrollBar.h"
 #include "objects/ZQCScrollingSpriteObject.h"
 #include "objects/ZQCSegmentedBitmap.h"
 #include "objects/ZQCSpriteCollection.h"
@@ -37,13 +39,10 @@ public:
 };
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatingButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCRepeatingScrollButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCScrollBar : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };

@@ -52,6 +52,20 @@ void ShowPageWindow(ZQCPage& page)
         ShowWindow(window, SW_RESTORE);
 }
 
+ZQCPage* FindNavPalettePage()
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return nullptr;
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        const PageContentsBase* contents = page->GetPageContents();
+        if (contents != nullptr && contents->GetPageKind() == page::NAVPALETTE_PAGE)
+            return AsPage(page);
+    }
+    return nullptr;
+}
+
 }
 
 ZQCHidingPage::~ZQCHidingPage()

@@ -9,6 +9,7 @@
 #include "objects/ZQCButton.h"
 #include "objects/ZQCGroupControl.h"
 #include "objects/ZQCNormalHotspot.h"
+#include "objects/ZQCRepeatingButton.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/SectionPicture.h"
 
@@ -359,6 +360,12 @@ TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling
             zq::evt::on_click },
         { "repeat button tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatButton; }, zq::obj::RepeatButton, Step::HeldTick,
             zq::evt::on_click },
+        { "repeating button tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatingButton; }, zq::obj::RepeatingButton,
+            Step::HeldTick, zq::evt::on_click },
+        { "repeating scroll button press", [] () -> ZQCDisplayObject* { return new ZQCRepeatingScrollButton; },
+            zq::obj::RepeatingScrollButton, Step::Press, zq::evt::on_click },
+        { "repeating scroll button tick", [] () -> ZQCDisplayObject* { return new ZQCRepeatingScrollButton; },
+            zq::obj::RepeatingScrollButton, Step::HeldTick, zq::evt::on_click },
         { "small navigation button click", [] () -> ZQCDisplayObject* { return new ZQCSmallNavButton; }, zq::obj::SmallNavButton,
             Step::Release, zq::evt::on_click },
         { "hotspot click", [] () -> ZQCDisplayObject* { return new ZQCNormalHotspot; }, zq::obj::NormalHotspot, Step::Release,

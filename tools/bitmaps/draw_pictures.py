@@ -548,6 +548,59 @@ def journal_pictures(palette):
         index.append(cells)
     return {'journal-text.bmp': plain_bmp(palette, text), 'journal-strip.bmp': plain_bmp(palette, strip),
             'journal-words.bmp': plain_bmp(palette, words), 'journal-index.bmp': plain_bmp(palette, index)}
+def cliff_pictures(palette):
+    """The cliff's pictures: arrows that point down for its repeating scroll buttons, and the
+    eight parts of its scroll bar, 16 pixels wide: the up and down arrows, the thumb and a track
+    tile 8 pixels high, each also in its pressed look. The arrows and the thumb are rounded, their
+    corners the transparent colour."""
+    def arrow_down(x, y):
+        if 8 <= y <= 24 and abs(x - 24) <= (24 - y) * 0.8:
+            return (40, 90, 40)
+        return None
+
+    def part(width, height, body, mark, pressed, rounded=True):
+        rows = []
+        for y in range(height):
+            row = []
+            for x in range(width):
+                edge = min(x, y, width - 1 - x, height - 1 - y)
+                corner = min(x, width - 1 - x) + min(y, height - 1 - y) < 2
+                if rounded and corner:
+                    row.append(TRANSPARENT)
+                    continue
+                colour = mix(body, (30, 30, 20), 0.4) if pressed else body
+                if edge == 0:
+                    colour = (50, 40, 30) if pressed else (235, 225, 190)
+                elif mark(x, y):
+                    colour = (250, 240, 200) if pressed else (40, 60, 30)
+                row.append(nearest(palette, colour))
+            rows.append(row)
+        return rows
+
+    def up_mark(x, y):
+        return 4 <= y <= 11 and abs(x - 7.5) <= (y - 4) * 0.6
+
+    def down_mark(x, y):
+        return 4 <= y <= 11 and abs(x - 7.5) <= (11 - y) * 0.6
+
+    def grip(x, y):
+        return 4 <= x <= 11 and y in (8, 11, 14)
+
+    def groove(x, y):
+        return x == 7 or x == 8
+
+    stone = (170, 150, 120)
+    moss = (110, 150, 80)
+    pictures = {
+        'arrow-down.bmp': plain_bmp(palette, button_face(palette, arrow_down, False)),
+        'arrow-down-pressed.bmp': plain_bmp(palette, button_face(palette, arrow_down, True)),
+    }
+    for pressed, suffix in ((False, ''), (True, '-pressed')):
+        pictures['bar-up%s.bmp' % suffix] = plain_bmp(palette, part(16, 16, stone, up_mark, pressed))
+        pictures['bar-down%s.bmp' % suffix] = plain_bmp(palette, part(16, 16, stone, down_mark, pressed))
+        pictures['bar-thumb%s.bmp' % suffix] = plain_bmp(palette, part(16, 24, moss, grip, pressed))
+        pictures['bar-track%s.bmp' % suffix] = plain_bmp(palette, part(16, 8, (90, 80, 60), groove, pressed, False))
+    return pictures
 
 
 def main():
@@ -586,6 +639,7 @@ def main():
     pictures.update(scene_pictures(palette))
     pictures.update(orchard_pictures(palette))
     pictures.update(journal_pictures(palette))
+    pictures.update(cliff_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -11,6 +11,7 @@
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
 #include "engine/TypeRegistry.h"
+#include "tools/samplebuild/SampleScrollBar.h"
 #include "tools/samplebuild/SampleScript.h"
 #include "tools/samplebuild/SampleSettings.h"
 #include "tools/samplebuild/SampleSource.h"
@@ -298,6 +299,15 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
         return true;
     }
+    // A scroll bar's record takes the place of the whole base record.
+    if (object.kind == zq::obj::ScrollBar.Get()) {
+        std::vector<int> pictures;
+        for (const std::string& picture : object.pictures)
+            pictures.push_back(nameIndex(Stem(picture)));
+        record.Be16(object.kind);
+        zq::sample::WriteScrollBarRecord(record, object, nameIndex("Arrow"), pictures);
+        return true;
+    }
     const bool animating = object.kind == zq::obj::AnimatingBitmap.Get();
     const bool micon = object.kind == zq::obj::Micon.Get() || object.kind == zq::obj::TransparentMicon.Get();
     const bool isGroup = object.kind == zq::obj::GroupControl.Get();
@@ -377,7 +387,8 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         // A text box's record is the display-object record alone.
     } else if (!object.pictures.empty()) {
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(nameIndex(Stem(object.pictures[1]))).Be16(0).Bool(false).Bool(false);
-        if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get())
+        if (object.kind == zq::obj::StateButton.Get() || object.kind == zq::obj::RepeatButton.Get() || object.kind == zq::obj::SmallNavButton.Get()
+            || object.kind == zq::obj::RepeatingButton.Get() || object.kind == zq::obj::RepeatingScrollButton.Get())
             record.Be16(object.value);
         // A radio's group name stays empty; its value names the group control a toggle radio
         // selects itself in.

@@ -1,5 +1,6 @@
 // The sample title's source reader: one statement a line, checked as it is read.
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/samplebuild/SampleScrollBar.h"
 
 #include "engine/TypeRegistry.h"
 #include "pages/PageTransitions.h"
@@ -539,7 +540,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
                                                                  || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get()
-                                                                 || *kind == obj::ZoomBox.Get())
+                                                                 || *kind == obj::ZoomBox.Get() || *kind == obj::RepeatingButton.Get()
+                                                                 || *kind == obj::RepeatingScrollButton.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()
                                                          || *kind == obj::NavRollOverHotspot.Get()));
                 if (!known)
@@ -699,6 +701,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (!locator)
                 return fail("locator needs PAGE PANEL ID LEFT TOP MAP SCROLLING-PANEL, then style=STYLE or nothing");
             title.objects.push_back(*locator);
+        } else if (keyword == "scrollbar") {
+            std::optional<ObjectSource> bar = ParseScrollBar(words, number);
+            if (!bar)
+                return fail("scrollbar needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT PARTS MINIMUM MAXIMUM, then NAME=VALUE settings");
+            title.objects.push_back(*bar);
         } else if (keyword == "option") {
             int option = 0;
             if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, option))
