@@ -7,7 +7,8 @@ the counter shows, as plain BMPs; a strip of four butterfly frames side by side 
 bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
 RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator,
 and the navigator's map, see-through but for its frame and its places; a frame of leaves round a
-clear middle; a panorama that joins round and the arrows that point back and on. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+clear middle; a panorama that joins round and the arrows that point back and on; the ledger's
+field with and without the focus. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -405,6 +406,10 @@ def valley(palette, width, height, scale=1.0):
             else:
                 colour = mix(meadow_top, meadow_bottom, min(1.0, ((v - crest) // 24) * 24 / 340))
             row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
 # The navigator's places on its map: left, top, width and height of each clearing.
 MAP_PLACES = ((30, 40, 40, 30), (150, 40, 40, 30), (90, 120, 40, 30))
 
@@ -452,6 +457,34 @@ def leaf_frame(palette, width=240, height=180, border=36):
     return rows
 
 
+def ledger_field(palette, focused, width=240, height=30):
+    """A ruled parchment field for the ledger's edit box, framed in dark green while it has the
+    keyboard focus and in brown while it has not."""
+    frame = (31, 58, 18) if focused else (120, 90, 50)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            edge = min(x, y, width - 1 - x, height - 1 - y)
+            if edge < 2:
+                colour = frame
+            elif y == height - 6:
+                colour = (200, 180, 140)
+            else:
+                colour = (242, 230, 177)
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def ledger_pictures(palette):
+    """The ledger page's edit box, with and without the focus."""
+    return {
+        'ledger-field.bmp': plain_bmp(palette, ledger_field(palette, True)),
+        'ledger-field-idle.bmp': plain_bmp(palette, ledger_field(palette, False)),
+    }
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -486,6 +519,7 @@ def main():
     pictures['valley.bmp'] = rle8_bmp(palette, valley(palette, 960, 720))
     pictures['valley-map.bmp'] = plain_bmp(palette, valley(palette, 96, 72, 0.1))
     pictures.update(scene_pictures(palette))
+    pictures.update(ledger_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)
