@@ -327,12 +327,15 @@ TEST_F(MessageQueueTest, TranslateMessageTypesControlCharactersForKeysSentWithou
         { "Ctrl+A", 'A', true, false, 1 },
         { "Ctrl+Z", 'Z', true, false, 26 },
         { "a plain letter", 'K', false, false, 'k' },
+        { "Ctrl+K after a plain K", 'K', true, false, 11 },
         { "Ctrl+Alt+A types nothing", 'A', true, true, 0 },
     };
-    const auto press = [](int key, bool down) {
+    // A host names the character a key types; with Control held it names none here.
+    const auto press = [](int key, bool down, int character = 0) {
         plat::InputEvent event;
         event.kind = down ? plat::InputEvent::Kind::KeyDown : plat::InputEvent::Kind::KeyUp;
         event.virtualKey = key;
+        event.character = static_cast<char>(character);
         plat::InjectInput(event);
     };
     for (const Case& c : cases) {
@@ -340,7 +343,7 @@ TEST_F(MessageQueueTest, TranslateMessageTypesControlCharactersForKeysSentWithou
             press(VK_CONTROL, true);
         if (c.alt)
             press(VK_MENU, true);
-        press(c.key, true);
+        press(c.key, true, c.control ? 0 : c.character);
         MSG msg;
         int typed = 0;
         while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -33,11 +33,13 @@ protected:
     // Presses and lets go of the key, with Shift or Ctrl held around it when asked.
     void Press(int virtualKey, int modifier = 0)
     {
-        if (modifier != 0)
+        if (modifier != 0) {
             ASSERT_TRUE(m_Program.KeyDown(modifier) && m_Program.Run(50)) << m_Program.Error();
+        }
         ASSERT_TRUE(m_Program.Key(virtualKey) && m_Program.Run(50)) << m_Program.Error();
-        if (modifier != 0)
+        if (modifier != 0) {
             ASSERT_TRUE(m_Program.KeyUp(modifier) && m_Program.Run(50)) << m_Program.Error();
+        }
     }
     // Types lower-case letters, digits and spaces.
     void Type(const std::string& text)

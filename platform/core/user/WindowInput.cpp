@@ -410,15 +410,16 @@ void ApplyKeyStateChange(const KeyStateChange& change)
 
 char CharacterForKey(int virtualKey)
 {
+    // With Control held (and not Alt) a letter types its control character, 1 to 26, whatever
+    // the key typed before.
+    const bool control = IsDownForProgram(VK_CONTROL) && !IsDownForProgram(VK_MENU);
+    if (control && virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<char>(virtualKey - 'A' + 1);
     const char recorded = Input().characters[virtualKey & 0xFF];
     if (recorded)
         return recorded;
     // Keys sent by the program itself rather than typed: the plain characters of the US layout.
     const bool shift = IsDownForProgram(VK_SHIFT) != ((Input().keys[VK_CAPITAL] & 0x01) != 0);
-    // With Control held (and not Alt) a letter types its control character, 1 to 26.
-    const bool control = IsDownForProgram(VK_CONTROL) && !IsDownForProgram(VK_MENU);
-    if (control && virtualKey >= 'A' && virtualKey <= 'Z')
-        return static_cast<char>(virtualKey - 'A' + 1);
     if (virtualKey >= 'A' && virtualKey <= 'Z')
         return static_cast<char>(shift ? virtualKey : virtualKey - 'A' + 'a');
     if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == VK_SPACE)
