@@ -1,24 +1,118 @@
 // The text caret over the system caret.
 #include "engine/ZQCCaret.h"
 
+#include "engine/PageBases.h"
+#include "engine/ZQCEngine.h"
 #include "platform/win32/Caret.h"
+#include "platform/win32/User.h"
 
-void ZQCCaret::Destroy(HWND window)
+namespace {
+
+HWND WindowOf(const zq::PageWindowBase* page)
 {
-    HideCaret(window);
-    DestroyCaret();
+    return page != nullptr ? page->GetHwnd() : nullptr;
 }
 
-void ZQCCaret::ReleaseWindow(HWND window)
+}
+
+void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int32_t height)
 {
-    if (window == nullptr || window != m_Window)
+    if (owner == nullptr)
         return;
-    m_Shown = false;
-    Destroy(window);
-    m_Window = nullptr;
+    if (m_Owner != nullptr && m_Owner != owner && m_Window != nullptr) {
+        m_Owner->OnCaretLost();
+        Destroy(m_Window);
+        m_Window = nullptr;
+    }
+    ZQCEngine* engine = GetEngine();
+    m_Window = engine != nullptr ? WindowOf(engine->GetCurrentPageWindow()) : nullptr;
+    m_Owner = owner;
+    m_Origin = owner->GetCaretOrigin();
+    m_Height = height;
+    Hide(owner);
+    if (m_Window != nullptr)
+        CreateCaret(m_Window, nullptr, kWidth, height);
+    SetPosition(owner, position);
+    Show(owner);
 }
 
-int ZQCCaret::Restore(HWND window)
+ZQCBool ZQCCaret::SetPosition(zq::CaretOwner* owner, const ZQCPoint& position)
+{
+    if (owner == nullptr || owner != m_Owner)
+        return false;
+    const bool shown = m_Shown && m_Window != nullptr;
+    if (shown)
+        HideCaret(m_Window);
+    m_Position = position;
+    // The owner's panel may have scrolled since the caret came to it.
+    m_Origin = owner->GetCaretOrigin();
+    SetCaretPos(m_Position.m_X + m_Origin.m_X, m_Position.m_Y + m_Origin.m_Y);
+    if (shown)
+        ShowCaret(m_Window);
+    return true;
+}
+
+ZQCBool ZQCCaret::Show(zq::CaretOwner* owner)
+{
+    if (owner == nullptr || owner != m_Owner)
+        return false;
+    ZQCEngine* engine = GetEngine();
+    const HWND focus = engine != nullptr ? WindowOf(engine->GetFocusWindow()) : nullptr;
+    if (focus == nullptr || focus != m_Window)
+        return false;
+    m_Shown = true;
+    const HWND window = m_Window;
+    SetFocus(nullptr);
+    ShowCaret(window);
+    SetFocus(window);
+    return true;
+}
+
+ZQCBool ZQCCaret::Hide(zq::CaretOwner* owner)
+{
+    if (owner == nullptr || owner != m_Owner)
+        return false;
+    m_Shown = false;
+    if (m_Window == nullptr)
+        return false;
+    HideCaret(m_Window);
+    return true;
+}
+
+ZQCBool ZQCCaret::Detach(zq::CaretOwner* owner)
+{
+    if (owner == nullptr || owner != m_Owner)
+        return false;
+    Hide(owner);
+    // Forgotten whether or not a window held it: the owner is about to go.
+    m_Owner = nullptr;
+    m_Window = nullptr;
+    m_HiddenForPaint = false;
+    return true;
+}
+
+ZQCBool ZQCCaret::HideForPaint(HWND window, const ZQCRect* area)
+{
+    if (window == nullptr || window != m_Window || m_Owner == nullptr || !m_Shown || m_HiddenForPaint)
+        return false;
+    if (area != nullptr && !area->Intersects(m_Owner->GetCaretArea()))
+        return false;
+    m_HiddenForPaint = true;
+    HideCaret(window);
+    return true;
+}
+
+void ZQCCaret::RestoreAfterPaint()
+{
+    if (!m_HiddenForPaint)
+        return;
+    m_HiddenForPaint = false;
+    // A window that is not the focus window any more still gets its hide balanced.
+    if (!Show(m_Owner) && m_Window != nullptr && m_Shown)
+        ShowCaret(m_Window);
+}
+
+int ZQCCaret::OnWindowFocus(HWND window)
 {
     if (window == nullptr || window != m_Window)
         return 1;
@@ -28,4 +122,24 @@ int ZQCCaret::Restore(HWND window)
         return 1;
     ShowCaret(window);
     return 0;
+}
+
+void ZQCCaret::OnWindowClosing(HWND window)
+{
+    if (window == nullptr || window != m_Window)
+        return;
+    if (m_Owner != nullptr)
+        Hide(m_Owner);
+    m_Shown = false;
+    Destroy(window);
+    m_Owner = nullptr;
+    m_Window = nullptr;
+    m_HiddenForPaint = false;
+}
+
+ZQCBool ZQCCaret::Destroy(HWND window)
+{
+    HideCaret(window);
+    DestroyCaret();
+    return true;
 }

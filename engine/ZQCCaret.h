@@ -8,9 +8,28 @@
 
 #include <cstdint>
 
-// Remembers the window that holds the system caret, where the caret stands and whether it should
-// show, so a window that loses the focus can destroy the system caret and get it back on regaining
-// the focus. The system caret is always 2 pixels wide.
+namespace zq {
+
+// What the caret asks of the object it is lent to. The edit box is the one kind that takes it.
+class CaretOwner {
+public:
+    virtual ~CaretOwner() = default;
+    // The owner's top-left in its page window's client area, its panel's scroll taken into
+    // account.
+    virtual ZQCPoint GetCaretOrigin() = 0;
+    // The owner's rectangle in that client area.
+    virtual ZQCRect GetCaretArea() = 0;
+    // The caret went to another owner.
+    virtual void OnCaretLost() = 0;
+};
+
+}
+
+// Remembers which object owns the system caret, the window that holds it, where the caret stands
+// and whether it should show, so a window that loses the focus can destroy the system caret and
+// get it back on regaining the focus, and a paint under the caret can hide it for its length. The
+// system caret is always 2 pixels wide. Every operation that takes an owner does nothing, and
+// answers false, for an object that is not the owner, except Attach.
 class ZQCCaret : public ZQCEngineObject {
 public:
     static constexpr int kWidth = 2;
@@ -18,23 +37,51 @@ public:
     ZQCCaret() = default;
     ~ZQCCaret() override = default;
 
-    // Hides and destroys the system caret of the window.
-    void Destroy(HWND window);
-    // The window goes: when it holds the caret, the caret is destroyed and the window forgotten.
-    void ReleaseWindow(HWND window);
+    // Gives the caret to the owner in the engine's current page window, at the position relative
+    // to the owner's top-left, and shows it. A previous owner holding it in a window is told it
+    // lost the caret and the window's caret is destroyed first.
+    void Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int32_t height);
+    // Moves the caret (relative to the owner's top-left); a shown caret is hidden for the move
+    // and shown again.
+    ZQCBool SetPosition(zq::CaretOwner* owner, const ZQCPoint& position);
+    // Shows the caret when its window is the engine's focus page window, through a focus round
+    // trip of the window (which destroys the system caret and makes it again, shown); false
+    // otherwise, leaving the shown flag as it was.
+    ZQCBool Show(zq::CaretOwner* owner);
+    // The caret should no longer show; true when a window holds it.
+    ZQCBool Hide(zq::CaretOwner* owner);
+    // The owner lets go: the caret hides and forgets owner and window. True for the owner.
+    ZQCBool Detach(zq::CaretOwner* owner);
+    // A paint of the window's area (client coordinates; null: the whole window) begins: a shown
+    // caret of the window whose owner the area meets, edges included, hides until
+    // RestoreAfterPaint. True when this call hid it.
+    ZQCBool HideForPaint(HWND window, const ZQCRect* area);
+    // The paint that hid the caret has ended: it shows again.
+    void RestoreAfterPaint();
     // The window regained the focus: when it holds the caret, the system caret is made again at
-    // its height and position and shown when it should show; answers 0 then, 1 for any other
-    // window (whose focus message then takes its default course).
-    int Restore(HWND window);
+    // its height and position and shown when it should show; answers 0 then, 1 otherwise (the
+    // focus message then takes its default course).
+    int OnWindowFocus(HWND window);
+    // The window goes: when it holds the caret, the caret hides, the system caret is destroyed and
+    // owner and window are forgotten.
+    void OnWindowClosing(HWND window);
+    // Hides and destroys the system caret of the window; true.
+    ZQCBool Destroy(HWND window);
 
     HWND GetWindow() const { return m_Window; }
+    zq::CaretOwner* GetOwner() const { return m_Owner; }
+    ZQCPoint GetPosition() const { return m_Position; }
+    ZQCBool IsShown() const { return m_Shown; }
 
 protected:
     HWND m_Window { nullptr };
+    // Not owned; an owner detaches before it goes.
+    zq::CaretOwner* m_Owner { nullptr };
     // The caret's place relative to its owner's top-left, and the owner's top-left in the
     // window's client area.
     ZQCPoint m_Position;
     ZQCPoint m_Origin;
     std::int32_t m_Height { 10 };
     ZQCBool m_Shown;
+    ZQCBool m_HiddenForPaint;
 };

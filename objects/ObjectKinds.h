@@ -10,6 +10,7 @@
 #include "objects/ZQCButton.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
+#include "objects/ZQCEditBox.h"
 #include "objects/ZQCGroupControl.h"
 #include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
@@ -39,7 +40,6 @@ public:
 };
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCEditBox : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };

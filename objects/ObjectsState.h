@@ -1,8 +1,8 @@
 // The display objects' part of the program state: the cache of pictures the bitmap objects share,
 // the animating bitmaps' timer groups, the objects waiting to be deleted, the named handler
-// registries, the site icons' two shared pictures, the repeat buttons' shared tick flag and the
-// ambient panels' chosen key sequence, in one object that start-up makes and shutdown destroys, so
-// nothing of a run outlives it.
+// registries, the site icons' two shared pictures, the repeat buttons' shared tick flag, the
+// ambient panels' chosen key sequence and the edit boxes' selection step, in one object that
+// start-up makes and shutdown destroys, so nothing of a run outlives it.
 #pragma once
 
 #include "foundation/ZQCColour.h"
@@ -47,6 +47,9 @@ public:
     // The hidden key sequence the ambient panels are being typed, shared by all of them: its index
     // among the panels' sequences, or -1 while none is.
     int ambientSequence { -1 };
+    // Set while an edit box follows the mouse with its selection: no edit box starts another
+    // selection step meanwhile.
+    bool editBoxSelecting { false };
 };
 
 // The running objects state. Using the display objects while none runs is a fault of the caller

@@ -1,6 +1,7 @@
 // A panel's painting: its DC and slate in content coordinates, the paint of an update rectangle
 // through an off-screen image of exactly that size, the background fill, and the drawing of the
 // page windows beneath a panel that shows through.
+#include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Settings.h"
@@ -51,6 +52,40 @@ private:
     const Alive& m_Alive;
 };
 
+// Hides the engine's caret for a paint that covers it and shows it again when the paint ends,
+// whichever way the paint returns.
+class CaretHiddenForPaint {
+public:
+    CaretHiddenForPaint(ZQCPanel& panel, const ZQCRect* update)
+    {
+        ZQCEngine* engine = GetEngine();
+        ZQCPage* page = panel.GetWindow();
+        m_Caret = engine != nullptr ? engine->GetCaret() : nullptr;
+        if (m_Caret == nullptr || page == nullptr || page->GetHwnd() == nullptr)
+            return;
+        // The caret compares window client coordinates.
+        ZQCRect area;
+        if (update != nullptr) {
+            area = *update;
+            const ZQCRect place = panel.GetRect();
+            const ZQCSize scroll = panel.GetScrollPosition();
+            area.Offset(place.m_Left - scroll.m_Width, place.m_Top - scroll.m_Height + page->GetCaptionHeight());
+        }
+        m_Hid = static_cast<bool>(m_Caret->HideForPaint(page->GetHwnd(), update != nullptr ? &area : nullptr));
+    }
+    ~CaretHiddenForPaint()
+    {
+        if (m_Hid && m_Caret != nullptr)
+            m_Caret->RestoreAfterPaint();
+    }
+    CaretHiddenForPaint(const CaretHiddenForPaint&) = delete;
+    CaretHiddenForPaint& operator=(const CaretHiddenForPaint&) = delete;
+
+private:
+    ZQCCaret* m_Caret { nullptr };
+    bool m_Hid { false };
+};
+
 }
 
 HDC ZQCPanel::GetDC()
@@ -99,8 +134,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
 {
     if (ForceScreenPaint() != 0)
         offscreen = false;
-    // FIXME: the text caret hides while a paint covers it; that comes with the caret's paint
-    // hiding, which the edit box brings.
+    const CaretHiddenForPaint caretHidden(*this, update);
     const ZQCRect visible = VisibleArea();
     ZQCRect rect = update != nullptr ? *update : visible;
     rect.Intersect(visible);

@@ -380,7 +380,7 @@ void CloseMainWindow(HWND window)
     if (window == nullptr || engine == nullptr)
         return;
     if (!State().shuttingDown && engine->GetCaret() != nullptr)
-        engine->GetCaret()->ReleaseWindow(window);
+        engine->GetCaret()->OnWindowClosing(window);
 
     if (window == engine->GetMainWindow()) {
         if (ZQCTitleApp* title = GetTitleApp(*engine))

@@ -123,7 +123,7 @@ ZQCBool OnFocus(ZQCEngine* engine, HWND window, bool gaining, LPARAM other)
     ZQCCaret* caret = engine != nullptr ? engine->GetCaret() : nullptr;
     if (window != nullptr && caret != nullptr) {
         if (gaining)
-            return ZQCBool(caret->Restore(window));
+            return ZQCBool(caret->OnWindowFocus(window));
         caret->Destroy(window);
         return true;
     }

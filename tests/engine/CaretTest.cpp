@@ -48,10 +48,10 @@ TEST_F(TextCaret, RestoreRebuildsTheHoldersCaretAtItsPlaceAndShowsItOnlyWhenItSh
     HeldCaret caret;
     caret.Hold(m_Window, ZQCPoint(3, 4), ZQCPoint(7, 1), 12, true);
     POINT at {};
-    EXPECT_EQ(caret.Restore(m_Other), 1) << "another window's focus takes its default course";
+    EXPECT_EQ(caret.OnWindowFocus(m_Other), 1) << "another window's focus takes its default course";
     EXPECT_FALSE(GetCaretPos(&at)) << "no caret was made for it";
 
-    EXPECT_EQ(caret.Restore(m_Window), 0);
+    EXPECT_EQ(caret.OnWindowFocus(m_Window), 0);
     ASSERT_TRUE(GetCaretPos(&at));
     EXPECT_EQ(at.x, 10);
     EXPECT_EQ(at.y, 5);
@@ -59,7 +59,7 @@ TEST_F(TextCaret, RestoreRebuildsTheHoldersCaretAtItsPlaceAndShowsItOnlyWhenItSh
 
     DestroyCaret();
     caret.Hold(m_Window, ZQCPoint(3, 4), ZQCPoint(7, 1), 12, false);
-    EXPECT_EQ(caret.Restore(m_Window), 1);
+    EXPECT_EQ(caret.OnWindowFocus(m_Window), 1);
     EXPECT_TRUE(GetCaretPos(&at)) << "the caret exists";
     EXPECT_EQ(zqtest::InvertedBox(), "none") << "but stays hidden";
 }
@@ -68,16 +68,34 @@ TEST_F(TextCaret, OnlyTheWindowHoldingTheCaretTakesItAlongWhenItGoes)
 {
     HeldCaret caret;
     caret.Hold(m_Window, ZQCPoint(0, 0), ZQCPoint(0, 0), 12, true);
-    ASSERT_EQ(caret.Restore(m_Window), 0);
+    ASSERT_EQ(caret.OnWindowFocus(m_Window), 0);
     POINT at {};
 
-    caret.ReleaseWindow(m_Other);
+    caret.OnWindowClosing(m_Other);
     EXPECT_TRUE(GetCaretPos(&at));
     EXPECT_EQ(caret.GetWindow(), m_Window);
 
-    caret.ReleaseWindow(m_Window);
+    caret.OnWindowClosing(m_Window);
     EXPECT_FALSE(GetCaretPos(&at)) << "the system caret is destroyed";
     EXPECT_EQ(zqtest::InvertedBox(), "none");
     EXPECT_EQ(caret.GetWindow(), nullptr);
-    EXPECT_EQ(caret.Restore(m_Window), 1) << "a window that went no longer holds it";
+    EXPECT_EQ(caret.OnWindowFocus(m_Window), 1) << "a window that went no longer holds it";
+}
+
+TEST_F(TextCaret, AnOwnerWithoutAWindowIsForgottenWhenItLetsGo)
+{
+    // No engine runs: the caret has no page window to go to.
+    class Owner : public zq::CaretOwner {
+    public:
+        ZQCPoint GetCaretOrigin() override { return ZQCPoint(); }
+        ZQCRect GetCaretArea() override { return ZQCRect(); }
+        void OnCaretLost() override { }
+    } owner;
+    ZQCCaret caret;
+    caret.Attach(&owner, ZQCPoint(1, 1), 12);
+    ASSERT_EQ(caret.GetOwner(), &owner);
+    EXPECT_EQ(caret.GetWindow(), nullptr);
+    EXPECT_FALSE(caret.Hide(&owner)) << "no window holds it";
+    EXPECT_TRUE(caret.Detach(&owner));
+    EXPECT_EQ(caret.GetOwner(), nullptr) << "the caret keeps nothing of an owner about to go";
 }

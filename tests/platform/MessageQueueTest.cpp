@@ -309,6 +309,62 @@ TEST_F(MessageQueueTest, TranslateMessagePostsTheCharacterOfAKey)
     EXPECT_FALSE(TranslateMessage(&arrow));
 }
 
+TEST_F(MessageQueueTest, TranslateMessageTypesControlCharactersForKeysSentWithoutText)
+{
+    const HWND hwnd = TopLevel(0, 0, 10, 10);
+    Drain();
+    struct Case {
+        const char* name;
+        int key;
+        bool control, alt;
+        int character;
+    };
+    const Case cases[] = {
+        { "Backspace", VK_BACK, false, false, 8 },
+        { "Tab", VK_TAB, false, false, 9 },
+        { "Enter", VK_RETURN, false, false, 13 },
+        { "Escape", VK_ESCAPE, false, false, 27 },
+        { "Ctrl+A", 'A', true, false, 1 },
+        { "Ctrl+Z", 'Z', true, false, 26 },
+        { "a plain letter", 'K', false, false, 'k' },
+        { "Ctrl+K after a plain K", 'K', true, false, 11 },
+        { "Ctrl+Alt+A types nothing", 'A', true, true, 0 },
+    };
+    // A host names the character a key types; with Control held it names none here.
+    const auto press = [](int key, bool down, int character = 0) {
+        plat::InputEvent event;
+        event.kind = down ? plat::InputEvent::Kind::KeyDown : plat::InputEvent::Kind::KeyUp;
+        event.virtualKey = key;
+        event.character = static_cast<char>(character);
+        plat::InjectInput(event);
+    };
+    for (const Case& c : cases) {
+        if (c.control)
+            press(VK_CONTROL, true);
+        if (c.alt)
+            press(VK_MENU, true);
+        press(c.key, true, c.control ? 0 : c.character);
+        MSG msg;
+        int typed = 0;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            EXPECT_NE(msg.message, 0x10Cu) << c.name << ": never an interim character";
+            if (msg.message == WM_KEYDOWN && static_cast<int>(msg.wParam) == c.key)
+                TranslateMessage(&msg);
+            else if (msg.message == WM_CHAR)
+                typed = static_cast<int>(msg.wParam);
+        }
+        EXPECT_EQ(typed, c.character) << c.name;
+        press(c.key, false);
+        if (c.alt)
+            press(VK_MENU, false);
+        if (c.control)
+            press(VK_CONTROL, false);
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            TranslateMessage(&msg);
+    }
+    (void)hwnd;
+}
+
 TEST_F(MessageQueueTest, TimerIntervalsAreHeldBetweenTheMinimumAndTheMaximum)
 {
     const HWND hwnd = TopLevel(0, 0, 10, 10);

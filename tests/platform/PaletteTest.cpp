@@ -145,9 +145,12 @@ TEST(GetNearestColor, ResolvesTheThreeColourForms)
 
 TEST(Palette, EntriesAreReadAndWrittenWithinBounds)
 {
-    const std::vector<PALETTEENTRY> entries { { 1, 1, 1, 0 }, { 2, 2, 2, 0 }, { 3, 3, 3, 0 } };
+    const std::vector<PALETTEENTRY> entries { { 1, 1, 1, 0 }, { 2, 2, 2, PC_RESERVED }, { 3, 3, 3, PC_NOCOLLAPSE } };
     HPALETTE palette = CreatePalette(LogPalette(entries).get());
     PALETTEENTRY out[8] {};
+    ASSERT_EQ(GetPaletteEntries(palette, 0, 3, out), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(out[i].peFlags, entries[static_cast<std::size_t>(i)].peFlags) << "the flags come back as the palette was built, entry " << i;
     EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 3u) << "null buffer asks the size";
     EXPECT_EQ(GetPaletteEntries(palette, 1, 8, out), 2u) << "clipped to the palette";
     EXPECT_EQ(out[1].peRed, 3);

@@ -74,7 +74,7 @@ TEST(Version, ProgramBlockThroughTheLoadedLibrary)
 TEST(Version, OnlyTheBareVersionLibraryLoads)
 {
     const char* const refused[] = { "KERNEL32.DLL", "C:\\WINDOWS\\SYSTEM\\VERSION.DLL", ".\\VERSION.DLL", "./version.dll",
-        "VERSION.DLL ", "VEXA.DLL", "" };
+        "VERSION.DLL ", "VEXA.DLL", "WINNLS.DLL", "" };
     for (const char* name : refused) {
         SetLastError(0);
         EXPECT_EQ(LoadLibraryA(name), nullptr) << name;

@@ -63,13 +63,15 @@ protected:
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
             .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
-        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, Settings(), {}, StoreNames())) << Log();
+        ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, Settings(), {}, StoreNames(), MakeTitle())) << Log();
         OpenFirstPage();
     }
     // The store's names and the settings; benches whose records name more files add theirs after
     // these.
     virtual std::vector<std::string> StoreNames() const { return { "page", "missing", "absent" }; }
     virtual std::string Settings() const { return "LogErrors=1\n"; }
+    // The title object the engine is brought up with; null for a quiet one.
+    virtual ZQCTitleAppBase* MakeTitle() const { return nullptr; }
 
     void TearDown() override
     {

@@ -7,7 +7,8 @@ the counter shows, as plain BMPs; a strip of four butterfly frames side by side 
 bitmaps, the three frames of a bud opening for the micon, and a valley larger than the screen as an
 RLE8 BMP with its map a tenth of the size for the scrolling panel and its locator,
 and the navigator's map, see-through but for its frame and its places; a frame of leaves round a
-clear middle; a panorama that joins round and the arrows that point back and on. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
+clear middle; a panorama that joins round and the arrows that point back and on; the ledger's
+field with and without the focus. Only palette entries 10 to 245 are used. Run it from anywhere; it reads resources/torvo.pal and writes into
 samples/nature/pictures/ next to this tools folder."""
 
 import functools
@@ -505,6 +506,34 @@ def orchard_pictures(palette):
         'orchard-plan-near.bmp': rle8_bmp(palette, orchard_plan(palette, 1680, 900, 2)),
         'crown-plots.bmp': rle8_bmp(palette, crown_plots()),
     }
+def ledger_field(palette, focused, width=240, height=30):
+    """A ruled parchment field for the ledger's edit box, framed in dark green while it has the
+    keyboard focus and in brown while it has not."""
+    frame = (31, 58, 18) if focused else (120, 90, 50)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            edge = min(x, y, width - 1 - x, height - 1 - y)
+            if edge < 2:
+                colour = frame
+            elif y == height - 6:
+                colour = (200, 180, 140)
+            else:
+                colour = (242, 230, 177)
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def ledger_pictures(palette):
+    """The ledger page's edit box, with and without the focus."""
+    return {
+        'ledger-field.bmp': plain_bmp(palette, ledger_field(palette, True)),
+        'ledger-field-idle.bmp': plain_bmp(palette, ledger_field(palette, False)),
+    }
+
+
 def journal_pictures(palette):
     """The journal's pictures: a long page of text, 400 x 1000, in lines of 14 rows, each line's
     margin a colour of its own so that every scroll position shows a different view; a strip of
@@ -640,6 +669,7 @@ def main():
     pictures.update(orchard_pictures(palette))
     pictures.update(journal_pictures(palette))
     pictures.update(cliff_pictures(palette))
+    pictures.update(ledger_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

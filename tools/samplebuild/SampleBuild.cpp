@@ -319,6 +319,8 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     const int width = object.kind == zq::obj::DigitControl.Get() ? 4 * object.width : object.width;
     record.Be16(object.left).Be16(object.top).Be16(object.left + width).Be16(object.top + object.height);
     const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating || isGroup ? "Arrow" : "Hand";
+    if (object.kind == zq::obj::EditBox.Get())
+        cursor = "IBeam";
     record.Be16(nameIndex(cursor)).Be16(1).Be16(0).Be16(0);
     if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
         return false;
@@ -380,6 +382,11 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         for (const zq::sample::ObjectSource* member : members)
             if (!WriteObject(record, title, *member, nameIndex, scripts, error))
                 return false;
+    } else if (object.kind == zq::obj::EditBox.Get()) {
+        // The focus, normal and disabled pictures (0 for none) and the character style.
+        for (std::size_t picture = 0; picture < 3; ++picture)
+            record.Be16(picture < object.pictures.size() ? nameIndex(Stem(object.pictures[picture])) : 0);
+        record.Be16(object.value);
     } else if (object.kind == zq::obj::Locator.Get()) {
         // The map and the scrolling panel it follows.
         record.Be16(nameIndex(Stem(object.pictures[0]))).Be16(object.value);

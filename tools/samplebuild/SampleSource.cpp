@@ -97,6 +97,20 @@ bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& objec
         && ParseInt(words[7], 0, MaxField, object.height) && ParseInt(words[8], 1, MaxField, object.value);
 }
 
+// editbox PAGE PANEL ID LEFT TOP WIDTH HEIGHT CHARSTYLE FOCUS [NORMAL [DISABLED]]: an edit box
+// drawn over its pictures, its text in the character style (the object's value).
+bool ParseEditBox(const std::vector<std::string>& words, ObjectSource& object)
+{
+    object.kind = obj::EditBox.Get();
+    if (words.size() < 10 || words.size() > 12 || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+        || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
+        || !ParseInt(words[5], -MaxField, MaxField, object.top) || !ParseInt(words[6], 0, MaxField, object.width)
+        || !ParseInt(words[7], 0, MaxField, object.height) || !ParseInt(words[8], 0, MaxField, object.value))
+        return false;
+    object.pictures.assign(words.begin() + 9, words.end());
+    return true;
+}
+
 // KIND NAME [DIMENSION...] from the words at first.
 bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int line, VariableSource& variable)
 {
@@ -574,6 +588,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             } else if (words.size() != at) {
                 return fail("hotspot needs nothing after its size");
             }
+            title.objects.push_back(object);
+        } else if (keyword == "editbox") {
+            ObjectSource object { .line = number };
+            if (!ParseEditBox(words, object))
+                return fail("editbox needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT CHARSTYLE and one to three pictures");
             title.objects.push_back(object);
         } else if (keyword == "zoomhotspot") {
             ObjectSource object { .line = number };

@@ -410,6 +410,11 @@ void ApplyKeyStateChange(const KeyStateChange& change)
 
 char CharacterForKey(int virtualKey)
 {
+    // With Control held (and not Alt) a letter types its control character, 1 to 26, whatever
+    // the key typed before.
+    const bool control = IsDownForProgram(VK_CONTROL) && !IsDownForProgram(VK_MENU);
+    if (control && virtualKey >= 'A' && virtualKey <= 'Z')
+        return static_cast<char>(virtualKey - 'A' + 1);
     const char recorded = Input().characters[virtualKey & 0xFF];
     if (recorded)
         return recorded;
