@@ -9,13 +9,16 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/BitmapResources.h"
 #include "graphics/Palettes.h"
+#include "objects/ZQCBitmap.h"
 #include "objects/ZQCSpriteCollection.h"
+#include "objects/ZQCSpriteObject.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/Gdi.h"
 #include "resources/ResourceIds.h"
 
 #include <limits>
+#include <string>
 #include <new>
 
 namespace {
@@ -197,6 +200,67 @@ void ZQCTitleApp::SetEntryById(const std::int32_t& listId, std::int32_t n)
         m_CurrentSiteName = ZQCString();
         m_CurrentEntry = n;
     }
+}
+
+namespace {
+
+// The name a sprite's frames share: frame 1's name without its four digits.
+ZQCString FrameBaseName(const ZQCSpriteObject& sprite)
+{
+    const ZQCString first = sprite.FrameName(1);
+    std::string base = first.GetText() != nullptr ? first.GetText() : "";
+    base.resize(base.size() >= 4 ? base.size() - 4 : 0);
+    return ZQCString(base.c_str());
+}
+
+// Whether the picture name is a frame of that base name: the base, then four characters.
+bool IsFrameOf(const ZQCStringRef& name, const ZQCString& base)
+{
+    const char* text = name.GetText();
+    if (text == nullptr || name.GetLength() != base.GetLength() + 4)
+        return false;
+    const std::string head(text, static_cast<std::size_t>(base.GetLength()));
+    return zq::CompareNoCase(head.c_str(), base.GetText()) == 0;
+}
+
+}
+
+void ZQCTitleApp::CacheSpriteFrames(ZQCDisplayObject* sprite)
+{
+    auto* frames = dynamic_cast<ZQCSpriteObject*>(sprite);
+    if (frames == nullptr)
+        return;
+    for (std::int32_t i = 1; i <= frames->GetFrameCount(); ++i) {
+        const ZQCString name = frames->FrameName(i);
+        bool cached = false;
+        for (const std::unique_ptr<ZQCBitmap>& bitmap : m_FrameCache)
+            cached = cached || zq::CompareNoCase(bitmap->GetImageName().GetText(), name.GetText()) == 0;
+        if (cached)
+            continue;
+        std::unique_ptr<ZQCBitmap> bitmap(new (std::nothrow) ZQCBitmap);
+        if (bitmap == nullptr)
+            return;
+        // The picture resolves in the folder of the sprite's panel, then the bitmap belongs to no
+        // panel; the shared picture stays loaded while the bitmap holds it.
+        bitmap->Attach(sprite->GetOwner(), zq::obj::Bitmap);
+        (void)bitmap->ReloadImage(name, false);
+        bitmap->Attach(nullptr, zq::obj::NULL_OBJ);
+        m_FrameCache.push_back(std::move(bitmap));
+    }
+}
+
+void ZQCTitleApp::ClearFrameCache()
+{
+    m_FrameCache.clear();
+}
+
+void ZQCTitleApp::UncacheSpriteFrames(ZQCDisplayObject* sprite)
+{
+    auto* frames = dynamic_cast<ZQCSpriteObject*>(sprite);
+    if (frames == nullptr)
+        return;
+    const ZQCString base = FrameBaseName(*frames);
+    std::erase_if(m_FrameCache, [&base](const std::unique_ptr<ZQCBitmap>& bitmap) { return IsFrameOf(bitmap->GetImageName(), base); });
 }
 
 ZQCTitleApp::SharedBitmap* ZQCTitleApp::FindSharedBitmap(int id)

@@ -19,8 +19,10 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class ZQCBinding;
+class ZQCBitmap;
 class ZQCVariable;
 
 // The history's host: the title answers it from the engine's open pages.
@@ -96,6 +98,15 @@ public:
     // nothing; a Release of a bitmap that is not the shared one changes nothing.
     ZQCDibBitmap AcquireBitmap(int id);
     void ReleaseBitmap(int id, const ZQCDibBitmap& bitmap);
+
+    // The frame cache: pictures of sprite frames loaded ahead of their showing and kept until
+    // uncached. Caching loads every frame of the sprite not cached yet; uncaching lets go the
+    // frames of the sprite's own base name (frames of another sprite whose name merely begins
+    // with it stay); ClearFrameCache lets all of them go.
+    void CacheSpriteFrames(ZQCDisplayObject* sprite);
+    void UncacheSpriteFrames(ZQCDisplayObject* sprite);
+    void ClearFrameCache();
+    std::int32_t GetCachedFrameCount() const { return static_cast<std::int32_t>(m_FrameCache.size()); }
 
     // The user table (the file "PitData" in the program's directory, one record per user, at most
     // 60) and the progress it keeps in eight global script variables.
@@ -192,4 +203,7 @@ private:
     std::int16_t m_UserTableStatus { 0 };
     std::array<std::int32_t, kProgressVariableCount> m_ProgressVariableIds { -1, -1, -1, -1, -1, -1, -1, -1 };
     ZQCString m_UserName;
+
+    // The frame cache; goes before the user table closes, as the members go in reverse.
+    std::vector<std::unique_ptr<ZQCBitmap>> m_FrameCache;
 };

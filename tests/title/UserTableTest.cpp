@@ -14,6 +14,8 @@
 #include "platform/win32/User.h"
 #include "script/ZQCVariable.h"
 #include "tests/support/ProgramFolder.h"
+#include "pages/ZQCPage.h"
+#include "pages/ZQCPanel.h"
 #include "title/ZQCTitleApp.h"
 #include "tools/writers/ScriptWriter.h"
 
@@ -127,7 +129,7 @@ TEST_F(UserTable, AUsersProgressSavedByOneRunIsLoadedByTheNext)
     SetNumber(TYR, 30, 1);
     Variable(SET).SetNumber(3, {}, 0);
     ASSERT_TRUE(m_Title->SaveUser());
-    EXPECT_EQ(Stored("Mary Anning", "EDM"), "77771522222222222222");
+    EXPECT_EQ(Stored("Mary Anning", "EDM"), "77771" + std::string(15, '2')) << "a value other than 1 and 7 is stored as 2";
     EXPECT_EQ(Stored("Mary Anning", "TYR"), std::string(29, '2') + "1222");
 
     ASSERT_NO_FATAL_FAILURE(Restart());
@@ -212,8 +214,41 @@ TEST_F(UserTable, ASaveThatCannotAppendKeepsTheOldRecord)
     plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
     EXPECT_FALSE(m_Title->SaveUser());
     plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+    // The table refuses further changes for the rest of the run; the next run finds the record
+    // from before.
+    ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 1u);
-    EXPECT_EQ(Stored("Dorothea Bate", "EDM").substr(0, 3), "772") << "the record from before stays";
+    EXPECT_EQ(Stored("Dorothea Bate", "EDM").substr(0, 3), "772");
+}
+
+// The title's frame cache on the sample's glade: each sprite's frames are loaded once however
+// often they are cached, and uncaching a sprite lets go of its own frames only.
+using FrameCache = UserTable;
+
+TEST_F(FrameCache, FramesAreCachedOnceAndUncachedBySprite)
+{
+    ASSERT_TRUE(m_Engine->OpenPageById(8, 0, true)) << m_Folder.Read("error.log");
+    ZQCPage* glade = zq::AsPage(m_Engine->FindOpenPage(8));
+    ASSERT_NE(glade, nullptr);
+    ZQCPanel* panel = glade->GetPageContents()->GetPanels().First();
+    ZQCDisplayObject* bird = panel->FindObjectById(10);
+    ZQCDisplayObject* beetle = panel->FindObjectById(12);
+    ASSERT_NE(bird, nullptr);
+    ASSERT_NE(beetle, nullptr);
+
+    m_Title->CacheSpriteFrames(bird);
+    m_Title->CacheSpriteFrames(bird);
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 4) << "the bird's four frames, once";
+    m_Title->CacheSpriteFrames(beetle);
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 6);
+    m_Title->CacheSpriteFrames(panel->FindObjectById(11));
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 6) << "another bird shows the same frames";
+    m_Title->UncacheSpriteFrames(beetle);
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 4);
+    m_Title->ClearFrameCache();
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 0);
+    m_Title->CacheSpriteFrames(beetle);
+    EXPECT_EQ(m_Title->GetCachedFrameCount(), 2) << "the cache goes with the title at the end of the run";
 }
 
 // The progress texts both ways: one character per element, element 1 first; a variable that lacks
