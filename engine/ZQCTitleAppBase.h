@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include <memory>
 
 class ZQCDisplayObject;
 class ZQCKeyedPointTable;
@@ -35,6 +34,8 @@ public:
     virtual ZQCStyleTable* GetStyleTable() { return nullptr; }
     // The engine showed the start page; the title may record it.
     virtual void FirstPageShown() { }
+    // A query slot that no title overrides; answers true.
+    virtual ZQCBool TitleTrueQuery(std::intptr_t) { return true; }
 
     // What the page actions ask of the title. The base answers as a title without these parts:
     // no capture, no history, no link table, no positions, no options.
@@ -85,8 +86,9 @@ public:
     // colour, or off it, is swallowed. Not owned.
     ZQCDibBitmap m_TourMaskBitmap;
     // The title's pool of sprites that belong to no page (the display objects' sprite
-    // collection), made by that floor when first asked for and kept until the title object goes,
-    // after every page.
+    // collection): the title made above the display objects makes it with itself and reads it
+    // from the title data block; for any other title that floor makes it when first asked for.
+    // Kept until the title object goes, after every page.
     std::unique_ptr<ZQCObject> m_SpriteCollection;
 
 

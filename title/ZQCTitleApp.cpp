@@ -1,4 +1,5 @@
-// The title application object.
+// The title application object: start-up, the title data block, the history's host, the lists'
+// state and the shared site icons. The user table lives in UserTable.cpp.
 #include "title/ZQCTitleApp.h"
 
 #include "actions/LinkActions.h"
@@ -6,16 +7,31 @@
 #include "engine/ZQCEngine.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "graphics/BitmapResources.h"
+#include "graphics/Palettes.h"
+#include "objects/ZQCBitmap.h"
+#include "objects/ZQCSpriteCollection.h"
+#include "objects/ZQCSpriteObject.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
+#include "platform/win32/Gdi.h"
 #include "resources/ResourceIds.h"
 
 #include <limits>
+#include <string>
 #include <new>
 
 namespace {
 
 constexpr std::int32_t kFadeSoundKeyId = 619;
+// The site icons' pictures that globes share.
+constexpr int kSiteIconOnId = 521;
+constexpr int kSiteIconOffId = 522;
+// The options that choose the start palette, with the bitmaps whose colours they install.
+constexpr struct {
+    std::int32_t option;
+    int bitmap;
+} kPaletteOptions[] { { 15, 105 }, { 16, 104 }, { 17, 103 } };
 
 zq::PageWindowBase* AsOpenPage(ZQCEventObject* page)
 {
@@ -29,15 +45,25 @@ zq::PageWindowBase* AsOpenPage(ZQCEventObject* page)
 ZQCTitleApp::ZQCTitleApp()
 {
     m_History.SetHost(this);
+    m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
 }
 
 ZQCTitleApp::~ZQCTitleApp()
 {
+    m_Options.SaveStates();
+    (void)SaveUser();
+    m_StyleTable.reset();
     for (ZQCBinding*& binding : m_Bindings) {
         Unbind(binding);
         binding = nullptr;
     }
     m_History.SetHost(nullptr);
+    for (SharedBitmap* shared : { &m_SiteIconOn, &m_SiteIconOff }) {
+        if (shared->references != 0 && shared->bitmap.m_Bitmap != nullptr)
+            DeleteObject(shared->bitmap.m_Bitmap);
+        shared->bitmap = ZQCDibBitmap();
+        shared->references = 0;
+    }
 }
 
 ZQCBool ZQCTitleApp::Initialise()
@@ -55,6 +81,7 @@ ZQCBool ZQCTitleApp::Initialise()
         BindActionPost(this, zq::act::Link, 0, nullptr),
         BindActionPost(this, zq::act::AppendPage, 0, nullptr),
     };
+    OpenUserTable();
     return true;
 }
 
@@ -67,12 +94,17 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
     reader.ReadLong(linkTableOffset).ReadLong(secondPartOffset);
     if (StreamFailed(reader))
         return false;
+    m_LinkTableOffset = linkTableOffset;
+    m_SecondPartOffset = secondPartOffset;
     m_Options.Read(reader);
     m_Options.LoadStates();
+    ChoosePaletteByOptions();
     auto table = std::unique_ptr<ZQCStyleTable>(new (std::nothrow) ZQCStyleTable);
     if (table == nullptr || StreamFailed(reader) || !table->Read(reader))
         return false;
     m_StyleTable = std::move(table);
+    // A find-site list that does not read keeps the sites read before it.
+    (void)m_FindSites.Read(reader);
 
     // Each part is read from its own offset; one that does not read leaves its table empty, and
     // so does one whose position lies past what the reader can address.
@@ -88,8 +120,178 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
             m_LinkTable.Clear();
     }
     if (seekPart(secondPartOffset))
-        reader.ReadField([&] { m_PagePositions.Read(reader); });
+        (void)ReadSecondPart(reader);
     return true;
+}
+
+ZQCBool ZQCTitleApp::ReadSecondPart(ZQCBinaryReader& reader)
+{
+    if (!reader.ReadField([&] { m_PagePositions.Read(reader); }))
+        return false;
+    // The ambient sound controller's page table: a BE16 count n and n records of 6 bytes.
+    // FIXME: the ambient sound controller reads it here once it is built; until then it is passed
+    // over.
+    std::int32_t ambientCount = 0;
+    if (!reader.ReadField([&] { reader.ReadInt16(ambientCount); }))
+        return false;
+    for (std::int32_t i = 0; i < ambientCount; ++i) {
+        BYTE record[6];
+        if (!reader.ReadField([&] { reader.ReadBytes(record, sizeof record); }))
+            return false;
+    }
+    auto* sprites = static_cast<ZQCSpriteCollection*>(m_SpriteCollection.get());
+    if (sprites == nullptr || !sprites->ReadFromStore(reader))
+        return false;
+    std::int32_t siteListId = 0;
+    std::int32_t entryListId = 0;
+    std::array<std::int32_t, kProgressVariableCount> variableIds {};
+    if (!reader.ReadField([&] {
+            reader.ReadLong(siteListId).ReadLong(entryListId);
+            for (std::int32_t& id : variableIds)
+                reader.ReadInt16(id);
+        }))
+        return false;
+    m_SiteListId = siteListId;
+    m_EntryListId = entryListId;
+    m_ProgressVariableIds = variableIds;
+    return true;
+}
+
+void ZQCTitleApp::ChoosePaletteByOptions()
+{
+    if (m_Options.GetState(15) && m_Options.GetState(16)) {
+        for (const auto& choice : kPaletteOptions)
+            (void)m_Options.Toggle(choice.option);
+        return;
+    }
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return;
+    for (const auto& choice : kPaletteOptions) {
+        if (!m_Options.GetState(choice.option))
+            continue;
+        HPALETTE palette = CreatePaletteFromBitmapResource(choice.bitmap);
+        if (palette == nullptr)
+            return;
+        // The engine owns the palette from now on; those it replaces are deleted.
+        const HPALETTE oldCurrent = engine->GetCurrentPalette();
+        const HPALETTE oldDefault = engine->GetDefaultPalette();
+        engine->SelectCurrentPalette(palette, true);
+        if (oldCurrent != nullptr && oldCurrent != palette)
+            DeleteObject(oldCurrent);
+        if (oldDefault != nullptr && oldDefault != palette && oldDefault != oldCurrent)
+            DeleteObject(oldDefault);
+        return;
+    }
+}
+
+ZQCFindSite* ZQCTitleApp::GetCurrentEntry() const
+{
+    return m_CurrentSiteName.IsEmpty() ? nullptr : m_FindSites.FindByName(m_CurrentSiteName);
+}
+
+void ZQCTitleApp::SetEntryById(const std::int32_t& listId, std::int32_t n)
+{
+    if (listId == m_SiteListId) {
+        // A number past the list names its first site; an empty list has none.
+        m_CurrentSiteName = m_FindSites.GetName(n >= 0 && n < m_FindSites.GetCount() ? n : 0);
+        m_CurrentEntry = 0;
+    } else if (listId == m_EntryListId) {
+        m_CurrentSiteName = ZQCString();
+        m_CurrentEntry = n;
+    }
+}
+
+namespace {
+
+// The name a sprite's frames share: frame 1's name without its four digits.
+ZQCString FrameBaseName(const ZQCSpriteObject& sprite)
+{
+    const ZQCString first = sprite.FrameName(1);
+    std::string base = first.GetText() != nullptr ? first.GetText() : "";
+    base.resize(base.size() >= 4 ? base.size() - 4 : 0);
+    return ZQCString(base.c_str());
+}
+
+// Whether the picture name is a frame of that base name: the base, then four characters.
+bool IsFrameOf(const ZQCStringRef& name, const ZQCString& base)
+{
+    const char* text = name.GetText();
+    if (text == nullptr || name.GetLength() != base.GetLength() + 4)
+        return false;
+    const std::string head(text, static_cast<std::size_t>(base.GetLength()));
+    return zq::CompareNoCase(head.c_str(), base.GetText()) == 0;
+}
+
+}
+
+void ZQCTitleApp::CacheSpriteFrames(ZQCDisplayObject* sprite)
+{
+    auto* frames = dynamic_cast<ZQCSpriteObject*>(sprite);
+    if (frames == nullptr)
+        return;
+    for (std::int32_t i = 1; i <= frames->GetFrameCount(); ++i) {
+        const ZQCString name = frames->FrameName(i);
+        bool cached = false;
+        for (const std::unique_ptr<ZQCBitmap>& bitmap : m_FrameCache)
+            cached = cached || zq::CompareNoCase(bitmap->GetImageName().GetText(), name.GetText()) == 0;
+        if (cached)
+            continue;
+        std::unique_ptr<ZQCBitmap> bitmap(new (std::nothrow) ZQCBitmap);
+        if (bitmap == nullptr)
+            return;
+        // The picture resolves in the folder of the sprite's panel, then the bitmap belongs to no
+        // panel; the shared picture stays loaded while the bitmap holds it.
+        bitmap->Attach(sprite->GetOwner(), zq::obj::Bitmap);
+        (void)bitmap->ReloadImage(name, false);
+        bitmap->Attach(nullptr, zq::obj::NULL_OBJ);
+        m_FrameCache.push_back(std::move(bitmap));
+    }
+}
+
+void ZQCTitleApp::ClearFrameCache()
+{
+    m_FrameCache.clear();
+}
+
+void ZQCTitleApp::UncacheSpriteFrames(ZQCDisplayObject* sprite)
+{
+    auto* frames = dynamic_cast<ZQCSpriteObject*>(sprite);
+    if (frames == nullptr)
+        return;
+    const ZQCString base = FrameBaseName(*frames);
+    std::erase_if(m_FrameCache, [&base](const std::unique_ptr<ZQCBitmap>& bitmap) { return IsFrameOf(bitmap->GetImageName(), base); });
+}
+
+ZQCTitleApp::SharedBitmap* ZQCTitleApp::FindSharedBitmap(int id)
+{
+    if (id == kSiteIconOnId)
+        return &m_SiteIconOn;
+    if (id == kSiteIconOffId)
+        return &m_SiteIconOff;
+    return nullptr;
+}
+
+ZQCDibBitmap ZQCTitleApp::AcquireBitmap(int id)
+{
+    SharedBitmap* shared = FindSharedBitmap(id);
+    if (shared == nullptr)
+        return ZQCDibBitmap();
+    if (++shared->references == 1)
+        shared->bitmap = LoadBitmapResource(id);
+    return shared->bitmap;
+}
+
+void ZQCTitleApp::ReleaseBitmap(int id, const ZQCDibBitmap& bitmap)
+{
+    SharedBitmap* shared = FindSharedBitmap(id);
+    if (shared == nullptr || shared->references == 0 || bitmap.m_Bitmap != shared->bitmap.m_Bitmap)
+        return;
+    if (--shared->references == 0) {
+        if (shared->bitmap.m_Bitmap != nullptr)
+            DeleteObject(shared->bitmap.m_Bitmap);
+        shared->bitmap = ZQCDibBitmap();
+    }
 }
 
 void ZQCTitleApp::FirstPageShown()

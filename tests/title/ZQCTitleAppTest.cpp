@@ -1,6 +1,7 @@
-// The title object's program title (string 1200 read afresh on every call), the parts of the title
-// data block it reads (styles, link table, page positions), and the Back history it keeps from the
-// first page shown on.
+// The title object's program title (string 1200 read afresh on every call), the title data block
+// it reads (styles, find sites, link table, page positions, list ids, progress variables) whole,
+// cut short or with hostile counts, the palette its options choose, the shared site icons, and the
+// Back history it keeps from the first page shown on.
 #include "title/ZQCTitleApp.h"
 
 #include "actions/LinkActions.h"
@@ -8,8 +9,10 @@
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
+#include "tests/support/ProgramFolder.h"
 
 #include "foundation/ZQCBinaryStream.h"
+#include "graphics/Palettes.h"
 #include "tools/writers/StoreWriter.h"
 
 #include "platform/core/kernel/ResourceTable.h"
@@ -35,6 +38,7 @@ TEST(TitleApp, ProgramTitleIsReadAfreshAndEmptyWithoutTheString)
 
 TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
 {
+    zq::test::ProgramFolder folder;
     zq::writers::TitleDataSpec spec;
     spec.options = { { 15, false, 0 }, { 3, true, 7 } };
     zq::writers::CharacterStyleSpec bold;
@@ -48,6 +52,9 @@ TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
     centred.alignment = 'C';
     spec.paragraphStyles = { centred };
     const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+    // Without find sites and link sets the style table ends two bytes (the find-site count) before
+    // the second part, whose offset stands in bytes 4 to 7.
+    const std::size_t stylesEnd = (static_cast<std::size_t>(block[4]) << 24 | block[5] << 16 | block[6] << 8 | block[7]) - 2;
 
     struct Case {
         const char* name;
@@ -56,7 +63,7 @@ TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
     };
     const Case cases[] = {
         { "the whole block", block.size(), true },
-        { "a style table cut short", block.size() - 3, false },
+        { "a style table cut short", stylesEnd - 3, false },
         { "an empty block", 0, false },
     };
     for (const Case& c : cases) {
@@ -76,6 +83,7 @@ TEST(TitleApp, TheStyleTableIsReadFromTheTitleDataBlock)
 
 TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
 {
+    zq::test::ProgramFolder folder;
     zq::writers::TitleDataSpec spec;
     spec.options = { { 3, true, 7 } };
     // A set holding an empty location reads: the location stays empty.
@@ -111,6 +119,7 @@ TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
 // number, leave their table empty and the rest of the block read.
 TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
 {
+    zq::test::ProgramFolder folder;
     zq::writers::TitleDataSpec spec;
     spec.options = { { 3, true, 7 } };
     spec.linkSets = { { { 0, { { 20, 0 } } } } };
@@ -140,6 +149,165 @@ TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
         EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint()) << c.name;
         EXPECT_NE(title.GetOptions()->FindByNumber(3), nullptr) << c.name;
     }
+}
+
+// A block with every part: two find sites, an ambient table the title passes over, list ids and
+// the progress variables' ids.
+zq::writers::TitleDataSpec FullTitleData()
+{
+    zq::writers::TitleDataSpec spec;
+    spec.options = { { 3, true, 7 } };
+    spec.paragraphStyles = { { .id = 9 } };
+    spec.findSites = {
+        { .name = "Tendaguru", .displayName = "Tendaguru, Tanzania", .pageId = 31, .linkListId = 4, .caption = "Late Jurassic", .globeSites = { 2, -3 } },
+        { .name = "Ghost Ranch", .displayName = "Ghost Ranch", .pageId = 32, .linkListId = 5 },
+    };
+    spec.linkSets = { { { 0, { { 20, 0 } } } } };
+    spec.positions = { { 20, 1, 2, 140, -30 } };
+    spec.ambientTable = { 0, 2, 0, 0, 0, 20, 0, 1, 0, 0, 0, 21, 0, 2 };
+    spec.siteListId = 5;
+    spec.entryListId = 6;
+    spec.progressVariableIds = { 11, 12, 13, 14, 15, 16, 17, -18 };
+    return spec;
+}
+
+TEST(TitleApp, TheWholeBlockGivesTheFindSitesTheListIdsAndTheProgressVariables)
+{
+    zq::test::ProgramFolder folder;
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(FullTitleData());
+    ZQCTitleApp title;
+    ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+    ASSERT_TRUE(title.LoadFromStore(reader));
+    const ZQCFindSiteList& sites = title.GetFindSites();
+    ASSERT_EQ(sites.GetCount(), 2);
+    EXPECT_STREQ(sites.GetAt(0)->m_DisplayName.GetText(), "Tendaguru, Tanzania");
+    EXPECT_STREQ(sites.GetAt(0)->m_Caption.GetText(), "Late Jurassic");
+    EXPECT_EQ(sites.GetAt(0)->m_GlobeSites, (std::vector<std::int32_t> { 2, -3 }));
+    EXPECT_EQ(sites.GetAt(1)->m_PageId, 32);
+    EXPECT_EQ(sites.GetAt(1)->m_LinkListId, 5);
+    EXPECT_EQ(title.GetSiteListId(), 5);
+    EXPECT_EQ(title.GetEntryListId(), 6);
+    EXPECT_EQ(title.GetProgressVariableIds(), (std::array<std::int32_t, 8> { 11, 12, 13, 14, 15, 16, 17, -18 }));
+    EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint(140, -30)) << "the positions come before the ambient table";
+    EXPECT_NE(title.LoadTitleList(), nullptr);
+
+    // The current entry as the site list and the entry list set it.
+    struct Step {
+        const char* name;
+        std::int32_t listId;
+        std::int32_t n;
+        const char* site;
+        std::int32_t entry;
+    };
+    const Step steps[] = {
+        { "the entry list", 6, 3, nullptr, 3 },
+        { "site 1 of the site list", 5, 1, "Ghost Ranch", 0 },
+        { "another list changes nothing", 7, 0, "Ghost Ranch", 0 },
+        { "a site past the list is the first", 5, 9, "Tendaguru", 0 },
+        { "a negative site is the first", 5, -1, "Tendaguru", 0 },
+        { "the entry list again", 6, 2, nullptr, 2 },
+    };
+    for (const Step& step : steps) {
+        title.SetEntryById(step.listId, step.n);
+        const ZQCFindSite* current = title.GetCurrentEntry();
+        EXPECT_STREQ(current != nullptr ? current->m_Name.GetText() : nullptr, step.site) << step.name;
+        EXPECT_EQ(title.GetCurrentEntryNumber(), step.entry) << step.name;
+    }
+    title.SetCurrentSiteName("GHOST RANCH");
+    ASSERT_NE(title.GetCurrentEntry(), nullptr) << "site names match without regard to letter case";
+    EXPECT_EQ(title.GetCurrentEntry()->m_PageId, 32);
+}
+
+// A block cut at any byte, or with counts that promise more than it holds, gives a clean answer:
+// what lies before the cut is read, and the parts after it keep their defaults.
+TEST(TitleApp, ABlockCutShortOrWithHostileCountsReadsOnlyWhatItHolds)
+{
+    zq::test::ProgramFolder folder;
+    const std::vector<std::uint8_t> whole = zq::writers::WriteTitleData(FullTitleData());
+    const std::array<std::int32_t, 8> none { -1, -1, -1, -1, -1, -1, -1, -1 };
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        ZQCTitleApp title;
+        ZQCBinaryReader reader(whole.data(), static_cast<std::int32_t>(length));
+        (void)title.LoadFromStore(reader);
+        EXPECT_EQ(title.GetProgressVariableIds(), none) << "cut at " << length;
+        EXPECT_EQ(title.GetSiteListId(), -1) << "cut at " << length;
+    }
+
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> ambientTable;
+        int findSiteCount;
+        int sites;
+        bool idsRead;
+        // Sites read from the bytes after the list may come on top.
+        bool atLeast;
+    };
+    const Case cases[] = {
+        { "an ambient table longer than the block", { 0x7F, 0xFF, 0, 0 }, -1, 2, false, false },
+        { "a negative ambient count reads no records", { 0xFF, 0xFF }, -1, 2, true, false },
+        { "a find-site count past the block keeps the sites read", {}, 0x7FFF, 2, true, true },
+        { "a negative find-site count reads none", {}, -5, 0, true, false },
+    };
+    for (const Case& c : cases) {
+        zq::writers::TitleDataSpec spec = FullTitleData();
+        spec.ambientTable = c.ambientTable;
+        std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+        if (c.findSiteCount != -1) {
+            // The find-site count follows the options and the one paragraph style.
+            const std::size_t at = 8 + 2 + 6 + 2 + 2 + 15;
+            block[at] = static_cast<std::uint8_t>(c.findSiteCount >> 8);
+            block[at + 1] = static_cast<std::uint8_t>(c.findSiteCount);
+        }
+        ZQCTitleApp title;
+        ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+        EXPECT_TRUE(title.LoadFromStore(reader)) << c.name;
+        if (c.atLeast) {
+            EXPECT_GE(title.GetFindSites().GetCount(), c.sites) << c.name;
+        } else {
+            EXPECT_EQ(title.GetFindSites().GetCount(), c.sites) << c.name;
+        }
+        EXPECT_EQ(title.GetProgressVariableIds() != none, c.idsRead) << c.name;
+        EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint(140, -30)) << c.name;
+    }
+}
+
+TEST(TitleApp, AnEmptyFindSiteListMakesNoSiteCurrent)
+{
+    zq::test::ProgramFolder folder;
+    zq::writers::TitleDataSpec spec = FullTitleData();
+    spec.findSites.clear();
+    const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+    ZQCTitleApp title;
+    ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+    ASSERT_TRUE(title.LoadFromStore(reader));
+    title.SetCurrentSiteName("Tendaguru");
+    title.SetEntryById(5, 0);
+    EXPECT_TRUE(title.GetCurrentSiteName().IsEmpty());
+    EXPECT_EQ(title.GetCurrentEntry(), nullptr);
+}
+
+TEST(TitleApp, TheSiteIconsAreLoadedOnceAndGoWithTheLastRelease)
+{
+    zq::test::ProgramFolder folder;
+    ZQCTitleApp title;
+    const ZQCDibBitmap first = title.AcquireBitmap(521);
+    ASSERT_FALSE(first.IsNull());
+    const ZQCDibBitmap second = title.AcquireBitmap(521);
+    EXPECT_EQ(second.m_Bitmap, first.m_Bitmap) << "loaded once";
+    EXPECT_TRUE(title.AcquireBitmap(300).IsNull()) << "only the site icons are shared";
+    const ZQCDibBitmap other = title.AcquireBitmap(522);
+    EXPECT_NE(other.m_Bitmap, first.m_Bitmap);
+    title.ReleaseBitmap(521, other);
+    title.ReleaseBitmap(521, first);
+    EXPECT_EQ(title.AcquireBitmap(521).m_Bitmap, first.m_Bitmap) << "a release of another bitmap changed nothing";
+    title.ReleaseBitmap(521, first);
+    title.ReleaseBitmap(521, first);
+    // Two releases deleted it: the next Acquire loads the picture again.
+    title.ReleaseBitmap(521, first);
+    const ZQCDibBitmap again = title.AcquireBitmap(521);
+    EXPECT_FALSE(again.IsNull());
+    title.ReleaseBitmap(521, again);
+    title.ReleaseBitmap(522, other);
 }
 
 class TitleHistory : public zqtest::PageBench {
@@ -335,6 +503,56 @@ TEST_F(TitleHistory, TheFirstHistoryButtonOfThePaletteIsEnabledWhileBackHasSomew
     EXPECT_EQ(buttons[1].Take(), disabled) << "Back with an empty history says so again";
     EXPECT_EQ(buttons[0].Take(), std::vector<std::string>()) << "a button without the history flag hears nothing";
     EXPECT_EQ(buttons[2].Take(), std::vector<std::string>()) << "only the first history button hears";
+}
+
+
+// Options 15, 16 and 17 choose the palette at start from bitmaps 105, 104 and 103; 15 and 16 both
+// on toggle all three and choose none.
+TEST_F(TitleHistory, TheOptionsChooseThePaletteAtStart)
+{
+    auto colours = [](HPALETTE palette) {
+        std::vector<std::uint32_t> entries(256);
+        PALETTEENTRY entry[256] {};
+        const UINT count = palette != nullptr ? GetPaletteEntries(palette, 0, 256, entry) : 0;
+        for (UINT i = 0; i < count; ++i)
+            entries[i] = entry[i].peRed | entry[i].peGreen << 8 | entry[i].peBlue << 16;
+        return entries;
+    };
+    const std::vector<std::uint32_t> start = colours(m_Real->GetCurrentPalette());
+    struct Case {
+        const char* name;
+        std::vector<int> optionsOn;
+        int bitmap;
+        std::vector<bool> statesAfter;
+    };
+    const Case cases[] = {
+        { "option 16", { 16 }, 104, { true } },
+        { "option 17 alone", { 17 }, 103, { true } },
+        { "option 15 before 17", { 15, 17 }, 105, { true, true } },
+        { "15 and 16 both on", { 15, 16, 17 }, 0, { false, false, false } },
+    };
+    // Each title writes its options' states when it goes; the cases are in an order that those
+    // states keep.
+    for (const Case& c : cases) {
+        zq::writers::TitleDataSpec spec;
+        for (const int option : c.optionsOn)
+            spec.options.push_back({ option, true, 0 });
+        const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+        const std::vector<std::uint32_t> before = colours(m_Real->GetCurrentPalette());
+        ZQCTitleApp title;
+        ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+        ASSERT_TRUE(title.LoadFromStore(reader)) << c.name;
+        HPALETTE expected = c.bitmap != 0 ? CreatePaletteFromBitmapResource(c.bitmap) : nullptr;
+        EXPECT_EQ(colours(m_Real->GetCurrentPalette()), expected != nullptr ? colours(expected) : before) << c.name;
+        EXPECT_EQ(m_Real->GetDefaultPalette(), m_Real->GetCurrentPalette()) << c.name;
+        if (expected != nullptr)
+            DeleteObject(expected);
+        std::vector<bool> states;
+        for (const int option : c.optionsOn)
+            states.push_back(static_cast<bool>(title.GetOptions()->GetState(option)));
+        EXPECT_EQ(states, c.statesAfter) << c.name;
+    }
+    EXPECT_NE(colours(m_Real->GetCurrentPalette()), start);
 }
 
 }

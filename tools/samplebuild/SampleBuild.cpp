@@ -616,6 +616,27 @@ std::vector<std::uint8_t> PanelRecord(int kind, int definitionId, const std::vec
     return record.Get();
 }
 
+// The title data block's find sites, list ids and progress variables; false, with what is wrong in
+// error, when a progress variable is not one of the title's globals.
+bool AddTitleLists(const zq::sample::TitleSource& title, zq::sample::ScriptCompiler& scripts, zq::writers::TitleDataSpec& data, std::string& error)
+{
+    const zq::sample::TitleListsSource& lists = title.titleLists;
+    for (const zq::sample::FindSiteSource& site : lists.findSites)
+        data.findSites.push_back({ .name = site.name, .displayName = site.name, .pageId = site.page, .linkListId = site.linkList, .caption = site.name });
+    data.siteListId = lists.siteListId;
+    data.entryListId = lists.entryListId;
+    for (std::size_t i = 0; i < lists.progressVariables.size() && i < data.progressVariableIds.size(); ++i) {
+        const std::string& name = lists.progressVariables[i];
+        const bool global = std::any_of(title.globals.begin(), title.globals.end(), [&name](const zq::sample::VariableSource& variable) { return variable.name == name; });
+        if (!global) {
+            error = "the progress variable " + name + " is not a global variable";
+            return false;
+        }
+        data.progressVariableIds[i] = scripts.NameId(name);
+    }
+    return true;
+}
+
 std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleSource& title, std::string& error)
 {
     zq::writers::TemplateLibrarySpec library;
@@ -696,6 +717,8 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         data.options.push_back(zq::writers::TitleOptionSpec { .id = option });
     for (const zq::sample::PagePositionSource& position : title.pagePositions)
         data.positions.push_back({ position.page, position.first, position.second, position.x, position.y });
+    if (!AddTitleLists(title, scripts, data, error))
+        return std::nullopt;
     const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)

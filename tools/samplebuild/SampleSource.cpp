@@ -188,6 +188,35 @@ std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, 
     return locator;
 }
 
+// The statements of the title data block's lists: "findsite", "lists" and "progress".
+bool IsTitleListsStatement(const std::string& keyword)
+{
+    return keyword == "findsite" || keyword == "lists" || keyword == "progress";
+}
+
+// Reads a statement of the title's lists; what it needs when it does not read, none when it does.
+std::optional<std::string> ParseTitleListsStatement(const std::vector<std::string>& words, TitleSource& title)
+{
+    TitleListsSource& lists = title.titleLists;
+    if (words[0] == "progress") {
+        if (words.size() != 9 || !lists.progressVariables.empty())
+            return std::string("progress needs the eight variable names, once");
+        lists.progressVariables.assign(words.begin() + 1, words.end());
+        return std::nullopt;
+    }
+    if (words[0] == "lists") {
+        if (words.size() != 3 || !ParseInt(words[1], 0, MaxField, lists.siteListId) || !ParseInt(words[2], 0, MaxField, lists.entryListId))
+            return std::string("lists needs SITE-LIST ENTRY-LIST");
+        return std::nullopt;
+    }
+    FindSiteSource site;
+    if (words.size() != 4 || !ParseInt(words[2], 1, MaxField, site.page) || !ParseInt(words[3], 0, MaxField, site.linkList))
+        return std::string("findsite needs NAME PAGE LINK-LIST");
+    site.name = words[1];
+    lists.findSites.push_back(site);
+    return std::nullopt;
+}
+
 // The scene statements: "window" (of the template before it), "navigator", "console", "ambient"
 // and "position".
 bool IsSceneStatement(const std::string& keyword)
@@ -755,6 +784,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 sprite.settings.emplace_back(words[i].substr(0, equals), value);
             }
             title.sprites.push_back(sprite);
+        } else if (IsTitleListsStatement(keyword)) {
+            if (const std::optional<std::string> problem = ParseTitleListsStatement(words, title))
+                return fail(*problem);
         } else if (IsSceneStatement(keyword)) {
             if (const std::optional<std::string> problem = ParseSceneStatement(words, number, title))
                 return fail(*problem);

@@ -234,6 +234,23 @@ struct SceneFieldsSource {
 };
 
 // A record of the title's page positions: the page, its two values and its point.
+// A find site of the title data block: its name (also its display name and caption), the page it
+// opens and the link list it follows.
+struct FindSiteSource {
+    std::string name {};
+    int page = 0;
+    int linkList = 0;
+};
+
+// What the title data block names for the lists and the user table: the find sites, the two list
+// ids and the eight progress variables (six number arrays, a number and the completion array).
+struct TitleListsSource {
+    std::vector<FindSiteSource> findSites;
+    int siteListId = -1;
+    int entryListId = -1;
+    std::vector<std::string> progressVariables;
+};
+
 struct PagePositionSource {
     int page = 0;
     int first = 0, second = 0;
@@ -274,6 +291,7 @@ struct TitleSource {
     std::vector<int> options;
     std::vector<SceneFieldsSource> sceneFields;
     std::vector<PagePositionSource> pagePositions;
+    TitleListsSource titleLists;
     // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
     PopupSources popups;
 };

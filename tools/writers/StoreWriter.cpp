@@ -149,6 +149,13 @@ std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
         block.Be16(style.id).Be16(style.reserved).Be16(style.characterStyleId).Bytes({ static_cast<std::uint8_t>(style.alignment) });
         block.Be16(style.spaceBefore).Be16(style.spaceAfter).Be16(style.firstIndent).Be16(style.indent);
     }
+    block.Be16(static_cast<int>(spec.findSites.size()));
+    for (const TitleFindSiteSpec& site : spec.findSites) {
+        block.Text(site.name).Text(site.displayName).Be32(site.pageId).Be32(site.linkListId).Text(site.caption);
+        block.Be16(static_cast<int>(site.globeSites.size()));
+        for (const int globeSite : site.globeSites)
+            block.Be16(globeSite);
+    }
     std::vector<std::uint8_t> bytes = block.Get();
     // The offsets count from the block's first byte and stand in its first eight bytes.
     auto patchOffset = [&bytes](std::size_t at, std::size_t offset) {
@@ -170,15 +177,24 @@ std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
         const std::vector<std::uint8_t> written = table.Get();
         bytes.insert(bytes.end(), written.begin(), written.end());
     }
-    if (!spec.positions.empty()) {
-        patchOffset(4, bytes.size());
-        BigEndianBytes positions;
-        positions.Be16(static_cast<int>(spec.positions.size()));
-        for (const TitlePositionSpec& record : spec.positions)
-            positions.Be32(record.page).Be16(record.first).Be16(record.second).Be16(record.x).Be16(record.y);
-        const std::vector<std::uint8_t> written = positions.Get();
-        bytes.insert(bytes.end(), written.begin(), written.end());
-    }
+    patchOffset(4, bytes.size());
+    BigEndianBytes second;
+    second.Be16(static_cast<int>(spec.positions.size()));
+    for (const TitlePositionSpec& record : spec.positions)
+        second.Be32(record.page).Be16(record.first).Be16(record.second).Be16(record.x).Be16(record.y);
+    if (spec.ambientTable.empty())
+        second.Be16(0);
+    else
+        second.Bytes(spec.ambientTable);
+    if (spec.spriteCollection.empty())
+        second.Be16(0).Be16(0);
+    else
+        second.Bytes(spec.spriteCollection);
+    second.Be32(spec.siteListId).Be32(spec.entryListId);
+    for (const int id : spec.progressVariableIds)
+        second.Be16(id);
+    const std::vector<std::uint8_t> written = second.Get();
+    bytes.insert(bytes.end(), written.begin(), written.end());
     return bytes;
 }
 

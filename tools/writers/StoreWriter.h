@@ -3,6 +3,7 @@
 // record, name table, template block, offset table, records) and the resource store container.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -141,19 +142,39 @@ struct TitlePositionSpec {
     int first { 0 }, second { 0 }, x { 0 }, y { 0 };
 };
 
+// A find site of the title data block.
+struct TitleFindSiteSpec {
+    std::string name {};
+    std::string displayName {};
+    std::int32_t pageId { 0 };
+    std::int32_t linkListId { 0 };
+    std::string caption {};
+    std::vector<int> globeSites {};
+};
+
 struct TitleDataSpec {
     std::vector<TitleOptionSpec> options {};
     std::vector<CharacterStyleSpec> characterStyles {};
     std::vector<ParagraphStyleSpec> paragraphStyles {};
+    std::vector<TitleFindSiteSpec> findSites {};
     // The link table's sets, all stored, in order.
     std::vector<std::vector<TitleLocationSpec>> linkSets {};
     std::vector<TitlePositionSpec> positions {};
+    // The ambient sound table's stored bytes; empty writes a table of no records.
+    std::vector<std::uint8_t> ambientTable {};
+    // The sprite collection's stored bytes; empty writes a collection with no folder and no sprites.
+    std::vector<std::uint8_t> spriteCollection {};
+    std::int32_t siteListId { -1 };
+    std::int32_t entryListId { -1 };
+    // The name ids of the progress variables EDM, TRI, HET, HER, DIL, TYR, SET and the completion
+    // array.
+    std::array<int, 8> progressVariableIds { -1, -1, -1, -1, -1, -1, -1, -1 };
 };
 
 // The title data block that follows the template library: the link table and second part offsets,
-// the option list, the style table, then the link table (when it has sets) and the second part's
-// page-position table (when it has records); an offset is 0 for a part left out. FIXME: the find
-// sites and the rest of the second part come with the title's screens.
+// the option list, the style table, the find sites, then the link table (when it has sets; its
+// offset is 0 otherwise) and the second part: the page positions, the ambient sound table, the
+// sprite collection, the site and entry list ids and the progress variable ids.
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
 
 struct ResourceItemSpec {
