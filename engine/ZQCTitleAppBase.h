@@ -10,6 +10,7 @@
 #include <vector>
 #include <memory>
 
+class ZQCAmbientSoundControl;
 class ZQCDisplayObject;
 class ZQCKeyedPointTable;
 class ZQCLinkTargetTable;
@@ -62,12 +63,14 @@ public:
     void SetLinkIndex(std::int32_t index) { m_LinkIndex = index; }
     std::int32_t GetLinkIndex() const { return m_LinkIndex; }
 
+    // The title's ambient sound controller; none in the base.
+    virtual ZQCAmbientSoundControl* GetTitleAmbientController() { return nullptr; }
     // The ambient sound controller as buttons and hotspots ask it: whether the current page has
     // an ambient sound, whether that sound plays, and suspending it. Without a controller there
     // is no ambient sound and suspending it does nothing.
-    virtual ZQCBool AmbientHasSound() { return false; }
-    virtual ZQCBool IsAmbientPlaying() { return false; }
-    virtual void SuspendAmbient() { }
+    virtual ZQCBool AmbientHasSound();
+    virtual ZQCBool IsAmbientPlaying();
+    virtual void SuspendAmbient();
 
     // The tour state the tour panel reports. While a tour replays, the frame window lets only the
     // pause button of the active tour panel take mouse input; while one records, wave actions hold

@@ -87,8 +87,10 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
         if (!reader.ReadField([&] { m_LinkTable.Read(reader); }) || !m_LinkTable.IsLoaded())
             m_LinkTable.Clear();
     }
-    if (seekPart(secondPartOffset))
+    if (seekPart(secondPartOffset)) {
         reader.ReadField([&] { m_PagePositions.Read(reader); });
+        m_AmbientSound.Read(reader);
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/ZQCString.h"
 #include "graphics/ZQCStyle.h"
 #include "title/ZQC3DModule.h"
+#include "title/ZQCAmbientSound.h"
 
 #include <array>
 #include <memory>
@@ -28,11 +29,12 @@ public:
     // after OPENPAGE, CHANGEPAGE, Link and AppendPage, and after on_close. Always true.
     ZQCBool Initialise() override;
     // Reads the title data block: the two part offsets, the option list (whose states then come
-    // from the settings file), the style table, the link table at its offset and the page positions
-    // at the second part. False only when the style table cannot be made or read; the table is then
-    // dropped. A link table or position table that does not read is left empty.
-    // FIXME: the find sites, the palette choice of options 15 to 17, the ambient sounds, the sprite
-    // collection, the list ids and the progress variables come with the title's screens.
+    // from the settings file), the style table, the link table at its offset, and at the second
+    // part the page positions and the ambient sound table. False only when the style table cannot
+    // be made or read; the table is then dropped. A link, position or ambient sound table that
+    // does not read is left empty.
+    // FIXME: the find sites, the palette choice of options 15 to 17, the sprite collection, the
+    // list ids and the progress variables come with the title's screens.
     ZQCBool LoadFromStore(ZQCBinaryReader& reader) override;
     ZQCStyleTable* GetStyleTable() override { return m_StyleTable.get(); }
     // The start page becomes the history's first location, so that Back returns to it.
@@ -56,6 +58,10 @@ public:
     ZQC3DModule& Get3DModule() { return m_3DModule; }
     ZQCBool IsFadeSoundOn() const { return m_FadeSound; }
 
+    // The ambient sound controller, whose page table the title data block holds.
+    ZQCAmbientSound& GetAmbientSound() { return m_AmbientSound; }
+    ZQCAmbientSoundControl* GetTitleAmbientController() override { return &m_AmbientSound; }
+
 private:
     // The history's host.
     std::int32_t GetChildCloseDepth() override;
@@ -76,6 +82,8 @@ private:
     std::unique_ptr<ZQCStyleTable> m_StyleTable;
     ZQCString m_ProgramTitle;
     ZQCBool m_FadeSound { true };
+    // Reads m_FadeSound at every fade, so it comes after it.
+    ZQCAmbientSound m_AmbientSound { m_FadeSound };
     ZQCLinkTargetTable m_LinkTable;
     ZQCPageHistory m_History;
     ZQCOptionSet m_Options;

@@ -227,6 +227,16 @@ struct PagePositionSource {
     int x = 0, y = 0;
 };
 
+// A pair of the title's ambient sound table: the base page, the sound number (1 to 25) and the base
+// name the program gives that number, whose sounds/NAME.wav is copied into the data directory's
+// ambient folder.
+struct AmbientSoundSource {
+    int line = 0;
+    int page = 0;
+    int sound = 0;
+    std::string name {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -260,6 +270,7 @@ struct TitleSource {
     std::vector<int> options;
     std::vector<SceneFieldsSource> sceneFields;
     std::vector<PagePositionSource> pagePositions;
+    std::vector<AmbientSoundSource> ambientSounds;
     // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
     PopupSources popups;
 };

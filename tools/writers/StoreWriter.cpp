@@ -130,6 +130,15 @@ std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec)
     return store.Get();
 }
 
+std::vector<std::uint8_t> WriteAmbientTable(const std::vector<TitleAmbientSpec>& sounds)
+{
+    BigEndianBytes table;
+    table.Be16(static_cast<int>(sounds.size()));
+    for (const TitleAmbientSpec& pair : sounds)
+        table.Be32(pair.page).Be16(pair.sound);
+    return table.Get();
+}
+
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
 {
     BigEndianBytes block;
@@ -170,12 +179,13 @@ std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
         const std::vector<std::uint8_t> written = table.Get();
         bytes.insert(bytes.end(), written.begin(), written.end());
     }
-    if (!spec.positions.empty()) {
+    if (!spec.positions.empty() || !spec.ambientSounds.empty()) {
         patchOffset(4, bytes.size());
         BigEndianBytes positions;
         positions.Be16(static_cast<int>(spec.positions.size()));
         for (const TitlePositionSpec& record : spec.positions)
             positions.Be32(record.page).Be16(record.first).Be16(record.second).Be16(record.x).Be16(record.y);
+        positions.Bytes(WriteAmbientTable(spec.ambientSounds));
         const std::vector<std::uint8_t> written = positions.Get();
         bytes.insert(bytes.end(), written.begin(), written.end());
     }

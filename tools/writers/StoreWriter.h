@@ -141,6 +141,11 @@ struct TitlePositionSpec {
     int first { 0 }, second { 0 }, x { 0 }, y { 0 };
 };
 
+struct TitleAmbientSpec {
+    std::int32_t page { 0 };
+    int sound { 0 };
+};
+
 struct TitleDataSpec {
     std::vector<TitleOptionSpec> options {};
     std::vector<CharacterStyleSpec> characterStyles {};
@@ -148,13 +153,19 @@ struct TitleDataSpec {
     // The link table's sets, all stored, in order.
     std::vector<std::vector<TitleLocationSpec>> linkSets {};
     std::vector<TitlePositionSpec> positions {};
+    // The ambient sound table of the second part: page id and sound number (1 to 25 name a
+    // sound), in order.
+    std::vector<TitleAmbientSpec> ambientSounds {};
 };
 
 // The title data block that follows the template library: the link table and second part offsets,
-// the option list, the style table, then the link table (when it has sets) and the second part's
-// page-position table (when it has records); an offset is 0 for a part left out. FIXME: the find
-// sites and the rest of the second part come with the title's screens.
+// the option list, the style table, then the link table (when it has sets) and the second part,
+// the page-position table and the ambient sound table (when either has records); an offset is 0
+// for a part left out. FIXME: the find sites and the rest of the second part come with the title's
+// screens.
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
+// The ambient sound table: BE16 count, then per pair BE32 page id and BE16 sound number.
+std::vector<std::uint8_t> WriteAmbientTable(const std::vector<TitleAmbientSpec>& sounds);
 
 struct ResourceItemSpec {
     std::string name;
