@@ -93,8 +93,8 @@ TEST_F(AmbientSoundProgram, PageChangesStartChangeAndStopTheAmbientSoundAndOther
     EXPECT_EQ(std::count_if(sounds.begin(), sounds.begin() + static_cast<std::ptrdiff_t>(mark), [](const DriverSound& s) { return s.open; }), 0)
         << "the wind that played before the song was stopped";
     const std::size_t songAt = static_cast<std::size_t>(song - sounds.begin());
-    EXPECT_EQ(std::count_if(sounds.begin() + static_cast<std::ptrdiff_t>(mark), song, [&](const DriverSound& s) { return s.hash == wind.first; }), 0)
-        << "no wind between the click and the song";
+    EXPECT_LE(std::count_if(sounds.begin() + static_cast<std::ptrdiff_t>(mark), song, [&](const DriverSound& s) { return s.hash == wind.first; }), 1)
+        << "no wind between the click and the song but the round that began while the button was down";
     EXPECT_GE(count(sounds, songAt + 1, wind), 1) << "the wind came back after the song";
     EXPECT_TRUE(sounds.back().open);
 
