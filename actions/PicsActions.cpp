@@ -3,6 +3,7 @@
 #include "actions/PicsActions.h"
 
 #include "actions/TourPanels.h"
+#include "engine/AmbientSoundControl.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -290,13 +291,21 @@ void ZQCPlayPicsAction::RestoreHidingPage()
         panel->RestoreHidingPage();
 }
 
+ZQCBool ZQCPlayPicsAction::Fire()
+{
+    zq::AmbientStop();
+    return ZQCGalleryPicsAction::Fire();
+}
+
 ZQCBool ZQCPlayPicsAction::Queue(ZQCBool)
 {
+    zq::AmbientStop();
     return ZQCAction::Queue(false);
 }
 
 ZQCBool ZQCPlayPicsAction::Execute()
 {
+    zq::AmbientStop();
     if (m_Media == nullptr || m_Media->IsPlaying())
         return true;
     if (!m_HidPage) {
@@ -318,6 +327,8 @@ ZQCBool ZQCPlayPicsAction::OnMediaEnd()
     // Restored before the owner object hears it, whose handlers may delete this action.
     RestoreHidingPage();
     ZQCPicsAction::OnMediaEnd();
+    // The owner object that heard the end may have deleted this action: nothing of it is used.
+    zq::AmbientAnimationEnded();
     return true;
 }
 

@@ -149,12 +149,12 @@ public:
 // PLAYPICS: the stored action itself is scheduled; an animation already playing goes on
 // untouched. While the active tour panel hides its name, the hiding page is hidden for the play;
 // it comes back exactly once however the play ends (rewound, completed without rewind, failed,
-// or the action deleted meanwhile).
-// FIXME: PLAYPICS stops the title's ambient sound and tells it the end once the title has an
-// ambient sound controller.
+// or the action deleted meanwhile). Firing, queueing and executing stop the title's ambient sound;
+// the rewind at the end tells it the animation finished.
 class ZQCPlayPicsAction : public ZQCGalleryPicsAction {
 public:
     ~ZQCPlayPicsAction() override;
+    ZQCBool Fire() override;
     // Schedules this very action whatever the caller asked.
     ZQCBool Queue(ZQCBool copy) override;
     // True, playing nothing, without a resource or while it plays; otherwise the binding play.

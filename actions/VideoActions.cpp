@@ -1,6 +1,7 @@
 // The video actions: reading, copying, handing each action's own frames and target to the shared
 // resource, and following a play to its end on the action's timer.
 #include "actions/VideoActions.h"
+#include "engine/AmbientSoundControl.h"
 
 #include "engine/PageBases.h"
 #include "engine/PageStore.h"
@@ -219,7 +220,22 @@ ZQCMedia* ZQCVideoAction::GetMedia() { return m_Media; }
 
 ZQCBool ZQCPlayVideoAction::Fire()
 {
+    zq::AmbientGiveWay();
     return Queue(false);
+}
+
+ZQCBool ZQCPlayVideoAction::OnMediaEnd()
+{
+    // The owner object that hears the end may delete this action: nothing of it is used after.
+    ZQCVideoAction::OnMediaEnd();
+    zq::AmbientComeBack();
+    return true;
+}
+
+ZQCBool ZQCPlayVideoAction::OnMediaDone()
+{
+    zq::AmbientComeBack();
+    return true;
 }
 
 void ZQCTargetVideoAction::HandOverSize()

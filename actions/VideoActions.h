@@ -87,12 +87,13 @@ private:
     std::int32_t m_TimerSlot { -1 };
 };
 
-// The stored PLAYVIDEO: fired, it schedules itself rather than a copy, so it stays with its
-// handler list. FIXME: it fades the title's ambient sound before it plays and restarts it at the
-// end once the title has an ambient sound controller.
+// The stored PLAYVIDEO: fired, it fades the title's ambient sound and schedules itself rather than
+// a copy, so it stays with its handler list; at its end or rewind the ambient sound may start again.
 class ZQCPlayVideoAction : public ZQCVideoAction {
 public:
     ZQCBool Fire() override;
+    ZQCBool OnMediaEnd() override;
+    ZQCBool OnMediaDone() override;
 };
 
 // Built by video controls: plays at a size factor and, with the notify flag, full screen with an

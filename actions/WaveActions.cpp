@@ -2,6 +2,7 @@
 // the sound.
 #include "actions/WaveActions.h"
 
+#include "engine/AmbientSoundControl.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -205,6 +206,26 @@ int ZQCWaveAction::GetParameterText(ZQCString& text)
 int ZQCWaveAction::SetParameterText(const ZQCStringRef&) { return kParametersRefused; }
 ZQCBool ZQCWaveAction::IsMediaAction() { return true; }
 ZQCMedia* ZQCWaveAction::GetMedia() { return m_Media; }
+
+ZQCBool ZQCPlayWaveAction::Fire()
+{
+    zq::AmbientGiveWay();
+    return ZQCWaveAction::Fire();
+}
+
+ZQCBool ZQCPlayWaveAction::OnMediaEnd()
+{
+    // The owner object that hears the end may delete this action: nothing of it is used after.
+    ZQCWaveAction::OnMediaEnd();
+    zq::AmbientComeBack();
+    return true;
+}
+
+ZQCBool ZQCPlayWaveAction::OnMediaDone()
+{
+    zq::AmbientComeBack();
+    return true;
+}
 
 ZQCStopWaveAction::~ZQCStopWaveAction()
 {

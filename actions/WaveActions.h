@@ -80,9 +80,15 @@ private:
     ZQCBool m_BeganModal;
 };
 
-// FIXME: PLAYWAVE fades the title's ambient sound before it plays and restarts it at the end once
-// the title has an ambient sound controller; until then it plays like the wave action.
-class ZQCPlayWaveAction : public ZQCWaveAction { };
+// PLAYWAVE: the wave action that makes the title's ambient sound give way while it plays.
+class ZQCPlayWaveAction : public ZQCWaveAction {
+public:
+    // Fades the ambient sound out, then schedules the copy.
+    ZQCBool Fire() override;
+    // The wave action's answers, then the ambient sound may start again.
+    ZQCBool OnMediaEnd() override;
+    ZQCBool OnMediaDone() override;
+};
 
 // Pauses the named sound when it plays. Its resource is found or made when it is read, without an
 // owner object, so a sound first opened here comes from the template library's folder.

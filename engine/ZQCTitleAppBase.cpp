@@ -2,6 +2,7 @@
 // link state.
 #include "engine/ZQCTitleAppBase.h"
 
+#include "engine/AmbientSoundControl.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPageLocation.h"
 #include "foundation/ErrorReporting.h"
@@ -16,6 +17,55 @@ constexpr std::int32_t kMessageLowMemory = 1002;
 
 ZQCTitleAppBase::ZQCTitleAppBase() = default;
 ZQCTitleAppBase::~ZQCTitleAppBase() = default;
+
+ZQCBool ZQCTitleAppBase::AmbientHasSound()
+{
+    ZQCAmbientSoundControl* ambient = GetTitleAmbientController();
+    return ambient != nullptr && ambient->HasSound();
+}
+
+ZQCBool ZQCTitleAppBase::IsAmbientPlaying()
+{
+    ZQCAmbientSoundControl* ambient = GetTitleAmbientController();
+    return ambient != nullptr && ambient->IsPlaying();
+}
+
+void ZQCTitleAppBase::SuspendAmbient()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientController())
+        ambient->Suspend();
+}
+
+ZQCAmbientSoundControl* GetTitleAmbientSound()
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
+    return title != nullptr ? title->GetTitleAmbientController() : nullptr;
+}
+
+void zq::AmbientGiveWay()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
+        ambient->FadeIfOn();
+}
+
+void zq::AmbientComeBack()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
+        ambient->RestartIfIdle();
+}
+
+void zq::AmbientStop()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
+        ambient->Stop();
+}
+
+void zq::AmbientAnimationEnded()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
+        ambient->OnMediaFinished();
+}
 
 ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
 {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class ZQCAmbientSoundControl;
 class ZQCDisplayObject;
 class ZQCKeyedPointTable;
 class ZQCLinkTargetTable;
@@ -68,12 +69,14 @@ public:
     void SetListSelection(std::int32_t line) { m_ListSelection = line; }
     std::int32_t GetListSelection() const { return m_ListSelection; }
 
+    // The title's ambient sound controller; none in the base.
+    virtual ZQCAmbientSoundControl* GetTitleAmbientController() { return nullptr; }
     // The ambient sound controller as buttons and hotspots ask it: whether the current page has
     // an ambient sound, whether that sound plays, and suspending it. Without a controller there
     // is no ambient sound and suspending it does nothing.
-    virtual ZQCBool AmbientHasSound() { return false; }
-    virtual ZQCBool IsAmbientPlaying() { return false; }
-    virtual void SuspendAmbient() { }
+    virtual ZQCBool AmbientHasSound();
+    virtual ZQCBool IsAmbientPlaying();
+    virtual void SuspendAmbient();
 
     // The tour state the tour panel reports. While a tour replays, the frame window lets only the
     // pause button of the active tour panel take mouse input; while one records, wave actions hold

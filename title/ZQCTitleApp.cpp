@@ -128,17 +128,9 @@ ZQCBool ZQCTitleApp::ReadSecondPart(ZQCBinaryReader& reader)
 {
     if (!reader.ReadField([&] { m_PagePositions.Read(reader); }))
         return false;
-    // The ambient sound controller's page table: a BE16 count n and n records of 6 bytes.
-    // FIXME: the ambient sound controller reads it here once it is built; until then it is passed
-    // over.
-    std::int32_t ambientCount = 0;
-    if (!reader.ReadField([&] { reader.ReadInt16(ambientCount); }))
+    // The ambient sound controller's page table.
+    if (!m_AmbientSound.Read(reader))
         return false;
-    for (std::int32_t i = 0; i < ambientCount; ++i) {
-        BYTE record[6];
-        if (!reader.ReadField([&] { reader.ReadBytes(record, sizeof record); }))
-            return false;
-    }
     auto* sprites = static_cast<ZQCSpriteCollection*>(m_SpriteCollection.get());
     if (sprites == nullptr || !sprites->ReadFromStore(reader))
         return false;

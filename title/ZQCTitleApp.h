@@ -16,6 +16,7 @@
 #include "graphics/ZQCStyle.h"
 #include "title/ZQC3DModule.h"
 #include "title/ZQCFindSite.h"
+#include "title/ZQCAmbientSound.h"
 
 #include <array>
 #include <memory>
@@ -136,6 +137,9 @@ public:
     // the completion array; -1 until the title data block names them.
     static constexpr int kProgressVariableCount = 8;
     const std::array<std::int32_t, kProgressVariableCount>& GetProgressVariableIds() const { return m_ProgressVariableIds; }
+    // The ambient sound controller, whose page table the title data block holds.
+    ZQCAmbientSound& GetAmbientSound() { return m_AmbientSound; }
+    ZQCAmbientSoundControl* GetTitleAmbientController() override { return &m_AmbientSound; }
 
 private:
     // The history's host.
@@ -172,6 +176,8 @@ private:
     ZQCBool m_FadeSound { true };
     std::int32_t m_LinkTableOffset { 0 };
     std::int32_t m_SecondPartOffset { 0 };
+    // Reads m_FadeSound at every fade, so it comes after it.
+    ZQCAmbientSound m_AmbientSound { m_FadeSound };
     ZQCLinkTargetTable m_LinkTable;
     ZQCPageHistory m_History;
     ZQCOptionSet m_Options;

@@ -114,6 +114,29 @@ TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
     EXPECT_FALSE(link.SetTargetByObject(ref)) << "no engine, no title to ask";
 }
 
+// The ambient sound table follows the page positions in the second part, also when there are no
+// positions; the controller the title hands out is the one that read it.
+TEST(TitleApp, TheAmbientSoundTableFollowsThePagePositions)
+{
+    struct Case {
+        const char* name;
+        std::vector<zq::writers::TitlePositionSpec> positions;
+    };
+    const Case cases[] = { { "after two positions", { { 20, 1, 2, 140, -30 }, { 21, 0, 0, 5, 5 } } }, { "after none", {} } };
+    for (const Case& c : cases) {
+        zq::writers::TitleDataSpec spec;
+        spec.positions = c.positions;
+        spec.ambientSounds = { { 20, 3 }, { 22, 25 } };
+        const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
+        ZQCTitleApp title;
+        ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
+        ASSERT_TRUE(title.LoadFromStore(reader)) << c.name;
+        EXPECT_EQ(title.GetAmbientSound().SoundForPage(20), 2) << c.name;
+        EXPECT_EQ(title.GetAmbientSound().SoundForPage(22), 24) << c.name;
+        EXPECT_EQ(title.GetTitleAmbientController(), &title.GetAmbientSound()) << c.name;
+    }
+}
+
 // The title data block follows the template library, so the reader starts inside a larger block;
 // offsets that point past either end of it, or that would carry the position past the largest
 // number, leave their table empty and the rest of the block read.

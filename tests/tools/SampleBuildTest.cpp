@@ -122,6 +122,31 @@ TEST_F(SampleBuild, OpeningSoundsGoIntoTheFoldersOfTheirPages)
     }
 }
 
+// An ambient sound goes into the data directory's ambient folder once, however many pages share
+// it; a page that is not a page, a missing sound or a path for a name fails the build.
+TEST_F(SampleBuild, AmbientSoundsGoIntoTheAmbientFolder)
+{
+    m_Scratch.Write("source/nature/sounds/wind.wav", "RIFF wind");
+    m_Scratch.Write("source/nature/title.txt", std::string(Title) + "page 2 pond 1\nambient-sound 1 1 wind\nambient-sound 2 1 wind\n");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/ambient/wind.wav"), "RIFF wind");
+
+    struct Case {
+        const char* name;
+        std::string statement;
+    };
+    const Case cases[] = {
+        { "a missing page", "ambient-sound 7 1 wind\n" },
+        { "a sound the source lacks", "ambient-sound 1 2 rain\n" },
+        { "a path for a name", "ambient-sound 1 1 ../wind\n" },
+        { "no name", "ambient-sound 1 1\n" },
+    };
+    for (const Case& c : cases) {
+        m_Scratch.Write("source/nature/title.txt", std::string(Title) + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 TEST_F(SampleBuild, PopupWindowsAndPanelRecordKindsNameTheirTemplatesAndPanels)
 {
     const std::string placed = std::string(Title) + "template 2 POPUP_PAGE\npanel Display 1 0 0 100 50 #FFFFFF\n";

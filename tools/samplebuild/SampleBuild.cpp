@@ -637,6 +637,13 @@ bool AddTitleLists(const zq::sample::TitleSource& title, zq::sample::ScriptCompi
     return true;
 }
 
+// The ambient sound table of the title data block, in source order.
+void AddAmbientTable(const zq::sample::TitleSource& title, zq::writers::TitleDataSpec& data)
+{
+    for (const zq::sample::AmbientSoundSource& pair : title.ambientSounds)
+        data.ambientSounds.push_back({ pair.page, pair.sound });
+}
+
 std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleSource& title, std::string& error)
 {
     zq::writers::TemplateLibrarySpec library;
@@ -719,6 +726,7 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         data.positions.push_back({ position.page, position.first, position.second, position.x, position.y });
     if (!AddTitleLists(title, scripts, data, error))
         return std::nullopt;
+    AddAmbientTable(title, data);
     const std::vector<std::uint8_t> titleData = zq::writers::WriteTitleData(data);
     int lastPage = 0;
     for (const zq::sample::PageSource& page : title.pages)
@@ -802,21 +810,16 @@ std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& sourc
     return zq::writers::WritePics(animation);
 }
 
-// The pop-up effects' files in the data directory's nav folder: the sounds copied from the source's
-// sounds/ folder, the lift animations made as NAME.ani.
-bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& source, const fs::path& data, std::string& error)
+// Makes the folder and copies the source's sounds/NAME.wav of each name into it.
+bool CopySounds(const std::vector<std::string>& names, const fs::path& source, const fs::path& folder, std::string& error)
 {
-    const zq::sample::PopupSources& popups = title.popups;
-    if (popups.navSounds.empty() && popups.navAnimations.empty())
-        return true;
-    const fs::path folder = data / "nav";
     std::error_code made;
     fs::create_directories(folder, made);
     if (made) {
         error = "cannot make " + folder.string() + ": " + made.message();
         return false;
     }
-    for (const std::string& name : popups.navSounds) {
+    for (const std::string& name : names) {
         const fs::path from = source / "sounds" / (name + ".wav");
         std::string bytes;
         if (!ReadText(from, bytes)) {
@@ -828,6 +831,19 @@ bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& 
             return false;
         }
     }
+    return true;
+}
+
+// The pop-up effects' files in the data directory's nav folder: the sounds copied from the source's
+// sounds/ folder, the lift animations made as NAME.ani.
+bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& source, const fs::path& data, std::string& error)
+{
+    const zq::sample::PopupSources& popups = title.popups;
+    if (popups.navSounds.empty() && popups.navAnimations.empty())
+        return true;
+    const fs::path folder = data / "nav";
+    if (!CopySounds(popups.navSounds, source, folder, error))
+        return false;
     for (const auto& [line, animationName] : popups.navAnimations) {
         const std::string& name = animationName;
         const auto animation = std::find_if(title.animations.begin(), title.animations.end(), [&](const auto& a) { return a.name == name; });
@@ -838,6 +854,19 @@ bool WriteNavigationFiles(const zq::sample::TitleSource& title, const fs::path& 
         }
     }
     return true;
+}
+
+// The ambient sounds in the data directory's ambient folder, where the title's ambient sound
+// controller finds each by its base name.
+bool WriteAmbientSounds(const zq::sample::TitleSource& title, const fs::path& source, const fs::path& data, std::string& error)
+{
+    if (title.ambientSounds.empty())
+        return true;
+    std::vector<std::string> names;
+    for (const zq::sample::AmbientSoundSource& pair : title.ambientSounds)
+        if (std::find(names.begin(), names.end(), pair.name) == names.end())
+            names.push_back(pair.name);
+    return CopySounds(names, source, data / "ambient", error);
 }
 
 int main(int argc, char** argv)
@@ -950,6 +979,8 @@ int main(int argc, char** argv)
     }
 
     if (!WriteNavigationFiles(*title, source, data, error))
+        return Failed(error);
+    if (!WriteAmbientSounds(*title, source, data, error))
         return Failed(error);
 
     // The pictures as files of the data directory and as items of the resource store: a BMP as

@@ -287,6 +287,29 @@ std::optional<std::string> CheckSceneStatements(const TitleSource& title, int& l
     return std::nullopt;
 }
 
+// Reads "ambient-sound PAGE NUMBER NAME"; what it needs when it does not read, none when it does.
+std::optional<std::string> ParseAmbientSound(const std::vector<std::string>& words, int line, TitleSource& title)
+{
+    AmbientSoundSource pair { .line = line };
+    if (words.size() != 4 || !ParseInt(words[1], 1, MaxField, pair.page) || !ParseInt(words[2], -MaxField - 1, MaxField, pair.sound)
+        || words[3].empty() || words[3].find_first_of("/\\.") != std::string::npos)
+        return std::string("ambient-sound needs PAGE NUMBER and the plain NAME of sounds/NAME.wav");
+    pair.name = words[3];
+    title.ambientSounds.push_back(pair);
+    return std::nullopt;
+}
+
+// Every ambient sound names a page of the title; the line of one that does not, none otherwise.
+std::optional<std::string> CheckAmbientSounds(const TitleSource& title, int& line)
+{
+    for (const AmbientSoundSource& pair : title.ambientSounds)
+        if (std::none_of(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == pair.page; })) {
+            line = pair.line;
+            return "the ambient sound of the missing page " + std::to_string(pair.page);
+        }
+    return std::nullopt;
+}
+
 // The words of a line, separated by blanks.
 std::vector<std::string> Words(const std::string& line)
 {
@@ -787,6 +810,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         } else if (IsTitleListsStatement(keyword)) {
             if (const std::optional<std::string> problem = ParseTitleListsStatement(words, title))
                 return fail(*problem);
+        } else if (keyword == "ambient-sound") {
+            if (const std::optional<std::string> problem = ParseAmbientSound(words, number, title))
+                return fail(*problem);
         } else if (IsSceneStatement(keyword)) {
             if (const std::optional<std::string> problem = ParseSceneStatement(words, number, title))
                 return fail(*problem);
@@ -929,6 +955,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("the title lists no picture " + sprite.frames + std::to_string(frame) + ".bmp");
     }
     if (const std::optional<std::string> problem = CheckSceneStatements(title, number))
+        return fail(*problem);
+    if (const std::optional<std::string> problem = CheckAmbientSounds(title, number))
         return fail(*problem);
     if (std::string what; !CheckPopupSources(title, number, what))
         return fail(what);

@@ -257,6 +257,16 @@ struct PagePositionSource {
     int x = 0, y = 0;
 };
 
+// A pair of the title's ambient sound table: the base page, the sound number (1 to 25) and the base
+// name the program gives that number, whose sounds/NAME.wav is copied into the data directory's
+// ambient folder.
+struct AmbientSoundSource {
+    int line = 0;
+    int page = 0;
+    int sound = 0;
+    std::string name {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -292,6 +302,7 @@ struct TitleSource {
     std::vector<SceneFieldsSource> sceneFields;
     std::vector<PagePositionSource> pagePositions;
     TitleListsSource titleLists;
+    std::vector<AmbientSoundSource> ambientSounds;
     // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
     PopupSources popups;
 };

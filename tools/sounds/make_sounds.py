@@ -5,7 +5,8 @@ sample title's sounds (into samples/nature/sounds/): birdsong, three falling chi
 22,050 Hz), a brook, a second of soft filtered noise that loops without a seam (16-bit mono
 22,050 Hz), and the pop-up effects' navigation sounds (8-bit mono 22,050 Hz): trn_MZ, a sweep up as
 a pop-up opens, rtrn_MZ, the same sweep down as it closes, and liftup, a low swell under the lift
-animation. Everything is computed from fixed numbers, so the files come out the same on every run.
+animation; and two ambient sounds that loop without a seam (8-bit mono 22,050 Hz): dcr1s, a low
+wind, and der1s, crickets. Everything is computed from fixed numbers, so the files come out the same on every run.
 Run it from anywhere."""
 
 import math
@@ -64,6 +65,34 @@ def brook(seconds=1.0):
     return bytes(samples)
 
 
+def wind(seconds=0.8):
+    # Low-passed noise of a fixed generator under a swell of whole periods, so the loop's end
+    # meets its start.
+    count = int(RATE * seconds)
+    state = 54321
+    smooth = 0.0
+    samples = bytearray()
+    for i in range(count):
+        state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+        smooth += 0.05 * (state / 0x3FFFFFFF - 1.0 - smooth)
+        swell = 0.6 + 0.3 * math.sin(2 * math.pi * 2 * i / count)
+        samples.append(128 + int(max(-120.0, min(120.0, 220 * swell * smooth))))
+    return bytes(samples)
+
+
+def crickets(seconds=0.6, pulses=6, frequency=4500.0):
+    # Short pulses of a high tone, a whole number of them in the loop.
+    count = int(RATE * seconds)
+    period = count // pulses
+    samples = bytearray()
+    for i in range(count):
+        within = i % period
+        on = within < period // 3
+        level = 50 * math.sin(math.pi * within / (period // 3)) if on else 0.0
+        samples.append(128 + int(level * math.sin(2 * math.pi * frequency * i / RATE)))
+    return bytes(samples)
+
+
 def sweep(seconds, start, end, loudness=60):
     count = int(RATE * seconds)
     samples = bytearray()
@@ -94,3 +123,5 @@ if __name__ == '__main__':
     write_wave(os.path.join(SAMPLE_SOUNDS, 'trn_MZ.wav'), sweep(0.3, 500.0, 1500.0), 8)
     write_wave(os.path.join(SAMPLE_SOUNDS, 'rtrn_MZ.wav'), sweep(0.3, 1500.0, 500.0), 8)
     write_wave(os.path.join(SAMPLE_SOUNDS, 'liftup.wav'), sweep(0.4, 180.0, 360.0, 40), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'dcr1s.wav'), wind(), 8)
+    write_wave(os.path.join(SAMPLE_SOUNDS, 'der1s.wav'), crickets(), 8)

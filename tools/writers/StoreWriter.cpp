@@ -130,6 +130,15 @@ std::vector<std::uint8_t> WritePageStore(const PageStoreSpec& spec)
     return store.Get();
 }
 
+std::vector<std::uint8_t> WriteAmbientTable(const std::vector<TitleAmbientSpec>& sounds)
+{
+    BigEndianBytes table;
+    table.Be16(static_cast<int>(sounds.size()));
+    for (const TitleAmbientSpec& pair : sounds)
+        table.Be32(pair.page).Be16(pair.sound);
+    return table.Get();
+}
+
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
 {
     BigEndianBytes block;
@@ -183,7 +192,7 @@ std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec)
     for (const TitlePositionSpec& record : spec.positions)
         second.Be32(record.page).Be16(record.first).Be16(record.second).Be16(record.x).Be16(record.y);
     if (spec.ambientTable.empty())
-        second.Be16(0);
+        second.Bytes(WriteAmbientTable(spec.ambientSounds));
     else
         second.Bytes(spec.ambientTable);
     if (spec.spriteCollection.empty())

@@ -152,6 +152,11 @@ struct TitleFindSiteSpec {
     std::vector<int> globeSites {};
 };
 
+struct TitleAmbientSpec {
+    std::int32_t page { 0 };
+    int sound { 0 };
+};
+
 struct TitleDataSpec {
     std::vector<TitleOptionSpec> options {};
     std::vector<CharacterStyleSpec> characterStyles {};
@@ -160,7 +165,11 @@ struct TitleDataSpec {
     // The link table's sets, all stored, in order.
     std::vector<std::vector<TitleLocationSpec>> linkSets {};
     std::vector<TitlePositionSpec> positions {};
-    // The ambient sound table's stored bytes; empty writes a table of no records.
+    // The ambient sound table of the second part: page id and sound number (1 to 25 name a
+    // sound), in order.
+    std::vector<TitleAmbientSpec> ambientSounds {};
+    // The ambient sound table's stored bytes, written as they are in place of ambientSounds when
+    // not empty (damaged tables for tests).
     std::vector<std::uint8_t> ambientTable {};
     // The sprite collection's stored bytes; empty writes a collection with no folder and no sprites.
     std::vector<std::uint8_t> spriteCollection {};
@@ -176,6 +185,8 @@ struct TitleDataSpec {
 // offset is 0 otherwise) and the second part: the page positions, the ambient sound table, the
 // sprite collection, the site and entry list ids and the progress variable ids.
 std::vector<std::uint8_t> WriteTitleData(const TitleDataSpec& spec);
+// The ambient sound table: BE16 count, then per pair BE32 page id and BE16 sound number.
+std::vector<std::uint8_t> WriteAmbientTable(const std::vector<TitleAmbientSpec>& sounds);
 
 struct ResourceItemSpec {
     std::string name;

@@ -1,0 +1,379 @@
+// The ambient sound controller on the sound bench: the page table and the choice it gives, base
+// page changes that keep, change, fade and stop the looping sound (fades timed on the virtual
+// clock), pop-up pages that change nothing, PLAYWAVE and PLAYPICS making it give way, switching it
+// off and suspending it, sounds that do not open, and handlers that change the page or stop the
+// sound while a fade passes device notices on.
+#include "title/ZQCAmbientSound.h"
+
+#include "actions/PageActions.h"
+#include "actions/PicsActions.h"
+#include "actions/WaveActions.h"
+#include "engine/ZQCBinding.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "media/MediaList.h"
+#include "platform/core/kernel/Clock.h"
+#include "platform/win32/Files.h"
+#include "tests/support/MediaTestSupport.h"
+#include "tools/writers/StoreWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using zq::writers::TitleAmbientSpec;
+
+// Sound numbers 3 and 5 of the title's list, and the lengths of their test files: 1.5 and 1.8
+// seconds, each written to its device whole as it starts, and long enough that a fade ends before
+// the sound does (the fade works on one device, which a loop's next round does not use).
+constexpr std::size_t kThreeBytes = 16538;
+constexpr std::size_t kFiveBytes = 19845;
+
+// A controller whose sounds lie in the scratch drive.
+class DriveAmbientSound : public ZQCAmbientSound {
+public:
+    using ZQCAmbientSound::ZQCAmbientSound;
+    void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
+};
+
+class AmbientTitle : public ZQCTitleAppBase {
+public:
+    ZQCBool Initialise() override { return true; }
+    ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+    ZQCAmbientSoundControl* GetTitleAmbientController() override { return &m_Ambient; }
+
+    ZQCBool m_FadeSound { true };
+    DriveAmbientSound m_Ambient { m_FadeSound };
+};
+
+class KindContents : public zqtest::StubPageContents {
+public:
+    ZQCTypeId GetPageKind() const override { return m_Kind; }
+    ZQCTypeId m_Kind { zq::page::BASE_PAGE };
+};
+
+// The engine object that hears the device notices during a fade: the first runs the hook.
+class HostileModal : public ZQCEngineObject {
+public:
+    void OnTimer(const ZQCMessageInfo&) override
+    {
+        if (std::function<void()> hook = std::exchange(m_Hook, nullptr))
+            hook();
+    }
+    std::function<void()> m_Hook;
+};
+
+class AmbientSound : public zqtest::SoundTest {
+protected:
+    void SetUp() override
+    {
+        SoundTest::SetUp();
+        m_Drive.MakeFolder("ambient");
+        m_Drive.WriteFile("ambient/dercre1s.wav", zq::writers::PcmWave(1, 11025, 8, Samples(kThreeBytes)));
+        m_Drive.WriteFile("ambient/dertri1s.wav", zq::writers::PcmWave(1, 11025, 8, Samples(kFiveBytes)));
+        m_Drive.WriteFile("ambient/dms1s.wav", { 'R', 'I', 'F', 'F', 1, 0, 0, 0, 'W', 'A', 'V', 'E' });
+        WriteSound("birds", 1000);
+        m_Title = new AmbientTitle;
+        m_Engine->SetTitleObject(m_Title);
+        m_Base = m_Engine->GetFirstOpenPage();
+        auto* contents = new KindContents;
+        contents->m_PageId = 1;
+        m_Base->Attach(contents);
+        m_Contents = contents;
+        m_Engine->SetCurrentPage(m_Base);
+        // Pages 1 and 2 have sound 3, page 3 sound 5, page 4 the broken sound 6, page 5 a sound
+        // without a file, page 9 none.
+        ASSERT_TRUE(ReadTable({ { 1, 3 }, { 2, 3 }, { 3, 5 }, { 4, 6 }, { 5, 7 } }));
+        plat::SetClockSpinStep(1);
+    }
+    void TearDown() override
+    {
+        m_Engine->ClearModalObject(&m_Hostile);
+        SoundTest::TearDown();
+    }
+
+public:
+    // Helpers the hostile handlers call too.
+    bool ReadTable(const std::vector<TitleAmbientSpec>& pairs)
+    {
+        const std::vector<std::uint8_t> bytes = zq::writers::WriteAmbientTable(pairs);
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        return static_cast<bool>(Ambient().Read(reader));
+    }
+    DriveAmbientSound& Ambient() { return m_Title->m_Ambient; }
+
+    // The base page changes to the page as CHANGEPAGE tells it; answers the clock time it took.
+    std::uint32_t ChangeTo(std::int32_t pageId)
+    {
+        ZQCChangePageAction change;
+        change.m_PageId = pageId;
+        const std::uint32_t start = plat::ClockNow();
+        NotifyActionPre(zq::act::CHANGEPAGE, 0, &change);
+        m_Contents->m_PageId = pageId;
+        NotifyActionPost(zq::act::CHANGEPAGE, 0, &change);
+        return plat::ClockNow() - start;
+    }
+    // Runs the program a little: the player starts and plays on.
+    void Settle(std::uint32_t ms = 300) { Pump([] { return false; }, ms); }
+
+    // The open device that plays a sound of that many bytes, and how many devices played it.
+    static bool Playing(std::size_t bytes)
+    {
+        const std::vector<plat::WaveDeviceRecord> records = plat::WaveDeviceRecords();
+        return !records.empty() && records.back().open && records.back().hash == Hash(Samples(bytes));
+    }
+    static std::size_t PlaysOf(std::size_t bytes)
+    {
+        std::size_t plays = 0;
+        for (const plat::WaveDeviceRecord& record : plat::WaveDeviceRecords())
+            plays += record.hash == Hash(Samples(bytes)) && record.bytesWritten > 0 ? 1 : 0;
+        return plays;
+    }
+    static bool AnyOpen()
+    {
+        for (const plat::WaveDeviceRecord& record : plat::WaveDeviceRecords())
+            if (record.open)
+                return true;
+        return false;
+    }
+
+protected:
+
+    AmbientTitle* m_Title { nullptr };
+    zq::PageWindowBase* m_Base { nullptr };
+    KindContents* m_Contents { nullptr };
+    HostileModal m_Hostile;
+};
+
+TEST_F(AmbientSound, ThePageTableGivesTheFirstPairsSoundInRange)
+{
+    ASSERT_TRUE(ReadTable({ { 5, 3 }, { 6, 0 }, { 7, 26 }, { 8, -1 }, { 5, 9 }, { 9, 25 }, { 10, 1 } }));
+    struct Case {
+        const char* name;
+        std::int32_t page;
+        std::int32_t index;
+    };
+    const Case cases[] = {
+        { "a page's first pair counts", 5, 2 }, { "sound 0 is no sound", 6, -1 }, { "26 is past the list", 7, -1 },
+        { "a negative number is no sound", 8, -1 }, { "the last sound", 9, 24 }, { "the first sound", 10, 0 },
+        { "a page missing from the table", 11, -1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Ambient().SoundForPage(c.page), c.index) << c.name;
+    EXPECT_EQ(ZQCAmbientSound::SoundName(0), ZQCStringRef("ambient\\dcr1s"));
+    EXPECT_EQ(ZQCAmbientSound::SoundName(24), ZQCStringRef("ambient\\tricportw"));
+}
+
+TEST_F(AmbientSound, ATableCutShortIsRefusedAndHearsNoPageChange)
+{
+    std::vector<std::uint8_t> bytes = zq::writers::WriteAmbientTable({ { 1, 3 }, { 3, 5 } });
+    for (const std::size_t length : { std::size_t { 0 }, std::size_t { 1 }, bytes.size() - 1 }) {
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(length));
+        EXPECT_FALSE(Ambient().Read(reader)) << length << " bytes";
+        EXPECT_EQ(Ambient().SoundForPage(1), -1) << "no table is kept";
+        ChangeTo(1);
+        EXPECT_FALSE(Ambient().HasSound()) << "no subscription is left";
+    }
+}
+
+TEST_F(AmbientSound, BasePageChangesKeepChangeFadeAndStopTheSound)
+{
+    EXPECT_LT(ChangeTo(1), 50u);
+    Settle();
+    ASSERT_TRUE(Playing(kThreeBytes)) << "the page's sound started";
+    EXPECT_TRUE(Ambient().IsPlaying());
+    const std::size_t devices = plat::WaveDeviceRecords().size();
+
+    ChangeTo(2);
+    Settle(50);
+    EXPECT_TRUE(Playing(kThreeBytes));
+    EXPECT_EQ(plat::WaveDeviceRecords().size(), devices) << "the same sound goes on without a restart";
+
+    const std::uint32_t change = ChangeTo(3);
+    EXPECT_GE(change, 1000u) << "another sound: the old one fades over a second";
+    EXPECT_LT(change, 1100u);
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes));
+
+    const std::uint32_t silent = ChangeTo(9);
+    EXPECT_GE(silent, 750u) << "no sound: a shorter fade, before the page changes";
+    EXPECT_LT(silent, 850u);
+    Settle();
+    EXPECT_FALSE(AnyOpen());
+    EXPECT_FALSE(Ambient().HasSound());
+
+    // Back to a page with a sound that has stopped meanwhile: it starts again.
+    ChangeTo(3);
+    Settle();
+    ASSERT_TRUE(Playing(kFiveBytes));
+    EXPECT_TRUE(StopAllMedia(false));
+    EXPECT_FALSE(AnyOpen());
+    ChangeTo(3);
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes)) << "the same page's sound, stopped, starts again";
+
+    // Without the fade setting every fade is an immediate stop.
+    m_Title->m_FadeSound = false;
+    EXPECT_LT(ChangeTo(9), 50u);
+    EXPECT_FALSE(AnyOpen());
+}
+
+TEST_F(AmbientSound, AChangeInsideAPopupPageChangesNothing)
+{
+    ChangeTo(1);
+    Settle();
+    ASSERT_TRUE(Playing(kThreeBytes));
+    for (const ZQCTypeId kind : { zq::page::POPUP_PAGE, zq::page::CHILD_PAGE }) {
+        m_Contents->m_Kind = kind;
+        EXPECT_LT(ChangeTo(9), 50u);
+        EXPECT_TRUE(Playing(kThreeBytes)) << kind.Get();
+        m_Contents->m_PageId = 1;
+    }
+    // A hiding page and the navigation palette count as the base page.
+    m_Contents->m_Kind = zq::page::HIDING_PAGE;
+    ChangeTo(9);
+    EXPECT_FALSE(AnyOpen());
+}
+
+TEST_F(AmbientSound, OtherMediaMakeItGiveWay)
+{
+    ChangeTo(1);
+    Settle();
+    ASSERT_TRUE(Playing(kThreeBytes));
+    const std::size_t before = PlaysOf(kThreeBytes);
+
+    // PLAYWAVE fades it out before it plays; the end of its sound lets it start again.
+    zqtest::StoreBytes record;
+    record.Be16(1).Be16(0).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+    ZQCBinaryReader reader = record.Reader();
+    const std::vector<std::uint8_t> names { 0, 1, 0, 5, 'b', 'i', 'r', 'd', 's' };
+    m_Drive.WriteFile("names", names);
+    OFSTRUCT of {};
+    const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
+    ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(names.size())));
+    _lclose(file);
+    ZQCPlayWaveAction wave;
+    ASSERT_TRUE(wave.ReadFromStore(reader, &m_Folder));
+    ASSERT_TRUE(wave.Fire());
+    EXPECT_FALSE(Ambient().HasPlayer()) << "faded out before the sound plays";
+    ASSERT_TRUE(Pump([] { return Playing(1000); }));
+    ASSERT_TRUE(Pump([&] { return PlaysOf(kThreeBytes) > before && Playing(kThreeBytes); }, 3000))
+        << "the ambient sound came back after the sound's end";
+    EXPECT_EQ(Ambient().GetCurrent(), 2);
+
+    // PLAYPICS stops it at once, keeping the choice; the animation's end lets it start again.
+    ZQCPlayPicsAction pics;
+    EXPECT_TRUE(pics.Execute());
+    EXPECT_FALSE(AnyOpen());
+    EXPECT_TRUE(Ambient().HasSound());
+    EXPECT_TRUE(Ambient().OnMediaFinished());
+    Settle();
+    EXPECT_TRUE(Playing(kThreeBytes));
+}
+
+TEST_F(AmbientSound, PausingResumingAndSuspending)
+{
+    ChangeTo(1);
+    Settle();
+    EXPECT_TRUE(Ambient().Pause());
+    EXPECT_FALSE(Ambient().Pause()) << "the second pause finds it off";
+    EXPECT_FALSE(AnyOpen());
+    EXPECT_FALSE(Ambient().IsPlaying());
+    ChangeTo(3);
+    Settle();
+    EXPECT_FALSE(AnyOpen()) << "switched off, a page change starts nothing";
+    Ambient().Resume();
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes)) << "the sound of the page changed to while it was off";
+
+    // Suspended with three pages open: silent while a fourth is open, back once three remain. The
+    // engine owns the pages it lists.
+    ASSERT_TRUE(m_Engine->AddOpenPage(new zqtest::StubPage));
+    ASSERT_TRUE(m_Engine->AddOpenPage(new zqtest::StubPage));
+    ASSERT_EQ(m_Engine->CountOpenPages(), 3);
+    Ambient().Suspend();
+    EXPECT_FALSE(AnyOpen());
+    EXPECT_TRUE(Ambient().Pause());
+    Ambient().Resume();
+    EXPECT_FALSE(Ambient().HasPlayer()) << "resuming while suspended only switches it on";
+    auto* fourth = new zqtest::StubPage;
+    ASSERT_TRUE(m_Engine->AddOpenPage(fourth));
+    NotifyEventPost(zq::evt::on_close, 0, nullptr);
+    Settle();
+    EXPECT_FALSE(AnyOpen()) << "four pages are open";
+    m_Engine->RemoveOpenPage(fourth);
+    NotifyEventPost(zq::evt::on_close, 0, nullptr);
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes)) << "the same sound starts again";
+}
+
+TEST_F(AmbientSound, ASoundThatDoesNotOpenLeavesNoPlayerAndNoChoice)
+{
+    for (const std::int32_t page : { 4, 5 }) {
+        ChangeTo(page);
+        Settle();
+        EXPECT_FALSE(Ambient().HasPlayer()) << page;
+        EXPECT_FALSE(Ambient().HasSound()) << page;
+        EXPECT_FALSE(AnyOpen()) << page;
+    }
+    ChangeTo(1);
+    Settle();
+    EXPECT_TRUE(Playing(kThreeBytes)) << "the next change chooses again";
+}
+
+TEST_F(AmbientSound, APageChangeWhileTheSoundStartsPlaysOnlyTheNewSound)
+{
+    ChangeTo(1);
+    ChangeTo(3);
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes));
+    EXPECT_EQ(PlaysOf(kThreeBytes), 0u) << "the waiting player never played";
+}
+
+// Handlers reached through the device notices a fade passes on: each leaves the controller with
+// the sound of the page the user ends on, and nothing freed in use.
+TEST_F(AmbientSound, HandlersDuringAFadeLeaveTheFinalPagesSound)
+{
+    struct Case {
+        const char* name;
+        std::function<void(AmbientSound&)> hook;
+        std::size_t playing;
+    };
+    const Case cases[] = {
+        { "a change to a silent page", [](AmbientSound& test) { test.ChangeTo(9); }, 0 },
+        { "a change back to the first sound's page", [](AmbientSound& test) { test.ChangeTo(1); }, kThreeBytes },
+        { "a stop", [](AmbientSound& test) { test.Ambient().Stop(); }, kFiveBytes },
+        { "another fade", [](AmbientSound& test) { test.Ambient().FadeIfOn(); }, kFiveBytes },
+        { "a suspension", [](AmbientSound& test) { test.Ambient().Suspend(); }, 0 },
+        { "media stopped", [](AmbientSound&) { StopAllMedia(true); }, kFiveBytes },
+    };
+    for (const Case& c : cases) {
+        ChangeTo(1);
+        Settle();
+        ASSERT_TRUE(Playing(kThreeBytes)) << c.name;
+        m_Hostile.m_Hook = [this, &c] { c.hook(*this); };
+        m_Engine->SetModalObject(&m_Hostile);
+        ChangeTo(3);
+        m_Engine->ClearModalObject(&m_Hostile);
+        EXPECT_TRUE(m_Hostile.m_Hook == nullptr) << c.name << ": the fade passed a notice on";
+        Settle();
+        if (c.playing == 0)
+            EXPECT_FALSE(AnyOpen()) << c.name;
+        else
+            EXPECT_TRUE(Playing(c.playing)) << c.name;
+        // The next case starts from a silent page, on and not suspended.
+        m_Title->m_FadeSound = false;
+        ChangeTo(9);
+        m_Title->m_FadeSound = true;
+        Ambient().Pause();
+        Ambient().Resume();
+        NotifyEventPost(zq::evt::on_close, 0, nullptr);
+        StopAllMedia(true);
+    }
+}
+
+}
