@@ -353,8 +353,8 @@ TEST_F(StartupProgram, MinimizeSendsTheProgramToAnIconAndRestoringItBringsItsKey
 }
 
 // Closing the frame window ends the loop, and the exit path leaves nothing behind: no sanitizer
-// report of a leak or a bad access, no error logged, the settings as they were, and the
-// single-copy lock released, so the next start is a first copy that goes on to its frame window.
+// report of a leak or a bad access, no error logged, the settings as they were but for the
+// options' states the title writes back as it ends, and the single-copy lock released, so the next start is a first copy that goes on to its frame window.
 TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
 {
     ProgramDriver first;
@@ -372,7 +372,7 @@ TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
     const std::string log = first.Read("error.log");
     EXPECT_TRUE(log.empty() || log == "<missing>") << log;
-    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings);
+    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings + "[Toggles]\r\n11=1\r\n12=1\r\n");
 
     ProgramDriver next(ProgramDriver::SameFolderAs { first });
     ASSERT_TRUE(next.Start()) << next.Error();
