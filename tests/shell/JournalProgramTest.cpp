@@ -79,6 +79,30 @@ TEST_F(JournalProgram, KeysScrollTheTextByALineAWindowAndToEitherEnd)
     EXPECT_EQ(Text(), top) << "Page Up stops at the first line";
 }
 
+// The scroll bar right of the text, 16 x 300 at (448, 40), is linked to it: a click on its down
+// arrow moves the text a line, and the keys move the bar's thumb with the text.
+TEST_F(JournalProgram, ItsLinkedScrollBarMovesTheTextALineAndFollowsTheKeys)
+{
+    constexpr int barLeft = 448, barTop = 40, barRight = 464, barBottom = 340;
+    const auto click = [this](int x, int y) {
+        return m_Program.MoveMouse(m_Left + x, m_Top + y) && m_Program.MouseDown(m_Left + x, m_Top + y) && m_Program.Run(50)
+            && m_Program.MouseUp(m_Left + x, m_Top + y) && m_Program.Run(200);
+    };
+    const std::vector<std::uint8_t> top = Text();
+    const std::vector<std::uint8_t> barAtTop = Area(barLeft, barTop, barRight, barBottom);
+    ASSERT_TRUE(click(456, 332)) << m_Program.Error();
+    EXPECT_TRUE(MovedUp(Text(), top, kTextWidth, kLine)) << "the down arrow moves the text a line";
+    EXPECT_NE(Text(), top);
+    const std::vector<std::uint8_t> barAfterArrow = Area(barLeft, barTop, barRight, barBottom);
+    EXPECT_NE(barAfterArrow, barAtTop) << "the thumb moved";
+
+    ASSERT_NO_FATAL_FAILURE(Press(VK_END));
+    EXPECT_NE(Area(barLeft, barTop, barRight, barBottom), barAfterArrow) << "the thumb follows the text to its end";
+    ASSERT_NO_FATAL_FAILURE(Press(VK_HOME));
+    EXPECT_EQ(Text(), top);
+    EXPECT_EQ(Area(barLeft, barTop, barRight, barBottom), barAtTop) << "and back to its start";
+}
+
 TEST_F(JournalProgram, TheScrollBitmapMovesOnItsTimer)
 {
     constexpr int width = kStripRight - kStripLeft;
