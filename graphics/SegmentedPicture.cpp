@@ -35,13 +35,14 @@ bool ReadSegmentedLayout(const void* header, std::size_t headerLength, const voi
     if (header == nullptr || info == nullptr || headerLength < kSegmentedHeaderBytes || infoLength < kInfoHeaderBytes)
         return false;
     const auto* h = static_cast<const BYTE*>(header);
-    const std::int64_t count = std::int64_t { plat::LoadLe32(h) } * plat::LoadLe32(h + 4);
+    // Two 32-bit factors: their product fits 64 unsigned bits.
+    const std::uint64_t count = std::uint64_t { plat::LoadLe32(h) } * plat::LoadLe32(h + 4);
     const std::int64_t width = LoadLeSigned32(h + 12);
     const std::int64_t height = LoadLeSigned32(h + 16);
     const std::int32_t kind = LoadLeSigned32(h + 20);
     const std::int32_t compression = LoadLeSigned32(h + 24);
     const int levels = plat::LoadLe16(h + 28);
-    if (count < 1 || count > kSegmentedCountLimit || !IsSide(width) || !IsSide(height))
+    if (count < 1 || count > static_cast<std::uint64_t>(kSegmentedCountLimit) || !IsSide(width) || !IsSide(height))
         return false;
     if ((kind != 1 && kind != 3 && kind != 4) || (compression != 0 && compression != 1) || levels > 15)
         return false;

@@ -399,13 +399,23 @@ bool IsRootPath(std::string_view windowsPath)
 bool MatchesDosPattern(std::string_view pattern, std::string_view name)
 {
     // match[p][n]: pattern from p matches name from n. Filled from the end, one pattern row at a
-    // time, so only two rows are kept.
-    thread_local std::vector<char> next;
-    thread_local std::vector<char> current;
+    // time, so only two rows are kept: on the stack for names of a path's length, from the heap
+    // for longer ones. (No thread-local rows: a settings write from a destructor that runs as the
+    // process ends would find them already gone.)
+    constexpr size_t kStackRow = 512;
     const size_t nameLength = name.size();
     const size_t lastDot = name.rfind('.');
-    next.assign(nameLength + 1, 0);
-    current.assign(nameLength + 1, 0);
+    char stackRows[2][kStackRow];
+    std::vector<char> heapRows;
+    char* next = stackRows[0];
+    char* current = stackRows[1];
+    if (nameLength + 1 > kStackRow) {
+        heapRows.resize(2 * (nameLength + 1));
+        next = heapRows.data();
+        current = next + nameLength + 1;
+    }
+    std::fill_n(next, nameLength + 1, 0);
+    std::fill_n(current, nameLength + 1, 0);
     next[nameLength] = 1;
     for (size_t p = pattern.size(); p-- > 0;) {
         const char c = pattern[p];
