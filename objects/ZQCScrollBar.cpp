@@ -24,12 +24,6 @@ constexpr std::int32_t kRepeatsPerAcceleration = 10;
 constexpr std::int32_t kLargestRepeatStep = 4095;
 constexpr std::int32_t kLargestAcceleration = 4680;
 
-std::int32_t Saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
-}
-
 int WidthOf(const ZQCDibBitmap& picture) { return picture.IsNull() ? 0 : GetBitmapWidth(picture); }
 int HeightOf(const ZQCDibBitmap& picture) { return picture.IsNull() ? 0 : GetBitmapHeight(picture); }
 
@@ -210,7 +204,7 @@ void ZQCScrollBar::UpdateTravel()
         m_PixelLength = 1;
         m_Range = 1;
     } else {
-        m_PixelLength = Saturate(travel);
+        m_PixelLength = zq::SaturateToInt32(travel);
     }
 }
 
@@ -311,12 +305,12 @@ void ZQCScrollBar::SetPosition(std::int32_t position)
 
 void ZQCScrollBar::StepBack()
 {
-    SetPosition(Saturate(static_cast<std::int64_t>(m_Position) - m_LineStep));
+    SetPosition(zq::SaturateToInt32(static_cast<std::int64_t>(m_Position) - m_LineStep));
 }
 
 void ZQCScrollBar::StepForward()
 {
-    SetPosition(Saturate(static_cast<std::int64_t>(m_Position) + m_LineStep));
+    SetPosition(zq::SaturateToInt32(static_cast<std::int64_t>(m_Position) + m_LineStep));
 }
 
 ZQCBool ZQCScrollBar::OnPositionChanged()
@@ -466,7 +460,7 @@ void ZQCScrollBar::OnTimer(const ZQCMessageInfo&)
         return;
     }
     Alive self(m_Handlers);
-    SetPosition(Saturate(static_cast<std::int64_t>(m_Position) + m_RepeatStep));
+    SetPosition(zq::SaturateToInt32(static_cast<std::int64_t>(m_Position) + m_RepeatStep));
     if (!self.Ended() && m_LinkedObject != nullptr)
         m_LinkedObject->SetPosition(m_Position);
 }
@@ -486,7 +480,7 @@ ZQCBool ZQCScrollBar::OnMouseMove(const ZQCPoint& point)
         return true;
     }
     const std::int64_t offset = static_cast<std::int64_t>(point.m_Y) - m_PartRects[Track].m_Top - m_PartRects[Thumb].Height() / 2;
-    const std::int32_t position = PixelsToPosition(Saturate(offset));
+    const std::int32_t position = PixelsToPosition(zq::SaturateToInt32(offset));
     Alive self(m_Handlers);
     SetPosition(position);
     if (!self.Ended() && m_LiveTracking && !TellListener())

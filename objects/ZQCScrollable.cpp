@@ -12,12 +12,6 @@
 
 namespace {
 
-std::int32_t Saturate(std::int64_t value)
-{
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-        std::numeric_limits<std::int32_t>::max()));
-}
-
 // The quotient rounded half up: the doubled product divided (truncating), plus one, halved by an
 // arithmetic shift. The denominator is at least 1 and below 2^31, so a product past 64 bits gives
 // a quotient past 32 bits: that saturates at the 64-bit ends, which Saturate cuts to 32.
@@ -130,7 +124,7 @@ void ZQCScrollable::SetRange(std::int32_t minimum, std::int32_t maximum)
     m_Minimum = minimum;
     m_Maximum = maximum;
     const std::int64_t range = static_cast<std::int64_t>(maximum) - minimum;
-    m_Range = range <= 0 ? 1 : Saturate(range);
+    m_Range = range <= 0 ? 1 : zq::SaturateToInt32(range);
 }
 
 void ZQCScrollable::ChangeRange(std::int32_t minimum, std::int32_t maximum)
@@ -192,17 +186,17 @@ ZQCBool ZQCScrollable::OnPositionChanged()
 std::int32_t ZQCScrollable::PositionToPixels(std::int32_t position) const
 {
     const std::int64_t range = m_Range > 0 ? m_Range : 1;
-    return Saturate(ScaleRounded(static_cast<std::int64_t>(position) - m_Minimum, m_PixelLength, range));
+    return zq::SaturateToInt32(ScaleRounded(static_cast<std::int64_t>(position) - m_Minimum, m_PixelLength, range));
 }
 
 std::int32_t ZQCScrollable::PixelsToPosition(std::int32_t pixels) const
 {
-    return Saturate(static_cast<std::int64_t>(PixelsToDistance(pixels)) + m_Minimum);
+    return zq::SaturateToInt32(static_cast<std::int64_t>(PixelsToDistance(pixels)) + m_Minimum);
 }
 
 std::int32_t ZQCScrollable::PixelsToDistance(std::int32_t pixels) const
 {
     const std::int64_t pixelLength = m_PixelLength > 0 ? m_PixelLength : 1;
     const std::int64_t range = m_Range > 0 ? m_Range : 1;
-    return Saturate(ScaleRounded(pixels, range, pixelLength));
+    return zq::SaturateToInt32(ScaleRounded(pixels, range, pixelLength));
 }

@@ -5,7 +5,20 @@
 
 #include "pages/ZQCDisplayObject.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
+
+namespace zq {
+
+// A 64-bit position or step held to the 32-bit range, as scrollables store them.
+inline std::int32_t SaturateToInt32(std::int64_t value)
+{
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+        std::numeric_limits<std::int32_t>::max()));
+}
+
+}
 
 // Positions are the content author's units; pixels follow from them through m_PixelLength and
 // m_Range. A controlling object (m_LinkedObject set) repeats its steps on the object it drives,
