@@ -258,3 +258,43 @@ TEST_F(RepeatingButtons, AScrollArrowFindsThePaletteEachTime)
 
 }
 }
+
+namespace zqtest {
+namespace {
+
+// An on_click that closes the arrow's own page, at the press or at a later tick: nothing of the
+// page is used afterwards and no timer is left running. The bench's palette belongs to the page's
+// main window and goes with it; one that outlives the page is shown again.
+TEST_F(RepeatingButtons, AnArrowWhoseClickClosesItsPageLeavesNothingRunning)
+{
+    for (const bool atPress : { true, false }) {
+        SCOPED_TRACE(atPress ? "at the press" : "at a tick");
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        if (Palette() == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(OpenPalette());
+        }
+        auto* button = PlaceButton<ZQCRepeatingScrollButton>(zq::obj::RepeatingScrollButton);
+        ZQCEngine* engine = m_Real;
+        const auto closePage = [engine] { engine->RemoveOpenPage(engine->FindOpenPage(0)); };
+        HoldLeftButton(true);
+        if (atPress)
+            m_Events.hook = closePage;
+        Page(0)->OnMouseDown(kInside);
+        if (!atPress) {
+            ASSERT_FALSE(PaletteShown());
+            m_Events.hook = closePage;
+            Tick(button);
+        }
+        EXPECT_EQ(Page(0), nullptr);
+        if (Palette() != nullptr) {
+            EXPECT_TRUE(PaletteShown());
+        }
+        for (std::uint16_t slot = 0; slot < 15; ++slot)
+            m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
+        HoldLeftButton(false);
+        m_Events.Take();
+    }
+}
+
+}
+}

@@ -505,3 +505,55 @@ TEST_F(ScrollBars, PartnersDestroyedDuringADragOrARepeatLeaveNothingDangling)
 
 }
 }
+
+namespace zqtest {
+namespace {
+
+// Bars whose rectangle leaves no room (no height, upside down, shorter than its arrows) and
+// ranges at the 32-bit ends: a press anywhere on or around the bar, its repeats and a drag to
+// either end keep the position inside the range and the thumb where it started or on the track.
+TEST_F(ScrollBars, DegenerateBarsKeepThePositionInRangeWhereverTheyArePressed)
+{
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    struct Case {
+        const char* name;
+        ZQCRect rect;
+        std::int32_t minimum, maximum, pageStep;
+    };
+    const Case cases[] = {
+        { "a bar of no height", ZQCRect(100, 20, 116, 20), 0, 100, 10 },
+        { "an upside-down bar", ZQCRect(100, 220, 116, 20), 0, 100, 10 },
+        { "a bar shorter than its arrows", ZQCRect(100, 20, 116, 40), 0, 100, 10 },
+        { "a track one pixel taller than the thumb", ZQCRect(100, 20, 116, 77), 0, 100, 10 },
+        { "the whole 32-bit range paged by its largest step", kBarRect, kMin, kMax, kMax },
+        { "a minimum above the maximum", kBarRect, 50, -50, 10 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int top = std::min(c.rect.m_Top, c.rect.m_Bottom);
+        const int bottom = std::max(c.rect.m_Top, c.rect.m_Bottom);
+        for (const int y : { top - 4, top, top + 10, (top + bottom) / 2, bottom - 10, bottom, bottom + 4 }) {
+            ASSERT_NO_FATAL_FAILURE(FreshPanel());
+            ZQCScrollBar* bar = PlaceBar(c.minimum, c.maximum, c.rect);
+            bar->SetPageStep(c.pageStep);
+            ASSERT_TRUE(bar->SetStepParameters(1, 1, 1, 4));
+            // The minimum wins when it exceeds the maximum.
+            const std::int32_t high = std::max(c.minimum, c.maximum);
+            const ZQCPoint point(108, static_cast<std::int16_t>(y));
+            Press(point);
+            for (int tick = 0; tick < 15; ++tick)
+                Tick(bar);
+            for (const int to : { -30000, 30000, y })
+                Move(ZQCPoint(108, static_cast<std::int16_t>(to)));
+            Release(point);
+            EXPECT_GE(bar->GetPosition(), c.minimum) << "pressed at " << y;
+            EXPECT_LE(bar->GetPosition(), high) << "pressed at " << y;
+            EXPECT_EQ(TimersOf(bar), 0);
+            PanelOf(1)->Paint(nullptr, nullptr, true);
+        }
+    }
+}
+
+}
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace zqtest {
 namespace {
 
@@ -151,6 +153,141 @@ TEST_F(SegmentedBitmaps, DamagedHeadersFailOpenAndHoldNothing)
         ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false)) << c.name << ": the good file opens again";
     }
     EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("missing"), false));
+}
+
+// Entry i of the index: its segment chunk's offset and its corner.
+void SetEntry(zq::writers::Bytes& file, int i, std::uint32_t offset, int x = -1, int y = -1)
+{
+    const std::size_t at = zq::writers::FindSegmentedParts(file).index + static_cast<std::size_t>(i) * 12;
+    PutLe32(file, at + 4, offset);
+    if (x >= 0) {
+        file[at + 8] = static_cast<std::uint8_t>(x);
+        file[at + 9] = static_cast<std::uint8_t>(x >> 8);
+    }
+    if (y >= 0) {
+        file[at + 10] = static_cast<std::uint8_t>(y);
+        file[at + 11] = static_cast<std::uint8_t>(y >> 8);
+    }
+}
+
+// The file with a segment chunk of the data appended to its form, and segment 0 pointing at it.
+zq::writers::Bytes WithFirstSegment(zq::writers::Bytes file, const zq::writers::Bytes& data)
+{
+    const std::size_t at = file.size();
+    file = ReplaceSegmentedChunk(file, "sseg", data);
+    SetEntry(file, 0, static_cast<std::uint32_t>(at));
+    return file;
+}
+
+zq::writers::Bytes Repeated(std::initializer_list<std::uint8_t> pattern, std::size_t times)
+{
+    zq::writers::Bytes bytes;
+    for (std::size_t i = 0; i < times; ++i)
+        bytes.insert(bytes.end(), pattern);
+    return bytes;
+}
+
+// Count absolute runs of the length, each of index 44.
+zq::writers::Bytes Literals(int count, std::uint8_t length)
+{
+    zq::writers::Bytes bytes;
+    for (int i = 0; i < count; ++i) {
+        bytes.insert(bytes.end(), { 0, length });
+        bytes.insert(bytes.end(), length, 44);
+    }
+    return bytes;
+}
+
+struct SegmentDamage {
+    const char* name;
+    zq::writers::Bytes (*damage)(zq::writers::Bytes file);
+    // Whether the segments after the first still hold their own pixels.
+    bool othersIntact;
+};
+
+const SegmentDamage kSegmentDamage[] = {
+    { "an offset past the file's end", [](zq::writers::Bytes f) { SetEntry(f, 0, static_cast<std::uint32_t>(f.size() + 1000)); return f; }, true },
+    { "an offset of -7", [](zq::writers::Bytes f) { SetEntry(f, 0, 0xFFFFFFF9u); return f; }, true },
+    { "an offset inside a chunk's data",
+        [](zq::writers::Bytes f) { SetEntry(f, 0, static_cast<std::uint32_t>(zq::writers::FindSegmentedParts(f).firstSegment + 11)); return f; },
+        true },
+    { "an offset at the form itself", [](zq::writers::Bytes f) { SetEntry(f, 0, 0); return f; }, true },
+    { "an offset at the header chunk",
+        [](zq::writers::Bytes f) { SetEntry(f, 0, static_cast<std::uint32_t>(zq::writers::FindSegmentedParts(f).header - 8)); return f; }, true },
+    { "a chunk claiming 2 GiB",
+        [](zq::writers::Bytes f) { PutLe32(f, zq::writers::FindSegmentedParts(f).firstSegment + 4, 0x7FFFFFF0u); return f; }, true },
+    { "a chunk larger than its block", [](zq::writers::Bytes f) { return WithFirstSegment(f, zq::writers::Bytes(64 * 200 * 3, 77)); }, true },
+    { "a chunk of half a segment", [](zq::writers::Bytes f) { return WithFirstSegment(f, zq::writers::Bytes(64 * 100, 77)); }, true },
+    { "an empty chunk", [](zq::writers::Bytes f) { return WithFirstSegment(f, {}); }, true },
+    { "runs past the row's end", [](zq::writers::Bytes f) { return WithFirstSegment(f, Repeated({ 255, 33 }, 900)); }, true },
+    { "a move past the picture", [](zq::writers::Bytes f) { return WithFirstSegment(f, Repeated({ 4, 33, 0, 2, 255, 255 }, 40)); }, true },
+    { "a literal past the data", [](zq::writers::Bytes f) { return WithFirstSegment(f, { 0, 0, 9, 33, 0, 254, 1, 2, 3 }); }, true },
+    { "literals past the row's end", [](zq::writers::Bytes f) { return WithFirstSegment(f, Literals(300, 200)); }, true },
+    { "a corner far outside the picture", [](zq::writers::Bytes f) { SetEntry(f, 1, 0, 32767, 0); return f; }, true },
+    { "a negative corner", [](zq::writers::Bytes f) { SetEntry(f, 1, 0, 0xFFF0, 0xFFF0); return f; }, true },
+    { "every entry one chunk", [](zq::writers::Bytes f) {
+          const std::uint32_t first = static_cast<std::uint32_t>(zq::writers::FindSegmentedParts(f).firstSegment);
+          for (int i = 0; i < 5; ++i)
+              SetEntry(f, i, first);
+          return f;
+      }, false },
+};
+
+// Damaged segment chunks and index entries open (the headers are sound) and draw nothing of
+// themselves that lies outside a buffer; the sound segments still show their own pixels.
+TEST_F(SegmentedBitmaps, DamagedSegmentsDrawNothingOutsideTheirBuffers)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+    for (const bool rle8 : { false, true }) {
+        const zq::writers::Bytes good = zq::writers::SegmentedFile(Spec(3, rle8, 64, 200));
+        for (const SegmentDamage& c : kSegmentDamage) {
+            SCOPED_TRACE(std::string(c.name) + (rle8 ? " (RLE8)" : " (plain)"));
+            Scrolling()->ScrollTo(0, 0, false);
+            WriteFile("bad.sbm", c.damage(good));
+            ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("bad"), true));
+            for (const int x : { 0, 37, 130, 200 }) {
+                Scrolling()->ScrollTo(x, 0, true);
+                EXPECT_LE(BlocksHeld(), 13);
+            }
+            ZQCOffscreenSlate slate(kWidth, kHeight);
+            EXPECT_TRUE(Segmented()->DrawToDC(slate.GetDC()));
+            Scrolling()->ScrollTo(150, 60, true);
+            if (c.othersIntact) {
+                EXPECT_EQ(DifferencesFromPicture(picture), 0) << "segments 2 and 3 are sound";
+            }
+        }
+    }
+    DeleteObject(picture.m_Bitmap);
+    ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
+}
+
+// A picture smaller than the panel in both directions: every view starts at the picture's corner.
+TEST_F(SegmentedBitmaps, APictureSmallerThanThePanelShowsWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    for (const int layout : { 1, 3, 4 }) {
+        for (const bool rle8 : { false, true }) {
+            SCOPED_TRACE(std::to_string(layout) + (rle8 ? " RLE8" : " plain"));
+            zq::writers::SegmentedSpec spec = Spec(layout, rle8, 16, 12);
+            spec.width = 41;
+            spec.height = 29;
+            spec.pixels = PanoramaPixels(spec.width, spec.height);
+            spec.segmentWidth = layout == 4 ? spec.width : 16;
+            spec.segmentHeight = layout == 3 ? spec.height : 12;
+            WriteFile("small.sbm", zq::writers::SegmentedFile(spec));
+            ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("small"), true));
+            Scrolling()->Paint(nullptr, nullptr, true);
+            int differences = 0;
+            for (int y = 0; y < spec.height; ++y)
+                for (int x = 0; x < spec.width; ++x)
+                    differences += ShownAt(x, y) != spec.pixels[static_cast<std::size_t>(y * spec.width + x)] ? 1 : 0;
+            EXPECT_EQ(differences, 0);
+            ZQCOffscreenSlate slate(kWidth, kHeight);
+            EXPECT_TRUE(Segmented()->DrawToDC(slate.GetDC()));
+        }
+    }
+    ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
 }
 
 }
