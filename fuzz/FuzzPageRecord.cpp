@@ -3,14 +3,19 @@
 // scripts, and its copy text, then destroyed. The whole program state stands under it, with every
 // floor's kinds registered, and the engine runs on the sample title's page store, whose names and
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
-// page records are written there first, one file each, as the target's seeds.
+// page records are written there first, one file each, as the target's seeds, with records of the
+// object kinds no sample page can hold yet (a collage, whose data handler the harness registers).
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "objects/HandlerRegistry.h"
+#include "objects/ObjectsState.h"
+#include "objects/ZQCCollage.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
@@ -35,6 +40,79 @@ namespace {
 
 // The longest seed written for one record.
 constexpr std::int32_t kSeedLimit = 65536;
+
+// A data handler the title does not register, so that a collage record reads to its end: its part
+// is an item count and a cell size.
+class FuzzListData : public ZQCCollageData {
+public:
+    static ZQCObject* Create() { return new FuzzListData; }
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*) override
+    {
+        reader.ReadInt16(m_Items).ReadInt16(m_CellSize);
+        return !StreamFailed(reader);
+    }
+    ZQCBool Character(ZQCCollage* collage) override
+    {
+        SetCount(m_Items);
+        if (collage != nullptr && collage->GetStyleHandler() != nullptr)
+            collage->GetStyleHandler()->SetCellSize(m_CellSize);
+        return true;
+    }
+
+private:
+    std::int32_t m_Items { 0 };
+    std::int32_t m_CellSize { 1 };
+};
+
+// Big-endian fields of a hand-made record.
+class RecordBytes {
+public:
+    RecordBytes& Be16(int value)
+    {
+        m_Bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+        m_Bytes.push_back(static_cast<char>(value & 0xFF));
+        return *this;
+    }
+    RecordBytes& Be32(std::uint32_t value) { return Be16(static_cast<int>(value >> 16)).Be16(static_cast<int>(value & 0xFFFF)); }
+    RecordBytes& Byte(int value)
+    {
+        m_Bytes.push_back(static_cast<char>(value));
+        return *this;
+    }
+    RecordBytes& Text(const std::string& text)
+    {
+        Be16(static_cast<int>(text.size()));
+        m_Bytes += text;
+        return *this;
+    }
+    RecordBytes& Raw(const std::string& bytes)
+    {
+        m_Bytes += bytes;
+        return *this;
+    }
+    const std::string& Get() const { return m_Bytes; }
+
+private:
+    std::string m_Bytes;
+};
+
+// A display object's base record: id, message id, style, rectangle, no cursor, visible, Z Order 0,
+// opaque, no handlers and no script.
+RecordBytes BaseObjectRecord(int kind, int id)
+{
+    RecordBytes record;
+    record.Be16(kind).Be16(id).Be16(0).Be16(0).Be16(20).Be16(20).Be16(200).Be16(116);
+    record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
+    return record;
+}
+
+// The object records of the kinds no sample page holds, each with its kind.
+std::vector<std::pair<std::string, std::string>> UnplacedObjectRecords()
+{
+    RecordBytes collage = BaseObjectRecord(zq::obj::Collage.Get(), 1);
+    collage.Byte(0).Byte(0).Byte(128).Be32(0).Text("FuzzList").Text("Regular").Be16(12).Be16(16);
+    return { { "collage", collage.Get() } };
+}
 
 // The program, started once on a copy of the built sample title and kept for the whole run.
 class PageRecordHarness {
@@ -61,6 +139,7 @@ public:
         plat::SetModuleResources(&zq::ProgramResources());
         plat::SetModulePath((m_Folder / "torvo").string(), 'C');
         m_State = std::make_unique<zq::ProgramState>();
+        m_FuzzList = std::make_unique<ZQCDataHandlerRegistration>(m_State->objects.dataHandlers, "FuzzList", FuzzListData::Create);
         zq::ResetProgramDirectory();
         NumberTypeIds();
         SetMainStarted();
@@ -108,12 +187,50 @@ private:
                 bytes.push_back(static_cast<char>(byte));
             }
             std::ofstream(folder / ("page-" + std::to_string(index)), std::ios::binary) << bytes;
+            if (m_PlacedHead.empty())
+                m_PlacedHead = HeadWithDisplayPanel(bytes);
         }
+        for (const auto& [name, object] : UnplacedObjectRecords()) {
+            if (m_PlacedHead.empty())
+                break;
+            // A page of a template with a Display panel, that panel holding only the object; no
+            // script, handlers or copy text.
+            RecordBytes page;
+            page.Raw(m_PlacedHead).Be16(1).Raw(object).Be16(0).Be16(0);
+            page.Be16(0).Be32(0).Be16(0);
+            std::ofstream(folder / ("object-" + name), std::ios::binary) << page.Get();
+        }
+    }
+
+    // A page's head up to its one panel's object count: the record's page kind and template,
+    // point (0, 0), no name, no script, one panel of the template's first Display definition.
+    // Nothing when the template has no Display panel.
+    std::string HeadWithDisplayPanel(const std::string& record) const
+    {
+        ZQCTemplateLibrary* library = m_Engine->GetTemplateLibrary();
+        if (record.size() < 4 || library == nullptr)
+            return {};
+        const int templateId = static_cast<std::int16_t>((static_cast<unsigned char>(record[2]) << 8) | static_cast<unsigned char>(record[3]));
+        ZQCTemplateDefinition* definition = library->FindTemplate(templateId);
+        if (definition == nullptr)
+            return {};
+        for (ZQCPanelDefinition* panel = definition->m_PanelDefinitions.First(); panel != nullptr; panel = definition->m_PanelDefinitions.Next(panel)) {
+            if (panel->m_PanelKind == zq::panel::Display) {
+                RecordBytes head;
+                head.Raw(record.substr(0, 4)).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1);
+                head.Be16(zq::panel::Display.Get()).Be16(panel->m_DefinitionId);
+                return head.Get();
+            }
+        }
+        return {};
     }
 
     std::filesystem::path m_Folder;
     std::unique_ptr<zq::ProgramState> m_State;
+    std::unique_ptr<ZQCDataHandlerRegistration> m_FuzzList;
     std::unique_ptr<ZQCEngine> m_Engine;
+    // The head the unplaced objects' seeds take.
+    std::string m_PlacedHead;
     HWND m_Frame { nullptr };
 
 public:
@@ -123,6 +240,7 @@ public:
         if (m_Frame != nullptr)
             DestroyWindow(m_Frame);
         FreeTypeTables();
+        m_FuzzList.reset();
         m_State.reset();
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);

@@ -8,6 +8,7 @@
 #include "objects/ZQCAnimatingBitmap.h"
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCButton.h"
+#include "objects/ZQCCollage.h"
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
 #include "objects/ZQCEditBox.h"
@@ -40,7 +41,6 @@ public:
 };
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };

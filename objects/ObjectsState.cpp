@@ -3,6 +3,7 @@
 
 #include "objects/ZQCAnimatingBitmap.h"
 #include "objects/ZQCBitmap.h"
+#include "objects/ZQCCollage.h"
 #include "objects/ZQCRemovedObjects.h"
 #include "platform/core/layer/Verify.h"
 
@@ -21,6 +22,7 @@ ObjectsState::ObjectsState()
 {
     VERIFY(s_Running == nullptr);
     s_Running = this;
+    zq::RegisterListLayouts(styleHandlers);
 }
 
 ObjectsState::~ObjectsState()

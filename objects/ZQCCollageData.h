@@ -60,6 +60,14 @@ public:
     ZQCString GetItemName();
     // The cell position just after the item (the owner's item end).
     std::int32_t ItemEnd();
+    // The owner went during a callback (its collage, which owns it, was destroyed): the cursor
+    // calls nothing more and its end releases nothing.
+    void ForgetOwner()
+    {
+        m_Use = nullptr;
+        m_Owner = nullptr;
+        m_Collage = nullptr;
+    }
 
     std::int32_t GetItem() const { return m_Item; }
     ZQCSortedData* GetOwner() const { return m_Owner; }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/ZQCBinding.h"
+#include "pages/ZQCPage.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/MessageQueue.h"
 #include "platform/core/user/WindowInput.h"
@@ -116,6 +117,32 @@ protected:
     {
         if (ZQCPage* page = Page(0))
             page->OnMouseMove(to);
+    }
+
+    // The cursor over a content point of the panel, where timer ticks read it.
+    void PointAt(const ZQCPoint& point)
+    {
+        if (Page(0) == nullptr)
+            return;
+        POINT at { point.m_X, point.m_Y + Page(0)->GetCaptionHeight() };
+        ClientToScreen(m_Frame, &at);
+        SetCursorPos(at.x, at.y);
+    }
+    // A press or release with the left button held or let go, and the cursor there, through the
+    // page.
+    void Press(const ZQCPoint& point)
+    {
+        HoldLeftButton(true);
+        PointAt(point);
+        if (ZQCPage* page = Page(0))
+            page->OnMouseDown(point);
+    }
+    void Release(const ZQCPoint& point)
+    {
+        HoldLeftButton(false);
+        PointAt(point);
+        if (ZQCPage* page = Page(0))
+            page->OnMouseUp(point);
     }
 
     // Every engine timer of the object ticks once.
