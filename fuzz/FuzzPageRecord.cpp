@@ -3,7 +3,8 @@
 // scripts, and its copy text, then destroyed. The whole program state stands under it, with every
 // floor's kinds registered, and the engine runs on the sample title's page store, whose names and
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
-// page records are written there first, one file each, as the target's seeds.
+// page records are written there first, one file each, as the target's seeds, with a page of the
+// group collage's kinds beside them.
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -93,6 +95,7 @@ private:
             if (m_Engine->GetObjectOffset(index) >= 0)
                 starts.push_back(m_Engine->GetObjectOffset(index));
         std::sort(starts.begin(), starts.end());
+        std::string groupSeed;
         for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index) {
             const std::int32_t start = m_Engine->GetObjectOffset(index);
             ZQCBinaryReader* reader = m_Engine->GetObjectReader(index);
@@ -108,7 +111,75 @@ private:
                 bytes.push_back(static_cast<char>(byte));
             }
             std::ofstream(folder / ("page-" + std::to_string(index)), std::ios::binary) << bytes;
+            if (groupSeed.empty())
+                groupSeed = GroupPageSeed(bytes);
         }
+        if (!groupSeed.empty())
+            std::ofstream(folder / "page-group", std::ios::binary) << groupSeed;
+    }
+
+    // A page on the template and first panel of a stored page that has one, holding an edit box,
+    // a scroll bar, a collage button, the group collage over them and the collage, last, whose
+    // data handler is one of the title's; empty when the stored page has no panel. The sample's
+    // pages hold none of these kinds.
+    static std::string GroupPageSeed(const std::string& storedPage)
+    {
+        constexpr std::size_t kHeader = 12;
+        if (storedPage.size() < kHeader + 6 || (storedPage[kHeader] == 0 && storedPage[kHeader + 1] == 0))
+            return {};
+        std::string seed = storedPage.substr(0, kHeader);
+        const auto be16 = [&seed](int value) {
+            seed.push_back(static_cast<char>((value >> 8) & 0xFF));
+            seed.push_back(static_cast<char>(value & 0xFF));
+        };
+        const auto be32 = [&be16](int value) {
+            be16(value >> 16);
+            be16(value);
+        };
+        // Id, message id, style, rectangle, no cursor, visible, Z Order, opaque, no handlers or
+        // script.
+        const auto base = [&be16](int id, int left, int top, int right, int bottom, int zOrder) {
+            for (const int field : { id, 0, 0, left, top, right, bottom, 0, 1, zOrder, 0, 0, 0 })
+                be16(field);
+        };
+        be16(1);
+        seed += storedPage.substr(kHeader + 2, 4);
+        be16(5);
+        be16(zq::obj::EditBox.Get());
+        base(12, 20, 130, 180, 154, 0);
+        for (const int field : { 0, 0, 0, 1 })
+            be16(field);
+        be16(zq::obj::ScrollBar.Get());
+        for (const int field : { 11, 184, 20, 200, 200, 0, 0, 0 })
+            be16(field);
+        for (const int field : { 0, 40, 0 })
+            be32(field);
+        for (const int field : { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1 })
+            be16(field);
+        be32(5);
+        be16(zq::obj::CollageButton.Get());
+        base(13, 210, 130, 250, 150, 0);
+        for (const int field : { 0, 0, 0, 0, 0, 1 })
+            be16(field);
+        be32(7);
+        be16(zq::obj::GroupCollage.Get());
+        base(14, 10, 10, 260, 210, 10);
+        for (const int field : { 1, 10, 1, 12, 1, 11, 1, 13, 0 })
+            be16(field);
+        be16(zq::obj::Collage.Get());
+        base(10, 20, 20, 180, 120, 0);
+        seed.append({ 0, 0, static_cast<char>(128) });
+        be32(0);
+        for (const char* name : { "Main", "Regular" }) {
+            be16(static_cast<int>(std::strlen(name)));
+            seed += name;
+        }
+        be16(0);
+        be16(0);
+        be16(0);
+        be32(0);
+        be16(0);
+        return seed;
     }
 
     std::filesystem::path m_Folder;

@@ -2,6 +2,7 @@
 #include "objects/ZQCCollageData.h"
 
 #include "engine/ZQCEngine.h"
+#include "objects/ZQCCollage.h"
 
 namespace {
 
@@ -36,11 +37,14 @@ ZQCCollageCursor::ZQCCollageCursor(ZQCSortedData* owner, std::int32_t item, ZQCC
 {
     if (m_Use != nullptr)
         m_Use->Acquire();
+    if (collage != nullptr)
+        m_CollageLife.emplace(collage->m_Handlers);
 }
 
 ZQCCollageCursor::~ZQCCollageCursor()
 {
-    if (m_Use != nullptr)
+    const bool collageGone = m_CollageLife.has_value() && m_CollageLife->Ended();
+    if (m_Use != nullptr && !collageGone)
         m_Use->Release();
 }
 

@@ -109,28 +109,6 @@ protected:
         bar->SetListener(listener);
         return listener;
     }
-    // The cursor over a content point of the panel, where the bar's tick reads it.
-    void PointAt(const ZQCPoint& point)
-    {
-        if (Page(0) == nullptr)
-            return;
-        POINT at { point.m_X, point.m_Y + Page(0)->GetCaptionHeight() };
-        ClientToScreen(m_Frame, &at);
-        SetCursorPos(at.x, at.y);
-    }
-    void Press(const ZQCPoint& point)
-    {
-        HoldLeftButton(true);
-        PointAt(point);
-        Page(0)->OnMouseDown(point);
-    }
-    void Release(const ZQCPoint& point)
-    {
-        HoldLeftButton(false);
-        PointAt(point);
-        if (ZQCPage* page = Page(0))
-            page->OnMouseUp(point);
-    }
     // The panel repainted whole, as after an uncovering, and the pixel at the point read back.
     BYTE PaintedAt(const ZQCPoint& point)
     {

@@ -118,6 +118,32 @@ protected:
             page->OnMouseMove(to);
     }
 
+    // The cursor over a content point of the panel, where timer ticks read it.
+    void PointAt(const ZQCPoint& point)
+    {
+        if (Page(0) == nullptr)
+            return;
+        POINT at { point.m_X, point.m_Y + Page(0)->GetCaptionHeight() };
+        ClientToScreen(m_Frame, &at);
+        SetCursorPos(at.x, at.y);
+    }
+    // A press and a release with the left button held and let go as GetKeyState reports it, the
+    // cursor at the point.
+    void Press(const ZQCPoint& point)
+    {
+        HoldLeftButton(true);
+        PointAt(point);
+        if (ZQCPage* page = Page(0))
+            page->OnMouseDown(point);
+    }
+    void Release(const ZQCPoint& point)
+    {
+        HoldLeftButton(false);
+        PointAt(point);
+        if (ZQCPage* page = Page(0))
+            page->OnMouseUp(point);
+    }
+
     // Every engine timer of the object ticks once.
     void Tick(ZQCEngineObject* object)
     {
