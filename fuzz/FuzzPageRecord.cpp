@@ -3,15 +3,20 @@
 // scripts, and its copy text, then destroyed. The whole program state stands under it, with every
 // floor's kinds registered, and the engine runs on the sample title's page store, whose names and
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
-// page records are written there first, one file each, as the target's seeds, with a page of the
-// group collage's kinds beside them.
+// page records are written there first, one file each, as the target's seeds, with records of the
+// object kinds no sample page can hold yet (a collage, whose data handler the harness registers, a
+// group collage and a collage button).
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "objects/HandlerRegistry.h"
+#include "objects/ObjectsState.h"
+#include "objects/ZQCCollage.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
@@ -25,7 +30,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -37,6 +41,86 @@ namespace {
 
 // The longest seed written for one record.
 constexpr std::int32_t kSeedLimit = 65536;
+
+// A data handler the title does not register, so that a collage record reads to its end: its part
+// is an item count and a cell size.
+class FuzzListData : public ZQCCollageData {
+public:
+    static ZQCObject* Create() { return new FuzzListData; }
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*) override
+    {
+        reader.ReadInt16(m_Items).ReadInt16(m_CellSize);
+        return !StreamFailed(reader);
+    }
+    ZQCBool Character(ZQCCollage* collage) override
+    {
+        SetCount(m_Items);
+        if (collage != nullptr && collage->GetStyleHandler() != nullptr)
+            collage->GetStyleHandler()->SetCellSize(m_CellSize);
+        return true;
+    }
+
+private:
+    std::int32_t m_Items { 0 };
+    std::int32_t m_CellSize { 1 };
+};
+
+// Big-endian fields of a hand-made record.
+class RecordBytes {
+public:
+    RecordBytes& Be16(int value)
+    {
+        m_Bytes.push_back(static_cast<char>((value >> 8) & 0xFF));
+        m_Bytes.push_back(static_cast<char>(value & 0xFF));
+        return *this;
+    }
+    RecordBytes& Be32(std::uint32_t value) { return Be16(static_cast<int>(value >> 16)).Be16(static_cast<int>(value & 0xFFFF)); }
+    RecordBytes& Byte(int value)
+    {
+        m_Bytes.push_back(static_cast<char>(value));
+        return *this;
+    }
+    RecordBytes& Text(const std::string& text)
+    {
+        Be16(static_cast<int>(text.size()));
+        m_Bytes += text;
+        return *this;
+    }
+    RecordBytes& Raw(const std::string& bytes)
+    {
+        m_Bytes += bytes;
+        return *this;
+    }
+    const std::string& Get() const { return m_Bytes; }
+
+private:
+    std::string m_Bytes;
+};
+
+// A display object's base record: id, message id, style, rectangle, no cursor, visible, Z Order 0,
+// opaque, no handlers and no script.
+RecordBytes BaseObjectRecord(int kind, int id)
+{
+    RecordBytes record;
+    record.Be16(kind).Be16(id).Be16(0).Be16(0).Be16(20).Be16(20).Be16(200).Be16(116);
+    record.Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0);
+    return record;
+}
+
+// The object records of the kinds no sample page holds, each with its kind.
+std::vector<std::pair<std::string, std::string>> UnplacedObjectRecords()
+{
+    RecordBytes collage = BaseObjectRecord(zq::obj::Collage.Get(), 1);
+    collage.Byte(0).Byte(0).Byte(128).Be32(0).Text("FuzzList").Text("Regular").Be16(12).Be16(16);
+    // A group of a collage, an edit box and a scroll bar, with two member buttons and a position
+    // partner.
+    RecordBytes group = BaseObjectRecord(zq::obj::GroupCollage.Get(), 2);
+    group.Be16(1).Be16(1).Be16(1).Be16(3).Be16(1).Be16(4).Be16(2).Be16(5).Be16(6).Be16(1).Be16(7);
+    // The button record with no pictures, then shown and the activation argument.
+    RecordBytes button = BaseObjectRecord(zq::obj::CollageButton.Get(), 5);
+    button.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1).Be32(7);
+    return { { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() } };
+}
 
 // The program, started once on a copy of the built sample title and kept for the whole run.
 class PageRecordHarness {
@@ -63,6 +147,7 @@ public:
         plat::SetModuleResources(&zq::ProgramResources());
         plat::SetModulePath((m_Folder / "torvo").string(), 'C');
         m_State = std::make_unique<zq::ProgramState>();
+        m_FuzzList = std::make_unique<ZQCDataHandlerRegistration>(m_State->objects.dataHandlers, "FuzzList", FuzzListData::Create);
         zq::ResetProgramDirectory();
         NumberTypeIds();
         SetMainStarted();
@@ -95,7 +180,6 @@ private:
             if (m_Engine->GetObjectOffset(index) >= 0)
                 starts.push_back(m_Engine->GetObjectOffset(index));
         std::sort(starts.begin(), starts.end());
-        std::string groupSeed;
         for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index) {
             const std::int32_t start = m_Engine->GetObjectOffset(index);
             ZQCBinaryReader* reader = m_Engine->GetObjectReader(index);
@@ -111,80 +195,50 @@ private:
                 bytes.push_back(static_cast<char>(byte));
             }
             std::ofstream(folder / ("page-" + std::to_string(index)), std::ios::binary) << bytes;
-            if (groupSeed.empty())
-                groupSeed = GroupPageSeed(bytes);
+            if (m_PlacedHead.empty())
+                m_PlacedHead = HeadWithDisplayPanel(bytes);
         }
-        if (!groupSeed.empty())
-            std::ofstream(folder / "page-group", std::ios::binary) << groupSeed;
+        for (const auto& [name, object] : UnplacedObjectRecords()) {
+            if (m_PlacedHead.empty())
+                break;
+            // A page of a template with a Display panel, that panel holding only the object; no
+            // script, handlers or copy text.
+            RecordBytes page;
+            page.Raw(m_PlacedHead).Be16(1).Raw(object).Be16(0).Be16(0);
+            page.Be16(0).Be32(0).Be16(0);
+            std::ofstream(folder / ("object-" + name), std::ios::binary) << page.Get();
+        }
     }
 
-    // A page on the template and first panel of a stored page that has one, holding an edit box,
-    // a scroll bar, a collage button, the group collage over them and the collage, last, whose
-    // data handler is one of the title's; empty when the stored page has no panel. The sample's
-    // pages hold none of these kinds.
-    static std::string GroupPageSeed(const std::string& storedPage)
+    // A page's head up to its one panel's object count: the record's page kind and template,
+    // point (0, 0), no name, no script, one panel of the template's first Display definition.
+    // Nothing when the template has no Display panel.
+    std::string HeadWithDisplayPanel(const std::string& record) const
     {
-        constexpr std::size_t kHeader = 12;
-        if (storedPage.size() < kHeader + 6 || (storedPage[kHeader] == 0 && storedPage[kHeader + 1] == 0))
+        ZQCTemplateLibrary* library = m_Engine->GetTemplateLibrary();
+        if (record.size() < 4 || library == nullptr)
             return {};
-        std::string seed = storedPage.substr(0, kHeader);
-        const auto be16 = [&seed](int value) {
-            seed.push_back(static_cast<char>((value >> 8) & 0xFF));
-            seed.push_back(static_cast<char>(value & 0xFF));
-        };
-        const auto be32 = [&be16](int value) {
-            be16(value >> 16);
-            be16(value);
-        };
-        // Id, message id, style, rectangle, no cursor, visible, Z Order, opaque, no handlers or
-        // script.
-        const auto base = [&be16](int id, int left, int top, int right, int bottom, int zOrder) {
-            for (const int field : { id, 0, 0, left, top, right, bottom, 0, 1, zOrder, 0, 0, 0 })
-                be16(field);
-        };
-        be16(1);
-        seed += storedPage.substr(kHeader + 2, 4);
-        be16(5);
-        be16(zq::obj::EditBox.Get());
-        base(12, 20, 130, 180, 154, 0);
-        for (const int field : { 0, 0, 0, 1 })
-            be16(field);
-        be16(zq::obj::ScrollBar.Get());
-        for (const int field : { 11, 184, 20, 200, 200, 0, 0, 0 })
-            be16(field);
-        for (const int field : { 0, 40, 0 })
-            be32(field);
-        for (const int field : { 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1 })
-            be16(field);
-        be32(5);
-        be16(zq::obj::CollageButton.Get());
-        base(13, 210, 130, 250, 150, 0);
-        for (const int field : { 0, 0, 0, 0, 0, 1 })
-            be16(field);
-        be32(7);
-        be16(zq::obj::GroupCollage.Get());
-        base(14, 10, 10, 260, 210, 10);
-        for (const int field : { 1, 10, 1, 12, 1, 11, 1, 13, 0 })
-            be16(field);
-        be16(zq::obj::Collage.Get());
-        base(10, 20, 20, 180, 120, 0);
-        seed.append({ 0, 0, static_cast<char>(128) });
-        be32(0);
-        for (const char* name : { "Main", "Regular" }) {
-            be16(static_cast<int>(std::strlen(name)));
-            seed += name;
+        const int templateId = static_cast<std::int16_t>((static_cast<unsigned char>(record[2]) << 8) | static_cast<unsigned char>(record[3]));
+        ZQCTemplateDefinition* definition = library->FindTemplate(templateId);
+        if (definition == nullptr)
+            return {};
+        for (ZQCPanelDefinition* panel = definition->m_PanelDefinitions.First(); panel != nullptr; panel = definition->m_PanelDefinitions.Next(panel)) {
+            if (panel->m_PanelKind == zq::panel::Display) {
+                RecordBytes head;
+                head.Raw(record.substr(0, 4)).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1);
+                head.Be16(zq::panel::Display.Get()).Be16(panel->m_DefinitionId);
+                return head.Get();
+            }
         }
-        be16(0);
-        be16(0);
-        be16(0);
-        be32(0);
-        be16(0);
-        return seed;
+        return {};
     }
 
     std::filesystem::path m_Folder;
     std::unique_ptr<zq::ProgramState> m_State;
+    std::unique_ptr<ZQCDataHandlerRegistration> m_FuzzList;
     std::unique_ptr<ZQCEngine> m_Engine;
+    // The head the unplaced objects' seeds take.
+    std::string m_PlacedHead;
     HWND m_Frame { nullptr };
 
 public:
@@ -194,6 +248,7 @@ public:
         if (m_Frame != nullptr)
             DestroyWindow(m_Frame);
         FreeTypeTables();
+        m_FuzzList.reset();
         m_State.reset();
         std::error_code error;
         std::filesystem::remove_all(m_Folder, error);

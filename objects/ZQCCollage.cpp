@@ -478,8 +478,11 @@ void ZQCCollage::UpdateItemCursor(std::int32_t item)
             engine->SetCursorByName(ZQCStringRef(""));
         return;
     }
+    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
     cursor.SetItemCursor();
+    if (self.Ended())
+        cursor.ForgetOwner();
 }
 
 bool ZQCCollage::Notify(std::int32_t code, std::int32_t value)
@@ -499,9 +502,11 @@ void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction 
     {
         ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
         chosen = cursor.Select(code, old);
+        if (self.Ended()) {
+            cursor.ForgetOwner();
+            return;
+        }
     }
-    if (self.Ended())
-        return;
     if (chosen == old) {
         (this->*scroll)(draw);
         return;
@@ -666,6 +671,8 @@ ZQCBool ZQCCollage::OnMouseDown(const ZQCPoint& point)
         return false;
     if (m_Owner != nullptr)
         m_Owner->SetCaptureObject(this);
+    if (self.Ended())
+        return true;
     ForEachItem(item, MouseDownStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
     if (self.Ended())
         return true;
@@ -697,8 +704,11 @@ ZQCBool ZQCCollage::OnDoubleClick(const ZQCPoint& point)
     if (TestState(Disabled))
         return true;
     // With no selection the handler is asked about item -1, which it refuses.
+    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), m_SelectedItem, this);
     cursor.Activate(0);
+    if (self.Ended())
+        cursor.ForgetOwner();
     return true;
 }
 

@@ -2,7 +2,6 @@
 #include "objects/ZQCCollageData.h"
 
 #include "engine/ZQCEngine.h"
-#include "objects/ZQCCollage.h"
 
 namespace {
 
@@ -37,14 +36,11 @@ ZQCCollageCursor::ZQCCollageCursor(ZQCSortedData* owner, std::int32_t item, ZQCC
 {
     if (m_Use != nullptr)
         m_Use->Acquire();
-    if (collage != nullptr)
-        m_CollageLife.emplace(collage->m_Handlers);
 }
 
 ZQCCollageCursor::~ZQCCollageCursor()
 {
-    const bool collageGone = m_CollageLife.has_value() && m_CollageLife->Ended();
-    if (m_Use != nullptr && !collageGone)
+    if (m_Use != nullptr)
         m_Use->Release();
 }
 

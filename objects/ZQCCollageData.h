@@ -4,14 +4,12 @@
 // hands one item of one handler to those callbacks.
 #pragma once
 
-#include "engine/ZQCEventHandler.h"
 #include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 #include "objects/ZQCKeyComparator.h"
 
 #include <cstdint>
-#include <optional>
 
 class ZQCBinaryReader;
 class ZQCCollage;
@@ -45,9 +43,6 @@ using ZQCItemAtCellFunction = std::int32_t (*)(ZQCCollageData* handler, std::int
 
 // A short-lived handle on one item (which may be -1, no item) of one handler, holding the
 // handler's use counter while it lives. Its operations call the handler's callbacks with itself.
-// A callback may end the cursor's collage, and the handlers the collage owns with it (an
-// activation whose action closes the page): the cursor then touches nothing of them at its end.
-// Cursors live on the stack, inside the calls that made them.
 class ZQCCollageCursor {
 public:
     ZQCCollageCursor(ZQCSortedData* owner, std::int32_t item, ZQCCollage* collage = nullptr);
@@ -65,6 +60,14 @@ public:
     ZQCString GetItemName();
     // The cell position just after the item (the owner's item end).
     std::int32_t ItemEnd();
+    // The owner went during a callback (its collage, which owns it, was destroyed): the cursor
+    // calls nothing more and its end releases nothing.
+    void ForgetOwner()
+    {
+        m_Use = nullptr;
+        m_Owner = nullptr;
+        m_Collage = nullptr;
+    }
 
     std::int32_t GetItem() const { return m_Item; }
     ZQCSortedData* GetOwner() const { return m_Owner; }
@@ -75,8 +78,6 @@ private:
     ZQCSortedData* m_Owner { nullptr };
     std::int32_t m_Item { -1 };
     ZQCCollage* m_Collage { nullptr };
-    // Watches the collage, when the cursor has one, for its end.
-    std::optional<ZQCHandlerList::LifeWatch> m_CollageLife;
 };
 
 // The base of every data handler: the item callbacks, which start as defaults that draw nothing,

@@ -48,6 +48,18 @@ bool ReadFailed(const ZQCBinaryReader& reader)
     return (reader.GetState() & (zq::StreamBad | zq::StreamFail)) != 0;
 }
 
+// The data handler's name of the item. The name callback may end the collage, and its handler
+// with it.
+ZQCString ItemName(ZQCCollage& collage, std::int32_t item)
+{
+    Alive collageAlive(collage.m_Handlers);
+    ZQCCollageCursor cursor(collage.GetDataHandler(), item, &collage);
+    ZQCString name = cursor.GetItemName();
+    if (collageAlive.Ended())
+        cursor.ForgetOwner();
+    return name;
+}
+
 // The object of the id on the panel when it is of the class, else none.
 template <class Kind>
 Kind* FindPartner(ZQCPanel& panel, std::int32_t id)
@@ -64,8 +76,12 @@ ZQCBool ActivateCollageItem(ZQCCollage& collage, std::int32_t item, std::int32_t
     ZQCSortedData* data = collage.GetDataHandler();
     if (data == nullptr)
         return false;
+    Alive collageAlive(collage.m_Handlers);
     ZQCCollageCursor cursor(data, item, &collage);
-    return cursor.Activate(argument);
+    const ZQCBool answer = cursor.Activate(argument);
+    if (collageAlive.Ended())
+        cursor.ForgetOwner();
+    return answer;
 }
 
 }
@@ -409,10 +425,8 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             ZQCString name;
             const std::int32_t selected = m_LinkedCollage != nullptr ? m_LinkedCollage->GetSelectedItem() : -1;
             ZQCSortedData* data = m_LinkedCollage != nullptr ? m_LinkedCollage->GetDataHandler() : nullptr;
-            if (selected != -1 && data != nullptr) {
-                ZQCCollageCursor cursor(data, selected, m_LinkedCollage);
-                name = cursor.GetItemName();
-            }
+            if (selected != -1 && data != nullptr)
+                name = ItemName(*m_LinkedCollage, selected);
             if (self.Ended())
                 return 0;
             const char* chars = name.GetText() != nullptr ? name.GetText() : "";

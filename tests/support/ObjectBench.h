@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/ZQCBinding.h"
+#include "pages/ZQCPage.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/MessageQueue.h"
 #include "platform/core/user/WindowInput.h"
@@ -127,8 +128,8 @@ protected:
         ClientToScreen(m_Frame, &at);
         SetCursorPos(at.x, at.y);
     }
-    // A press and a release with the left button held and let go as GetKeyState reports it, the
-    // cursor at the point.
+    // A press or release with the left button held or let go, and the cursor there, through the
+    // page.
     void Press(const ZQCPoint& point)
     {
         HoldLeftButton(true);
