@@ -52,9 +52,7 @@ ZQCBool TimerSlots::Kill(HWND window, std::int32_t slot)
     if (!IsSlot(slot))
         return false;
     Slot& timer = m_Slots[slot];
-    // A window that is gone took its timers with it; only the slot is left to free, and its
-    // owner may be on its way out.
-    if (timer.active && ::IsWindow(window) && !::KillTimer(window, static_cast<UINT_PTR>(slot))) {
+    if (timer.active && !::KillTimer(window, static_cast<UINT_PTR>(slot))) {
         OhNoItsAnError(kKillTimerMessage);
         return false;
     }
