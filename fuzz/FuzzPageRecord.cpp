@@ -4,7 +4,8 @@
 // floor's kinds registered, and the engine runs on the sample title's page store, whose names and
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
 // page records are written there first, one file each, as the target's seeds, with records of the
-// object kinds no sample page can hold yet (a collage, whose data handler the harness registers).
+// object kinds no sample page can hold yet (a collage, whose data handler the harness registers, a
+// group collage and a collage button).
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -111,7 +112,14 @@ std::vector<std::pair<std::string, std::string>> UnplacedObjectRecords()
 {
     RecordBytes collage = BaseObjectRecord(zq::obj::Collage.Get(), 1);
     collage.Byte(0).Byte(0).Byte(128).Be32(0).Text("FuzzList").Text("Regular").Be16(12).Be16(16);
-    return { { "collage", collage.Get() } };
+    // A group of a collage, an edit box and a scroll bar, with two member buttons and a position
+    // partner.
+    RecordBytes group = BaseObjectRecord(zq::obj::GroupCollage.Get(), 2);
+    group.Be16(1).Be16(1).Be16(1).Be16(3).Be16(1).Be16(4).Be16(2).Be16(5).Be16(6).Be16(1).Be16(7);
+    // The button record with no pictures, then shown and the activation argument.
+    RecordBytes button = BaseObjectRecord(zq::obj::CollageButton.Get(), 5);
+    button.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1).Be32(7);
+    return { { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() } };
 }
 
 // The program, started once on a copy of the built sample title and kept for the whole run.

@@ -12,6 +12,7 @@
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
 #include "objects/ZQCEditBox.h"
+#include "objects/ZQCGroupCollage.h"
 #include "objects/ZQCGroupControl.h"
 #include "objects/ZQCLocator.h"
 #include "objects/ZQCMicon.h"
@@ -41,8 +42,6 @@ public:
 };
 
 class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCGroupCollage : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCCollageButton : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
 class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };

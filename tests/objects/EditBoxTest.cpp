@@ -10,6 +10,7 @@
 #include "platform/win32/Caret.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
+#include "tests/support/StyledTitle.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,9 @@
 namespace zqtest {
 namespace {
 
-constexpr int kStyle = 2;
+constexpr int kStyle = StyledTitle::kId;
 constexpr std::uint32_t kKeyDown = 0x100;
 constexpr std::uint32_t kCharacter = 0x102;
-
-// A title whose style table holds one character style, kStyle, in a 10-point face.
-class StyledTitle : public QuietTitle {
-public:
-    StyledTitle()
-    {
-        auto* style = new ZQCCharacterStyle;
-        style->m_Id = kStyle;
-        style->m_Size = 200;
-        m_Styles.CharacterStyles().Append(style);
-    }
-    ZQCStyleTable* GetStyleTable() override { return &m_Styles; }
-
-private:
-    ZQCStyleTable m_Styles;
-};
 
 // Holds a modifier down or lets it go as the host would, so GetAsyncKeyState sees it; the key
 // messages it makes are taken off the queue unseen.
