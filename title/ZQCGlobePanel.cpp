@@ -332,7 +332,9 @@ void ZQCGlobePanel::Repaint(const ZQCRect& update)
 {
     if (update.IsEmpty() || m_PageWindow == nullptr || IsClosing())
         return;
-    (void)Paint(nullptr, &update, false);
+    // Through the sprite panel's own repaint, which paints offscreen first.
+    AddUpdateRect(update);
+    (void)PaintSprites();
 }
 
 void ZQCGlobePanel::SetCaption(const ZQCStringRef& text)
