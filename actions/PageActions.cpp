@@ -601,7 +601,14 @@ ZQCBool ZQCFSSelectPopupAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject* 
 ZQCBool ZQCFSSelectPopupAction::Fire()
 {
     m_OpenTransition = 0;
-    return false;
+    ZQCEventObject* owner = GetOwner();
+    auto* icon = dynamic_cast<ZQCDisplayObject*>(owner);
+    auto* globe = icon != nullptr ? dynamic_cast<ZQCGlobeSiteFinder*>(icon->GetDrawingHost()) : nullptr;
+    std::int32_t page = -1;
+    if (globe == nullptr || !globe->FindSiteOfObject(icon, page))
+        return false;
+    m_PageId = page;
+    return ZQCPageOpenAction::Fire();
 }
 
 ZQCBool ZQCClosePageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class ZQCDisplayObject;
+
 // Shows page m_PageId in the open window of its page kind, reusing the panels both pages' templates
 // share and playing the transition m_Transition (an index of the page-transition keywords) on the
 // panels it changes. A stored one never runs itself: Fire begins the engine's modal state, sounds
@@ -109,14 +111,23 @@ public:
     ZQCString m_SiteName;
 };
 
+// What FSSELECTPOPUP asks of the panel that draws its owner: the globe answers it.
+class ZQCGlobeSiteFinder {
+public:
+    virtual ~ZQCGlobeSiteFinder() = default;
+    // The pop-up page of the site whose icon is the object, in the periods shown; false and -1
+    // when no site has the object as its icon.
+    virtual ZQCBool FindSiteOfObject(ZQCDisplayObject* icon, std::int32_t& page) = 0;
+};
+
 // Opens the page of the globe site whose icon holds the action. Stores nothing: the reader records
 // the owner.
 class ZQCFSSelectPopupAction : public ZQCPageOpenAction {
 public:
     ZQCFSSelectPopupAction() { SetId(zq::act::FSSELECTPOPUP); }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // FIXME: the globe panel that knows the sites is not built; without it no owner is on one and
-    // the action answers false.
+    // The page the owner's globe gives for it opens as OPENPAGE opens its page; false, opening
+    // nothing, without an owner on a globe or a site whose icon it is.
     ZQCBool Fire() override;
 };
 

@@ -7,14 +7,9 @@
 #include "engine/KindRegistry.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PanelKinds.h"
+#include "title/ZQCGlobeLinkAction.h"
+#include "title/ZQCGlobePanel.h"
 
-class ZQCGlobeLinkAction : public ZQCPageLinkAction {
-public:
-    ZQCGlobeLinkAction() { SetId(zq::act::GlobeLink); }
-    // Stores nothing: the target comes from the title's current find site when it fires.
-    // FIXME: the find sites are not built; until then the target stays empty and Fire answers false.
-    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
-};
 class ZQCLoadEnvAction : public ZQCKeywordAction {
 public:
     ZQCLoadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
@@ -32,7 +27,6 @@ class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
 class ZQCHabitatControl : public ZQCDisplayObject { };
 class ZQCKeyFactsPanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCGlobePanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.

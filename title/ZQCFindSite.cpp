@@ -64,6 +64,6 @@ ZQCFindSite* ZQCFindSiteList::GetAt(std::int32_t n) const
 
 const ZQCString& ZQCFindSiteList::GetName(std::int32_t n) const
 {
-    const ZQCFindSite* site = GetAt(n);
+    const ZQCFindSite* site = GetAt(n >= 0 && n < GetCount() ? n : 0);
     return site != nullptr ? site->m_Name : m_NoName;
 }

@@ -41,7 +41,8 @@ public:
     ZQCBool Read(ZQCBinaryReader& reader);
     // The first site whose name equals the text without regard to letter case; null when none.
     ZQCFindSite* FindByName(const ZQCStringRef& name) const;
-    // The name of site n; the empty name for a number outside the list.
+    // The name of site n; a number outside the list, negative ones included, names the first
+    // site, and an empty list gives the empty name.
     const ZQCString& GetName(std::int32_t n) const;
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_Sites.size()); }
     // Null for a number outside the list.

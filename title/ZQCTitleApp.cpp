@@ -16,6 +16,7 @@
 #include "pages/ZQCPanel.h"
 #include "platform/win32/Gdi.h"
 #include "resources/ResourceIds.h"
+#include "title/ZQCGlobeCollageData.h"
 
 #include <limits>
 #include <string>
@@ -46,6 +47,7 @@ ZQCTitleApp::ZQCTitleApp()
 {
     m_History.SetHost(this);
     m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
+    m_GlobeListNames = std::make_unique<ZQCGlobeListNames>();
 }
 
 ZQCTitleApp::~ZQCTitleApp()
@@ -186,7 +188,7 @@ void ZQCTitleApp::SetEntryById(const std::int32_t& listId, std::int32_t n)
 {
     if (listId == m_SiteListId) {
         // A number past the list names its first site; an empty list has none.
-        m_CurrentSiteName = m_FindSites.GetName(n >= 0 && n < m_FindSites.GetCount() ? n : 0);
+        m_CurrentSiteName = m_FindSites.GetName(n);
         m_CurrentEntry = 0;
     } else if (listId == m_EntryListId) {
         m_CurrentSiteName = ZQCString();
@@ -376,4 +378,10 @@ void ZQCTitleApp::NotifyBackButtons(ZQCBool on)
             return;
         }
     }
+}
+
+ZQCTitleApp* zq::RunningTitleApp()
+{
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr ? dynamic_cast<ZQCTitleApp*>(engine->GetTitleObject()) : nullptr;
 }

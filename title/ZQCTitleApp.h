@@ -24,6 +24,7 @@
 
 class ZQCBinding;
 class ZQCBitmap;
+class ZQCGlobeListNames;
 class ZQCVariable;
 
 // The history's host: the title answers it from the engine's open pages.
@@ -212,4 +213,14 @@ private:
 
     // The frame cache; goes before the user table closes, as the members go in reverse.
     std::vector<std::unique_ptr<ZQCBitmap>> m_FrameCache;
+
+    // The names the find-site lists are made by, registered while the title lives.
+    std::unique_ptr<ZQCGlobeListNames> m_GlobeListNames;
 };
+
+namespace zq {
+
+// The running engine's title object when it is the title's own; null otherwise.
+ZQCTitleApp* RunningTitleApp();
+
+}

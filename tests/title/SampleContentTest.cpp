@@ -23,6 +23,7 @@
 #include "platform/win32/User.h"
 #include "engine/TypeRegistry.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/SampleTitleEngine.h"
 #include "title/ZQCTitleApp.h"
 
 #include <gtest/gtest.h>
@@ -37,37 +38,8 @@ namespace zqtest {
 namespace {
 
 // The program's engine with the title's own object, started on a copy of the built sample.
-class SampleContent : public ::testing::Test {
+class SampleContent : public SampleTitleEngine {
 protected:
-    void SetUp() override
-    {
-        NumberTypeIds();
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "ZqSampleFrame";
-        ASSERT_NE(RegisterClassA(&wc), 0);
-        m_Frame = CreateWindowExA(0, "ZqSampleFrame", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(m_Frame, nullptr);
-        ASSERT_TRUE(m_Folder.InstallSample());
-        SetMainStarted();
-        ReadStartupSettings();
-        SelectLanguage();
-
-        m_Real = new ZQCEngine;
-        m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
-        m_Real->SetTitleObject(new ZQCTitleApp);
-        ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
-    }
-    void TearDown() override
-    {
-        delete m_Real;
-        m_Real = nullptr;
-        if (m_Frame != nullptr)
-            DestroyWindow(m_Frame);
-        FreeTypeTables();
-    }
-
     // The data directory's file as a DIB section, loaded after the picture probe.
     ZQCDibBitmap LoadDataPicture(const std::string& name)
     {
@@ -90,10 +62,6 @@ protected:
             CloseFile(file);
         return bitmap;
     }
-
-    zq::test::ProgramFolder m_Folder;
-    HWND m_Frame { nullptr };
-    ZQCEngine* m_Real { nullptr };
 };
 
 BYTE PixelOf(const ZQCDibBitmap& bitmap, int x, int y)

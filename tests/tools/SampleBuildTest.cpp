@@ -147,6 +147,33 @@ TEST_F(SampleBuild, AmbientSoundsGoIntoTheAmbientFolder)
     }
 }
 
+// Globe sites and controls belong to a globe panel, and a site stores a page for each period
+// combination it shares a period with; link targets name pages by number.
+TEST_F(SampleBuild, GlobeStatementsNameGlobePanelsAndEveryCombinationsPage)
+{
+    const std::string globe = std::string(Title) + "template 2 BASE_PAGE\npanel GlobePanel 1 0 0 640 480 #000000\npage 2 globe 2\n";
+    m_Scratch.Write("source/nature/title.txt", globe + "globe-site 2 1 11 10 10 5 -1 1 1 1 1 1 1\nglobe-controls 2 1 -1 -1 -1 -1 -1 -1 -1\nlink-target 2 1\n");
+    ASSERT_EQ(Build(), 0);
+
+    struct Case {
+        const char* name;
+        std::string statement;
+    };
+    const Case cases[] = {
+        { "a site of a panel that is no globe", "globe-site 1 1 11 10 10 1 -1 1 1 1 1\n" },
+        { "a site of a missing page", "globe-site 7 1 11 10 10 1 -1 1 1 1 1\n" },
+        { "flags 5 with a page short", "globe-site 2 1 11 10 10 5 -1 1 1 1 1 1\n" },
+        { "flags past the three periods", "globe-site 2 1 11 10 10 8 -1\n" },
+        { "controls with six ids", "globe-controls 2 1 -1 -1 -1 -1 -1 -1\n" },
+        { "a link target of no page", "link-target 2\n" },
+        { "a find site's globe site that is no number", "findsite Here 1 0 x\n" },
+    };
+    for (const Case& c : cases) {
+        m_Scratch.Write("source/nature/title.txt", globe + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 TEST_F(SampleBuild, PopupWindowsAndPanelRecordKindsNameTheirTemplatesAndPanels)
 {
     const std::string placed = std::string(Title) + "template 2 POPUP_PAGE\npanel Display 1 0 0 100 50 #FFFFFF\n";

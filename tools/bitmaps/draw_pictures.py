@@ -632,6 +632,34 @@ def cliff_pictures(palette):
     return pictures
 
 
+def globe(palette, width=640, height=400, radius=180):
+    """The globe of the find sites: a sea-blue disc with two pale land masses, on a night sky."""
+    cx, cy = width / 2, height / 2
+    sky, sea, land, rim = (20, 24, 48), (40, 90, 160), (180, 170, 120), (90, 140, 200)
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx, dy = (x - cx) / radius, (y - cy) / radius
+            d = dx * dx + dy * dy
+            if d > 1:
+                colour = sky
+            elif d > 0.92:
+                colour = rim
+            elif (dx + 0.35) ** 2 + (dy + 0.2) ** 2 < 0.12 or (dx - 0.3) ** 2 * 0.6 + (dy - 0.25) ** 2 < 0.08:
+                colour = land
+            else:
+                colour = sea
+            row.append(nearest(palette, colour))
+        rows.append(row)
+    return rows
+
+
+def globe_pictures(palette):
+    """The globe page's picture."""
+    return {'globe.bmp': rle8_bmp(palette, globe(palette))}
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -670,6 +698,7 @@ def main():
     pictures.update(journal_pictures(palette))
     pictures.update(cliff_pictures(palette))
     pictures.update(ledger_pictures(palette))
+    pictures.update(globe_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

@@ -22,6 +22,7 @@
 #include "tools/writers/StoreWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -137,6 +138,12 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
             record.Be16(numberAt(i));
     } else if (action.id == zq::act::SCROLLSPRITEPANEL.Get()) {
         WriteScrollSpritePanel(record, numbers);
+    } else if (action.id == zq::act::FSOPENPAGE.Get()) {
+        // The page-open record without a transition, then the site's name.
+        record.Be32(numberAt(0)).Be16(0).Text(action.text);
+    } else if (action.id == zq::act::SetPanelProperty.Get()) {
+        // A logical property: id, value type 2, the truth value.
+        record.Be16(numberAt(0)).Be16(2).Be16(numberAt(1) != 0 ? 1 : 0);
     } else if (action.id == zq::act::Link.Get()) {
         // Index 0, the depth, no change transition, each level without an open transition.
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
@@ -321,7 +328,8 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating || isGroup ? "Arrow" : "Hand";
     if (object.kind == zq::obj::EditBox.Get())
         cursor = "IBeam";
-    record.Be16(nameIndex(cursor)).Be16(1).Be16(0).Be16(0);
+    // A site icon stays hidden until its globe shows it.
+    record.Be16(nameIndex(cursor)).Be16(object.kind == zq::obj::SiteIcon.Get() ? 0 : 1).Be16(0).Be16(0);
     if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
         return false;
     zq::writers::WriteScriptHolder(record, nullptr);
@@ -463,6 +471,29 @@ void WriteSprite(zq::writers::BigEndianBytes& record, const zq::sample::SpriteSo
         WriteBoneFields(record, source);
 }
 
+// A globe panel's fields after the ambient panel's: its sites, each with its pages and zoom box,
+// then the seven object ids it drives (-1 for those the page does not name).
+void WriteGlobeFields(zq::writers::BigEndianBytes& record, const zq::sample::TitleSource& title, int pageId, int panelId)
+{
+    std::vector<const zq::sample::GlobeSiteSource*> sites;
+    for (const zq::sample::GlobeSiteSource& site : title.globeSites)
+        if (site.page == pageId && site.panel == panelId)
+            sites.push_back(&site);
+    record.Be16(static_cast<int>(sites.size()));
+    for (const zq::sample::GlobeSiteSource* site : sites) {
+        record.Be16(site->number).Be16(site->x).Be16(site->y).Be16(site->flags);
+        for (const int page : site->pages)
+            record.Be32(page);
+        record.Be16(site->zoomBox);
+    }
+    std::array<int, 7> ids { -1, -1, -1, -1, -1, -1, -1 };
+    for (const zq::sample::GlobeControlsSource& controls : title.globeControls)
+        if (controls.page == pageId && controls.panel == panelId)
+            ids = controls.ids;
+    for (const int id : ids)
+        record.Be16(id);
+}
+
 // The fields a scene panel's record carries after the sprite panel's, from the page's statement
 // for the panel, or the kind's empty fields without one: a navigator's here object, its place
 // points and its markers; a console's ten pop-up pages; an ambient panel's hidden page. Other
@@ -484,6 +515,9 @@ void WriteSceneFields(zq::writers::BigEndianBytes& record, const zq::sample::Tit
             record.Be32(numberAt(i, -1));
     } else if (panel.kind == zq::panel::AmbientPanel.Get()) {
         record.Be32(numberAt(0, -1));
+    } else if (panel.kind == zq::panel::GlobePanel.Get()) {
+        record.Be32(numberAt(0, -1));
+        WriteGlobeFields(record, title, pageId, panel.id);
     }
 }
 
@@ -534,7 +568,8 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
     for (const zq::sample::SpriteSource& sprite : title.sprites)
         if (sprite.page == page.id)
             spritesOf[sprite.panel].push_back(&sprite);
-    const bool sceneFields = std::any_of(title.sceneFields.begin(), title.sceneFields.end(), [&](const auto& fields) { return fields.page == page.id; });
+    const bool sceneFields = std::any_of(title.sceneFields.begin(), title.sceneFields.end(), [&](const auto& fields) { return fields.page == page.id; })
+        || std::any_of(title.globeSites.begin(), title.globeSites.end(), [&](const auto& site) { return site.page == page.id; });
     const bool hasDialog = std::any_of(pageTemplate.panels.begin(), pageTemplate.panels.end(),
         [&](const zq::sample::PanelSource& panel) { return zq::sample::FindDialog(title, page.id, panel.id) != nullptr; });
     const bool ownPanels = !commandsOf.empty() || !bitmapsOf.empty() || !segmentedOf.empty() || !actionsOf.empty()
@@ -622,7 +657,18 @@ bool AddTitleLists(const zq::sample::TitleSource& title, zq::sample::ScriptCompi
 {
     const zq::sample::TitleListsSource& lists = title.titleLists;
     for (const zq::sample::FindSiteSource& site : lists.findSites)
-        data.findSites.push_back({ .name = site.name, .displayName = site.name, .pageId = site.page, .linkListId = site.linkList, .caption = site.name });
+        data.findSites.push_back({ .name = site.name, .displayName = site.name, .pageId = site.page, .linkListId = site.linkList, .caption = site.name,
+            .globeSites = site.globeSites });
+    for (const std::vector<std::vector<int>>& set : lists.linkSets) {
+        std::vector<zq::writers::TitleLocationSpec> locations;
+        for (const std::vector<int>& pages : set) {
+            zq::writers::TitleLocationSpec location;
+            for (const int page : pages)
+                location.levels.emplace_back(page, 0);
+            locations.push_back(location);
+        }
+        data.linkSets.push_back(locations);
+    }
     data.siteListId = lists.siteListId;
     data.entryListId = lists.entryListId;
     for (std::size_t i = 0; i < lists.progressVariables.size() && i < data.progressVariableIds.size(); ++i) {

@@ -86,6 +86,16 @@ bool PanelActionFits(const std::string& name, std::size_t count)
     return name == "ResizePanel" ? count == 4 : name == "ShowPosition" ? count == 3 : name == "HidePosition" ? count == 0 : false;
 }
 
+// The globe's actions: FSOPENPAGE PAGE SITE, FSSELECTPOPUP and GlobeLink, and SetPanelProperty
+// PROPERTY TRUTH, which sets a logical property of the panel that draws the object.
+bool GlobeActionFits(const std::string& name, std::size_t count, bool siteName)
+{
+    return name == "FSOPENPAGE" ? count == 1 && siteName
+        : name == "FSSELECTPOPUP" || name == "GlobeLink" ? count == 0
+        : name == "SetPanelProperty" ? count == 2
+        : false;
+}
+
 // zoomhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET: a zoom hotspot that zooms its page to
 // the target page; the target is the object's value.
 bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& object)
@@ -191,7 +201,7 @@ std::optional<ObjectSource> ParseLocator(const std::vector<std::string>& words, 
 // The statements of the title data block's lists: "findsite", "lists" and "progress".
 bool IsTitleListsStatement(const std::string& keyword)
 {
-    return keyword == "findsite" || keyword == "lists" || keyword == "progress";
+    return keyword == "findsite" || keyword == "lists" || keyword == "progress" || keyword == "link-target";
 }
 
 // Reads a statement of the title's lists; what it needs when it does not read, none when it does.
@@ -209,11 +219,70 @@ std::optional<std::string> ParseTitleListsStatement(const std::vector<std::strin
             return std::string("lists needs SITE-LIST ENTRY-LIST");
         return std::nullopt;
     }
+    if (words[0] == "link-target") {
+        int set = 0;
+        std::vector<int> pages;
+        for (std::size_t i = 2; i < words.size(); ++i) {
+            int page = 0;
+            if (!ParseInt(words[i], 1, MaxField, page))
+                return std::string("link-target needs SET and its PAGES");
+            pages.push_back(page);
+        }
+        if (words.size() < 3 || !ParseInt(words[1], 0, 255, set))
+            return std::string("link-target needs SET and its PAGES");
+        if (lists.linkSets.size() <= static_cast<std::size_t>(set))
+            lists.linkSets.resize(static_cast<std::size_t>(set) + 1);
+        lists.linkSets[static_cast<std::size_t>(set)].push_back(pages);
+        return std::nullopt;
+    }
     FindSiteSource site;
-    if (words.size() != 4 || !ParseInt(words[2], 1, MaxField, site.page) || !ParseInt(words[3], 0, MaxField, site.linkList))
-        return std::string("findsite needs NAME PAGE LINK-LIST");
+    if (words.size() < 4 || !ParseInt(words[2], 1, MaxField, site.page) || !ParseInt(words[3], 0, MaxField, site.linkList))
+        return std::string("findsite needs NAME PAGE LINK-LIST and its globe SITES");
+    for (std::size_t i = 4; i < words.size(); ++i) {
+        int number = 0;
+        if (!ParseInt(words[i], -MaxField, MaxField, number))
+            return std::string("findsite needs NAME PAGE LINK-LIST and its globe SITES");
+        site.globeSites.push_back(number);
+    }
     site.name = words[1];
     lists.findSites.push_back(site);
+    return std::nullopt;
+}
+
+// The globe statements: "globe-site" and "globe-controls".
+bool IsGlobeStatement(const std::string& keyword)
+{
+    return keyword == "globe-site" || keyword == "globe-controls";
+}
+
+// Reads a globe statement; what it needs when it does not read, none when it does.
+std::optional<std::string> ParseGlobeStatement(const std::vector<std::string>& words, int line, TitleSource& title)
+{
+    std::vector<int> numbers;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        int value = 0;
+        if (!ParseInt(words[i], -MaxField, MaxField, value))
+            return words[0] + ": " + words[i] + " is not a number";
+        numbers.push_back(value);
+    }
+    if (words[0] == "globe-controls") {
+        if (numbers.size() != 9)
+            return std::string("globe-controls needs PAGE PANEL and the seven object ids");
+        GlobeControlsSource controls { .line = line, .page = numbers[0], .panel = numbers[1] };
+        std::copy(numbers.begin() + 2, numbers.end(), controls.ids.begin());
+        title.globeControls.push_back(controls);
+        return std::nullopt;
+    }
+    if (numbers.size() < 7 || numbers[5] < 0 || numbers[5] > 7)
+        return std::string("globe-site needs PAGE PANEL NUMBER X Y FLAGS ZOOMBOX and a page per combination");
+    GlobeSiteSource site { .line = line, .page = numbers[0], .panel = numbers[1], .number = numbers[2], .x = numbers[3], .y = numbers[4],
+        .flags = numbers[5], .zoomBox = numbers[6], .pages = std::vector<int>(numbers.begin() + 7, numbers.end()) };
+    std::size_t combinations = 0;
+    for (int combination = 1; combination <= 7; ++combination)
+        combinations += (combination & site.flags) != 0 ? 1 : 0;
+    if (site.pages.size() != combinations)
+        return std::string("globe-site needs a page for each combination that shares a period with its flags");
+    title.globeSites.push_back(site);
     return std::nullopt;
 }
 
@@ -284,6 +353,28 @@ std::optional<std::string> CheckSceneStatements(const TitleSource& title, int& l
     for (const PagePositionSource& position : title.pagePositions)
         if (std::none_of(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == position.page; }))
             return "the position of the missing page " + std::to_string(position.page);
+    return std::nullopt;
+}
+
+// The globe statements name globe panels of their pages' templates.
+std::optional<std::string> CheckGlobeStatements(const TitleSource& title, int& line)
+{
+    const auto isGlobe = [&title](int pageId, int panelId) {
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == pageId; });
+        if (page == title.pages.end())
+            return false;
+        const auto shown = std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+        return shown != title.templates.end() && std::any_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) {
+            return p.id == panelId && p.kind == panel::GlobePanel.Get();
+        });
+    };
+    for (const GlobeSiteSource& site : title.globeSites)
+        if (line = site.line; !isGlobe(site.page, site.panel))
+            return "globe-site: panel " + std::to_string(site.panel) + " of page " + std::to_string(site.page) + " is no globe";
+    for (const GlobeControlsSource& controls : title.globeControls)
+        if (line = controls.line; !isGlobe(controls.page, controls.panel))
+            return "globe-controls: panel " + std::to_string(controls.panel) + " of page " + std::to_string(controls.page) + " is no globe";
+    line = 0;
     return std::nullopt;
 }
 
@@ -474,7 +565,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail(keyword + (onObject ? " needs PAGE OBJECT EVENT" : " needs PAGE PANEL EVENT") + " and an action keyword such as Delay");
             const std::string& name = words[4];
             const bool opensPage = name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage";
-            for (std::size_t i = 5; i < words.size(); ++i) {
+            // FSOPENPAGE PAGE SITE ends with the find site's name.
+            const bool siteName = name == "FSOPENPAGE" && words.size() == 7;
+            if (siteName)
+                action.text = words[6];
+            for (std::size_t i = 5; i < words.size() - (siteName ? 1 : 0); ++i) {
                 int value = 0;
                 if (!ParseInt(words[i], -MaxField, MaxField, value)) {
                     // A page's transition may be named by its keyword.
@@ -494,7 +589,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
-                : PanelActionFits(name, count);
+                : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName);
             if (!fits)
                 return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
@@ -606,7 +701,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 const std::optional<int> kind = KeywordId(ObjectKindKeywords, words[at++]);
                 const bool known = kind && (isButton ? (*kind == obj::BUTTON.Get() || *kind == obj::StateButton.Get() || *kind == obj::RepeatButton.Get()
                                                                  || *kind == obj::SmallNavButton.Get() || *kind == obj::togglebutton.Get()
-                                                                 || *kind == obj::ZoomBox.Get() || *kind == obj::RepeatingButton.Get()
+                                                                 || *kind == obj::ZoomBox.Get() || *kind == obj::RepeatingButton.Get() || *kind == obj::SiteIcon.Get()
                                                                  || *kind == obj::RepeatingScrollButton.Get())
                                                      : (*kind == obj::NormalHotspot.Get() || *kind == obj::RollOverHotspot.Get() || *kind == obj::Hotspot.Get()
                                                          || *kind == obj::NavRollOverHotspot.Get()));
@@ -810,6 +905,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         } else if (IsTitleListsStatement(keyword)) {
             if (const std::optional<std::string> problem = ParseTitleListsStatement(words, title))
                 return fail(*problem);
+        } else if (IsGlobeStatement(keyword)) {
+            if (const std::optional<std::string> problem = ParseGlobeStatement(words, number, title))
+                return fail(*problem);
         } else if (keyword == "ambient-sound") {
             if (const std::optional<std::string> problem = ParseAmbientSound(words, number, title))
                 return fail(*problem);
@@ -957,6 +1055,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
     if (const std::optional<std::string> problem = CheckSceneStatements(title, number))
         return fail(*problem);
     if (const std::optional<std::string> problem = CheckAmbientSounds(title, number))
+        return fail(*problem);
+    if (const std::optional<std::string> problem = CheckGlobeStatements(title, number))
         return fail(*problem);
     if (std::string what; !CheckPopupSources(title, number, what))
         return fail(what);

@@ -150,6 +150,8 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
+    // FSOPENPAGE's site name.
+    std::string text {};
 };
 
 // A button, hotspot, digit counter, name, video window, video control, video hotspot, animating
@@ -240,6 +242,8 @@ struct FindSiteSource {
     std::string name {};
     int page = 0;
     int linkList = 0;
+    // The numbers of the globe sites that mark it.
+    std::vector<int> globeSites {};
 };
 
 // What the title data block names for the lists and the user table: the find sites, the two list
@@ -249,6 +253,31 @@ struct TitleListsSource {
     int siteListId = -1;
     int entryListId = -1;
     std::vector<std::string> progressVariables;
+    // The link table: per set, in set order, its locations, each the pages from the base page up.
+    std::vector<std::vector<std::vector<int>>> linkSets;
+};
+
+// A site of a globe panel: its number (the id of its icon object), its place, its period flags
+// (1 Triassic, 2 Jurassic, 4 Cretaceous), the zoom box that groups it (-1 none) and the pop-up
+// page of each period combination it shares a period with, in ascending order.
+struct GlobeSiteSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    int number = 0;
+    int x = 0, y = 0;
+    int flags = 0;
+    int zoomBox = -1;
+    std::vector<int> pages {};
+};
+
+// The objects a globe panel drives, by id (-1 none): the Triassic, Jurassic and Cretaceous
+// buttons, the find-site button, the hint, the clear button and the caption.
+struct GlobeControlsSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    std::array<int, 7> ids { -1, -1, -1, -1, -1, -1, -1 };
 };
 
 struct PagePositionSource {
@@ -303,6 +332,9 @@ struct TitleSource {
     std::vector<PagePositionSource> pagePositions;
     TitleListsSource titleLists;
     std::vector<AmbientSoundSource> ambientSounds;
+    // The globe panels' sites and controls.
+    std::vector<GlobeSiteSource> globeSites;
+    std::vector<GlobeControlsSource> globeControls;
     // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
     PopupSources popups;
 };
