@@ -7,6 +7,7 @@
 #include "engine/KindRegistry.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PanelKinds.h"
+#include "title/ZQCKeyFactsPanel.h"
 
 class ZQCGlobeLinkAction : public ZQCPageLinkAction {
 public:
@@ -31,7 +32,6 @@ class ZQCIndexGroupCollage : public ZQCGroupCollage { };
 class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
 class ZQCHabitatControl : public ZQCDisplayObject { };
-class ZQCKeyFactsPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCGlobePanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 

@@ -15,6 +15,7 @@
 #include "foundation/ZQCString.h"
 #include "graphics/ZQCStyle.h"
 #include "title/ZQC3DModule.h"
+#include "title/TitleListHandlers.h"
 #include "title/ZQCFindSite.h"
 #include "title/ZQCAmbientSound.h"
 
@@ -212,4 +213,7 @@ private:
 
     // The frame cache; goes before the user table closes, as the members go in reverse.
     std::vector<std::unique_ptr<ZQCBitmap>> m_FrameCache;
+
+    // The list handlers' names, offered to collage records while the title lives.
+    zq::TitleListHandlers m_ListHandlers;
 };
