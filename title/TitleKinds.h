@@ -9,6 +9,7 @@
 #include "pages/PanelKinds.h"
 #include "title/ZQCGlobeLinkAction.h"
 #include "title/ZQCGlobePanel.h"
+#include "title/ZQCKeyFactsPanel.h"
 
 class ZQCLoadEnvAction : public ZQCKeywordAction {
 public:
@@ -26,7 +27,6 @@ class ZQCIndexGroupCollage : public ZQCGroupCollage { };
 class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
 class ZQCHabitatControl : public ZQCDisplayObject { };
-class ZQCKeyFactsPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.

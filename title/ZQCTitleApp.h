@@ -15,6 +15,7 @@
 #include "foundation/ZQCString.h"
 #include "graphics/ZQCStyle.h"
 #include "title/ZQC3DModule.h"
+#include "title/TitleListHandlers.h"
 #include "title/ZQCFindSite.h"
 #include "title/ZQCAmbientSound.h"
 
@@ -216,6 +217,8 @@ private:
 
     // The names the find-site lists are made by, registered while the title lives.
     std::unique_ptr<ZQCGlobeListNames> m_GlobeListNames;
+    // The list handlers' names, offered to collage records while the title lives.
+    zq::TitleListHandlers m_ListHandlers;
 };
 
 namespace zq {

@@ -6,31 +6,13 @@
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/SpritePanels.h"
 #include "platform/win32/User.h"
+#include "tests/support/PanelEventListener.h"
 #include "tests/support/ScenePages.h"
 
 #include <string>
 
 namespace zqtest {
 namespace {
-
-// Hears on_pop_close of one panel and runs the test's hook each time.
-class PopCloseListener : public ZQCEngineObject {
-public:
-    explicit PopCloseListener(ZQCPanel* panel) { m_Binding = BindEventPost(this, zq::evt::on_pop_close, 0, panel); }
-    ~PopCloseListener() override { Unbind(m_Binding); }
-    void PostNotify(ZQCBinding*, ZQCObject*) override
-    {
-        ++m_Heard;
-        if (m_Hook)
-            m_Hook();
-    }
-
-    int m_Heard { 0 };
-    std::function<void()> m_Hook;
-
-private:
-    ZQCBinding* m_Binding { nullptr };
-};
 
 std::vector<std::uint8_t> ConsoleFields(const std::vector<std::int32_t>& popups)
 {
@@ -60,7 +42,7 @@ TEST_F(ScenePanels, AClickOnTheConsoleClosesItsPopupAndFiresOnPopClose)
     auto* panel = dynamic_cast<ZQCConsolePanel*>(PanelOfPage(1));
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsListening());
-    PopCloseListener listener(panel);
+    PanelEventListener listener(zq::evt::on_pop_close, panel);
 
     ASSERT_NE(OpenOver(3), nullptr);
     ZQCClosePageAction closeOther;

@@ -11,6 +11,8 @@
 // left as it is; the data directory is made with a new settings file, and afterwards only the
 // files of a data directory that still exists are refreshed, so one the user removed stays away.
 #include "engine/TypeRegistry.h"
+#include "tools/samplebuild/SampleKeyFacts.h"
+#include "tools/writers/KeyFactsWriter.h"
 #include "tools/samplebuild/SampleScrollBar.h"
 #include "tools/samplebuild/SampleScript.h"
 #include "tools/samplebuild/SampleSettings.h"
@@ -306,6 +308,11 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
         return true;
     }
+    if (object.kind == zq::obj::Collage.Get()) {
+        record.Be16(object.kind);
+        zq::sample::WriteKeyFactsListRecord(record, title, object, nameIndex("Hand"));
+        return true;
+    }
     // A scroll bar's record takes the place of the whole base record.
     if (object.kind == zq::obj::ScrollBar.Get()) {
         std::vector<int> pictures;
@@ -518,6 +525,13 @@ void WriteSceneFields(zq::writers::BigEndianBytes& record, const zq::sample::Tit
     } else if (panel.kind == zq::panel::GlobePanel.Get()) {
         record.Be32(numberAt(0, -1));
         WriteGlobeFields(record, title, pageId, panel.id);
+    } else if (panel.kind == zq::panel::KeyFactsPanel.Get()) {
+        // No hidden page; the buttons, the index pages when given and the map page.
+        record.Be32(-1);
+        zq::writers::KeyFactsPanelSpec spec { .indexButton = numberAt(0, -1), .mapButton = numberAt(1, -1), .mapPage = numberAt(2, -1) };
+        if (numbers.size() == 6)
+            spec.indexPages = std::array<std::int32_t, 3> { numbers[3], numbers[4], numbers[5] };
+        zq::writers::AppendKeyFactsPanelFields(record, spec);
     }
 }
 

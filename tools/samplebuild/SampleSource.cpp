@@ -1,5 +1,6 @@
 // The sample title's source reader: one statement a line, checked as it is read.
 #include "tools/samplebuild/SampleSource.h"
+#include "tools/samplebuild/SampleKeyFacts.h"
 #include "tools/samplebuild/SampleScrollBar.h"
 
 #include "engine/TypeRegistry.h"
@@ -290,7 +291,8 @@ std::optional<std::string> ParseGlobeStatement(const std::vector<std::string>& w
 // and "position".
 bool IsSceneStatement(const std::string& keyword)
 {
-    return keyword == "window" || keyword == "navigator" || keyword == "console" || keyword == "ambient" || keyword == "position";
+    return keyword == "window" || keyword == "navigator" || keyword == "console" || keyword == "ambient" || keyword == "position"
+        || keyword == "keyfacts";
 }
 
 // Reads a scene statement; what it needs when it does not read, none when it does.
@@ -323,10 +325,12 @@ std::optional<std::string> ParseSceneStatement(const std::vector<std::string>& w
     const std::size_t count = numbers.size() < 2 ? 0 : numbers.size() - 2;
     const bool fits = keyword == "navigator" ? count >= 3 && (count - 3) % 2 == 0 && (count - 3) / 2 <= 0xFFFF
         : keyword == "console" ? count >= 1 && count <= 10
+        : keyword == "keyfacts" ? count == 3 || count == 6
         : count == 1;
     if (numbers.size() < 2 || numbers[0] < 1 || numbers[1] < 0 || !fits)
         return keyword == "navigator" ? std::string("navigator needs PAGE PANEL HERE HOVER-MARKER HERE-MARKER and X Y of each place")
             : keyword == "console" ? std::string("console needs PAGE PANEL and one to ten POPUP pages")
+            : keyword == "keyfacts" ? std::string("keyfacts needs PAGE PANEL INDEX-BUTTON MAP-BUTTON MAP-PAGE and none or three INDEX pages")
             : std::string("ambient needs PAGE PANEL HIDDEN-PAGE");
     title.sceneFields.push_back({ line, numbers[0], numbers[1], keyword, std::vector<int>(numbers.begin() + 2, numbers.end()) });
     return std::nullopt;
@@ -345,6 +349,7 @@ std::optional<std::string> CheckSceneStatements(const TitleSource& title, int& l
         const bool matches = panel != shown->panels.end()
             && (fields.keyword == "navigator" ? panel->kind == panel::NavigatorPanel.Get() || panel->kind == panel::ElevNavigatorPanel.Get()
                 : fields.keyword == "console" ? panel->kind == panel::ConsolePanel.Get()
+                : fields.keyword == "keyfacts" ? panel->kind == panel::KeyFactsPanel.Get()
                 : panel->kind == panel::AmbientPanel.Get());
         if (!matches)
             return fields.keyword + ": panel " + std::to_string(fields.panel) + " of the page's template is not of that kind";
@@ -872,6 +877,14 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (!bar)
                 return fail("scrollbar needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT PARTS MINIMUM MAXIMUM, then NAME=VALUE settings");
             title.objects.push_back(*bar);
+        } else if (keyword == "kflist") {
+            std::optional<ObjectSource> list = ParseKeyFactsList(words, number);
+            if (!list)
+                return fail("kflist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT DATA NORMAL HEADING, DATA one of KFData, MapData, Main and Video");
+            title.objects.push_back(*list);
+        } else if (keyword == "kfitem") {
+            if (const std::optional<std::string> problem = ParseKeyFactsItem(words, number, title))
+                return fail(*problem);
         } else if (keyword == "option") {
             int option = 0;
             if (words.size() != 2 || !ParseInt(words[1], 0, MaxField, option))

@@ -296,6 +296,19 @@ struct AmbientSoundSource {
     std::string name {};
 };
 
+// An item of a key-facts list (a kflist statement's collage): the row its text ends before, its
+// kind word, its number and key, and its text.
+struct KeyFactsItemSource {
+    int line = 0;
+    int page = 0;
+    int list = 0;
+    int endRow = 0;
+    std::string kind {};
+    int number = 0;
+    std::string key {};
+    std::string text {};
+};
+
 struct TitleSource {
     std::string title;
     std::string product, version, country;
@@ -337,6 +350,8 @@ struct TitleSource {
     std::vector<GlobeControlsSource> globeControls;
     // The pop-up templates' windows, the dialog panels' records and the navigation folder's files.
     PopupSources popups;
+    // The key-facts lists' items in source order.
+    std::vector<KeyFactsItemSource> keyFactsItems;
 };
 
 // Reads the source text; none, with "line N: what" in error, when a statement does not read or

@@ -1,0 +1,22 @@
+// The names by which collage records ask for the title's list handlers: the wrap lists' "Main" and
+// "Video" and the key-facts index lists' "KFData" and "MapData" data handlers, registered with the
+// display objects' registries for as long as the title object lives.
+#pragma once
+
+#include "objects/HandlerRegistry.h"
+
+namespace zq {
+
+class TitleListHandlers {
+public:
+    // Needs the display objects' state running; it must outlive this object.
+    TitleListHandlers();
+
+private:
+    ZQCDataHandlerRegistration m_Main;
+    ZQCDataHandlerRegistration m_Video;
+    ZQCDataHandlerRegistration m_KeyFacts;
+    ZQCDataHandlerRegistration m_Map;
+};
+
+}
