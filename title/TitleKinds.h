@@ -7,6 +7,8 @@
 #include "engine/KindRegistry.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PanelKinds.h"
+#include "title/ZQC3DActions.h"
+#include "title/ZQCHabitat.h"
 
 class ZQCGlobeLinkAction : public ZQCPageLinkAction {
 public:
@@ -15,25 +17,11 @@ public:
     // FIXME: the find sites are not built; until then the target stays empty and Fire answers false.
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
 };
-class ZQCLoadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCLoadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCUnloadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCUnloadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCHabitatAction : public ZQCKeywordAction {
-public:
-    ZQCHabitatAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
 class ZQCIndexGroupCollage : public ZQCGroupCollage { };
 class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
-class ZQCHabitatControl : public ZQCDisplayObject { };
 class ZQCKeyFactsPanel : public UnbuiltPanel<ZQCDisplay> { };
 class ZQCGlobePanel : public UnbuiltPanel<ZQCDisplay> { };
-class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.
 void RegisterTitleKinds(zq::KindRegistry& kinds);

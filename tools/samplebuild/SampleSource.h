@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/samplebuild/SamplePopups.h"
+#include "tools/writers/HabitatWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -150,6 +151,8 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
+    // A Habitat action's 3D hotspot table (hotspot-3d statements).
+    std::vector<zq::writers::Hotspot3DSpec> hotspots3d {};
 };
 
 // A button, hotspot, digit counter, name, video window, video control, video hotspot, animating
