@@ -32,6 +32,8 @@ struct ZQModuleLayer {
     HWND (*SetCapture)(HWND hwnd);
     BOOL (*ReleaseCapture)();
     HWND (*SetFocus)(HWND hwnd);
+    HWND (*GetFocus)();
+    HWND (*GetCapture)();
     int (*GetSystemMetrics)(int index);
     HBRUSH (*CreateSolidBrush)(COLORREF colour);
     BOOL (*DeleteObject)(HGDIOBJ object);

@@ -16,6 +16,7 @@ namespace {
 using zq::driver::DriverWindow;
 
 constexpr unsigned kWmClose = 0x0010;
+constexpr unsigned kWmQuit = 0x0012;
 constexpr int kVkEscape = 0x1B;
 constexpr int kVkF1 = 0x70;
 constexpr int kVkF12 = 0x7B;
@@ -120,18 +121,20 @@ TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTab
     EXPECT_EQ(ScreenIndex(kSky), information);
     ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
     EXPECT_FALSE(Walking());
-
-    ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
-    EXPECT_EQ(m_Program.WaitForExit(), std::optional<int>(0)) << m_Program.Error();
 }
 
-TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameDuringAWalkEndsItCleanly)
+TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameOrQuittingDuringAWalkEndsItCleanly)
 {
+    enum class Hostile { CloseGuide, CloseFrame, Quit };
     struct Case {
         const char* name;
-        bool closeGuide;
+        Hostile what;
     };
-    const Case cases[] = { { "the guide closes", true }, { "the frame window closes", false } };
+    const Case cases[] = {
+        { "the guide closes, and the walk goes on until Escape", Hostile::CloseGuide },
+        { "the frame window closes, which stops the walk", Hostile::CloseFrame },
+        { "the quit comes, which the walk hands back after it", Hostile::Quit },
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Start());
@@ -139,16 +142,24 @@ TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameDuringAWalkEndsItCleanly)
         ASSERT_TRUE(guide);
         ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
         ASSERT_TRUE(Walking());
-        if (c.closeGuide) {
-            // The walk's loop dispatches the close; the walk goes on until Escape.
+        // The walk's loop dispatches what is posted.
+        switch (c.what) {
+        case Hostile::CloseGuide:
             ASSERT_TRUE(m_Program.Post(guide->hwnd, kWmClose, 0, 0) && m_Program.Run(300)) << m_Program.Error();
+            EXPECT_FALSE(Guide());
             ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
             ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
             EXPECT_FALSE(Walking());
             ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
-        } else {
-            // The frame's end stops the walk, whose loop takes the quit and hands it back.
+            break;
+        case Hostile::CloseFrame:
+            // The first close takes the pages over the frame's page with it, the second the frame.
+            ASSERT_TRUE(m_Program.PostToFrame(kWmClose) && m_Program.Run(300)) << m_Program.Error();
             ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
+            break;
+        case Hostile::Quit:
+            ASSERT_TRUE(m_Program.Post(0, kWmQuit, 0, 0)) << m_Program.Error();
+            break;
         }
         EXPECT_EQ(m_Program.WaitForExit(), std::optional<int>(0)) << m_Program.Error();
     }

@@ -237,8 +237,9 @@ TEST_F(Module3DRun, MessagesDispatchedByTheRunMayEndItLeaveTheModeOrQuit)
     for (const Case& c : cases) {
         HWND window = CreateWindowExA(0, "Hostile3D", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
-        if (c.enterFirst)
+        if (c.enterFirst) {
             ASSERT_TRUE(m_Module.Enter());
+        }
         HostileRun hostile { &m_Module, c.what };
         PostMessageA(window, WM_USER + 7, 0, reinterpret_cast<LPARAM>(&hostile));
         // Far more reports than the run takes: only the handler ends it.
@@ -251,8 +252,9 @@ TEST_F(Module3DRun, MessagesDispatchedByTheRunMayEndItLeaveTheModeOrQuit)
         MSG message;
         const bool quit = PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
         EXPECT_EQ(quit, c.quit.has_value()) << c.name;
-        if (quit && c.quit)
+        if (quit && c.quit) {
             EXPECT_EQ(message.wParam, *c.quit) << c.name;
+        }
         if (IsWindow(window))
             DestroyWindow(window);
         // A second run afterwards starts as any other.

@@ -283,6 +283,12 @@ VEXA_EXPORT std::int32_t VEXA_ProcessEnvironment(std::int32_t* first, std::int32
     if (s_Module.layer == nullptr || s_Module.window == nullptr)
         return 1;
     s_Module.layer->Sleep(kFrameMs);
+    // The environment takes every key and click while it runs, also after a window of the program
+    // took the focus or the mouse (a page that closed, say).
+    if (s_Module.layer->GetFocus() != s_Module.window)
+        s_Module.layer->SetFocus(s_Module.window);
+    if (s_Module.layer->GetCapture() != s_Module.window)
+        s_Module.layer->SetCapture(s_Module.window);
     std::int32_t code = 0;
     std::int32_t id = -1;
     if (!s_Module.layer->TakeScriptedReport(&code, &id)) {

@@ -141,6 +141,8 @@ ZQModuleLayer MakeModuleLayer()
     layer.SetCapture = &::SetCapture;
     layer.ReleaseCapture = &::ReleaseCapture;
     layer.SetFocus = &::SetFocus;
+    layer.GetFocus = &::GetFocus;
+    layer.GetCapture = &::GetCapture;
     layer.GetSystemMetrics = &::GetSystemMetrics;
     layer.CreateSolidBrush = &::CreateSolidBrush;
     layer.DeleteObject = &::DeleteObject;
