@@ -314,22 +314,23 @@ VEXA_EXPORT void VEXA_UnloadEnvironment()
     s_Module.environment = 0;
 }
 
+// Only a change of the cursor is noted and redrawn: the program says it at every report.
 VEXA_EXPORT void VEXA_HighlightCursor()
 {
-    if (!s_Module.highlight)
-        Note("VEXA_HighlightCursor");
-    if (!s_Module.highlight)
-        Redraw();
+    if (s_Module.highlight)
+        return;
+    Note("VEXA_HighlightCursor");
     s_Module.highlight = true;
+    Redraw();
 }
 
 VEXA_EXPORT void VEXA_NormalCursor()
 {
-    if (s_Module.highlight)
-        Note("VEXA_NormalCursor");
-    if (s_Module.highlight)
-        Redraw();
+    if (!s_Module.highlight)
+        return;
+    Note("VEXA_NormalCursor");
     s_Module.highlight = false;
+    Redraw();
 }
 
 VEXA_EXPORT void VEXA_SetCloseRect(RECT closeRect)
