@@ -180,6 +180,7 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
     kinds.SetWaveActionMaker(MakeWave);
+    kinds.SetOptionActionMaker(ZQCOptionAction::Make);
     kinds.SetPageCloseMaker(MakePageClose);
     kinds.SetPopupEffects(OpenZoomBoxPage, CloseZoomBoxPage);
 }

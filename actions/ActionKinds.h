@@ -40,6 +40,19 @@ protected:
 class ZQCOptionAction : public ZQCKeywordAction {
 public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }
+    // BE16 option number, sign-extended; keeps the owner.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
+    // Option 10 switches the title's ambient sound on or off as the option now is; numbers
+    // outside 1 to 20 do nothing and answer true.
+    // FIXME: the options screen's other commands are not built yet; they fail as before.
+    ZQCBool Execute() override;
+    void CopyFrom(const ZQCAction& source) override;
+    // The number, and no owner.
+    void SetParameters(std::int32_t option);
+    // What the option set runs to apply an option at once: a new action of the number.
+    static ZQCAction* Make(std::int32_t option);
+
+    std::int32_t m_Option { 0 };
 };
 class ZQCTourAction : public ZQCKeywordAction {
 public:

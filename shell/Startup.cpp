@@ -384,7 +384,7 @@ void CloseMainWindow(HWND window)
 
     if (window == engine->GetMainWindow()) {
         if (ZQCTitleApp* title = GetTitleApp(*engine))
-            title->Get3DModule().ClearRunning();
+            title->Get3DModule().StopRunning();
         WinHelpA(window, "", HELP_QUIT, 0);
         engine->SetMainWindow(nullptr);
         PostQuitMessage(0);

@@ -7,27 +7,15 @@
 #include "engine/KindRegistry.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PanelKinds.h"
+#include "title/ZQC3DActions.h"
 #include "title/ZQCGlobeLinkAction.h"
 #include "title/ZQCGlobePanel.h"
+#include "title/ZQCHabitat.h"
 #include "title/ZQCKeyFactsPanel.h"
 
-class ZQCLoadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCLoadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCUnloadEnvAction : public ZQCKeywordAction {
-public:
-    ZQCUnloadEnvAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
-class ZQCHabitatAction : public ZQCKeywordAction {
-public:
-    ZQCHabitatAction() : ZQCKeywordAction(zq::act::NULL_ACT, NULL_RES) { }
-};
 class ZQCIndexGroupCollage : public ZQCGroupCollage { };
 class ZQCVideoGroupCollage : public ZQCGroupCollage { };
 class ZQCKFGroupCollage : public ZQCGroupCollage { };
-class ZQCHabitatControl : public ZQCDisplayObject { };
-class ZQCHabitatPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.
 void RegisterTitleKinds(zq::KindRegistry& kinds);

@@ -1,12 +1,13 @@
 // Libraries and the version functions. "VERSION.DLL" is a module built into the layer, and its
-// functions read the program's compiled-in version block; the program's own libraries load from
-// a full path on a mapped drive.
+// functions read the program's compiled-in version block; "DDRAW.DLL" is another (DirectDraw.h);
+// the program's own libraries load from a full path on a mapped drive, and one that asks for it is
+// handed the layer's table (ModuleLayer.h).
 #pragma once
 
 #include "platform/win32/Types.h"
 
-// Answers the built-in version module for "VERSION.DLL" or "VERSION" (any letter case, no
-// folder part). A full path ("X:\folder\file") loads that shared library; every other name,
+// Answers the built-in version module for "VERSION.DLL" or "VERSION", and the display module for
+// "DDRAW.DLL" or "DDRAW" (any letter case, no folder part). A full path ("X:\folder\file") loads that shared library; every other name,
 // and a file that does not load, fails with ERROR_MOD_NOT_FOUND. No search path is ever used.
 HMODULE LoadLibraryA(LPCSTR fileName);
 // The built-in module offers "GetFileVersionInfoSizeA", "GetFileVersionInfoA" and

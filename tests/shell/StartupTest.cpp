@@ -10,8 +10,10 @@
 #include "pages/PageKinds.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/win32/DirectDraw.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
+#include "platform/win32/ModuleLayer.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
@@ -209,9 +211,15 @@ TEST_F(Startup, EachFailingStepShowsItsMessageAndLeavesTheEngineAsTheExitPathExp
         { "3D module missing",
             [](zq::test::ProgramFolder& folder) { std::filesystem::remove(folder.Host(k3DModuleFileName)); },
             "The 3D environment failed to initialise", false },
+        { "3D module refuses its start",
+            [](zq::test::ProgramFolder&) { plat::Script3DModuleStart(5); }, "This product requires DirectX 7", false },
         { "page store missing",
             [](zq::test::ProgramFolder& folder) { std::filesystem::remove(folder.Host("3D Vexalith.png")); },
             nullptr, false },
+        // Last: the layer keeps the display library missing for the rest of the run.
+        { "DirectDraw missing",
+            [](zq::test::ProgramFolder&) { plat::ScriptDirectDrawProbe(plat::DirectDrawProbe::NoLibrary); },
+            "DirectX 7 or later could not be found", false },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(zq::test::PutStartableTitle(m_Folder.Host("")));

@@ -151,6 +151,8 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
         for (const int page : numbers)
             record.Be32(page).Be16(0);
+    } else if (action.id == zq::act::Habitat.Get()) {
+        record.Bytes(zq::writers::WriteHabitatParameters({ numberAt(0), numberAt(1), numberAt(2), numberAt(3), numberAt(4), action.hotspots3d }));
     } else {
         WritePanelActionParameters(record, action);
     }
@@ -300,6 +302,11 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
 {
     if (object.kind == zq::obj::ScrollBitmap.Get() || object.kind == zq::obj::ScrollingBitmap.Get() || object.kind == zq::obj::ScrollingHotspots.Get()) {
         WriteScrollingObject(record, title, object, nameIndex);
+        return true;
+    }
+    // A habitat control stores none of the common fields: its id, its page and no name.
+    if (object.kind == zq::obj::HabitatControl.Get()) {
+        record.Be16(object.kind).Bytes(zq::writers::WriteHabitatControl(object.id, object.value, 0));
         return true;
     }
     // A video window stores only its id and rectangle.

@@ -97,6 +97,46 @@ bool GlobeActionFits(const std::string& name, std::size_t count, bool siteName)
         : false;
 }
 
+// The 3D actions: Habitat ENVIRONMENT X Y WIDTH HEIGHT (its table from hotspot-3d statements),
+// LoadEnv and UnloadEnv.
+bool HabitatActionFits(const std::string& name, std::size_t count)
+{
+    return name == "Habitat" ? count == 5 : name == "LoadEnv" || name == "UnloadEnv" ? count == 0 : false;
+}
+
+// hotspot-3d PAGE OBJECT LOW HIGH SCREEN LEFT TOP RIGHT BOTTOM: a record of the 3D hotspot table of
+// the last Habitat action the object runs; habitat-control PAGE PANEL ID HABITAT-PAGE: the habitat
+// panel's control naming the page it opens. False when the statement is malformed or has no action.
+bool ParseHabitatStatement(const std::vector<std::string>& words, TitleSource& title)
+{
+    if (words[0] == "habitat-control") {
+        ObjectSource control;
+        if (words.size() != 5 || !ParseInt(words[1], 1, MaxField, control.page) || !ParseInt(words[2], 1, MaxField, control.panel)
+            || !ParseInt(words[3], 1, MaxField, control.id) || !ParseInt(words[4], -MaxField, MaxField, control.value))
+            return false;
+        control.kind = obj::HabitatControl.Get();
+        title.objects.push_back(control);
+        return true;
+    }
+    int page = 0, object = 0;
+    zq::writers::Hotspot3DSpec hotspot;
+    int left = 0, top = 0, right = 0, bottom = 0;
+    if (words.size() != 10 || !ParseInt(words[1], 1, MaxField, page) || !ParseInt(words[2], 1, MaxField, object)
+        || !ParseInt(words[3], -MaxField, MaxField, hotspot.low) || !ParseInt(words[4], -MaxField, MaxField, hotspot.high)
+        || !ParseInt(words[6], 0, MaxField, left) || !ParseInt(words[7], 0, MaxField, top) || !ParseInt(words[8], 0, MaxField, right)
+        || !ParseInt(words[9], 0, MaxField, bottom))
+        return false;
+    hotspot.screen = words[5];
+    hotspot.left = left, hotspot.top = top, hotspot.right = right, hotspot.bottom = bottom;
+    for (auto action = title.actions.rbegin(); action != title.actions.rend(); ++action) {
+        if (action->page == page && action->object == object && action->id == act::Habitat.Get()) {
+            action->hotspots3d.push_back(hotspot);
+            return true;
+        }
+    }
+    return false;
+}
+
 // zoomhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET: a zoom hotspot that zooms its page to
 // the target page; the target is the object's value.
 bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& object)
@@ -594,7 +634,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
-                : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName);
+                : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count);
             if (!fits)
                 return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
@@ -851,6 +891,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 || !ParseInt(words[7], 0, MaxField, group.height))
                 return fail("group needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT");
             title.objects.push_back(group);
+        } else if (keyword == "habitat-control" || keyword == "hotspot-3d") {
+            if (!ParseHabitatStatement(words, title))
+                return fail("habitat-control needs PAGE PANEL ID HABITAT-PAGE; hotspot-3d needs PAGE OBJECT LOW HIGH SCREEN LEFT TOP RIGHT BOTTOM after the object's Habitat action");
         } else if (keyword == "radio") {
             // The panel is the group's, found once every object is read.
             ObjectSource radio { .line = number };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "tools/samplebuild/SamplePopups.h"
+#include "tools/writers/HabitatWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -152,6 +153,8 @@ struct ActionSource {
     std::vector<int> numbers {};
     // FSOPENPAGE's site name.
     std::string text {};
+    // A Habitat action's 3D hotspot table (hotspot-3d statements).
+    std::vector<zq::writers::Hotspot3DSpec> hotspots3d {};
 };
 
 // A button, hotspot, digit counter, name, video window, video control, video hotspot, animating

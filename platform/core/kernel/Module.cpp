@@ -1,7 +1,8 @@
-// Libraries: the built-in "VERSION.DLL" by its bare name, and libraries of the program's own loaded
-// from a full path on a mapped drive. A bare name other than the version module's is never searched
-// for, so no folder of anyone's choosing is consulted.
+// Libraries: the built-in "VERSION.DLL" and "DDRAW.DLL" by their bare names, and libraries of the
+// program's own loaded from a full path on a mapped drive. A bare name other than the built-in
+// modules' is never searched for, so no folder of anyone's choosing is consulted.
 #include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/ModuleState.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
@@ -17,20 +18,18 @@
 
 namespace plat {
 
-// Libraries loaded from files, each under a handle of the layer's own.
-struct ModuleState {
-    struct Loaded {
-        HMODULE handle;
-        void* library;
-    };
-    std::vector<Loaded> loaded;
+ModuleState::ModuleState()
+    : layer(MakeModuleLayer())
+{
+}
 
-    ~ModuleState()
-    {
-        for (const Loaded& module : loaded)
-            dlclose(module.library);
-    }
-};
+ModuleState::~ModuleState()
+{
+    for (const Loaded& module : loaded)
+        dlclose(module.library);
+}
+
+ModuleState& Modules() { return *Layer().modules; }
 
 void StateDeleter::operator()(ModuleState* state) const { delete state; }
 
@@ -74,6 +73,10 @@ HMODULE LoadFromFile(const char* fileName)
         return nullptr;
     }
     LoadedModules().push_back({ handle, library });
+    // A library of the program's own that asks for the layer's table gets it before it is used.
+    using Attach = void (*)(const ZQModuleLayer*);
+    if (const auto attach = reinterpret_cast<Attach>(dlsym(library, kModuleLayerEntry)))
+        attach(&Modules().layer);
     return handle;
 }
 
@@ -96,6 +99,14 @@ HMODULE LoadLibraryA(LPCSTR fileName)
     // Only the bare name: a folder part could point the call at a file of anyone's choosing.
     if (fileName != nullptr && (plat::EqualsNoCase(fileName, "VERSION.DLL") || plat::EqualsNoCase(fileName, "VERSION")))
         return plat::VersionModule();
+    // The display library is the layer's own stand-in, never a file.
+    if (fileName != nullptr && (plat::EqualsNoCase(fileName, "DDRAW.DLL") || plat::EqualsNoCase(fileName, "DDRAW"))) {
+        if (plat::Modules().directDrawProbe == plat::DirectDrawProbe::NoLibrary) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+        return plat::DirectDrawModule();
+    }
     if (fileName != nullptr && plat::IsFullDrivePath(fileName))
         return plat::LoadFromFile(fileName);
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -107,6 +118,12 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
     if (module == plat::VersionModule() && procName != nullptr && !IS_INTRESOURCE(procName))
         if (FARPROC proc = plat::VersionModuleProc(procName))
             return proc;
+    if (module == plat::DirectDrawModule() && procName != nullptr && !IS_INTRESOURCE(procName)) {
+        if (FARPROC proc = plat::DirectDrawModuleProc(procName))
+            return proc;
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
     const auto loaded = plat::FindLoaded(module);
     if (loaded != plat::LoadedModules().end() && procName != nullptr && !IS_INTRESOURCE(procName)) {
         if (void* symbol = dlsym(loaded->library, procName))
@@ -120,7 +137,7 @@ FARPROC GetProcAddress(HMODULE module, LPCSTR procName)
 
 BOOL FreeLibrary(HMODULE module)
 {
-    if (module == plat::VersionModule())
+    if (module == plat::VersionModule() || module == plat::DirectDrawModule())
         return TRUE;
     const auto loaded = plat::FindLoaded(module);
     if (loaded != plat::LoadedModules().end()) {

@@ -1,0 +1,168 @@
+// The swamp in the real program: its habitat panel opens its guide as it opens, and the guide's
+// fern runs a walk-through of the 3D module's stand-in over the whole screen. The pointer on an
+// object of the action's hotspots highlights it, a click and the help key show information screens
+// that their box closes, F12 writes a grab, Escape ends the walk and the same table runs again;
+// closing the guide or the frame window while a walk runs ends the walk cleanly.
+#include "tests/support/SamplePageProgram.h"
+#include "tests/support/SampleStartPage.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using zq::driver::DriverWindow;
+
+constexpr unsigned kWmClose = 0x0010;
+constexpr unsigned kWmQuit = 0x0012;
+constexpr int kVkEscape = 0x1B;
+constexpr int kVkF1 = 0x70;
+constexpr int kVkF12 = 0x7B;
+constexpr const char* kEnvironmentClass = "ZQ3DEnvironment";
+
+// Screen points of the stand-in's environment 1: the sky, the fern and the edge its highlight
+// frame covers, the rock, and the close box the swamp's table gives every information screen.
+constexpr std::pair<int, int> kSky { 320, 100 };
+constexpr std::pair<int, int> kFern { 100, 330 };
+constexpr std::pair<int, int> kFernEdge { 61, 261 };
+constexpr std::pair<int, int> kRock { 360, 360 };
+constexpr std::pair<int, int> kCloseBox { 580, 40 };
+
+class HabitatProgram : public zqtest::SamplePageProgram {
+protected:
+    // The swamp's guide, the pop-up its habitat panel opened.
+    std::optional<DriverWindow> Guide()
+    {
+        const auto windows = m_Program.Windows();
+        if (windows)
+            for (const DriverWindow& window : *windows)
+                if (window.parent == 0 && window.visible && window.right - window.left == 240 && window.bottom - window.top == 160)
+                    return window;
+        return std::nullopt;
+    }
+
+    int ScreenIndex(std::pair<int, int> point)
+    {
+        const auto pixel = m_Program.Pixel(point.first, point.second);
+        EXPECT_TRUE(pixel) << m_Program.Error();
+        return pixel ? pixel->index : -1;
+    }
+
+    bool Walking() { return m_Program.FindTopLevel(kEnvironmentClass).has_value(); }
+
+    // Clicks a point of the guide, which starts a walk when it is the fern; runs on into the walk.
+    void ClickGuide(std::pair<int, int> point)
+    {
+        const auto guide = Guide();
+        ASSERT_TRUE(guide) << "the habitat panel opened its page";
+        const int x = guide->left + point.first, y = guide->top + point.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1000)) << m_Program.Error();
+    }
+
+    // A click on the screen during a walk, which never waits for input: the run stops in its pace.
+    void ClickScreen(std::pair<int, int> point)
+    {
+        ASSERT_TRUE(m_Program.MoveMouse(point.first, point.second) && m_Program.MouseDown(point.first, point.second)
+            && m_Program.Run(100) && m_Program.MouseUp(point.first, point.second) && m_Program.Run(300))
+            << m_Program.Error();
+    }
+
+    void Press(int key) { ASSERT_TRUE(m_Program.Key(key) && m_Program.Run(300)) << m_Program.Error(); }
+
+    void Start() { ASSERT_NO_FATAL_FAILURE(StartOn(zqtest::SampleStartArgument(75), true, { 100, 400 })); }
+
+    static constexpr std::pair<int, int> kFernOnGuide { 30, 30 };
+};
+
+TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTableAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_TRUE(Guide()) << "the habitat panel opens its page as it opens";
+    const int page = ScreenIndex({ 100, 400 });
+
+    ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+    ASSERT_TRUE(Walking());
+    const int sky = ScreenIndex(kSky);
+    const int fern = ScreenIndex(kFernEdge);
+    EXPECT_NE(sky, page) << "the walk covers the screen";
+
+    ASSERT_TRUE(m_Program.MoveMouse(kFern.first, kFern.second) && m_Program.Run(300)) << m_Program.Error();
+    const int highlighted = ScreenIndex(kFernEdge);
+    EXPECT_NE(highlighted, fern) << "the fern is an object of the table's first hotspot";
+    ASSERT_TRUE(m_Program.MoveMouse(kSky.first, kSky.second) && m_Program.Run(300)) << m_Program.Error();
+    EXPECT_EQ(ScreenIndex(kFernEdge), fern) << "off every object the cursor is normal again";
+
+    ASSERT_NO_FATAL_FAILURE(ClickScreen(kRock));
+    const int information = ScreenIndex(kSky);
+    EXPECT_NE(information, sky) << "a click on the rock shows its information screen";
+    EXPECT_NE(ScreenIndex(kCloseBox), information) << "with the close box the table gives it";
+    ASSERT_NO_FATAL_FAILURE(ClickScreen(kCloseBox));
+    EXPECT_EQ(ScreenIndex(kSky), sky);
+
+    ASSERT_NO_FATAL_FAILURE(Press(kVkF1));
+    EXPECT_EQ(ScreenIndex(kSky), information) << "the help key shows the help screen";
+    ASSERT_NO_FATAL_FAILURE(ClickScreen(kCloseBox));
+
+    ASSERT_NO_FATAL_FAILURE(Press(kVkF12));
+    EXPECT_TRUE(std::filesystem::exists(m_Program.Host("ScreenShots/grab0000.png"))) << "F12 writes a grab beside the program";
+
+    ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
+    ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
+    EXPECT_FALSE(Walking());
+    EXPECT_EQ(ScreenIndex({ 100, 400 }), page) << "the page shows again";
+
+    // The action fired again runs the same table.
+    ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+    ASSERT_TRUE(Walking());
+    ASSERT_NO_FATAL_FAILURE(ClickScreen(kFern));
+    EXPECT_EQ(ScreenIndex(kSky), information);
+    ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
+    EXPECT_FALSE(Walking());
+}
+
+TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameOrQuittingDuringAWalkEndsItCleanly)
+{
+    enum class Hostile { CloseGuide, CloseFrame, Quit };
+    struct Case {
+        const char* name;
+        Hostile what;
+    };
+    const Case cases[] = {
+        { "the guide closes, and the walk goes on until Escape", Hostile::CloseGuide },
+        { "the frame window closes, which stops the walk", Hostile::CloseFrame },
+        { "the quit comes, which the walk hands back after it", Hostile::Quit },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Start());
+        const auto guide = Guide();
+        ASSERT_TRUE(guide);
+        ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+        ASSERT_TRUE(Walking());
+        // The walk's loop dispatches what is posted.
+        switch (c.what) {
+        case Hostile::CloseGuide:
+            ASSERT_TRUE(m_Program.Post(guide->hwnd, kWmClose, 0, 0) && m_Program.Run(300)) << m_Program.Error();
+            EXPECT_FALSE(Guide());
+            ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
+            ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
+            EXPECT_FALSE(Walking());
+            ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
+            break;
+        case Hostile::CloseFrame:
+            // The first close takes the pages over the frame's page with it, the second the frame.
+            ASSERT_TRUE(m_Program.PostToFrame(kWmClose) && m_Program.Run(300)) << m_Program.Error();
+            ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
+            break;
+        case Hostile::Quit:
+            ASSERT_TRUE(m_Program.Post(0, kWmQuit, 0, 0)) << m_Program.Error();
+            break;
+        }
+        EXPECT_EQ(m_Program.WaitForExit(), std::optional<int>(0)) << m_Program.Error();
+    }
+}
+
+}

@@ -1,0 +1,122 @@
+// The habitat panel and its control.
+#include "title/ZQCHabitat.h"
+
+#include "actions/PageActions.h"
+#include "engine/PageBases.h"
+#include "engine/PageStore.h"
+#include "engine/ZQCEngine.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "pages/ZQCPage.h"
+
+#include <new>
+
+namespace {
+
+using Alive = ZQCHandlerList::LifeWatch;
+
+// Whether the topmost open page window is a pop-up page.
+bool PopupIsTopmost(ZQCEngine& engine)
+{
+    const zq::PageWindowBase* last = engine.GetOpenPages().Last();
+    const zq::PageContentsBase* contents = last != nullptr ? last->GetPageContents() : nullptr;
+    return contents != nullptr && contents->GetPageKind() == zq::page::POPUP_PAGE;
+}
+
+}
+
+ZQCBool ZQCHabitatControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
+{
+    Attach(owner, kind);
+    if (!SetDefaults())
+        return false;
+    std::int32_t id = m_Id;
+    reader.ReadInt16(id);
+    if (!StreamFailed(reader))
+        m_Id = id;
+    reader.ReadLong(m_PageId);
+    ReadStoreName(reader, m_ControlName);
+    return true;
+}
+
+ZQCBool ZQCHabitatPanel::LoadResources()
+{
+    if (!ZQCScrollingPanel::LoadResources())
+        return false;
+    for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object)) {
+        if (object->GetKind() == zq::obj::HabitatControl) {
+            if (const auto* control = dynamic_cast<const ZQCHabitatControl*>(object)) {
+                m_PageId = control->GetPageId();
+                return true;
+            }
+        }
+    }
+    m_Text = ZQCString();
+    return true;
+}
+
+ZQCBool ZQCHabitatPanel::Open()
+{
+    Alive self(m_Handlers);
+    const ZQCBool opened = ZQCDisplay::Open();
+    if (self.Ended())
+        return opened;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || m_PageId == -1)
+        return opened;
+    auto* open = new (std::nothrow) ZQCPageOpenAction;
+    if (open == nullptr)
+        return false;
+    open->SetParameters(m_PageId, 0, this);
+    open->SetOwner(this);
+    // The scheduler deletes it when it is done.
+    open->SetIsCopy(true);
+    engine->ScheduleFirst(open);
+    engine->RunScheduler();
+    return opened;
+}
+
+ZQCBool ZQCHabitatPanel::OnMouseUp(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    ZQCDisplayObject* captured = m_CaptureObject;
+    if (captured == nullptr)
+        return true;
+    Alive self(m_Handlers);
+    Alive capturedAlive(captured->m_Handlers);
+    m_CaptureObject = nullptr;
+    if (ZQCEngine* engine = GetEngine())
+        engine->ReleaseCaptureObject();
+    if (self.Ended() || capturedAlive.Ended())
+        return true;
+    if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
+        captured->OnMouseUp(content, false);
+    return true;
+}
+
+ZQCBool ZQCHabitatPanel::OnMouseMove(const ZQCPoint& point)
+{
+    const ZQCPoint content = ToContentPoint(point);
+    if (m_CaptureObject != nullptr && m_CaptureObject->GetKind() != zq::obj::BUTTON)
+        return ZQCPanel::OnMouseMove(point);
+    ZQCDisplayObject* target = m_CaptureObject != nullptr ? m_CaptureObject : ObjectAtPoint(content);
+    if (target == nullptr)
+        return ZQCPanel::OnMouseMove(point);
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return true;
+    if (target->GetKind() == zq::obj::Hotspot) {
+        if (!PopupIsTopmost(*engine))
+            return true;
+        // The hotspot shows its own cursor under the pop-up, not the arrow of a panel that closes
+        // its child pages on a click.
+        Alive self(m_Handlers);
+        const ZQCBool closeIfClicked = m_PageCloseIfClicked;
+        m_PageCloseIfClicked = false;
+        target->OnMouseMove(content);
+        if (!self.Ended())
+            m_PageCloseIfClicked = closeIfClicked;
+        return true;
+    }
+    engine->SetCursorByName("Arrow");
+    return true;
+}
