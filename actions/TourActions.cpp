@@ -39,13 +39,6 @@ ZQCTourFilePanel* FirstTourPanelOf(zq::PageWindowBase& page)
     return nullptr;
 }
 
-// A name of at most the length a tour file holds.
-ZQCString TourName(const ZQCStringRef& text)
-{
-    const ZQCStringBase whole(text);
-    return text.GetLength() > zq::kTourMaxNameLength ? ZQCString(whole.Left(zq::kTourMaxNameLength)) : ZQCString(whole);
-}
-
 }
 
 ZQCTourFilePanel* zq::FindOpenTourPanel()
@@ -85,7 +78,7 @@ void ZQCTourAction::WriteToStore(ZQCBinaryWriter& writer)
         writer.WriteInt16(code);
     writer.WriteInt16(m_Command);
     if (m_Command == m_Codes[kSave] || m_Command == m_Codes[kLoad])
-        writer.WriteString(TourName(m_Name));
+        writer.WriteString(zq::CapTourName(m_Name));
     else if (m_Command == m_Codes[kPlay])
         writer.WriteBool(m_PlayFlag);
 }
@@ -181,7 +174,7 @@ ZQCBool ZQCSaveTourAction::Execute()
         return true;
     const ZQCString name = box->GetText();
     if (ZQCTourFilePanel* panel = zq::FindOpenTourPanel()) {
-        panel->m_TourName = TourName(name);
+        panel->m_TourName = zq::CapTourName(name);
         panel->SaveToNewFile();
     }
     return true;

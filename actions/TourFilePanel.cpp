@@ -14,6 +14,10 @@
 
 namespace {
 
+// The string property that carries the tour's name, and its label text.
+constexpr std::int32_t kTextProperty = 31;
+constexpr std::int32_t kTextLabel = 1332;
+
 ZQCTitleAppBase* Title()
 {
     ZQCEngine* engine = GetEngine();
@@ -90,6 +94,36 @@ ZQCBool ZQCTourFilePanel::LoadResources()
     if (title != nullptr && GetPageContents() != nullptr)
         title->m_TourPageKind = GetPageContents()->GetPageKind();
     return ZQCTourPanelBase::LoadResources();
+}
+
+PropertyResult ZQCTourFilePanel::GetStringProperty(std::int32_t id, ZQCString& value)
+{
+    if (id != kTextProperty)
+        return ZQCTourPanelBase::GetStringProperty(id, value);
+    const PropertyResult checked = CheckPropertyType(id, PropertyType::String);
+    if (checked != PropertyResult::Done)
+        return checked;
+    value = m_TourName;
+    return PropertyResult::Done;
+}
+
+PropertyResult ZQCTourFilePanel::SetStringProperty(std::int32_t id, const ZQCStringRef& value)
+{
+    if (id != kTextProperty)
+        return ZQCTourPanelBase::SetStringProperty(id, value);
+    const PropertyResult checked = CheckPropertyType(id, PropertyType::String);
+    if (checked != PropertyResult::Done)
+        return checked;
+    m_TourName = zq::CapTourName(value);
+    return PropertyResult::Done;
+}
+
+PropertyType ZQCTourFilePanel::GetPropertyType(std::int32_t id, std::int32_t& labelId)
+{
+    if (id != kTextProperty)
+        return ZQCTourPanelBase::GetPropertyType(id, labelId);
+    labelId = kTextLabel;
+    return PropertyType::String;
 }
 
 void ZQCTourFilePanel::SubscribeToActions()

@@ -162,6 +162,7 @@ ZQCBool ZQCTourPanelBase::LoadTourFile(const ZQCStringRef&)
 
 void ZQCTourPanelBase::ClearSteps()
 {
+    ClosePendingStep();
     m_Cursor = nullptr;
     m_Steps.RemoveAll();
 }

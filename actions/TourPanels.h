@@ -51,7 +51,7 @@ public:
     virtual ZQCBool SaveTourFile(const ZQCStringRef& path);
     // Empties the tour; true, reading nothing.
     virtual ZQCBool LoadTourFile(const ZQCStringRef& name);
-    // Every step goes; a replay cursor on one becomes none.
+    // Every step goes, a step being recorded included; a replay cursor on one becomes none.
     virtual void ClearSteps();
     // A new step without action or locations.
     virtual ZQCTourStep* CreateStep();
@@ -164,6 +164,11 @@ public:
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // The title learns which page kind holds the tour panel; then the panel's resources.
     ZQCBool LoadResources() override;
+    // Property 31, "Text": the tour's name, cut to the length a tour file holds; nothing repaints.
+    // Other ids are the panel's.
+    PropertyResult GetStringProperty(std::int32_t id, ZQCString& value) override;
+    PropertyResult SetStringProperty(std::int32_t id, const ZQCStringRef& value) override;
+    PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId) override;
 
     void SubscribeToActions() override;
     void UnsubscribeFromActions() override;

@@ -202,8 +202,7 @@ void zq::WriteTour(ZQCBinaryWriter& writer, ZQCTourStepList& steps, const ZQCStr
         places += step->IsPlace() ? 1 : 0;
     }
     writer.WriteInt16(count).WriteInt16(places);
-    const ZQCStringBase whole(name);
-    writer.WriteString(name.GetLength() > kTourMaxNameLength ? whole.Left(kTourMaxNameLength) : whole);
+    writer.WriteString(CapTourName(name));
     std::int32_t written = 0;
     for (ZQCTourStep* step = steps.First(); step != nullptr && written < count; step = steps.Next(step)) {
         if (!IsSavableTourStep(*step))
@@ -273,6 +272,12 @@ ZQCString zq::FirstFreeTourFileName(const ZQCStringRef& folder)
         if (!FileExists(candidate.CStr()) || n == INT32_MAX)
             return candidate;
     }
+}
+
+ZQCString zq::CapTourName(const ZQCStringRef& text)
+{
+    const ZQCStringBase whole(text);
+    return text.GetLength() > kTourMaxNameLength ? ZQCString(whole.Left(kTourMaxNameLength)) : ZQCString(whole);
 }
 
 ZQCString zq::WithTourExtension(const ZQCStringRef& name)

@@ -151,6 +151,8 @@ ZQCBool ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString& nam
 ZQCString TourFolder();
 // The first "zq<n>.trs" of the folder that no file takes (zq0.trs, zq1.trs, ..., zq10.trs).
 ZQCString FirstFreeTourFileName(const ZQCStringRef& folder);
+// The text cut to the length of a tour's name.
+ZQCString CapTourName(const ZQCStringRef& text);
 // The name with ".trs" added unless it ends in it, letter case aside.
 ZQCString WithTourExtension(const ZQCStringRef& name);
 

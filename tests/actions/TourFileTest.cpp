@@ -170,8 +170,15 @@ TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
     panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
     m_Folder.Write("Tours/zq0.trs", "x");
     m_Folder.Write("Tours/ZQ2.TRS", "x");
+    // The name set through the panel's Text property goes into the file.
+    EXPECT_EQ(panel.SetStringProperty(31, "Glen walk"), PropertyResult::Done);
     ASSERT_TRUE(panel.SaveToNewFile()) << Log();
     EXPECT_NE(m_Folder.Read("Tours/zq1.trs"), "<missing>");
+    panel.m_TourName = "";
+    ASSERT_TRUE(panel.LoadTourFile("C:\\Tours\\zq1"));
+    ZQCString name;
+    EXPECT_EQ(panel.GetStringProperty(31, name), PropertyResult::Done);
+    EXPECT_EQ(std::string(name.CStr()), "Glen walk");
     ASSERT_TRUE(panel.SaveToNewFile());
     EXPECT_NE(m_Folder.Read("Tours/zq3.trs"), "<missing>");
     EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "x");
