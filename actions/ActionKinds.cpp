@@ -9,6 +9,7 @@
 #include "actions/PicsActions.h"
 #include "actions/PopupEffects.h"
 #include "actions/ScrollSpritePanelAction.h"
+#include "actions/TourActions.h"
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"

@@ -1,6 +1,6 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
 // share, and the registration of them all. The built kinds have their own pairs (wave, page,
-// link, delay-message-quit, Command, PICS, palette); until the others are built they stand in: each refuses its
+// link, delay-message-quit, Command, PICS, palette, tour); until the others are built they stand in: each refuses its
 // stored parameters, unless it stores none, and fails when it runs, so no action list is misread.
 #pragma once
 
@@ -54,10 +54,6 @@ public:
 
     std::int32_t m_Option { 0 };
 };
-class ZQCTourAction : public ZQCKeywordAction {
-public:
-    ZQCTourAction() : ZQCKeywordAction(zq::act::Tour, NULL_RES) { }
-};
 // Does nothing when it runs: queued behind other actions, it completes after them. Stores nothing.
 class ZQCNullAction : public ZQCKeywordAction {
 public:
@@ -91,10 +87,6 @@ public:
     // Stores nothing; the owner is recorded.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
-class ZQCSaveTourAction : public ZQCKeywordAction {
-public:
-    ZQCSaveTourAction() : ZQCKeywordAction(zq::act::SaveTour, NULL_RES) { }
-};
 class ZQCLocateTorvoAppAction : public ZQCKeywordAction {
 public:
     ZQCLocateTorvoAppAction() : ZQCKeywordAction(zq::act::LocateTorvoApp, NULL_RES) { }
@@ -102,14 +94,6 @@ public:
 class ZQCLaunchTorvoAppAction : public ZQCKeywordAction {
 public:
     ZQCLaunchTorvoAppAction() : ZQCKeywordAction(zq::act::LaunchTorvoApp, NULL_RES) { }
-};
-class ZQCLoadTourAction : public ZQCKeywordAction {
-public:
-    ZQCLoadTourAction() : ZQCKeywordAction(zq::act::LoadTour, NULL_RES) { }
-};
-class ZQCDeleteTourAction : public ZQCKeywordAction {
-public:
-    ZQCDeleteTourAction() : ZQCKeywordAction(zq::act::DeleteTour, NULL_RES) { }
 };
 class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:

@@ -5,6 +5,7 @@
 #include "engine/AmbientSoundControl.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPageLocation.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 
 #include <new>
@@ -12,6 +13,15 @@
 namespace {
 
 constexpr std::int32_t kMessageLowMemory = 1002;
+
+// Whether the template keeps its pages out of tours: the pages kept out of the page history.
+bool TemplateKeepsOutOfTours(std::int32_t templateId)
+{
+    ZQCEngine* engine = GetEngine();
+    ZQCTemplateLibrary* library = engine != nullptr ? engine->GetTemplateLibrary() : nullptr;
+    const ZQCTemplateDefinition* definition = library != nullptr ? library->FindTemplate(templateId) : nullptr;
+    return definition != nullptr && definition->HasWindowFlag(TemplateWindowFlag::OptionA);
+}
 
 }
 
@@ -69,7 +79,6 @@ void zq::AmbientAnimationEnded()
 
 ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
 {
-    // FIXME: no template flag keeps pages out of tour recording until the tours are built.
     if (noTourFlag != nullptr)
         *noTourFlag = false;
     ZQCEngine* engine = GetEngine();
@@ -94,6 +103,8 @@ ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
             continue;
         m_CapturePages.push_back(contents->GetPageId());
         m_CaptureValues.push_back(contents->GetOpenEffect());
+        if (noTourFlag != nullptr && !*noTourFlag)
+            *noTourFlag = TemplateKeepsOutOfTours(contents->GetTemplateId());
     }
     // A path of no entries would keep the previous count: no pages give a new, empty location.
     if (m_CapturePages.empty()) {

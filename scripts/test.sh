@@ -3,8 +3,9 @@
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
 # example: -L foundation). Without them, each test program then also runs once as a whole, its
 # tests in shuffled order, so that a test depending on what another left behind fails, and the
-# fuzz targets of the picture and animation readers, the video device and the page-record readers
-# (built with clang) run together for 60 seconds, seeded from the corpus and the sample title.
+# fuzz targets of the picture and animation readers, the video device, the page-record readers and
+# the tour file reader (built with clang) run together for 60 seconds, seeded from the corpus, the
+# sample title and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -43,7 +44,7 @@ cd "$root"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
@@ -84,6 +85,10 @@ run_fuzz video "$corpus/avi" -max_len=262144 & pids+=($!)
 rm -rf build/fuzz/seeds/page
 ZQ_PAGE_SEEDS=build/fuzz/seeds/page build/fuzz/fuzz/fuzz_page -runs=1 >build/fuzz/page-seeds.log 2>&1
 run_fuzz page build/fuzz/seeds/page & pids+=($!)
+# The tour target's seeds are tours the program writes, which it writes itself.
+rm -rf build/fuzz/seeds/tour
+ZQ_TOUR_SEEDS=build/fuzz/seeds/tour build/fuzz/fuzz/fuzz_tour -runs=1 >build/fuzz/tour-seeds.log 2>&1
+run_fuzz tour build/fuzz/seeds/tour & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do
     wait "$pid" || status=1

@@ -1,0 +1,289 @@
+// Tour steps, the step list and the tour file.
+#include "actions/TourSteps.h"
+
+#include "actions/LinkActions.h"
+#include "actions/MessageActions.h"
+#include "actions/PageActions.h"
+#include "engine/TypeRegistry.h"
+#include "engine/ZQCEngine.h"
+#include "engine/ZQCTitleAppBase.h"
+#include "foundation/FileAccess.h"
+#include "foundation/ProgramDirectory.h"
+#include "platform/win32/Files.h"
+
+#include <cstdio>
+#include <new>
+
+namespace {
+
+ZQCTitleAppBase* Title()
+{
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr ? engine->GetTitleObject() : nullptr;
+}
+
+// Whether the action's own class writes its record; the plain sendmessage a file reads back as
+// writes nothing, its replay form does.
+ZQCBool WritesOwnRecord(ZQCAction& action)
+{
+    return dynamic_cast<ZQCChangePageAction*>(&action) != nullptr || dynamic_cast<ZQCOpenPageAction*>(&action) != nullptr
+        || dynamic_cast<ZQCPageLinkAction*>(&action) != nullptr || dynamic_cast<ZQCDelayAction*>(&action) != nullptr
+        || dynamic_cast<ZQCObjectMessageAction*>(&action) != nullptr;
+}
+
+}
+
+ZQCTourStep::~ZQCTourStep() = default;
+
+void ZQCTourStep::Write(ZQCBinaryWriter& writer)
+{
+    if (m_Action != nullptr)
+        m_Action->WriteToStore(writer);
+}
+
+ZQCBool ZQCTourStep::IsPlace() const
+{
+    return m_Action != nullptr && !(m_Action->GetId() == zq::act::Delay);
+}
+
+ZQCBool ZQCTourStep::IsDelay() const
+{
+    return m_Action != nullptr && m_Action->GetId() == zq::act::Delay;
+}
+
+ZQCTourLocationStep::ZQCTourLocationStep(ZQCAction* action, ZQCPageLocation* start, ZQCPageLocation* end)
+    : m_Start(start)
+    , m_End(end)
+{
+    SetAction(action);
+}
+
+ZQCTourLocationStep::~ZQCTourLocationStep() = default;
+
+ZQCBool ZQCTourLocationStep::Capture(std::unique_ptr<ZQCPageLocation>& slot)
+{
+    slot.reset();
+    ZQCTitleAppBase* title = Title();
+    if (title == nullptr)
+        return false;
+    ZQCBool keptOut;
+    const ZQCPageLocation* present = title->CaptureLocation(&keptOut);
+    if (present == nullptr || keptOut)
+        return false;
+    std::unique_ptr<ZQCPageLocation> location(new (std::nothrow) ZQCPageLocation);
+    if (location == nullptr)
+        return false;
+    location->SetFromObject(*present);
+    slot = std::move(location);
+    return true;
+}
+
+void ZQCTourLocationStep::CopyInto(std::unique_ptr<ZQCPageLocation>& slot, const ZQCPageLocation* location)
+{
+    slot.reset();
+    if (location == nullptr)
+        return;
+    slot.reset(new (std::nothrow) ZQCPageLocation);
+    if (slot != nullptr)
+        slot->SetFromObject(*location);
+}
+
+void ZQCTourLocationStep::JumpTo(const ZQCPageLocation* target)
+{
+    ZQCTitleAppBase* title = Title();
+    if (target == nullptr || title == nullptr)
+        return;
+    const ZQCPageLocation* present = title->CaptureLocation(nullptr);
+    if (present == nullptr || present->Equals(*target))
+        return;
+    ZQCPageLinkAction link;
+    link.SetTarget(*target, 0);
+    link.Fire();
+}
+
+void ZQCTourLocationStep::GoToStart()
+{
+    m_Armed = true;
+    JumpTo(m_Start.get());
+}
+
+ZQCAction* ZQCTourLocationStep::CreateAction()
+{
+    if (m_End != nullptr) {
+        auto* link = new (std::nothrow) ZQCLink2Action;
+        if (link != nullptr)
+            link->SetTarget(*m_End, 0);
+        return link;
+    }
+    auto* delay = new (std::nothrow) ZQCDelayAction;
+    if (delay != nullptr)
+        delay->SetSeconds(1);
+    return delay;
+}
+
+void ZQCTourLocationStep::Write(ZQCBinaryWriter& writer)
+{
+    if (!HasBothLocations())
+        return;
+    m_Start->Write(writer);
+    m_End->Write(writer);
+    ZQCTourStep::Write(writer);
+}
+
+ZQCBool ZQCTourStepList::Append(ZQCTourStep* step)
+{
+    if (step == nullptr || !m_Steps.Append(step))
+        return false;
+    if (step->IsPlace())
+        ++m_PlaceCount;
+    return true;
+}
+
+void ZQCTourStepList::Remove(ZQCTourStep* step)
+{
+    if (step == nullptr || !m_Steps.Remove(step))
+        return;
+    if (step->IsPlace())
+        --m_PlaceCount;
+    delete step;
+}
+
+ZQCTourStep* ZQCTourStepList::RemoveLast()
+{
+    ZQCTourStep* last = Last();
+    if (last == nullptr)
+        return nullptr;
+    m_Steps.Remove(last);
+    if (last->IsPlace())
+        --m_PlaceCount;
+    return last;
+}
+
+void ZQCTourStepList::RemoveAll()
+{
+    while (ZQCTourStep* last = RemoveLast())
+        delete last;
+    m_PlaceCount = 0;
+}
+
+std::int32_t ZQCTourStepList::CountPlacesBefore(ZQCTourStep* step)
+{
+    if (step == nullptr)
+        return m_PlaceCount;
+    std::int32_t count = 0;
+    for (ZQCTourStep* walk = First(); walk != nullptr && walk != step; walk = Next(walk))
+        count += walk->IsPlace() ? 1 : 0;
+    return count;
+}
+
+ZQCBool zq::IsTourActionKind(ZQCTypeId id)
+{
+    for (const ZQCTypeId carried : { act::CHANGEPAGE, act::OPENPAGE, act::sendmessage, act::Link, act::Link2, act::Delay }) {
+        if (id == carried)
+            return true;
+    }
+    return false;
+}
+
+ZQCBool zq::IsSavableTourStep(const ZQCTourStep& step)
+{
+    ZQCAction* action = step.GetAction();
+    return step.HasBothLocations() && action != nullptr && IsTourActionKind(action->GetId()) && WritesOwnRecord(*action);
+}
+
+void zq::WriteTour(ZQCBinaryWriter& writer, ZQCTourStepList& steps, const ZQCStringRef& name)
+{
+    std::int32_t count = 0;
+    std::int32_t places = 0;
+    for (ZQCTourStep* step = steps.First(); step != nullptr && count < kTourMaxSteps; step = steps.Next(step)) {
+        if (!IsSavableTourStep(*step))
+            continue;
+        ++count;
+        places += step->IsPlace() ? 1 : 0;
+    }
+    writer.WriteInt16(count).WriteInt16(places);
+    writer.WriteString(CapTourName(name));
+    std::int32_t written = 0;
+    for (ZQCTourStep* step = steps.First(); step != nullptr && written < count; step = steps.Next(step)) {
+        if (!IsSavableTourStep(*step))
+            continue;
+        step->Write(writer);
+        ++written;
+    }
+}
+
+ZQCBool zq::ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString& name, ZQCEventObject* owner)
+{
+    std::int32_t count = 0;
+    std::int32_t places = 0;
+    reader.ReadInt16(count).ReadInt16(places);
+    if (StreamFailed(reader) || count < 0)
+        return false;
+    ZQCString readName;
+    reader.ReadString(readName);
+    if (StreamFailed(reader))
+        return false;
+    name = readName;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::unique_ptr<ZQCPageLocation> start(new (std::nothrow) ZQCPageLocation);
+        std::unique_ptr<ZQCPageLocation> end(new (std::nothrow) ZQCPageLocation);
+        if (start == nullptr || end == nullptr || !start->Read(reader) || StreamFailed(reader) || !end->Read(reader)
+            || StreamFailed(reader))
+            return false;
+        ZQCTypeId id;
+        reader.ReadActionId(id);
+        if (StreamFailed(reader) || !IsTourActionKind(id))
+            return false;
+        // A message step reads back in its replay form, which writes its record again.
+        std::unique_ptr<ZQCAction> action(id == act::sendmessage ? new (std::nothrow) ZQCObjectMessageAction : CreateActionById(id));
+        if (action == nullptr || !action->ReadFromStore(reader, owner) || StreamFailed(reader))
+            return false;
+        auto* step = new (std::nothrow) ZQCTourLocationStep(action.get(), start.get(), end.get());
+        if (step == nullptr)
+            return false;
+        action.release();
+        start.release();
+        end.release();
+        if (!steps.Append(step)) {
+            delete step;
+            return false;
+        }
+    }
+    return true;
+}
+
+ZQCString zq::TourFolder()
+{
+    ZQCString folder = ZQCString(GetProgramDirectory()) + "Tours";
+    if (!FileExists(folder.CStr()))
+        CreateDirectoryA(folder.CStr(), nullptr);
+    folder += "\\";
+    return folder;
+}
+
+ZQCString zq::FirstFreeTourFileName(const ZQCStringRef& folder)
+{
+    char number[16];
+    for (std::int32_t n = 0;; ++n) {
+        std::snprintf(number, sizeof number, "%d", static_cast<int>(n));
+        ZQCString candidate = folder + "zq";
+        candidate += number;
+        candidate += ".trs";
+        if (!FileExists(candidate.CStr()) || n == INT32_MAX)
+            return candidate;
+    }
+}
+
+ZQCString zq::CapTourName(const ZQCStringRef& text)
+{
+    const ZQCStringBase whole(text);
+    return text.GetLength() > kTourMaxNameLength ? ZQCString(whole.Left(kTourMaxNameLength)) : ZQCString(whole);
+}
+
+ZQCString zq::WithTourExtension(const ZQCStringRef& name)
+{
+    const ZQCStringBase whole(name);
+    if (name.GetLength() >= 4 && whole.Right(4) == ".trs")
+        return ZQCString(whole);
+    return ZQCString(whole + ".trs");
+}

@@ -1,0 +1,146 @@
+// One tour file of any bytes read through the tour reader, the steps it made then walked and
+// destroyed. The program state stands under it with every floor's kinds registered; no engine is
+// needed to read a tour. With ZQ_TOUR_SEEDS naming a folder, tours the program writes are put
+// there first, one file each, as the target's seeds.
+#include "actions/LinkActions.h"
+#include "actions/MessageActions.h"
+#include "actions/PageActions.h"
+#include "actions/TourSteps.h"
+#include "engine/TypeRegistry.h"
+#include "foundation/ProgramDirectory.h"
+#include "foundation/ZQCBinaryStream.h"
+#include "platform/core/kernel/ResourceTable.h"
+#include "platform/core/layer/Platform.h"
+#include "platform/win32/Process.h"
+#include "resources/ProgramResources.h"
+#include "shell/ProgramState.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+ZQCPageLocation* Location(std::vector<std::int32_t> pages)
+{
+    std::vector<std::int32_t> values(pages.size());
+    auto* location = new ZQCPageLocation;
+    location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    return location;
+}
+
+class TourFileHarness {
+public:
+    TourFileHarness()
+    {
+        plat::Options options;
+        options.backend = "headless";
+        options.clock = plat::ClockKind::Virtual;
+        if (!plat::Initialise(options))
+            std::abort();
+        m_Folder = std::filesystem::temp_directory_path() / ("zq-fuzz-tour-" + std::to_string(::getpid()));
+        std::error_code error;
+        std::filesystem::create_directories(m_Folder, error);
+        plat::SetModuleResources(&zq::ProgramResources());
+        plat::SetModulePath((m_Folder / "torvo").string(), 'C');
+        m_State = std::make_unique<zq::ProgramState>();
+        zq::ResetProgramDirectory();
+        NumberTypeIds();
+        if (const char* seeds = std::getenv("ZQ_TOUR_SEEDS"))
+            WriteSeeds(seeds);
+    }
+    ~TourFileHarness()
+    {
+        FreeTypeTables();
+        m_State.reset();
+        std::error_code error;
+        std::filesystem::remove_all(m_Folder, error);
+        plat::Shutdown();
+    }
+    TourFileHarness(const TourFileHarness&) = delete;
+    TourFileHarness& operator=(const TourFileHarness&) = delete;
+
+private:
+    // Tours of each kind a tour carries, written by the tour writer.
+    void WriteSeeds(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        ZQCTourStepList steps;
+        auto* link = new ZQCLink2Action;
+        link->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 20, 11 })), 3);
+        steps.Append(new ZQCTourLocationStep(link, Location({ 10 }), Location({ 20, 11 })));
+        auto* delay = new ZQCDelayAction;
+        delay->SetSeconds(4);
+        steps.Append(new ZQCTourLocationStep(delay, Location({ 20, 11 }), Location({ 20, 11 })));
+        auto* message = new ZQCObjectMessageAction;
+        message->SetParameters(7, 5, nullptr);
+        steps.Append(new ZQCTourLocationStep(message, Location({ 20 }), Location({ 20 })));
+        auto* change = new ZQCChangePageAction;
+        change->SetParameters(30, 2, nullptr);
+        steps.Append(new ZQCTourLocationStep(change, Location({ 20 }), Location({ 30 })));
+        auto* open = new ZQCOpenPageAction;
+        open->SetParameters(12, 1, nullptr);
+        steps.Append(new ZQCTourLocationStep(open, Location({ 30 }), Location({ 30, 12 })));
+        auto* plain = new ZQCLinkAction;
+        plain->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 10 })), 0);
+        steps.Append(new ZQCTourLocationStep(plain, Location({ 30, 12 }), Location({ 10 })));
+        // The whole tour, then each step alone as a tour of its own.
+        Save(steps, "A walk", folder / "tour-all.trs");
+        int n = 0;
+        while (ZQCTourStep* step = steps.RemoveLast()) {
+            ZQCTourStepList one;
+            one.Append(step);
+            Save(one, "", folder / ("tour-" + std::to_string(n++) + ".trs"));
+        }
+    }
+    void Save(ZQCTourStepList& steps, const char* name, const std::filesystem::path& to)
+    {
+        {
+            ZQCBinaryWriter writer("C:\\seed.trs");
+            zq::WriteTour(writer, steps, name);
+            if (!writer.Close())
+                return;
+        }
+        std::error_code error;
+        std::filesystem::copy_file(m_Folder / "seed.trs", to, std::filesystem::copy_options::overwrite_existing, error);
+    }
+
+    std::filesystem::path m_Folder;
+    std::unique_ptr<zq::ProgramState> m_State;
+};
+
+// Taken down when the run ends, before the leak check looks.
+TourFileHarness* s_Harness = nullptr;
+
+void EnsureHarness()
+{
+    if (s_Harness != nullptr)
+        return;
+    s_Harness = new TourFileHarness;
+    std::atexit([] {
+        delete s_Harness;
+        s_Harness = nullptr;
+    });
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    EnsureHarness();
+    if (size > 0x7FFFFFFF)
+        return 0;
+    ZQCBinaryReader reader(data, static_cast<std::int32_t>(size));
+    ZQCTourStepList steps;
+    ZQCString name;
+    (void)zq::ReadTour(reader, steps, name, nullptr);
+    // Every step read is of a kind a tour carries.
+    for (ZQCTourStep* step = steps.First(); step != nullptr; step = steps.Next(step)) {
+        if (step->GetAction() == nullptr || !zq::IsTourActionKind(step->GetAction()->GetId()))
+            std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,209 @@
+// Tour files: a tour written and read back, the file's layout and what it leaves out, hostile
+// files (cut short at every byte, counts and lengths out of range, action kinds a tour never
+// carries), the first free "zq<n>.trs" name and failing writes.
+#include "actions/MessageActions.h"
+#include "actions/WaveActions.h"
+#include "foundation/FileAccess.h"
+#include "platform/core/kernel/HostFile.h"
+#include "platform/win32/Files.h"
+#include "tests/support/TourBench.h"
+
+#include <cerrno>
+#include <memory>
+
+namespace zqtest {
+namespace {
+
+ZQCPageLocation* Location(std::vector<std::int32_t> pages)
+{
+    std::vector<std::int32_t> values(pages.size());
+    auto* location = new ZQCPageLocation;
+    location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    return location;
+}
+
+ZQCTourStep* Step(ZQCAction* action, std::vector<std::int32_t> start, std::vector<std::int32_t> end)
+{
+    return new ZQCTourLocationStep(action, Location(std::move(start)), end.empty() ? nullptr : Location(std::move(end)));
+}
+
+class TourFiles : public TourBench {
+protected:
+    // A tour of every kind a file carries, a wave step that has no record of its own and an
+    // incomplete step.
+    void MakeTour(ZQCTourFilePanel& panel)
+    {
+        ZQCTourStepList& steps = panel.GetSteps();
+        auto* link = new ZQCLink2Action;
+        link->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 20, 11 })), 0);
+        steps.Append(Step(link, { 10 }, { 20, 11 }));
+        auto* delay = new ZQCDelayAction;
+        delay->SetSeconds(3);
+        steps.Append(Step(delay, { 20, 11 }, { 20, 11 }));
+        auto* message = new ZQCObjectMessageAction;
+        message->SetParameters(kHotspotMessage, 5, nullptr);
+        steps.Append(Step(message, { 20 }, { 20 }));
+        auto* change = new ZQCChangePageAction;
+        change->SetParameters(30, 2, nullptr);
+        steps.Append(Step(change, { 20 }, { 30 }));
+        auto* open = new ZQCOpenPageAction;
+        open->SetParameters(12, 0, nullptr);
+        steps.Append(Step(open, { 30 }, { 30, 12 }));
+        steps.Append(Step(new ZQCPlayWaveAction, { 30, 12 }, { 30, 12 }));
+        steps.Append(Step(CreateActionById(zq::act::CHANGEPAGE), { 30 }, {}));
+        panel.m_TourName = "Valley walk";
+    }
+    std::vector<std::uint8_t> FileBytes(const std::string& relative)
+    {
+        const std::string text = m_Folder.Read(relative);
+        return std::vector<std::uint8_t>(text.begin(), text.end());
+    }
+    void WriteBytes(const std::string& relative, const std::vector<std::uint8_t>& bytes)
+    {
+        m_Folder.Write(relative, std::string(bytes.begin(), bytes.end()));
+    }
+};
+
+TEST_F(TourFiles, ATourIsWrittenWithItsCountsAndReadBackTheSame)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    MakeTour(panel);
+    ASSERT_TRUE(panel.SaveTourFile("C:\\walk.trs")) << Log();
+    const std::vector<std::uint8_t> saved = FileBytes("walk.trs");
+    // Five steps written, four of them places; the wave step and the incomplete one are left out.
+    const std::vector<std::uint8_t> head { 0, 5, 0, 4, 0, 11, 'V', 'a', 'l', 'l', 'e', 'y', ' ', 'w', 'a', 'l', 'k' };
+    ASSERT_GE(saved.size(), head.size());
+    EXPECT_EQ(std::vector<std::uint8_t>(saved.begin(), saved.begin() + static_cast<std::ptrdiff_t>(head.size())), head);
+
+    // The name without its extension, in other letters, opens the same file.
+    panel.m_TourName = "other";
+    ASSERT_TRUE(panel.LoadTourFile("C:\\WALK")) << Log();
+    EXPECT_EQ(std::string(panel.m_TourName.CStr()), "Valley walk");
+    EXPECT_EQ(Describe(panel.GetSteps()), std::vector<std::string>({ "Link2 [10] > [20,11]", "Delay 3 [20,11] > [20,11]",
+                                              "sendmessage [20] > [20]", "CHANGEPAGE [20] > [30]", "OPENPAGE [30] > [30,12]" }));
+    EXPECT_EQ(panel.GetSteps().GetPlaceCount(), 4);
+    auto* message = dynamic_cast<ZQCSendMessageAction*>(panel.GetSteps().GetCount() > 2 ? panel.GetSteps().Next(panel.GetSteps().Next(panel.GetSteps().First()))->GetAction() : nullptr);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->m_MessageId, kHotspotMessage);
+    EXPECT_EQ(message->m_Value, 5);
+
+    // What was read writes the same bytes again.
+    ASSERT_TRUE(panel.LoadTourFile("C:\\walk.trs"));
+    ASSERT_TRUE(panel.SaveTourFile("C:\\again.trs"));
+    EXPECT_EQ(FileBytes("again.trs"), saved);
+}
+
+TEST_F(TourFiles, NamesLongerThanAStoredTextAreCutSoTheFileReadsBack)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    MakeTour(panel);
+    panel.m_TourName = std::string(600, 'n').c_str();
+    ASSERT_TRUE(panel.SaveTourFile("C:\\long.trs"));
+    ASSERT_TRUE(panel.LoadTourFile("C:\\long")) << Log();
+    EXPECT_EQ(panel.m_TourName.GetLength(), 511);
+    EXPECT_EQ(panel.GetSteps().GetCount(), 5);
+}
+
+TEST_F(TourFiles, HostileFilesStopTheLoadKeepingTheStepsReadBefore)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    MakeTour(panel);
+    ASSERT_TRUE(panel.SaveTourFile("C:\\good.trs"));
+    const std::vector<std::uint8_t> good = FileBytes("good.trs");
+
+    // Cut short at every byte: the load fails and keeps at most the steps that were whole.
+    for (std::size_t length = 0; length < good.size(); ++length) {
+        WriteBytes("cut.trs", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
+        EXPECT_FALSE(panel.LoadTourFile("C:\\cut")) << "cut at " << length;
+        EXPECT_LT(panel.GetSteps().GetCount(), 5) << "cut at " << length;
+    }
+
+    // One whole Delay step: locations [10] and [10], then id 25 and BE32 seconds 2.
+    const auto delayStep = [](zq::writers::BigEndianBytes& bytes) {
+        bytes.Be16(1).Be16(0).Be32(10).Be16(0).Be16(1).Be16(0).Be32(10).Be16(0).Be16(zq::act::Delay.Get()).Be32(2);
+    };
+    // A step of an action kind: whole locations, then the id and a few bytes of parameters.
+    const auto stepOfKind = [](zq::writers::BigEndianBytes& bytes, ZQCTypeId id) {
+        bytes.Be16(1).Be16(0).Be32(10).Be16(0).Be16(1).Be16(0).Be32(10).Be16(0).Be16(id.Get()).Be16(0).Be16(0).Be16(0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(zq::writers::BigEndianBytes&)> write;
+        bool loads;
+        std::int32_t steps;
+    };
+    const Case cases[] = {
+        { "a negative step count", [](auto& b) { b.Be16(-1).Be16(0).Be16(0); }, false, 0 },
+        { "a name longer than a stored text", [](auto& b) { b.Be16(0).Be16(0).Be16(600).Bytes(std::vector<std::uint8_t>(600, 'x')); }, false, 0 },
+        { "a step count beyond the steps there", [&](auto& b) { b.Be16(30000).Be16(0).Be16(0); delayStep(b); }, false, 1 },
+        { "a location deeper than the file", [](auto& b) { b.Be16(1).Be16(0).Be16(0).Be16(30000).Be16(0).Be32(10); }, false, 0 },
+        { "a script command", [&](auto& b) { b.Be16(2).Be16(0).Be16(0); delayStep(b); stepOfKind(b, zq::act::Command); }, false, 1 },
+        { "a browser start", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Go_URL); }, false, 0 },
+        { "a quit", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Quit); }, false, 0 },
+        { "another tour command", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Tour); }, false, 0 },
+        { "an id no kind has", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, ZQCTypeId { 999 }); }, false, 0 },
+        { "a wrong place count loads normally", [&](auto& b) { b.Be16(1).Be16(77).Be16(0); delayStep(b); }, true, 1 },
+        { "no steps and no name", [](auto& b) { b.Be16(0).Be16(0).Be16(0); }, true, 0 },
+    };
+    for (const Case& c : cases) {
+        zq::writers::BigEndianBytes bytes;
+        c.write(bytes);
+        WriteBytes("hostile.trs", bytes.Get());
+        EXPECT_EQ(static_cast<bool>(panel.LoadTourFile("C:\\hostile.trs")), c.loads) << c.name;
+        EXPECT_EQ(panel.GetSteps().GetCount(), c.steps) << c.name;
+    }
+
+    // A file that is not there leaves the tour empty and its name as it was.
+    panel.m_TourName = "kept";
+    EXPECT_FALSE(panel.LoadTourFile("C:\\absent"));
+    EXPECT_EQ(panel.GetSteps().GetCount(), 0);
+    EXPECT_EQ(std::string(panel.m_TourName.CStr()), "kept");
+}
+
+TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    // An empty tour writes nothing and says so truly.
+    EXPECT_TRUE(panel.SaveToNewFile());
+    EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "<missing>");
+
+    panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
+    m_Folder.Write("Tours/zq0.trs", "x");
+    m_Folder.Write("Tours/ZQ2.TRS", "x");
+    // The name set through the panel's Text property goes into the file.
+    EXPECT_EQ(panel.SetStringProperty(31, "Glen walk"), PropertyResult::Done);
+    ASSERT_TRUE(panel.SaveToNewFile()) << Log();
+    EXPECT_NE(m_Folder.Read("Tours/zq1.trs"), "<missing>");
+    panel.m_TourName = "";
+    ASSERT_TRUE(panel.LoadTourFile("C:\\Tours\\zq1"));
+    ZQCString name;
+    EXPECT_EQ(panel.GetStringProperty(31, name), PropertyResult::Done);
+    EXPECT_EQ(std::string(name.CStr()), "Glen walk");
+    ASSERT_TRUE(panel.SaveToNewFile());
+    EXPECT_NE(m_Folder.Read("Tours/zq3.trs"), "<missing>");
+    EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "x");
+}
+
+TEST_F(TourFiles, SavesThatFailSayFalseAndLeaveTheOldFile)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    MakeTour(panel);
+    m_Folder.Write("kept.trs", "old");
+
+    // A folder that is not there takes no file.
+    EXPECT_FALSE(panel.SaveTourFile("C:\\absent\\kept.trs"));
+    EXPECT_NE(Log().find("Unable to open file C:\\absent\\kept.trs"), std::string::npos) << Log();
+
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    EXPECT_FALSE(panel.SaveTourFile("C:\\kept.trs"));
+    plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+    EXPECT_EQ(m_Folder.Read("kept.trs"), "old");
+
+    // A new file's failure is the answer too.
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    EXPECT_FALSE(panel.SaveToNewFile());
+    plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+}
+
+}
+}

@@ -1,0 +1,311 @@
+// Recording a tour (page changes, a link, a hotspot's message and the pauses between them become
+// steps between page locations) and replaying it on the virtual clock: the pages come back in
+// order with the recorded pauses and fire no on_open, pause, step forward and back, resume and
+// stop, the title's tour state following; hostile ends of the panel under a recording or replay.
+#include "actions/MessageActions.h"
+#include "tests/support/ObjectBench.h"
+#include "tests/support/TourBench.h"
+
+#include <memory>
+
+namespace zqtest {
+namespace {
+
+// Notes each page action that finished, as "<keyword> <page>", with the clock's time.
+class PageArrivals : public ZQCEngineObject {
+public:
+    PageArrivals()
+    {
+        for (const ZQCTypeId id : { zq::act::CHANGEPAGE, zq::act::OPENPAGE, zq::act::AppendPage, zq::act::CLOSEPAGE })
+            m_Bindings.push_back(BindActionPost(this, id, 0, nullptr));
+    }
+    ~PageArrivals() override
+    {
+        for (ZQCBinding* binding : m_Bindings)
+            Unbind(binding);
+    }
+    void PostNotify(ZQCBinding*, ZQCObject* source) override
+    {
+        auto* action = dynamic_cast<ZQCAction*>(source);
+        std::int32_t page = -1;
+        if (auto* close = dynamic_cast<ZQCClosePageAction*>(action))
+            page = close->m_PageId;
+        else if (auto* open = dynamic_cast<ZQCPageOpenAction*>(action))
+            page = open->m_PageId;
+        else if (auto* change = dynamic_cast<ZQCPageChangeAction*>(action))
+            page = change->m_PageId;
+        m_Seen.push_back(std::string(ActionKeyword(action->GetId())) + " " + std::to_string(page));
+        m_Times.push_back(plat::ClockNow());
+    }
+    // When the n-th (from 0) notice with the text came; 0 when it did not.
+    std::uint32_t TimeOf(const std::string& text, int n = 0) const
+    {
+        for (std::size_t i = 0; i < m_Seen.size(); ++i) {
+            if (m_Seen[i] == text && n-- == 0)
+                return m_Times[i];
+        }
+        return 0;
+    }
+
+    std::vector<std::string> m_Seen;
+    std::vector<std::uint32_t> m_Times;
+
+private:
+    std::vector<ZQCBinding*> m_Bindings;
+};
+
+class TourReplay : public TourBench {
+protected:
+    // From page 10: to 20, 5.9 s later back to 10, 0.4 s later the hotspot opens 11, 2 s later a
+    // link to 30 with 12 over it; the clock then moves on 1 s.
+    void RecordWalk()
+    {
+        ZQCTourFilePanel& panel = *Tour();
+        panel.StartRecording();
+        ChangeTo(20);
+        ASSERT_NE(Tour(), nullptr) << "a page change keeps the tour page";
+        plat::AdvanceClock(5900);
+        ChangeTo(10);
+        plat::AdvanceClock(400);
+        UseHotspot();
+        ASSERT_NE(Tour(), nullptr) << "a page opened keeps the tour page";
+        plat::AdvanceClock(2000);
+        LinkTo({ 30, 12 });
+        ASSERT_NE(Tour(), nullptr) << "a link keeps the tour page";
+        plat::AdvanceClock(1000);
+    }
+    static std::vector<std::string> Walk()
+    {
+        return { "CHANGEPAGE [10] > [20]", "Delay 5 [20] > [20]", "CHANGEPAGE [20] > [10]", "Delay 1 [10] > [10]",
+            "sendmessage [10] > [10,11]", "Delay 2 [10,11] > [10,11]", "Link [30,12] > [30,12]" };
+    }
+    // Back on page 10 alone, with the tour page open.
+    void GoHome()
+    {
+        ChangeTo(10);
+        for (zq::PageWindowBase* page = m_Real->GetOpenPages().Last(); page != nullptr && m_Real->CountOpenPages() > 1;
+             page = m_Real->GetOpenPages().Last()) {
+            if (page->GetPageId() == 10)
+                break;
+            m_Real->RemoveOpenPage(page);
+        }
+        m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
+        if (Tour() == nullptr)
+            OpenTourPage();
+    }
+    bool Replaying() { return Tour() != nullptr && Tour()->GetMode() == ZQCTourPanelBase::kReplaying; }
+    // The title's tour state is clear and pages fire their opening events again.
+    void ExpectTourEnded(const std::string& name)
+    {
+        ZQCTitleAppBase* title = m_Real->GetTitleObject();
+        EXPECT_FALSE(title->m_TourReplaying) << name;
+        EXPECT_FALSE(title->m_TourRecording) << name;
+        EXPECT_EQ(title->m_ActiveTourPanel, nullptr) << name;
+        EXPECT_EQ(title->m_TourPauseButton, nullptr) << name;
+        EXPECT_FALSE(IsEventBlocked(zq::evt::on_open)) << name;
+        EXPECT_FALSE(IsEventBlocked(zq::evt::on_preopen)) << name;
+    }
+};
+
+TEST_F(TourReplay, MovesLinksMessagesAndPausesAreRecordedAsStepsBetweenPlaces)
+{
+    RecordWalk();
+    ZQCTourFilePanel& panel = *Tour();
+    ZQCTitleAppBase* title = m_Real->GetTitleObject();
+    EXPECT_TRUE(title->m_TourRecording);
+    EXPECT_EQ(title->m_ActiveTourPanel, &panel);
+    ASSERT_NE(title->m_TourPauseButton, nullptr);
+    EXPECT_EQ(title->m_TourPauseButton->GetId(), kPauseButton);
+
+    // Losing the focus pauses the recording and adds the pause since the last move.
+    m_Real->FireEvent(zq::evt::on_deactivateappEvt, 0);
+    EXPECT_TRUE(panel.IsSuspended());
+    EXPECT_FALSE(title->m_TourRecording);
+    std::vector<std::string> paused = Walk();
+    paused.push_back("Delay 1 [30,12] > [30,12]");
+    EXPECT_EQ(Describe(panel.GetSteps()), paused);
+    EXPECT_EQ(panel.GetSteps().GetPlaceCount(), 4);
+    // Moves while paused are not recorded.
+    ChangeTo(20);
+    EXPECT_EQ(panel.GetSteps().GetCount(), 8);
+
+    // Going on records a jump to where the user now is and a second's wait there.
+    panel.Resume();
+    EXPECT_TRUE(title->m_TourRecording);
+    std::vector<std::string> resumed = paused;
+    resumed.push_back("Link2 [20] > [20]");
+    resumed.push_back("Delay 1 [20] > [20]");
+    EXPECT_EQ(Describe(panel.GetSteps()), resumed);
+    panel.Stop();
+    ExpectTourEnded("after the recording");
+}
+
+TEST_F(TourReplay, ReplayBringsThePagesBackInOrderWithThePausesAndNoOpeningEvents)
+{
+    RecordWalk();
+    Tour()->Stop();
+    ASSERT_TRUE(Tour()->SaveToNewFile()) << Log();
+    ASSERT_TRUE(Tour()->LoadTourFile("C:\\Tours\\zq0")) << Log();
+    EXPECT_EQ(Describe(Tour()->GetSteps()), Walk());
+
+    ChangeTo(20);
+    EventRecorder events;
+    events.Watch(nullptr, { zq::evt::on_open, zq::evt::on_preopen, zq::evt::on_click });
+    PageArrivals arrivals;
+    Tour()->StartReplay(true);
+    EXPECT_TRUE(m_Real->GetTitleObject()->m_TourReplaying);
+    EXPECT_TRUE(IsEventBlocked(zq::evt::on_open));
+    Run(60000, [&] { return !Replaying(); });
+
+    EXPECT_EQ(m_Real->FindOpenPage(kTourPage), nullptr) << "the replay closes its page at the end";
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 30, 12 }));
+    // The hotspot's click comes back; no page opened fired its opening events.
+    EXPECT_EQ(events.Take(), std::vector<std::string>({ "on_click" }));
+    const std::uint32_t there = arrivals.TimeOf("CHANGEPAGE 20");
+    const std::uint32_t back = arrivals.TimeOf("CHANGEPAGE 10", 1);
+    ASSERT_NE(there, 0u);
+    ASSERT_NE(back, 0u);
+    EXPECT_GE(back - there, 5000u) << "the recorded pause holds the replay";
+    EXPECT_LT(back - there, 6500u);
+    EXPECT_NE(arrivals.TimeOf("AppendPage 11"), 0u);
+    EXPECT_NE(arrivals.TimeOf("AppendPage 12"), 0u);
+    ExpectTourEnded("after the replay");
+}
+
+TEST_F(TourReplay, APausedReplayStepsForwardAndBackByPlacesAndResumesFromThere)
+{
+    RecordWalk();
+    ZQCTourFilePanel& panel = *Tour();
+    panel.Stop();
+    ChangeTo(30);
+    panel.StartReplay(true);
+    Settle();
+    // Losing the focus pauses the replay, then drops what it had queued (the first pause's Delay).
+    m_Real->FireEvent(zq::evt::on_deactivateappEvt, 0);
+    ExpectTourEnded("paused");
+    EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kReplaying);
+    EXPECT_TRUE(panel.IsSuspended());
+    const auto cursorIndex = [&panel] {
+        int index = 0;
+        for (ZQCTourStep* step = panel.GetSteps().First(); step != nullptr && step != panel.GetCursor(); step = panel.GetSteps().Next(step))
+            ++index;
+        return index;
+    };
+    ASSERT_EQ(cursorIndex(), 2) << "the replay had reached the move back to page 10";
+
+    // Each move passes the pauses and stops at a place, taking the user to its start.
+    struct Move { const char* name; ZQCBool (ZQCTourPanelBase::*command)(); int cursor; };
+    const Move moves[] = {
+        { "forward past the pause to the message", &ZQCTourPanelBase::StepForward, 4 },
+        { "forward to the link, the last step", &ZQCTourPanelBase::StepForward, 6 },
+        { "forward from the last step stays", &ZQCTourPanelBase::StepForward, 6 },
+        { "back past the pause to the message", &ZQCTourPanelBase::StepBack, 4 },
+        { "back to the move to page 10", &ZQCTourPanelBase::StepBack, 2 },
+        { "back to the first step", &ZQCTourPanelBase::StepBack, 0 },
+        { "back from the first step stays", &ZQCTourPanelBase::StepBack, 0 },
+        { "forward to the move to page 10", &ZQCTourPanelBase::StepForward, 2 },
+    };
+    for (const Move& move : moves) {
+        (panel.*move.command)();
+        Run(500);
+        EXPECT_EQ(cursorIndex(), move.cursor) << move.name;
+    }
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 20 })) << "the user stands where the step starts";
+
+    // The replay goes on from the step reached: back to page 10, the message, then the link.
+    EventRecorder events;
+    events.Watch(nullptr, { zq::evt::on_click });
+    panel.Resume();
+    EXPECT_TRUE(m_Real->GetTitleObject()->m_TourReplaying);
+    Run(60000, [&] { return !Replaying(); });
+    EXPECT_EQ(events.Take(), std::vector<std::string>({ "on_click" }));
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 30, 12 }));
+    ExpectTourEnded("after resuming");
+}
+
+TEST_F(TourReplay, ReplaysWithNothingToRunEndAtOnce)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    // An empty tour: nothing starts, and a later NULL action starts no recording.
+    panel.StartReplay(true);
+    EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle);
+    ZQCNullAction null;
+    null.Fire();
+    Settle();
+    EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle);
+    EXPECT_FALSE(IsEventBlocked(zq::evt::on_open));
+
+    // A paused replay whose tour was replaced has no step to go on with: resuming stops.
+    RecordWalk();
+    panel.Stop();
+    ASSERT_TRUE(panel.SaveTourFile("C:\\walk.trs"));
+    panel.StartReplay(true);
+    Settle();
+    m_Real->FireEvent(zq::evt::on_deactivateappEvt, 0);
+    EXPECT_TRUE(panel.LoadTourFile("C:\\walk"));
+    EXPECT_EQ(panel.GetCursor(), nullptr);
+    panel.StepForward();
+    EXPECT_EQ(panel.GetCursor(), nullptr);
+    panel.Resume();
+    Run(1000);
+    EXPECT_EQ(m_Real->FindOpenPage(kTourPage), nullptr);
+    ExpectTourEnded("resumed with no step");
+}
+
+TEST_F(TourReplay, RemovingTheLastPlaceTakesTheUserBackWithoutRecordingTheJump)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    panel.StartRecording();
+    ChangeTo(20);
+    plat::AdvanceClock(3000);
+    ChangeTo(30);
+    panel.RemoveLastPlace();
+    Run(1000);
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 20 }));
+    EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kRecording);
+    EXPECT_EQ(Describe(panel.GetSteps()), std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 3 [20] > [20]" }));
+    ChangeTo(10);
+    EXPECT_EQ(Describe(panel.GetSteps()),
+        std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 3 [20] > [20]", "CHANGEPAGE [20] > [10]" }));
+    panel.Stop();
+}
+
+TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
+{
+    RecordWalk();
+    Tour()->Stop();
+    ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
+    const auto closeTour = [this] {
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
+            m_Real->RemoveOpenPage(page);
+    };
+    struct Case { const char* name; std::function<void(ZQCTourFilePanel&, EventRecorder&)> act; };
+    const Case cases[] = {
+        { "while recording", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartRecording(); ChangeTo(20); closeTour(); } },
+        { "while a recording rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartRecording(); panel.Pause(); closeTour(); } },
+        { "while a replay rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartReplay(true); Settle(); panel.Pause(); closeTour(); } },
+        { "while replaying", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartReplay(true); Run(300); closeTour(); } },
+        { "when a replayed message closes it",
+            [&](ZQCTourFilePanel& panel, EventRecorder& events) {
+                events.hook = closeTour;
+                panel.StartReplay(true);
+            } },
+    };
+    for (const Case& c : cases) {
+        GoHome();
+        ASSERT_NE(Tour(), nullptr) << c.name;
+        ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk")) << c.name;
+        EventRecorder events;
+        events.Watch(nullptr, { zq::evt::on_click });
+        c.act(*Tour(), events);
+        Run(60000, [&] { return m_Real->FindOpenPage(kTourPage) == nullptr; });
+        // Whatever the tour had scheduled runs out.
+        Run(15000);
+        EXPECT_EQ(Tour(), nullptr) << c.name;
+        ExpectTourEnded(c.name);
+        EXPECT_EQ(m_Real->GetRefreshState() & ~1u, 0u) << c.name;
+    }
+}
+
+}
+}
