@@ -10,6 +10,7 @@
 #include "engine/PageLists.h"
 #include "engine/PageStoreReader.h"
 #include "engine/PointerFocus.h"
+#include "engine/PrintProgress.h"
 #include "engine/RefreshState.h"
 #include "engine/TimerSlots.h"
 #include "engine/ZQCCursorManager.h"
@@ -66,6 +67,8 @@ public:
     ZQCCursorManager& GetCursors() { return m_Cursors; }
     // The print set-up kept from one print command to the next.
     PRINTDLGA& GetPrintSetup() { return m_PrintSetup; }
+    // The print in progress, one for the process.
+    zq::PrintProgress& GetPrintProgress() { return m_PrintProgress; }
 
     ZQCIdleScheduler* GetScheduler() const { return m_Scheduler.get(); }
 
@@ -274,6 +277,7 @@ private:
     std::unique_ptr<ZQCTitleAppBase> m_TitleObject;
     std::unique_ptr<ZQCPackedResourceStore> m_ResourceStore;
     PRINTDLGA m_PrintSetup {};
+    zq::PrintProgress m_PrintProgress;
     zq::PageLists m_Pages;
     zq::PointerFocus m_Focus;
     zq::TimerSlots m_Timers;

@@ -471,3 +471,8 @@ ZQCDibBitmap ComposeCaptionedBitmap(const ZQCDibBitmap& bitmap, const char* capt
         DeleteObject(bitmap.m_Bitmap);
     return result;
 }
+
+ZQCDibBitmap ComposeCaptionedBitmapCopy(ZQCDibBitmap bitmap, ZQCString caption, ZQCBool deleteSource)
+{
+    return ComposeCaptionedBitmap(bitmap, caption.CStr(), deleteSource);
+}

@@ -5,6 +5,7 @@
 
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCGeometry.h"
+#include "foundation/ZQCString.h"
 #include "graphics/Forward.h"
 #include "platform/win32/Gdi.h"
 
@@ -85,3 +86,5 @@ ZQCBool DrawBitmapTransparent(ZQCSlate* slate, const ZQCRect& source, const ZQCD
 // band for an empty caption); the canvas is as wide as the wider of the two. With deleteSource the
 // bitmap given is deleted. The caller owns the result.
 ZQCDibBitmap ComposeCaptionedBitmap(const ZQCDibBitmap& bitmap, const char* caption, ZQCBool deleteSource);
+// The same, taking its own copies of the arguments (the clipboard copy uses it).
+ZQCDibBitmap ComposeCaptionedBitmapCopy(ZQCDibBitmap bitmap, ZQCString caption, ZQCBool deleteSource);

@@ -4,9 +4,13 @@
 
 #include "foundation/ZQCColour.h"
 #include "objects/ZQCScrollBitmap.h"
+#include "platform/win32/Types.h"
 
 #include <cstdint>
 #include <memory>
+
+// PrintPages' answer when the object was destroyed while printing.
+inline constexpr std::uint32_t PrintObjectGone = 0x80000000u;
 
 // A counted list of signed 32-bit entries read from the store; only ever a member.
 class ZQCWordHandlerList : public ZQCDisplayObject {
@@ -58,6 +62,13 @@ public:
     // Gives the focus up when it took it and still holds it.
     void LoseFocus() override;
 
+    // Prints the whole text picture, cut into pages at its break rows under the header picture,
+    // with the progress box. Only mode 5 prints; any other answers false and prints nothing. False
+    // when the picture does not load, there is no printer or header, another print runs, or the
+    // print failed (reported once); a cancel by the user is no failure. The object may be gone
+    // when it returns (false).
+    virtual ZQCBool Print(std::int16_t mode);
+
     // The pixels of the text picture per position, at least 1.
     std::int32_t GetLineHeight() const { return m_LineHeight; }
     const ZQCWordHandlerList& GetPageBreaks() const { return m_PageBreaks; }
@@ -66,6 +77,22 @@ public:
     ZQCBool HasFocus() const { return m_HasFocus; }
 
 protected:
+    // The page loop on the printer DC: the error bits, or PrintObjectGone when the object was
+    // destroyed while the print took messages (the document is aborted and the DC deleted then).
+    std::uint32_t PrintPages(HDC printer, const char* documentName);
+    // The header picture cut from the panel's first Bitmap object; false without a header
+    // rectangle, a Bitmap object or a slate.
+    ZQCBool PrepareHeader();
+    // A white page of the rows s .. s + count - 1 under the header when asked, with 40 white rows
+    // below; null when no slate can be made. The caller deletes it.
+    ZQCDibBitmap RenderPage(std::int32_t first, std::int32_t count, ZQCBool withHeader);
+    // The latest break row after first whose page fits in the available printer rows, else the
+    // first break after first, else 0. Rows at or past the picture's end are no breaks.
+    std::int32_t FindPageBreak(std::int32_t first, std::int64_t available);
+    // Picture rows in printer rows (0 in any mode but 5).
+    std::int64_t ScaleToPrinter(std::int64_t rows) const;
+    void FreeHeader();
+
     // After a key moved the position: the bar, when there is one, is told the position, and the
     // owner panel repaints the object. The object may be gone when it returns.
     void ShowKeyMove(ZQCScrollable* bar);

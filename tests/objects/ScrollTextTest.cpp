@@ -5,7 +5,12 @@
 // their memory only for a file that is there, once.
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ZQCBitmap.h"
 #include "objects/ZQCPrintableScrollBitmap.h"
+#include "pages/PageExport.h"
+#include "platform/win32/Printing.h"
+#include "tests/support/TempDirectory.h"
+#include "tools/driver/IndexedPng.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/win32/User.h"
 #include "tests/support/GraphicsTestSupport.h"
@@ -15,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,11 +30,11 @@ namespace {
 
 constexpr int kTextName = 4;
 
-std::string PlainFile(int width, int height)
+std::string PlainFile(int width, int height, BYTE index = 30)
 {
     const std::size_t stride = static_cast<std::size_t>((width + 3) / 4 * 4);
     const zq::writers::Bytes file
-        = zq::writers::BmpFile(PackedDib(width, height, BI_RGB, std::vector<BYTE>(stride * static_cast<std::size_t>(height), 30)).bytes);
+        = zq::writers::BmpFile(PackedDib(width, height, BI_RGB, std::vector<BYTE>(stride * static_cast<std::size_t>(height), index)).bytes);
     return std::string(file.begin(), file.end());
 }
 
@@ -210,6 +217,141 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
     EXPECT_EQ(drainCompacting(), 1) << "once a cycle";
     broken.SetPosition(5);
     EXPECT_TRUE(broken.OnKey(KeyDown(VK_DOWN)));
+}
+
+// The journal printed on a sheet of 640 x 300 dots: 640 picture pixels span the sheet, so a
+// picture row is a printed row. A header of 10 rows and the 40 white rows leave 250 rows of text
+// on the first page and 260 on the others.
+class PrintedJournal : public ScrollTexts {
+protected:
+    void SetUp() override
+    {
+        ScrollTexts::SetUp();
+        plat::SetPrinter(m_Printer.At("out"), 640, 300);
+        auto* head = new ZQCBitmap;
+        head->Attach(PanelOf(1), zq::obj::Bitmap);
+        m_Folder.WriteOnDriveC(std::string(head->ResolveImageFileName(ZQCStringRef("head"), false).GetText()) + ".dib", PlainFile(40, 20, 60));
+        ASSERT_TRUE(head->ReloadImage(ZQCStringRef("head"), false)) << Log();
+        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(head));
+    }
+    void TearDown() override
+    {
+        plat::SetPrinter("");
+        ScrollTexts::TearDown();
+    }
+
+    ZQCScrollingBitmap& Text(bool headerOnEveryPage)
+    {
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                            .lineHeight = 14,
+                                            .headerRect = { 0, 0, 40, 10 },
+                                            .headerOnEveryPage = headerOnEveryPage,
+                                            .pageBreaks = { 100, 250, 400, 600, 2000 } },
+            1000);
+        EXPECT_TRUE(text.Open()) << Log();
+        return text;
+    }
+
+    std::vector<zq::driver::IndexedImage> Sheets() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Printer.At("out"), error))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        std::vector<zq::driver::IndexedImage> sheets;
+        for (const std::string& name : names)
+            if (auto sheet = zq::driver::ReadIndexedPng(name))
+                sheets.push_back(*sheet);
+        return sheets;
+    }
+
+    zq::test::TempDirectory m_Printer;
+};
+
+TEST_F(PrintedJournal, PagesEndAtTheirBreakRowsUnderTheHeader)
+{
+    struct Case {
+        const char* name;
+        bool headerOnEveryPage;
+        // The text rows of each page; the last is squeezed to the sheet's height.
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        { "header on the first page", false, { 250, 149, 199, 399 } },
+        { "header on every page", true, { 250, 149, 199, 399 } },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_Printer.At("out"));
+        ZQCScrollingBitmap& text = Text(c.headerOnEveryPage);
+        EXPECT_FALSE(text.Print(4)) << c.name << ": only mode 5 prints";
+        ASSERT_TRUE(text.Print(5)) << c.name << Log();
+        const std::vector<zq::driver::IndexedImage> sheets = Sheets();
+        ASSERT_EQ(sheets.size(), c.rows.size()) << c.name;
+        for (std::size_t page = 0; page + 1 < sheets.size(); ++page) {
+            const zq::driver::IndexedImage& sheet = sheets[page];
+            const int header = page == 0 || c.headerOnEveryPage ? 10 : 0;
+            EXPECT_EQ(sheet.At(0, 0), header != 0 ? 60 : 30) << c.name << ", page " << page + 1;
+            EXPECT_EQ(sheet.At(39, header), 30) << c.name << ", page " << page + 1;
+            EXPECT_EQ(sheet.At(0, header + c.rows[page] - 1), 30) << c.name << ", page " << page + 1;
+            EXPECT_EQ(sheet.At(0, header + c.rows[page]), 255) << c.name << ", page " << page + 1 << ": the white rows below";
+            EXPECT_EQ(sheet.At(40, 0), 255) << c.name << ", page " << page + 1 << ": paper beside the page";
+        }
+        // The rest, with no break after it, shrinks to the sheet's height.
+        const zq::driver::IndexedImage& last = sheets.back();
+        EXPECT_EQ(last.At(0, 0), c.headerOnEveryPage ? 60 : 30) << c.name;
+        EXPECT_EQ(last.At(0, 250), 30) << c.name;
+        EXPECT_EQ(last.At(0, 299), 255) << c.name;
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
+}
+
+// Destroys the journal from inside the print, as a page change queued by a click would.
+ZQCPanel* s_Closing = nullptr;
+ZQCDisplayObject* s_Victim = nullptr;
+
+LRESULT CALLBACK ClosingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 78 && s_Closing != nullptr && s_Victim != nullptr) {
+        s_Closing->GetObjects().Remove(s_Victim);
+        s_Victim = nullptr;
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(PrintedJournal, TheTextDestroyedWhilePrintingEndsThePrintCleanly)
+{
+    ZQCScrollingBitmap& text = Text(false);
+    WNDCLASSA helper {};
+    helper.lpfnWndProc = ClosingProc;
+    helper.lpszClassName = "ZqJournalCloser";
+    RegisterClassA(&helper);
+    HWND closer = CreateWindowExA(0, "ZqJournalCloser", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    s_Closing = PanelOf(1);
+    s_Victim = &text;
+    PostMessageA(closer, WM_USER + 78, 0, 0);
+    EXPECT_FALSE(text.Print(5));
+    EXPECT_EQ(s_Victim, nullptr) << "the text went during the print";
+    EXPECT_TRUE(Sheets().empty()) << "the document was aborted";
+    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
+    // The next print runs: the one-print flag was cleared.
+    ZQCScrollingBitmap& again = Text(false);
+    EXPECT_TRUE(again.Print(5)) << Log();
+    s_Closing = nullptr;
+    DestroyWindow(closer);
+}
+
+TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)
+{
+    ZQCScrollingBitmap& text = Text(false);
+    plat::SetPrinter("");
+    EXPECT_FALSE(text.Print(5));
+    plat::SetPrinter(m_Printer.At("out"), 640, 300);
+    ZQCScrollingBitmap& bare = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 1000);
+    ASSERT_TRUE(bare.Open());
+    EXPECT_FALSE(bare.Print(5)) << "no header rectangle";
+    EXPECT_TRUE(Sheets().empty());
 }
 
 }

@@ -657,15 +657,15 @@ TEST_F(DialogTest, PrinterSetUpOffersTheDefaultPrinter)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].name, "PrintSetup");
     EXPECT_EQ(shown[1].result, IDOK);
-    // The default printer without a dialog replaces the blocks the record held.
-    setup.Flags = PD_RETURNDEFAULT;
-    ASSERT_TRUE(PrintDlgA(&setup));
-    EXPECT_TRUE(plat::TakeShownDialogs().empty());
+    // A run without a printer folder has no default printer and no printer DC.
+    GlobalFree(setup.hDevMode);
+    GlobalFree(setup.hDevNames);
+    setup.hDevMode = nullptr;
+    setup.hDevNames = nullptr;
     setup.Flags = PD_RETURNDEFAULT | PD_RETURNDC;
     EXPECT_FALSE(PrintDlgA(&setup));
     EXPECT_EQ(CommDlgExtendedError(), PDERR_NODEFAULTPRN);
-    GlobalFree(setup.hDevMode);
-    GlobalFree(setup.hDevNames);
+    EXPECT_TRUE(plat::TakeShownDialogs().empty());
     setup.lStructSize = 3;
     EXPECT_FALSE(PrintDlgA(&setup));
     EXPECT_EQ(CommDlgExtendedError(), CDERR_STRUCTSIZE);

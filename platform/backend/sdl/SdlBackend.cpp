@@ -175,6 +175,7 @@ public:
     void MinimiseHostWindow() override;
     void ShowPointer(const PointerImage* image) override;
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
+    void SetDesktopText(const std::string& text) override;
 
 private:
     // Formats one log line and hands it to the program.
@@ -648,6 +649,12 @@ void SdlBackend::ShowPointer(const PointerImage* image)
     if (cursor != nullptr)
         SDL_SetCursor(cursor);
     SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlBackend::SetDesktopText(const std::string& text)
+{
+    if (SDL_SetClipboardText(ConvertWindows1252ToUtf8(text).c_str()) != 0)
+        Log("SdlBackend: the desktop clipboard refused the text (%s)", SDL_GetError());
 }
 
 std::unique_ptr<AudioStream> SdlBackend::OpenAudio(const AudioFormat& format)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -28,5 +29,7 @@ int VirtualKeyForScancode(int scancode, std::int32_t keycode, bool numLock);
 // Converts UTF-8 text into Windows-1252 bytes, at most capacity of them, and answers how many were
 // written. Characters that Windows-1252 cannot show and malformed sequences are left out.
 std::size_t ConvertUtf8ToWindows1252(const char* utf8, char* out, std::size_t capacity);
+// Windows-1252 text as UTF-8; bytes the code page leaves empty are left out.
+std::string ConvertWindows1252ToUtf8(const std::string& text);
 
 }

@@ -1,6 +1,7 @@
 // The printer set-up dialog: one printer to choose, OK and Cancel; the choice fills the caller's
 // device mode and device names blocks.
 #include "platform/core/comdlg/CommonDialogError.h"
+#include "platform/core/gdi/Printer.h"
 #include "platform/core/user/DialogAnswers.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/DialogScript.h"
@@ -125,9 +126,13 @@ BOOL PrintDlgA(PRINTDLGA* setup)
         return FALSE;
     }
     setup->hDC = nullptr;
-    if ((setup->Flags & PD_RETURNDC) != 0) {
-        plat::Log("PrintDlgA: no printer device context to return");
+    if ((setup->Flags & (PD_RETURNDC | PD_RETURNDEFAULT)) != 0 && !plat::HasPrinter()) {
+        plat::Log("PrintDlgA: the run has no printer");
         plat::SetCommonDialogError(PDERR_NODEFAULTPRN);
+        return FALSE;
+    }
+    if ((setup->Flags & PD_RETURNDEFAULT) != 0 && (setup->hDevMode != nullptr || setup->hDevNames != nullptr)) {
+        plat::SetCommonDialogError(PDERR_RETDEFFAILURE);
         return FALSE;
     }
     if ((setup->Flags & PD_RETURNDEFAULT) == 0) {
@@ -138,6 +143,13 @@ BOOL PrintDlgA(PRINTDLGA* setup)
     if (!plat::FillPrinter(*setup)) {
         plat::SetCommonDialogError(CDERR_INITIALIZATION);
         return FALSE;
+    }
+    if ((setup->Flags & PD_RETURNDC) != 0) {
+        setup->hDC = CreateDCA(plat::DriverName, plat::PrinterName, plat::PortName, nullptr);
+        if (setup->hDC == nullptr) {
+            plat::SetCommonDialogError(PDERR_CREATEICFAILURE);
+            return FALSE;
+        }
     }
     return TRUE;
 }

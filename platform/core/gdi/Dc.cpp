@@ -3,6 +3,8 @@
 // window DCs GetDC hands out are made in the user module's WindowDc.cpp.
 #include "platform/core/gdi/Dc.h"
 
+#include "platform/core/gdi/Printer.h"
+
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/WindowState.h"
@@ -399,6 +401,8 @@ int GetDeviceCaps(HDC hdc, int index)
     DeviceContext* dc = FindDc(hdc);
     if (dc == nullptr)
         return 0;
+    if (dc->m_PrintJob != nullptr)
+        return plat::PrinterDeviceCaps(*dc, index);
     const plat::Surface8& screen = plat::GetScreen();
     // A display switched to true colour answers as one, so the program's other branches run.
     const bool palette = plat::DisplayBitsPerPixel() == 8;

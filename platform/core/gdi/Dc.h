@@ -5,9 +5,12 @@
 #include "platform/core/gdi/GdiObjects.h"
 #include "platform/core/gdi/Region.h"
 
+#include <memory>
 #include <vector>
 
 namespace plat {
+
+struct PrintJob;
 
 enum class DcKind { Screen, Window, Memory };
 
@@ -79,6 +82,9 @@ public:
     std::vector<DcState> m_Saved;
     // GetDC and GetWindowDC DCs stay handed out until ReleaseDC.
     bool m_HandedOut = false;
+    // A printer DC is a memory DC whose bitmap is the sheet of the open page (none between pages);
+    // its documents and pages live here (Printer.cpp).
+    std::shared_ptr<PrintJob> m_PrintJob;
 
 private:
     // Brings the window geometry up to date with the window layout.

@@ -6,6 +6,7 @@
 #include "platform/core/gdi/DrawSupport.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/gdi/Palette.h"
+#include "platform/core/gdi/Printer.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
@@ -509,6 +510,8 @@ bool DrawDib(DeviceContext& dc, const DibView& dib, int bandTop, int x, int y, i
     Surface8* target = dc.Target();
     if (target == nullptr)
         return true;
+    if (dc.m_PrintJob != nullptr && usage == DIB_RGB_COLORS)
+        AdoptSheetColours(dc, dib.colourTable, dib.colourCount);
     BYTE table[256];
     if (DibTranslation(dc, dib, usage, table))
         plan.translate = table;

@@ -262,10 +262,16 @@ bool PatternOp(DeviceContext& dc, const RECT& rc, DWORD rop)
         mix.mix = Mix::Xor;
         break;
     case BLACKNESS:
-    case WHITENESS:
+    case WHITENESS: {
+        // All bits clear or all set: on 8 bits index 0 or 255, whatever colours the table holds.
         brush.hollow = false;
-        brush.solid = plat::ColourToPixel(dc, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        const plat::GdiBitmap* bitmap = SelectedBitmap(dc);
+        if (bitmap != nullptr && bitmap->m_Mono)
+            brush.solid = plat::ColourToPixel(dc, rop == BLACKNESS ? RGB(0, 0, 0) : RGB(255, 255, 255));
+        else
+            brush.solid = rop == BLACKNESS ? 0 : 255;
         break;
+    }
     case DSTINVERT:
         brush.hollow = false;
         mix.mix = Mix::Invert;

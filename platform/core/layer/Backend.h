@@ -102,6 +102,9 @@ public:
     // is due, when there is none or it refuses the format. Wave devices then play silently on
     // the clock. A back end without sound answers null.
     virtual std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) { (void)format; return nullptr; }
+    // Hands text the program put on its clipboard to the desktop's clipboard (Windows-1252 text).
+    // A back end without a desktop ignores it.
+    virtual void SetDesktopText(const std::string& text) { (void)text; }
 };
 
 // A back end built as a module of its own (the SDL2 one) is loaded only when it is chosen, so a run

@@ -32,6 +32,8 @@ LayerState::LayerState()
     , dialogs(MakeDialogState())
     , systemParameters(MakeSystemParameterState())
     , commonDialogs(MakeCommonDialogState())
+    , printer(MakePrinterState())
+    , clipboard(MakeClipboardState())
     , video(MakeVideoState())
 {
 }

@@ -34,6 +34,8 @@ struct ModuleState;
 struct DialogState;
 struct SystemParameterState;
 struct CommonDialogState;
+struct PrinterState;
+struct ClipboardState;
 struct VideoState;
 
 // Destroys a part in the file that knows its type.
@@ -64,6 +66,8 @@ struct StateDeleter {
     void operator()(DialogState* state) const;
     void operator()(SystemParameterState* state) const;
     void operator()(CommonDialogState* state) const;
+    void operator()(PrinterState* state) const;
+    void operator()(ClipboardState* state) const;
     void operator()(VideoState* state) const;
 };
 
@@ -97,6 +101,8 @@ StatePtr<ModuleState> MakeModuleState();
 StatePtr<DialogState> MakeDialogState();
 StatePtr<SystemParameterState> MakeSystemParameterState();
 StatePtr<CommonDialogState> MakeCommonDialogState();
+StatePtr<PrinterState> MakePrinterState();
+StatePtr<ClipboardState> MakeClipboardState();
 StatePtr<VideoState> MakeVideoState();
 
 struct LayerState {
@@ -129,6 +135,9 @@ struct LayerState {
     StatePtr<DialogState> dialogs;
     StatePtr<SystemParameterState> systemParameters;
     StatePtr<CommonDialogState> commonDialogs;
+    StatePtr<PrinterState> printer;
+    // The clipboard's memory blocks and palette go before the memory and GDI parts.
+    StatePtr<ClipboardState> clipboard;
     // Video devices hold wave devices and windows of their own.
     StatePtr<VideoState> video;
     std::unique_ptr<Backend> backend;

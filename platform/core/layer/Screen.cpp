@@ -238,20 +238,27 @@ bool EncodePng(PngEncoder& file, const Surface8& surface, png_bytep* rows, const
     return true;
 }
 
+// The surface with the colours as the bytes of an 8-bit indexed PNG; false when libpng failed.
+bool EncodeIndexedPng(const Surface8& surface, const png_color (&colours)[256], std::string& encoded)
+{
+    PngEncoder file;
+    if (file.Info() == nullptr)
+        return false;
+    encoded.clear();
+    encoded.reserve(static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) / 4 + 1024);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(surface.Height()));
+    for (int y = 0; y < surface.Height(); ++y)
+        rows[y] = const_cast<png_bytep>(surface.Row(y));
+    return EncodePng(file, surface, rows.data(), colours, &encoded);
+}
+
 // Writes the surface with the colours as an 8-bit indexed PNG.
 bool WritePng(const char* path, const Surface8& surface, const png_color (&colours)[256])
 {
     if (path == nullptr)
         return Fail("WritePng: no path");
-    PngEncoder file;
-    if (file.Info() == nullptr)
-        return Fail("WritePng: libpng could not start for %s", path);
     std::string encoded;
-    encoded.reserve(static_cast<std::size_t>(surface.Width()) * static_cast<std::size_t>(surface.Height()) / 4 + 1024);
-    std::vector<png_bytep> rows(static_cast<std::size_t>(surface.Height()));
-    for (int y = 0; y < surface.Height(); ++y)
-        rows[y] = const_cast<png_bytep>(surface.Row(y));
-    if (!EncodePng(file, surface, rows.data(), colours, &encoded))
+    if (!EncodeIndexedPng(surface, colours, encoded))
         return Fail("WritePng: libpng failed writing %s", path);
     if (!ReplaceHostFile(path, encoded))
         return Fail("WritePng: cannot write %s (error %lu)", path, static_cast<unsigned long>(GetLastError()));
@@ -275,6 +282,16 @@ bool WriteSurfacePng(const char* path, const Surface8& surface, const RGBQUAD (&
     for (int i = 0; i < 256; ++i)
         colours[i] = png_color { palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue };
     return WritePng(path, surface, colours);
+}
+
+bool EncodeSurfacePng(const Surface8& surface, const RGBQUAD (&palette)[256], std::string& encoded)
+{
+    png_color colours[256];
+    for (int i = 0; i < 256; ++i)
+        colours[i] = png_color { palette[i].rgbRed, palette[i].rgbGreen, palette[i].rgbBlue };
+    if (!EncodeIndexedPng(surface, colours, encoded))
+        return Fail("EncodeSurfacePng: libpng failed on a %d x %d surface", surface.Width(), surface.Height());
+    return true;
 }
 
 }

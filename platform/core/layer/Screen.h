@@ -6,6 +6,7 @@
 #include "platform/win32/Gdi.h"
 
 #include <array>
+#include <string>
 
 namespace plat {
 
@@ -67,5 +68,7 @@ int DisplayBitsPerPixel();
 // Writes an 8-bit surface as an indexed PNG with the colours given, as a back end is shown it;
 // false with a log line on failure.
 [[nodiscard]] bool WriteSurfacePng(const char* path, const Surface8& surface, const RGBQUAD (&palette)[256]);
+// The same PNG as bytes in encoded; false with a log line on failure.
+[[nodiscard]] bool EncodeSurfacePng(const Surface8& surface, const RGBQUAD (&palette)[256], std::string& encoded);
 
 }

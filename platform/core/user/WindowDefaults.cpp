@@ -93,7 +93,9 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
-            SendMessageA(hwnd, WM_CLOSE, 0, 0);
+            // A class with CS_NOCLOSE has its Close greyed: neither the menu nor Alt+F4 closes.
+            if ((GetClassLongA(hwnd, GCL_STYLE) & CS_NOCLOSE) == 0)
+                SendMessageA(hwnd, WM_CLOSE, 0, 0);
             break;
         case SC_MINIMIZE:
             ShowWindow(hwnd, SW_MINIMIZE);
