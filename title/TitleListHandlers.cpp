@@ -2,6 +2,7 @@
 #include "title/TitleListHandlers.h"
 
 #include "objects/ObjectsState.h"
+#include "title/ZQCGlobeCollageData.h"
 #include "title/ZQCKeyFactsIndex.h"
 #include "title/ZQCWrapListBoxData.h"
 
@@ -22,5 +23,7 @@ zq::TitleListHandlers::TitleListHandlers()
     , m_Video(ObjectsFloor().dataHandlers, "Video", MakeHandler<ZQCVideoWrapListBoxData>)
     , m_KeyFacts(ObjectsFloor().dataHandlers, "KFData", MakeHandler<ZQCKeyFactsIndex>)
     , m_Map(ObjectsFloor().dataHandlers, "MapData", MakeHandler<ZQCMapIndex>)
+    , m_Globe(ObjectsFloor().dataHandlers, "GlobeData", MakeHandler<ZQCGlobeCollageData>)
+    , m_FindSite(ObjectsFloor().dataHandlers, "FindSiteData", MakeHandler<ZQCFindSiteCollageData>)
 {
 }

@@ -1,5 +1,6 @@
 // The names by which collage records ask for the title's list handlers: the wrap lists' "Main" and
-// "Video" and the key-facts index lists' "KFData" and "MapData" data handlers, registered with the
+// "Video", the key-facts index lists' "KFData" and "MapData" and the find-site lists' "GlobeData"
+// and "FindSiteData" data handlers, registered with the
 // display objects' registries for as long as the title object lives.
 #pragma once
 
@@ -17,6 +18,8 @@ private:
     ZQCDataHandlerRegistration m_Video;
     ZQCDataHandlerRegistration m_KeyFacts;
     ZQCDataHandlerRegistration m_Map;
+    ZQCDataHandlerRegistration m_Globe;
+    ZQCDataHandlerRegistration m_FindSite;
 };
 
 }

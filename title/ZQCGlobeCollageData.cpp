@@ -22,12 +22,6 @@ constexpr std::int32_t kMessageTemporaryError = 1068;
 // The height a row keeps when the writer measures nothing.
 constexpr std::int32_t kFallbackRowHeight = 16;
 
-template <class Handler>
-ZQCObject* MakeHandler()
-{
-    return new (std::nothrow) Handler;
-}
-
 }
 
 ZQCGlobeCollageData::ZQCGlobeCollageData()
@@ -159,11 +153,3 @@ ZQCBool ZQCFindSiteCollageData::OpenSitePage(ZQCCollageCursor& cursor, std::int3
     return true;
 }
 
-ZQCGlobeListNames::ZQCGlobeListNames()
-{
-    ZQCDataHandlerRegistry& handlers = zq::ObjectsFloor().dataHandlers;
-    m_GlobeData = std::make_unique<ZQCDataHandlerRegistration>(handlers, ZQCStringRef("GlobeData"), MakeHandler<ZQCGlobeCollageData>);
-    m_FindSiteData = std::make_unique<ZQCDataHandlerRegistration>(handlers, ZQCStringRef("FindSiteData"), MakeHandler<ZQCFindSiteCollageData>);
-}
-
-ZQCGlobeListNames::~ZQCGlobeListNames() = default;

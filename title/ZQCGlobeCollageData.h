@@ -66,16 +66,3 @@ public:
     static ZQCBool OpenSitePage(ZQCCollageCursor& cursor, std::int32_t argument);
 };
 
-// The names the find-site lists are made by, registered while this lives: the data handlers
-// "GlobeData" and "FindSiteData".
-class ZQCGlobeListNames {
-public:
-    ZQCGlobeListNames();
-    ~ZQCGlobeListNames();
-    ZQCGlobeListNames(const ZQCGlobeListNames&) = delete;
-    ZQCGlobeListNames& operator=(const ZQCGlobeListNames&) = delete;
-
-private:
-    std::unique_ptr<ZQCDataHandlerRegistration> m_GlobeData;
-    std::unique_ptr<ZQCDataHandlerRegistration> m_FindSiteData;
-};

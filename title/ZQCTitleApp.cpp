@@ -47,7 +47,6 @@ ZQCTitleApp::ZQCTitleApp()
 {
     m_History.SetHost(this);
     m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
-    m_GlobeListNames = std::make_unique<ZQCGlobeListNames>();
 }
 
 ZQCTitleApp::~ZQCTitleApp()

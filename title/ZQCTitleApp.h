@@ -25,7 +25,6 @@
 
 class ZQCBinding;
 class ZQCBitmap;
-class ZQCGlobeListNames;
 class ZQCVariable;
 
 // The history's host: the title answers it from the engine's open pages.
@@ -215,8 +214,6 @@ private:
     // The frame cache; goes before the user table closes, as the members go in reverse.
     std::vector<std::unique_ptr<ZQCBitmap>> m_FrameCache;
 
-    // The names the find-site lists are made by, registered while the title lives.
-    std::unique_ptr<ZQCGlobeListNames> m_GlobeListNames;
     // The list handlers' names, offered to collage records while the title lives.
     zq::TitleListHandlers m_ListHandlers;
 };
