@@ -356,12 +356,15 @@ TEST_F(DriveDialog, LibrariesStayOutOfTheFolderTheUserBrowsed)
     m_Program.Write("data/DDRAW.DLL", "not a library");
     HMODULE builtIn = LoadLibraryA("VERSION.DLL");
     ASSERT_NE(builtIn, nullptr);
+    HMODULE display = LoadLibraryA("DDRAW.DLL");
+    ASSERT_NE(display, nullptr);
     EXPECT_TRUE(Choose(kDriveAndDirectoryClass, { DialogAction::Select(kList, "data"), DialogAction::Press(IDOK) }));
     char current[260] = "";
     ASSERT_NE(_getcwd(current, sizeof current), nullptr);
     EXPECT_STREQ(current, "C:\\data") << "the browsed folder stays current";
     EXPECT_EQ(LoadLibraryA("VERSION.DLL"), builtIn);
-    EXPECT_EQ(LoadLibraryA("DDRAW.DLL"), nullptr);
+    EXPECT_EQ(LoadLibraryA("DDRAW.DLL"), display) << "the display library is the layer's own, never a file";
+    FreeLibrary(display);
     FreeLibrary(builtIn);
 }
 

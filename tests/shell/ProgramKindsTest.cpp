@@ -96,8 +96,6 @@ TEST(ProgramKinds, ActionsCarryTheirOwnIdExceptTheKindsTheCallerStamps)
         int expected = id;
         if (id == zq::act::PLAYLDPICS.Get())
             expected = zq::act::PLAYPICS.Get();
-        else if (id == zq::act::LoadEnv.Get() || id == zq::act::UnloadEnv.Get() || id == zq::act::Habitat.Get())
-            expected = zq::act::NULL_ACT.Get();
         EXPECT_EQ(made->GetId().Get(), expected) << ActionKeyword(id);
         EXPECT_EQ(std::unique_ptr<ZQCAction>(CreateActionById(id))->GetId().Get(), id) << ActionKeyword(id);
     }
