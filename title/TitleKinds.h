@@ -1,5 +1,4 @@
-// The title's own kinds: its actions, display objects and panels, and their registration. Until
-// they are built they stand in with their bases' behaviour: each refuses its stored record.
+// The title's own kinds: its actions, display objects and panels, and their registration.
 #pragma once
 
 #include "actions/ActionKinds.h"
@@ -12,10 +11,7 @@
 #include "title/ZQCGlobePanel.h"
 #include "title/ZQCHabitat.h"
 #include "title/ZQCKeyFactsPanel.h"
-
-class ZQCIndexGroupCollage : public ZQCGroupCollage { };
-class ZQCVideoGroupCollage : public ZQCGroupCollage { };
-class ZQCKFGroupCollage : public ZQCGroupCollage { };
+#include "title/ZQCTitleGroupCollages.h"
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.
 void RegisterTitleKinds(zq::KindRegistry& kinds);

@@ -13,6 +13,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ZQCCollage.h"
+#include "objects/ZQCGroupCollage.h"
 #include "pages/ZQCPage.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
@@ -202,6 +203,17 @@ protected:
         zqtest::AppendBaseRecord(collage, { .id = 5, .rect = ZQCRect(0, 0, 100, 80) });
         collage.Colour(10, 20, 30).Be32(0).Text("KFData").Text("KFRegular").Bytes(zq::writers::IndexListRecord(5, 5, kIndexEntries, { 1, 3, 4 }));
         records[40] = zqtest::PageRecord(7, { { .record = zqtest::PanelOfObjects(1, { { zq::obj::Collage.Get(), collage.Get() } }) } });
+        // Pages 41, 42 and 43 show the same list under an index, a video and a key-facts group.
+        records.resize(44);
+        const int groups[] = { zq::obj::IndexGroupCollage.Get(), zq::obj::VideoGroupCollage.Get(), zq::obj::KFGroupCollage.Get() };
+        for (int page = 41; page <= 43; ++page) {
+            zq::writers::BigEndianBytes group;
+            zqtest::AppendBaseRecord(group, { .id = 6, .rect = ZQCRect(0, 0, 100, 80), .zOrder = 10 });
+            // The collage and no edit box, scroll bar, members or position partner.
+            group.Be16(1).Be16(5).Be16(0).Be16(0).Be16(0).Be16(0);
+            records[static_cast<std::size_t>(page)] = zqtest::PageRecord(7, { { .record = zqtest::PanelOfObjects(1,
+                { { zq::obj::Collage.Get(), collage.Get() }, { groups[page - 41], group.Get() } }) } });
+        }
         m_Title = new ZQCTitleApp;
         ASSERT_TRUE(Bring(library, records, "LogErrors=1\n", {}, { "page" }, m_Title)) << Log();
         OpenFirstPage();
@@ -329,6 +341,42 @@ TEST_F(KeyFactsTitle, AnIndexListReadByItsCollageLaysOutItsRowsAndOpensAnEntry)
     EXPECT_TRUE(collage->OnDoubleClick(collage->GetRect().TopLeft()));
     Settle();
     EXPECT_EQ(BasePage(), 20);
+}
+
+// A group of the title's lists brings its list back, as its page opens, to the item the title
+// remembers for its kind; an item outside the list, and the key-facts list's own selection on a
+// fresh page, bring nothing back.
+TEST_F(KeyFactsTitle, TitleGroupsBringTheirListBackToTheRememberedItem)
+{
+    struct Case {
+        int page;
+        std::int32_t lastIndex;
+        std::int32_t lastVideo;
+        std::int32_t selected;
+    };
+    const Case cases[] = {
+        { 41, 2, -1, 2 }, { 41, 12, 1, -1 }, { 41, -1, 1, -1 },
+        { 42, 0, 1, 1 }, { 42, 1, 3, -1 },
+        { 43, 2, 2, -1 },
+    };
+    for (const Case& c : cases) {
+        m_Title->SetLastIndexItem(c.lastIndex);
+        m_Title->SetLastVideoItem(c.lastVideo);
+        // Each case opens its page afresh, from another one.
+        for (const int page : { 10, c.page }) {
+            ZQCPageChangeAction change;
+            ASSERT_TRUE(change.SetParameters(page, 0, nullptr));
+            ASSERT_TRUE(change.Fire());
+            Settle();
+        }
+        ASSERT_EQ(BasePage(), c.page) << Log();
+        ZQCPanel* panel = zq::AsPage(m_Real->GetFirstOpenPage())->FindPanel(1);
+        ASSERT_NE(panel, nullptr);
+        auto* collage = dynamic_cast<ZQCCollage*>(panel->FindObjectById(5));
+        ASSERT_NE(collage, nullptr) << Log();
+        EXPECT_EQ(collage->GetSelectedItem(), c.selected) << "page " << c.page << ", index " << c.lastIndex << ", video " << c.lastVideo;
+        EXPECT_NE(dynamic_cast<ZQCGroupCollage*>(panel->FindObjectById(6)), nullptr);
+    }
 }
 
 }
