@@ -7,6 +7,9 @@
 
 #include <cstdint>
 #include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
 
 // OpenFile.
 constexpr UINT OF_READ = 0x0000;
@@ -196,6 +199,11 @@ void InjectWriteOpenError(WORD errorCode);
 // every handle call. HFILE_ERROR, with the last error, when the folder takes no new file or the
 // named file is read-only.
 HFILE CreateReplacementFile(LPCSTR fileName);
+// Creates a new empty file in the folder whose name is the prefix, a number and the suffix
+// ("zq12.htm"), failing rather than opening a file or link already there, so nobody else's file
+// is ever truncated or followed. The file's full Windows path, or nothing, with a log line, when
+// the folder takes no new file.
+std::optional<std::string> CreateUniqueFile(std::string_view folder, std::string_view prefix, std::string_view suffix);
 // Closes a handle without putting a replacement in place (the named file stays as it was); any
 // other handle is simply closed. False with ERROR_INVALID_HANDLE for a handle that is not open.
 [[nodiscard]] bool DiscardFile(HFILE file);

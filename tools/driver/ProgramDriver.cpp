@@ -577,6 +577,21 @@ std::optional<std::vector<DriverDialog>> ProgramDriver::TakeDialogs()
     return dialogs;
 }
 
+std::optional<std::vector<std::vector<std::string>>> ProgramDriver::TakeLaunches()
+{
+    std::vector<std::string> lines;
+    if (!ListCommand("launches", lines))
+        return std::nullopt;
+    std::vector<std::vector<std::string>> launches;
+    for (const std::string& line : lines) {
+        std::vector<std::string> arguments;
+        for (const std::string_view field : SplitTabs(line))
+            arguments.push_back(Unescaped(field));
+        launches.push_back(std::move(arguments));
+    }
+    return launches;
+}
+
 std::uint64_t WaveBytesHash(const std::uint8_t* bytes, std::size_t count, std::uint64_t hash)
 {
     for (std::size_t i = 0; i < count; ++i)

@@ -176,6 +176,10 @@ public:
     // The dialogs shown since the last call, message boxes apart.
     std::optional<std::vector<DriverDialog>> TakeDialogs();
 
+    // The argument vectors of the programs the program started since the last call (a headless
+    // run only records them), oldest first.
+    std::optional<std::vector<std::vector<std::string>>> TakeLaunches();
+
     // The wave devices the program opened, oldest first (the last 256).
     std::optional<std::vector<DriverSound>> Sounds();
 

@@ -10,6 +10,7 @@
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/IconHandles.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/win32/Shell.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"
 
@@ -490,6 +491,17 @@ bool HeadlessDriver::Execute(const std::string& line)
         for (const ShownDialog& dialog : TakeShownDialogs())
             lines.push_back(Escaped(dialog.name) + "\t" + Escaped(dialog.caption) + "\t" + std::to_string(dialog.result) + "\t"
                 + (dialog.scripted ? "1" : "0"));
+        Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "launches") {
+        std::vector<std::string> lines;
+        for (const std::vector<std::string>& arguments : TakeLaunchedPrograms()) {
+            std::string line;
+            for (const std::string& argument : arguments)
+                line += (line.empty() ? "" : "\t") + Escaped(argument);
+            lines.push_back(line);
+        }
         Send(ListAnswer(lines));
         return false;
     }

@@ -48,6 +48,8 @@ namespace plat {
 //   dialogs            the dialogs shown since the last call: "<name>\t<caption>\t<result>\t<scripted>"
 //   windows            every window, parents before children:
 //                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
+//   launches           the programs started since the last call, one argument vector a line,
+//                      its arguments separated by tabs: "<program>\t<argument>..."
 //   sounds             the wave devices opened in the run, oldest first (the last 256):
 //                      "<device>\t<format tag> <channels> <rate> <bits>\t<buffers written> <bytes
 //                      written> <buffers played>\t<FNV-1a hash of the bytes written, hex>\t<open>"

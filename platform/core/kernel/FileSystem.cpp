@@ -483,12 +483,44 @@ bool SetProgramFolder(char letter, std::string_view hostDirectory)
 
 void StateDeleter::operator()(FileSystemState* state) const { delete state; }
 
+namespace {
+
+// A run's further drives may come from its environment, so that a program started by a test finds
+// what the test prepared: ZQ_WINDOWS_DIR names the Windows directory's host folder, ZQ_DRIVE_X the
+// host folder of drive X:, ZQ_VOLUME_X its label and ZQ_NETWORK_X the network name it is
+// connected to, which makes it a remote drive. The program's own drive is never replaced.
+void ApplyEnvironmentDrives(FileSystemState& state)
+{
+    const auto variable = [](const std::string& name) -> std::string {
+        const char* value = std::getenv(name.c_str());
+        return value != nullptr ? value : "";
+    };
+    if (const std::string windows = variable("ZQ_WINDOWS_DIR"); !windows.empty()) {
+        state.windowsDirectory = TrimHostDirectory(windows);
+        state.driveRoots['W' - 'A'] = state.windowsDirectory;
+    }
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        const int index = letter - 'A';
+        if (letter == s_ProgramDrive)
+            continue;
+        if (const std::string folder = variable(std::string("ZQ_DRIVE_") + letter); !folder.empty())
+            state.driveRoots[index] = TrimHostDirectory(folder);
+        state.volumeLabels[index] = variable(std::string("ZQ_VOLUME_") + letter);
+        state.connections[index] = variable(std::string("ZQ_NETWORK_") + letter);
+        if (!state.connections[index].empty())
+            state.driveTypes[index] = DRIVE_REMOTE;
+    }
+}
+
+}
+
 StatePtr<FileSystemState> MakeFileSystemState()
 {
     StatePtr<FileSystemState> state(new FileSystemState);
     state->current = WindowsPath { s_ProgramDrive, {}, {}, {} };
     if (!s_ProgramFolder.empty())
         state->driveRoots[s_ProgramDrive - 'A'] = s_ProgramFolder;
+    ApplyEnvironmentDrives(*state);
     return state;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/layer/Handles.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/LayerState.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
@@ -186,6 +187,35 @@ HFILE CreateReplacementFile(LPCSTR fileName)
     if (!entry.replacement.IsOpen())
         return HFILE_ERROR;
     return AddFile(std::move(entry));
+}
+
+std::optional<std::string> CreateUniqueFile(std::string_view folder, std::string_view prefix, std::string_view suffix)
+{
+    const std::optional<std::string> host = ResolvePath(folder, ResolveFor::Existing);
+    if (!host || !IsHostDirectory(*host)) {
+        Log("CreateUniqueFile: %.*s is no folder", static_cast<int>(folder.size()), folder.data());
+        return std::nullopt;
+    }
+    std::string windowsFolder(folder);
+    if (windowsFolder.empty() || !IsPathSeparator(windowsFolder.back()))
+        windowsFolder += '\\';
+    // The numbers start at a point of the process's own, so runs side by side seldom meet.
+    const unsigned start = static_cast<unsigned>(getpid()) * 7919u;
+    for (unsigned attempt = 0; attempt < 10000; ++attempt) {
+        const std::string name = std::string(prefix) + std::to_string((start + attempt) % 1000000u) + std::string(suffix);
+        const std::string hostPath = *host + (host->back() == '/' ? "" : "/") + name;
+        const int descriptor = open(hostPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (descriptor >= 0) {
+            close(descriptor);
+            return windowsFolder + name;
+        }
+        if (errno != EEXIST) {
+            Log("CreateUniqueFile: %s cannot be made: %s", hostPath.c_str(), std::strerror(errno));
+            return std::nullopt;
+        }
+    }
+    Log("CreateUniqueFile: every name is taken in %s", host->c_str());
+    return std::nullopt;
 }
 
 bool DiscardFile(HFILE file)

@@ -34,6 +34,7 @@ LayerState::LayerState()
     , commonDialogs(MakeCommonDialogState())
     , printer(MakePrinterState())
     , clipboard(MakeClipboardState())
+    , shell(MakeShellState())
     , video(MakeVideoState())
 {
 }

@@ -36,6 +36,7 @@ struct SystemParameterState;
 struct CommonDialogState;
 struct PrinterState;
 struct ClipboardState;
+struct ShellState;
 struct VideoState;
 
 // Destroys a part in the file that knows its type.
@@ -68,6 +69,7 @@ struct StateDeleter {
     void operator()(CommonDialogState* state) const;
     void operator()(PrinterState* state) const;
     void operator()(ClipboardState* state) const;
+    void operator()(ShellState* state) const;
     void operator()(VideoState* state) const;
 };
 
@@ -103,6 +105,7 @@ StatePtr<SystemParameterState> MakeSystemParameterState();
 StatePtr<CommonDialogState> MakeCommonDialogState();
 StatePtr<PrinterState> MakePrinterState();
 StatePtr<ClipboardState> MakeClipboardState();
+StatePtr<ShellState> MakeShellState();
 StatePtr<VideoState> MakeVideoState();
 
 struct LayerState {
@@ -138,6 +141,8 @@ struct LayerState {
     StatePtr<PrinterState> printer;
     // The clipboard's memory blocks and palette go before the memory and GDI parts.
     StatePtr<ClipboardState> clipboard;
+    // File handlers and the programs a run has launched.
+    StatePtr<ShellState> shell;
     // Video devices hold wave devices and windows of their own.
     StatePtr<VideoState> video;
     std::unique_ptr<Backend> backend;
