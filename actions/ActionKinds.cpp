@@ -1,6 +1,7 @@
 // The action kinds' shared operations and their registration by id.
 #include "actions/ActionKinds.h"
 
+#include "actions/LaunchActions.h"
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
@@ -19,6 +20,7 @@
 #include "actions/ZQCVideoHotspot.h"
 #include "actions/WaveActions.h"
 #include "actions/ZoomActions.h"
+#include "actions/ZQCGoURLAction.h"
 #include "actions/ZQCCommandAction.h"
 
 #include "engine/ZQCEngine.h"

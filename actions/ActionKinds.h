@@ -87,21 +87,9 @@ public:
     // Stores nothing; the owner is recorded.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
-class ZQCLocateTorvoAppAction : public ZQCKeywordAction {
-public:
-    ZQCLocateTorvoAppAction() : ZQCKeywordAction(zq::act::LocateTorvoApp, NULL_RES) { }
-};
-class ZQCLaunchTorvoAppAction : public ZQCKeywordAction {
-public:
-    ZQCLaunchTorvoAppAction() : ZQCKeywordAction(zq::act::LaunchTorvoApp, NULL_RES) { }
-};
 class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:
     ZQCChangeVexaPanelBmpAction() : ZQCKeywordAction(zq::act::ChangeVexaPanelBmp, NULL_RES) { }
-};
-class ZQCGoURLAction : public ZQCKeywordAction {
-public:
-    ZQCGoURLAction() : ZQCKeywordAction(zq::act::Go_URL, NULL_RES) { }
 };
 class ZQCCacheBitmapAction : public ZQCKeywordAction {
 public:

@@ -2,6 +2,7 @@
 // state and the shared site icons. The user table lives in UserTable.cpp.
 #include "title/ZQCTitleApp.h"
 
+#include "actions/LaunchActions.h"
 #include "actions/LinkActions.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -65,6 +66,8 @@ ZQCTitleApp::~ZQCTitleApp()
         shared->bitmap = ZQCDibBitmap();
         shared->references = 0;
     }
+    // The series' switcher may hand over to another title once this one has ended.
+    ZQCLaunchTorvoAppAction::WriteSwitcherSettings(true);
 }
 
 ZQCBool ZQCTitleApp::Initialise()
