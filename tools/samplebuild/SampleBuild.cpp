@@ -118,6 +118,27 @@ void WriteScrollSpritePanel(zq::writers::BigEndianBytes& record, const std::vect
         record.Be16(i < numbers.size() ? numbers[i] : 0);
 }
 
+// The record of an action that refers to names of the store's name table: LocateTorvoApp's
+// application and its missing and present jumps, LaunchTorvoApp's application, an empty text, the
+// volume label and its no-disc jump; Go_URL's inline address. False for another kind.
+template <typename NameIndex>
+bool WriteNamedAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action, NameIndex nameIndex)
+{
+    const std::vector<int>& numbers = action.numbers;
+    const auto numberAt = [&numbers](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    if (action.id == zq::act::Go_URL.Get())
+        record.Be16(action.id).Text(action.text);
+    else if (action.id == zq::act::LocateTorvoApp.Get())
+        record.Be16(action.id).Be16(nameIndex(action.text)).Be16(numberAt(0)).Be16(numberAt(1)).Be32(numberAt(2)).Be16(numberAt(3))
+            .Be16(numberAt(4)).Be32(numberAt(5));
+    else if (action.id == zq::act::LaunchTorvoApp.Get())
+        record.Be16(action.id).Be16(nameIndex(action.text)).Text("").Be16(nameIndex(action.label)).Be16(numberAt(0)).Be32(numberAt(1))
+            .Be16(numberAt(2));
+    else
+        return false;
+    return true;
+}
+
 // One action's stored record: its id, then its parameters as its kind reads them.
 void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action)
 {
@@ -221,7 +242,8 @@ bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::
         for (const zq::sample::ObjectSoundSource* sound : sounds)
             record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound->sound)).Be16(0).Be16(0).Be16(0).Be16(1).Bool(false).Bool(false);
         for (const zq::sample::ActionSource* action : actions)
-            WriteAction(record, *action);
+            if (!WriteNamedAction(record, *action, nameIndex))
+                WriteAction(record, *action);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
             if (!procedure)

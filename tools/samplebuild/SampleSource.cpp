@@ -137,6 +137,43 @@ bool ParseHabitatStatement(const std::vector<std::string>& words, TitleSource& t
     return false;
 }
 
+// action-named PAGE OBJECT EVENT KEYWORD ...: an object's action whose record holds texts or names:
+// Go_URL ADDRESS (the rest of the line), LocateTorvoApp APP MISSING-KIND MISSING-VALUE MISSING-PAGE
+// PRESENT-KIND PRESENT-VALUE PRESENT-PAGE, and LaunchTorvoApp APP LABEL NO-DISC-KIND NO-DISC-PAGE
+// NO-DISC-VALUE. False when the statement is malformed.
+bool ParseNamedAction(const std::string& line, const std::vector<std::string>& words, int number, TitleSource& title)
+{
+    ActionSource action { .line = number };
+    const std::optional<int> event = words.size() >= 6 ? KeywordId(EventKeywords, words[3]) : std::nullopt;
+    const std::optional<int> id = words.size() >= 6 ? KeywordId(ActionKeywords, words[4]) : std::nullopt;
+    if (!event || !id || !ParseInt(words[1], 1, MaxField, action.page) || !ParseInt(words[2], 1, MaxField, action.object))
+        return false;
+    const std::string& name = words[4];
+    std::size_t firstNumber = words.size();
+    if (name == "Go_URL") {
+        action.text = RestOfLine(line, words, 5);
+    } else if (name == "LocateTorvoApp" && words.size() == 12) {
+        action.text = words[5];
+        firstNumber = 6;
+    } else if (name == "LaunchTorvoApp" && words.size() == 10) {
+        action.text = words[5];
+        action.label = words[6];
+        firstNumber = 7;
+    } else {
+        return false;
+    }
+    for (std::size_t i = firstNumber; i < words.size(); ++i) {
+        int value = 0;
+        if (!ParseInt(words[i], -MaxField, MaxField, value))
+            return false;
+        action.numbers.push_back(value);
+    }
+    action.event = *event;
+    action.id = *id;
+    title.actions.push_back(action);
+    return true;
+}
+
 // zoomhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET: a zoom hotspot that zooms its page to
 // the target page; the target is the object's value.
 bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& object)
@@ -891,6 +928,9 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 || !ParseInt(words[7], 0, MaxField, group.height))
                 return fail("group needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT");
             title.objects.push_back(group);
+        } else if (keyword == "action-named") {
+            if (!ParseNamedAction(line, words, number, title))
+                return fail("action-named needs PAGE OBJECT EVENT and Go_URL ADDRESS, LocateTorvoApp APP then kind, value and page when missing and when present, or LaunchTorvoApp APP LABEL then kind, page and value without the disc");
         } else if (keyword == "habitat-control" || keyword == "hotspot-3d") {
             if (!ParseHabitatStatement(words, title))
                 return fail("habitat-control needs PAGE PANEL ID HABITAT-PAGE; hotspot-3d needs PAGE OBJECT LOW HIGH SCREEN LEFT TOP RIGHT BOTTOM after the object's Habitat action");

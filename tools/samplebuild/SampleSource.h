@@ -151,8 +151,10 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
-    // FSOPENPAGE's site name.
+    // FSOPENPAGE's site name, Go_URL's address, LocateTorvoApp's and LaunchTorvoApp's application.
     std::string text {};
+    // LaunchTorvoApp's volume label.
+    std::string label {};
     // A Habitat action's 3D hotspot table (hotspot-3d statements).
     std::vector<zq::writers::Hotspot3DSpec> hotspots3d {};
 };
