@@ -88,13 +88,18 @@ TEST_F(ShellTest, UniqueFilesNeverTakeAnExistingName)
         made.insert(*file);
     }
     EXPECT_EQ(made.size(), 3u);
-    // A link planted under a name the next call could choose is never followed or truncated.
-    const std::filesystem::path pages = m_Folder.At("c/Pages");
+    // A link planted under the name a call chose is never followed or truncated: the next call
+    // takes another name.
+    const std::optional<std::string> first = plat::CreateUniqueFile("C:\\Pages", "ln", ".htm");
+    ASSERT_TRUE(first);
+    const std::string name = first->substr(first->rfind('\\') + 1);
+    const std::filesystem::path planted = std::filesystem::path(m_Folder.At("c/Pages")) / name;
+    std::filesystem::remove(planted);
     m_Folder.Write("c/precious.txt", "keep");
-    for (int n = 0; n < 1000000; n += 99991)
-        std::filesystem::create_symlink(m_Folder.At("c/precious.txt"), pages / ("ln" + std::to_string(n) + ".htm"));
-    const std::optional<std::string> file = plat::CreateUniqueFile("C:\\Pages", "ln", ".htm");
-    ASSERT_TRUE(file);
+    std::filesystem::create_symlink(m_Folder.At("c/precious.txt"), planted);
+    const std::optional<std::string> second = plat::CreateUniqueFile("C:\\Pages", "ln", ".htm");
+    ASSERT_TRUE(second);
+    EXPECT_NE(*second, *first);
     std::ifstream precious(m_Folder.At("c/precious.txt"));
     std::string kept;
     precious >> kept;
