@@ -176,6 +176,11 @@ public:
     // The dialogs shown since the last call, message boxes apart.
     std::optional<std::vector<DriverDialog>> TakeDialogs();
 
+    // Makes a file read or write of the program fail with the errno value once skip operations
+    // of that kind have gone through (the channel's "fault" command).
+    enum class FileFault { Read, Write };
+    bool InjectFileFault(FileFault kind, int error, int skip = 0);
+
     // The wave devices the program opened, oldest first (the last 256).
     std::optional<std::vector<DriverSound>> Sounds();
 
