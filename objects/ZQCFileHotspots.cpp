@@ -5,10 +5,10 @@
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/Settings.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/Files.h"
-#include "shell/FileDialogs.h"
 
 namespace {
 

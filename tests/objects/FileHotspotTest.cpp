@@ -67,9 +67,15 @@ protected:
     }
     ZQCSaveAsHotspot* PlaceSaveAs(const FileTexts& texts) { return PlaceFileHotspot<ZQCSaveAsHotspot>(texts, zq::obj::SaveAsHotspot); }
 
-    // The page's data folder on drive C: (the data directory is the program's drive, the page's
-    // name its folder).
-    std::string PageFolder() { return "C:\\" + std::string(Page(0)->GetPageName().CStr()) + "\\"; }
+    // The page's data file, as the program names it and under the program folder: the data
+    // directory is the program's drive, and the page's name names its folder.
+    std::string PageName()
+    {
+        const ZQCString name = Page(0)->GetPageName();
+        return name.GetLength() > 0 ? name.CStr() : "";
+    }
+    std::string SourcePath(const char* file = "notes.txt") { return "C:\\" + (PageName().empty() ? "" : PageName() + "\\") + file; }
+    std::string SourceHostPath() { return (PageName().empty() ? "" : PageName() + "/") + "notes.txt"; }
 };
 
 TEST_F(FileHotspots, TheSixTextsReadInTheirStoredOrderAndTwoAreScriptProperties)
@@ -151,7 +157,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotCopiesThePagesDataFile)
     };
     for (const Case& c : cases) {
         const std::string source = Digits(c.sourceSize);
-        m_Folder.WriteOnDriveC(PageFolder() + "notes.txt", source);
+        m_Folder.WriteOnDriveC(SourcePath(), source);
         ZQCSaveAsHotspot* hotspot = PlaceSaveAs({ "notes.txt", "", "", "txt", "", "Notes^*.txt^" });
         ASSERT_NE(hotspot, nullptr) << c.name;
         if (c.cancel)
@@ -169,7 +175,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotCopiesThePagesDataFile)
             EXPECT_EQ(copy, "<missing>") << c.name;
         else
             EXPECT_EQ(copy, source.substr(0, c.copied)) << c.name << ": the default extension is added";
-        EXPECT_EQ(m_Folder.Read(PageFolder().substr(3) + "notes.txt"), source) << c.name;
+        EXPECT_EQ(m_Folder.Read(SourceHostPath()), source) << c.name;
         const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
         EXPECT_EQ(boxes.size(), c.reportsSavingError ? 1u : 0u) << c.name;
         if (c.reportsSavingError && !boxes.empty()) {
@@ -193,7 +199,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotCopiesThePagesDataFile)
 TEST_F(FileHotspots, TheSaveAsHotspotRefusesWhatItCannotCopy)
 {
     const std::string source = Digits(700);
-    m_Folder.WriteOnDriveC(PageFolder() + "notes.txt", source);
+    m_Folder.WriteOnDriveC(SourcePath(), source);
 
     // No default extension: message 1068 and no dialog.
     ZQCSaveAsHotspot* hotspot = PlaceSaveAs({ "notes.txt", "", "", "", "", "" });
@@ -208,13 +214,16 @@ TEST_F(FileHotspots, TheSaveAsHotspotRefusesWhatItCannotCopy)
 
     // The source itself chosen: nothing is copied and the source keeps its bytes.
     hotspot->m_SourceFile = "notes.txt";
-    plat::ScriptFileDialogChoice(PageFolder() + "NOTES.TXT");
+    plat::ScriptFileDialogChoice(SourcePath("NOTES.TXT"));
     plat::ScriptMessageBoxAnswers({ IDYES });
     EXPECT_TRUE(hotspot->Create());
-    EXPECT_EQ(m_Folder.Read(PageFolder().substr(3) + "notes.txt"), source);
+    EXPECT_EQ(m_Folder.Read(SourceHostPath()), source);
 
-    // A destination that does not open brings the dialog back for another place.
+    // A destination that does not open (its box answered Ignore) brings the dialog back for
+    // another place.
+    (void)plat::TakeShownMessageBoxes();
     plat::InjectWriteOpenError(5);
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
     plat::ScriptFileDialogChoice("C:\\locked.txt");
     plat::ScriptFileDialogChoice("C:\\free.txt");
     EXPECT_TRUE(hotspot->Create());
@@ -226,7 +235,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotRefusesWhatItCannotCopy)
 
 TEST_F(FileHotspots, AHotspotDestroyedWhileItsDialogRunsIsNotTouchedAgain)
 {
-    m_Folder.WriteOnDriveC(PageFolder() + "notes.txt", Digits(600));
+    m_Folder.WriteOnDriveC(SourcePath(), Digits(600));
     for (const bool save : { false, true }) {
         ZQCFileOpenHotspot* hotspot = save ? PlaceSaveAs({ "notes.txt", "", "", "txt", "", "" })
                                            : PlaceFileHotspot<ZQCFileOpenHotspot>({ "notes.txt", "", "", "", "", "" }, zq::obj::OpenTourHotspot);
