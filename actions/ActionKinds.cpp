@@ -2,6 +2,7 @@
 #include "actions/ActionKinds.h"
 
 #include "actions/LaunchActions.h"
+#include "actions/FileActions.h"
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
@@ -11,6 +12,7 @@
 #include "actions/PopupEffects.h"
 #include "actions/ScrollSpritePanelAction.h"
 #include "actions/TourActions.h"
+#include "actions/TourHotspots.h"
 #include "actions/TourPanels.h"
 #include "actions/ZQCAnimHotspot.h"
 #include "actions/ZQCPicsPlayerControl.h"
@@ -179,6 +181,10 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::obj::AnimationControl, zq::MakeKind<ZQCDisplayObject, ZQCAnimationControl> },
         { zq::obj::VideoControl, zq::MakeKind<ZQCDisplayObject, ZQCVideoControl> },
         { zq::obj::VideoHotspot, zq::MakeKind<ZQCDisplayObject, ZQCVideoHotspot> },
+    });
+    kinds.RegisterDisplayObjects({
+        { zq::obj::SaveTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCSaveTourHotspot> },
+        { zq::obj::OpenTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCOpenTourHotspot> },
     });
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);

@@ -75,17 +75,6 @@ class ZQCClearBitmapAction : public ZQCKeywordAction {
 public:
     ZQCClearBitmapAction() : ZQCKeywordAction(zq::act::ClearBitmap, NULL_RES) { }
 };
-class ZQCFileSaveAsAction : public ZQCKeywordAction {
-public:
-    ZQCFileSaveAsAction() : ZQCKeywordAction(zq::act::FileSaveAs, NULL_RES) { }
-    // Stores nothing; the owner is recorded.
-    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
-};
-class ZQCFileOpenAction : public ZQCKeywordAction {
-public:
-    ZQCFileOpenAction() : ZQCKeywordAction(zq::act::FileOpen, NULL_RES) { }
-    // Stores nothing; the owner is recorded.
-    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
 };
 class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:

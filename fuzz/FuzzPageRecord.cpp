@@ -5,7 +5,7 @@
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
 // page records are written there first, one file each, as the target's seeds, with records of the
 // object kinds no sample page can hold yet (a collage, whose data handler the harness registers, a
-// group collage and a collage button).
+// group collage, a collage button and a save-tour hotspot).
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -119,7 +119,11 @@ std::vector<std::pair<std::string, std::string>> UnplacedObjectRecords()
     // The button record with no pictures, then shown and the activation argument.
     RecordBytes button = BaseObjectRecord(zq::obj::CollageButton.Get(), 5);
     button.Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(1).Be32(7);
-    return { { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() } };
+    // No highlight, message value 0, then the six texts of a file hotspot.
+    RecordBytes saveTour = BaseObjectRecord(zq::obj::SaveTourHotspot.Get(), 8);
+    saveTour.Be16(0).Be16(0).Text("zq0.trs").Text("Save the tour").Text("").Text("trs").Text("\\Tours").Text("Tours^*.trs^");
+    return { { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() },
+        { "savetourhotspot", saveTour.Get() } };
 }
 
 // The program, started once on a copy of the built sample title and kept for the whole run.

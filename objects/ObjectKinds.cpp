@@ -42,8 +42,6 @@ void RegisterObjectKinds(zq::KindRegistry& kinds)
         { zq::obj::StateButton, zq::MakeKind<ZQCDisplayObject, ZQCStateButton> },
         { zq::obj::WordBox, zq::MakeKind<ZQCDisplayObject, ZQCTextBox> },
         { zq::obj::SaveAsHotspot, zq::MakeKind<ZQCDisplayObject, ZQCSaveAsHotspot> },
-        { zq::obj::SaveTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCSaveTourHotspot> },
-        { zq::obj::OpenTourHotspot, zq::MakeKind<ZQCDisplayObject, ZQCOpenTourHotspot> },
         { zq::obj::Include, zq::MakeKind<ZQCDisplayObject, ZQCInclude> },
         { zq::obj::FixedHotspot, zq::MakeKind<ZQCDisplayObject, ZQCRollOverHotspot> },
         { zq::obj::NormalHotspot, zq::MakeKind<ZQCDisplayObject, ZQCNormalHotspot> },

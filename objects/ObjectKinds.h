@@ -12,6 +12,7 @@
 #include "objects/ZQCControl.h"
 #include "objects/ZQCDigitControl.h"
 #include "objects/ZQCEditBox.h"
+#include "objects/ZQCFileHotspots.h"
 #include "objects/ZQCGroupCollage.h"
 #include "objects/ZQCGroupControl.h"
 #include "objects/ZQCLocator.h"
@@ -41,10 +42,6 @@ public:
     }
 };
 
-class ZQCFileOpenHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCSaveAsHotspot : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCSaveTourHotspot : public ZQCSaveAsHotspot { };
-class ZQCOpenTourHotspot : public ZQCFileOpenHotspot { };
 class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
 class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
@@ -56,5 +53,5 @@ class ZQCTextBox : public ZQCDisplayObject { };
 
 // Registers the display-object kinds and the sprite-panel kinds of this floor. Start-up calls it
 // once. The video control and the video hotspot, which make video actions, are the action
-// kinds' floor's to register.
+// kinds' floor's to register, as are the tour hotspots, which work on the tour panel.
 void RegisterObjectKinds(zq::KindRegistry& kinds);

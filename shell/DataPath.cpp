@@ -3,9 +3,9 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/FileDialogs.h"
 #include "foundation/Settings.h"
 #include "shell/DriveDialog.h"
-#include "shell/FileDialogs.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"

@@ -193,6 +193,11 @@ void InjectOpenFileError(WORD errorCode);
 // go through meanwhile. 0 cancels.
 void InjectWriteOpenError(WORD errorCode);
 
+// Whether the two Windows paths name one existing file once mapped to the host (the same device
+// and inode), however they are spelt: letter case, "." and "..", another drive mapped to the same
+// folder, a link. False when either names no file.
+bool IsSameFile(LPCSTR first, LPCSTR second);
+
 // Creates a file that takes the place of the named one when _lclose closes it: the bytes go to a
 // temporary file beside it, and the close flushes them to the disk and renames the file over the
 // named one, so a crash or a failed write never leaves the named file shortened. The handle takes

@@ -215,6 +215,8 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
         { "overwriting is not asked by the Open dialog", false, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", 0, true, false },
         { "a folder is never the answer", false, 0, "C:\\Tours", 0, false, true },
         { "a wildcard is never the answer", false, 0, "*.trs", 0, false, true },
+        { "OK with an empty name is never the answer", false, 0, "", 0, false, false },
+        { "nor in the Save As dialog", true, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "", 0, false, false },
     };
     for (const bool drawn : { false, true }) {
         for (const Case& c : cases) {

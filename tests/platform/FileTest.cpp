@@ -149,6 +149,43 @@ TEST_F(FileTest, AFailedReadOrWriteIsAnErrorNotAShortCount)
     EXPECT_EQ(_lclose(file), 0);
 }
 
+TEST_F(FileTest, AnInjectedFaultCanWaitForReadsThatGoThrough)
+{
+    HFILE file = OpenFile("C:\\Data\\Digits.txt", nullptr, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    char buffer[4] {};
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO, 2);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 4u);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 4u);
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), static_cast<UINT>(HFILE_ERROR)) << "the third read fails part way into the file";
+    EXPECT_EQ(_lread(file, buffer, sizeof buffer), 2u) << "once";
+    EXPECT_EQ(_lclose(file), 0);
+}
+
+TEST_F(FileTest, TellsWhetherTwoPathsNameOneFile)
+{
+    m_Folder.Write("Data/Other.txt", "0123456789");
+    ASSERT_TRUE(plat::MapDrive('D', m_Folder.At("Data")));
+    struct Case {
+        const char* name;
+        const char* first;
+        const char* second;
+        bool same;
+    };
+    const Case cases[] = {
+        { "the same spelling", "C:\\Data\\Digits.txt", "C:\\Data\\Digits.txt", true },
+        { "letter case and dot-dot", "C:\\Data\\Digits.txt", "c:\\DATA\\x\\..\\digits.TXT", true },
+        { "another drive on the same folder", "C:\\Data\\Digits.txt", "D:\\Digits.txt", true },
+        { "a path rooted on the current drive", "\\Data\\Digits.txt", "C:\\Data\\Digits.txt", true },
+        { "a file with the same bytes", "C:\\Data\\Digits.txt", "C:\\Data\\Other.txt", false },
+        { "a missing file", "C:\\Data\\Digits.txt", "C:\\Data\\None.txt", false },
+        { "a folder and a file in it", "C:\\Data", "C:\\Data\\Digits.txt", false },
+        { "no path", nullptr, "C:\\Data\\Digits.txt", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::IsSameFile(c.first, c.second), c.same) << c.name;
+}
+
 TEST_F(FileTest, CreatesTruncatesWritesAndDeletes)
 {
     OFSTRUCT info;

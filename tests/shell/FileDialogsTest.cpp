@@ -1,6 +1,6 @@
 // The program's file dialogs as the common dialogs see them (filters, initial file and folder,
 // flags), the developer's missing-file request, and path splitting.
-#include "shell/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 
 #include "foundation/FileAccess.h"
 #include "shell/DataPath.h"

@@ -535,6 +535,11 @@ bool ProgramDriver::ScriptDialog(const std::string& nameAndActions)
     return Command("dialog " + nameAndActions);
 }
 
+bool ProgramDriver::InjectFileFault(FileFault kind, int error, int skip)
+{
+    return Command(std::string("fault ") + (kind == FileFault::Read ? "read " : "write ") + std::to_string(error) + " " + std::to_string(skip));
+}
+
 std::optional<std::vector<DriverBox>> ProgramDriver::TakeBoxes()
 {
     std::vector<std::string> lines;

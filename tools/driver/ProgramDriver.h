@@ -179,6 +179,10 @@ public:
     // The argument vectors of the programs the program started since the last call (a headless
     // run only records them), oldest first.
     std::optional<std::vector<std::vector<std::string>>> TakeLaunches();
+    // Makes a file read or write of the program fail with the errno value once skip operations
+    // of that kind have gone through (the channel's "fault" command).
+    enum class FileFault { Read, Write };
+    bool InjectFileFault(FileFault kind, int error, int skip = 0);
 
     // The wave devices the program opened, oldest first (the last 256).
     std::optional<std::vector<DriverSound>> Sounds();

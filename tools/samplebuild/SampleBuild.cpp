@@ -404,6 +404,11 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
         record.Be16(0);
     } else if (object.kind == zq::obj::GenericZoomHotspot.Get()) {
         WriteZoomHotspotFields(record, object);
+    } else if (!object.texts.empty()) {
+        // A file hotspot: no highlight, message value 0, then its texts.
+        record.Be16(0).Be16(0);
+        for (const std::string& text : object.texts)
+            record.Text(text);
     } else if (object.kind == zq::obj::VideoHotspot.Get()) {
         record.Be16(0).Be16(0).Be16(nameIndex(object.text));
     } else if (animating) {

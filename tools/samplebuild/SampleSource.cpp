@@ -185,6 +185,24 @@ bool ParseZoomHotspot(const std::vector<std::string>& words, ObjectSource& objec
         && ParseInt(words[7], 0, MaxField, object.height) && ParseInt(words[8], 1, MaxField, object.value);
 }
 
+// filehotspot PAGE PANEL ID KIND LEFT TOP WIDTH HEIGHT SOURCE EXTENSION [FILTER]: a file hotspot
+// (SaveAsHotspot, OpenTourHotspot or SaveTourHotspot) whose dialog proposes SOURCE, adds the
+// default EXTENSION ("-" for none) and offers the FILTER; its caption, chosen file and starting
+// folder stay empty.
+bool ParseFileHotspot(const std::vector<std::string>& words, ObjectSource& object)
+{
+    const std::optional<int> kind = words.size() >= 11 ? KeywordId(ObjectKindKeywords, words[4]) : std::nullopt;
+    if (!kind || (*kind != obj::SaveAsHotspot.Get() && *kind != obj::OpenTourHotspot.Get() && *kind != obj::SaveTourHotspot.Get())
+        || words.size() > 12 || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
+        || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[5], -MaxField, MaxField, object.left)
+        || !ParseInt(words[6], -MaxField, MaxField, object.top) || !ParseInt(words[7], 0, MaxField, object.width)
+        || !ParseInt(words[8], 0, MaxField, object.height))
+        return false;
+    object.kind = *kind;
+    object.texts = { words[9], "", "", words[10] == "-" ? "" : words[10], "", words.size() == 12 ? words[11] : "" };
+    return true;
+}
+
 // editbox PAGE PANEL ID LEFT TOP WIDTH HEIGHT CHARSTYLE FOCUS [NORMAL [DISABLED]]: an edit box
 // drawn over its pictures, its text in the character style (the object's value).
 bool ParseEditBox(const std::vector<std::string>& words, ObjectSource& object)
@@ -663,7 +681,8 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 action.numbers.push_back(value);
             }
             const std::size_t count = action.numbers.size();
-            const bool fits = name == "Delay" || name == "CLOSEPAGE" ? count == 1
+            const bool fits = name == "FileSaveAs" || name == "FileOpen" ? count == 0
+                : name == "Delay" || name == "CLOSEPAGE" ? count == 1
                 : name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage" ? count == 1 || count == 2
                 : name == "Link" ? count >= 1
                 : name == "sendmessage" ? count == 2
@@ -673,7 +692,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
                 : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -827,6 +846,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             ObjectSource object { .line = number };
             if (!ParseZoomHotspot(words, object))
                 return fail("zoomhotspot needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT TARGET-PAGE");
+            title.objects.push_back(object);
+        } else if (keyword == "filehotspot") {
+            ObjectSource object { .line = number };
+            if (!ParseFileHotspot(words, object))
+                return fail("filehotspot needs PAGE PANEL ID KIND LEFT TOP WIDTH HEIGHT SOURCE EXTENSION and a FILTER or nothing");
             title.objects.push_back(object);
         } else if (keyword == "animation") {
             AnimationSource animation;

@@ -189,6 +189,8 @@ struct ObjectSource {
     std::vector<std::pair<std::string, int>> settings {};
     // A video control's rewind at the end.
     bool rewind = false;
+    // A file hotspot's six stored texts, in their order.
+    std::vector<std::string> texts {};
 };
 
 // A PICS animation made at build time into the folder of each page whose objects play it, as

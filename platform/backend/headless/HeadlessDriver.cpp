@@ -4,6 +4,7 @@
 
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/kernel/Clock.h"
+#include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/kernel/ResourceTable.h"
@@ -521,6 +522,19 @@ bool HeadlessDriver::Execute(const std::string& line)
         std::vector<std::string> lines;
         AddWindowLines(GetTopWindow(nullptr), nullptr, lines);
         Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "fault") {
+        const HostFileFault fault = words.size() > 1 && words[1] == "write" ? HostFileFault::Write : HostFileFault::Read;
+        int error = 0;
+        int skip = 0;
+        if (words.size() < 3 || (words[1] != "read" && words[1] != "write") || !number(2, error) || error < 0
+            || (words.size() > 3 && (!number(3, skip) || skip < 0))) {
+            Send("error fault needs read or write, an errno value and the operations that go through first");
+            return false;
+        }
+        InjectHostFileFault(fault, error, skip);
+        Send("ok");
         return false;
     }
     if (command == "post") {

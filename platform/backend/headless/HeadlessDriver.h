@@ -53,6 +53,9 @@ namespace plat {
 //   sounds             the wave devices opened in the run, oldest first (the last 256):
 //                      "<device>\t<format tag> <channels> <rate> <bits>\t<buffers written> <bytes
 //                      written> <buffers played>\t<FNV-1a hash of the bytes written, hex>\t<open>"
+//   fault KIND ERRNO [SKIP]   a host file read (KIND read) or write (KIND write) fails with the
+//                      errno value once SKIP of its kind have gone through (0 by default), as a
+//                      failing disk would; ERRNO 0 cancels
 //   post HWND MSG WPARAM LPARAM   posts a message to a window (HWND 0: the thread)
 //   clock              "ok <clock>"
 // Input and posts take effect when the program next runs. The first answer, "ready <clock>", is

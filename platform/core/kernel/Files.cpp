@@ -173,6 +173,19 @@ namespace plat {
 void InjectOpenFileError(WORD errorCode) { State().injectedOpenError = errorCode; }
 void InjectWriteOpenError(WORD errorCode) { State().injectedWriteOpenError = errorCode; }
 
+bool IsSameFile(LPCSTR first, LPCSTR second)
+{
+    if (first == nullptr || second == nullptr)
+        return false;
+    const std::optional<std::string> firstHost = ResolvePath(first, ResolveFor::Existing);
+    const std::optional<std::string> secondHost = ResolvePath(second, ResolveFor::Existing);
+    struct stat firstInfo;
+    struct stat secondInfo;
+    if (!firstHost || !secondHost || stat(firstHost->c_str(), &firstInfo) != 0 || stat(secondHost->c_str(), &secondInfo) != 0)
+        return false;
+    return firstInfo.st_dev == secondInfo.st_dev && firstInfo.st_ino == secondInfo.st_ino;
+}
+
 HFILE CreateReplacementFile(LPCSTR fileName)
 {
     if (!fileName) {

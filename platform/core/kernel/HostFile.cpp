@@ -16,8 +16,10 @@
 namespace plat {
 
 struct HostFileState {
-    // The errno value the next operation of each kind fails with; 0 for none.
+    // The errno value an operation of each kind fails with, 0 for none, and how many operations
+    // of the kind go through before it.
     int faults[4] {};
+    int skips[4] {};
 };
 
 void StateDeleter::operator()(HostFileState* state) const { delete state; }
@@ -31,6 +33,11 @@ bool TakeFault(HostFileFault fault)
     int& error = Layer().hostFile->faults[static_cast<int>(fault)];
     if (error == 0)
         return false;
+    int& skip = Layer().hostFile->skips[static_cast<int>(fault)];
+    if (skip > 0) {
+        --skip;
+        return false;
+    }
     errno = error;
     error = 0;
     return true;
@@ -84,9 +91,10 @@ std::string FollowLinks(std::string path)
 
 }
 
-void InjectHostFileFault(HostFileFault fault, int error)
+void InjectHostFileFault(HostFileFault fault, int error, int skip)
 {
     Layer().hostFile->faults[static_cast<int>(fault)] = error;
+    Layer().hostFile->skips[static_cast<int>(fault)] = skip > 0 ? skip : 0;
 }
 
 HostFile::HostFile(HostFile&& other) noexcept

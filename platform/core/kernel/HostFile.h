@@ -17,8 +17,10 @@ enum class HostFileFault {
     Rename, // putting a replacement in place answers the error
 };
 
-// Makes the next operation of that kind fail with the errno value; 0 cancels. Kept for the run.
-void InjectHostFileFault(HostFileFault fault, int error);
+// Makes an operation of that kind fail with the errno value: the next one, or the one after skip
+// operations of the kind have gone through (a read failing part way into a file). 0 cancels.
+// Kept for the run.
+void InjectHostFileFault(HostFileFault fault, int error, int skip = 0);
 
 enum class HostOpen {
     Read,      // an existing file, for reading

@@ -1,6 +1,6 @@
 // The program's file dialogs over the common Open and Save As dialogs, the developer's request
 // for a missing file, and path splitting into growable parts.
-#include "shell/FileDialogs.h"
+#include "foundation/FileDialogs.h"
 
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/User.h"
