@@ -75,7 +75,6 @@ class ZQCClearBitmapAction : public ZQCKeywordAction {
 public:
     ZQCClearBitmapAction() : ZQCKeywordAction(zq::act::ClearBitmap, NULL_RES) { }
 };
-};
 class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
 public:
     ZQCChangeVexaPanelBmpAction() : ZQCKeywordAction(zq::act::ChangeVexaPanelBmp, NULL_RES) { }
