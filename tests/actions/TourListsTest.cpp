@@ -28,6 +28,8 @@ enum PageId { Home = 0, Confirm = 1, NameTaken = 2, TourPage = 3 };
 constexpr int kLoadList = 10;
 constexpr int kNameList = 20;
 constexpr int kNameBox = 12;
+// A list whose character style the title lacks.
+constexpr int kUnstyledList = 30;
 
 // A tour file of no steps with the name.
 std::string TourFile(const std::string& name)
@@ -101,21 +103,22 @@ protected:
 
     // The page's objects: the "TourLoad" list (replay on page 3, confirm on page 1, no name
     // display), the "TourLst" list (name-taken page 2) and the name box, the lists in the title's
-    // character style.
+    // character style, and a "TourLst" list of a style the title lacks.
     static std::vector<std::pair<int, std::vector<std::uint8_t>>> Objects()
     {
         std::vector<std::pair<int, std::vector<std::uint8_t>>> objects;
-        const auto list = [&](int id, const char* handler, const ZQCRect& rect, const std::vector<std::uint8_t>& head) {
+        const auto list = [&](int id, const char* handler, const ZQCRect& rect, const std::vector<std::uint8_t>& head, int style = StyledTitle::kId) {
             zq::writers::BigEndianBytes record;
             AppendBaseRecord(record, { .id = id, .rect = rect });
             record.Bytes({ 0, 0, 128 }).Be32(0).Text(handler).Text("TourRegular").Bytes(head);
-            record.Be16(StyledTitle::kId).Be32(NameTaken).Be16(kNameBox);
+            record.Be16(style).Be32(NameTaken).Be16(kNameBox);
             objects.emplace_back(zq::obj::Collage.Get(), record.Get());
         };
         zq::writers::BigEndianBytes load;
         load.Be32(TourPage).Be32(Confirm).Be16(-1);
         list(kLoadList, "TourLoad", ZQCRect(20, 20, 180, 120), load.Get());
         list(kNameList, "TourLst", ZQCRect(200, 20, 380, 120), {});
+        list(kUnstyledList, "TourLst", ZQCRect(200, 160, 380, 260), {}, 77);
         zq::writers::BigEndianBytes box;
         AppendBaseRecord(box, { .id = kNameBox, .rect = ZQCRect(20, 130, 180, 154) });
         box.Be16(2).Be16(2).Be16(2).Be16(StyledTitle::kId);
@@ -189,6 +192,11 @@ TEST_F(TourLists, TheScanListsToursByTheirNamesAndDeletesFilesTooShortToBeTours)
     EXPECT_EQ(m_Folder.Read("Tours/zq4.trs"), "<missing>");
     EXPECT_NE(m_Folder.Read("Tours/zq5.trs"), "<missing>");
     EXPECT_EQ(List(kLoadList)->GetCellCount(), 3);
+    // Without its style a list says so and is built all the same, rows of a fallback height.
+    EXPECT_EQ(Names(kUnstyledList), Names(kLoadList));
+    EXPECT_NE(Log().find("ZQCtourData::Character style specified was not defined"), std::string::npos) << Log();
+    EXPECT_EQ(List(kUnstyledList)->GetCellCount(), 3);
+    EXPECT_GT(List(kUnstyledList)->GetStyleHandler()->GetCellSize(), 1);
 
     // No folder: an empty list, and preparing it succeeds.
     ZQCTourDataArray none;
