@@ -1,5 +1,6 @@
-// The tour file panel: tour files, location steps, links recorded as one step, the title's tour
-// state and the ambient sound held silent while a tour records or replays.
+// The tour file panel: tour files, location steps, links recorded as one step, the tour buttons
+// that follow the commands, the navigator's buttons held back while a tour records, the title's
+// tour state and the ambient sound held silent while a tour records or replays.
 #include "actions/TourPanels.h"
 
 #include "engine/AmbientSoundControl.h"
@@ -17,6 +18,10 @@ namespace {
 // The string property that carries the tour's name, and its label text.
 constexpr std::int32_t kTextProperty = 31;
 constexpr std::int32_t kTextLabel = 1332;
+// The logical properties the tour buttons are shown, hidden and marked through.
+constexpr std::int32_t kDisabledProperty = 8;
+constexpr std::int32_t kSelectedProperty = 10;
+constexpr std::int32_t kVisibleProperty = 30;
 
 ZQCTitleAppBase* Title()
 {
@@ -237,6 +242,73 @@ void ZQCTourFilePanel::ReportTourState(ZQCBool replaying, ZQCBool on)
     title->m_TourPauseButton = button;
 }
 
+ZQCDisplayObject* ZQCTourFilePanel::Button(int number)
+{
+    const std::int32_t id = m_ButtonIds[number - 1];
+    return id != -1 ? FindObjectById(id) : nullptr;
+}
+
+ZQCBool ZQCTourFilePanel::IsButtonVisible(int number)
+{
+    ZQCDisplayObject* button = Button(number);
+    return button != nullptr && button->IsVisible();
+}
+
+void ZQCTourFilePanel::ShowButton(int number, ZQCBool show)
+{
+    if (ZQCDisplayObject* button = Button(number)) {
+        button->SetBoolProperty(kVisibleProperty, show);
+        // The setter may repaint: the button is looked up again.
+        if ((button = Button(number)) != nullptr)
+            button->SetBoolProperty(kDisabledProperty, !show);
+    }
+}
+
+void ZQCTourFilePanel::SelectButton(int number, ZQCBool selected)
+{
+    if (ZQCDisplayObject* button = Button(number))
+        button->SetBoolProperty(kSelectedProperty, selected);
+}
+
+ZQCBool ZQCTourFilePanel::UsesFirstButtonSet(std::initializer_list<int> shown)
+{
+    for (const int number : shown) {
+        if (IsButtonVisible(number))
+            return true;
+    }
+    return false;
+}
+
+void ZQCTourFilePanel::EnableNavigatorButtons(ZQCBool enable)
+{
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr)
+        return;
+    zq::PageWindowBase* navigator = nullptr;
+    ZQCPageList& pages = engine->GetOpenPages();
+    for (zq::PageWindowBase* page = pages.First(); page != nullptr && navigator == nullptr; page = pages.Next(page)) {
+        if (page->GetPageContents() != nullptr && page->GetPageContents()->GetPageKind() == zq::page::NAVPALETTE_PAGE)
+            navigator = page;
+    }
+    auto* contents = navigator != nullptr ? dynamic_cast<ZQCPageContents*>(navigator->GetPageContents()) : nullptr;
+    auto* panel = contents != nullptr ? dynamic_cast<ZQCPanel*>(static_cast<ZQCObject*>(contents->GetPanels().First())) : nullptr;
+    if (panel == nullptr)
+        return;
+    // The buttons' handlers may change the panel: the walk goes through a snapshot of it.
+    const ZQCTypeId request = enable ? zq::evt::on_enable_request : zq::evt::on_disable_request;
+    ZQCHandlerList::LifeWatch panelAlive(panel->m_Handlers);
+    ZQCDisplayObjectList::Snapshot objects(panel->GetObjects());
+    int counted = 0;
+    for (std::int32_t i = 0; i < objects.GetCount() && counted < 4 && !panelAlive.Ended(); ++i) {
+        ZQCDisplayObject* object = objects.At(i);
+        if (object == nullptr || !(object->GetKind() == zq::obj::SmallNavButton))
+            continue;
+        ++counted;
+        if (counted == 2 || counted == 4)
+            object->FireEvent(request, static_cast<std::int16_t>(zq::obj::SmallNavButton.Get()));
+    }
+}
+
 ZQCBool ZQCTourFilePanel::StartReplay(ZQCBool play)
 {
     if (m_Mode != kIdle)
@@ -251,26 +323,84 @@ ZQCBool ZQCTourFilePanel::StartReplay(ZQCBool play)
 ZQCBool ZQCTourFilePanel::Stop()
 {
     const std::int32_t mode = m_Mode;
-    if (mode == kReplaying)
-        ReportTourState(true, false);
     ZQCHandlerList::LifeWatch self(m_Handlers);
-    ZQCTourPanelBase::Stop();
-    if (!self.Ended() && mode == kRecording)
+    if (mode == kReplaying) {
+        ReportTourState(true, false);
+        if (UsesFirstButtonSet({ 3, 4 })) {
+            const int hidden = IsButtonVisible(3) ? 3 : 4;
+            ShowButton(1, true);
+            ShowButton(hidden, false);
+        } else {
+            ShowButton(5, true);
+            ShowButton(7, false);
+            ShowButton(8, false);
+        }
+    } else if (mode == kRecording) {
+        SelectButton(2, false);
+        EnableNavigatorButtons(true);
+        if (self.Ended())
+            return true;
         ReportTourState(false, false);
+    }
+    if (self.Ended())
+        return true;
+    ZQCTourPanelBase::Stop();
     return true;
 }
 
 ZQCBool ZQCTourFilePanel::Pause()
 {
-    if (m_Mode != kIdle && !m_Suspended)
-        ReportTourState(m_Mode == kReplaying, false);
+    if (m_Mode == kIdle || m_Suspended)
+        return ZQCTourPanelBase::Pause();
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    ReportTourState(m_Mode == kReplaying, false);
+    if (m_Mode == kReplaying) {
+        if (UsesFirstButtonSet({ 1, 4, 3 })) {
+            ShowButton(1, false);
+            ShowButton(4, true);
+            ShowButton(3, false);
+        } else {
+            ShowButton(5, false);
+            ShowButton(8, true);
+            ShowButton(7, false);
+        }
+    } else {
+        if (UsesFirstButtonSet({ 3, 4, 2 })) {
+            ShowButton(4, true);
+            ShowButton(2, false);
+            ShowButton(3, false);
+        } else {
+            ShowButton(8, true);
+            ShowButton(6, false);
+            ShowButton(7, false);
+        }
+        EnableNavigatorButtons(true);
+    }
+    if (self.Ended())
+        return true;
     return ZQCTourPanelBase::Pause();
 }
 
 ZQCBool ZQCTourFilePanel::Resume()
 {
-    if (m_Mode != kIdle && m_Suspended && !(m_Mode == kReplaying && GetCursor() == nullptr))
+    if (m_Mode != kIdle && m_Suspended && !(m_Mode == kReplaying && GetCursor() == nullptr)) {
+        // The pause and resume buttons swap back, so the running tour offers its pause button
+        // to the title again.
+        if (Button(3) != nullptr || Button(4) != nullptr) {
+            ShowButton(3, true);
+            ShowButton(4, false);
+        } else {
+            ShowButton(7, true);
+            ShowButton(8, false);
+        }
         ReportTourState(m_Mode == kReplaying, true);
+        if (m_Mode == kRecording) {
+            ZQCHandlerList::LifeWatch self(m_Handlers);
+            EnableNavigatorButtons(false);
+            if (self.Ended())
+                return true;
+        }
+    }
     return ZQCTourPanelBase::Resume();
 }
 
@@ -278,6 +408,11 @@ ZQCBool ZQCTourFilePanel::StartRecording()
 {
     if (m_Mode != kIdle)
         return true;
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    EnableNavigatorButtons(false);
+    if (self.Ended())
+        return true;
+    SelectButton(2, true);
     ZQCTourPanelBase::StartRecording();
     if (m_Mode == kRecording)
         ReportTourState(false, true);

@@ -7,6 +7,7 @@
 #include "pages/PanelKinds.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 class ZQCBinding;
 
@@ -193,6 +194,9 @@ public:
     // Saves under the first free "zq<n>.trs" of the Tours folder, made when missing; the save's
     // answer.
     ZQCBool SaveToNewFile();
+    // The second and the fourth small navigator buttons of the first open navigator palette page
+    // hear on_enable_request, or on_disable_request; nothing without such a page.
+    void EnableNavigatorButtons(ZQCBool enable);
 
     ZQCString m_TourName;
 
@@ -204,6 +208,15 @@ private:
     // panel and no button.
     void ReportTourState(ZQCBool replaying, ZQCBool on);
     ZQCDisplayObject* OfferedPauseButton();
+
+    // Tour buttons 1 to 8, looked up by id each time; an absent button is skipped and counts as
+    // not visible. Shown is Visible and enabled, hidden is invisible and Disabled. Buttons 1 to 4
+    // and 5 to 8 are two alternative sets: the first one is used when it shows any of the buttons.
+    ZQCDisplayObject* Button(int number);
+    ZQCBool IsButtonVisible(int number);
+    void ShowButton(int number, ZQCBool show);
+    void SelectButton(int number, ZQCBool selected);
+    ZQCBool UsesFirstButtonSet(std::initializer_list<int> shown);
 
     ZQCBinding* m_BeforeLink { nullptr };
     ZQCBinding* m_AfterLink { nullptr };

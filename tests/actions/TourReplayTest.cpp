@@ -1,8 +1,10 @@
 // Recording a tour (page changes, a link, a hotspot's message and the pauses between them become
 // steps between page locations) and replaying it on the virtual clock: the pages come back in
 // order with the recorded pauses and fire no on_open, pause, step forward and back, resume and
-// stop, the title's tour state following; hostile ends of the panel under a recording or replay.
+// stop, the title's tour state following; hostile ends of the panel under a recording or replay,
+// and a saved tour loaded while a replay rests.
 #include "actions/MessageActions.h"
+#include "actions/TourActions.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/TourBench.h"
 
@@ -305,6 +307,33 @@ TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
         ExpectTourEnded(c.name);
         EXPECT_EQ(m_Real->GetRefreshState() & ~1u, 0u) << c.name;
     }
+}
+
+TEST_F(TourReplay, ALoadTourDuringAPausedReplayLeavesNoStepToResume)
+{
+    RecordWalk();
+    Tour()->Stop();
+    ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
+    GoHome();
+    ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk"));
+    Tour()->StartReplay(true);
+    Run(300);
+    ASSERT_TRUE(Replaying());
+    Tour()->Pause();
+    // The saved-tour list's replay while the tour rests: the tour page takes the tour again.
+    ZQCLoadTourAction load;
+    load.SetParameters(kTourPage, -1, "C:\\walk", nullptr);
+    ASSERT_TRUE(load.Fire());
+    // It waits behind the pause the replay had queued.
+    Run(8000);
+    ASSERT_NE(Tour(), nullptr);
+    EXPECT_EQ(Tour()->GetCursor(), nullptr);
+    EXPECT_EQ(Describe(Tour()->GetSteps()), Walk());
+    Tour()->StepBack();
+    Tour()->Resume();
+    Run(60000, [&] { return m_Real->FindOpenPage(kTourPage) == nullptr; });
+    Run(15000);
+    ExpectTourEnded("resumed after a load");
 }
 
 }

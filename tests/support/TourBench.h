@@ -56,15 +56,10 @@ protected:
         records[10] = PageRecord(kBaseTemplate, { { .record = HotspotPanelRecord(1, 5, kHotspotMessage) } });
         for (const int child : { 11, 12 })
             records[static_cast<std::size_t>(child)] = PageRecord(kChildTemplate, { { .record = PanelRecord(2, {}) } });
-        zq::writers::BigEndianBytes tour;
-        tour.Bytes(HotspotPanelRecord(3, kPauseButton, 0));
-        // No step displays; buttons 1 to 8, of which only button 3 names an object.
-        tour.Be16(-1).Be16(-1);
-        for (const int button : { -1, -1, kPauseButton, -1, -1, -1, -1, -1 })
-            tour.Be16(button);
-        records[kTourPage] = PageRecord(kTourTemplate, { { .kind = zq::panel::TourPanel.Get(), .record = tour.Get() } });
+        records[kTourPage] = PageRecord(kTourTemplate, { { .kind = zq::panel::TourPanel.Get(), .record = TourPanelRecord() } });
         // The page record names its own kind: the hiding page.
         records[kTourPage]->at(1) = static_cast<std::uint8_t>(zq::page::HIDING_PAGE.Get());
+        AddPages(library, records);
         ASSERT_TRUE(Bring(library, records)) << Log();
         OpenFirstPage();
         plat::SetClockSpinStep(0);
@@ -76,6 +71,20 @@ protected:
         plat::SetClockSpinStep(1);
         PageBench::TearDown();
     }
+
+    // The tour panel's record: the pause button's panel, no step displays, and buttons 1 to 8, of
+    // which only button 3 names an object.
+    virtual std::vector<std::uint8_t> TourPanelRecord()
+    {
+        zq::writers::BigEndianBytes tour;
+        tour.Bytes(HotspotPanelRecord(3, kPauseButton, 0));
+        tour.Be16(-1).Be16(-1);
+        for (const int button : { -1, -1, kPauseButton, -1, -1, -1, -1, -1 })
+            tour.Be16(button);
+        return tour.Get();
+    }
+    // Templates and pages a test's own bench adds to the store.
+    virtual void AddPages(zq::writers::TemplateLibrarySpec&, Records&) { }
 
     // A panel of one hotspot with the id and message id, value 5, over (20, 20, 40, 30): page 10's
     // hotspot and the tour panel's pause button.
