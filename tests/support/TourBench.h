@@ -62,6 +62,8 @@ protected:
         tour.Be16(-1).Be16(-1);
         for (const int button : { -1, -1, kPauseButton, -1, -1, -1, -1, -1 })
             tour.Be16(button);
+        // No shown object and no condition object.
+        tour.Be16(-1).Be16(-1);
         records[kTourPage] = PageRecord(kTourTemplate, { { .kind = zq::panel::TourPanel.Get(), .record = tour.Get() } });
         // The page record names its own kind: the hiding page.
         records[kTourPage]->at(1) = static_cast<std::uint8_t>(zq::page::HIDING_PAGE.Get());
