@@ -227,5 +227,5 @@ private:
     ZQCBool m_Destroying;
 };
 
-// The TourPanel panel kind.
-class ZQCTourPanel : public ZQCTourFilePanel { };
+// The TourPanel kind, which builds on the file panel above, has a pair of its own.
+#include "actions/ZQCTourPanel.h"

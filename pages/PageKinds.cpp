@@ -309,7 +309,6 @@ void RegisterPageKinds(zq::KindRegistry& kinds)
         { zq::panel::PiconPanel, zq::MakeKind<zq::PanelBase, ZQCPiconPanel> },
         { zq::panel::PalettePanel, zq::MakeKind<zq::PanelBase, ZQCPalettePanel> },
         { zq::panel::ScrollingAmbientPanel, zq::MakeKind<zq::PanelBase, ZQCScrollingAmbientPanel> },
-        { zq::panel::LoginPanel, zq::MakeKind<zq::PanelBase, ZQCLoginPanel> },
         { zq::panel::DialogPanel, zq::MakeKind<zq::PanelBase, ZQCDialogPanel> },
     });
     kinds.SetPageContentsMaker(MakePageContents);

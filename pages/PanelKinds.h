@@ -48,7 +48,6 @@ private:
     ZQCBool m_Dragging;
     ZQCPoint m_DragAnchor;
 };
-class ZQCLoginPanel : public UnbuiltPanel<ZQCDisplay> { };
 
 // The scrolling kinds, which build on the Display panel above, have a pair of their own.
 #include "pages/ZQCScrollingPanel.h"

@@ -52,7 +52,7 @@ void ShowPageWindow(ZQCPage& page)
         ShowWindow(window, SW_RESTORE);
 }
 
-ZQCPage* FindNavPalettePage()
+ZQCPage* FindOpenPageOfKind(ZQCTypeId kind)
 {
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
@@ -60,10 +60,15 @@ ZQCPage* FindNavPalettePage()
     ZQCPageList& pages = engine->GetOpenPages();
     for (PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
         const PageContentsBase* contents = page->GetPageContents();
-        if (contents != nullptr && contents->GetPageKind() == page::NAVPALETTE_PAGE)
+        if (contents != nullptr && contents->GetPageKind() == kind)
             return AsPage(page);
     }
     return nullptr;
+}
+
+ZQCPage* FindNavPalettePage()
+{
+    return FindOpenPageOfKind(page::NAVPALETTE_PAGE);
 }
 
 }

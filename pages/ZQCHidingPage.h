@@ -66,6 +66,8 @@ namespace zq {
 // SW_HIDE and SW_RESTORE on the page's window, while it has one.
 void HidePageWindow(ZQCPage& page);
 void ShowPageWindow(ZQCPage& page);
+// The first open page whose contents are of the kind; null when none is open.
+ZQCPage* FindOpenPageOfKind(ZQCTypeId kind);
 // The first open page whose contents are of kind NAVPALETTE_PAGE; null when none is open.
 ZQCPage* FindNavPalettePage();
 

@@ -20,4 +20,6 @@ void RegisterTitleKinds(zq::KindRegistry& kinds)
         { zq::panel::GlobePanel, zq::MakeKind<zq::PanelBase, ZQCGlobePanel> },
         { zq::panel::HabitatPanel, zq::MakeKind<zq::PanelBase, ZQCHabitatPanel> },
     });
+    // The login panel reads the title's user table, so it is this floor's kind.
+    kinds.RegisterPanels({ { zq::panel::LoginPanel, zq::MakeKind<zq::PanelBase, ZQCLoginPanel> } });
 }

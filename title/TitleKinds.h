@@ -11,6 +11,7 @@
 #include "title/ZQCGlobePanel.h"
 #include "title/ZQCHabitat.h"
 #include "title/ZQCKeyFactsPanel.h"
+#include "title/ZQCLoginPanel.h"
 #include "title/ZQCTitleGroupCollages.h"
 
 // Registers the title's action, display-object and panel kinds. Start-up calls it once.

@@ -78,9 +78,13 @@ protected:
     {
         zq::writers::BigEndianBytes tour;
         tour.Bytes(HotspotPanelRecord(3, kPauseButton, 0));
+        // No step displays.
         tour.Be16(-1).Be16(-1);
+        // Buttons 1 to 8, of which only button 3 names an object.
         for (const int button : { -1, -1, kPauseButton, -1, -1, -1, -1, -1 })
             tour.Be16(button);
+        // No shown object and no condition object.
+        tour.Be16(-1).Be16(-1);
         return tour.Get();
     }
     // Templates and pages a test's own bench adds to the store.

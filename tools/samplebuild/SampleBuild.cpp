@@ -681,6 +681,8 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         // A dialog panel's fields follow the panel base's record.
         if (const zq::sample::DialogSource* dialog = zq::sample::FindDialog(title, page.id, panel.id))
             zq::sample::WriteDialogFields(record, *dialog);
+        // So do a login panel's.
+        zq::sample::WriteLoginFields(record, title, page.id, panel.id);
     }
     record.Be16(0).Be32(0).Be16(0);
     return record.Get();

@@ -1,5 +1,5 @@
-// The sample's pop-up statements: windows of pop-up templates, dialog records and the navigation
-// folder's files, read, checked against the title and written into the store's records.
+// The sample's pop-up statements: windows of pop-up templates, dialog and login records and the
+// navigation folder's files, read, checked against the title and written into the store's records.
 #include "tools/samplebuild/SamplePopups.h"
 
 #include "engine/TypeRegistry.h"
@@ -50,6 +50,51 @@ bool HasSetting(const PopupWindowSource& window, const std::string& name)
     return std::any_of(window.settings.begin(), window.settings.end(), [&](const auto& setting) { return setting.first == name; });
 }
 
+// Whether the page's template has a panel of the id and kind.
+bool IsPanelOfKind(const TitleSource& title, int pageId, int panelId, int kind)
+{
+    const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == pageId; });
+    const auto shown = page == title.pages.end()
+        ? title.templates.end()
+        : std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
+    return shown != title.templates.end()
+        && std::any_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) { return p.id == panelId && p.kind == kind; });
+}
+
+// Whether the object id names an object placed straight on the page's panel.
+bool IsObjectOfPanel(const TitleSource& title, int pageId, int panelId, int objectId)
+{
+    return std::any_of(title.objects.begin(), title.objects.end(),
+        [&](const ObjectSource& o) { return o.page == pageId && o.panel == panelId && o.group == 0 && o.id == objectId; });
+}
+
+// The login statements name login panels, their objects and an existing confirm page.
+bool CheckLogins(const TitleSource& title, int& line, std::string& what)
+{
+    std::set<std::pair<int, int>> loginPanels;
+    for (const LoginSource& login : title.popups.logins) {
+        line = login.line;
+        if (!IsPanelOfKind(title, login.page, login.panel, zq::panel::LoginPanel.Get())) {
+            what = "the login's panel " + std::to_string(login.panel) + " is not a LoginPanel of its page's template";
+            return false;
+        }
+        if (!loginPanels.insert({ login.page, login.panel }).second) {
+            what = "the login panel is described twice";
+            return false;
+        }
+        if (!IsObjectOfPanel(title, login.page, login.panel, login.nameEntry)
+            || (login.okButton != -1 && !IsObjectOfPanel(title, login.page, login.panel, login.okButton))) {
+            what = "the login's name entry and OK button are objects of its panel";
+            return false;
+        }
+        if (std::none_of(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == login.confirmPage; })) {
+            what = "the login's confirm page " + std::to_string(login.confirmPage) + " is not a page of the title";
+            return false;
+        }
+    }
+    return true;
+}
+
 }
 
 std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, int line, TitleSource& title, std::string& what)
@@ -96,6 +141,18 @@ std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, i
         title.popups.dialogs.push_back(dialog);
         return true;
     }
+    if (keyword == "login") {
+        // login PAGE PANEL NAME-ENTRY OK-BUTTON CONFIRM-PAGE
+        LoginSource login { .line = line };
+        if (words.size() != 6 || !ReadNumber(words[1], 1, kMaxField, login.page) || !ReadNumber(words[2], 0, kMaxField, login.panel)
+            || !ReadNumber(words[3], 0, kMaxField, login.nameEntry) || !ReadNumber(words[4], -1, kMaxField, login.okButton)
+            || !ReadNumber(words[5], 1, kMaxField, login.confirmPage)) {
+            what = "login needs PAGE PANEL NAME-ENTRY OK-BUTTON (-1 for none) CONFIRM-PAGE";
+            return false;
+        }
+        title.popups.logins.push_back(login);
+        return true;
+    }
     if (keyword == "nav-sound" || keyword == "nav-animation") {
         if (words.size() != 2 || !IsPlainName(words[1])) {
             what = keyword + " needs a NAME without folder or extension";
@@ -128,14 +185,7 @@ bool CheckPopupSources(const TitleSource& title, int& line, std::string& what)
     std::set<std::pair<int, int>> dialogPanels;
     for (const DialogSource& dialog : title.popups.dialogs) {
         line = dialog.line;
-        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const PageSource& p) { return p.id == dialog.page; });
-        const auto shown = page == title.pages.end()
-            ? title.templates.end()
-            : std::find_if(title.templates.begin(), title.templates.end(), [&](const TemplateSource& t) { return t.id == page->templateId; });
-        const bool isDialogPanel = shown != title.templates.end() && std::any_of(shown->panels.begin(), shown->panels.end(), [&](const PanelSource& p) {
-            return p.id == dialog.panel && p.kind == zq::panel::DialogPanel.Get();
-        });
-        if (!isDialogPanel) {
+        if (!IsPanelOfKind(title, dialog.page, dialog.panel, zq::panel::DialogPanel.Get())) {
             what = "the dialog's panel " + std::to_string(dialog.panel) + " is not a DialogPanel of its page's template";
             return false;
         }
@@ -144,15 +194,14 @@ bool CheckPopupSources(const TitleSource& title, int& line, std::string& what)
             return false;
         }
         for (const int button : dialog.buttons) {
-            const bool found = button == -1 || std::any_of(title.objects.begin(), title.objects.end(), [&](const ObjectSource& o) {
-                return o.page == dialog.page && o.panel == dialog.panel && o.group == 0 && o.id == button;
-            });
-            if (!found) {
+            if (button != -1 && !IsObjectOfPanel(title, dialog.page, dialog.panel, button)) {
                 what = "the dialog's button " + std::to_string(button) + " is not an object of its panel";
                 return false;
             }
         }
     }
+    if (!CheckLogins(title, line, what))
+        return false;
     for (const auto& [named, animationName] : title.popups.navAnimations) {
         const std::string& name = animationName;
         if (std::none_of(title.animations.begin(), title.animations.end(), [&](const AnimationSource& a) { return a.name == name; })) {
@@ -200,6 +249,21 @@ void WriteDialogFields(writers::BigEndianBytes& record, const DialogSource& dial
     for (std::size_t i = 0; i < kDialogButtons; ++i)
         record.Be16(i < dialog.buttons.size() ? dialog.buttons[i] : -1);
     record.Be16(dialog.defaultButton);
+}
+
+}
+
+namespace zq::sample {
+
+bool WriteLoginFields(writers::BigEndianBytes& record, const TitleSource& title, int page, int panel)
+{
+    for (const LoginSource& login : title.popups.logins) {
+        if (login.page == page && login.panel == panel) {
+            record.Be16(login.nameEntry).Be16(login.okButton).Be32(login.confirmPage);
+            return true;
+        }
+    }
+    return false;
 }
 
 }

@@ -38,9 +38,21 @@ struct DialogSource {
     std::vector<int> buttons {};
 };
 
+// A login panel's record: the panel's page and id, its edit box, its OK button and the page it
+// runs as a dialog before a new user is made.
+struct LoginSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    int nameEntry = -1;
+    int okButton = -1;
+    int confirmPage = -1;
+};
+
 struct PopupSources {
     std::vector<PopupWindowSource> windows {};
     std::vector<DialogSource> dialogs {};
+    std::vector<LoginSource> logins {};
     // Sounds of the source's sounds/ folder copied into the data directory's nav folder, where the
     // pop-up effects look for NAME.wav (opening) and rNAME.wav (closing).
     std::vector<std::string> navSounds {};
@@ -49,7 +61,7 @@ struct PopupSources {
     std::vector<std::pair<int, std::string>> navAnimations {};
 };
 
-// Reads a popup-window, dialog, nav-sound or nav-animation statement into the title. None when the
+// Reads a popup-window, dialog, login, nav-sound or nav-animation statement into the title. None when the
 // words are no such statement; false with what set when one does not read.
 std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, int line, TitleSource& title, std::string& what);
 // Checks the statements against the whole title: a window of a template of a pop-up kind, a dialog
@@ -64,5 +76,8 @@ const DialogSource* FindDialog(const TitleSource& title, int page, int panel);
 // The dialog panel's fields after the panel base's record: the count of ids given, exactly seven
 // ids and the default button's id.
 void WriteDialogFields(writers::BigEndianBytes& record, const DialogSource& dialog);
+// The login panel's fields after the panel base's record, when the page's panel has a login
+// statement; false when it has none.
+bool WriteLoginFields(writers::BigEndianBytes& record, const TitleSource& title, int page, int panel);
 
 }

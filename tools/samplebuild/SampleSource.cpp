@@ -686,7 +686,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage" ? count == 1 || count == 2
                 : name == "Link" ? count >= 1
                 : name == "sendmessage" ? count == 2
-                : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" ? count == 0
+                : name == "Back" || name == "Quit" || name == "CloseChild" || name == "NULL" || name == "FadeColourToPalette" || name == "SaveUser" ? count == 0
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
