@@ -202,8 +202,13 @@ ZQCRect ZQCGridLayout::DefaultCellRect(ZQCGridLayout* layout, ZQCCollage* collag
 void ZQCGridLayout::SetCellCount(std::int32_t count)
 {
     const std::int32_t before = m_CellCount;
-    if (m_Collage != nullptr && count < before && count <= m_Collage->GetVisibleCells())
+    if (m_Collage != nullptr && count < before && count <= m_Collage->GetVisibleCells()) {
+        // The group hears of the scroll and may end the collage, and the layout with it.
+        Alive collageAlive(m_Collage->m_Handlers);
         m_Collage->ScrollTo(0, &ZQCCollage::NoAction);
+        if (collageAlive.Ended())
+            return;
+    }
     m_CellCount = count;
     if (m_Collage != nullptr && count < before)
         m_Collage->OnCellCountShrunk(count);
@@ -290,6 +295,8 @@ ZQCBool ZQCListLayout::PaintCells(ZQCGridLayout* layout, ZQCSlate* slate, const 
     const std::int32_t first = layout->FirstVisibleItem(collage->GetTopCell());
     const std::int32_t last = layout->LastVisibleItem(collage->GetVisibleEnd());
     ZQCBool result = true;
+    // A draw may run an action that ends the collage, and the layout and handler with it.
+    Alive collageAlive(collage->m_Handlers);
     // Never more items than cells: a handler whose items do not rise ends the walk.
     std::int64_t budget = static_cast<std::int64_t>(std::max(layout->GetCellCount(), 0)) + 1;
     for (std::int32_t item = first; item != -1 && budget > 0; --budget) {
@@ -297,6 +304,10 @@ ZQCBool ZQCListLayout::PaintCells(ZQCGridLayout* layout, ZQCSlate* slate, const 
         const ZQCRect cell = layout->GetCellRect(collage, item);
         if (cell.Intersects(update) && !cursor.DrawItem(cell, slate, item == collage->GetSelectedItem()))
             result = false;
+        if (collageAlive.Ended()) {
+            cursor.ForgetOwner();
+            return false;
+        }
         if (item == last)
             break;
         item = layout->NextItem(item);
@@ -597,20 +608,14 @@ ZQCPoint ZQCCollage::ClampToRect(const ZQCPoint& point) const
 
 void ZQCCollage::OnCellCountShrunk(std::int32_t count)
 {
-    bool changed = false;
     const std::int32_t lastTop = std::max(0, zq::SaturateToInt32(static_cast<std::int64_t>(count) - std::max(m_VisibleCells, 0)));
-    if (m_TopCell > lastTop) {
-        m_TopCell = lastTop;
-        changed = true;
-    }
+    m_TopCell = std::min(m_TopCell, lastTop);
     ZQCCollageData* data = m_DataHandler != nullptr ? m_DataHandler->AsCollageData() : nullptr;
     const std::int32_t items = CountOf(data);
-    if (m_SelectedItem >= items) {
+    if (m_SelectedItem >= items)
         m_SelectedItem = items - 1;
-        changed = true;
-    }
-    if (changed)
-        Notify(ScrollNotice, 0);
+    // Also when neither moved: a scroll bar's range follows the cells.
+    Notify(ScrollNotice, 0);
 }
 
 bool ZQCCollage::HoldsCapture() const

@@ -227,7 +227,8 @@ public:
     // The point held inside the rectangle (right and bottom edges left out).
     ZQCPoint ClampToRect(const ZQCPoint& point) const;
     // The layout's cell count went down to count: the top cell and the selection come back into
-    // range and the group hears notice 4 when one changed. Called by the layout.
+    // range and the group hears notice 4, which brings its scroll bar's range back too. Called by
+    // the layout.
     void OnCellCountShrunk(std::int32_t count);
 
     std::int32_t GetTopCell() const { return m_TopCell; }

@@ -2,6 +2,9 @@
 #include "objects/ZQCCollageData.h"
 
 #include "engine/ZQCEngine.h"
+#include "objects/ZQCCollage.h"
+
+#include <optional>
 
 namespace {
 
@@ -183,19 +186,35 @@ std::int32_t ZQCCollageData::SearchItemByName(ZQCSortedData* sorted, const ZQCSt
     if (count <= 0)
         return -1;
     const ZQCItemKey text(ZQCStringRef(TextOf(name)));
+    // A name callback may run an action that ends the collage, and the handler with it: the
+    // search then ends with no item.
+    std::optional<ZQCHandlerList::LifeWatch> collageAlive;
+    if (ZQCCollage* collage = handler->GetCollage())
+        collageAlive.emplace(collage->m_Handlers);
+    const auto ended = [&] { return collageAlive.has_value() && collageAlive->Ended(); };
     // One cursor per probe, dropped before the next.
     const auto compareWith = [&](std::int32_t item) {
         ZQCCollageCursor cursor(handler, item);
         const ZQCString itemName = cursor.GetItemName();
+        if (ended()) {
+            cursor.ForgetOwner();
+            return 0;
+        }
         return handler->GetComparator().Compare(text, ZQCItemKey(ZQCStringRef(TextOf(itemName))));
     };
     std::int32_t high = count - 1;
-    if (compareWith(high) > 0)
+    const int last = compareWith(high);
+    if (ended())
+        return -1;
+    if (last > 0)
         return high;
     std::int32_t low = -1;
     while (high > low + 1) {
         const std::int32_t middle = (low + high) / 2;
-        if (compareWith(middle) <= 0)
+        const int order = compareWith(middle);
+        if (ended())
+            return -1;
+        if (order <= 0)
             high = middle;
         else
             low = middle;

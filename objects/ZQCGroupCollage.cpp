@@ -448,8 +448,16 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             UpdateMembers();
         break;
     case kScrolled:
-        if (FindScrollBar() != nullptr && m_LinkedCollage != nullptr)
+        if (FindScrollBar() != nullptr && m_LinkedCollage != nullptr) {
+            // A cell count that shrank narrows the bar's range before the position is set.
+            const std::int32_t last = zq::SaturateToInt32(static_cast<std::int64_t>(m_LinkedCollage->GetCellCount()) - m_LinkedCollage->GetVisibleCells());
+            std::int32_t minimum = 0;
+            std::int32_t maximum = 0;
+            m_ScrollBar->GetRange(minimum, maximum);
+            if (last < maximum)
+                m_ScrollBar->SetRange(minimum, last);
             m_ScrollBar->SetPosition(m_LinkedCollage->GetTopCell());
+        }
         break;
     case kCollageGone:
         m_LinkedCollage = nullptr;

@@ -514,7 +514,7 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
         const char* name;
         // Arms the hostile handler on the collage; the step makes the call that meets it.
         std::function<void(ZQCCollage*)> arm;
-        std::function<void()> step;
+        std::function<void(ZQCCollage*)> step;
     };
     const auto removeCollage = [this](ZQCCollage* collage) { PanelOf(1)->GetObjects().Remove(collage); };
     const auto closePage = [this] { m_Real->RemoveOpenPage(Page(0)); };
@@ -525,22 +525,22 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
     };
     const Case cases[] = {
         { "an activation that closes the page", [closePage](ZQCCollage* collage) { Data(collage).hook = closePage; },
-            [this] { Page(0)->OnMouseDoubleClick(ZQCPoint(50, 5)); } },
+            [this](ZQCCollage*) { Page(0)->OnMouseDoubleClick(ZQCPoint(50, 5)); } },
         { "a group that removes the collage on the selection notice",
             [this, removeCollage](ZQCCollage* collage) { m_Group->hook = [collage, removeCollage] { removeCollage(collage); }; },
-            [this] { Press(ZQCPoint(50, 25)); } },
+            [this](ZQCCollage*) { Press(ZQCPoint(50, 25)); } },
         { "a group that closes the page on a drag's notice",
             [this, closePage](ZQCCollage*) {
                 Press(ZQCPoint(50, 5));
                 m_Group->hook = closePage;
             },
-            [this] { Move(ZQCPoint(50, 35)); } },
+            [this](ZQCCollage*) { Move(ZQCPoint(50, 35)); } },
         { "a group that removes the collage on an auto-scroll's scroll notice",
             [this, holdBelow, removeCollage](ZQCCollage* collage) {
                 holdBelow();
                 m_Group->hook = [collage, removeCollage] { removeCollage(collage); };
             },
-            [this] { TickAll(); } },
+            [this](ZQCCollage*) { TickAll(); } },
         { "a group that closes the page on an auto-scroll's selection notice",
             [this, holdBelow, closePage](ZQCCollage*) {
                 holdBelow();
@@ -548,13 +548,25 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
                     m_Group->hook = closePage;
                 };
             },
-            [this] { TickAll(); } },
+            [this](ZQCCollage*) { TickAll(); } },
         { "an auto-scroll tick after the page closed",
             [holdBelow, closePage](ZQCCollage*) {
                 holdBelow();
                 closePage();
             },
-            [this] { TickAll(); } },
+            [this](ZQCCollage*) { TickAll(); } },
+        { "a draw that closes the page", [closePage](ZQCCollage* collage) { Data(collage).hook = closePage; },
+            [this](ZQCCollage*) { PanelOf(1)->Paint(nullptr, nullptr, true); } },
+        { "a draw that removes the collage",
+            [removeCollage](ZQCCollage* collage) { Data(collage).hook = [collage, removeCollage] { removeCollage(collage); }; },
+            [this](ZQCCollage*) { PanelOf(1)->Paint(nullptr, nullptr, true); } },
+        { "a group that removes the collage when a shrinking count scrolls it back to the top",
+            [this, removeCollage](ZQCCollage* collage) {
+                collage->ForEachItemDefault(20, &ZQCCollage::KeepSelectionVisible);
+                m_Group->Take();
+                m_Group->hook = [collage, removeCollage] { removeCollage(collage); };
+            },
+            [](ZQCCollage* collage) { Data(collage).Shrink(*collage, 3); } },
     };
     for (const Case& c : cases) {
         if (Page(0) == nullptr)
@@ -562,7 +574,7 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
         ZQCCollage* collage = MakeList(ZQCRect(0, 0, 100, 60), 30);
         ASSERT_NE(collage, nullptr) << c.name;
         c.arm(collage);
-        c.step();
+        c.step(collage);
         EXPECT_FALSE(Alive(collage)) << c.name;
         NoteGoneWindow();
         for (std::uint16_t slot = 0; slot < 15; ++slot) {

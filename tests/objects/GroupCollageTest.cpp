@@ -227,6 +227,33 @@ TEST_F(GroupCollages, DraggingTheBarScrollsTheCollageAndSelectingMovesTheBar)
     EXPECT_EQ(Top(), 18 - kVisibleCells);
 }
 
+TEST_F(GroupCollages, AListThatShrinksNarrowsTheBarsRangeAndBringsTheBarBackIntoIt)
+{
+    const auto shrink = [this](int count) {
+        Items()->SetCount(count);
+        Collage()->GetStyleHandler()->SetCellCount(count);
+    };
+    const auto barMaximum = [this] {
+        std::int32_t minimum = -1, maximum = -1;
+        Bar()->GetRange(minimum, maximum);
+        return maximum;
+    };
+    // Neither the top cell nor the selection moves, yet the bar may not reach past the cells.
+    Select(2);
+    ASSERT_EQ(Top(), 0);
+    shrink(20);
+    EXPECT_EQ(barMaximum(), 20 - kVisibleCells);
+    EXPECT_EQ(BarPosition(), 0);
+
+    Select(19);
+    ASSERT_EQ(Top(), 20 - kVisibleCells);
+    shrink(10);
+    EXPECT_EQ(Top(), 10 - kVisibleCells);
+    EXPECT_EQ(Selected(), 9);
+    EXPECT_EQ(barMaximum(), 10 - kVisibleCells);
+    EXPECT_EQ(BarPosition(), Top());
+}
+
 TEST_F(GroupCollages, ActivationComesFromADoubleClickTheButtonAndEnter)
 {
     NamedItems* items = Items();
@@ -385,6 +412,16 @@ TEST_F(HostileGroupCollages, HandlersThatClosePagesOrDestroyPartnersLeaveNothing
                 Drag(ZQCPoint(barX, thumbMiddle + 60));
                 Release(ZQCPoint(barX, thumbMiddle + 60));
             } },
+        { "a bar drag's redraw closes the page", Hook::Draw, Deed::ClosePage,
+            [&] {
+                Press(ZQCPoint(barX, thumbMiddle));
+                Drag(ZQCPoint(barX, thumbMiddle + 60));
+                Release(ZQCPoint(barX, thumbMiddle + 60));
+            } },
+        { "typing's redraw closes the page", Hook::Draw, Deed::ClosePage, [this] { Type("b"); } },
+        { "typing's name search closes the page", Hook::Name, Deed::ClosePage, [this] { Type("b"); } },
+        { "typing's name search destroys the edit box", Hook::Name, Deed::DestroyBox, [this] { Type("b"); } },
+        { "a key's redraw closes the page", Hook::Draw, Deed::ClosePage, [this] { Key(kPageDown); } },
     };
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(ReopenPage());
