@@ -5,7 +5,8 @@
 // template library the record reads against. With ZQ_PAGE_SEEDS naming a folder, the store's own
 // page records are written there first, one file each, as the target's seeds, with records of the
 // object kinds no sample page can hold yet (a collage, whose data handler the harness registers, a
-// group collage, a collage button and a save-tour hotspot).
+// group collage and a collage button, a save-tour hotspot, the title's group collages and its globe,
+// find-site and video lists).
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -122,8 +123,26 @@ std::vector<std::pair<std::string, std::string>> UnplacedObjectRecords()
     // No highlight, message value 0, then the six texts of a file hotspot.
     RecordBytes saveTour = BaseObjectRecord(zq::obj::SaveTourHotspot.Get(), 8);
     saveTour.Be16(0).Be16(0).Text("zq0.trs").Text("Save the tour").Text("").Text("trs").Text("\\Tours").Text("Tours^*.trs^");
-    return { { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() },
-        { "savetourhotspot", saveTour.Get() } };
+    std::vector<std::pair<std::string, std::string>> records {
+        { "collage", collage.Get() }, { "groupcollage", group.Get() }, { "collagebutton", button.Get() },
+        { "savetourhotspot", saveTour.Get() }
+    };
+    // The title's lists: its group collages, with the group's members, and the globe's and the
+    // find sites' collages, each with a paragraph style and three end rows.
+    const std::pair<const char*, ZQCTypeId> titleGroups[] {
+        { "indexgroup", zq::obj::IndexGroupCollage }, { "videogroup", zq::obj::VideoGroupCollage }, { "kfgroup", zq::obj::KFGroupCollage }
+    };
+    for (const auto& [name, kind] : titleGroups) {
+        RecordBytes record = BaseObjectRecord(kind.Get(), 2);
+        record.Raw(group.Get().substr(BaseObjectRecord(0, 0).Get().size()));
+        records.emplace_back(name, record.Get());
+    }
+    for (const char* handler : { "GlobeData", "FindSiteData" }) {
+        RecordBytes record = BaseObjectRecord(zq::obj::Collage.Get(), 1);
+        record.Byte(0).Byte(0).Byte(128).Be32(0).Text(handler).Text("Regular").Be16(72).Be16(3).Be16(2).Be16(3).Be16(4);
+        records.emplace_back(handler, record.Get());
+    }
+    return records;
 }
 
 // The program, started once on a copy of the built sample title and kept for the whole run.
@@ -199,6 +218,13 @@ private:
                 bytes.push_back(static_cast<char>(byte));
             }
             std::ofstream(folder / ("page-" + std::to_string(index)), std::ios::binary) << bytes;
+            // The video list reads as the main list does: a page holding a main list gives a seed
+            // with it as a video list.
+            static const std::string kMain("\0\4Main", 6);
+            if (const std::size_t at = bytes.find(kMain); at != std::string::npos) {
+                const std::string video = bytes.substr(0, at) + std::string("\0\5Video", 7) + bytes.substr(at + kMain.size());
+                std::ofstream(folder / ("video-" + std::to_string(index)), std::ios::binary) << video;
+            }
             if (m_PlacedHead.empty())
                 m_PlacedHead = HeadWithDisplayPanel(bytes);
         }

@@ -6,20 +6,13 @@
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
 #include "actions/TourSteps.h"
-#include "engine/TypeRegistry.h"
-#include "foundation/ProgramDirectory.h"
 #include "foundation/ZQCBinaryStream.h"
-#include "platform/core/kernel/ResourceTable.h"
-#include "platform/core/layer/Platform.h"
-#include "platform/win32/Process.h"
-#include "resources/ProgramResources.h"
-#include "shell/ProgramState.h"
+#include "fuzz/ProgramStateHarness.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -36,32 +29,9 @@ class TourFileHarness {
 public:
     TourFileHarness()
     {
-        plat::Options options;
-        options.backend = "headless";
-        options.clock = plat::ClockKind::Virtual;
-        if (!plat::Initialise(options))
-            std::abort();
-        m_Folder = std::filesystem::temp_directory_path() / ("zq-fuzz-tour-" + std::to_string(::getpid()));
-        std::error_code error;
-        std::filesystem::create_directories(m_Folder, error);
-        plat::SetModuleResources(&zq::ProgramResources());
-        plat::SetModulePath((m_Folder / "torvo").string(), 'C');
-        m_State = std::make_unique<zq::ProgramState>();
-        zq::ResetProgramDirectory();
-        NumberTypeIds();
         if (const char* seeds = std::getenv("ZQ_TOUR_SEEDS"))
             WriteSeeds(seeds);
     }
-    ~TourFileHarness()
-    {
-        FreeTypeTables();
-        m_State.reset();
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-        plat::Shutdown();
-    }
-    TourFileHarness(const TourFileHarness&) = delete;
-    TourFileHarness& operator=(const TourFileHarness&) = delete;
 
 private:
     // Tours of each kind a tour carries, written by the tour writer.
@@ -105,32 +75,17 @@ private:
                 return;
         }
         std::error_code error;
-        std::filesystem::copy_file(m_Folder / "seed.trs", to, std::filesystem::copy_options::overwrite_existing, error);
+        std::filesystem::copy_file(m_Program.GetFolder() / "seed.trs", to, std::filesystem::copy_options::overwrite_existing, error);
     }
 
-    std::filesystem::path m_Folder;
-    std::unique_ptr<zq::ProgramState> m_State;
+    zq::fuzz::ProgramStateHarness m_Program { "tour" };
 };
-
-// Taken down when the run ends, before the leak check looks.
-TourFileHarness* s_Harness = nullptr;
-
-void EnsureHarness()
-{
-    if (s_Harness != nullptr)
-        return;
-    s_Harness = new TourFileHarness;
-    std::atexit([] {
-        delete s_Harness;
-        s_Harness = nullptr;
-    });
-}
 
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    EnsureHarness();
+    (void)zq::fuzz::TheHarness<TourFileHarness>();
     if (size > 0x7FFFFFFF)
         return 0;
     ZQCBinaryReader reader(data, static_cast<std::int32_t>(size));

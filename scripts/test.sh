@@ -38,13 +38,13 @@ export -f run_whole
 find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
     xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
 
-echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device and the page records for 60 seconds"
+echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device, the page records, the tours and the title data block for 60 seconds"
 cd "$root"
 # Line tables only: a crash's stack still names files and lines, and the build takes far less time.
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
@@ -89,6 +89,11 @@ run_fuzz page build/fuzz/seeds/page & pids+=($!)
 rm -rf build/fuzz/seeds/tour
 ZQ_TOUR_SEEDS=build/fuzz/seeds/tour build/fuzz/fuzz/fuzz_tour -runs=1 >build/fuzz/tour-seeds.log 2>&1
 run_fuzz tour build/fuzz/seeds/tour & pids+=($!)
+# The title data block target's seeds are the sample title's block and written blocks, which it
+# writes itself.
+rm -rf build/fuzz/seeds/title
+ZQ_TITLE_SEEDS=build/fuzz/seeds/title build/fuzz/fuzz/fuzz_title -runs=1 >build/fuzz/title-seeds.log 2>&1
+run_fuzz title build/fuzz/seeds/title & pids+=($!)
 status=0
 for pid in "${pids[@]}"; do
     wait "$pid" || status=1

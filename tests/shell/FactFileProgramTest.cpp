@@ -1,7 +1,8 @@
 // The sample's fact file in the real program: its index list shows headings and entries and its
 // wrap list an italic item, a click highlights an entry (a golden screenshot), a double click
-// changes to the entry's page, whose arrow comes back; the sun opens the map, which a click on the
-// fact file closes again without running anything of the object under it.
+// changes to the entry's page, whose arrow comes back, as does one on a wrap list's item, which
+// follows its link; the sun opens the map, which a click on the fact file closes again without
+// running anything of the object under it.
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -24,6 +25,9 @@ constexpr int kRow = 11;
 const std::pair<int, int> kProbe { 600, 10 };
 const std::pair<int, int> kCoelophysis { 100, kListTop + 2 * kRow + kRow / 2 };
 const std::pair<int, int> kPlateosaurus { 100, kListTop + 3 * kRow + kRow / 2 };
+// The wrap list's first item, "Coelophysis bauri", in the first row of its list: the list's 112
+// pixels at 280 shrink to ten rows, centred.
+const std::pair<int, int> kWrapCoelophysis { 100, 281 + kRow / 2 };
 const std::pair<int, int> kSun { 140, 435 };
 const std::pair<int, int> kFossilArrow { 60, 435 };
 const std::pair<int, int> kInsideMap { 590, 250 };
@@ -56,6 +60,16 @@ TEST_F(FactFileProgram, AnEntryChangesToItsPageAndTheMapClosesOnAClick)
     EXPECT_NE(IndexAt(kInsideMap), beforeMap) << "the map is open";
     ClickAt(kProbe);
     EXPECT_EQ(IndexAt(kInsideMap), beforeMap) << "a click on the fact file closed the map";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(FactFileProgram, AWrapListItemFollowsItsLink)
+{
+    const std::uint8_t factFile = m_PanelIndex;
+    DoubleClickAt(kWrapCoelophysis);
+    EXPECT_NE(IndexAt(kProbe), factFile) << "the item's link led to the fossil's page";
+    ClickAt(kFossilArrow);
+    EXPECT_EQ(IndexAt(kProbe), factFile) << "the arrow came back";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
