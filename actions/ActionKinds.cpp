@@ -1,6 +1,7 @@
 // The action kinds' shared operations and their registration by id.
 #include "actions/ActionKinds.h"
 
+#include "actions/BitmapActions.h"
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
