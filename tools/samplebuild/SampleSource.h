@@ -151,7 +151,7 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
-    // FSOPENPAGE's site name.
+    // FSOPENPAGE's site name; the picture of PaintBitmap, CreateBitmap and ChangeVexaPanelBmp.
     std::string text {};
     // A Habitat action's 3D hotspot table (hotspot-3d statements).
     std::vector<zq::writers::Hotspot3DSpec> hotspots3d {};
