@@ -3,6 +3,7 @@
 
 #include "actions/LaunchActions.h"
 #include "actions/FileActions.h"
+#include "actions/BitmapActions.h"
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"

@@ -63,26 +63,6 @@ public:
     // A copy is left as constructed.
     void CopyFrom(const ZQCAction&) override { }
 };
-class ZQCPaintBitmapAction : public ZQCKeywordAction {
-public:
-    ZQCPaintBitmapAction() : ZQCKeywordAction(zq::act::PaintBitmap, NULL_RES) { }
-};
-class ZQCCreateBitmapAction : public ZQCKeywordAction {
-public:
-    ZQCCreateBitmapAction() : ZQCKeywordAction(zq::act::CreateBitmap, NULL_RES) { }
-};
-class ZQCClearBitmapAction : public ZQCKeywordAction {
-public:
-    ZQCClearBitmapAction() : ZQCKeywordAction(zq::act::ClearBitmap, NULL_RES) { }
-};
-class ZQCChangeVexaPanelBmpAction : public ZQCKeywordAction {
-public:
-    ZQCChangeVexaPanelBmpAction() : ZQCKeywordAction(zq::act::ChangeVexaPanelBmp, NULL_RES) { }
-};
-class ZQCCacheBitmapAction : public ZQCKeywordAction {
-public:
-    ZQCCacheBitmapAction() : ZQCKeywordAction(zq::act::CacheBitmap, NULL_RES) { }
-};
 
 namespace zq {
 

@@ -12,17 +12,22 @@ enum Mode : std::int32_t { To = 0, Left = 1, Up = 2, Right = 3, Down = 4 };
 // The panel of the id on the first open page that has one, when it is a scrolling sprite panel.
 ZQCScrollingSpritePanel* FindScrollingSpritePanel(std::int32_t definitionId)
 {
+    return dynamic_cast<ZQCScrollingSpritePanel*>(zq::FindFirstOpenPanel(definitionId));
+}
+
+}
+
+ZQCPanel* zq::FindFirstOpenPanel(std::int32_t definitionId)
+{
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return nullptr;
     ZQCPageList& pages = engine->GetOpenPages();
-    for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
-        if (ZQCPanel* panel = zq::AsPage(page)->FindPanel(definitionId))
-            return dynamic_cast<ZQCScrollingSpritePanel*>(panel);
+    for (PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page)) {
+        if (ZQCPanel* panel = AsPage(page)->FindPanel(definitionId))
+            return panel;
     }
     return nullptr;
-}
-
 }
 
 ZQCBool ZQCScrollSpritePanelAction::Execute()

@@ -4,6 +4,10 @@
 
 #include "actions/ZQCScrollPanelAction.h"
 
+#include <cstdint>
+
+class ZQCPanel;
+
 class ZQCScrollSpritePanelAction : public ZQCPanelScrollAction {
 public:
     ZQCScrollSpritePanelAction() : ZQCPanelScrollAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
@@ -14,3 +18,11 @@ public:
     // mode or step kind: nothing. True.
     ZQCBool Execute() override;
 };
+
+namespace zq {
+
+// The panel of the definition id on the first open page that has one, of whatever kind; none when
+// no open page has it.
+ZQCPanel* FindFirstOpenPanel(std::int32_t definitionId);
+
+}

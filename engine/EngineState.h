@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/TypeTables.h"
+#include "foundation/ZQCGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     std::int32_t dialogResult { 7 };
     // The last id given to a resource-store stream; ids are never reused in a run.
     std::int32_t lastStreamId { 0 };
+    // The screen area the last PaintBitmap drew over, in its owner's content coordinates, which
+    // every ClearBitmap repaints; empty before any.
+    ZQCRect paintedBitmapRect;
     std::unique_ptr<KindRegistry> kinds;
     std::unique_ptr<ZQCScopeList> scopes;
     // Between NumberTypeIds and FreeTypeTables; held in place, so making them cannot fail.

@@ -55,6 +55,11 @@ public:
     virtual void SetCurrentSiteName(const ZQCStringRef& name);
     // Writes the current user's record; false when there is none to write.
     virtual ZQCBool SaveUser() { return false; }
+    // The title's frame cache, which the CacheBitmap action fills and empties with the frame
+    // pictures of a sprite object; a title without one does nothing.
+    virtual void CacheSpriteFrames(ZQCDisplayObject*) { }
+    virtual void UncacheSpriteFrames(ZQCDisplayObject*) { }
+    virtual void ClearFrameCache() { }
 
     // A link jump runs from its Fire until its follow-up has executed; the history records nothing
     // meanwhile, and scrolling text that opens takes the link's index as its position.

@@ -105,9 +105,9 @@ public:
     // uncached. Caching loads every frame of the sprite not cached yet; uncaching lets go the
     // frames of the sprite's own base name (frames of another sprite whose name merely begins
     // with it stay); ClearFrameCache lets all of them go.
-    void CacheSpriteFrames(ZQCDisplayObject* sprite);
-    void UncacheSpriteFrames(ZQCDisplayObject* sprite);
-    void ClearFrameCache();
+    void CacheSpriteFrames(ZQCDisplayObject* sprite) override;
+    void UncacheSpriteFrames(ZQCDisplayObject* sprite) override;
+    void ClearFrameCache() override;
     std::int32_t GetCachedFrameCount() const { return static_cast<std::int32_t>(m_FrameCache.size()); }
 
     // The user table (the file "PitData" in the program's directory, one record per user, at most

@@ -29,8 +29,9 @@ inline BYTE StripeAt(int x) { return static_cast<BYTE>(20 + x / 10); }
 class ScrollingSpriteScene : public SpriteScene {
 protected:
     // The page of the scrolling panel of the kind, holding the objects given, and a plain sprite
-    // panel beside it.
-    bool BringScrollingScene(ZQCTypeId kind, const std::vector<std::pair<int, std::vector<std::uint8_t>>>& objects)
+    // panel beside it; the title given (owned by the engine from then on), or a quiet one.
+    bool BringScrollingScene(ZQCTypeId kind, const std::vector<std::pair<int, std::vector<std::uint8_t>>>& objects,
+        ZQCTitleAppBase* title = nullptr)
     {
         // A scene brought again replaces the engine of the one before.
         delete m_Real;
@@ -55,7 +56,7 @@ protected:
         page.Be16(kind.Get()).Bytes(PanelOfObjects(kScrollingPanel, all));
         page.Be16(zq::panel::SpritePanel.Get()).Bytes(PanelOfObjects(kPlainSpritePanel, {}));
         page.Be16(0).Be32(0).Be16(0);
-        if (!Bring(library, { page.Get() }, "LogErrors=1\nUncompressedDibs=1\nData=C:\\data\n", {}, { "page", "back" })) {
+        if (!Bring(library, { page.Get() }, "LogErrors=1\nUncompressedDibs=1\nData=C:\\data\n", {}, { "page", "back" }, title)) {
             ADD_FAILURE() << "the engine did not come up";
             return false;
         }

@@ -660,6 +660,69 @@ def globe_pictures(palette):
     return {'globe.bmp': rle8_bmp(palette, globe(palette))}
 
 
+def blossom(palette, width=64, height=48):
+    """A pink blossom with a yellow heart on a pale ground, painted over an area by an action."""
+    ground = nearest(palette, (240, 235, 215))
+    petal = nearest(palette, (230, 120, 170))
+    heart = nearest(palette, (240, 210, 40))
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            dx, dy = x - width / 2, y - height / 2
+            distance = math.hypot(dx, dy)
+            angle = math.atan2(dy, dx)
+            reach = 12 + 9 * abs(math.cos(2.5 * angle))
+            row.append(heart if distance < 6 else petal if distance < reach else ground)
+        rows.append(row)
+    return rows
+
+
+def pin(palette, size=16):
+    """A red map pin, round, the rest the transparent colour."""
+    red = nearest(palette, (200, 30, 30))
+    rim = nearest(palette, (90, 10, 10))
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            distance = math.hypot(x - size / 2 + 0.5, y - size / 2 + 0.5)
+            row.append(red if distance < size / 2 - 2 else rim if distance < size / 2 else TRANSPARENT)
+        rows.append(row)
+    return rows
+
+
+def meadow_sky(palette, dusk, width=640, height=200):
+    """A meadow under the sky, day or dusk: sky bands above a hill line, a marker post every 80
+    columns so that a scroll shows."""
+    sky = [(150, 190, 235), (120, 170, 225)] if not dusk else [(120, 60, 110), (230, 120, 60)]
+    grass = nearest(palette, (90, 150, 60) if not dusk else (40, 70, 40))
+    post = nearest(palette, (90, 60, 30))
+    rows = []
+    for y in range(height):
+        top = nearest(palette, mix(sky[0], sky[1], y / height))
+        row = []
+        for x in range(width):
+            hill = 140 + int(20 * math.sin(x / 60.0))
+            pixel = grass if y >= hill else top
+            if x % 80 < 4 and y >= hill - 30:
+                pixel = post
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
+def easel_pictures(palette):
+    """The easel's pictures: the blossom its hotspot paints, the navigator's pin and the meadow by
+    day and at dusk."""
+    return {
+        'blossom.bmp': plain_bmp(palette, blossom(palette)),
+        'pin.bmp': plain_bmp(palette, pin(palette)),
+        'meadow-day.bmp': plain_bmp(palette, meadow_sky(palette, False)),
+        'meadow-dusk.bmp': plain_bmp(palette, meadow_sky(palette, True)),
+    }
+
+
 def main():
     palette = read_palette()
     os.makedirs(OUT, exist_ok=True)
@@ -699,6 +762,7 @@ def main():
     pictures.update(cliff_pictures(palette))
     pictures.update(ledger_pictures(palette))
     pictures.update(globe_pictures(palette))
+    pictures.update(easel_pictures(palette))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)

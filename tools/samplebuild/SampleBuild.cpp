@@ -179,6 +179,28 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
     }
 }
 
+// A bitmap action's stored record: its id, then its parameters as its kind reads them, with the
+// picture's name index; false for another kind.
+template <typename NameIndex>
+bool WriteBitmapAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSource& action, NameIndex nameIndex)
+{
+    const std::vector<int>& numbers = action.numbers;
+    const auto numberAt = [&numbers](std::size_t i) { return i < numbers.size() ? numbers[i] : 0; };
+    if (action.id == zq::act::PaintBitmap.Get())
+        record.Be16(action.id).Be16(nameIndex(action.text)).Be16(numberAt(0)).Be16(numberAt(1));
+    else if (action.id == zq::act::CreateBitmap.Get())
+        record.Be16(action.id).Be16(nameIndex(action.text)).Be16(numberAt(0)).Be16(numberAt(1)).Be16(numberAt(2) != 0 ? 1 : 0);
+    else if (action.id == zq::act::ClearBitmap.Get())
+        record.Be16(action.id);
+    else if (action.id == zq::act::CacheBitmap.Get())
+        record.Be16(action.id).Be16(numberAt(0)).Be16(numberAt(1) != 0 ? 1 : 0);
+    else if (action.id == zq::act::ChangeVexaPanelBmp.Get())
+        record.Be16(action.id).Be16(numberAt(0)).Be16(nameIndex(action.text)).Be16(numberAt(1)).Be16(numberAt(2)).Be16(numberAt(3));
+    else
+        return false;
+    return true;
+}
+
 // The events a panel's actions run on, in the order they first appear.
 std::vector<int> EventsOf(const std::vector<const zq::sample::ActionSource*>& actions)
 {
@@ -190,13 +212,14 @@ std::vector<int> EventsOf(const std::vector<const zq::sample::ActionSource*>& ac
 }
 
 // The handlers of a panel's actions: one per event, each with its actions in source order.
-void WriteActionHandlers(zq::writers::BigEndianBytes& record, const std::vector<const zq::sample::ActionSource*>& actions)
+template <typename NameIndex>
+void WriteActionHandlers(zq::writers::BigEndianBytes& record, const std::vector<const zq::sample::ActionSource*>& actions, NameIndex nameIndex)
 {
     for (const int event : EventsOf(actions)) {
         const auto count = std::count_if(actions.begin(), actions.end(), [event](const zq::sample::ActionSource* action) { return action->event == event; });
         record.Be16(event).Be16(static_cast<int>(count));
         for (const zq::sample::ActionSource* action : actions)
-            if (action->event == event)
+            if (action->event == event && !WriteNamedAction(record, *action, nameIndex) && !WriteBitmapAction(record, *action, nameIndex))
                 WriteAction(record, *action);
     }
 }
@@ -242,7 +265,7 @@ bool WriteObjectHandlers(zq::writers::BigEndianBytes& record, const zq::sample::
         for (const zq::sample::ObjectSoundSource* sound : sounds)
             record.Be16(zq::act::PLAYWAVE.Get()).Be16(nameIndex(sound->sound)).Be16(0).Be16(0).Be16(0).Be16(1).Bool(false).Bool(false);
         for (const zq::sample::ActionSource* action : actions)
-            if (!WriteNamedAction(record, *action, nameIndex))
+            if (!WriteNamedAction(record, *action, nameIndex) && !WriteBitmapAction(record, *action, nameIndex))
                 WriteAction(record, *action);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
@@ -668,7 +691,7 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         record.Be16(static_cast<int>(commands.size()) + (sounds ? 1 : 0) + static_cast<int>(EventsOf(actions).size()));
         if (sounds)
             WriteOpeningSounds(record, pageTemplate.openingSounds, nameIndex);
-        WriteActionHandlers(record, actions);
+        WriteActionHandlers(record, actions, nameIndex);
         for (const zq::sample::CommandSource* command : commands) {
             std::optional<zq::writers::ProcedureSpec> procedure = scripts.Compile(*command, error);
             if (!procedure)
@@ -1125,6 +1148,21 @@ int main(int argc, char** argv)
             if (!WriteFile(folder / (Stem(picture) + ".dib"), bytes))
                 return Failed("cannot write into " + folder.string());
         }
+    }
+    // The pictures the bitmap actions name, pictures/NAME.bmp, in their page's folder as NAME.dib.
+    for (const zq::sample::ActionSource& action : title->actions) {
+        if (action.text.empty() || (action.id != zq::act::PaintBitmap.Get() && action.id != zq::act::CreateBitmap.Get()
+                                       && action.id != zq::act::ChangeVexaPanelBmp.Get()))
+            continue;
+        const auto page = std::find_if(title->pages.begin(), title->pages.end(), [&](const auto& p) { return p.id == action.page; });
+        if (page == title->pages.end())
+            return Failed("a bitmap action's page " + std::to_string(action.page) + " is not a page");
+        std::string bytes;
+        if (!ReadText(source / "pictures" / (action.text + ".bmp"), bytes))
+            return Failed("cannot read " + (source / "pictures" / (action.text + ".bmp")).string());
+        fs::create_directories(data / page->name, made);
+        if (!WriteFile(data / page->name / (action.text + ".dib"), bytes))
+            return Failed("cannot write into " + (data / page->name).string());
     }
     // Each sprite's frames in its page's folder as files: FRAMES0001.dib and on.
     for (const zq::sample::SpriteSource& sprite : title->sprites) {

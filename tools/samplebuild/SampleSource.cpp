@@ -87,6 +87,23 @@ bool PanelActionFits(const std::string& name, std::size_t count)
     return name == "ResizePanel" ? count == 4 : name == "ShowPosition" ? count == 3 : name == "HidePosition" ? count == 0 : false;
 }
 
+// The bitmap actions, whose picture name comes last: PaintBitmap X Y PICTURE, CreateBitmap X Y
+// TRANSPARENT PICTURE, ClearBitmap, CacheBitmap OBJECT LOAD and ChangeVexaPanelBmp PANEL X Y
+// TRANSITION PICTURE (TRANSITION an index of the transition keywords, 0 none).
+bool NamesPicture(const std::string& name)
+{
+    return name == "PaintBitmap" || name == "CreateBitmap" || name == "ChangeVexaPanelBmp";
+}
+
+bool BitmapActionFits(const std::string& name, std::size_t count, bool pictureName)
+{
+    return name == "PaintBitmap" ? count == 2 && pictureName
+        : name == "CreateBitmap" || name == "ChangeVexaPanelBmp" ? count == (name == "CreateBitmap" ? 3u : 4u) && pictureName
+        : name == "ClearBitmap" ? count == 0
+        : name == "CacheBitmap" ? count == 2
+        : false;
+}
+
 // The globe's actions: FSOPENPAGE PAGE SITE, FSSELECTPOPUP and GlobeLink, and SetPanelProperty
 // PROPERTY TRUTH, which sets a logical property of the panel that draws the object.
 bool GlobeActionFits(const std::string& name, std::size_t count, bool siteName)
@@ -667,9 +684,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             const bool opensPage = name == "CHANGEPAGE" || name == "OPENPAGE" || name == "AppendPage";
             // FSOPENPAGE PAGE SITE ends with the find site's name.
             const bool siteName = name == "FSOPENPAGE" && words.size() == 7;
-            if (siteName)
-                action.text = words[6];
-            for (std::size_t i = 5; i < words.size() - (siteName ? 1 : 0); ++i) {
+            const bool pictureName = NamesPicture(name) && words.size() > 5;
+            if (siteName || pictureName)
+                action.text = words.back();
+            for (std::size_t i = 5; i < words.size() - (siteName || pictureName ? 1 : 0); ++i) {
                 int value = 0;
                 if (!ParseInt(words[i], -MaxField, MaxField, value)) {
                     // A page's transition may be named by its keyword.
@@ -690,9 +708,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "FadePaletteToColour" ? count == 3 && std::all_of(action.numbers.begin(), action.numbers.end(), [](int n) { return n >= 0 && n <= 255; })
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
-                : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count);
+                : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count)
+                || BitmapActionFits(name, count, pictureName);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE and HidePosition");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE, HidePosition and the bitmap actions");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);

@@ -151,7 +151,8 @@ struct ActionSource {
     int event = 0;
     int id = 0;
     std::vector<int> numbers {};
-    // FSOPENPAGE's site name, Go_URL's address, LocateTorvoApp's and LaunchTorvoApp's application.
+    // FSOPENPAGE's site name, Go_URL's address, LocateTorvoApp's and LaunchTorvoApp's application;
+    // the picture of PaintBitmap, CreateBitmap and ChangeVexaPanelBmp.
     std::string text {};
     // LaunchTorvoApp's volume label.
     std::string label {};

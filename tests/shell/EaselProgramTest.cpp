@@ -1,0 +1,111 @@
+// The sample's easel in the real program: its hotspot paints a blossom over the fern and the moon
+// repaints that area from the fern beneath; the chart's clearing pins a marker, a second click
+// moving it; the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird
+// frames are cached as it opens and the sun empties the cache. The painted page and the dusk meadow
+// are golden screenshots.
+#include "tests/support/Golden.h"
+#include "tests/support/SampleStartPage.h"
+#include "tests/support/TempDirectory.h"
+#include "tools/driver/ProgramDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace {
+
+using zq::driver::ProgramDriver;
+
+constexpr int kEasel = 89;
+// Points of the page: inside the fern's hotspot, outside the blossom but on the fern, the buttons,
+// a point inside the blossom (painted at 56, 52, 64 x 48) and the chart's clearing (the chart opens
+// at 380, 260; its clearing at 90, 120 of it; the pin at 150, 86, 16 x 16, where the map is open).
+const std::pair<int, int> kFern { 50, 50 };
+const std::pair<int, int> kBlossomHeart { 88, 76 };
+const std::pair<int, int> kMoon { 64, 216 };
+const std::pair<int, int> kAcorn { 144, 216 };
+const std::pair<int, int> kArrow { 224, 216 };
+const std::pair<int, int> kClearing { 380 + 100, 260 + 135 };
+const std::pair<int, int> kPinCentre { 380 + 158, 260 + 94 };
+// A point of the meadow's sky, which changes from day to dusk.
+const std::pair<int, int> kSky { 330, 10 };
+
+class EaselProgram : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (zq::driver::DefaultTorvoBinary().empty())
+            GTEST_SKIP() << "the build did not say where the torvo binary is";
+        const std::string start = zqtest::SampleStartArgument(kEasel);
+        ASSERT_NE(start, "/start=0") << "the easel is not among the sample's start pages";
+        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        // The meadow's bird always has idle work, so the program never waits: runs are timed.
+        m_Program.FirstRunFor(3000);
+        ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MoveMouse(630, 470)) << m_Program.Error();
+        ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
+    }
+
+    void Click(std::pair<int, int> point)
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(60)) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(700)) << m_Program.Error();
+        ASSERT_TRUE(m_Program.MoveMouse(m_Left + 630, m_Top + 470) && m_Program.Run(100)) << m_Program.Error();
+    }
+
+    int IndexAt(std::pair<int, int> point)
+    {
+        const auto pixel = m_Program.Pixel(m_Left + point.first, m_Top + point.second);
+        EXPECT_TRUE(pixel) << m_Program.Error();
+        return pixel ? pixel->index : -1;
+    }
+
+    void ExpectGolden(const char* name)
+    {
+        const std::string path = m_Scratch.Path() + "/" + name;
+        ASSERT_TRUE(m_Program.WritePng(path)) << m_Program.Error();
+        EXPECT_EQ(zq::test::CompareWithGolden(path, name), "");
+    }
+
+    ProgramDriver m_Program;
+    zq::test::TempDirectory m_Scratch;
+    // The page's content starts one pixel right of the screen's edge and ten below it.
+    int m_Left { 1 };
+    int m_Top { 10 };
+};
+
+TEST_F(EaselProgram, TheHotspotPaintsOverTheFernAndTheMoonRepaintsItFromTheFern)
+{
+    const int fern = IndexAt(kBlossomHeart);
+    const int fernEdge = IndexAt(kFern);
+    Click(kFern);
+    const int heart = IndexAt(kBlossomHeart);
+    EXPECT_NE(heart, fern) << "the blossom's heart is painted over the fern";
+    EXPECT_EQ(IndexAt(kFern), fernEdge) << "outside the blossom the fern stays";
+    ExpectGolden("sample-easel-painted.png");
+    Click(kMoon);
+    EXPECT_EQ(IndexAt(kBlossomHeart), fern);
+}
+
+TEST_F(EaselProgram, TheChartsClearingPinsAMarkerThatASecondClickKeepsAlone)
+{
+    Click(kAcorn);
+    const int beneath = IndexAt(kPinCentre);
+    Click(kClearing);
+    const int pin = IndexAt(kPinCentre);
+    EXPECT_NE(pin, beneath) << "the pin shows at its point";
+    Click(kClearing);
+    EXPECT_EQ(IndexAt(kPinCentre), pin) << "the second marker replaces the first in its place";
+}
+
+TEST_F(EaselProgram, TheArrowGivesTheMeadowItsDuskPictureHalfAViewOn)
+{
+    const int day = IndexAt(kSky);
+    Click(kArrow);
+    EXPECT_NE(IndexAt(kSky), day);
+    ExpectGolden("sample-easel-dusk.png");
+}
+
+}
