@@ -51,6 +51,8 @@ namespace plat {
 //   sounds             the wave devices opened in the run, oldest first (the last 256):
 //                      "<device>\t<format tag> <channels> <rate> <bits>\t<buffers written> <bytes
 //                      written> <buffers played>\t<FNV-1a hash of the bytes written, hex>\t<open>"
+//   clipboard          what the clipboard holds: "<format>\t<hex bytes>" for CF_TEXT and CF_DIB
+//                      (the global block whole) and CF_PALETTE (its PALETTEENTRY records)
 //   post HWND MSG WPARAM LPARAM   posts a message to a window (HWND 0: the thread)
 //   clock              "ok <clock>"
 // Input and posts take effect when the program next runs. The first answer, "ready <clock>", is
