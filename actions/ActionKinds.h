@@ -42,10 +42,17 @@ public:
     ZQCOptionAction() : ZQCKeywordAction(zq::act::Option, NULL_RES) { }
     // BE16 option number, sign-extended; keeps the owner.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // Option 10 switches the title's ambient sound on or off as the option now is; numbers
-    // outside 1 to 20 do nothing and answer true.
-    // FIXME: the options screen's other commands are not built yet; they fail as before.
+    // Carries out the options screen's command of the number on the title's option set: 1-4
+    // copy or print the page under the screen (while it is open) or the snapshot (while there is
+    // one), 5 the printer set-up, 6 and 7 close the screen keeping or reverting the changes, 8 and
+    // 9 take and drop the snapshot, 10-12 follow the option's state (ambient sound, transitions,
+    // a flag), 15-18 install palettes 3 to 0 while on, 19 copies the page text. True for every
+    // number; numbers outside 1 to 20 do nothing.
     ZQCBool Execute() override;
+    // Options 6 and 7 schedule a new action of their number with no owner, as the owner closes
+    // with the options page; the others fire as every action does. False only when the new action
+    // cannot be made.
+    ZQCBool Fire() override;
     void CopyFrom(const ZQCAction& source) override;
     // The number, and no owner.
     void SetParameters(std::int32_t option);

@@ -4,12 +4,14 @@
 
 #include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
+#include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Profile.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -175,4 +177,18 @@ void ZQCOptionSet::ReleaseSnapshot()
     if (m_Snapshot.m_Bitmap != nullptr)
         DeleteObject(m_Snapshot.m_Bitmap);
     m_Snapshot = ZQCDibBitmap();
+}
+
+void ZQCOptionSet::CloseOptionsPage()
+{
+    // Forgotten first: firing may run the scheduler, which closes the page at once.
+    ZQCEventObject* page = m_OptionsPage;
+    m_OptionsPage = nullptr;
+    ZQCEngine* engine = GetEngine();
+    const zq::PageActionMaker make = zq::Kinds().GetPageCloseMaker();
+    if (engine == nullptr || page == nullptr || make == nullptr || !engine->IsPageOpen(page))
+        return;
+    std::unique_ptr<ZQCAction> close(make(static_cast<zq::PageWindowBase*>(page)->GetPageId(), 0));
+    if (close != nullptr)
+        close->Fire();
 }

@@ -73,6 +73,9 @@ struct ZQCOptionSet {
     ZQCEventObject* GetUnderPage() const { return m_UnderPage; }
     void SetOptionsPage(ZQCEventObject* page) { m_OptionsPage = page; }
     ZQCEventObject* GetOptionsPage() const { return m_OptionsPage; }
+    // While the options page is still open, fires a CLOSEPAGE action on it (made by the maker the
+    // action kinds install; nothing without one); the options page is none from then on.
+    void CloseOptionsPage();
     void SetFlag() { m_Flag = true; }
     void ClearFlag() { m_Flag = false; }
 

@@ -117,6 +117,19 @@ ZQCBool ZQCOptionsPanel::Open()
     return opened;
 }
 
+ZQCBool ZQCOptionsPanel::LoadResources()
+{
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    const ZQCBool loaded = ZQCDisplay::LoadResources();
+    if (self.Ended())
+        return false;
+    if (loaded && m_PageWindow != nullptr) {
+        if (ZQCOptionSet* options = zq::FindTitleOptions())
+            options->SetOptionsPage(m_PageWindow);
+    }
+    return loaded;
+}
+
 ZQCBool ZQCOptionsPanel::OnMouseDown(const ZQCPoint& point)
 {
     if (m_PageCloseIfClicked)

@@ -19,6 +19,9 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;
     // The base open; on success the options note this panel's window as the options page.
     ZQCBool Open() override;
+    // The base load; on success the options note the window as the options page already, as a
+    // pop-up page loads its panels when it opens.
+    ZQCBool LoadResources() override;
     // True and nothing else while a page over the window closes on a click off it.
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
 };

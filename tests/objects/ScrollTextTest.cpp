@@ -9,6 +9,7 @@
 #include "objects/ZQCPrintableScrollBitmap.h"
 #include "pages/PageExport.h"
 #include "platform/win32/Printing.h"
+#include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/IndexedPng.h"
 #include "platform/core/layer/DialogScript.h"
@@ -252,15 +253,20 @@ protected:
         return text;
     }
 
-    std::vector<zq::driver::IndexedImage> Sheets() const
+    // The printed pages' files, in print order.
+    std::vector<std::string> SheetFiles() const
     {
         std::vector<std::string> names;
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(m_Printer.At("out"), error))
             names.push_back(entry.path().string());
         std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<zq::driver::IndexedImage> Sheets() const
+    {
         std::vector<zq::driver::IndexedImage> sheets;
-        for (const std::string& name : names)
+        for (const std::string& name : SheetFiles())
             if (auto sheet = zq::driver::ReadIndexedPng(name))
                 sheets.push_back(*sheet);
         return sheets;
@@ -302,6 +308,23 @@ TEST_F(PrintedJournal, PagesEndAtTheirBreakRowsUnderTheHeader)
         EXPECT_EQ(last.At(0, 0), c.headerOnEveryPage ? 60 : 30) << c.name;
         EXPECT_EQ(last.At(0, 250), 30) << c.name;
         EXPECT_EQ(last.At(0, 299), 255) << c.name;
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
+}
+
+// The printed pages as pictures: the header over the first page only, or over every page.
+TEST_F(PrintedJournal, PrintedPagesMatchTheirGoldens)
+{
+    for (const bool everyPage : { false, true }) {
+        std::filesystem::remove_all(m_Printer.At("out"));
+        ZQCScrollingBitmap& text = Text(everyPage);
+        ASSERT_TRUE(text.Print(5)) << Log();
+        const std::vector<std::string> names = SheetFiles();
+        ASSERT_EQ(names.size(), 4u);
+        for (std::size_t page = 0; page < 2; ++page) {
+            const std::string golden = std::string("print-journal-header-") + (everyPage ? "every" : "once") + "-" + std::to_string(page + 1) + ".png";
+            EXPECT_EQ(zq::test::CompareWithGolden(names[page], golden), "") << golden;
+        }
         PanelOf(1)->GetObjects().Remove(&text);
     }
 }

@@ -242,6 +242,9 @@ bool ProgramDriver::Start(const std::vector<std::string>& arguments)
 
     // Everything the child needs is made before fork: after it only async-signal-safe calls run.
     std::vector<std::string> environment = ProgramEnvironment(m_Scratch->root + "/locks");
+    std::erase_if(environment, [](const std::string& variable) { return variable.starts_with("ZQ_PRINTER_DIR="); });
+    if (!m_PrinterFolder.empty())
+        environment.push_back("ZQ_PRINTER_DIR=" + m_PrinterFolder);
     std::vector<char*> environmentPointers;
     for (std::string& variable : environment)
         environmentPointers.push_back(variable.data());
@@ -627,6 +630,39 @@ std::optional<std::vector<DriverSound>> ProgramDriver::Sounds()
         sounds.push_back(sound);
     }
     return sounds;
+}
+
+std::optional<std::map<unsigned, std::vector<std::uint8_t>>> ProgramDriver::Clipboard()
+{
+    std::vector<std::string> lines;
+    if (!ListCommand("clipboard", lines))
+        return std::nullopt;
+    std::map<unsigned, std::vector<std::uint8_t>> held;
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = SplitTabs(line);
+        unsigned format = 0;
+        if (fields.size() != 2 || !ParseNumber(fields[0], format) || fields[1].size() % 2 != 0) {
+            Fail("a clipboard line that does not read: " + line.substr(0, 80));
+            return std::nullopt;
+        }
+        std::vector<std::uint8_t>& bytes = held[format];
+        for (std::size_t i = 0; i < fields[1].size(); i += 2) {
+            std::uint8_t byte = 0;
+            const auto [end, error] = std::from_chars(fields[1].data() + i, fields[1].data() + i + 2, byte, 16);
+            if (error != std::errc() || end != fields[1].data() + i + 2) {
+                Fail("a clipboard line that does not read: " + line.substr(0, 80));
+                return std::nullopt;
+            }
+            bytes.push_back(byte);
+        }
+    }
+    return held;
+}
+
+std::string ProgramDriver::UsePrinter()
+{
+    m_PrinterFolder = m_Scratch->root + "/printer-" + std::to_string(m_Number);
+    return m_PrinterFolder;
 }
 
 std::optional<std::vector<DriverWindow>> ProgramDriver::Windows()

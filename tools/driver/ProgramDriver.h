@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,6 +188,14 @@ public:
     // The wave devices the program opened, oldest first (the last 256).
     std::optional<std::vector<DriverSound>> Sounds();
 
+    // What the program's clipboard holds, by format: CF_TEXT (1) and CF_DIB (8) the global block's
+    // bytes, CF_PALETTE (9) its PALETTEENTRY records.
+    std::optional<std::map<unsigned, std::vector<std::uint8_t>>> Clipboard();
+    // Gives the program of the next Start a printer that writes each printed page as an indexed
+    // PNG ("print-DDD-page-PPP.png") into a folder beside the program folder, on a sheet of
+    // 4800 x 6400 dots; answers the folder.
+    std::string UsePrinter();
+
     std::optional<std::vector<DriverWindow>> Windows();
     // The first top-level window of the class ("ZQTorvo": the frame window).
     std::optional<DriverWindow> FindTopLevel(const std::string& className);
@@ -223,6 +232,8 @@ private:
     std::shared_ptr<Scratch> m_Scratch;
     std::vector<std::string> m_StartScript;
     std::uint32_t m_FirstRunMs = 0;
+    // The printer folder the next Start hands over; none when empty.
+    std::string m_PrinterFolder;
     int m_Number = 0;
     pid_t m_Child = -1;
     int m_Channel = -1;

@@ -172,6 +172,8 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
         record.Be32(0).Be16(static_cast<int>(numbers.size())).Be16(0);
         for (const int page : numbers)
             record.Be32(page).Be16(0);
+    } else if (action.id == zq::act::Option.Get()) {
+        record.Be16(numberAt(0));
     } else if (action.id == zq::act::Habitat.Get()) {
         record.Bytes(zq::writers::WriteHabitatParameters({ numberAt(0), numberAt(1), numberAt(2), numberAt(3), numberAt(4), action.hotspots3d }));
     } else {
@@ -592,11 +594,36 @@ void WriteSceneFields(zq::writers::BigEndianBytes& record, const zq::sample::Tit
     }
 }
 
+// Where the page's text lies in the copytext file: after the texts of the pages before it in
+// source order. Offset and length 0 for a page without one.
+std::pair<std::size_t, std::size_t> CopyTextPlace(const zq::sample::TitleSource& title, int pageId)
+{
+    std::size_t offset = 0;
+    for (const zq::sample::PageSource& page : title.pages) {
+        const auto text = title.copyTexts.find(page.id);
+        const std::size_t length = text != title.copyTexts.end() ? text->second.size() : 0;
+        if (page.id == pageId)
+            return { length != 0 ? offset : 0, length };
+        offset += length;
+    }
+    return { 0, 0 };
+}
+
+// The copytext file: the pages' texts one after another, in the order CopyTextPlace counts.
+std::string CopyTextFile(const zq::sample::TitleSource& title)
+{
+    std::string file;
+    for (const zq::sample::PageSource& page : title.pages)
+        if (const auto text = title.copyTexts.find(page.id); text != title.copyTexts.end())
+            file += text->second;
+    return file;
+}
+
 // A page record: its variables (when it has any) as its script holder; when a panel of it shows
 // bitmaps or runs Commands, a panel record for every panel of the template, in the template's
 // order (which is the order they are drawn in), each with the page's bitmaps of that panel and its
-// Commands (the first also with the template's opening sounds), else none (the template's panels make the page); no handlers of the page's own and no
-// copy text. The names the bitmaps show join the store's name table.
+// Commands (the first also with the template's opening sounds), else none (the template's panels make the page); no handlers of the page's own; the
+// place of its copy text. The names the bitmaps show join the store's name table.
 template <typename NameIndex>
 std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSource& title, const zq::sample::PageSource& page,
     const zq::sample::TemplateSource& pageTemplate, int pageName, NameIndex nameIndex, zq::sample::ScriptCompiler& scripts, std::string& error)
@@ -707,7 +734,8 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
         // So do a login panel's.
         zq::sample::WriteLoginFields(record, title, page.id, panel.id);
     }
-    record.Be16(0).Be32(0).Be16(0);
+    const auto [textOffset, textLength] = CopyTextPlace(title, page.id);
+    record.Be16(0).Be32(static_cast<std::int32_t>(textOffset)).Be16(static_cast<int>(textLength));
     return record.Get();
 }
 
@@ -840,7 +868,7 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
         data.paragraphStyles.push_back(zq::writers::ParagraphStyleSpec { source.id, 0, source.characterStyle, source.alignment, source.spaceBefore,
             source.spaceAfter, source.firstIndent, source.indent });
     for (const int option : title.options)
-        data.options.push_back(zq::writers::TitleOptionSpec { .id = option });
+        data.options.push_back(zq::writers::TitleOptionSpec { .id = option, .value = option });
     for (const zq::sample::PagePositionSource& position : title.pagePositions)
         data.positions.push_back({ position.page, position.first, position.second, position.x, position.y });
     if (!AddTitleLists(title, scripts, data, error))
@@ -1050,6 +1078,13 @@ int main(int argc, char** argv)
         index += std::to_string(page.id) + " " + page.name + "\r\n";
     if (!WriteFile(data / "pages.txt", index))
         return Failed("cannot write into " + data.string());
+
+    // The pages' texts for the clipboard.
+    if (const std::string copyTexts = CopyTextFile(*title); !copyTexts.empty()) {
+        fs::create_directories(data / "copytext", made);
+        if (made || !WriteFile(data / "copytext" / "copytext.dat", copyTexts))
+            return Failed("cannot write into " + (data / "copytext").string());
+    }
 
     // The styled texts, one a line: name, paragraph style, words.
     std::string texts;

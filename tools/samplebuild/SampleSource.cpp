@@ -114,6 +114,12 @@ bool GlobeActionFits(const std::string& name, std::size_t count, bool siteName)
         : false;
 }
 
+// The options screen's action: Option NUMBER.
+bool OptionActionFits(const std::string& name, std::size_t count)
+{
+    return name == "Option" && count == 1;
+}
+
 // The 3D actions: Habitat ENVIRONMENT X Y WIDTH HEIGHT (its table from hotspot-3d statements),
 // LoadEnv and UnloadEnv.
 bool HabitatActionFits(const std::string& name, std::size_t count)
@@ -709,12 +715,21 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
                 : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count)
-                || BitmapActionFits(name, count, pictureName);
+                || BitmapActionFits(name, count, pictureName) || OptionActionFits(name, count);
             if (!fits)
                 return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE, HidePosition and the bitmap actions");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
+        } else if (keyword == "copy-text") {
+            // copy-text PAGE WORDS...: the page's text for the clipboard, its words joined by blanks.
+            int page = 0;
+            if (words.size() < 3 || !ParseInt(words[1], 1, MaxField, page) || title.copyTexts.count(page) != 0)
+                return fail("copy-text needs PAGE and its words, once a page");
+            std::string text = words[2];
+            for (std::size_t i = 3; i < words.size(); ++i)
+                text += " " + words[i];
+            title.copyTexts[page] = text;
         } else if (keyword == "quit-page") {
             int page = 0;
             if (words.size() != 2 || !ParseInt(words[1], 1, MaxField, page))

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -343,11 +344,15 @@ struct TitleSource {
     std::vector<ActionSource> actions;
     // The page the close box shows before the program closes; none when absent.
     std::optional<int> quitPage;
+    // Each page's text for the clipboard (copy-text statements), by page id; the data directory's
+    // copytext file holds them one after another in page order, with no terminators.
+    std::map<int, std::string> copyTexts;
     std::vector<ObjectSource> objects;
     std::vector<ObjectSoundSource> objectSounds;
     std::vector<SpriteSource> sprites;
     std::vector<AnimationSource> animations;
-    // The numbers of the title's on/off options, each on until the settings file says otherwise.
+    // The numbers of the title's on/off options, each on until the settings file says otherwise and
+    // applied by the Option action of its own number.
     std::vector<int> options;
     std::vector<SceneFieldsSource> sceneFields;
     std::vector<PagePositionSource> pagePositions;

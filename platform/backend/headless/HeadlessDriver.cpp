@@ -12,6 +12,9 @@
 #include "platform/core/user/IconHandles.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Shell.h"
+#include "platform/win32/Clipboard.h"
+#include "platform/win32/Gdi.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"
 
@@ -66,6 +69,38 @@ std::vector<std::string_view> Words(std::string_view line)
             words.push_back(line.substr(start, at - start));
     }
     return words;
+}
+
+std::string Hex(const BYTE* bytes, std::size_t count)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text(count * 2, '0');
+    for (std::size_t i = 0; i < count; ++i) {
+        text[i * 2] = Digits[bytes[i] >> 4];
+        text[i * 2 + 1] = Digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+// The clipboard's text, DIB and palette, each "<format>\t<hex bytes>": the global blocks whole,
+// the palette as its PALETTEENTRY records.
+std::vector<std::string> ClipboardLines()
+{
+    std::vector<std::string> lines;
+    for (const UINT format : { CF_TEXT, CF_DIB }) {
+        HANDLE data = GetClipboardData(format);
+        const auto* bytes = data != nullptr ? static_cast<const BYTE*>(GlobalLock(data)) : nullptr;
+        if (bytes == nullptr)
+            continue;
+        lines.push_back(std::to_string(format) + "\t" + Hex(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    if (HANDLE palette = GetClipboardData(CF_PALETTE)) {
+        PALETTEENTRY entries[256] {};
+        const UINT count = GetPaletteEntries(static_cast<HPALETTE>(palette), 0, 256, entries);
+        lines.push_back(std::to_string(CF_PALETTE) + "\t" + Hex(reinterpret_cast<const BYTE*>(entries), count * sizeof(PALETTEENTRY)));
+    }
+    return lines;
 }
 
 template<typename T>
@@ -516,6 +551,10 @@ bool HeadlessDriver::Execute(const std::string& line)
             lines.push_back(line.str());
         }
         Send(ListAnswer(lines));
+        return false;
+    }
+    if (command == "clipboard") {
+        Send(ListAnswer(ClipboardLines()));
         return false;
     }
     if (command == "windows") {

@@ -53,6 +53,8 @@ namespace plat {
 //   sounds             the wave devices opened in the run, oldest first (the last 256):
 //                      "<device>\t<format tag> <channels> <rate> <bits>\t<buffers written> <bytes
 //                      written> <buffers played>\t<FNV-1a hash of the bytes written, hex>\t<open>"
+//   clipboard          what the clipboard holds: "<format>\t<hex bytes>" for CF_TEXT and CF_DIB
+//                      (the global block whole) and CF_PALETTE (its PALETTEENTRY records)
 //   fault KIND ERRNO [SKIP]   a host file read (KIND read) or write (KIND write) fails with the
 //                      errno value once SKIP of its kind have gone through (0 by default), as a
 //                      failing disk would; ERRNO 0 cancels

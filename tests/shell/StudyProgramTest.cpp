@@ -1,0 +1,139 @@
+// The sample's study and its settings pop-up in the real program, driven from outside: the
+// settings print the study on the run's printer, scaled to the sheet, put it on the clipboard
+// with its palette and its text, switch palettes and transitions, and keep or revert the changes
+// as they close.
+#include "tests/support/SamplePageProgram.h"
+#include "tests/support/SampleStartPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kStudyPage = 87;
+constexpr unsigned kText = 1;
+constexpr unsigned kDib = 8;
+constexpr unsigned kPalette = 9;
+
+// Points of the study's panel: its acorn, which opens the settings, and a point of its fern.
+const std::pair<int, int> kAcorn { 584, 416 };
+const std::pair<int, int> kFern { 150, 130 };
+// The settings pop-up lies at (300, 40) of the study; its buttons by the option they run.
+std::pair<int, int> Settings(int x, int y) { return { 300 + x, 40 + y }; }
+const std::pair<int, int> kCopyPage = Settings(44, 36);
+const std::pair<int, int> kPrintPage = Settings(164, 36);
+const std::pair<int, int> kCopyText = Settings(284, 36);
+const std::pair<int, int> kTransitions = Settings(44, 96);
+const std::pair<int, int> kPalette3 = Settings(104, 96);
+const std::pair<int, int> kKeep = Settings(44, 156);
+const std::pair<int, int> kRevert = Settings(104, 156);
+const std::pair<int, int> kSettingsClear = Settings(300, 190);
+
+class StudyProgram : public zqtest::SamplePageProgram {
+protected:
+    void SetUp() override
+    {
+        m_Printer = m_Program.UsePrinter();
+        StartOn(zqtest::SampleStartArgument(kStudyPage), true);
+    }
+
+    void OpenSettings()
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickAt(kAcorn));
+        ASSERT_NE(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings are open";
+    }
+    std::vector<std::string> Printed() const
+    {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Printer, error))
+            names.push_back(entry.path().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string m_Printer;
+};
+
+TEST_F(StudyProgram, SettingsPrintAndCopyTheStudy)
+{
+    const int fern = IndexAt(kFern);
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+
+    // The composed study, without the settings over it, goes to the clipboard with the palette.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kCopyPage));
+    auto held = m_Program.Clipboard();
+    ASSERT_TRUE(held) << m_Program.Error();
+    ASSERT_EQ(held->count(kDib), 1u);
+    const std::vector<std::uint8_t>& dib = (*held)[kDib];
+    ASSERT_GE(dib.size(), 40u + 1024u + 640u * 480u);
+    std::int32_t header[3] {};
+    std::memcpy(header, dib.data(), sizeof header);
+    std::uint16_t bits = 0;
+    std::memcpy(&bits, dib.data() + 14, sizeof bits);
+    EXPECT_EQ(header[1], 640);
+    EXPECT_EQ(header[2], 480) << "bottom-up";
+    EXPECT_EQ(bits, 8);
+    // Rows are stored bottom-up; the study's point lies at row 479 - y.
+    const auto dibAt = [&dib](int x, int y) { return dib[40 + 1024 + static_cast<std::size_t>(479 - y) * 640 + x]; };
+    EXPECT_EQ(dibAt(kFern.first, kFern.second), fern);
+    EXPECT_EQ(dibAt(kCopyPage.first, kCopyPage.second), m_PanelIndex) << "the settings are not part of the study";
+    EXPECT_EQ((*held)[kPalette].size(), 256u * 4u);
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kCopyText));
+    held = m_Program.Clipboard();
+    ASSERT_TRUE(held) << m_Program.Error();
+    const std::vector<std::uint8_t>& text = (*held)[kText];
+    EXPECT_EQ(std::string(text.begin(), text.end()), std::string("Ferns unfurl their fronds in spring.", 37));
+
+    // A 640 x 480 page on a 4800 x 6400 sheet prints 4800 x 3600 at its top-left corner.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPrintPage));
+    const std::vector<std::string> printed = Printed();
+    ASSERT_EQ(printed.size(), 1u);
+    const auto sheet = zq::driver::ReadIndexedPng(printed[0]);
+    ASSERT_TRUE(sheet) << printed[0];
+    EXPECT_EQ(sheet->width, 4800);
+    EXPECT_EQ(sheet->height, 6400);
+    EXPECT_EQ(sheet->At(kFern.first * 15 / 2, kFern.second * 15 / 2), fern);
+    EXPECT_EQ(sheet->At(4799, 3599), m_PanelIndex) << "the page's last dot";
+    EXPECT_EQ(sheet->At(0, 3600), 255) << "paper below the page";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(StudyProgram, SettingsSwitchOptionsAndKeepOrRevertThem)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const int sun = IndexAt(kTransitions);
+
+    // Palette 3 comes in at once: the study's colour changes on the screen.
+    const auto before = m_Program.Pixel(m_Left + kClear.first, m_Top + kClear.second);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPalette3));
+    const auto after = m_Program.Pixel(m_Left + kClear.first, m_Top + kClear.second);
+    ASSERT_TRUE(before && after) << m_Program.Error();
+    EXPECT_NE(std::vector<int>({ before->red, before->green, before->blue }), std::vector<int>({ after->red, after->green, after->blue }));
+
+    // Transitions off, then reverted: the settings close, and open again showing the option on.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kTransitions));
+    const int moon = IndexAt(kTransitions);
+    ASSERT_NE(moon, sun);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kRevert));
+    EXPECT_EQ(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings closed";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(IndexAt(kTransitions), sun) << "reverted";
+
+    // Kept: they open again showing the option off.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kTransitions));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kKeep));
+    EXPECT_EQ(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings closed";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(IndexAt(kTransitions), moon) << "kept";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+}
