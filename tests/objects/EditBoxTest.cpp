@@ -331,6 +331,37 @@ TEST_F(EditBoxes, ACaretBehindTheVisibleEndStandsAtTheAreasLeftEdge)
     EXPECT_EQ(at.x, 30 + box->GetTextRect().m_Left);
 }
 
+TEST_F(EditBoxes, BoxesWithoutRoomForTextTakeNoMoreThanOneCharacterAndKeepTheCaretAtTheirLeft)
+{
+    struct Case {
+        const char* name;
+        ZQCRect rect;
+        int taken;
+    };
+    const Case cases[] = {
+        { "no width: the first character makes it full", ZQCRect(30, 10, 30, 34), 1 },
+        { "a negative width is full when empty", ZQCRect(90, 10, 30, 34), 0 },
+        { "no height", ZQCRect(30, 10, 30, 10), 1 },
+    };
+    for (const Case& c : cases) {
+        ZQCEditBox* box = MakeBox(c.rect);
+        PanelOf(1)->Paint(nullptr, nullptr, true);
+        box->TakeFocus();
+        ASSERT_EQ(Page(0)->GetFocusObject(), box) << c.name;
+        Type(*box, "abc");
+        EXPECT_EQ(box->GetEditText().GetLength(), c.taken) << c.name;
+        Key(*box, 39);
+        POINT at {};
+        ASSERT_TRUE(GetCaretPos(&at)) << c.name;
+        EXPECT_EQ(at.x, c.rect.m_Left + box->GetTextRect().m_Left) << c.name;
+        Type(*box, "\b\b");
+        EXPECT_EQ(box->GetEditText().GetLength(), 0) << c.name;
+        PanelOf(1)->Paint(nullptr, nullptr, true);
+        PanelOf(1)->GetObjects().Remove(box);
+        EXPECT_EQ(m_Real->GetCaret()->GetOwner(), nullptr) << c.name;
+    }
+}
+
 // An owner of the caret at a fixed place of the page's window that counts the times it lost it.
 class FixedOwner : public zq::CaretOwner {
 public:
