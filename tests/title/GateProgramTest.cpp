@@ -1,0 +1,133 @@
+// The gate in the real program: Go_URL asks once for the browser and hands it the address as one
+// argument (the headless run only records the launch), the launch actions answer for a second
+// title that the test describes in an installed-applications file on drives of its own, and the
+// title leaves the switcher's setting behind as it ends.
+#include "tests/support/EnvironmentOverride.h"
+#include "tests/support/SamplePageProgram.h"
+#include "tests/support/SampleStartPage.h"
+#include "tests/support/TempDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Launches = std::vector<std::vector<std::string>>;
+
+constexpr int kIdYes = 6;
+constexpr unsigned kWmClose = 0x0010;
+constexpr const char* kBrowser = "D:\\Program Files\\web browser.exe";
+// Points of the gate's panel: the fern and the leaf go to web addresses, the acorn looks for the
+// gallery title, the sun prepares the switch to it.
+constexpr std::pair<int, int> kFern { 70, 70 };
+constexpr std::pair<int, int> kLeaf { 210, 70 };
+constexpr std::pair<int, int> kAcorn { 350, 70 };
+constexpr std::pair<int, int> kSun { 490, 70 };
+// A point of the panel with no object left of it or above it.
+constexpr std::pair<int, int> kProbe { 600, 300 };
+
+class GateProgram : public zqtest::SamplePageProgram {
+protected:
+    // Drive D: holds the series' installed-applications file, its switcher, the gallery title and a
+    // browser; drive E: is the gallery's data disc with the label given; WIN.INI names the file.
+    void Start(const char* discLabel, bool galleryProgram = true)
+    {
+        m_Drives.Write("windows/WIN.INI", "[mmapp]\r\nPath=D:\\series\\apps.ini\r\n");
+        m_Drives.Write("d/series/apps.ini", "[Gallery]\r\nPath=D:\\gallery\r\nEXE=GALLERY.EXE\r\n");
+        m_Drives.Write("d/series/ZQSWTCHw.EXE", "");
+        if (galleryProgram)
+            m_Drives.Write("d/gallery/GALLERY.EXE", "");
+        else
+            std::filesystem::remove(m_Drives.At("d/gallery/GALLERY.EXE"));
+        m_Drives.Write("d/gallery/GALLERY.INI", "[Directory]\r\nData=E:\\\r\n");
+        m_Drives.Write("d/Program Files/web browser.exe", "");
+        m_Drives.Write("e/pictures.txt", "");
+        m_Environment.clear();
+        const std::pair<const char*, std::string> variables[] = {
+            { "ZQ_WINDOWS_DIR", m_Drives.At("windows") }, { "ZQ_DRIVE_D", m_Drives.At("d") }, { "ZQ_DRIVE_E", m_Drives.At("e") },
+            { "ZQ_VOLUME_E", discLabel }, { "ZQ_BROWSER", kBrowser },
+        };
+        for (const auto& variable : variables)
+            m_Environment.push_back(std::make_unique<zq::test::EnvironmentOverride>(variable.first, variable.second.c_str()));
+        ASSERT_NO_FATAL_FAILURE(StartOn(zqtest::SampleStartArgument(91), true, kProbe));
+    }
+
+    std::string SeriesFile() const
+    {
+        std::ifstream in(m_Drives.At("d/series/apps.ini"), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    zq::test::TempDirectory m_Drives;
+    std::vector<std::unique_ptr<zq::test::EnvironmentOverride>> m_Environment;
+};
+
+TEST_F(GateProgram, GoUrlAsksOnceForTheBrowserAndHandsItTheAddressAsOneArgument)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("VEXAGALLERY"));
+    ASSERT_TRUE(m_Program.AnswerBoxes({ kIdYes })) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    auto boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    ASSERT_EQ(boxes->size(), 1u);
+    EXPECT_NE((*boxes)[0].text.find("Your default Web browser is Web browser."), std::string::npos) << (*boxes)[0].text;
+    EXPECT_EQ(m_Program.TakeLaunches(), (Launches { { kBrowser, "http://www.example.org/nature/" } }));
+    EXPECT_NE(SeriesFile().find(std::string("Browser=") + kBrowser), std::string::npos) << SeriesFile();
+
+    // The browser is known now: the relative address starts it at once, as one argument.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
+    boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    EXPECT_TRUE(boxes->empty());
+    const auto launches = m_Program.TakeLaunches();
+    ASSERT_TRUE(launches) << m_Program.Error();
+    ASSERT_EQ(launches->size(), 1u);
+    ASSERT_EQ((*launches)[0].size(), 2u);
+    EXPECT_EQ((*launches)[0][0], kBrowser);
+    const std::string& address = (*launches)[0][1];
+    EXPECT_TRUE(address.ends_with("gate\\notes.htm")) << address;
+}
+
+TEST_F(GateProgram, LocateShowsTheGalleryWhenItIsInstalledAndTheTitleEndsEnablingTheSwitch)
+{
+    ASSERT_NO_FATAL_FAILURE(Start("VEXAGALLERY"));
+    const int gate = IndexAt(kProbe);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kAcorn));
+    const auto gallery = m_Program.Pixel(m_Left + kProbe.first, m_Top + kProbe.second);
+    ASSERT_TRUE(gallery) << m_Program.Error();
+    EXPECT_NE(gallery->index, gate);
+    EXPECT_GT(gallery->red, gallery->blue) << "the gallery's yellow";
+    EXPECT_NE(SeriesFile().find("GalleryDisable=1"), std::string::npos) << SeriesFile();
+
+    ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
+    EXPECT_TRUE(m_Program.WaitForExit()) << m_Program.Error();
+    EXPECT_NE(SeriesFile().find("GalleryDisable=0"), std::string::npos) << SeriesFile();
+}
+
+TEST_F(GateProgram, TheLaunchActionsAnswerForTheGalleryAndItsDisc)
+{
+    struct Case { const char* name; const char* label; bool program; std::pair<int, int> click; bool gateStays; };
+    const Case cases[] = {
+        { "the gallery's disc is in its drive", "VEXAGALLERY", true, kSun, true },
+        { "another disc shows the meadow", "VEXAATLAS", true, kSun, false },
+        { "without its program the gallery is missing", "VEXAGALLERY", false, kAcorn, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Start(c.label, c.program));
+        const int gate = IndexAt(kProbe);
+        ASSERT_NO_FATAL_FAILURE(ClickAt(c.click));
+        EXPECT_EQ(IndexAt(kProbe) == gate, c.gateStays);
+        ASSERT_TRUE(m_Program.PostToFrame(kWmClose)) << m_Program.Error();
+        EXPECT_TRUE(m_Program.WaitForExit()) << m_Program.Error();
+        EXPECT_NE(SeriesFile().find("GalleryDisable=0"), std::string::npos) << SeriesFile();
+    }
+}
+
+}
