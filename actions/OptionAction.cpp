@@ -5,6 +5,7 @@
 #include "actions/ActionKinds.h"
 
 #include "actions/PaletteActions.h"
+#include "actions/ZQCGoURLAction.h"
 #include "engine/AmbientSoundControl.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCOptionSet.h"
@@ -177,7 +178,7 @@ ZQCBool ZQCOptionAction::Execute()
             CopyPageTextToClipboard(*page);
         break;
     case SetUpBrowser:
-        // FIXME: the web browser's set-up belongs to the Go_URL action, which is not built yet.
+        ZQCGoURLAction::SetUpBrowser(nullptr);
         break;
     default:
         if (m_Option >= FirstPalette && m_Option <= LastPalette && options->GetState(m_Option))
