@@ -365,6 +365,34 @@ TEST_F(PrintedJournal, TheTextDestroyedWhilePrintingEndsThePrintCleanly)
     DestroyWindow(closer);
 }
 
+// Presses Cancel in the progress box, as the user does while the pages go out.
+LRESULT CALLBACK CancellingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_USER + 79) {
+        if (HWND box = FindWindowA(nullptr, "Printing"))
+            SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        return 0;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+TEST_F(PrintedJournal, CancelInTheProgressBoxAbortsTheDocument)
+{
+    ZQCScrollingBitmap& text = Text(true);
+    WNDCLASSA helper {};
+    helper.lpfnWndProc = CancellingProc;
+    helper.lpszClassName = "ZqJournalCanceller";
+    RegisterClassA(&helper);
+    HWND canceller = CreateWindowExA(0, "ZqJournalCanceller", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    PostMessageA(canceller, WM_USER + 79, 0, 0);
+    EXPECT_TRUE(text.Print(5)) << "a cancel is no failure" << Log();
+    EXPECT_TRUE(SheetFiles().empty()) << "no page of the document came out";
+    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
+    EXPECT_TRUE(text.Print(5)) << "the next print runs";
+    EXPECT_EQ(SheetFiles().size(), 4u);
+    DestroyWindow(canceller);
+}
+
 TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)
 {
     ZQCScrollingBitmap& text = Text(false);
