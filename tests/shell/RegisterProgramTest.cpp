@@ -1,7 +1,7 @@
 // The sample's register in the real program: a typed name becomes the current user once the
 // welcome page (a dialog page) goes on, Enter asks once, a declined welcome logs nobody in, and a
 // name the user table holds logs in without the welcome. The sun writes the current user's record
-// to PitData in the program's folder, where the test reads which user was last written.
+// to PitData.DBF in the program's folder, where the test reads which user was last written.
 #include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -57,7 +57,7 @@ protected:
     std::string LastSaved(const std::string& first, const std::string& second)
     {
         ClickAt(kSun);
-        const std::string table = m_Program.Read("PitData");
+        const std::string table = m_Program.Read("PitData.DBF");
         const std::size_t a = table.rfind(first), b = table.rfind(second);
         if (a == std::string::npos && b == std::string::npos)
             return "<neither>";
@@ -95,7 +95,7 @@ TEST_F(RegisterProgram, ANewNameIsLoggedInAfterTheWelcomeAndAKnownOneWithoutIt)
     ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
     EXPECT_EQ(OpenWindows(), 0) << "a name the table holds is not asked about";
     EXPECT_EQ(LastSaved("ammonite", "belemnite"), "ammonite");
-    EXPECT_EQ(m_Program.Read("error.log"), "<missing>") << "nothing was reported";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
 }
