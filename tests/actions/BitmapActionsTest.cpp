@@ -356,5 +356,29 @@ TEST_F(NavigatorBitmaps, PaintOnARollOverHotspotShowsThroughItsPaintAndLeavesItN
     EXPECT_EQ(ScreenPixel(35, 35), 20);
 }
 
+// ChangeVexaPanelBmp finds the first open panel of its id and leaves any but a scrolling sprite
+// panel as it was: here a navigator's and a Display panel's backdrop keep their picture.
+TEST_F(NavigatorBitmaps, ChangeLeavesANavigatorAlone)
+{
+    ASSERT_TRUE(BringNavigator()) << Log();
+    const bool armed = static_cast<bool>(Navigator().IsTransitionArmed());
+    ZQCChangeVexaPanelBmpAction action;
+    action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
+    EXPECT_FALSE(action.Execute());
+    EXPECT_EQ(ScreenPixel(10, 10), 20);
+    EXPECT_EQ(static_cast<bool>(Navigator().IsTransitionArmed()), armed) << "no transition is armed";
+}
+
+using DisplayBitmaps = NavigatorBitmaps;
+
+TEST_F(DisplayBitmaps, ChangeLeavesADisplayPanelAlone)
+{
+    ASSERT_TRUE(BringPages({ ScenePage { .width = 300, .height = 200, .objects = { MapBackdrop() } } })) << Log();
+    ZQCChangeVexaPanelBmpAction action;
+    action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
+    EXPECT_FALSE(action.Execute());
+    EXPECT_EQ(ScreenPixel(10, 10), 20);
+}
+
 }
 }
