@@ -205,7 +205,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotRefusesWhatItCannotCopy)
     ZQCSaveAsHotspot* hotspot = PlaceSaveAs({ "notes.txt", "", "", "", "", "" });
     ASSERT_NE(hotspot, nullptr);
     EXPECT_FALSE(hotspot->Create());
-    EXPECT_EQ(m_Folder.CountReports(1068), 1) << Log();
+    EXPECT_NE(Log().find("Temporary Error Invalid Action parameters in ZQCFileSaveAsAction::Create"), std::string::npos) << Log();
     // A missing source: no dialog either.
     hotspot->m_DefaultExtension = "txt";
     hotspot->m_SourceFile = "gone.txt";

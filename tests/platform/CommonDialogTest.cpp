@@ -199,8 +199,9 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
         const char* typed;
         int boxAnswer; // 0: no box expected
         bool taken;
-        // The dialog opens a folder or lists a pattern instead of refusing it, whether the answer
-        // comes from the file-dialog answers or is typed by the drawn dialog's script.
+        // The dialog opens a folder, lists a pattern or stays as it is for an empty name instead
+        // of refusing it, whether the answer comes from the file-dialog answers or is typed by the
+        // drawn dialog's script.
         bool browses;
     };
     const Case cases[] = {
@@ -215,8 +216,8 @@ TEST_F(CommonDialogTest, FlagsRefuseChoicesInBothFormsOfTheDialog)
         { "overwriting is not asked by the Open dialog", false, OFN_OVERWRITEPROMPT, "C:\\Tours\\First.trs", 0, true, false },
         { "a folder is never the answer", false, 0, "C:\\Tours", 0, false, true },
         { "a wildcard is never the answer", false, 0, "*.trs", 0, false, true },
-        { "OK with an empty name is never the answer", false, 0, "", 0, false, false },
-        { "nor in the Save As dialog", true, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "", 0, false, false },
+        { "OK with an empty name is never the answer", false, 0, "", 0, false, true },
+        { "nor in the Save As dialog", true, OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST, "", 0, false, true },
     };
     for (const bool drawn : { false, true }) {
         for (const Case& c : cases) {
