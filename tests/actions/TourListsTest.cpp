@@ -85,6 +85,8 @@ protected:
         tourPanel.Bytes(PanelRecord(3, {})).Be16(-1).Be16(-1);
         for (int i = 0; i < 8; ++i)
             tourPanel.Be16(-1);
+        // No shown object and no condition object.
+        tourPanel.Be16(-1).Be16(-1);
         const StoredPanel dialog { .kind = zq::panel::DialogPanel.Get(), .record = DialogRecord() };
         Records records { PageRecord(kListTemplate, { { .record = PanelOfObjects(1, Objects()) } }), PageRecord(kDialogTemplate, { dialog }),
             PageRecord(kDialogTemplate, { dialog }), PageRecord(kTourTemplate, { { .kind = zq::panel::TourPanel.Get(), .record = tourPanel.Get() } }) };
