@@ -174,6 +174,15 @@ void WriteAction(zq::writers::BigEndianBytes& record, const zq::sample::ActionSo
             record.Be32(page).Be16(0);
     } else if (action.id == zq::act::Option.Get()) {
         record.Be16(numberAt(0));
+    } else if (action.id == zq::act::Tour.Get()) {
+        // The ten command codes as their numbers, the command, and Play's truth value.
+        for (int code = 0; code < 10; ++code)
+            record.Be16(code);
+        record.Be16(numberAt(0));
+        if (numberAt(0) == 3)
+            record.Be16(1);
+    } else if (action.id == zq::act::SaveTour.Get()) {
+        record.Be16(numberAt(0));
     } else if (action.id == zq::act::Habitat.Get()) {
         record.Bytes(zq::writers::WriteHabitatParameters({ numberAt(0), numberAt(1), numberAt(2), numberAt(3), numberAt(4), action.hotspots3d }));
     } else {
@@ -733,6 +742,8 @@ std::optional<std::vector<std::uint8_t>> PageRecord(const zq::sample::TitleSourc
             zq::sample::WriteDialogFields(record, *dialog);
         // So do a login panel's.
         zq::sample::WriteLoginFields(record, title, page.id, panel.id);
+        // And a tour panel's.
+        zq::sample::WriteTourPanelFields(record, title, page.id, panel.id);
     }
     const auto [textOffset, textLength] = CopyTextPlace(title, page.id);
     record.Be16(0).Be32(static_cast<std::int32_t>(textOffset)).Be16(static_cast<int>(textLength));

@@ -51,6 +51,19 @@ std::optional<ObjectSource> ParseKeyFactsList(const std::vector<std::string>& wo
     return list;
 }
 
+std::optional<ObjectSource> ParseTourList(const std::vector<std::string>& words, int line)
+{
+    ObjectSource list { .line = line, .kind = obj::Collage.Get(), .text = "TourLoad" };
+    int replay = 0;
+    int style = 0;
+    if (words.size() != 10 || !Number(words[1], 1, list.page) || !Number(words[2], 0, list.panel) || !Number(words[3], 1, list.id)
+        || !Number(words[4], 0, list.left) || !Number(words[5], 0, list.top) || !Number(words[6], 1, list.width)
+        || !Number(words[7], 1, list.height) || !Number(words[8], 1, replay) || !Number(words[9], 0, style))
+        return std::nullopt;
+    list.settings = { { "replay", replay }, { "style", style } };
+    return list;
+}
+
 std::optional<std::string> ParseKeyFactsItem(const std::vector<std::string>& words, int line, TitleSource& title)
 {
     KeyFactsItemSource item { .line = line };
@@ -79,6 +92,13 @@ void WriteKeyFactsListRecord(zq::writers::BigEndianBytes& record, const TitleSou
     zq::writers::WriteScriptHolder(record, nullptr);
     // A parchment background, as the styles' own.
     record.Colour(0xF2, 0xE6, 0xB1).Be32(0).Text(list.text);
+    if (list.text == "TourLoad") {
+        // The replay page, no confirm page and no name display; the style, no name-taken page and
+        // no name box.
+        record.Text("TourRegular").Be32(StyleOf(list, "replay")).Be32(-1).Be16(-1);
+        record.Be16(StyleOf(list, "style")).Be32(-1).Be16(-1);
+        return;
+    }
     record.Text(list.text == "KFData" ? "KFRegular" : list.text == "MapData" ? "MapRegular" : "Regular");
     std::vector<int> endRows;
     std::vector<zq::writers::IndexEntrySpec> entries;

@@ -26,6 +26,11 @@ std::optional<ObjectSource> ParseKeyFactsList(const std::vector<std::string>& wo
 // What it needs when it does not read, none when it does.
 std::optional<std::string> ParseKeyFactsItem(const std::vector<std::string>& words, int line, TitleSource& title);
 
+// tourlist PAGE PANEL ID LEFT TOP WIDTH HEIGHT REPLAY-PAGE STYLE: a "TourLoad" list of the saved
+// tours, drawn in the character style STYLE, whose item loads its tour on the page REPLAY-PAGE.
+// None when the statement does not read.
+std::optional<ObjectSource> ParseTourList(const std::vector<std::string>& words, int line);
+
 // The list's record after its kind: the display-object base record (its cursor name given), the
 // collage's fields and the data handler's record with the list's items.
 void WriteKeyFactsListRecord(zq::writers::BigEndianBytes& record, const TitleSource& title, const ObjectSource& list, int cursorName);

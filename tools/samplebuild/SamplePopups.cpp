@@ -95,6 +95,26 @@ bool CheckLogins(const TitleSource& title, int& line, std::string& what)
     return true;
 }
 
+// The tourpanel statements name tour panels once each, and objects of those panels.
+bool CheckTourPanels(const TitleSource& title, int& line, std::string& what)
+{
+    std::set<std::pair<int, int>> tourPanels;
+    for (const TourPanelSource& tour : title.popups.tourPanels) {
+        line = tour.line;
+        if (!IsPanelOfKind(title, tour.page, tour.panel, zq::panel::TourPanel.Get()) || !tourPanels.insert({ tour.page, tour.panel }).second) {
+            what = "the tourpanel's panel " + std::to_string(tour.panel) + " is not a TourPanel of its page's template, or is described twice";
+            return false;
+        }
+        for (const int id : tour.ids) {
+            if (id != -1 && !IsObjectOfPanel(title, tour.page, tour.panel, id)) {
+                what = "the tourpanel's object " + std::to_string(id) + " is not an object of its panel";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }
 
 std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, int line, TitleSource& title, std::string& what)
@@ -153,6 +173,22 @@ std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, i
         title.popups.logins.push_back(login);
         return true;
     }
+    if (keyword == "tourpanel") {
+        // tourpanel PAGE PANEL CURRENT-STEP STEP-COUNT BUTTON*8 SHOWN CONDITION
+        TourPanelSource tour { .line = line };
+        bool read = words.size() == 15 && ReadNumber(words[1], 1, kMaxField, tour.page) && ReadNumber(words[2], 0, kMaxField, tour.panel);
+        for (std::size_t i = 3; read && i < words.size(); ++i) {
+            int id = 0;
+            read = ReadNumber(words[i], -1, kMaxField, id);
+            tour.ids.push_back(id);
+        }
+        if (!read) {
+            what = "tourpanel needs PAGE PANEL CURRENT-STEP STEP-COUNT, eight BUTTON ids, SHOWN and CONDITION (-1 for none)";
+            return false;
+        }
+        title.popups.tourPanels.push_back(tour);
+        return true;
+    }
     if (keyword == "nav-sound" || keyword == "nav-animation") {
         if (words.size() != 2 || !IsPlainName(words[1])) {
             what = keyword + " needs a NAME without folder or extension";
@@ -200,7 +236,7 @@ bool CheckPopupSources(const TitleSource& title, int& line, std::string& what)
             }
         }
     }
-    if (!CheckLogins(title, line, what))
+    if (!CheckLogins(title, line, what) || !CheckTourPanels(title, line, what))
         return false;
     for (const auto& [named, animationName] : title.popups.navAnimations) {
         const std::string& name = animationName;
@@ -260,6 +296,22 @@ bool WriteLoginFields(writers::BigEndianBytes& record, const TitleSource& title,
     for (const LoginSource& login : title.popups.logins) {
         if (login.page == page && login.panel == panel) {
             record.Be16(login.nameEntry).Be16(login.okButton).Be32(login.confirmPage);
+            return true;
+        }
+    }
+    return false;
+}
+
+}
+
+namespace zq::sample {
+
+bool WriteTourPanelFields(writers::BigEndianBytes& record, const TitleSource& title, int page, int panel)
+{
+    for (const TourPanelSource& tour : title.popups.tourPanels) {
+        if (tour.page == page && tour.panel == panel) {
+            for (const int id : tour.ids)
+                record.Be16(id);
             return true;
         }
     }

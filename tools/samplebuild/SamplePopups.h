@@ -49,10 +49,20 @@ struct LoginSource {
     int confirmPage = -1;
 };
 
+// A tour panel's record: the panel's page and id, its current-step and step-count displays, its
+// eight tour buttons, its shown object and its condition object (-1 for none).
+struct TourPanelSource {
+    int line = 0;
+    int page = 0;
+    int panel = 0;
+    std::vector<int> ids {};
+};
+
 struct PopupSources {
     std::vector<PopupWindowSource> windows {};
     std::vector<DialogSource> dialogs {};
     std::vector<LoginSource> logins {};
+    std::vector<TourPanelSource> tourPanels {};
     // Sounds of the source's sounds/ folder copied into the data directory's nav folder, where the
     // pop-up effects look for NAME.wav (opening) and rNAME.wav (closing).
     std::vector<std::string> navSounds {};
@@ -61,7 +71,7 @@ struct PopupSources {
     std::vector<std::pair<int, std::string>> navAnimations {};
 };
 
-// Reads a popup-window, dialog, login, nav-sound or nav-animation statement into the title. None when the
+// Reads a popup-window, dialog, login, tourpanel, nav-sound or nav-animation statement into the title. None when the
 // words are no such statement; false with what set when one does not read.
 std::optional<bool> ParsePopupStatement(const std::vector<std::string>& words, int line, TitleSource& title, std::string& what);
 // Checks the statements against the whole title: a window of a template of a pop-up kind, a dialog
@@ -79,5 +89,8 @@ void WriteDialogFields(writers::BigEndianBytes& record, const DialogSource& dial
 // The login panel's fields after the panel base's record, when the page's panel has a login
 // statement; false when it has none.
 bool WriteLoginFields(writers::BigEndianBytes& record, const TitleSource& title, int page, int panel);
+// The tour panel's fields after the panel base's record, when the page's panel has a tourpanel
+// statement; false when it has none.
+bool WriteTourPanelFields(writers::BigEndianBytes& record, const TitleSource& title, int page, int panel);
 
 }

@@ -120,6 +120,13 @@ bool OptionActionFits(const std::string& name, std::size_t count)
     return name == "Option" && count == 1;
 }
 
+// The tour actions: Tour COMMAND (2 removes the last place, 3 plays, 4 stops, 5 pauses, 6 resumes,
+// 7 records, 8 steps forward and 9 back) and SaveTour NAME-BOX.
+bool TourActionFits(const std::string& name, const std::vector<int>& numbers)
+{
+    return (name == "Tour" && numbers.size() == 1 && numbers[0] >= 2 && numbers[0] <= 9) || (name == "SaveTour" && numbers.size() == 1);
+}
+
 // The 3D actions: Habitat ENVIRONMENT X Y WIDTH HEIGHT (its table from hotspot-3d statements),
 // LoadEnv and UnloadEnv.
 bool HabitatActionFits(const std::string& name, std::size_t count)
@@ -715,9 +722,10 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 : name == "ChangePalette" ? count == 1
                 : name == "SCROLLPANEL" || name == "SCROLLSPRITEPANEL" ? count == 6
                 : PanelActionFits(name, count) || GlobeActionFits(name, count, siteName) || HabitatActionFits(name, count)
-                || BitmapActionFits(name, count, pictureName) || OptionActionFits(name, count);
+                || BitmapActionFits(name, count, pictureName) || OptionActionFits(name, count)
+                || TourActionFits(name, action.numbers);
             if (!fits)
-                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE, HidePosition and the bitmap actions");
+                return fail(keyword + " knows Delay SECONDS, CHANGEPAGE, OPENPAGE and AppendPage PAGE [TRANSITION], CLOSEPAGE PAGE, Link PAGES, sendmessage MESSAGE VALUE, Back, Quit, CloseChild, NULL, FileSaveAs, FileOpen, FadePaletteToColour RED GREEN BLUE, FadeColourToPalette, ChangePalette NUMBER, SCROLLPANEL and SCROLLSPRITEPANEL PANEL MODE STEP AMOUNT X Y, ResizePanel PAGE PANEL WIDTH HEIGHT, ShowPosition OBJECT SIDE PAGE, HidePosition, the bitmap actions, Tour COMMAND and SaveTour NAME-BOX");
             action.event = *event;
             action.id = *id;
             title.actions.push_back(action);
@@ -1022,6 +1030,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             std::optional<ObjectSource> list = ParseKeyFactsList(words, number);
             if (!list)
                 return fail("kflist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT DATA NORMAL HEADING, DATA one of KFData, MapData, Main and Video");
+            title.objects.push_back(*list);
+        } else if (keyword == "tourlist") {
+            std::optional<ObjectSource> list = ParseTourList(words, number);
+            if (!list)
+                return fail("tourlist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT REPLAY-PAGE STYLE");
             title.objects.push_back(*list);
         } else if (keyword == "kfitem") {
             if (const std::optional<std::string> problem = ParseKeyFactsItem(words, number, title))
