@@ -5,6 +5,7 @@
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
+#include "tests/support/BenchStore.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/ScratchDrive.h"
 
@@ -26,16 +27,9 @@ protected:
     void SetUp() override
     {
         PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.width = 600;
-        library.height = 400;
-        library.startPages = { 10 };
-        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate, .width = 600, .height = 400,
-            .panels = { { .kind = zq::panel::Display.Get(), .id = kPanel, .width = 580, .height = 370, .x = 10, .y = 20 } } } };
-        Records records(13);
-        for (int page : { 10, kPresentPage, kMissingPage })
-            records[page] = PageRecord(kTemplate, { { .record = PanelRecord(kPanel, {}) } });
-        ASSERT_TRUE(Bring(library, records)) << Log();
+        BenchStore store;
+        store.Add(BenchStore::OnePanelTemplate(kTemplate, kPanel)).AddPages(kTemplate, kPanel, { 10, kPresentPage, kMissingPage });
+        ASSERT_TRUE(Bring(store.library, store.records)) << Log();
         OpenFirstPage();
         m_Folder.Write("windows/WIN.INI", std::string("[MMAPP]\r\nPath=") + kSeriesFile + "\r\n");
         // The program file is named with a folder and an extension of its own: only its base name counts.

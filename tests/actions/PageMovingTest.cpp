@@ -10,6 +10,7 @@
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "platform/core/kernel/Clock.h"
+#include "tests/support/BenchStore.h"
 #include "tests/support/PageBench.h"
 #include "tools/writers/WaveWriter.h"
 
@@ -80,29 +81,18 @@ protected:
     void SetUp() override
     {
         PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.width = 600;
-        library.height = 400;
-        library.startPages = { 10 };
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kBaseTemplate,
-                .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 100, .height = 80 },
-                    { .kind = zq::panel::Display.Get(), .id = kTemplatePanel, .width = 60, .height = 40 } } },
-            { .pageKind = zq::page::CHILD_PAGE.Get(), .id = kChildTemplate,
-                .panels = { { .kind = zq::panel::Display.Get(), .id = 2, .width = 50, .height = 50 } } },
-        };
+        // The base pages carry a second panel of their template, which a page change keeps.
+        zq::writers::TemplateSpec base = BenchStore::BaseTemplate(kBaseTemplate);
+        base.panels.push_back({ .kind = zq::panel::Display.Get(), .id = kTemplatePanel, .width = 60, .height = 40 });
         // A pop-up that follows every new pop-up and the page changes of the page under it.
         zq::writers::TemplateSpec follower { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kFollowerTemplate, .width = 40, .height = 30,
             .panels = { { .kind = zq::panel::Display.Get(), .id = 3, .width = 40, .height = 30 } } };
         follower.windowFlags[3] = true;
-        library.templates.push_back(follower);
-        Records records(31);
-        records[kFollowerPage] = PageRecord(kFollowerTemplate, { { .record = PanelRecord(3, {}) } });
-        for (const int base : { 10, 20, 30 })
-            records[static_cast<std::size_t>(base)] = PageRecord(kBaseTemplate, { { .record = PanelRecord(1, {}) } });
-        for (const int child : { 11, 12, 13 })
-            records[static_cast<std::size_t>(child)] = PageRecord(kChildTemplate, { { .record = PanelRecord(2, {}) } });
-        ASSERT_TRUE(Bring(library, records)) << Log();
+        BenchStore store;
+        store.Add(base).Add(BenchStore::ChildTemplate(kChildTemplate)).Add(follower);
+        store.AddPages(kFollowerTemplate, 3, { kFollowerPage }).AddPages(kBaseTemplate, 1, { 10, 20, 30 });
+        store.AddPages(kChildTemplate, 2, { 11, 12, 13 });
+        ASSERT_TRUE(Bring(store.library, store.records)) << Log();
         OpenFirstPage();
         m_Recorder = std::make_unique<Recorder>();
     }

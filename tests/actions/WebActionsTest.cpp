@@ -9,6 +9,7 @@
 #include "platform/win32/Shell.h"
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
+#include "tests/support/BenchStore.h"
 #include "tests/support/PageBench.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +32,9 @@ protected:
     void SetUp() override
     {
         PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.width = 600;
-        library.height = 400;
-        library.startPages = { 10 };
-        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate, .width = 600, .height = 400,
-            .panels = { { .kind = zq::panel::Display.Get(), .id = kPanel, .width = 580, .height = 370, .x = 10, .y = 20 } } } };
-        Records records(11);
-        records[10] = PageRecord(kTemplate, { { .record = PanelRecord(kPanel, {}) } });
-        ASSERT_TRUE(Bring(library, records)) << Log();
+        BenchStore store;
+        store.Add(BenchStore::OnePanelTemplate(kTemplate, kPanel)).AddPages(kTemplate, kPanel, { 10 });
+        ASSERT_TRUE(Bring(store.library, store.records)) << Log();
         OpenFirstPage();
         auto* probe = new ProbeObject({ .id = 1, .rect = { 0, 0, 10, 10 } });
         probe->Attach(PanelOf(kPanel), ProbeObject::Kind);
