@@ -1,12 +1,13 @@
 // The program's engine with the title's own object, started on a copy of the built sample in a
 // frame window that steps the engine's scheduler, for tests that read the sample's pages and the
-// title's state in one process.
+// title's state in one process; Restart ends the run and starts another on the same folder.
 #pragma once
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramDirectory.h"
+#include "foundation/Settings.h"
 #include "platform/win32/User.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
@@ -31,12 +32,7 @@ protected:
         SetMainStarted();
         ReadStartupSettings();
         SelectLanguage();
-
-        m_Real = new ZQCEngine;
-        m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
-        m_Real->SetTitleObject(new ZQCTitleApp);
-        ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
     void TearDown() override
     {
@@ -45,6 +41,23 @@ protected:
         if (m_Frame != nullptr)
             DestroyWindow(m_Frame);
         FreeTypeTables();
+    }
+
+    // Brings a new engine and title object up on the folder.
+    void Start()
+    {
+        m_Real = new ZQCEngine;
+        m_Real->SetMainWindow(m_Frame);
+        m_Real->SetNamesFromStore(true);
+        m_Real->SetTitleObject(new ZQCTitleApp);
+        ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
+    }
+    // Ends the run, which saves what the title keeps, and starts the next one.
+    void Restart()
+    {
+        delete m_Real;
+        m_Real = nullptr;
+        ASSERT_NO_FATAL_FAILURE(Start());
     }
 
     ZQCTitleApp* Title() const { return dynamic_cast<ZQCTitleApp*>(m_Real->GetTitleObject()); }

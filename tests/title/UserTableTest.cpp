@@ -1,21 +1,16 @@
 // The user table on the built sample title: each user's progress saved into "PitData" in the
 // program's directory and loaded back by the next run, names cut to the Name field, the oldest
 // user going past 60, and a save that cannot append keeping the record it had.
-#include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
 #include "foundation/DbfStatus.h"
-#include "foundation/ErrorReporting.h"
-#include "foundation/Language.h"
-#include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/Verify.h"
-#include "platform/win32/User.h"
 #include "script/ZQCVariable.h"
-#include "tests/support/ProgramFolder.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
+#include "tests/support/SampleTitleEngine.h"
 #include "title/ZQCTitleApp.h"
 #include "tools/writers/ScriptWriter.h"
 
@@ -32,54 +27,23 @@ namespace {
 enum Progress { EDM, TRI, HET, HER, DIL, TYR, SET, DONE };
 
 // The program's engine with the title's own object on a copy of the built sample, which names the
-// eight progress variables; Restart ends the run and starts another on the same folder.
-class UserTable : public ::testing::Test {
+// eight progress variables; every run starts with the user table made.
+class UserTable : public SampleTitleEngine {
 protected:
     void SetUp() override
     {
-        NumberTypeIds();
-        WNDCLASSA wc {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.lpszClassName = "ZqUserTableFrame";
-        ASSERT_NE(RegisterClassA(&wc), 0);
-        m_Frame = CreateWindowExA(0, "ZqUserTableFrame", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(m_Frame, nullptr);
-        ASSERT_TRUE(m_Folder.InstallSample());
-        SetMainStarted();
-        ReadStartupSettings();
-        SelectLanguage();
-        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(SampleTitleEngine::SetUp());
+        ASSERT_EQ(Title()->GetUserTableStatus(), 0);
     }
-    void TearDown() override
-    {
-        delete m_Engine;
-        m_Engine = nullptr;
-        if (m_Frame != nullptr)
-            DestroyWindow(m_Frame);
-        FreeTypeTables();
-    }
-    void Start()
-    {
-        m_Engine = new ZQCEngine;
-        m_Engine->SetMainWindow(m_Frame);
-        m_Engine->SetNamesFromStore(true);
-        m_Title = new ZQCTitleApp;
-        m_Engine->SetTitleObject(m_Title);
-        ASSERT_TRUE(m_Engine->Initialise()) << m_Folder.Read("error.log");
-        ASSERT_EQ(m_Title->GetUserTableStatus(), 0);
-    }
-    // Ends the run, which saves the current user, and starts the next one.
     void Restart()
     {
-        delete m_Engine;
-        m_Engine = nullptr;
-        m_Title = nullptr;
-        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(SampleTitleEngine::Restart());
+        ASSERT_EQ(Title()->GetUserTableStatus(), 0);
     }
 
     ZQCVariable& Variable(Progress which)
     {
-        ZQCVariable* variable = TheScopeList().FindVariable(m_Title->GetProgressVariableIds()[which], -1, -1);
+        ZQCVariable* variable = TheScopeList().FindVariable(Title()->GetProgressVariableIds()[which], -1, -1);
         VERIFY(variable != nullptr);
         return *variable;
     }
@@ -100,8 +64,8 @@ protected:
     // The stored text of a field of the user's record; "<none>" when the user has no record.
     std::string Stored(const char* user, const char* field)
     {
-        ZQCDbfRecord query(&m_Title->GetUserTable());
-        ZQCDbfRecord found(&m_Title->GetUserTable());
+        ZQCDbfRecord query(&Title()->GetUserTable());
+        ZQCDbfRecord found(&Title()->GetUserTable());
         query.PutString("Name", user);
         if (found.Find(query, kDbfFindIgnoreCase) != 0)
             return "<none>";
@@ -110,17 +74,13 @@ protected:
         return text;
     }
 
-    zq::test::ProgramFolder m_Folder;
-    HWND m_Frame { nullptr };
-    ZQCEngine* m_Engine { nullptr };
-    ZQCTitleApp* m_Title { nullptr };
     int m_Subscript[1] {};
 };
 
 TEST_F(UserTable, AUsersProgressSavedByOneRunIsLoadedByTheNext)
 {
     EXPECT_NE(m_Folder.Read("PitData.DBF"), "<missing>") << "the table is made in the program's directory";
-    m_Title->LogIn("Mary Anning");
+    Title()->LogIn("Mary Anning");
     for (int i = 1; i <= 4; ++i)
         SetNumber(EDM, i, 7);
     SetNumber(EDM, 5, 1);
@@ -128,21 +88,21 @@ TEST_F(UserTable, AUsersProgressSavedByOneRunIsLoadedByTheNext)
     SetNumber(TRI, 21, 7);
     SetNumber(TYR, 30, 1);
     Variable(SET).SetNumber(3, {}, 0);
-    ASSERT_TRUE(m_Title->SaveUser());
+    ASSERT_TRUE(Title()->SaveUser());
     EXPECT_EQ(Stored("Mary Anning", "EDM"), "77771" + std::string(15, '2')) << "a value other than 1 and 7 is stored as 2";
     EXPECT_EQ(Stored("Mary Anning", "TYR"), std::string(29, '2') + "1222");
 
     ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_EQ(Number(EDM, 1), 0) << "a new run starts from the title's own values";
-    EXPECT_TRUE(m_Title->UserExists("MARY ANNING"));
-    m_Title->LogIn("mary anning");
+    EXPECT_TRUE(Title()->UserExists("MARY ANNING"));
+    Title()->LogIn("mary anning");
     EXPECT_EQ((std::vector<std::int32_t> { Number(EDM, 1), Number(EDM, 4), Number(EDM, 5), Number(EDM, 6), Number(EDM, 20) }),
         (std::vector<std::int32_t> { 7, 7, 1, 2, 2 })) << "a value other than 1 and 7 comes back as 2";
     EXPECT_EQ(Number(TRI, 21), 7) << "elements past the twentieth come back too";
     EXPECT_EQ(Number(TYR, 30), 1);
     EXPECT_EQ(Variable(SET).GetNumber({}), 3);
     EXPECT_EQ(Completion(), (std::vector<bool> { true, false, false, false, false, false })) << "only EDM begins with four 7s";
-    EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 1u) << "the save at the end of the run replaced the record";
+    EXPECT_EQ(Title()->GetUserTable().GetRecordCount(), 1u) << "the save at the end of the run replaced the record";
 }
 
 // A login without a record, or with an empty name, keeps the variables; the name becomes current
@@ -150,74 +110,74 @@ TEST_F(UserTable, AUsersProgressSavedByOneRunIsLoadedByTheNext)
 TEST_F(UserTable, ALoginWithoutARecordKeepsTheVariables)
 {
     SetNumber(HET, 2, 7);
-    m_Title->LogIn("");
-    EXPECT_TRUE(m_Title->GetUserName().IsEmpty());
-    EXPECT_FALSE(m_Title->SaveUser()) << "no user, nothing to save";
-    m_Title->LogIn("Newcomer");
-    EXPECT_STREQ(m_Title->GetUserName().GetText(), "Newcomer");
+    Title()->LogIn("");
+    EXPECT_TRUE(Title()->GetUserName().IsEmpty());
+    EXPECT_FALSE(Title()->SaveUser()) << "no user, nothing to save";
+    Title()->LogIn("Newcomer");
+    EXPECT_STREQ(Title()->GetUserName().GetText(), "Newcomer");
     EXPECT_EQ(Number(HET, 2), 7);
-    EXPECT_FALSE(m_Title->UserExists("Newcomer"));
+    EXPECT_FALSE(Title()->UserExists("Newcomer"));
 }
 
 // The Name field holds 20 characters: longer names, and names that differ only in trailing
 // spaces, are one user.
 TEST_F(UserTable, NamesAreCutToTheNameField)
 {
-    m_Title->LogIn("Archaeopteryx Lithographica");
-    EXPECT_STREQ(m_Title->GetUserName().GetText(), "Archaeopteryx Lithog");
+    Title()->LogIn("Archaeopteryx Lithographica");
+    EXPECT_STREQ(Title()->GetUserName().GetText(), "Archaeopteryx Lithog");
     SetNumber(DIL, 1, 7);
-    ASSERT_TRUE(m_Title->SaveUser());
-    EXPECT_TRUE(m_Title->UserExists("Archaeopteryx Lithographic"));
-    m_Title->LogIn("Archaeopteryx Lithog   ");
-    ASSERT_TRUE(m_Title->SaveUser());
-    EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 1u);
+    ASSERT_TRUE(Title()->SaveUser());
+    EXPECT_TRUE(Title()->UserExists("Archaeopteryx Lithographic"));
+    Title()->LogIn("Archaeopteryx Lithog   ");
+    ASSERT_TRUE(Title()->SaveUser());
+    EXPECT_EQ(Title()->GetUserTable().GetRecordCount(), 1u);
 }
 
 // The first save of a user goes into an empty table and into one that holds others; saving again
 // replaces the record; the 61st user removes the oldest.
 TEST_F(UserTable, SavesAppendReplaceAndKeepAtMostSixtyUsers)
 {
-    m_Title->LogIn("User 0");
-    ASSERT_TRUE(m_Title->SaveUser()) << "into an empty table";
-    m_Title->LogIn("User 1");
-    ASSERT_TRUE(m_Title->SaveUser()) << "a new user into a table with records";
+    Title()->LogIn("User 0");
+    ASSERT_TRUE(Title()->SaveUser()) << "into an empty table";
+    Title()->LogIn("User 1");
+    ASSERT_TRUE(Title()->SaveUser()) << "a new user into a table with records";
     SetNumber(HER, 1, 1);
-    ASSERT_TRUE(m_Title->SaveUser());
-    EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 2u);
+    ASSERT_TRUE(Title()->SaveUser());
+    EXPECT_EQ(Title()->GetUserTable().GetRecordCount(), 2u);
     EXPECT_EQ(Stored("User 1", "HER").substr(0, 2), "12");
     for (int i = 2; i <= 60; ++i) {
-        m_Title->LogIn(("User " + std::to_string(i)).c_str());
-        ASSERT_TRUE(m_Title->SaveUser()) << i;
+        Title()->LogIn(("User " + std::to_string(i)).c_str());
+        ASSERT_TRUE(Title()->SaveUser()) << i;
     }
-    EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 60u);
-    EXPECT_FALSE(m_Title->UserExists("User 0")) << "the oldest went";
-    EXPECT_TRUE(m_Title->UserExists("User 1"));
-    EXPECT_TRUE(m_Title->UserExists("User 60"));
+    EXPECT_EQ(Title()->GetUserTable().GetRecordCount(), 60u);
+    EXPECT_FALSE(Title()->UserExists("User 0")) << "the oldest went";
+    EXPECT_TRUE(Title()->UserExists("User 1"));
+    EXPECT_TRUE(Title()->UserExists("User 60"));
 }
 
 // A save whose append fails (a full disk) keeps the user's old record; a SET value the one-digit
 // field cannot hold keeps that field and still saves.
 TEST_F(UserTable, ASaveThatCannotAppendKeepsTheOldRecord)
 {
-    m_Title->LogIn("Dorothea Bate");
+    Title()->LogIn("Dorothea Bate");
     SetNumber(EDM, 1, 7);
     Variable(SET).SetNumber(4, {}, 0);
-    ASSERT_TRUE(m_Title->SaveUser());
+    ASSERT_TRUE(Title()->SaveUser());
 
     Variable(SET).SetNumber(12, {}, 0);
     SetNumber(EDM, 2, 7);
-    ASSERT_TRUE(m_Title->SaveUser());
+    ASSERT_TRUE(Title()->SaveUser());
     EXPECT_EQ(Stored("Dorothea Bate", "SET"), "4");
     EXPECT_EQ(Stored("Dorothea Bate", "EDM").substr(0, 3), "772");
 
     SetNumber(EDM, 3, 7);
     plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
-    EXPECT_FALSE(m_Title->SaveUser());
+    EXPECT_FALSE(Title()->SaveUser());
     plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
     // The table refuses further changes for the rest of the run; the next run finds the record
     // from before.
     ASSERT_NO_FATAL_FAILURE(Restart());
-    EXPECT_EQ(m_Title->GetUserTable().GetRecordCount(), 1u);
+    EXPECT_EQ(Title()->GetUserTable().GetRecordCount(), 1u);
     EXPECT_EQ(Stored("Dorothea Bate", "EDM").substr(0, 3), "772");
 }
 
@@ -227,8 +187,8 @@ using FrameCache = UserTable;
 
 TEST_F(FrameCache, FramesAreCachedOnceAndUncachedBySprite)
 {
-    ASSERT_TRUE(m_Engine->OpenPageById(8, 0, true)) << m_Folder.Read("error.log");
-    ZQCPage* glade = zq::AsPage(m_Engine->FindOpenPage(8));
+    ASSERT_TRUE(m_Real->OpenPageById(8, 0, true)) << m_Folder.Read("error.log");
+    ZQCPage* glade = zq::AsPage(m_Real->FindOpenPage(8));
     ASSERT_NE(glade, nullptr);
     ZQCPanel* panel = glade->GetPageContents()->GetPanels().First();
     ZQCDisplayObject* bird = panel->FindObjectById(10);
@@ -236,19 +196,19 @@ TEST_F(FrameCache, FramesAreCachedOnceAndUncachedBySprite)
     ASSERT_NE(bird, nullptr);
     ASSERT_NE(beetle, nullptr);
 
-    m_Title->CacheSpriteFrames(bird);
-    m_Title->CacheSpriteFrames(bird);
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 4) << "the bird's four frames, once";
-    m_Title->CacheSpriteFrames(beetle);
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 6);
-    m_Title->CacheSpriteFrames(panel->FindObjectById(11));
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 6) << "another bird shows the same frames";
-    m_Title->UncacheSpriteFrames(beetle);
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 4);
-    m_Title->ClearFrameCache();
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 0);
-    m_Title->CacheSpriteFrames(beetle);
-    EXPECT_EQ(m_Title->GetCachedFrameCount(), 2) << "the cache goes with the title at the end of the run";
+    Title()->CacheSpriteFrames(bird);
+    Title()->CacheSpriteFrames(bird);
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 4) << "the bird's four frames, once";
+    Title()->CacheSpriteFrames(beetle);
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 6);
+    Title()->CacheSpriteFrames(panel->FindObjectById(11));
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 6) << "another bird shows the same frames";
+    Title()->UncacheSpriteFrames(beetle);
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 4);
+    Title()->ClearFrameCache();
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 0);
+    Title()->CacheSpriteFrames(beetle);
+    EXPECT_EQ(Title()->GetCachedFrameCount(), 2) << "the cache goes with the title at the end of the run";
 }
 
 // The progress texts both ways: one character per element, element 1 first; a variable that lacks
