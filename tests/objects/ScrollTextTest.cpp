@@ -16,6 +16,7 @@
 #include "platform/win32/User.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
+#include "tests/support/StepWindow.h"
 #include "tools/writers/PictureWriters.h"
 #include "tools/writers/ScrollableWriter.h"
 
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -329,68 +331,53 @@ TEST_F(PrintedJournal, PrintedPagesMatchTheirGoldens)
     }
 }
 
-// Destroys the journal from inside the print, as a page change queued by a click would.
-ZQCPanel* s_Closing = nullptr;
-ZQCDisplayObject* s_Victim = nullptr;
-
-LRESULT CALLBACK ClosingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The user acts while the pages go out, from inside the print's own message loop: the journal is
+// destroyed, as a page change queued by a click would, or Cancel is pressed in the progress box.
+// Either way no page of the document comes out, the progress box goes and the next print runs.
+TEST_F(PrintedJournal, APrintTheUserInterruptsEndsCleanly)
 {
-    if (message == WM_USER + 78 && s_Closing != nullptr && s_Victim != nullptr) {
-        s_Closing->GetObjects().Remove(s_Victim);
-        s_Victim = nullptr;
-        return 0;
+    struct Case {
+        const char* name;
+        bool headerOnEveryPage;
+        // Run inside the print; a journal it destroys is set to null.
+        std::function<void(ZQCScrollingBitmap*&)> interrupt;
+        bool printAnswer;
+    };
+    const Case cases[] = {
+        { "the journal destroyed", false,
+            [this](ZQCScrollingBitmap*& text) {
+                PanelOf(1)->GetObjects().Remove(text);
+                text = nullptr;
+            },
+            false },
+        // A cancel is no failure.
+        { "Cancel in the progress box", true,
+            [](ZQCScrollingBitmap*&) {
+                if (HWND box = FindWindowA(nullptr, "Printing"))
+                    SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
+            },
+            true },
+    };
+    StepWindow user;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_Printer.At("out"));
+        ZQCScrollingBitmap* text = &Text(c.headerOnEveryPage);
+        bool interrupted = false;
+        user.Post([&] {
+            interrupted = true;
+            c.interrupt(text);
+            return true;
+        });
+        EXPECT_EQ(static_cast<bool>(text->Print(5)), c.printAnswer) << c.name << Log();
+        EXPECT_TRUE(interrupted) << c.name << ": the user acted during the print";
+        EXPECT_TRUE(SheetFiles().empty()) << c.name << ": the document was aborted";
+        EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr) << c.name;
+        // The next print runs: the one-print flag was cleared.
+        ZQCScrollingBitmap& next = text != nullptr ? *text : Text(c.headerOnEveryPage);
+        EXPECT_TRUE(next.Print(5)) << c.name << Log();
+        EXPECT_EQ(SheetFiles().size(), 4u) << c.name;
+        PanelOf(1)->GetObjects().Remove(&next);
     }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-TEST_F(PrintedJournal, TheTextDestroyedWhilePrintingEndsThePrintCleanly)
-{
-    ZQCScrollingBitmap& text = Text(false);
-    WNDCLASSA helper {};
-    helper.lpfnWndProc = ClosingProc;
-    helper.lpszClassName = "ZqJournalCloser";
-    RegisterClassA(&helper);
-    HWND closer = CreateWindowExA(0, "ZqJournalCloser", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    s_Closing = PanelOf(1);
-    s_Victim = &text;
-    PostMessageA(closer, WM_USER + 78, 0, 0);
-    EXPECT_FALSE(text.Print(5));
-    EXPECT_EQ(s_Victim, nullptr) << "the text went during the print";
-    EXPECT_TRUE(Sheets().empty()) << "the document was aborted";
-    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
-    // The next print runs: the one-print flag was cleared.
-    ZQCScrollingBitmap& again = Text(false);
-    EXPECT_TRUE(again.Print(5)) << Log();
-    s_Closing = nullptr;
-    DestroyWindow(closer);
-}
-
-// Presses Cancel in the progress box, as the user does while the pages go out.
-LRESULT CALLBACK CancellingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_USER + 79) {
-        if (HWND box = FindWindowA(nullptr, "Printing"))
-            SendMessageA(box, WM_COMMAND, IDCANCEL, 0);
-        return 0;
-    }
-    return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-TEST_F(PrintedJournal, CancelInTheProgressBoxAbortsTheDocument)
-{
-    ZQCScrollingBitmap& text = Text(true);
-    WNDCLASSA helper {};
-    helper.lpfnWndProc = CancellingProc;
-    helper.lpszClassName = "ZqJournalCanceller";
-    RegisterClassA(&helper);
-    HWND canceller = CreateWindowExA(0, "ZqJournalCanceller", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    PostMessageA(canceller, WM_USER + 79, 0, 0);
-    EXPECT_TRUE(text.Print(5)) << "a cancel is no failure" << Log();
-    EXPECT_TRUE(SheetFiles().empty()) << "no page of the document came out";
-    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
-    EXPECT_TRUE(text.Print(5)) << "the next print runs";
-    EXPECT_EQ(SheetFiles().size(), 4u);
-    DestroyWindow(canceller);
 }
 
 TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)
