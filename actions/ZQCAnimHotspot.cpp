@@ -16,8 +16,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // The plain object in another page's panel that owns the play action there: the animation draws
 // on that panel, and the rewinds it hears go to the hotspot.
 class AnimProxy : public ZQCDisplayObject {
@@ -347,4 +345,46 @@ void ZQCAnimHotspot::MoveRelative(const ZQCPoint& offset)
         return;
     ZQCDisplayObject::MoveRelative(offset);
     m_AnimPosition = ZQCPoint(m_BasePosition.m_X + offset.m_X, m_BasePosition.m_Y + offset.m_Y);
+}
+
+ZQCBool ZQCConsoleAnimHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
+{
+    if (!ZQCAnimHotspot::ReadFromStore(reader, owner, kind))
+        return false;
+    // A record cut short in its rectangle is refused, so that its panel does not read on from
+    // the middle of it.
+    return reader.ReadField([&] { reader.ReadRect(m_ConsoleRect); });
+}
+
+void ZQCConsoleAnimHotspot::OnTimer(const ZQCMessageInfo& message)
+{
+    DropProxyIfGone();
+    // Looked up afresh after each call that tells the hotspot's handlers, which may end the
+    // hotspot's animation.
+    const auto playMedia = [this] { return GetPlayAction() != nullptr ? GetPlayAction()->GetMedia() : nullptr; };
+    ZQCMedia* media = playMedia();
+    if (media == nullptr)
+        return;
+    media->SetOwner(GetPlayAction());
+    GetPlayAction()->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    if (!media->IsAtEnd())
+        return;
+    // The console's animation plays once per start, whatever the mode asks for.
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr)
+        engine->ClearModalObject(this);
+    // The rewind and the stop tell the hotspot's handlers, which may end the hotspot; a refresh
+    // the click held goes back through the engine, which outlives it.
+    const bool held = EndHeldPass();
+    Alive alive(m_Handlers);
+    if (TestStyle(AutoRewind))
+        if (ZQCMedia* now = playMedia())
+            now->Rewind(0);
+    if (!alive.Ended() && TestStyle(LoadOnDemand))
+        if (ZQCMedia* now = playMedia())
+            now->Stop();
+    if (held && engine != nullptr)
+        engine->RequestRefresh();
+    if (!alive.Ended())
+        FireWithKind(zq::evt::on_finish);
 }

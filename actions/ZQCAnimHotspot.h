@@ -1,9 +1,9 @@
 // The animation hotspot: an invisible hotspot that plays a PICS animation at a point of its panel
-// when it is clicked, or over and over, and fires events at the animation's end and at each rewind.
-// It makes its own PICS actions, so it lives with the action kinds.
+// when it is clicked, or over and over, and fires events at the animation's end and at each rewind;
+// and the console's kind of it, which plays its animation once per start. They make their own PICS
+// actions, so they live with the action kinds.
 #pragma once
 
-#include "objects/ObjectKinds.h"
 #include "pages/ZQCDisplayObject.h"
 
 #include <cstdint>
@@ -70,17 +70,30 @@ public:
     std::int32_t GetMode() const { return m_Mode; }
     ZQCPoint GetAnimPosition() const { return m_AnimPosition; }
 
+protected:
+    using Alive = ZQCHandlerList::LifeWatch;
+
+    // Drops the proxy and the actions when the page of the proxy's panel has closed.
+    void DropProxyIfGone();
+    // Fires the event with the hotspot's own object kind as its parameter.
+    void FireWithKind(ZQCTypeId event);
+    // Ends the refresh hold of the pass that played: true when the pass held it, which the caller
+    // then gives back.
+    bool EndHeldPass()
+    {
+        const bool held = m_HoldingPass;
+        m_HoldingPass = false;
+        return held;
+    }
+
 private:
     // Rewinds the animation and plays it again for the hotspot; true when it plays.
     bool Restart();
     // Whether the hotspot is read for a child page, playing in the page below, before the page's
     // window is made.
     bool PlaysBelowUnmadePage() const;
-    // Drops the proxy and the actions when the page of the proxy's panel has closed.
-    void DropProxyIfGone();
     // Gives the refresh back when the call suspended it.
     void ResumeRefresh(bool suspendedHere);
-    void FireWithKind(ZQCTypeId event);
 
     std::int32_t m_MessageValue { 0 };
     std::int32_t m_TargetPanelId { 0 };
@@ -103,5 +116,23 @@ private:
     bool m_HoldingPass { false };
 };
 
-// ConsoleAnimHotspot: stands in until the console is built.
-class ZQCConsoleAnimHotspot : public UnbuiltObject<ZQCAnimHotspot> { };
+// The console's animation hotspot: an animation hotspot whose record also holds a console
+// rectangle, and which plays its animation once per start, whatever its mode, without suspending
+// the refresh again at each frame.
+class ZQCConsoleAnimHotspot : public ZQCAnimHotspot {
+public:
+    // One step of the animation. At its end the hotspot stops being modal; with AutoRewind the
+    // animation is rewound and with LoadOnDemand stopped; a refresh the click held goes back, and
+    // on_finish fires with the kind as its parameter.
+    void OnTimer(const ZQCMessageInfo& message) override;
+    // The animation hotspot's record, then, when that was read, the console rectangle as four BE16
+    // edges (left, top, right, bottom). False when either part fails; a failed rectangle is left
+    // empty.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
+
+    const ZQCRect& GetConsoleRect() const { return m_ConsoleRect; }
+
+private:
+    // Stored for the console; nothing in the hotspot reads it.
+    ZQCRect m_ConsoleRect;
+};

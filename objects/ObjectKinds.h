@@ -1,6 +1,5 @@
 // The display-object kinds, one class per object keyword with the intermediate classes several
-// share, and the registration of this floor's kinds. The kinds not built yet stand in with their
-// base's behaviour: each records its kind and refuses its stored record.
+// share, and the registration of this floor's kinds.
 #pragma once
 
 #include "engine/KindRegistry.h"
@@ -29,22 +28,12 @@
 #include "objects/ZQCVideoWindow.h"
 #include "pages/ZQCDisplayObject.h"
 
-// An object kind that is not built yet: it records its panel and kind and refuses its stored
-// record, whose own fields it cannot read, so a panel that holds one does not go on reading from
-// the middle of it.
-template <class Base>
-class UnbuiltObject : public Base {
-public:
-    ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCPanel* owner, ZQCTypeId kind) override
-    {
-        this->Attach(owner, kind);
-        return false;
-    }
-};
-
-class ZQCInclude : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCPlaceHolderControl : public UnbuiltObject<ZQCDisplayObject> { };
-class ZQCActionList : public UnbuiltObject<ZQCDisplayObject> { };
+// Three kinds that are plain display objects under keywords of their own: each reads the
+// display-object record, hit-tests and fires its events like any display object, and draws
+// nothing.
+class ZQCInclude : public ZQCDisplayObject { };
+class ZQCPlaceHolderControl : public ZQCDisplayObject { };
+class ZQCActionList : public ZQCDisplayObject { };
 class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 
 // A text box: it reads the display-object record, hit-tests and fires its events like any display

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,10 @@ struct HotspotSpec {
     int mode = 0;
     bool hold = false;
     int value = 9;
+    // A console hotspot's second rectangle; none for an animation hotspot.
+    std::optional<ZQCRect> console {};
+
+    int Kind() const { return console ? zq::obj::ConsoleAnimHotspot.Get() : zq::obj::AnimHotspot.Get(); }
 };
 
 std::vector<std::uint8_t> HotspotRecord(const HotspotSpec& spec)
@@ -67,6 +72,8 @@ std::vector<std::uint8_t> HotspotRecord(const HotspotSpec& spec)
     BigEndianBytes record;
     AppendBaseRecord(record, { .id = spec.id, .messageId = 20 + spec.id, .style = spec.style, .rect = spec.rect, .cursorName = kHand });
     record.Be16(spec.animation).Be16(0).Be16(spec.rect.m_Left).Be16(spec.rect.m_Top).Be16(spec.mode).Be16(0).Be16(spec.hold ? 1 : 0).Be16(spec.value);
+    if (spec.console)
+        record.Be16(spec.console->m_Left).Be16(spec.console->m_Top).Be16(spec.console->m_Right).Be16(spec.console->m_Bottom);
     return record.Get();
 }
 
@@ -78,6 +85,13 @@ const HotspotSpec kHolding { .id = 6, .style = 4, .rect = ZQCRect(100, 60, 140, 
 const HotspotSpec kMissing { .id = 7, .style = 4 | 16, .rect = ZQCRect(150, 60, 190, 100), .animation = kNone, .hold = true };
 // Page 1: a hotspot that loops from the page's opening, holding the refresh.
 const HotspotSpec kLooping { .id = 8, .style = 32, .mode = ZQCAnimHotspot::kLoopMode, .hold = true };
+// Console hotspots a test adds to page 0: one rewound at its end that holds the refresh while it
+// plays, one whose animation loads on demand and is closed at its end, and one in the loop mode
+// that starts as the page opens.
+const HotspotSpec kConsoleRewinding { .id = 10, .style = 4 | 64, .rect = ZQCRect(0, 105, 40, 145), .hold = true, .console = ZQCRect(1, 2, 3, 4) };
+const HotspotSpec kConsoleClosing { .id = 11, .style = 4 | 16, .rect = ZQCRect(50, 105, 90, 145), .console = ZQCRect(5, 6, 7, 8) };
+const HotspotSpec kConsoleLooping { .id = 12, .style = 32, .rect = ZQCRect(100, 105, 140, 145), .mode = ZQCAnimHotspot::kLoopMode,
+    .console = ZQCRect(-1, -2, 0x7FFF, -0x8000) };
 
 // A modal runner that runs the hook after its second step.
 class ClosingRunner : public ZQCDragTracker {
@@ -124,7 +138,7 @@ protected:
             { zq::obj::AnimHotspot.Get(), HotspotRecord(kMissing) } };
         Objects onFirst = first;
         for (const HotspotSpec& extra : m_ExtraHotspots)
-            onFirst.emplace_back(zq::obj::AnimHotspot.Get(), HotspotRecord(extra));
+            onFirst.emplace_back(extra.Kind(), HotspotRecord(extra));
         const Objects second { { zq::obj::AnimHotspot.Get(), HotspotRecord(kLooping) } };
         if (!IsWindow(m_Frame))
             m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
@@ -815,6 +829,113 @@ TEST_F(AnimationObjects, AChildPagesHotspotPlaysBelowAndGoesCleanly)
         PumpFor(50);
         m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1));
         PumpFor(1000);
+        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_FALSE(m_Real->IsRefreshSuspended());
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// The console hotspot plays its animation once per start, in the loop mode too: at the end it
+// stops being modal, is rewound (AutoRewind) or closed (LoadOnDemand), gives back the refresh its
+// start held, and fires on_finish once, its events carrying its own kind. Started by its message,
+// nothing but the hotspot gives the refresh back.
+TEST_F(AnimationObjects, AConsoleHotspotPlaysOncePerStart)
+{
+    enum class Start { Message, Click, PageOpening };
+    struct Case {
+        const char* name;
+        HotspotSpec spec;
+        Start start;
+        std::vector<std::string> events;
+        bool atStartAfter;
+        bool openAfter;
+    };
+    const Case cases[] = {
+        { "rewound at its end, started by its message", kConsoleRewinding, Start::Message, { "on_pics_rewind", "on_finish" }, true, true },
+        { "closed at its end", kConsoleClosing, Start::Click, { "on_finish" }, true, false },
+        { "in the loop mode, from the page's opening", kConsoleLooping, Start::PageOpening, { "on_finish" }, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_ExtraHotspots = { c.spec };
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        auto* hotspot = dynamic_cast<ZQCConsoleAnimHotspot*>(Hotspot(c.spec));
+        ASSERT_NE(hotspot, nullptr) << Log();
+        const ZQCRect& console = hotspot->GetConsoleRect();
+        EXPECT_EQ(console.m_Left, c.spec.console->m_Left);
+        EXPECT_EQ(console.m_Bottom, c.spec.console->m_Bottom);
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_finish, zq::evt::on_pics_rewind, zq::evt::on_click }, zq::obj::ConsoleAnimHotspot.Get());
+        if (c.start == Start::Message)
+            hotspot->OnMessage(c.spec.value);
+        else if (c.start == Start::Click)
+            ClickInside(c.spec);
+        ZQCMedia* media = MediaOf(hotspot);
+        ASSERT_NE(media, nullptr) << Log();
+        EXPECT_TRUE(media->IsPlaying());
+        EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+        if (c.spec.hold) {
+            EXPECT_TRUE(m_Real->IsRefreshSuspended()) << "the start holds the refresh";
+        }
+        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        PumpFor(1000);
+        EXPECT_EQ(events.Take(), c.events) << "one pass, one on_finish";
+        EXPECT_FALSE(media->IsPlaying()) << "it plays no second pass";
+        EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
+        EXPECT_EQ(static_cast<bool>(media->IsAtStart()), c.atStartAfter);
+        EXPECT_EQ(static_cast<bool>(media->IsOpen()), c.openAfter);
+        if (c.spec.mode == ZQCAnimHotspot::kLoopMode) {
+            ClickInside(c.spec);
+            EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" }) << "a click in the loop mode only fires on_click";
+            EXPECT_FALSE(media->IsPlaying());
+        }
+        delete m_Real;
+        m_Real = nullptr;
+    }
+}
+
+// The console hotspot's record: the animation hotspot's, then the console rectangle. A record cut
+// short anywhere, in its rectangle too, is refused.
+TEST_F(AnimationObjects, AConsoleHotspotsRecordEndsWithItsRectangle)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    // Loaded on demand, the hotspot sets up nothing as it is read.
+    const std::vector<std::uint8_t> whole = HotspotRecord(kConsoleClosing);
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        ZQCConsoleAnimHotspot hotspot;
+        ZQCBinaryReader reader(whole.data(), static_cast<std::int32_t>(cut));
+        EXPECT_EQ(static_cast<bool>(hotspot.ReadFromStore(reader, PanelOf(kPageFolderPanel), zq::obj::ConsoleAnimHotspot)), cut == whole.size())
+            << "cut to " << cut << " bytes";
+        if (cut == whole.size()) {
+            EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(whole.size())) << "the record is read to its end";
+            EXPECT_EQ(hotspot.GetConsoleRect().m_Top, 6);
+            EXPECT_EQ(hotspot.GetConsoleRect().m_Right, 7);
+            EXPECT_EQ(hotspot.GetKind(), zq::obj::ConsoleAnimHotspot);
+        } else if (cut >= whole.size() - 8) {
+            EXPECT_EQ(hotspot.GetConsoleRect().m_Right, 0) << "a rectangle cut short is left empty";
+        }
+    }
+}
+
+// Handlers of the console hotspot's rewind and finish close its page: nothing freed is touched,
+// and the engine keeps no modal object and no held refresh.
+TEST_F(AnimationObjects, AConsoleHotspotsPageClosedAtItsEndLeavesNothingHeld)
+{
+    for (const ZQCTypeId event : { zq::evt::on_pics_rewind, zq::evt::on_finish }) {
+        SCOPED_TRACE(zq::EventKeywords[static_cast<std::size_t>(event.Get())]);
+        m_ExtraHotspots = { kConsoleRewinding };
+        ASSERT_NO_FATAL_FAILURE(Bring({}));
+        EventRecorder events;
+        events.Watch(Hotspot(kConsoleRewinding), { event });
+        events.hook = [this] {
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
+                m_Real->RemoveOpenPage(page);
+        };
+        ClickInside(kConsoleRewinding);
+        ASSERT_TRUE(Pump([&] { return Page(0) == nullptr; }, 10000)) << "the page closed";
+        PumpFor(500);
+        EXPECT_EQ(events.Take().size(), 1u);
         EXPECT_EQ(m_Real->GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         delete m_Real;

@@ -92,6 +92,8 @@ TEST_F(Groups, TheRecordHoldsItsMembersAndRefusesWhatItCannotRead)
         const char* logged;
     };
     const std::vector<std::uint8_t> base = BaseRecord({ .rect = kGroupRect });
+    // A plain object's record that ends inside its script holder, the last member of the group.
+    const std::vector<std::uint8_t> cutBase(base.begin(), base.end() - 1);
     const Case cases[] = {
         { "two radios", GroupRecord({ .rect = kGroupRect }, { Radio(1, kFirst), Radio(2, kSecond, 0, zq::obj::ToggleRadioButton) }), true, 2,
             "" },
@@ -99,7 +101,7 @@ TEST_F(Groups, TheRecordHoldsItsMembersAndRefusesWhatItCannotRead)
         { "a negative count reads none", GroupRecord({ .rect = kGroupRect }, {}, -3), true, 0, "" },
         { "a kind no object has", GroupRecord({ .rect = kGroupRect }, { Radio(1, kFirst), { 999, radio } }), false, 1,
             "Couldn't find Display Object 999 \n" },
-        { "a member whose own record is refused", GroupRecord({ .rect = kGroupRect }, { { zq::obj::PlaceHolderControl.Get(), radio } }), false,
+        { "a member whose own record is refused", GroupRecord({ .rect = kGroupRect }, { { zq::obj::PlaceHolderControl.Get(), cutBase } }), false,
             0, "" },
         { "a group inside the group", GroupRecord({ .rect = kGroupRect }, { { zq::obj::GroupControl.Get(), base } }), false, 0, "" },
         { "groups nested a hundred thousand deep", nested.Get(), false, 0, "" },

@@ -2,7 +2,8 @@
 // butterfly's wings beating, each frame showing as a buffer of its sound track comes back on the
 // virtual clock, and its on_finish plays the birdsong once after the last buffer; the mayfly's
 // player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
-// message rewinds it while it pauses.
+// message rewinds it while it pauses; a click on the fern plays the moth's wings once through the
+// console's animation hotspot, which folds the moth away at its end and plays it no more.
 #include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -28,6 +29,10 @@ const std::pair<int, int> kRewindButton { 411, 231 };
 const std::pair<int, int> kMayflyMark { 361, 121 };
 constexpr int kMayflyFrames = 30;
 const std::pair<int, int> kAcorn { 486, 226 };
+// The fern under the console's animation hotspot, and the moth's mark beside it.
+const std::pair<int, int> kFern { 140, 370 };
+const std::pair<int, int> kMothMark { 241, 341 };
+constexpr int kMothFrames = 8;
 constexpr int kAnimationRate = 11025;
 constexpr int kBirdsongRate = 22050;
 
@@ -144,6 +149,37 @@ TEST_F(AnimationProgram, TheMayflysPlayerPlaysPausesResumesAndRewinds)
     EXPECT_GE(FrameAt(kMayflyMark, kMayflyFrames), 2);
     ASSERT_TRUE(Click(kAcorn) && m_Program.Run(500)) << m_Program.Error();
     EXPECT_EQ(IndexAt(kMayflyMark), m_PanelIndex) << "the rewind message rewound it";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(AnimationProgram, AClickOnTheFernPlaysTheMothOnceAndFoldsItAway)
+{
+    EXPECT_EQ(FrameAt(kMothMark, kMothFrames), 0) << "nothing plays before the click";
+    const std::size_t before = DeviceCount();
+    ASSERT_TRUE(Click(kFern)) << m_Program.Error();
+    int last = 0;
+    for (int step = 0; step < 200 && (last == 0 || FrameAt(kMothMark, kMothFrames) != 0); ++step) {
+        const int frame = FrameAt(kMothMark, kMothFrames);
+        if (frame != 0) {
+            ASSERT_GE(frame, last) << "frames come in order";
+            last = frame;
+        }
+        ASSERT_TRUE(m_Program.Run(30)) << m_Program.Error();
+    }
+    // The last frame's step ends the animation, and the rewind at its end replaces that frame at
+    // once.
+    EXPECT_EQ(last, kMothFrames - 1) << "the wings beat to their end";
+    const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
+    ASSERT_TRUE(track) << "the moth's sound track played";
+    EXPECT_EQ(track->buffersPlayed, track->buffersWritten);
+    EXPECT_EQ(IndexAt(kMothMark), m_PanelIndex) << "rewound at its end, the moth folds away";
+    ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error();
+    EXPECT_EQ(IndexAt(kMothMark), m_PanelIndex) << "it plays once per click";
+    EXPECT_EQ(CountSoundsAt(kAnimationRate, before), 1u);
+
+    // A second click plays it again from its start.
+    ASSERT_TRUE(Click(kFern) && m_Program.Run(150)) << m_Program.Error();
+    EXPECT_GE(FrameAt(kMothMark, kMothFrames), 1);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

@@ -414,10 +414,13 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     } else if (object.kind == zq::obj::Name.Get()) {
         record.Bool(false).Be16(object.value).Be16(static_cast<int>(object.text.size()));
         record.Bytes(std::vector<std::uint8_t>(object.text.begin(), object.text.end()));
-    } else if (object.kind == zq::obj::AnimHotspot.Get()) {
+    } else if (object.kind == zq::obj::AnimHotspot.Get() || object.kind == zq::obj::ConsoleAnimHotspot.Get()) {
         record.Be16(nameIndex(object.animation)).Be16(Setting(object, "target", 0));
         record.Be16(Setting(object, "x", object.left)).Be16(Setting(object, "y", object.top)).Be16(Setting(object, "mode", 0));
         record.Be16(Setting(object, "transparent", 0)).Be16(Setting(object, "hold", 0)).Be16(Setting(object, "value", 0));
+        // A console hotspot's console rectangle is its own.
+        if (object.kind == zq::obj::ConsoleAnimHotspot.Get())
+            record.Be16(object.left).Be16(object.top).Be16(object.left + object.width).Be16(object.top + object.height);
     } else if (animationControl) {
         record.Be16(style).Be16(object.left).Be16(object.top).Be16(object.left).Be16(object.top);
         record.Be16(nameIndex(object.animation)).Be16(nameIndex(cursor));

@@ -904,12 +904,12 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail("animation needs NAME FRAMES WIDTH HEIGHT MS, then LEFT TOP or nothing");
             animation.name = words[1];
             title.animations.push_back(animation);
-        } else if (keyword == "animhotspot" || keyword == "animcontrol") {
-            // animhotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT ANIMATION and animcontrol PAGE PANEL
-            // ID LEFT TOP ANIMATION, then NAME=VALUE settings.
-            const bool hotspot = keyword == "animhotspot";
+        } else if (keyword == "animhotspot" || keyword == "consolehotspot" || keyword == "animcontrol") {
+            // animhotspot and consolehotspot PAGE PANEL ID LEFT TOP WIDTH HEIGHT ANIMATION and
+            // animcontrol PAGE PANEL ID LEFT TOP ANIMATION, then NAME=VALUE settings.
+            const bool hotspot = keyword != "animcontrol";
             ObjectSource object { .line = number };
-            object.kind = hotspot ? obj::AnimHotspot.Get() : obj::AnimationControl.Get();
+            object.kind = keyword == "animhotspot" ? obj::AnimHotspot.Get() : hotspot ? obj::ConsoleAnimHotspot.Get() : obj::AnimationControl.Get();
             const std::size_t fixed = hotspot ? 9 : 7;
             if (words.size() < fixed || !ParseInt(words[1], 1, MaxField, object.page) || !ParseInt(words[2], 0, MaxField, object.panel)
                 || !ParseInt(words[3], 1, MaxField, object.id) || !ParseInt(words[4], -MaxField, MaxField, object.left)
