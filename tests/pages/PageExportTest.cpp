@@ -369,6 +369,12 @@ TEST_F(PageExport, CopyPutsTheDibAndItsPaletteOnTheClipboard)
     EXPECT_FALSE(CopyPageToClipboard(Page(0)));
     plat::RefuseClipboardFormat(CF_DIB);
     EXPECT_FALSE(CopyPageToClipboard(Page(0)));
+    // A palette refused leaves the picture copied; the palette is freed (the leak checker watches).
+    plat::RefuseClipboardFormat(0);
+    plat::RefuseClipboardFormat(CF_PALETTE);
+    EXPECT_TRUE(CopyPageToClipboard(Page(0)));
+    EXPECT_NE(GetClipboardData(CF_DIB), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_PALETTE), nullptr);
     plat::RefuseClipboardFormat(0);
 }
 
