@@ -10,6 +10,7 @@
 #include "objects/ZQCBitmap.h"
 #include "pages/PageExport.h"
 #include "pages/ZQCPanel.h"
+#include "platform/core/gdi/SectionLimits.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/Printing.h"
@@ -24,9 +25,16 @@ using Alive = ZQCHandlerList::LifeWatch;
 constexpr std::int16_t PageLayoutMode = 5;
 // White rows below the text of every printed page.
 constexpr std::int32_t FooterRows = 40;
-// The tallest picture a slate holds.
-constexpr std::int32_t SlateRowLimit = 32767;
 constexpr std::int32_t PictureWidthOnSheet = 640;
+
+// The most rows a page slate of that width holds: the drawing layer makes no bitmap taller than
+// its largest side, nor a section of more bytes.
+std::int32_t SlateRowLimit(std::int32_t width)
+{
+    const std::size_t stride = static_cast<std::size_t>((std::max(width, 1) + 3) / 4 * 4);
+    const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(plat::kLargestBitmapSide), plat::kLargestSectionBytes / stride);
+    return static_cast<std::int32_t>(rows);
+}
 
 // The printed rectangle of a page DIB: the sheet's width for 640 picture pixels, reduced with its
 // proportions to the printable width; squeezed, the whole printable height.
@@ -166,20 +174,26 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         std::int32_t remaining = total - first;
         std::int32_t count = remaining;
         std::int32_t end = total;
+        // The page after this one starts past the break row, which is not printed.
+        std::int32_t next = end + 1;
         bool squeeze = false;
         if (ScaleToPrinter(remaining) > available) {
             const std::int32_t breakRow = FindPageBreak(first, available);
             if (breakRow != 0) {
                 count = breakRow - first;
                 end = breakRow;
+                next = end + 1;
             }
             squeeze = breakRow == 0 || ScaleToPrinter(count) > available;
         }
         // A page taller than a slate ends before the limit.
-        const std::int32_t rowLimit = SlateRowLimit - (withHeader ? headerRows : 0) - FooterRows;
+        const std::int32_t rowLimit
+            = SlateRowLimit(std::max(m_BitmapRect.Width(), withHeader ? m_HeaderRect.Width() : 0)) - (withHeader ? headerRows : 0) - FooterRows;
         if (count > rowLimit) {
             count = std::max(1, rowLimit);
             end = first + count;
+            // A cut that is no break row loses no row: the next page starts with it.
+            next = end;
             squeeze = ScaleToPrinter(count) > available;
         }
         ZQCDibBitmap page = RenderPage(first, count, withHeader);
@@ -204,8 +218,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         DeleteObject(page.m_Bitmap);
         if (self.Ended())
             return abandon();
-        // The break row itself is not printed.
-        first = end + 1;
+        first = next;
         zq::ReportPrintProgress(MulDiv(end, 100, total));
         if (firstPage && !m_HeaderOnEveryPage)
             available += ScaleToPrinter(headerRows);

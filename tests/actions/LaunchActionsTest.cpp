@@ -175,6 +175,34 @@ TEST_F(LaunchActions, ADataPathThatNamesNoDiscFails)
     EXPECT_TRUE(launch.IsDataDiscPresent("C:\\gallery", "GALLERY"));
 }
 
+// Entries a damaged or hand-edited settings file may hold: the checks answer, never crash.
+TEST_F(LaunchActions, DamagedEntriesAndDrivesCountAsNoDisc)
+{
+    ZQCLaunchTorvoAppAction launch;
+    launch.m_VolumeLabel = "VEXAGALL";
+    for (const char* data : { "\\\\server\\share", "1:\\pictures", "*", ":", " ", "\xff:\\pictures" }) {
+        m_Folder.Write("gallery/GALLERY.INI", std::string("[Directory]\r\nData=") + data + "\r\n");
+        EXPECT_FALSE(launch.IsDataDiscPresent("C:\\gallery", "GALLERY")) << data;
+    }
+    struct Case { const char* name; const char* entries; int page; };
+    const Case cases[] = {
+        { "a Path ending in a backslash", "[Gallery]\r\nPath=C:\\gallery\\\r\nEXE=GALLERY.EXE\r\n", kPresentPage },
+        { "an EXE of only a folder", "[Gallery]\r\nPath=C:\\gallery\r\nEXE=D:\\old\\\r\n", kMissingPage },
+        { "an EXE of only an extension", "[Gallery]\r\nPath=C:\\gallery\r\nEXE=.exe\r\n", kMissingPage },
+        { "an over-long EXE", "[Gallery]\r\nPath=C:\\gallery\r\nEXE=", kMissingPage },
+    };
+    for (const Case& c : cases) {
+        std::string entries = c.entries;
+        if (std::string(c.name) == "an over-long EXE")
+            entries += std::string(700, 'x') + ".exe\r\n";
+        m_Folder.Write("series/apps.ini", entries);
+        ZQCLocateTorvoAppAction locate;
+        Aim(locate, "Gallery");
+        EXPECT_TRUE(locate.Execute()) << c.name;
+        EXPECT_EQ(OpenPageAfterJump(), c.page) << c.name;
+    }
+}
+
 TEST_F(LaunchActions, AJumpOfAnotherKindDoesNothingAndSucceeds)
 {
     ZQCLocateTorvoAppAction locate;

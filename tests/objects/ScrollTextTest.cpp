@@ -8,6 +8,7 @@
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCPrintableScrollBitmap.h"
 #include "pages/PageExport.h"
+#include "platform/core/gdi/SectionLimits.h"
 #include "platform/win32/Printing.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -378,6 +380,145 @@ TEST_F(PrintedJournal, APrintTheUserInterruptsEndsCleanly)
         EXPECT_EQ(SheetFiles().size(), 4u) << c.name;
         PanelOf(1)->GetObjects().Remove(&next);
     }
+}
+
+// A page cut short because a slate holds no more rows ends before the limit; the row at the cut is
+// no break row and starts the next page.
+TEST_F(PrintedJournal, APageCutAtTheSlateLimitLosesNoRow)
+{
+    // The tallest picture the drawing layer makes: a page of it all would not fit a slate.
+    constexpr int kRows = static_cast<int>(plat::kLargestBitmapSide);
+    // Rows above the header's 10 and the 40 white ones: the first page's last row is kCut - 1.
+    constexpr int kCut = kRows - 10 - 40;
+    const std::size_t stride = 40;
+    std::vector<BYTE> rows(stride * kRows, 30);
+    // Bottom-up: picture row kCut is stored kRows - 1 - kCut rows from the start.
+    std::fill_n(rows.begin() + static_cast<std::ptrdiff_t>(stride * (kRows - 1 - kCut)), stride, BYTE { 90 });
+    const zq::writers::Bytes file = zq::writers::BmpFile(PackedDib(40, kRows, BI_RGB, rows).bytes);
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14, .headerRect = { 0, 0, 40, 10 } }, 0,
+        std::string(file.begin(), file.end()));
+    ASSERT_TRUE(text.Open()) << Log();
+    ASSERT_TRUE(text.Print(5)) << Log();
+    const std::vector<zq::driver::IndexedImage> sheets = Sheets();
+    ASSERT_EQ(sheets.size(), 2u);
+    // The rest, 50 rows, fits the second sheet one to one.
+    EXPECT_EQ(sheets[1].At(0, 0), 90) << "the row at the cut opens the next page";
+    EXPECT_EQ(sheets[1].At(0, kRows - kCut - 1), 30);
+    EXPECT_EQ(sheets[1].At(0, kRows - kCut), 255) << "the white rows below the text";
+}
+
+// Break lists and headers as a damaged or odd store gives them: the print moves forward, keeps
+// inside the pictures and ends.
+TEST_F(PrintedJournal, OddBreakListsHeadersAndSheetsPrintForward)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> breaks;
+        std::array<int, 4> header;
+        int sheetHeight;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        // 0-249 under the header, 251-399 (400 is the break after 251 that fits), then 401-999 squeezed.
+        { "breaks out of order, repeated, negative and past the end", { 400, 250, 100, 250, -5, 5000 }, { 0, 0, 40, 10 }, 300, 3 },
+        { "one break repeated", { 250, 250, 250 }, { 0, 0, 40, 10 }, 300, 2 },
+        // The header and the white rows take more than the sheet: every page is squeezed at the
+        // first break after its start.
+        { "no room left under the header", { 100, 250, 400, 600, 2000 }, { 0, 0, 40, 10 }, 40, 5 },
+        { "a header rectangle outside its picture", { 100, 250, 400, 600, 2000 }, { 30, 15, 90, 45 }, 300, 5 },
+        { "a header rectangle left of and above its picture", { 250 }, { -20, -20, 20, 20 }, 300, 2 },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_Printer.At("out"));
+        plat::SetPrinter(m_Printer.At("out"), 640, c.sheetHeight);
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                            .lineHeight = 14,
+                                            .headerRect = c.header,
+                                            .pageBreaks = c.breaks },
+            1000);
+        ASSERT_TRUE(text.Open()) << c.name << Log();
+        EXPECT_TRUE(text.Print(5)) << c.name << Log();
+        EXPECT_EQ(SheetFiles().size(), c.pages) << c.name;
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
+}
+
+// A header wider than the text: the page takes the header's width at the sheet's scale and the
+// text runs centred beneath it.
+TEST_F(PrintedJournal, ATextNarrowerThanItsHeaderIsCentredBeneathIt)
+{
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 30, 310 } } },
+                                        .lineHeight = 14,
+                                        .headerRect = { 0, 0, 40, 10 },
+                                        .pageBreaks = { 250 } },
+        0, PlainFile(20, 1000));
+    ASSERT_TRUE(text.Open()) << Log();
+    ASSERT_TRUE(text.Print(5)) << Log();
+    const std::vector<zq::driver::IndexedImage> sheets = Sheets();
+    ASSERT_FALSE(sheets.empty());
+    const zq::driver::IndexedImage& first = sheets[0];
+    EXPECT_EQ(first.At(0, 0), 60);
+    EXPECT_EQ(first.At(39, 0), 60);
+    EXPECT_EQ(first.At(9, 20), 255) << "paper left of the text";
+    EXPECT_EQ(first.At(10, 20), 30);
+    EXPECT_EQ(first.At(29, 259), 30);
+    EXPECT_EQ(first.At(30, 20), 255) << "paper right of the text";
+}
+
+// What a message taken between the pages may do: quit the program, or start another print.
+enum class WhilePrinting { Quit, PrintAgain };
+WhilePrinting s_While = WhilePrinting::Quit;
+ZQCScrollingBitmap* s_Printing = nullptr;
+int s_InnerPrint = -1;
+
+LRESULT CALLBACK WhilePrintingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_USER + 80)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (s_While == WhilePrinting::Quit)
+        PostQuitMessage(4);
+    else if (s_Printing != nullptr)
+        s_InnerPrint = s_Printing->Print(5) ? 1 : 0;
+    return 0;
+}
+
+TEST_F(PrintedJournal, AQuitEndsThePrintAndASecondPrintIsRefused)
+{
+    WNDCLASSA helper {};
+    helper.lpfnWndProc = WhilePrintingProc;
+    helper.lpszClassName = "ZqJournalWhilePrinting";
+    RegisterClassA(&helper);
+    HWND window = CreateWindowExA(0, "ZqJournalWhilePrinting", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    struct Case {
+        const char* name;
+        WhilePrinting what;
+        std::size_t pages;
+    };
+    const Case cases[] = {
+        { "a quit cancels the document and is posted again", WhilePrinting::Quit, 0 },
+        { "a print started inside the print answers false", WhilePrinting::PrintAgain, 4 },
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_Printer.At("out"));
+        ZQCScrollingBitmap& text = Text(false);
+        s_While = c.what;
+        s_Printing = &text;
+        s_InnerPrint = -1;
+        PostMessageA(window, WM_USER + 80, 0, 0);
+        EXPECT_TRUE(text.Print(5)) << c.name << Log();
+        EXPECT_EQ(SheetFiles().size(), c.pages) << c.name;
+        EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr) << c.name;
+        MSG msg {};
+        const bool quit = PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && msg.message == WM_QUIT;
+        EXPECT_EQ(quit, c.what == WhilePrinting::Quit) << c.name;
+        if (c.what == WhilePrinting::PrintAgain) {
+            EXPECT_EQ(s_InnerPrint, 0) << c.name;
+        }
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name << ": nothing to report";
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
+    s_Printing = nullptr;
+    DestroyWindow(window);
 }
 
 TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -220,6 +221,98 @@ TEST_F(PageExport, WithoutAPrinterNothingPrintsAndTheFailureIsShownOnce)
     EXPECT_EQ(GetClassLongA(m_Frame, GCL_STYLE) & CS_NOCLOSE, 0u);
 }
 
+// The printer chosen in the set-up prints until it can no longer be opened; the default printer
+// then takes its place. The set-up's cancel is no error.
+TEST_F(PageExport, TheSetUpChoiceHoldsUntilItCanNoLongerBeOpened)
+{
+    plat::SetPrinter(m_Printer.At("out"), 64, 96);
+    PRINTDLGA& setup = m_Real->GetPrintSetup();
+    plat::ScriptDialog({ plat::DialogAction::Press(IDCANCEL) }, "PrintSetup");
+    EXPECT_FALSE(PrinterSetup());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a cancel is no error";
+    plat::ScriptDialog({ plat::DialogAction::Press(IDOK) }, "PrintSetup");
+    ASSERT_TRUE(PrinterSetup());
+    ASSERT_NE(setup.hDevNames, nullptr);
+    ASSERT_NE(setup.hDevMode, nullptr);
+    EXPECT_EQ(setup.hDC, nullptr) << "the set-up asks for no DC";
+
+    // The device's name as the blocks hold it, or empty when its offset leads out of the block.
+    const auto deviceName = [&setup] {
+        const auto* names = static_cast<const BYTE*>(GlobalLock(setup.hDevNames));
+        DEVNAMES header {};
+        std::memcpy(&header, names, sizeof header);
+        const std::string name = header.wDeviceOffset < GlobalSize(setup.hDevNames) ? reinterpret_cast<const char*>(names + header.wDeviceOffset) : "";
+        GlobalUnlock(setup.hDevNames);
+        return name;
+    };
+    const std::string chosen = deviceName();
+    ASSERT_FALSE(chosen.empty());
+    const HGLOBAL chosenNames = setup.hDevNames;
+    HDC printer = GetPrinterDC();
+    ASSERT_NE(printer, nullptr);
+    EXPECT_EQ(GetDeviceCaps(printer, HORZRES), 64);
+    DeleteDC(printer);
+    EXPECT_EQ(setup.hDevNames, chosenNames) << "the choice stays";
+    EXPECT_EQ(setup.hDC, nullptr);
+
+    struct Case {
+        const char* name;
+        WORD offset;
+        char firstLetter;
+    };
+    const Case cases[] = {
+        { "a printer renamed since the set-up", 0, 'X' },
+        { "a device offset past the block", 0xFFF0, 0 },
+    };
+    for (const Case& c : cases) {
+        auto* names = static_cast<BYTE*>(GlobalLock(setup.hDevNames));
+        DEVNAMES header {};
+        std::memcpy(&header, names, sizeof header);
+        if (c.offset != 0)
+            header.wDeviceOffset = c.offset;
+        else
+            names[header.wDeviceOffset] = static_cast<BYTE>(c.firstLetter);
+        std::memcpy(names, &header, sizeof header);
+        GlobalUnlock(setup.hDevNames);
+        printer = GetPrinterDC();
+        ASSERT_NE(printer, nullptr) << c.name;
+        DeleteDC(printer);
+        EXPECT_EQ(deviceName(), chosen) << c.name << ": the default printer is chosen again";
+    }
+    EXPECT_TRUE(PrintCurrentPage(Page(0), ZQCStringRef("")));
+    EXPECT_EQ(Printed().size(), 1u);
+}
+
+// Whatever happens to the print or the copy, a source given to delete is deleted.
+TEST_F(PageExport, ASourceGivenToDeleteGoesOnEveryPath)
+{
+    struct Case {
+        const char* name;
+        bool printer;
+        bool print;
+    };
+    const Case cases[] = {
+        { "printed", true, true },
+        { "no printer", false, true },
+        { "copied", true, false },
+        { "a clipboard that does not open", true, false },
+    };
+    for (const Case& c : cases) {
+        plat::SetPrinter(c.printer ? m_Printer.At("out") : "", 64, 96);
+        if (std::string(c.name) == "a clipboard that does not open")
+            plat::RefuseClipboardOpens(1);
+        ZQCDibBitmap source = ComposePageBitmap(Page(0));
+        ASSERT_NE(source.m_Bitmap, nullptr) << c.name;
+        if (c.print)
+            (void)PrintPageBitmap(source, true, "caption");
+        else
+            (void)CopyBitmapToClipboard(source, true, "caption");
+        BITMAP info {};
+        EXPECT_EQ(GetObjectA(source.m_Bitmap, sizeof info, &info), 0) << c.name;
+        (void)plat::TakeShownMessageBoxes();
+    }
+}
+
 class ListedPanels : public PageExport {
 protected:
     int FirstPage() const override { return 1; }
@@ -276,6 +369,12 @@ TEST_F(PageExport, CopyPutsTheDibAndItsPaletteOnTheClipboard)
     EXPECT_FALSE(CopyPageToClipboard(Page(0)));
     plat::RefuseClipboardFormat(CF_DIB);
     EXPECT_FALSE(CopyPageToClipboard(Page(0)));
+    // A palette refused leaves the picture copied; the palette is freed (the leak checker watches).
+    plat::RefuseClipboardFormat(0);
+    plat::RefuseClipboardFormat(CF_PALETTE);
+    EXPECT_TRUE(CopyPageToClipboard(Page(0)));
+    EXPECT_NE(GetClipboardData(CF_DIB), nullptr);
+    EXPECT_EQ(GetClipboardData(CF_PALETTE), nullptr);
     plat::RefuseClipboardFormat(0);
 }
 

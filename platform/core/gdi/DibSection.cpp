@@ -5,6 +5,7 @@
 #include "platform/core/gdi/Dc.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/gdi/Palette.h"
+#include "platform/core/gdi/SectionLimits.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/win32/Errors.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 // Sections larger than this are refused rather than attempted; the program's largest pictures
 // are a few screens.
-constexpr long MaxSide = 16384;
-constexpr std::size_t MaxBytes = std::size_t { 64 } << 20;
+constexpr long MaxSide = plat::kLargestBitmapSide;
+constexpr std::size_t MaxBytes = plat::kLargestSectionBytes;
 
 // Which screen colours a device bitmap holds: the system palette as it is now.
 void UseScreenColours(plat::GdiBitmap& bitmap)
