@@ -216,4 +216,64 @@ TEST_F(TourHallProgram, ARecordedTourIsSavedListedAndReplayedWithItsPausesAndNoO
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
+TEST_F(TourHallProgram, AReplayRestsStepsForwardAndBackAndGoesOnFromWhereItWasLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    ASSERT_NO_FATAL_FAILURE(RecordTour());
+    EXPECT_TRUE(Shows(kPause));
+    EXPECT_FALSE(Shows(kResume)) << "the resume button starts hidden";
+
+    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
+    ASSERT_EQ(PageShown(), m_Meadow);
+    // While the replay runs the title lets only its pause button take the mouse.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kStop));
+    ASSERT_TRUE(DeckOpen()) << "the stop button takes no click while the replay runs";
+
+    // The pause button rests the replay in the meadow's pause: play and pause hide, resume shows.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPause));
+    EXPECT_FALSE(Shows(kPlay));
+    EXPECT_FALSE(Shows(kPause));
+    EXPECT_TRUE(Shows(kResume));
+    ASSERT_TRUE(m_Program.Run(5000)) << m_Program.Error();
+    EXPECT_EQ(PageShown(), m_Meadow) << "a resting replay moves no page";
+
+    // Stepping forward passes the stream's pause to the link's start, the hall; back again passes
+    // the stream to the message's start, the meadow.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kForward));
+    EXPECT_EQ(PageShown(), m_Hall);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kBack));
+    EXPECT_EQ(PageShown(), m_Meadow);
+
+    // Resuming runs the message from there: the stream, then the link to the hall, and the deck
+    // closes at the end.
+    ASSERT_NO_FATAL_FAILURE(Tap(kResume));
+    std::vector<int> pages = Pages(WatchReplay(30000));
+    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    if (!pages.empty() && pages.front() == m_Meadow)
+        pages.erase(pages.begin());
+    EXPECT_EQ(pages, (std::vector<int> { m_Stream, m_Hall }));
+    EXPECT_FALSE(DeckOpen());
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(TourHallProgram, StoppingARestingReplayClosesTheDeckWhereTheReplayWas)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    ASSERT_NO_FATAL_FAILURE(RecordTour());
+    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPause));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kStop));
+    EXPECT_FALSE(DeckOpen());
+    ASSERT_TRUE(m_Program.Run(5000)) << m_Program.Error();
+    EXPECT_EQ(PageShown(), m_Meadow);
+    // Pages open their way again.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    EXPECT_EQ(Greeting(), m_Greeted);
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
