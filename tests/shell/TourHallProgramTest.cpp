@@ -28,6 +28,8 @@ const std::pair<int, int> kArrow { 424, 76 };
 const std::pair<int, int> kMeadowLeaf { 240, 108 };
 const std::pair<int, int> kStreamSun { 224, 76 };
 const std::pair<int, int> kLoadList { 60, 46 };
+const std::pair<int, int> kNameList { 60, 206 };
+const std::pair<int, int> kTakenAcorn { 320, 240 };
 // A point of the hall with nothing left of it or above it.
 const std::pair<int, int> kProbe { 630, 10 };
 // The deck's buttons.
@@ -82,6 +84,12 @@ protected:
     bool Shows(std::pair<int, int> button) { return IndexAt(button) != PageShown(); }
     std::vector<std::uint8_t> Greeting() { return Area(40, 200, 320, 230); }
 
+    // Double-clicks a list's item, which chooses it, and lets the program run a second and a half.
+    void ChooseItem(std::pair<int, int> point)
+    {
+        const int x = m_Left + point.first, y = m_Top + point.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.DoubleClick(x, y) && m_Program.Run(1500)) << m_Program.Error();
+    }
     // Clicks a point and runs only what the click started, for a watch from the click on.
     void Tap(std::pair<int, int> point)
     {
@@ -145,6 +153,19 @@ protected:
         }
         return shown;
     }
+    // The program's shown windows.
+    int ShownWindows()
+    {
+        const auto windows = m_Program.Windows();
+        EXPECT_TRUE(windows) << m_Program.Error();
+        return windows ? static_cast<int>(std::count_if(windows->begin(), windows->end(), [](const zq::driver::DriverWindow& w) { return w.visible; })) : -1;
+    }
+    // The pages in the order they showed, each once in a row.
+    static std::vector<int> Unique(std::vector<int> pages)
+    {
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+        return pages;
+    }
     std::vector<int> Pages(const std::vector<Shown>& shown)
     {
         std::vector<int> pages;
@@ -190,29 +211,39 @@ TEST_F(TourHallProgram, ARecordedTourIsSavedListedAndReplayedWithItsPausesAndNoO
     ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
     EXPECT_EQ(ReadHead(m_Program.Read("Tours/zq1.trs")).places, head.places) << "a later save takes the next free number";
 
-    // The hall lists the saved tours once it shows again; a click on one loads it into the deck,
-    // and the acorn replays it.
-    ASSERT_NO_FATAL_FAILURE(WalkRound());
-    ASSERT_NO_FATAL_FAILURE(ClickAt(kLoadList));
-    ASSERT_TRUE(DeckOpen());
-    const std::uint32_t started = m_Program.Clock();
+    // The acorn replays the tour.
+    std::uint32_t started = m_Program.Clock();
     ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
     std::vector<std::uint8_t> replayGreeting;
-    const std::vector<Shown> shown = WatchReplay(30000, &replayGreeting);
-    std::vector<int> pages = Pages(shown);
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-    ASSERT_GE(shown.size(), 2u);
-    EXPECT_EQ(pages, (std::vector<int> { m_Meadow, m_Stream, m_Hall })) << "the pages come back in order";
-    ASSERT_EQ(shown[0].page, m_Meadow);
+    std::vector<Shown> shown = WatchReplay(30000, &replayGreeting);
+    ASSERT_EQ(Unique(Pages(shown)), (std::vector<int> { m_Meadow, m_Stream, m_Hall })) << "the pages come back in order";
     EXPECT_LT(shown[0].at - started, 500u) << "the first page change runs at once";
     EXPECT_GE(shown[1].at - shown[0].at, 4000u) << "the meadow stays for the recorded pause of four seconds";
     EXPECT_LT(shown[1].at - shown[0].at, 5000u);
     EXPECT_NE(replayGreeting, m_Greeted) << "the meadow did not fire on_open";
     EXPECT_FALSE(DeckOpen()) << "the deck closes at the end of the replay";
 
-    // Pages open their way again afterwards.
-    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
-    EXPECT_EQ(Greeting(), m_Greeted);
+    // The hall opens a new deck, whose tour is empty and plays nothing, and lists the saved tours;
+    // choosing one loads it into the deck, which then replays it.
+    const std::vector<std::uint8_t> greeted = m_Greeted;
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    EXPECT_EQ(m_Greeted, greeted) << "pages fire on_open again after the replay";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPlay));
+    ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error();
+    ASSERT_EQ(PageShown(), m_Hall) << "an empty tour plays nothing";
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(kLoadList));
+    ASSERT_TRUE(DeckOpen());
+    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+    EXPECT_EQ(Unique(Pages(WatchReplay(30000))), (std::vector<int> { m_Meadow, m_Stream, m_Hall })) << "the listed tour replays";
+
+    // The saved tours have the empty name the name box holds: the name list shows the name-taken
+    // page instead of saving.
+    const int windows = ShownWindows();
+    ASSERT_NO_FATAL_FAILURE(ChooseItem(kNameList));
+    EXPECT_EQ(ShownWindows(), windows + 1) << "the name-taken page opens";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kTakenAcorn));
+    EXPECT_EQ(ShownWindows(), windows);
+    EXPECT_EQ(m_Program.Read("Tours/zq2.trs"), "<missing>") << "nothing was saved under the taken name";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
@@ -248,8 +279,7 @@ TEST_F(TourHallProgram, AReplayRestsStepsForwardAndBackAndGoesOnFromWhereItWasLe
     // Resuming runs the message from there: the stream, then the link to the hall, and the deck
     // closes at the end.
     ASSERT_NO_FATAL_FAILURE(Tap(kResume));
-    std::vector<int> pages = Pages(WatchReplay(30000));
-    pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+    std::vector<int> pages = Unique(Pages(WatchReplay(30000)));
     if (!pages.empty() && pages.front() == m_Meadow)
         pages.erase(pages.begin());
     EXPECT_EQ(pages, (std::vector<int> { m_Stream, m_Hall }));
