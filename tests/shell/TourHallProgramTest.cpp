@@ -1,8 +1,10 @@
 // The sample's tour hall in the real program: the tour deck stays open over the pages beneath it
 // while it records a walk through the hall, the meadow and the stream (page changes, a hotspot's
-// message, a link and the pauses between them), saves it as Tours\zq0.trs, lists it in the hall
-// and replays it on the virtual clock with the recorded pauses and no page opening events; the
-// hall's wind falls silent while the tour records.
+// message, a link and the pauses between them), saves it as Tours\zq0.trs (then zq1.trs), lists it
+// in the hall and replays it on the virtual clock with the recorded pauses and no page opening
+// events; a replay rests on its pause button, steps forward and back, goes on and stops, the deck's
+// buttons following and only the pause button taking the mouse while it runs; the hall's wind
+// falls silent while a tour records or rests; the name list refuses a name a saved tour has.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -23,7 +25,7 @@ constexpr int kTourHall = 79;
 constexpr int kDeck = 380;
 // Points of the hall's panel, which fills the page: the arrow that leads on (on the hall, the
 // meadow and the stream alike), the meadow's leaf hotspot and greeting, the stream's sun (a link
-// to the hall); the hall's two lists' first items and its name box; the name-taken page's acorn.
+// to the hall); the first items of the hall's two lists; the name-taken page's acorn.
 const std::pair<int, int> kArrow { 424, 76 };
 const std::pair<int, int> kMeadowLeaf { 240, 108 };
 const std::pair<int, int> kStreamSun { 224, 76 };
@@ -212,10 +214,10 @@ TEST_F(TourHallProgram, ARecordedTourIsSavedListedAndReplayedWithItsPausesAndNoO
     EXPECT_EQ(ReadHead(m_Program.Read("Tours/zq1.trs")).places, head.places) << "a later save takes the next free number";
 
     // The acorn replays the tour.
-    std::uint32_t started = m_Program.Clock();
+    const std::uint32_t started = m_Program.Clock();
     ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
     std::vector<std::uint8_t> replayGreeting;
-    std::vector<Shown> shown = WatchReplay(30000, &replayGreeting);
+    const std::vector<Shown> shown = WatchReplay(30000, &replayGreeting);
     ASSERT_EQ(Unique(Pages(shown)), (std::vector<int> { m_Meadow, m_Stream, m_Hall })) << "the pages come back in order";
     EXPECT_LT(shown[0].at - started, 500u) << "the first page change runs at once";
     EXPECT_GE(shown[1].at - shown[0].at, 4000u) << "the meadow stays for the recorded pause of four seconds";
@@ -287,7 +289,7 @@ TEST_F(TourHallProgram, AReplayRestsStepsForwardAndBackAndGoesOnFromWhereItWasLe
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
-TEST_F(TourHallProgram, StoppingARestingReplayClosesTheDeckWhereTheReplayWas)
+TEST_F(TourHallProgram, StoppingARestingReplayClosesTheDeckAndARestingRecordingKeepsTheWindSilent)
 {
     ASSERT_NO_FATAL_FAILURE(WalkRound());
     ASSERT_NO_FATAL_FAILURE(RecordTour());
@@ -303,6 +305,29 @@ TEST_F(TourHallProgram, StoppingARestingReplayClosesTheDeckWhereTheReplayWas)
     ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
     ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
     EXPECT_EQ(Greeting(), m_Greeted);
+
+    // Back in the hall, under a new deck: a recording that rests keeps the wind silent and shows
+    // the resume button in place of the record and pause buttons; going on swaps pause and resume
+    // back, and stopping brings the wind back.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_EQ(PageShown(), m_Hall);
+    ASSERT_TRUE(DeckOpen());
+    ASSERT_TRUE(SoundPlays());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kRecord));
+    EXPECT_FALSE(SoundPlays());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPause));
+    EXPECT_FALSE(Shows(kRecord));
+    EXPECT_FALSE(Shows(kPause));
+    EXPECT_TRUE(Shows(kResume));
+    EXPECT_FALSE(SoundPlays()) << "the wind stays silent while the recording rests";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kResume));
+    EXPECT_TRUE(Shows(kPause));
+    EXPECT_FALSE(Shows(kResume));
+    EXPECT_FALSE(SoundPlays());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kStop));
+    ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
+    EXPECT_TRUE(SoundPlays()) << "stopping brings the wind back";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
