@@ -398,8 +398,9 @@ bool WriteObject(zq::writers::BigEndianBytes& record, const zq::sample::TitleSou
     const char* cursor = object.kind == zq::obj::DigitControl.Get() || object.kind == zq::obj::Name.Get() || animating || isGroup ? "Arrow" : "Hand";
     if (object.kind == zq::obj::EditBox.Get())
         cursor = "IBeam";
-    // A site icon stays hidden until its globe shows it.
-    record.Be16(nameIndex(cursor)).Be16(object.kind == zq::obj::SiteIcon.Get() ? 0 : 1).Be16(0).Be16(0);
+    // A site icon stays hidden until its globe shows it; so does an object said to start hidden.
+    const bool hidden = object.kind == zq::obj::SiteIcon.Get() || Setting(object, "hidden", 0) != 0;
+    record.Be16(nameIndex(cursor)).Be16(hidden ? 0 : 1).Be16(0).Be16(0);
     if (!WriteObjectHandlers(record, title, object, nameIndex, scripts, error))
         return false;
     zq::writers::WriteScriptHolder(record, nullptr);

@@ -53,14 +53,22 @@ std::optional<ObjectSource> ParseKeyFactsList(const std::vector<std::string>& wo
 
 std::optional<ObjectSource> ParseTourList(const std::vector<std::string>& words, int line)
 {
-    ObjectSource list { .line = line, .kind = obj::Collage.Get(), .text = "TourLoad" };
-    int replay = 0;
+    // tourlist reads the replay page, tournames the name-taken page and the name box.
+    const bool names = words[0] == "tournames";
+    ObjectSource list { .line = line, .kind = obj::Collage.Get(), .text = names ? "TourLst" : "TourLoad" };
+    int page = 0;
+    int box = -1;
     int style = 0;
-    if (words.size() != 10 || !Number(words[1], 1, list.page) || !Number(words[2], 0, list.panel) || !Number(words[3], 1, list.id)
+    const std::size_t count = names ? 11 : 10;
+    if (words.size() != count || !Number(words[1], 1, list.page) || !Number(words[2], 0, list.panel) || !Number(words[3], 1, list.id)
         || !Number(words[4], 0, list.left) || !Number(words[5], 0, list.top) || !Number(words[6], 1, list.width)
-        || !Number(words[7], 1, list.height) || !Number(words[8], 1, replay) || !Number(words[9], 0, style))
+        || !Number(words[7], 1, list.height) || !Number(words[8], 1, page) || (names && !Number(words[9], 1, box))
+        || !Number(words[count - 1], 0, style))
         return std::nullopt;
-    list.settings = { { "replay", replay }, { "style", style } };
+    if (names)
+        list.settings = { { "taken", page }, { "box", box }, { "style", style } };
+    else
+        list.settings = { { "replay", page }, { "style", style } };
     return list;
 }
 
@@ -97,6 +105,11 @@ void WriteKeyFactsListRecord(zq::writers::BigEndianBytes& record, const TitleSou
         // no name box.
         record.Text("TourRegular").Be32(StyleOf(list, "replay")).Be32(-1).Be16(-1);
         record.Be16(StyleOf(list, "style")).Be32(-1).Be16(-1);
+        return;
+    }
+    if (list.text == "TourLst") {
+        // The style, the name-taken page and the name box.
+        record.Text("TourRegular").Be16(StyleOf(list, "style")).Be32(StyleOf(list, "taken")).Be16(StyleOf(list, "box"));
         return;
     }
     record.Text(list.text == "KFData" ? "KFRegular" : list.text == "MapData" ? "MapRegular" : "Regular");

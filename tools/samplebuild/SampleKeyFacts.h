@@ -28,7 +28,9 @@ std::optional<std::string> ParseKeyFactsItem(const std::vector<std::string>& wor
 
 // tourlist PAGE PANEL ID LEFT TOP WIDTH HEIGHT REPLAY-PAGE STYLE: a "TourLoad" list of the saved
 // tours, drawn in the character style STYLE, whose item loads its tour on the page REPLAY-PAGE.
-// None when the statement does not read.
+// tournames PAGE PANEL ID LEFT TOP WIDTH HEIGHT TAKEN-PAGE NAME-BOX STYLE: a "TourLst" list, whose
+// click shows the dialog page TAKEN-PAGE when the name box holds a saved tour's name, and
+// otherwise has the page save the tour. None when the statement does not read.
 std::optional<ObjectSource> ParseTourList(const std::vector<std::string>& words, int line);
 
 // The list's record after its kind: the display-object base record (its cursor name given), the

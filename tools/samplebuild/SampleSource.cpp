@@ -859,8 +859,13 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 return fail(keyword + " needs LEFT TOP WIDTH HEIGHT");
             at += 4;
             if (isButton) {
+                // A last word "hidden" starts the button hidden.
+                if (words.size() > at + 2 && words.back() == "hidden") {
+                    object.settings.emplace_back("hidden", 1);
+                    words.pop_back();
+                }
                 if (words.size() != at + 2 && words.size() != at + 3)
-                    return fail("button needs NORMAL HIGHLIGHT and a VALUE or nothing");
+                    return fail("button needs NORMAL HIGHLIGHT, a VALUE or nothing, and hidden or nothing");
                 object.pictures = { words[at], words[at + 1] };
                 if (words.size() == at + 3 && !ParseInt(words[at + 2], 0, MaxField, object.value))
                     return fail("button's VALUE does not read");
@@ -875,8 +880,14 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
                 object.text = line.substr(line.find(words[at + 1], line.find(words[at]) + words[at].size()));
                 while (!object.text.empty() && (object.text.back() == ' ' || object.text.back() == '\r'))
                     object.text.pop_back();
-            } else if (words.size() != at) {
-                return fail("hotspot needs nothing after its size");
+            } else {
+                // message=N: the message id a sendmessage action reaches the hotspot by.
+                for (; at < words.size(); ++at) {
+                    int message = 0;
+                    if (words[at].rfind("message=", 0) != 0 || !ParseInt(words[at].substr(8), 0, MaxField, message))
+                        return fail("hotspot needs message=N or nothing after its size");
+                    object.settings.emplace_back("message", message);
+                }
             }
             title.objects.push_back(object);
         } else if (keyword == "editbox") {
@@ -1031,10 +1042,11 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
             if (!list)
                 return fail("kflist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT DATA NORMAL HEADING, DATA one of KFData, MapData, Main and Video");
             title.objects.push_back(*list);
-        } else if (keyword == "tourlist") {
+        } else if (keyword == "tourlist" || keyword == "tournames") {
             std::optional<ObjectSource> list = ParseTourList(words, number);
             if (!list)
-                return fail("tourlist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT REPLAY-PAGE STYLE");
+                return fail(keyword == "tourlist" ? "tourlist needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT REPLAY-PAGE STYLE"
+                                                  : "tournames needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT TAKEN-PAGE NAME-BOX STYLE");
             title.objects.push_back(*list);
         } else if (keyword == "kfitem") {
             if (const std::optional<std::string> problem = ParseKeyFactsItem(words, number, title))
