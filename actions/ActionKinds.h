@@ -1,7 +1,7 @@
 // The action kinds: one class per action keyword, with the few intermediate kinds several keywords
-// share, and the registration of them all. The built kinds have their own pairs (wave, page,
-// link, delay-message-quit, Command, PICS, palette, tour); until the others are built they stand in: each refuses its
-// stored parameters, unless it stores none, and fails when it runs, so no action list is misread.
+// share, and the registration of them all. Most kinds have their own pairs (wave, page, link,
+// delay-message-quit, Command, PICS, palette, tour, bitmap, file, web, launch...); the base below
+// refuses a record and fails a run for any kind that does not read or run its own.
 #pragma once
 
 #include "engine/KindRegistry.h"
@@ -19,10 +19,9 @@ public:
     ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind);
     ~ZQCKeywordAction() override = default;
 
-    // FIXME: the stored parameters of the kinds not built yet are not read; a stored action of
-    // such a kind is refused, so no list is misread. Kinds that store nothing read as true.
+    // A kind that reads no record of its own refuses it, so no list is misread.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // FIXME: the kinds' work is not built yet; until then an action fails.
+    // A kind that does no work of its own fails.
     ZQCBool Execute() override;
     // Takes over what the kind copies from an action of its own class: the action base by
     // default. A source of another class gives the base only.

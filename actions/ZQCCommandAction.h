@@ -20,7 +20,8 @@ public:
     // without a procedure or when the record does not read.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // Runs the procedure with the owner as its context object; false without an owner (or with an
-    // owner that has gone since the copy was made) or when the procedure answers false.
+    // owner that has gone since the copy was made) or when the procedure answers false. After a
+    // run that answers true, the plain sprite panels of the open pages repaint their pending areas.
     ZQCBool Execute() override;
     // The base's copy, a copy of the procedure, and the owner's path.
     void CopyFrom(const ZQCAction& source) override;

@@ -126,5 +126,3 @@ public:
     // As ZQCStringArray::Read, each element a BE16 sign-extended.
     ZQCBinaryReader& Read(ZQCBinaryReader& reader);
 };
-
-// FIXME: ZQCTourEntryArray (a ZQCPtrArray<ZQCTourDataEntry>, owning) comes with the tour entries.
