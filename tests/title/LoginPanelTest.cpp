@@ -364,8 +364,9 @@ TEST_F(LoginWelcome, TheLoginGoesOnOnceAndOnlyWhileItsPageIsOpen)
         EnterWith(c.user, c.during);
         EXPECT_EQ(m_Welcomes, c.welcomes);
         EXPECT_EQ(User() == c.user, c.loggedIn) << "the current user is \"" << User() << '"';
-        if (c.loginPageOpen)
+        if (c.loginPageOpen) {
             EXPECT_EQ(Panel() != nullptr, *c.loginPageOpen);
+        }
         EXPECT_EQ(Page(kWelcomePage), nullptr) << "the welcome closed";
         EXPECT_EQ(m_Folder.Read("error.log"), "<missing>") << "nothing was reported";
         Reset();
