@@ -6,8 +6,10 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "pages/ZQCHidingPage.h"
+#include "pages/ZQCPageContents.h"
 
 namespace {
 
@@ -18,6 +20,19 @@ ZQCTitleAppBase* Title()
 {
     ZQCEngine* engine = GetEngine();
     return engine != nullptr ? engine->GetTitleObject() : nullptr;
+}
+
+// Option B of the template of the page the window shows now. A page change keeps the main
+// window and only hands it the new page's contents, so the flag the window copied when it was
+// made belongs to the first page it showed; the template is asked instead while it is known.
+bool ShowsTemplateOptionB(ZQCEngine& engine, ZQCPage& page)
+{
+    ZQCTemplateLibrary* library = engine.GetTemplateLibrary();
+    ZQCPageContents* contents = page.GetPageContents();
+    const ZQCTemplateDefinition* definition = library != nullptr && contents != nullptr ? library->FindTemplate(contents->GetTemplateId()) : nullptr;
+    if (definition != nullptr)
+        return static_cast<bool>(definition->HasWindowFlag(TemplateWindowFlag::OptionB));
+    return static_cast<bool>(page.TemplateOptionB());
 }
 
 }
@@ -81,7 +96,7 @@ void ZQCTourPanel::FollowPageTemplate()
         return;
     auto* current = dynamic_cast<ZQCPage*>(engine->GetCurrentPage());
     if (current != nullptr)
-        shown->SetBoolProperty(kVisibleProperty, current->TemplateOptionB());
+        shown->SetBoolProperty(kVisibleProperty, ShowsTemplateOptionB(*engine, *current));
 }
 
 ZQCBool ZQCTourPanel::IsNameHidden() const

@@ -188,25 +188,26 @@ std::int32_t RunDialogPage(std::int32_t pageNumber, std::int32_t parameter)
     const zq::PageActionMaker make = zq::Kinds().GetPageOpenMaker();
     if (engine == nullptr || make == nullptr)
         return ZQCDialogPanel::kClosed;
-    // Inside a scheduler step the page's open could never run.
-    if (ZQCIdleScheduler* scheduler = engine->GetScheduler(); scheduler != nullptr && scheduler->IsRunningStep())
+    // Without a scheduler, or inside one of its steps, the page's open could never run.
+    if (ZQCIdleScheduler* scheduler = engine->GetScheduler(); scheduler == nullptr || scheduler->IsRunningStep())
         return ZQCDialogPanel::kClosed;
     zq::SetDialogResult(ZQCDialogPanel::kOpen);
     std::unique_ptr<ZQCAction> open(make(pageNumber, parameter));
     if (open == nullptr)
         return ZQCDialogPanel::kClosed;
-    open->Fire();
+    // The open is held here rather than copied, so that the loop knows when it has run: behind a
+    // running sound it may wait for a while. Leaving the loop before it ran takes it out of the
+    // queue again.
+    open->Queue(false);
     bool wasShown = false;
     while (zq::GetDialogResult() == ZQCDialogPanel::kOpen) {
         bool hasPanel = false;
         const bool shown = ShowsDialog(*engine, pageNumber, hasPanel);
         if (shown)
             wasShown = true;
-        // The page has no dialog panel, its window has gone, or the scheduler ran the open and no
-        // window shows the page.
-        ZQCIdleScheduler* scheduler = engine->GetScheduler();
-        const bool openRan = scheduler == nullptr || !scheduler->IsStepPosted();
-        if ((shown && !hasPanel) || (wasShown && !shown) || (openRan && !shown)) {
+        // The page has no dialog panel, its window has gone, or the open ran (or was flushed) and
+        // no window shows the page.
+        if ((shown && !hasPanel) || (wasShown && !shown) || (open->IsDone() && !shown)) {
             zq::SetDialogResult(ZQCDialogPanel::kClosed);
             break;
         }

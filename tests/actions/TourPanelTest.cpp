@@ -1,10 +1,13 @@
-// The tour panel kind: the title's tour panel from its making to its end, and the hiding page it
-// steps aside for an animation and shows again on one idle step, once, and only while it is open.
+// The tour panel kind: the title's tour panel from its making to its end, the hiding page it
+// steps aside for an animation and shows again on one idle step, once, and only while it is open,
+// and the object it shows on the pages whose template allows it.
 #include "actions/ZQCTourPanel.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "pages/ZQCHidingPage.h"
 #include "tests/support/TourBench.h"
 
 #include <memory>
+#include <utility>
 
 namespace zqtest {
 namespace {
@@ -70,6 +73,88 @@ TEST_F(TourPanelKind, APanelGoneBeforeItsIdleStepLeavesTheIdleList)
     panel.reset();
     EXPECT_FALSE(m_Real->RunIdleHandlers(0));
     EXPECT_FALSE(IsWindowVisible(TourWindow())) << "nobody is left to show it";
+}
+
+// A tour panel whose object 64 is shown by the page template while object 65 is visible, and a
+// page 50 whose template has option B.
+class TourPanelShownObject : public TourPanelKind {
+protected:
+    static constexpr int kShown = 64;
+    static constexpr int kCondition = 65;
+    static constexpr int kOptionTemplate = 10;
+    static constexpr int kOptionPage = 50;
+
+    std::vector<std::uint8_t> TourPanelRecord() override
+    {
+        zq::writers::BigEndianBytes tour;
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> objects;
+        int left = 0;
+        for (const int id : { kPauseButton, kShown, kCondition }) {
+            zq::writers::BigEndianBytes hotspot;
+            AppendBaseRecord(hotspot, { .id = id, .rect = ZQCRect(left, 20, left + 20, 30) });
+            hotspot.Be16(0).Be16(5);
+            objects.emplace_back(zq::obj::NormalHotspot.Get(), hotspot.Get());
+            left += 30;
+        }
+        tour.Bytes(PanelOfObjects(3, objects));
+        tour.Be16(-1).Be16(-1);
+        for (const int button : { -1, -1, kPauseButton, -1, -1, -1, -1, -1 })
+            tour.Be16(button);
+        tour.Be16(kShown).Be16(kCondition);
+        return tour.Get();
+    }
+    void AddPages(zq::writers::TemplateLibrarySpec& library, Records& records) override
+    {
+        zq::writers::TemplateSpec option { .pageKind = zq::page::BASE_PAGE.Get(), .id = kOptionTemplate,
+            .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 100, .height = 80 } } };
+        option.windowFlags[static_cast<int>(TemplateWindowFlag::OptionB)] = true;
+        library.templates.push_back(option);
+        records.resize(kOptionPage + 1);
+        records[kOptionPage] = PageRecord(kOptionTemplate, { { .record = PanelRecord(1, {}) } });
+    }
+    ZQCDisplayObject* Object(int id) { return Tour()->FindObjectById(id); }
+};
+
+TEST_F(TourPanelShownObject, TheShownObjectFollowsTheTemplateWhileTheConditionObjectIsVisible)
+{
+    enum class Condition { Visible, Hidden, Gone };
+    struct Case {
+        const char* name;
+        Condition condition;
+        bool shownBefore;
+        int page;
+        bool shownAfter;
+    };
+    const Case cases[] = {
+        { "a page whose template has option B shows it", Condition::Visible, false, kOptionPage, true },
+        { "a page whose template has no option B hides it", Condition::Visible, true, 20, false },
+        { "a hidden condition object leaves it shown", Condition::Hidden, true, 20, true },
+        { "a hidden condition object leaves it hidden", Condition::Hidden, false, kOptionPage, false },
+        { "without the condition object it is left alone", Condition::Gone, true, 20, true },
+    };
+    for (const Case& c : cases) {
+        // From a page that is neither case's, so that the change below is a change.
+        ChangeTo(30);
+        ASSERT_NE(Object(kShown), nullptr) << c.name;
+        Object(kShown)->SetBoolProperty(30, c.shownBefore);
+        if (ZQCDisplayObject* condition = Object(kCondition)) {
+            condition->SetBoolProperty(30, c.condition == Condition::Visible);
+            if (c.condition == Condition::Gone) {
+                Tour()->ForgetObject(condition);
+                ASSERT_TRUE(Tour()->GetObjects().Remove(condition)) << c.name;
+            }
+        }
+        ChangeTo(c.page);
+        ASSERT_NE(Page(c.page), nullptr) << c.name << Log();
+        EXPECT_EQ(static_cast<bool>(Object(kShown)->IsVisible()), c.shownAfter) << c.name;
+    }
+    // Without the shown object a page change changes nothing and reaches nothing freed.
+    ZQCDisplayObject* shown = Object(kShown);
+    Tour()->ForgetObject(shown);
+    ASSERT_TRUE(Tour()->GetObjects().Remove(shown));
+    ChangeTo(kOptionPage);
+    ChangeTo(20);
+    EXPECT_EQ(Title()->m_ActiveTourPanel, Tour());
 }
 
 }
