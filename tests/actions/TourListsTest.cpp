@@ -207,6 +207,17 @@ TEST_F(TourLists, TheScanListsToursByTheirNamesAndDeletesFilesTooShortToBeTours)
     EXPECT_EQ(none.GetCount(), 0);
 }
 
+TEST_F(TourLists, AFolderNamedLikeATourIsNeitherListedNorRemoved)
+{
+    std::filesystem::create_directories(m_Folder.Host("Tours/album.trs"));
+    ZQCTourDataArray tours;
+    EXPECT_TRUE(tours.Create());
+    ASSERT_EQ(tours.GetCount(), 3);
+    for (std::int32_t i = 0; i < tours.GetCount(); ++i)
+        EXPECT_EQ(std::string(tours.GetAt(i)->m_Path.CStr()).find("album"), std::string::npos) << tours.GetAt(i)->m_Path.CStr();
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Host("Tours/album.trs")));
+}
+
 TEST_F(TourLists, TheNameCheckRefusesATakenNameInAnyCaseAndOtherwiseAsksThePageToSave)
 {
     PanelEventListener saves(zq::evt::on_savetour, PanelOf(1));
