@@ -9,6 +9,7 @@
 #include "tests/support/TourBench.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 
 namespace zqtest {
@@ -209,6 +210,21 @@ TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
     ASSERT_TRUE(panel.SaveToNewFile());
     EXPECT_NE(m_Folder.Read("Tours/zq3.trs"), "<missing>");
     EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "x");
+}
+
+TEST_F(TourFiles, ANewTourPassesOverAFolderOfATourNameAndFailsWhereToursIsAFile)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
+    std::filesystem::create_directories(m_Folder.Host("Tours/zq0.trs"));
+    ASSERT_TRUE(panel.SaveToNewFile()) << Log();
+    EXPECT_NE(m_Folder.Read("Tours/zq1.trs"), "<missing>");
+
+    std::filesystem::remove_all(m_Folder.Host("Tours"));
+    m_Folder.Write("Tours", "not a folder");
+    EXPECT_FALSE(panel.SaveToNewFile());
+    EXPECT_NE(Log().find("Unable to open file"), std::string::npos) << Log();
+    EXPECT_EQ(m_Folder.Read("Tours"), "not a folder");
 }
 
 TEST_F(TourFiles, SavesThatFailSayFalseAndLeaveTheOldFile)
