@@ -290,5 +290,18 @@ TEST_F(TourLists, HandlersRunDuringTheConfirmDialogNeitherDeleteTwiceNorReachAGo
     EXPECT_NE(m_Folder.Read("Tours/zq0.trs"), "<missing>");
 }
 
+TEST_F(TourLists, TheNameTakenDialogClosingTheListsPageEndsTheCheck)
+{
+    TypeName("glen WALK");
+    PanelEventListener saves(zq::evt::on_savetour, PanelOf(1));
+    EXPECT_FALSE(Activate(kNameList, -1, 0, [&] {
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home));
+        return 0;
+    }));
+    EXPECT_EQ(m_DialogsShown, 1);
+    EXPECT_EQ(saves.m_Heard, 0) << "a taken name asks no page to save";
+    EXPECT_EQ(m_Real->FindOpenPage(Home), nullptr);
+}
+
 }
 }
