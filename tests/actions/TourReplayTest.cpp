@@ -143,6 +143,23 @@ TEST_F(TourReplay, MovesLinksMessagesAndPausesAreRecordedAsStepsBetweenPlaces)
     ExpectTourEnded("after the recording");
 }
 
+TEST_F(TourReplay, PausesAreMeasuredAcrossTheTickCountersHalfAndFullTurns)
+{
+    for (const std::uint32_t before : { 0x7FFFF000u, 0xFFFFF000u }) {
+        GoHome();
+        ZQCTourFilePanel& panel = *Tour();
+        panel.GetSteps().RemoveAll();
+        plat::SetClock(before);
+        panel.StartRecording();
+        ChangeTo(20);
+        plat::AdvanceClock(5900);
+        ChangeTo(30);
+        panel.Stop();
+        EXPECT_EQ(Describe(panel.GetSteps()), std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 5 [20] > [20]", "CHANGEPAGE [20] > [30]" }))
+            << std::hex << before;
+    }
+}
+
 TEST_F(TourReplay, ReplayBringsThePagesBackInOrderWithThePausesAndNoOpeningEvents)
 {
     RecordWalk();
