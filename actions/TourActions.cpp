@@ -5,6 +5,7 @@
 #include "actions/TourPanels.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/FileAccess.h"
 #include "foundation/Settings.h"
 #include "foundation/SystemHelpers.h"
 #include "objects/ZQCEditBox.h"
@@ -101,9 +102,11 @@ ZQCBool ZQCTourAction::Execute()
     if (panel == nullptr)
         return true;
     const int command = MatchCommand();
+    // The page's folder text, between separators, as the page's files name it below the data
+    // directory; the full media folder would put one directory in front of another.
     ZQCString folder = "\\";
     if ((command == kSave || command == kLoad) && panel->UsesPageFolder() && panel->GetPageContents() != nullptr)
-        folder = panel->GetPageContents()->GetFolder();
+        folder = JoinPath(JoinPath(folder, panel->GetPageContents()->GetName()), "");
     switch (command) {
     case kSave:
         return panel->SaveTourFile(folder + m_Name);

@@ -51,7 +51,7 @@ void CopyLocation(ZQCTourStep& step, void (ZQCTourLocationStep::*set)(const ZQCP
 ZQCTourFilePanel::~ZQCTourFilePanel()
 {
     m_Destroying = true;
-    if (m_Mode != kIdle)
+    if (m_Mode != kIdle || IsRecording())
         ReportTourState(m_Mode == kReplaying, false);
     ZQCTourFilePanel::UnsubscribeFromActions();
     if (m_Mode == kReplaying) {
@@ -322,7 +322,8 @@ ZQCBool ZQCTourFilePanel::StartReplay(ZQCBool play)
 
 ZQCBool ZQCTourFilePanel::Stop()
 {
-    const std::int32_t mode = m_Mode;
+    // Stopped while the jump back of removing a place waits, the recording ends all the same.
+    const std::int32_t mode = IsRecording() ? kRecording : m_Mode;
     ZQCHandlerList::LifeWatch self(m_Handlers);
     if (mode == kReplaying) {
         ReportTourState(true, false);

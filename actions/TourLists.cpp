@@ -20,6 +20,7 @@
 #include "pages/ZQCDialogPanel.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Gdi.h"
 
 #include <algorithm>
@@ -96,6 +97,10 @@ ZQCBool ZQCTourDataArray::Create()
     std::int32_t walked = 0;
     for (ZQCBool more = finder.First(); more && walked < found; more = finder.Next(), ++walked) {
         const ZQCString path = folder + finder.GetName();
+        // A folder whose name ends in ".trs" is no saved tour, and is neither listed nor removed.
+        const DWORD attributes = GetFileAttributesA(path.CStr());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            continue;
         ZQCString name;
         if (!ReadTourName(path, name)) {
             DeleteFileByName(path.CStr());

@@ -44,7 +44,7 @@ void ShowValue(ZQCPanel& panel, std::int32_t objectId, std::int32_t value)
 ZQCTourPanelBase::~ZQCTourPanelBase()
 {
     // Pages fire their opening events again once the tour that held them back is gone.
-    if (m_Mode != kIdle && !m_Suspended)
+    if ((m_Mode != kIdle || m_RemovingPlace) && !m_Suspended)
         AllowOpening();
     ZQCTourPanelBase::UnsubscribeFromActions();
     StopTimer();
@@ -458,6 +458,8 @@ ZQCBool ZQCTourPanelBase::Stop()
     m_Interrupted = false;
     if (m_Mode == kIdle) {
         // A jump back of RemoveLastPlace that has not run yet ends the recording there.
+        if (m_RemovingPlace)
+            AllowOpening();
         Release(m_Bindings[kAfterNull]);
         UnsubscribeFromActions();
         m_RemovingPlace = false;

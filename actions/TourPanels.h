@@ -92,6 +92,8 @@ protected:
     };
 
     ZQCBool IsSubscribed() const { return m_Bindings[kBeforeChange] != nullptr; }
+    // Recording, or resting idle while the jump back of RemoveLastPlace waits to run.
+    ZQCBool IsRecording() const { return m_Mode == kRecording || m_RemovingPlace; }
     // Unbinds the slot's binding when there is one.
     void Release(ZQCBinding*& binding);
     // The step-count and current-step displays show the places recorded and those before the

@@ -110,6 +110,39 @@ TEST_F(TourActions, CommandsRunOnTheTourPanelThatHoldsTheAction)
     EXPECT_TRUE(save.Execute()) << "an empty tour writes nothing and succeeds";
 }
 
+TEST_F(TourActions, SaveWritesTheNameAsGivenLoadReadsTheDataDirectoryAndBothAnswerTheFile)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    auto* delay = new ZQCDelayAction;
+    std::vector<std::int32_t> pages { 10 }, values { 0 };
+    auto* start = new ZQCPageLocation;
+    start->SetPath(pages.data(), values.data(), 1, 0, true);
+    auto* end = new ZQCPageLocation;
+    end->SetPath(pages.data(), values.data(), 1, 0, true);
+    panel.GetSteps().Append(new ZQCTourLocationStep(delay, start, end));
+    const auto command = [&](int code, const char* name) {
+        ZQCTourAction action;
+        for (int i = 0; i < ZQCTourAction::kCommandCount; ++i)
+            action.m_Codes[i] = i + 1;
+        action.m_Command = code;
+        action.m_Name = name;
+        action.SetOwner(panel.FindObjectById(kPauseButton));
+        return static_cast<bool>(action.Execute());
+    };
+    // Saved at the root of the drive under the name exactly, no extension added.
+    EXPECT_TRUE(command(1, "trip"));
+    EXPECT_NE(m_Folder.Read("trip"), "<missing>");
+    EXPECT_EQ(m_Folder.Read("trip.trs"), "<missing>");
+    EXPECT_FALSE(command(1, "absent\\trip")) << "a folder that is not there";
+
+    // Loaded from the data directory, the extension added.
+    ASSERT_TRUE(panel.SaveTourFile(ZQCString(GetDataDirectory()) + "\\trip2.trs"));
+    panel.GetSteps().RemoveAll();
+    EXPECT_TRUE(command(2, "trip2")) << Log();
+    EXPECT_EQ(panel.GetSteps().GetCount(), 1);
+    EXPECT_FALSE(command(2, "trip")) << "the saved file has no extension and is not in the data directory";
+}
+
 TEST_F(TourActions, LoadTourOpensTheTourPageWithTheTourAndSaveTourNamesNone)
 {
     // A tour of one Delay step on page 10, saved where the load will find it.

@@ -9,6 +9,7 @@
 #include "tests/support/TourBench.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <memory>
 
 namespace zqtest {
@@ -104,6 +105,33 @@ TEST_F(TourFiles, NamesLongerThanAStoredTextAreCutSoTheFileReadsBack)
     EXPECT_EQ(panel.GetSteps().GetCount(), 5);
 }
 
+TEST_F(TourFiles, NameFieldsReadUpToAStoredTextAndTheExtensionInAnyCase)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    struct Case {
+        std::int32_t length;
+        bool loads;
+    };
+    for (const Case c : { Case { 511, true }, Case { 512, true }, Case { 513, false } }) {
+        zq::writers::BigEndianBytes bytes;
+        bytes.Be16(1).Be16(0).Be16(c.length).Bytes(std::vector<std::uint8_t>(static_cast<std::size_t>(c.length), 'n'));
+        bytes.Be16(1).Be16(0).Be32(10).Be16(0).Be16(1).Be16(0).Be32(10).Be16(0).Be16(zq::act::Delay.Get()).Be32(2);
+        WriteBytes("named.trs", bytes.Get());
+        panel.m_TourName = "before";
+        EXPECT_EQ(static_cast<bool>(panel.LoadTourFile("C:\\Named.TRS")), c.loads) << c.length;
+        EXPECT_EQ(panel.m_TourName.GetLength(), c.loads ? c.length : 6) << c.length;
+        EXPECT_EQ(panel.GetSteps().GetCount(), c.loads ? 1 : 0) << c.length;
+    }
+
+    // A name of a whole stored text set through the Text property is cut so that its file reads.
+    MakeTour(panel);
+    EXPECT_EQ(panel.SetStringProperty(31, std::string(512, 'p').c_str()), PropertyResult::Done);
+    ASSERT_TRUE(panel.SaveTourFile("C:\\named.trs"));
+    panel.m_TourName = "";
+    ASSERT_TRUE(panel.LoadTourFile("C:\\named"));
+    EXPECT_EQ(panel.m_TourName.GetLength(), 511);
+}
+
 TEST_F(TourFiles, HostileFilesStopTheLoadKeepingTheStepsReadBefore)
 {
     ZQCTourFilePanel& panel = *Tour();
@@ -182,6 +210,21 @@ TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
     ASSERT_TRUE(panel.SaveToNewFile());
     EXPECT_NE(m_Folder.Read("Tours/zq3.trs"), "<missing>");
     EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "x");
+}
+
+TEST_F(TourFiles, ANewTourPassesOverAFolderOfATourNameAndFailsWhereToursIsAFile)
+{
+    ZQCTourFilePanel& panel = *Tour();
+    panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
+    std::filesystem::create_directories(m_Folder.Host("Tours/zq0.trs"));
+    ASSERT_TRUE(panel.SaveToNewFile()) << Log();
+    EXPECT_NE(m_Folder.Read("Tours/zq1.trs"), "<missing>");
+
+    std::filesystem::remove_all(m_Folder.Host("Tours"));
+    m_Folder.Write("Tours", "not a folder");
+    EXPECT_FALSE(panel.SaveToNewFile());
+    EXPECT_NE(Log().find("Unable to open file"), std::string::npos) << Log();
+    EXPECT_EQ(m_Folder.Read("Tours"), "not a folder");
 }
 
 TEST_F(TourFiles, SavesThatFailSayFalseAndLeaveTheOldFile)

@@ -207,6 +207,17 @@ TEST_F(TourLists, TheScanListsToursByTheirNamesAndDeletesFilesTooShortToBeTours)
     EXPECT_EQ(none.GetCount(), 0);
 }
 
+TEST_F(TourLists, AFolderNamedLikeATourIsNeitherListedNorRemoved)
+{
+    std::filesystem::create_directories(m_Folder.Host("Tours/album.trs"));
+    ZQCTourDataArray tours;
+    EXPECT_TRUE(tours.Create());
+    ASSERT_EQ(tours.GetCount(), 3);
+    for (std::int32_t i = 0; i < tours.GetCount(); ++i)
+        EXPECT_EQ(std::string(tours.GetAt(i)->m_Path.CStr()).find("album"), std::string::npos) << tours.GetAt(i)->m_Path.CStr();
+    EXPECT_TRUE(std::filesystem::is_directory(m_Folder.Host("Tours/album.trs")));
+}
+
 TEST_F(TourLists, TheNameCheckRefusesATakenNameInAnyCaseAndOtherwiseAsksThePageToSave)
 {
     PanelEventListener saves(zq::evt::on_savetour, PanelOf(1));
@@ -277,6 +288,19 @@ TEST_F(TourLists, HandlersRunDuringTheConfirmDialogNeitherDeleteTwiceNorReachAGo
         return 0;
     }));
     EXPECT_NE(m_Folder.Read("Tours/zq0.trs"), "<missing>");
+}
+
+TEST_F(TourLists, TheNameTakenDialogClosingTheListsPageEndsTheCheck)
+{
+    TypeName("glen WALK");
+    PanelEventListener saves(zq::evt::on_savetour, PanelOf(1));
+    EXPECT_FALSE(Activate(kNameList, -1, 0, [&] {
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home));
+        return 0;
+    }));
+    EXPECT_EQ(m_DialogsShown, 1);
+    EXPECT_EQ(saves.m_Heard, 0) << "a taken name asks no page to save";
+    EXPECT_EQ(m_Real->FindOpenPage(Home), nullptr);
 }
 
 }

@@ -5,6 +5,7 @@
 // and a saved tour loaded while a replay rests.
 #include "actions/MessageActions.h"
 #include "actions/TourActions.h"
+#include "media/MediaList.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/TourBench.h"
 
@@ -140,6 +141,23 @@ TEST_F(TourReplay, MovesLinksMessagesAndPausesAreRecordedAsStepsBetweenPlaces)
     EXPECT_EQ(Describe(panel.GetSteps()), resumed);
     panel.Stop();
     ExpectTourEnded("after the recording");
+}
+
+TEST_F(TourReplay, PausesAreMeasuredAcrossTheTickCountersHalfAndFullTurns)
+{
+    for (const std::uint32_t before : { 0x7FFFF000u, 0xFFFFF000u }) {
+        GoHome();
+        ZQCTourFilePanel& panel = *Tour();
+        panel.GetSteps().RemoveAll();
+        plat::SetClock(before);
+        panel.StartRecording();
+        ChangeTo(20);
+        plat::AdvanceClock(5900);
+        ChangeTo(30);
+        panel.Stop();
+        EXPECT_EQ(Describe(panel.GetSteps()), std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 5 [20] > [20]", "CHANGEPAGE [20] > [30]" }))
+            << std::hex << before;
+    }
 }
 
 TEST_F(TourReplay, ReplayBringsThePagesBackInOrderWithThePausesAndNoOpeningEvents)
@@ -334,6 +352,115 @@ TEST_F(TourReplay, ALoadTourDuringAPausedReplayLeavesNoStepToResume)
     Run(60000, [&] { return m_Real->FindOpenPage(kTourPage) == nullptr; });
     Run(15000);
     ExpectTourEnded("resumed after a load");
+}
+
+
+TEST_F(TourReplay, AStopOrTheTourPageClosingWhileTheJumpBackWaitsEndsTheRecording)
+{
+    const auto closeTour = [this] {
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
+            m_Real->RemoveOpenPage(page);
+    };
+    struct Case { const char* name; std::function<void(ZQCTourFilePanel&)> end; };
+    const Case cases[] = {
+        { "stopped", [](ZQCTourFilePanel& panel) { panel.Stop(); } },
+        { "its page closed", [&](ZQCTourFilePanel&) { closeTour(); } },
+    };
+    for (const Case& c : cases) {
+        GoHome();
+        ZQCTourFilePanel& panel = *Tour();
+        panel.StartRecording();
+        // Going on after a rest holds the pages' opening events back until the recording ends.
+        panel.Pause();
+        panel.Resume();
+        ChangeTo(20);
+        // A page's own pause holds the queue, so the jump back of removing the place waits behind it.
+        ZQCDelayAction hold;
+        hold.SetSeconds(5);
+        hold.Fire();
+        Settle();
+        panel.RemoveLastPlace();
+        ASSERT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle) << c.name << ": the jump back waits";
+        c.end(panel);
+        Run(15000);
+        if (Tour() == nullptr) {
+            ExpectTourEnded(c.name);
+            continue;
+        }
+        // The panel that stays is still the title's tour panel, with no tour running.
+        EXPECT_EQ(Tour()->GetMode(), ZQCTourPanelBase::kIdle) << c.name << ": the recording does not start again";
+        EXPECT_FALSE(m_Real->GetTitleObject()->m_TourRecording) << c.name;
+        EXPECT_EQ(m_Real->GetTitleObject()->m_TourPauseButton, nullptr) << c.name;
+        EXPECT_FALSE(IsEventBlocked(zq::evt::on_open)) << c.name;
+    }
+}
+
+TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
+{
+    RecordWalk();
+    Tour()->Stop();
+    ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
+    GoHome();
+    ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk"));
+    ZQCTourFilePanel& panel = *Tour();
+    panel.StartReplay(true);
+    Run(300);
+    ASSERT_TRUE(Replaying());
+    const ZQCTourStep* reached = panel.GetCursor();
+    ASSERT_NE(reached, nullptr);
+
+    // The pause button's release: the frame marks the replay, then every media resource stops,
+    // which drops the queue and completes its NULL actions.
+    panel.m_Interrupted = true;
+    StopAllMedia(false);
+    Run(1000);
+    EXPECT_TRUE(Replaying()) << "the flush ran the replay to its end";
+    EXPECT_EQ(panel.GetCursor(), reached);
+    EXPECT_NE(m_Real->FindOpenPage(kTourPage), nullptr);
+
+    // The button's own action pauses, which clears the mark; the replay goes on when resumed.
+    panel.Pause();
+    EXPECT_FALSE(panel.m_Interrupted);
+    panel.Resume();
+    Run(60000, [&] { return !Replaying(); });
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 30, 12 }));
+    ExpectTourEnded("after the interrupted replay");
+}
+
+TEST_F(TourReplay, ATourFileLeadingNowhereReplaysToItsEnd)
+{
+    // Read from a file: steps into pages the title lacks, a step between empty locations and a
+    // message no object takes.
+    ZQCTourFilePanel& panel = *Tour();
+    const auto location = [](std::vector<std::int32_t> pages) {
+        std::vector<std::int32_t> values(pages.size());
+        auto* made = new ZQCPageLocation;
+        if (!pages.empty())
+            made->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+        return made;
+    };
+    auto* change = new ZQCChangePageAction;
+    change->SetParameters(999, 0, nullptr);
+    panel.GetSteps().Append(new ZQCTourLocationStep(change, location({ 10 }), location({ 999 })));
+    auto* open = new ZQCOpenPageAction;
+    open->SetParameters(998, 0, nullptr);
+    panel.GetSteps().Append(new ZQCTourLocationStep(open, location({}), location({})));
+    auto* message = new ZQCObjectMessageAction;
+    message->SetParameters(99, 1, nullptr);
+    panel.GetSteps().Append(new ZQCTourLocationStep(message, location({ 999, 11 }), location({ 10 })));
+    auto* link = new ZQCLink2Action;
+    link->SetTarget(*std::unique_ptr<ZQCPageLocation>(location({ 997, 996 })), 0);
+    panel.GetSteps().Append(new ZQCTourLocationStep(link, location({ 10 }), location({ 997, 996 })));
+    ASSERT_TRUE(panel.SaveTourFile("C:\\nowhere.trs"));
+    ASSERT_TRUE(panel.LoadTourFile("C:\\nowhere")) << Log();
+    ASSERT_EQ(panel.GetSteps().GetCount(), 4);
+
+    panel.StartReplay(true);
+    Run(60000, [&] { return !Replaying(); });
+    EXPECT_FALSE(Replaying()) << "the replay stalled";
+    EXPECT_EQ(m_Real->FindOpenPage(kTourPage), nullptr);
+    EXPECT_FALSE(Pages().empty());
+    ExpectTourEnded("after a replay leading nowhere");
 }
 
 }

@@ -60,7 +60,7 @@ protected:
         // The page record names its own kind: the hiding page.
         records[kTourPage]->at(1) = static_cast<std::uint8_t>(zq::page::HIDING_PAGE.Get());
         AddPages(library, records);
-        ASSERT_TRUE(Bring(library, records)) << Log();
+        ASSERT_TRUE(Bring(library, records, "LogErrors=1\n", {}, { "page" }, MakeTitle())) << Log();
         OpenFirstPage();
         plat::SetClockSpinStep(0);
         plat::SetClock(100000);
@@ -89,6 +89,8 @@ protected:
     }
     // Templates and pages a test's own bench adds to the store.
     virtual void AddPages(zq::writers::TemplateLibrarySpec&, Records&) { }
+    // The title object the engine takes (the bench's quiet title for null).
+    virtual ZQCTitleAppBase* MakeTitle() { return nullptr; }
 
     // A panel of one hotspot with the id and message id, value 5, over (20, 20, 40, 30): page 10's
     // hotspot and the tour panel's pause button.
