@@ -13,9 +13,9 @@ constexpr std::size_t kHeaderBlockBytes = kHeaderBytes + 256 * sizeof(RGBQUAD);
 // Room past the rows, as the packed DIBs of screen areas have.
 constexpr std::size_t kTailBytes = 8;
 
-std::size_t RowBytes(int width)
+std::size_t RowBytes(int width, int bitCount)
 {
-    return ((static_cast<std::size_t>(width) * 8 + 31) / 32) * 4;
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bitCount) + 31) / 32) * 4;
 }
 
 }
@@ -37,11 +37,12 @@ void WindowCapture::Free()
     m_Memory = nullptr;
     m_Width = 0;
     m_Height = 0;
+    m_BitCount = 0;
 }
 
-bool WindowCapture::Resize(HDC dc, int width, int height)
+bool WindowCapture::Resize(HDC dc, int width, int height, int bitCount)
 {
-    if (m_Memory != nullptr && width == m_Width && height == m_Height)
+    if (m_Memory != nullptr && width == m_Width && height == m_Height && bitCount == m_BitCount)
         return true;
     Free();
     m_Memory = CreateCompatibleDC(dc);
@@ -52,15 +53,16 @@ bool WindowCapture::Resize(HDC dc, int width, int height)
     }
     m_Width = width;
     m_Height = height;
-    m_Dib.assign(kHeaderBlockBytes + RowBytes(width) * static_cast<std::size_t>(height) + kTailBytes, 0);
+    m_BitCount = bitCount;
+    m_Dib.assign(kHeaderBlockBytes + RowBytes(width, bitCount) * static_cast<std::size_t>(height) + kTailBytes, 0);
     return true;
 }
 
-bool WindowCapture::Read(HDC dc, const ZQCRect& rect, HPALETTE palette)
+bool WindowCapture::Read(HDC dc, const ZQCRect& rect, HPALETTE palette, int bitCount, DWORD compression, UINT usage)
 {
     const int width = rect.Width();
     const int height = rect.Height();
-    if (dc == nullptr || width <= 0 || height <= 0 || !Resize(dc, width, height))
+    if (dc == nullptr || width <= 0 || height <= 0 || bitCount <= 0 || !Resize(dc, width, height, bitCount))
         return false;
     HPALETTE previousSource = palette != nullptr ? SelectPalette(dc, palette, FALSE) : nullptr;
     HPALETTE previousMemory = palette != nullptr ? SelectPalette(m_Memory, palette, FALSE) : nullptr;
@@ -75,13 +77,13 @@ bool WindowCapture::Read(HDC dc, const ZQCRect& rect, HPALETTE palette)
     header.biWidth = width;
     header.biHeight = height;
     header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BI_RGB;
+    header.biBitCount = static_cast<WORD>(bitCount);
+    header.biCompression = compression;
     header.biClrUsed = 256;
     header.biClrImportant = 256;
-    const int lines = GetDIBits(m_Memory, m_Bitmap, 0, static_cast<UINT>(height), m_Dib.data() + kHeaderBlockBytes, info, DIB_PAL_COLORS);
+    const int lines = GetDIBits(m_Memory, m_Bitmap, 0, static_cast<UINT>(height), m_Dib.data() + kHeaderBlockBytes, info, usage);
     if (header.biSizeImage == 0)
-        header.biSizeImage = static_cast<DWORD>(RowBytes(width) * static_cast<std::size_t>(height));
+        header.biSizeImage = static_cast<DWORD>(RowBytes(width, bitCount) * static_cast<std::size_t>(height));
     // GetDIBits reports the colour count it used; the block keeps its full table.
     header.biClrUsed = 256;
     header.biClrImportant = 256;
