@@ -52,6 +52,10 @@ ZQCPicsAction::~ZQCPicsAction()
     for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)
         mark->m_Alive = false;
     SetOwner(nullptr);
+    // Only the action an animation plays for steps it: the stop and seek actions that share it
+    // would leave it playing for nobody, so it closes with that action.
+    if (m_Media != nullptr && m_Media->GetCurrentOwner() == this && m_Media->IsPlaying())
+        m_Media->Stop();
     LetResourceGo();
 }
 

@@ -16,7 +16,8 @@ class ZQCPanel;
 class ZQCPicsAction : public ZQCKeywordAction, public PicsPlaySettings {
 public:
     ZQCPicsAction() : ZQCKeywordAction(zq::act::PLAYPICS, PICS_RES) { }
-    // Forgets the owner object, then lets the resource go; an End call under way learns it is gone.
+    // Forgets the owner object, closes the animation when it plays for this action, then lets the
+    // resource go; an End call under way learns it is gone.
     ~ZQCPicsAction() override;
 
     // The stored record (name, from, to, creation flag, play count, spare flag, transparent,

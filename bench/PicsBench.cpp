@@ -1,7 +1,9 @@
 // A full-screen PICS frame read from its chunk, decoded and drawn on a 640 x 480 window by the
 // player's image buffer: opaque, transparent over the picture already there, and 638 pixels wide
 // (rows padded in the section). Each is given against a memcpy of a screen ("vs_memcpy") and as a
-// share of the 66.7 ms a frame has at 15 frames a second ("frame_share").
+// share of the 66.7 ms a frame has at 15 frames a second ("frame_share"); "new_bytes" counts what
+// operator new hands out a frame, which is the frame's own section alone once the buffers that read
+// the window behind a transparent frame are made.
 #include "bench/MemcpyReference.h"
 #include "bench/TitleRun.h"
 #include "graphics/DrawBackend.h"
@@ -16,9 +18,53 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <vector>
+
+namespace {
+
+std::atomic<std::uint64_t> g_NewBytes { 0 };
+
+}
+
+// The replacements below count the bytes of every allocation and hand the blocks to malloc and
+// free. GCC takes a replaced operator delete that calls free for a mismatch when it inlines both
+// ends.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
+void* operator new(std::size_t size)
+{
+    g_NewBytes.fetch_add(size, std::memory_order_relaxed);
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    g_NewBytes.fetch_add(size, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
+{
+    return operator new(size, tag);
+}
+
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -109,6 +155,12 @@ void PicsFrame(benchmark::State& state)
         const auto imageBytes = static_cast<std::size_t>(file.bytes.data() + file.bytes.size() - image);
         IB buffer(zq::GetCurrentPalette());
         bool drawn = true;
+        // The first frame makes the buffers the later ones reuse.
+        {
+            ZQCPicsStream stream(image, imageBytes);
+            drawn = buffer.LoadDecoded(stream, header, &slate, nullptr, 0, 0, transparent).Get();
+        }
+        const std::uint64_t newBytesBefore = g_NewBytes.load();
         const double seconds = zq::bench::MeasureAgainstMemcpy(state, [&] {
             ZQCPicsStream stream(image, imageBytes);
             drawn = buffer.LoadDecoded(stream, header, &slate, nullptr, 0, 0, transparent).Get() && drawn;
@@ -118,6 +170,8 @@ void PicsFrame(benchmark::State& state)
             state.SkipWithError("the frame did not decode");
         state.counters["frame_share"] = seconds / kFrameSeconds;
         state.counters["run_bytes"] = static_cast<double>(imageBytes);
+        state.counters["new_bytes"] =
+            benchmark::Counter(static_cast<double>(g_NewBytes.load() - newBytesBefore), benchmark::Counter::kAvgIterations);
     }
     DestroyWindow(window);
 }

@@ -7,6 +7,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/PixelRows.h"
+#include "graphics/WindowCapture.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
@@ -354,56 +355,18 @@ int CopyDibRect(void* destinationBits, const BITMAPINFOHEADER* destinationHeader
 
 HGLOBAL BitmapToPackedDib(HDC dc, const ZQCRect& rect, HPALETTE palette, int bitCount, DWORD compression, UINT usage)
 {
-    const int width = rect.Width();
-    const int height = rect.Height();
-    if (dc == nullptr || width <= 0 || height <= 0)
+    zq::WindowCapture capture;
+    if (!capture.Read(dc, rect, palette, bitCount, compression, usage))
         return nullptr;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
-    if (bitmap == nullptr) {
-        if (memory != nullptr)
-            DeleteDC(memory);
-        return nullptr;
-    }
-    HPALETTE previousSource = palette != nullptr ? SelectPalette(dc, palette, FALSE) : nullptr;
-    HPALETTE previousMemory = palette != nullptr ? SelectPalette(memory, palette, FALSE) : nullptr;
-    HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, dc, rect.m_Left, rect.m_Top, SRCCOPY);
-    SelectObject(memory, previousBitmap);
-
-    const std::size_t stride = static_cast<std::size_t>(RowBytes(width, bitCount));
-    HGLOBAL block = GlobalAlloc(GHND, stride * static_cast<std::size_t>(height) + 1072);
-    auto* info = block != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;
-    int lines = 0;
-    if (info != nullptr) {
-        BITMAPINFOHEADER& header = info->bmiHeader;
-        header.biSize = HeaderBytes;
-        header.biWidth = width;
-        header.biHeight = height;
-        header.biPlanes = 1;
-        header.biBitCount = static_cast<WORD>(bitCount);
-        header.biCompression = compression;
-        header.biClrUsed = 256;
-        header.biClrImportant = 256;
-        lines = GetDIBits(memory, bitmap, 0, static_cast<UINT>(height), DibBits(info), info, usage);
-        if (header.biSizeImage == 0)
-            header.biSizeImage = static_cast<DWORD>(stride * static_cast<std::size_t>(height));
-        // GetDIBits reports the colour count it used; the block keeps its full table.
-        header.biClrUsed = 256;
-        header.biClrImportant = 256;
-        GlobalUnlock(block);
-    }
-    if (previousMemory != nullptr)
-        SelectPalette(memory, previousMemory, FALSE);
-    if (previousSource != nullptr)
-        SelectPalette(dc, previousSource, FALSE);
-    DeleteDC(memory);
-    DeleteObject(bitmap);
-    if (lines <= 0) {
+    HGLOBAL block = GlobalAlloc(GHND, capture.DibBytes());
+    void* bytes = block != nullptr ? GlobalLock(block) : nullptr;
+    if (bytes == nullptr) {
         if (block != nullptr)
             GlobalFree(block);
         return nullptr;
     }
+    std::memcpy(bytes, capture.Dib(), capture.DibBytes());
+    GlobalUnlock(block);
     return block;
 }
 

@@ -5,7 +5,7 @@
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
-#include "platform/win32/Memory.h"
+#include "graphics/WindowCapture.h"
 
 #include <algorithm>
 #include <cassert>
@@ -135,35 +135,29 @@ ZQCBool ZQCOffscreenSlate::CopyFromWindowSlate(ZQCSlate* source, const ZQCRect& 
 {
     if (source == nullptr)
         return false;
-    HGLOBAL captured = BitmapToPackedDib(source->GetDC(), from, source->GetPalette(), 8, BI_RGB, DIB_PAL_COLORS);
-    if (captured == nullptr)
+    zq::WindowCapture own;
+    zq::WindowCapture& capture = m_Capture != nullptr ? *m_Capture : own;
+    if (!capture.Read(source->GetDC(), from, source->GetPalette()))
         return false;
-    auto* block = static_cast<BYTE*>(GlobalLock(captured));
-    if (block == nullptr) {
-        GlobalFree(captured);
-        return false;
-    }
+    const BYTE* block = capture.Dib();
     BITMAPINFOHEADER header {};
     void* bits = GetDibSectionBits(m_Bitmap, &header);
-    ZQCBool result = false;
-    if (bits != nullptr) {
-        const BITMAPINFOHEADER capturedHeader = ReadDibHeader(block);
-        const ZQCRect whole(0, 0, from.Width(), from.Height());
-        const BYTE index = transparent ? zq::GetTransparentIndex() : 0;
-        result = CopySlateBits(bits, &header, to, DibBits(block), &capturedHeader, whole, transparent ? 1 : 0, index);
-        if (result) {
-            // The capture's colour table turns its pixels into indices of this slate's colours;
-            // only the pixels just written take it.
-            std::uint16_t map[256];
-            for (int i = 0; i < 256; ++i)
-                map[i] = static_cast<std::uint16_t>(block[40 + i * 2] | block[40 + i * 2 + 1] << 8);
-            const ZQCRect written(to.m_Left, to.m_Top, to.m_Left + std::min(to.Width(), whole.Width()),
-                to.m_Top + std::min(to.Height(), whole.Height()));
-            ApplyColourMap(ToLogical(written), map);
-        }
+    if (bits == nullptr)
+        return false;
+    const BITMAPINFOHEADER capturedHeader = ReadDibHeader(block);
+    const ZQCRect whole(0, 0, from.Width(), from.Height());
+    const BYTE index = transparent ? zq::GetTransparentIndex() : 0;
+    const ZQCBool result = CopySlateBits(bits, &header, to, DibBits(block), &capturedHeader, whole, transparent ? 1 : 0, index);
+    if (result) {
+        // The capture's colour table turns its pixels into indices of this slate's colours; only
+        // the pixels just written take it.
+        std::uint16_t map[256];
+        for (int i = 0; i < 256; ++i)
+            map[i] = static_cast<std::uint16_t>(block[40 + i * 2] | block[40 + i * 2 + 1] << 8);
+        const ZQCRect written(to.m_Left, to.m_Top, to.m_Left + std::min(to.Width(), whole.Width()),
+            to.m_Top + std::min(to.Height(), whole.Height()));
+        ApplyColourMap(ToLogical(written), map);
     }
-    GlobalUnlock(captured);
-    GlobalFree(captured);
     return result;
 }
 

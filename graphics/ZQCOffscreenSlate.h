@@ -5,6 +5,10 @@
 #include "foundation/ZQCColour.h"
 #include "graphics/ZQCSlate.h"
 
+namespace zq {
+class WindowCapture;
+}
+
 class ZQCOffscreenSlate : public ZQCSlate {
 public:
     // No DC and no bitmap: the owner gives it one with AttachBitmap.
@@ -32,12 +36,16 @@ public:
     ZQCBool IsWindowSlate() const override { return false; }
     int GetBitsPerPixel() const override;
     ZQCBool ApplyColourMap(const ZQCRect& logical, const std::uint16_t* map) override;
-    // Captures the window's pixels through a packed DIB with palette indices.
+    // Captures the window's pixels through a packed DIB with palette indices, read by the capture
+    // given with UseCapture or, without one, by one made for the call.
     ZQCBool CopyFromWindowSlate(ZQCSlate* source, const ZQCRect& from, const ZQCRect& to, ZQCBool transparent) override;
     // Copies between the two DIBs' bits.
     ZQCBool CopyFromOffscreenSlate(ZQCSlate* source, const ZQCRect& from, const ZQCRect& to, ZQCBool transparent) override;
     // Off-screen slates never select a palette: their sections carry the colours.
     void SelectPalette(HPALETTE, ZQCBool) override { }
+    // The capture (not owned) that reads windows for this slate from now on; null for one a call.
+    // A caller that captures a window every frame keeps one, so the frames allocate nothing.
+    void UseCapture(zq::WindowCapture* capture) { m_Capture = capture; }
 
 private:
     void SelectBitmap(const ZQCDibBitmap& bitmap);
@@ -45,4 +53,5 @@ private:
     ZQCDibBitmap m_Bitmap;
     ZQCDibBitmap m_OldBitmap;
     ZQCBool m_OwnsBitmap;
+    zq::WindowCapture* m_Capture { nullptr };
 };

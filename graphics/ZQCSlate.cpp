@@ -168,6 +168,13 @@ ZQCBool ZQCSlate::CopyFrom(ZQCSlate* source, const ZQCRect* sourceRect, const ZQ
             to.m_Top = MoveEdge(to.m_Top, from.m_Top - asked.m_Top);
     }
     to.Intersect(destinationLogical);
+    // Nothing of the source lies under the destination: a blit of the destination's size would
+    // copy whatever lies at the source's corner.
+    if (from.IsEmpty() || to.IsEmpty())
+        return true;
+    // The copy is as large as the part of the source it has, never larger.
+    to.m_Right = static_cast<std::int16_t>(std::min<int>(to.m_Right, to.m_Left + from.Width()));
+    to.m_Bottom = static_cast<std::int16_t>(std::min<int>(to.m_Bottom, to.m_Top + from.Height()));
     const ZQCRect deviceFrom = source->ToDevice(from);
     const ZQCRect deviceTo = ToDevice(to);
     if (source->IsWindowSlate())

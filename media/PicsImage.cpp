@@ -66,7 +66,7 @@ PicsFrameShape ShapePicsFrame(const PicsChunkHeader& header, int x, int y)
 }
 
 ZQCDibBitmap DecodePICSImage(const PicsFrameShape& shape, const std::uint8_t* bytes, std::size_t count, ZQCSlate* target,
-    ZQCEventObject* host, ZQCBool transparent)
+    ZQCEventObject* host, ZQCBool transparent, zq::WindowCapture& capture)
 {
     ZQCDibBitmap result;
     if (!shape.m_Drawable || bytes == nullptr)
@@ -82,8 +82,10 @@ ZQCDibBitmap DecodePICSImage(const PicsFrameShape& shape, const std::uint8_t* by
     if (transparent) {
         if (host != nullptr)
             host->PaintArea(&slate, frame);
-        else if (target != nullptr)
+        else if (target != nullptr) {
+            slate.UseCapture(&capture);
             slate.CopyFrom(target, &frame, &frame, false);
+        }
         GdiFlush();
         const BYTE key = zq::GetTransparentIndex();
         if (shape.m_Padded)
@@ -157,7 +159,7 @@ ZQCBool IB::LoadDecoded(
     if (!ReadImageBytes(stream, header, m_Scratch))
         return false;
     if (m_Shape.m_Drawable) {
-        m_Bitmap = DecodePICSImage(m_Shape, m_Scratch.data(), m_Scratch.size(), slate, host, transparent);
+        m_Bitmap = DecodePICSImage(m_Shape, m_Scratch.data(), m_Scratch.size(), slate, host, transparent, m_Capture);
         m_Pending = !m_Bitmap.IsNull().Get();
     }
     return true;
@@ -188,7 +190,7 @@ ZQCBool IB::DecodeAndDraw(ZQCSlate* slate, ZQCEventObject* host, ZQCBool transpa
         return true;
     if (!m_Raw.empty()) {
         FreeBitmap();
-        m_Bitmap = DecodePICSImage(m_Shape, m_Raw.data(), m_Raw.size(), slate, host, transparent);
+        m_Bitmap = DecodePICSImage(m_Shape, m_Raw.data(), m_Raw.size(), slate, host, transparent, m_Capture);
         m_Raw.clear();
         m_Raw.shrink_to_fit();
     }

@@ -5,6 +5,7 @@
 #include "foundation/ZQCColour.h"
 #include "foundation/ZQCObject.h"
 #include "graphics/Forward.h"
+#include "graphics/WindowCapture.h"
 #include "platform/win32/Types.h"
 
 #include <cstddef>
@@ -49,10 +50,10 @@ PicsFrameShape ShapePicsFrame(const PicsChunkHeader& header, int x, int y);
 
 // Decodes the run bytes into a new top-down 8-bit section of the frame's size; a transparent frame
 // is laid over what lies behind it: the host's painting of the frame rectangle, or without a host
-// the target slate's pixels there. The caller owns the result; a null bitmap when nothing could be
-// made.
+// the target slate's pixels there, read through the capture the caller keeps for its frames. The
+// caller owns the result; a null bitmap when nothing could be made.
 ZQCDibBitmap DecodePICSImage(const PicsFrameShape& shape, const std::uint8_t* bytes, std::size_t count, ZQCSlate* target,
-    ZQCEventObject* host, ZQCBool transparent);
+    ZQCEventObject* host, ZQCBool transparent, zq::WindowCapture& capture);
 // Copies the bitmap to the target's rectangle (x, y, width, height) with the palette selected as a
 // background palette; false for a null bitmap.
 ZQCBool DrawPICSImage(ZQCSlate* target, const ZQCDibBitmap& bitmap, HPALETTE palette, int x, int y, int width, int height);
@@ -84,6 +85,8 @@ private:
     ZQCDibBitmap m_Bitmap;
     std::vector<std::uint8_t> m_Raw;
     std::vector<std::uint8_t> m_Scratch;
+    // Reads what lies behind transparent frames drawn without a host.
+    zq::WindowCapture m_Capture;
     PicsFrameShape m_Shape;
     HPALETTE m_Palette;
     // Nothing to draw while false: the frame has no image, or it could not be made.

@@ -2,9 +2,21 @@
 #include "media/WaveQueue.h"
 
 #include "media/ZQCPicsStream.h"
+#include "platform/win32/Multimedia.h"
 #include "platform/win32/Memory.h"
+#include "platform/win32/User.h"
 
+#include <algorithm>
 #include <new>
+
+namespace {
+
+// How a stop waits for a device that could not be reset: in steps, for as long as the sound it
+// holds lasts and a little more.
+constexpr DWORD kWaitStepMs = 10;
+constexpr std::uint64_t kWaitSlackMs = 500;
+
+}
 
 WB::WB()
     : m_AllocFlags(GMEM_SHARE | GMEM_MOVEABLE)
@@ -149,6 +161,7 @@ int WQ::Start(HWND window, HGLOBAL format)
     const auto* locked = static_cast<const WAVEFORMATEX*>(GlobalLock(format));
     if (locked == nullptr)
         return kWaveQueueNoMemory;
+    m_BytesPerSecond = locked->nAvgBytesPerSec;
     const MMRESULT opened = waveOutOpen(&m_Device, WAVE_MAPPER, locked, reinterpret_cast<DWORD_PTR>(window), 0, CALLBACK_WINDOW);
     GlobalUnlock(format);
     if (opened != MMSYSERR_NOERROR) {
@@ -168,8 +181,9 @@ int WQ::Stop()
 {
     if (m_Device == nullptr)
         return 1;
-    if (waveOutReset(m_Device) != MMSYSERR_NOERROR)
-        return 0;
+    const bool reset = waveOutReset(m_Device) == MMSYSERR_NOERROR;
+    if (!reset)
+        WaitForDevice();
     plat::RemoveWaveNotices(m_Device);
     for (std::uint32_t i = 0; i < m_Count; ++i)
         m_Buffers[i].Stop(m_Device);
@@ -177,7 +191,30 @@ int WQ::Stop()
     if (waveOutClose(m_Device) != MMSYSERR_NOERROR)
         return 0;
     m_Device = nullptr;
-    return 1;
+    return reset ? 1 : 0;
+}
+
+bool WQ::IsAnyWithDevice() const
+{
+    for (std::uint32_t i = 0; i < m_Count; ++i)
+        if ((m_Buffers[i].Header().dwFlags & WHDR_INQUEUE) != 0)
+            return true;
+    return false;
+}
+
+void WQ::WaitForDevice()
+{
+    std::uint64_t bytes = 0;
+    for (std::uint32_t i = 0; i < m_Count; ++i)
+        if ((m_Buffers[i].Header().dwFlags & WHDR_INQUEUE) != 0)
+            bytes += m_Buffers[i].Header().dwBufferLength;
+    const std::uint64_t limit = bytes * 1000 / std::max<std::uint32_t>(m_BytesPerSecond, 1) + kWaitSlackMs;
+    for (std::uint64_t waited = 0; IsAnyWithDevice() && waited < limit; waited += kWaitStepMs) {
+        Sleep(kWaitStepMs);
+        // Looking at the queue takes back the buffers the device has finished.
+        MSG message;
+        PeekMessageA(&message, nullptr, MM_WOM_DONE, MM_WOM_DONE, PM_NOREMOVE);
+    }
 }
 
 ZQCBool WQ::IsPlaying() const

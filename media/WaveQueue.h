@@ -73,8 +73,10 @@ public:
     virtual int Start(HWND window, HGLOBAL format);
     // Resets and closes the device, removing its pending notices (and no other device's), takes
     // every buffer back and steps the play index to just after the load index, so the next start
-    // writes the count - 1 most recently loaded buffers again. 1 on success, 0 when the reset or
-    // the close failed.
+    // writes the count - 1 most recently loaded buffers again. A device that refuses the reset
+    // plays on what it holds, and the stop waits for those buffers to come back before it goes on,
+    // so no buffer is refilled or freed while the device reads it. 1 on success, 0 when the reset
+    // or the close failed.
     virtual int Stop();
     virtual ZQCBool IsPlaying() const;
     // Whether the header is one of the queue's own buffers.
@@ -83,10 +85,18 @@ public:
     HWAVEOUT GetDevice() const { return m_Device; }
 
 private:
+    // Whether the device still holds one of the buffers.
+    bool IsAnyWithDevice() const;
+    // Waits, pumping the device's notices into the queue, until the device holds no buffer or for
+    // a little longer than the sound it holds lasts.
+    void WaitForDevice();
+
     std::uint32_t m_NextLoad { 0 };
     std::uint32_t m_NextPlay { 0 };
     std::uint32_t m_Count;
     HWAVEOUT m_Device { nullptr };
     std::unique_ptr<WB[]> m_Buffers;
     std::uint32_t m_Sequence { 1 };
+    // The format's rate, taken at Start; bounds the wait of a stop.
+    std::uint32_t m_BytesPerSecond { 0 };
 };

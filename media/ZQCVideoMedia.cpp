@@ -294,7 +294,8 @@ ZQCBool ZQCVideoMedia::PlayInWindow(ZQCBool resetWindow)
         m_Y = y;
         ReopenWithoutWindow();
     }
-    if (m_ZoomFactor != 1 && m_Device != 0) {
+    // A factor below 1 sizes no window: the video plays at its own size, as with factor 1.
+    if (m_ZoomFactor > 1 && m_Device != 0) {
         std::int32_t width = 0;
         std::int32_t height = 0;
         GetVideoSourceSize(m_Device, width, height);

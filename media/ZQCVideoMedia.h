@@ -56,7 +56,7 @@ public:
     // Becomes the current video (stopping another first) and plays from the first to the last frame
     // over the display object m_ObjectId of panel m_PanelId, looked for on the current page and
     // then on every open page from the last opened; at m_ZoomFactor times its own size when that
-    // is not 1. With reset set the window is hidden and placed again. False when another video
+    // is above 1 (a factor below 1 plays as 1 does). With reset set the window is hidden and placed again. False when another video
     // does not stop, the object is on no open page or the device refuses; true without a device.
     ZQCBool PlayInWindow(ZQCBool resetWindow);
     // Places the window over the rectangle (in panel coordinates) of the panel and plays it there

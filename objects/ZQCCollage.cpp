@@ -327,10 +327,17 @@ std::int32_t ZQCListLayout::ItemAtPoint(ZQCGridLayout* layout, const ZQCPoint& p
     const std::int32_t first = layout->FirstVisibleItem(static_cast<std::int32_t>(cell));
     const std::int32_t last = layout->LastVisibleItem(static_cast<std::int32_t>(cell + 1));
     std::int64_t budget = static_cast<std::int64_t>(cells) + 1;
+    // A handler's point test may end the collage, and the layout and handler with it: no item then.
+    Alive collageAlive(collage->m_Handlers);
     for (std::int32_t item = first; item != -1 && budget > 0; --budget) {
         ZQCCollageCursor cursor(collage->GetDataHandler(), item, collage);
         const ZQCRect rectOfItem = layout->GetCellRect(collage, item);
-        if (rectOfItem.Contains(point) && cursor.AcceptPoint(rectOfItem, point))
+        const bool accepted = rectOfItem.Contains(point) && cursor.AcceptPoint(rectOfItem, point);
+        if (collageAlive.Ended()) {
+            cursor.ForgetOwner();
+            return -1;
+        }
+        if (accepted)
             return item;
         if (item == last)
             break;
@@ -669,8 +676,10 @@ ZQCBool ZQCCollage::OnMouseDown(const ZQCPoint& point)
         return false;
     if (TestState(Disabled))
         return true;
-    const std::int32_t item = ItemAtPoint(point);
     Alive self(m_Handlers);
+    const std::int32_t item = ItemAtPoint(point);
+    if (self.Ended())
+        return true;
     UpdateItemCursor(item);
     if (self.Ended() || item == -1)
         return false;
@@ -693,8 +702,10 @@ ZQCBool ZQCCollage::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return false;
     if (TestState(Disabled))
         return true;
-    const std::int32_t item = ItemAtPoint(point);
     Alive self(m_Handlers);
+    const std::int32_t item = ItemAtPoint(point);
+    if (self.Ended())
+        return true;
     UpdateItemCursor(item);
     if (self.Ended() || item == -1)
         return false;
@@ -721,8 +732,10 @@ ZQCBool ZQCCollage::OnMouseMove(const ZQCPoint& point)
 {
     if (TestState(Disabled))
         return true;
-    const std::int32_t item = ItemAtPoint(ClampToRect(point));
     Alive self(m_Handlers);
+    const std::int32_t item = ItemAtPoint(ClampToRect(point));
+    if (self.Ended())
+        return true;
     UpdateItemCursor(item);
     if (self.Ended() || item == -1)
         return false;
@@ -776,6 +789,8 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
     if (self.Ended())
         return;
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
+    if (self.Ended())
+        return;
     if (item != -1) {
         ForEachItem(item, AutoScrollStep, &ZQCCollage::NoScroll, &ZQCCollage::NoAction);
         if (self.Ended())

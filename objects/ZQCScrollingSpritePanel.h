@@ -23,6 +23,9 @@ public:
     // the sound; then the sprite panel's release.
     ZQCBool OnMouseUp(const ZQCPoint& point) override;
     ZQCBool CanScroll() override { return !m_Fits; }
+    // A repaint without a slate leaves its rectangles for the next pass and does nothing else: no
+    // frames are freed and no message is shown.
+    void OnNoSlateToPaint() override { }
 
     // Scrolling. Nothing moves while the content fits in the view. The furthest a scroll goes is
     // the content's size less the view's, and never below 0; a position below 0 that a caller asks

@@ -377,10 +377,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     ZQCHandlerList::LifeWatch alive(m_Handlers);
     ZQCSlate* slate = CreateSlate();
     if (slate == nullptr) {
-        if (!FreeUnusedFrames() && !m_LowMemoryReported) {
-            m_LowMemoryReported = true;
-            ReportLowMemory();
-        }
+        OnNoSlateToPaint();
         return false;
     }
     const HPALETTE previous = slate->SetPalette(::GetCurrentPalette(), true);
@@ -405,6 +402,14 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     if (m_UpdateRects.empty())
         m_UpdateRects.swap(rects);
     return true;
+}
+
+void ZQCSpritePanel::OnNoSlateToPaint()
+{
+    if (!FreeUnusedFrames() && !m_LowMemoryReported) {
+        m_LowMemoryReported = true;
+        ReportLowMemory();
+    }
 }
 
 ZQCBool ZQCSpritePanel::PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect)

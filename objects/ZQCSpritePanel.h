@@ -85,6 +85,9 @@ public:
     // Paints one pending rectangle (content coordinates) into the window's slate; panels whose
     // content wraps or scrolls place it first.
     virtual ZQCBool PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect);
+    // A repaint found no slate: the sprites free their frames other than the current ones, and when
+    // none could, the low-memory message is shown, once for the panel.
+    virtual void OnNoSlateToPaint();
     // Queues a repaint; an empty rectangle is ignored.
     void AddUpdateRect(const ZQCRect& rect);
     void AddIdleLoader(ZQCSpriteObject* sprite);

@@ -173,5 +173,8 @@ std::vector<WaveDeviceRecord> WaveDeviceRecords();
 // The results the next waveOutOpen calls answer, one per call and in order, before any check;
 // tests use it for a busy device or a refused format. An empty list clears what is queued.
 void ScriptWaveOutOpenResults(std::initializer_list<MMRESULT> results);
+// The same for waveOutReset on a device that exists: a failure leaves the device playing what it
+// holds.
+void ScriptWaveOutResetResults(std::initializer_list<MMRESULT> results);
 
 }

@@ -185,6 +185,37 @@ TEST_F(PicsActions, StopPausesAndSeekRewindsOnlyToTheStart)
     EXPECT_TRUE(stored.Execute()) << "a stored seekPICS does nothing";
 }
 
+// The stop and seek actions of a page or a player control share the animation with its play
+// action; the play action is the one that steps it, so the animation it plays ends with it.
+TEST_F(PicsActions, AnAnimationStopsWhenTheActionItPlaysForIsDeleted)
+{
+    struct Case {
+        const char* name;
+        bool galleryKind;
+    };
+    for (const Case& c : { Case { "PLAYPICS", false }, Case { "PLAYLDPICS", true } }) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZQCPicsAction> play;
+        if (c.galleryKind)
+            play = Read<ZQCPlayLDPicsAction>(1);
+        else
+            play = Read<ZQCPlayPicsAction>(1);
+        ZQCStopPicsAction stop;
+        ASSERT_TRUE(stop.SetTarget("birds", &m_Host));
+        ASSERT_TRUE(play->Execute());
+        ZQCMedia* media = stop.GetMedia();
+        ASSERT_NE(media, nullptr);
+        ASSERT_TRUE(media->IsPlaying());
+        play.reset();
+        EXPECT_TRUE(GetMediaList().Contains(media)) << "the stop action still holds it";
+        EXPECT_FALSE(media->IsPlaying()) << "nothing steps it any more";
+        EXPECT_FALSE(IsAnyMediaPlaying());
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_FALSE(Pump([&] { return false; }, 300)) << "the messages of its last sounds find nobody";
+        EXPECT_FALSE(media->IsPlaying());
+    }
+}
+
 // The owner object lets the action go when it hears that the media ended, as an object does that
 // closes its page on the rewind.
 class LettingGoHost : public zqtest::HostObject {

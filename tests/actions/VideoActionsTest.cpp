@@ -140,18 +140,34 @@ TEST_F(VideoActions, SeekToTheStartStopsHidesAndTellsTheOwner)
     EXPECT_FALSE(stored.Execute()) << "a stored SEEKVIDEO has no resource";
 }
 
+// The video's own size is 320 x 240; a factor below 1 (a video control's mode 0 or a negative
+// one) cannot size a window and plays the video at its own size.
 TEST_F(VideoActions, TheTargetActionsZoomLastsOnePlay)
 {
-    ZQCTargetVideoAction action;
-    ASSERT_TRUE(action.SetParameters("clip", 0, -1, true, 1, false, &m_Folder, kObject, kPanel, 2, false));
-    // Queued, it hands its factor over before the scheduler runs it.
-    ASSERT_TRUE(action.Queue(false));
-    ASSERT_TRUE(PumpUntil(m_Frame, [&] { return action.GetVideo()->IsPlaying(); }));
-    RECT rc {};
-    GetWindowRect(action.GetVideo()->GetWindow(), &rc);
-    EXPECT_EQ(rc.right - rc.left, 640) << "twice the video's own width";
-    EXPECT_EQ(action.GetVideo()->m_ZoomFactor, 1);
-    EXPECT_TRUE(action.GetVideo()->Stop());
+    struct Case {
+        const char* name;
+        int factor;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        { "factor 0", 0, 320, 240 },
+        { "a negative factor", -2, 320, 240 },
+        { "twice the video's own size", 2, 640, 480 },
+    };
+    for (const Case& c : cases) {
+        ZQCTargetVideoAction action;
+        ASSERT_TRUE(action.SetParameters("clip", 0, -1, true, 1, false, &m_Folder, kObject, kPanel, c.factor, false)) << c.name;
+        // Queued, it hands its factor over before the scheduler runs it.
+        ASSERT_TRUE(action.Queue(false)) << c.name;
+        ASSERT_TRUE(PumpUntil(m_Frame, [&] { return action.GetVideo()->IsPlaying(); })) << c.name;
+        RECT rc {};
+        GetWindowRect(action.GetVideo()->GetWindow(), &rc);
+        EXPECT_EQ(rc.right - rc.left, c.width) << c.name;
+        EXPECT_EQ(rc.bottom - rc.top, c.height) << c.name;
+        EXPECT_EQ(action.GetVideo()->m_ZoomFactor, 1) << c.name;
+        EXPECT_TRUE(action.GetVideo()->Stop()) << c.name;
+    }
 }
 
 // The start of a play dispatches a waiting message, whose handler may delete the action that

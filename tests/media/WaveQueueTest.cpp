@@ -1,7 +1,8 @@
 // The wave queue of an animation's sound track: a busy buffer refuses a load and the load index
 // moves on; a stopped queue started again writes all but the most recent load again; the codes of
-// an empty queue, a missing device, a refused format and an empty load; and a stop that leaves the
-// notices of another device.
+// an empty queue, a missing device, a refused format and an empty load; a stop that leaves the
+// notices of another device; and a stop whose reset fails, which waits for the device to give its
+// buffers back.
 #include "media/WaveQueue.h"
 #include "media/ZQCPicsStream.h"
 #include "platform/core/kernel/Clock.h"
@@ -158,6 +159,25 @@ TEST_F(WaveQueue, AStopRemovesOnlyItsOwnDevicesNotices)
     while (PeekMessageA(&message, m_Window, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE))
         left.push_back(message.wParam);
     EXPECT_EQ(left, std::vector<WPARAM> { reinterpret_cast<WPARAM>(second.GetDevice()) });
+}
+
+// 11025 bytes a second: two buffers of 110 bytes play for 20 ms.
+TEST_F(WaveQueue, AStopWhoseResetFailsWaitsForTheDeviceToGiveItsBuffersBack)
+{
+    WQ queue(3);
+    queue.Load(&m_Stream, 110);
+    queue.Load(&m_Stream, 110);
+    ASSERT_EQ(queue.Start(m_Window, m_Format), kWaveQueueOk);
+    ASSERT_TRUE(queue.IsPlaying());
+    plat::ScriptWaveOutResetResults({ MMSYSERR_ERROR });
+    EXPECT_EQ(queue.Stop(), 0) << "the failed reset is still reported";
+    EXPECT_EQ(queue.GetDevice(), nullptr) << "the device closed once it held nothing";
+    const auto records = plat::WaveDeviceRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().buffersPlayed, 2u) << "both buffers played to their end";
+    EXPECT_FALSE(records.back().open);
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, m_Window, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE)) << "their notices are gone";
 }
 
 }

@@ -555,6 +555,20 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
                 closePage();
             },
             [this](ZQCCollage*) { TickAll(); } },
+        { "a point test of a press that closes the page", [closePage](ZQCCollage* collage) { Data(collage).pointHook = closePage; },
+            [this](ZQCCollage*) { Press(ZQCPoint(50, 25)); } },
+        { "a point test of a drag that removes the collage",
+            [this, removeCollage](ZQCCollage* collage) {
+                Press(ZQCPoint(50, 5));
+                Data(collage).pointHook = [collage, removeCollage] { removeCollage(collage); };
+            },
+            [this](ZQCCollage*) { Move(ZQCPoint(50, 35)); } },
+        { "a point test of an auto-scroll that closes the page",
+            [holdBelow, closePage](ZQCCollage* collage) {
+                holdBelow();
+                Data(collage).pointHook = closePage;
+            },
+            [this](ZQCCollage*) { TickAll(); } },
         { "a draw that closes the page", [closePage](ZQCCollage* collage) { Data(collage).hook = closePage; },
             [this](ZQCCollage*) { PanelOf(1)->Paint(nullptr, nullptr, true); } },
         { "a draw that removes the collage",

@@ -60,6 +60,34 @@ TEST_F(ScrollingSpritePanels, ScrollsStopAtTheContentsEndAndNeverBelowZeroOnThei
     });
 }
 
+// A repaint that finds no slate (the page is closing) fails with its rectangles still pending; the
+// plain sprite panel then shows the low-memory message, the scrolling panels show nothing.
+TEST_F(ScrollingSpritePanels, ARepaintWithoutASlateLeavesItsRectanglesAndReportsNothing)
+{
+    struct Case {
+        const char* name;
+        ZQCTypeId kind;
+        int panel;
+        bool reported;
+    };
+    const Case cases[] = {
+        { "scrolling", zq::panel::ScrollingSpritePanel, kScrollingPanel, false },
+        { "looping", zq::panel::ScrollingLoopingSpritePanel, kScrollingPanel, false },
+        { "plain", zq::panel::ScrollingSpritePanel, kPlainSpritePanel, true },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BringScrollingScene(c.kind, {})) << c.name;
+        auto* panel = dynamic_cast<ZQCSpritePanel*>(PanelOf(c.panel));
+        ASSERT_NE(panel, nullptr) << c.name;
+        m_Folder.Write("error.log", "");
+        panel->AddUpdateRect(ZQCRect(10, 10, 20, 20));
+        panel->MarkClosing();
+        EXPECT_FALSE(panel->PaintSprites()) << c.name;
+        EXPECT_EQ(panel->GetUpdateRects().size(), 1u) << c.name << ": the rectangle waits for the next pass";
+        EXPECT_EQ(Log().find("low on memory") != std::string::npos, c.reported) << c.name << ": " << Log();
+    }
+}
+
 TEST_F(ScrollingSpritePanels, AContentThatFitsNeverScrolls)
 {
     ASSERT_TRUE(BringScrollingScene(zq::panel::ScrollingSpritePanel, {}));

@@ -3,8 +3,10 @@
 // at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, and
 // the armed transition cleared by the first off-screen paint but kept by a paint straight onto the
 // window.
+#include "graphics/GraphicsHost.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
+#include "tests/support/SectionPicture.h"
 
 namespace zqtest {
 namespace {
@@ -102,6 +104,73 @@ public:
         return true;
     }
 };
+
+// An object that draws its picture over the part it is asked to paint, as pictured objects do.
+class PicturedObject : public ProbeObject {
+public:
+    PicturedObject(const ProbeSpec& spec, const ZQCDibBitmap& picture, bool transparent)
+        : ProbeObject(spec), m_Picture(picture), m_Transparent(transparent)
+    {
+    }
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override { return DrawImage(slate, &update, m_Picture, m_Transparent); }
+
+private:
+    ZQCDibBitmap m_Picture;
+    bool m_Transparent;
+};
+
+// A picture painted straight onto the window lands where it is painted off-screen: inside the
+// update and inside the picture, once. An object may be larger than its picture (a marker of 5 x 5
+// in a rectangle of 16 x 16); an update that meets the object only beyond its picture draws nothing.
+TEST_F(PanelPainting, PicturesPaintedStraightOntoTheWindowLandOnlyInTheUpdate)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    ZQCPanel& panel = *PanelOf(1);
+    const BYTE transparentIndex = zq::GetTransparentIndex();
+    const BYTE ink = static_cast<BYTE>(transparentIndex == 200 ? 201 : 200);
+    auto screenIndex = [&](int x, int y) {
+        POINT point { x, y };
+        ClientToScreen(m_Frame, &point);
+        return static_cast<int>(plat::GetScreen().Row(point.y)[point.x]);
+    };
+    struct Case {
+        const char* name;
+        int size;
+        bool transparent;
+        bool offscreen;
+        ZQCRect update;
+    };
+    const Case cases[] = {
+        { "opaque, straight onto the window", 16, false, false, ZQCRect(0, 0, 320, 240) },
+        { "transparent, straight onto the window", 16, true, false, ZQCRect(0, 0, 320, 240) },
+        { "transparent, its left half straight onto the window", 16, true, false, ZQCRect(0, 0, 108, 240) },
+        { "transparent, off-screen", 16, true, true, ZQCRect(0, 0, 320, 240) },
+        { "a small picture, straight onto the window", 5, true, false, ZQCRect(0, 0, 320, 240) },
+        { "beyond a small picture, straight onto the window", 5, true, false, ZQCRect(110, 100, 116, 116) },
+        { "beyond a small opaque picture, straight onto the window", 5, false, false, ZQCRect(110, 100, 116, 116) },
+        { "beyond a small picture, off-screen", 5, true, true, ZQCRect(110, 100, 116, 116) },
+    };
+    for (const Case& c : cases) {
+        // The panel as it stands without the object.
+        ASSERT_TRUE(panel.Paint(nullptr, nullptr, false)) << c.name;
+        const int background = screenIndex(100, 100);
+        SectionPicture picture(c.size, c.size, ink);
+        auto* object = new PicturedObject(ProbeSpec { .id = 3, .rect = ZQCRect(100, 100, 116, 116) }, picture.Get(), c.transparent);
+        object->Attach(&panel, ProbeObject::Kind);
+        panel.GetObjects().InsertByLayer(object);
+        EXPECT_TRUE(panel.Paint(nullptr, &c.update, c.offscreen)) << c.name;
+        const int left = std::max<int>(c.update.m_Left, 100);
+        const int right = std::min<int>(c.update.m_Right, 100 + c.size);
+        for (int y = 95; y < 120; ++y) {
+            for (int x = 90; x < 150; ++x) {
+                const bool inside = x >= left && x < right && y >= 100 && y < 100 + c.size;
+                ASSERT_EQ(screenIndex(x, y), inside ? ink : background) << c.name << " at " << x << "," << y;
+            }
+        }
+        // The list deletes what it removes.
+        panel.GetObjects().Remove(object);
+    }
+}
 
 // The right panel starts at x 320; scrolled by (5, 7), its object at content (10, 10, 50, 50)
 // shows at window (325, 3, 365, 43), and its DC draws in content coordinates clipped to the

@@ -99,6 +99,8 @@ public:
     std::vector<int> activated;
     std::vector<std::pair<int, int>> selections;
     std::function<void()> hook;
+    // Runs once, from the next point test.
+    std::function<void()> pointHook;
 
 private:
     static std::int32_t EndOf(ZQCCollageData* handler, std::int32_t item)
@@ -122,7 +124,16 @@ private:
         data.RunHook();
         return cursor.GetItem() != -1;
     }
-    static ZQCBool AcceptPoint(ZQCCollageCursor&, const ZQCRect&, const ZQCPoint&) { return true; }
+    static ZQCBool AcceptPoint(ZQCCollageCursor& cursor, const ZQCRect&, const ZQCPoint&)
+    {
+        TestListData& data = Of(cursor);
+        if (data.pointHook) {
+            std::function<void()> run = std::move(data.pointHook);
+            data.pointHook = nullptr;
+            run();
+        }
+        return true;
+    }
     static void KeepCursor(ZQCCollageCursor&) { }
     static std::int32_t Select(ZQCCollageCursor& cursor, std::int32_t code, std::int32_t)
     {

@@ -61,6 +61,7 @@ struct WaveOutState {
     std::vector<std::unique_ptr<Device>> devices;
     std::deque<WaveDeviceRecord> records;
     std::deque<MMRESULT> scriptedOpenResults;
+    std::deque<MMRESULT> scriptedResetResults;
     AudioOpener audioOpener;
 };
 
@@ -329,6 +330,14 @@ void ScriptWaveOutOpenResults(std::initializer_list<MMRESULT> results)
     scripted.insert(scripted.end(), results.begin(), results.end());
 }
 
+void ScriptWaveOutResetResults(std::initializer_list<MMRESULT> results)
+{
+    std::deque<MMRESULT>& scripted = Waves().scriptedResetResults;
+    if (results.size() == 0)
+        scripted.clear();
+    scripted.insert(scripted.end(), results.begin(), results.end());
+}
+
 void ReplaceAudioOpenerForTests(AudioOpener opener)
 {
     Waves().audioOpener = std::move(opener);
@@ -463,6 +472,14 @@ MMRESULT waveOutReset(HWAVEOUT handle)
     plat::Device* device = plat::FindDevice(handle);
     if (device == nullptr)
         return MMSYSERR_INVALHANDLE;
+    std::deque<MMRESULT>& scripted = plat::Waves().scriptedResetResults;
+    if (!scripted.empty()) {
+        const MMRESULT result = scripted.front();
+        scripted.pop_front();
+        // A failing driver keeps playing what it holds.
+        if (result != MMSYSERR_NOERROR)
+            return result;
+    }
     if (device->stream) {
         device->stream->Flush();
         device->unfed.clear();
