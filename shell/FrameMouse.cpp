@@ -64,8 +64,18 @@ LRESULT OnLeftPress(ZQCEngine& engine, HWND window, LPARAM lParam)
     if (page == nullptr)
         return kHandled;
     engine.SetPreviousPage(engine.GetCurrentPageWindow());
-    if (page->TakesFocus() && page->AskPanelAtPoint(point))
+    if (page->TakesFocus() && page->AskPanelAtPoint(point)) {
         engine.SetFocusWindow(page);
+        // The focus page's window takes the keyboard when no window of it has it (a window shown
+        // again is active without it); the focus messages may close the page.
+        const HWND focus = GetFocus();
+        if (focus != window && !IsChild(window, focus)) {
+            SetFocus(window);
+            page = FindPageOfWindow(window);
+            if (page == nullptr)
+                return kHandled;
+        }
+    }
     engine.SetCurrentPage(page);
     page->OnMouseDown(point);
     return kHandled;

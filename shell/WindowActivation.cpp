@@ -99,6 +99,10 @@ ZQCBool OnWindowActivation(ZQCEngine& engine, HWND window, bool active, LPARAM o
     const ZQCPoint pointer = engine.GetPointerPosition();
     if (page->TakesFocus() && page->AskPanelAtPoint(pointer)) {
         engine.SetFocusWindow(page);
+        // The window takes the keyboard as the default activation would give it, or the keys
+        // typed next go to no window and the page the click chose never sees them.
+        if (GetFocus() != window)
+            SetFocus(window);
         return true;
     }
     if (isFrame) {

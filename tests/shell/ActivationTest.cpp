@@ -68,11 +68,28 @@ TEST_F(Activation, ClickActivationOfAChildPageWhosePanelRefusesSendsThePress)
     EXPECT_TRUE(g_FrameEvents.empty());
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
     EXPECT_EQ(m_Engine->GetCurrentPageWindow(), child);
+    EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the page's window takes the keyboard";
 
     // A window without a page reports true.
     HWND bare = MakeWindow(WS_POPUP, 0, 0, 5, 5);
     m_Windows.push_back(bare);
     EXPECT_TRUE(HandleWindowActivation(bare, 2, 1, 0, true));
+}
+
+// A click that activates a window on a panel that takes it gives that window the keyboard, as the
+// default activation would: keys typed next reach its page, the frame's and a pop-up's alike.
+TEST_F(Activation, ClickActivationOnAnAcceptingPanelGivesTheWindowTheKeyboard)
+{
+    ProbePage* frame = AddPage("frame", m_Frame);
+    ProbePage* popup = AddChildPage("popup");
+    for (ProbePage* page : { popup, frame, popup }) {
+        SCOPED_TRACE(page == frame ? "frame" : "pop-up");
+        SetFocus(page == frame ? popup->GetHwnd() : m_Frame);
+        m_Engine->GetFrameInput().m_LastActivateState = WA_CLICKACTIVE;
+        EXPECT_TRUE(HandleWindowActivation(page->GetHwnd(), 2, 1, 0, true));
+        EXPECT_EQ(m_Engine->GetFocusWindow(), page);
+        EXPECT_EQ(GetFocus(), page->GetHwnd());
+    }
 }
 
 TEST_F(Activation, PlainActivationClearsTheSwallowFlagAndKeepsAnotherOpenFocusPage)

@@ -101,17 +101,22 @@ TEST_F(FrameMouse, APressRecordsThePointAndMakesThePageCurrentAndFocused)
     ProbePage* frame = AddPage("frame", m_Frame);
     ProbePage* child = AddChildPage("child");
     m_Engine->SetCurrentPage(frame);
+    // The press's window is active with no window holding the keyboard, as after it was shown again.
+    SetActiveWindow(child->GetHwnd());
+    SetFocus(nullptr);
     Deliver(child->GetHwnd(), WM_LBUTTONDOWN, 0, At(-3, 7));
     EXPECT_EQ(m_Engine->GetLastMousePoint().m_X, -3) << "the point's words are signed";
     EXPECT_EQ(m_Engine->GetCurrentPageWindow(), child);
     EXPECT_EQ(m_Engine->GetPreviousPage(), frame);
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
+    EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the focus page's window takes the keyboard";
 
     // A page whose panel refuses the point becomes current but not the focus.
     frame->m_AcceptsPoint = false;
     Deliver(m_Frame, WM_LBUTTONDOWN, 0, At(1, 1));
     EXPECT_EQ(m_Engine->GetCurrentPageWindow(), frame);
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
+    EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the keyboard stays with the focus page";
 }
 
 // The zoom places its target under the last press: a left press, a left double click or a right

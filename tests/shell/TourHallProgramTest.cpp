@@ -4,7 +4,9 @@
 // in the hall and replays it on the virtual clock with the recorded pauses and no page opening
 // events; a replay rests on its pause button, steps forward and back, goes on and stops, the deck's
 // buttons following and only the pause button taking the mouse while it runs; the hall's wind
-// falls silent while a tour records or rests; the name list refuses a name a saved tour has.
+// falls silent while a tour records or rests; a tour is saved under the name typed into the deck,
+// and the name list refuses a name a saved tour has, typed in any letter case.
+#include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -32,6 +34,8 @@ const std::pair<int, int> kStreamSun { 224, 76 };
 const std::pair<int, int> kLoadList { 60, 46 };
 const std::pair<int, int> kNameList { 60, 206 };
 const std::pair<int, int> kTakenAcorn { 320, 240 };
+// The hall's name box, beside the name list.
+const std::pair<int, int> kNameBox { 360, 215 };
 // A point of the hall with nothing left of it or above it.
 const std::pair<int, int> kProbe { 630, 10 };
 // The deck's buttons.
@@ -43,6 +47,8 @@ const std::pair<int, int> kStop { 274, kDeck + 26 };
 const std::pair<int, int> kSave { 334, kDeck + 26 };
 const std::pair<int, int> kForward { 394, kDeck + 26 };
 const std::pair<int, int> kBack { 454, kDeck + 26 };
+// The deck's name box, under its buttons.
+const std::pair<int, int> kDeckNameBox { 30, kDeck + 71 };
 
 // A tour file's head: its step count, place count and name.
 struct TourHead {
@@ -85,6 +91,23 @@ protected:
     // A deck button shows unless the page beneath shows where it stands.
     bool Shows(std::pair<int, int> button) { return IndexAt(button) != PageShown(); }
     std::vector<std::uint8_t> Greeting() { return Area(40, 200, 320, 230); }
+
+    // Clicks a name box, which takes the keyboard even when the click activates its window, and
+    // types the name: its letters as they stand, a capital with the shift key held.
+    void TypeInto(std::pair<int, int> box, const std::string& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(ClickAt(box));
+        const auto focus = m_Program.Focus();
+        ASSERT_TRUE(focus) << m_Program.Error();
+        ASSERT_NE(focus->first, 0u) << "a window has the keyboard";
+        // The driver reads a key's character from the shift key as the program last saw it.
+        const auto shift = [&](bool down) { return (down ? m_Program.KeyDown(VK_SHIFT) : m_Program.KeyUp(VK_SHIFT)) && m_Program.Run(50); };
+        for (const char c : name) {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const int key = capital ? c : c - 'a' + 'A';
+            ASSERT_TRUE((!capital || shift(true)) && m_Program.Key(key) && m_Program.Run(50) && (!capital || shift(false))) << m_Program.Error();
+        }
+    }
 
     // Double-clicks a list's item, which chooses it, and lets the program run a second and a half.
     void ChooseItem(std::pair<int, int> point)
@@ -206,8 +229,10 @@ TEST_F(TourHallProgram, ARecordedTourIsSavedListedAndReplayedWithItsPausesAndNoO
     EXPECT_TRUE(SoundPlays()) << "stopping brings the wind back";
 
     ASSERT_NO_FATAL_FAILURE(RecordTour());
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kDeckNameBox, "Brook"));
     ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
     const TourHead head = ReadHead(m_Program.Read("Tours/zq0.trs"));
+    EXPECT_EQ(head.name, "Brook") << "the tour is saved under the name typed into the deck";
     EXPECT_GE(head.places, 3) << "the page change, the message and the link";
     EXPECT_GT(head.steps, head.places) << "and the pauses between them";
     ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
@@ -238,8 +263,9 @@ TEST_F(TourHallProgram, ARecordedTourIsSavedListedAndReplayedWithItsPausesAndNoO
     ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
     EXPECT_EQ(Unique(Pages(WatchReplay(30000))), (std::vector<int> { m_Meadow, m_Stream, m_Hall })) << "the listed tour replays";
 
-    // The saved tours have the empty name the name box holds: the name list shows the name-taken
-    // page instead of saving.
+    // A saved tour has the name typed into the hall's box, in another letter case: the name list
+    // shows the name-taken page instead of saving.
+    ASSERT_NO_FATAL_FAILURE(TypeInto(kNameBox, "bROOK"));
     const int windows = ShownWindows();
     ASSERT_NO_FATAL_FAILURE(ChooseItem(kNameList));
     EXPECT_EQ(ShownWindows(), windows + 1) << "the name-taken page opens";
