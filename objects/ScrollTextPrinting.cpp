@@ -21,8 +21,6 @@ namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
 
-// The only print mode with a page layout.
-constexpr std::int16_t PageLayoutMode = 5;
 // White rows below the text of every printed page.
 constexpr std::int32_t FooterRows = 40;
 constexpr std::int32_t PictureWidthOnSheet = 640;
@@ -54,7 +52,7 @@ ZQCRect PrintedRect(std::int64_t width, std::int64_t height, std::int64_t sheetW
 std::int64_t ZQCPrintableScrollBitmap::ScaleToPrinter(std::int64_t rows) const
 {
     const std::int64_t width = m_BitmapRect.Width();
-    if (m_PrintMode != PageLayoutMode || width <= 0)
+    if (m_PrintMode != PrintPageLayoutMode || width <= 0)
         return 0;
     return rows * m_PrintWidth / width;
 }
@@ -244,7 +242,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
 ZQCBool ZQCPrintableScrollBitmap::Print(std::int16_t mode)
 {
     m_PrintMode = mode;
-    if (mode != PageLayoutMode)
+    if (mode != PrintPageLayoutMode)
         return false;
     if (m_Bitmap.IsNull()) {
         m_Bitmap = LoadImage(m_BitmapName, false, true);

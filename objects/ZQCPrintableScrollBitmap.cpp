@@ -20,6 +20,7 @@ namespace {
 using Alive = ZQCHandlerList::LifeWatch;
 
 constexpr std::uint32_t kKeyDown = 256;
+constexpr std::uint16_t kPrintKey = 'P';
 
 }
 
@@ -142,6 +143,11 @@ ZQCBool ZQCPrintableScrollBitmap::OnKey(const ZQCKeyMessage& key)
 {
     if (key.m_MessageId != kKeyDown)
         return false;
+    if (key.m_KeyCode == kPrintKey && GetKeyState(VK_CONTROL) < 0) {
+        // The print takes messages while it runs: the object may be gone when it returns.
+        Print(PrintPageLayoutMode);
+        return true;
+    }
     const std::int64_t maximum = std::max(0, m_Maximum);
     const std::int64_t step = std::max(1, m_PageStep);
     std::int64_t position = m_Position;

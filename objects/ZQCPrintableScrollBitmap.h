@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+// The only print mode with a page layout: pages cut at the break rows under the header.
+inline constexpr std::int16_t PrintPageLayoutMode = 5;
 // PrintPages' answer when the object was destroyed while printing.
 inline constexpr std::uint32_t PrintObjectGone = 0x80000000u;
 
@@ -54,7 +56,8 @@ public:
     ZQCBool OnPageOpened() override;
     // Key-down messages (256) only, false for anything else: Page Up, Page Down, End, Home, Up
     // and Down move the position inside 0..maximum; a move (End and Home always count) is told to
-    // the controller and repainted. True for every key-down.
+    // the controller and repainted. Ctrl+P prints the text (Print in mode 5); the object may be
+    // gone when it returns. True for every key-down.
     ZQCBool OnKey(const ZQCKeyMessage& key) override;
     // Becomes the focus object of its page window when it is not; the page's focus moves through
     // the page, which sends the window its focus messages.

@@ -1,15 +1,18 @@
 // The sample's journal in the real program, driven from outside: the keys scroll its text a line,
 // a window less its part line and to either end, the scroll bitmap beside it moves on its timer,
 // and the text box leaves the words beneath it to show; the index's red frame follows its pick and
-// Enter runs the picked line's action, also one that leaves the index.
+// Enter runs the picked line's action, also one that leaves the index. Ctrl+P prints the journal's
+// text on the run's printer, cut at a break row under its header.
 #include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
+#include "tools/driver/IndexedPng.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -114,6 +117,79 @@ TEST_F(JournalProgram, TheScrollBitmapMovesOnItsTimer)
     for (int rows = 1; rows < 80 && !moved; ++rows)
         moved = MovedUp(after, before, width, rows);
     EXPECT_TRUE(moved) << "the strip moved up by a row a tick";
+}
+
+// The journal printed on the run's printer, a sheet of 4800 x 6400 dots: the text, 400 wide,
+// prints 3000 wide, 7.5 dots a row. Its header, rows 16 to 40 of the words, 180 dots high, and
+// the 40 white rows below each page leave room for the text up to its break at row 588, which is
+// not printed; the rest, rows 589 to 999, fits the second sheet, which has no header.
+class JournalPrintProgram : public JournalProgram {
+protected:
+    void SetUp() override
+    {
+        m_Printer = m_Program.UsePrinter();
+        JournalProgram::SetUp();
+    }
+
+    // The colour of the margin of a line of the text, read from the screen: the text scrolled so
+    // that the line shows.
+    int Margin(int line)
+    {
+        constexpr int window = (kTextBottom - kTextTop) / kLine;
+        int position = 0;
+        EXPECT_TRUE(m_Program.Key(VK_HOME)) << m_Program.Error();
+        while (position + window <= line && position < 50) {
+            EXPECT_TRUE(m_Program.Key(VK_DOWN)) << m_Program.Error();
+            ++position;
+        }
+        EXPECT_TRUE(m_Program.Run(200)) << m_Program.Error();
+        return IndexAt({ kTextLeft + 5, kTextTop + (line - position) * kLine + 2 });
+    }
+
+    std::string m_Printer;
+};
+
+// The last row of a sheet's column that is not white paper; -1 when there is none.
+int LastInkedRow(const zq::driver::IndexedImage& sheet, int x)
+{
+    for (int y = sheet.height - 1; y >= 0; --y)
+        if (sheet.At(x, y) != 255)
+            return y;
+    return -1;
+}
+
+TEST_F(JournalPrintProgram, CtrlPPrintsTheTextCutAtItsBreakRowUnderItsHeader)
+{
+    ASSERT_NO_FATAL_FAILURE(Press('P'));
+    EXPECT_TRUE(zqtest::PrintedSheets(m_Printer).empty()) << "P alone prints nothing";
+
+    const int ink = IndexAt(kWords);
+    const int firstLine = Margin(0), lastOfFirstSheet = Margin(41), firstOfSecondSheet = Margin(42), lastLine = Margin(71);
+    ASSERT_NE(lastOfFirstSheet, firstOfSecondSheet);
+    ASSERT_TRUE(m_Program.KeyDown(VK_CONTROL) && m_Program.Key('P') && m_Program.KeyUp(VK_CONTROL) && m_Program.Run(1000)) << m_Program.Error();
+
+    const std::vector<std::string> printed = zqtest::PrintedSheets(m_Printer);
+    ASSERT_EQ(printed.size(), 2u);
+    const auto first = zq::driver::ReadIndexedPng(printed[0]);
+    const auto second = zq::driver::ReadIndexedPng(printed[1]);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->width, 4800);
+    EXPECT_EQ(first->height, 6400);
+
+    // The header is centred over the text: its 160 columns at 900 to 2100, its words' ink 4 to
+    // 20 rows down.
+    constexpr int margin = 45;
+    EXPECT_EQ(first->At(1100, 90), ink) << "the header's words";
+    EXPECT_EQ(first->At(1100, 10), first->At(910, 90)) << "the header's paper";
+    EXPECT_EQ(first->At(margin, 90), 255) << "white beside the header";
+    EXPECT_EQ(first->At(margin, 180), firstLine) << "the text starts under the header";
+    EXPECT_EQ(LastInkedRow(*first, margin), 4589) << "588 rows of text under 180 dots of header";
+    EXPECT_EQ(first->At(margin, 4589), lastOfFirstSheet);
+
+    EXPECT_EQ(second->At(margin, 0), firstOfSecondSheet) << "no header; the text goes on after its break row";
+    EXPECT_EQ(LastInkedRow(*second, margin), 3081) << "411 rows of text, 3082.5 dots, sampled at the dots' centres";
+    EXPECT_EQ(second->At(margin, 3081), lastLine);
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
 TEST_F(JournalProgram, TheTextBoxShowsTheWordsBeneathIt)

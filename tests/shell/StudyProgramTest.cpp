@@ -7,9 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,15 +46,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickAt(kAcorn));
         ASSERT_NE(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings are open";
     }
-    std::vector<std::string> Printed() const
-    {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(m_Printer, error))
-            names.push_back(entry.path().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Printed() const { return zqtest::PrintedSheets(m_Printer); }
 
     std::string m_Printer;
 };

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,17 @@ inline std::string LoggingErrors(std::string settings)
         return settings + "\r\nLogErrors=1\r\n";
     const bool crlf = lineEnd > 0 && settings[lineEnd - 1] == '\r';
     return settings.insert(lineEnd + 1, crlf ? "LogErrors=1\r\n" : "LogErrors=1\n");
+}
+
+// The sheets the run's printer wrote into its folder, in print order.
+inline std::vector<std::string> PrintedSheets(const std::string& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 class SamplePageProgram : public testing::Test {

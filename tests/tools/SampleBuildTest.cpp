@@ -322,6 +322,9 @@ TEST_F(SampleBuild, ObjectsPutTheirPicturesAndSoundsIntoTheirPagesFolders)
         { "a radio of an object that is no group", "radio 1 2 8 RadioButton 0 0 up.bmp down.bmp\n" },
         { "a radio of a kind that is no radio", "radio 1 6 8 BUTTON 0 0 up.bmp down.bmp\n" },
         { "a radio of a picture the title does not list", "radio 1 6 8 RadioButton 0 0 up.bmp fern.bmp\n" },
+        { "a scrolling text's header of three sides", "scrolltext 1 1 3 0 0 40 40 up.bmp 14 header=0,0,10\n" },
+        { "a scrolling text's header of five sides", "scrolltext 1 1 3 0 0 40 40 up.bmp 14 header=0,0,10,10,4\n" },
+        { "a scrolling text's header of a negative side", "scrolltext 1 1 3 0 0 40 40 up.bmp 14 header=0,-1,10,10\n" },
     };
     for (const Case& c : refused) {
         m_Scratch.Write("source/nature/title.txt", clickable + c.statement);

@@ -337,6 +337,8 @@ void WriteScrollingObject(zq::writers::BigEndianBytes& record, const zq::sample:
     for (const auto& [setting, value] : object.settings)
         if (setting == "break")
             spec.pageBreaks.push_back(value);
+    spec.headerRect = { Setting(object, "header-left", 0), Setting(object, "header-top", 0), Setting(object, "header-right", 0),
+        Setting(object, "header-bottom", 0) };
     zq::writers::AppendScrollTextRecord(record, spec);
     if (object.kind != zq::obj::ScrollingHotspots.Get())
         return;

@@ -265,8 +265,9 @@ bool ParseVariable(const std::vector<std::string>& words, std::size_t first, int
 }
 
 // The scrolling objects, each PAGE PANEL ID LEFT TOP WIDTH HEIGHT and then: scrolltext PICTURE
-// LINE-HEIGHT [BREAK...] a scrolling text (its line height the value, its page breaks the
-// settings "break"); scrolllist PICTURE LINE-HEIGHT a scrolling hotspot list; scrollbitmap
+// LINE-HEIGHT [BREAK...] [header=LEFT,TOP,RIGHT,BOTTOM] a scrolling text (its line height the
+// value, its page breaks the settings "break", its header rectangle the "header-" settings);
+// scrolllist PICTURE LINE-HEIGHT a scrolling hotspot list; scrollbitmap
 // PICTURE MAXIMUM INTERVAL a scroll bitmap that ticks every INTERVAL milliseconds (0: it does not
 // tick); textbox nothing more.
 std::optional<ObjectSource> ParseScrollingObject(const std::vector<std::string>& words, int line)
@@ -296,6 +297,20 @@ std::optional<ObjectSource> ParseScrollingObject(const std::vector<std::string>&
         return object;
     }
     for (std::size_t i = 10; i < words.size(); ++i) {
+        if (words[i].starts_with("header=")) {
+            // LEFT,TOP,RIGHT,BOTTOM of the panel's first bitmap's picture.
+            static constexpr const char* sides[] = { "header-left", "header-top", "header-right", "header-bottom" };
+            std::size_t at = 7;
+            for (std::size_t side = 0; side < 4; ++side) {
+                const std::size_t comma = side < 3 ? words[i].find(',', at) : words[i].size();
+                int value = 0;
+                if (comma == std::string::npos || !ParseInt(words[i].substr(at, comma - at), 0, MaxField, value))
+                    return std::nullopt;
+                object.settings.emplace_back(sides[side], value);
+                at = comma + 1;
+            }
+            continue;
+        }
         int row = 0;
         if (!ParseInt(words[i], 0, MaxField, row))
             return std::nullopt;
@@ -1025,7 +1040,7 @@ std::optional<TitleSource> ParseTitleSource(const std::string& text, std::string
         } else if (keyword == "scrolltext" || keyword == "scrolllist" || keyword == "scrollbitmap" || keyword == "textbox") {
             std::optional<ObjectSource> object = ParseScrollingObject(words, number);
             if (!object)
-                return fail(keyword + " needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT, then PICTURE LINE-HEIGHT [BREAK...] (scrolltext), PICTURE LINE-HEIGHT (scrolllist), PICTURE MAXIMUM INTERVAL (scrollbitmap) or nothing (textbox)");
+                return fail(keyword + " needs PAGE PANEL ID LEFT TOP WIDTH HEIGHT, then PICTURE LINE-HEIGHT [BREAK...] [header=LEFT,TOP,RIGHT,BOTTOM] (scrolltext), PICTURE LINE-HEIGHT (scrolllist), PICTURE MAXIMUM INTERVAL (scrollbitmap) or nothing (textbox)");
             title.objects.push_back(*object);
         } else if (keyword == "locator") {
             std::optional<ObjectSource> locator = ParseLocator(words, number);
