@@ -153,11 +153,16 @@ ZQCBool ZQCSlate::CopyFrom(ZQCSlate* source, const ZQCRect* sourceRect, const ZQ
     const ZQCRect destinationLogical = GetLogicalRectCopy();
     ZQCRect from = sourceRect != nullptr ? *sourceRect : sourceLogical;
     ZQCRect to = destinationRect != nullptr ? *destinationRect : from;
-    // A destination starting left of or above this slate starts the source as much further on.
-    if (to.m_Left < destinationLogical.m_Left)
+    // A destination starting left of or above this slate starts the source as much further on,
+    // and starts itself at the slate's edge, so that a source cut next moves it from there.
+    if (to.m_Left < destinationLogical.m_Left) {
         from.m_Left = MoveEdge(from.m_Left, destinationLogical.m_Left - to.m_Left);
-    if (to.m_Top < destinationLogical.m_Top)
+        to.m_Left = destinationLogical.m_Left;
+    }
+    if (to.m_Top < destinationLogical.m_Top) {
         from.m_Top = MoveEdge(from.m_Top, destinationLogical.m_Top - to.m_Top);
+        to.m_Top = destinationLogical.m_Top;
+    }
     // And a source cut on the left or top by its own slate moves the destination as far.
     const ZQCRect asked = from;
     from.Intersect(sourceLogical);

@@ -135,6 +135,9 @@ TEST_F(GraphicsTest, CopyFromKeepsPixelsAlignedWhenEitherSideIsCut)
         { "destination 10 left of the slate starts the source 10 on", true, ZQCRect(0, 0, 30, 30), true, ZQCRect(-10, 0, 20, 30), 0, 3, 10, 3 },
         { "source 5 above its slate moves the destination down 5", true, ZQCRect(0, -5, 20, 20), true, ZQCRect(2, 2, 22, 27), 2, 7, 0, 0 },
         { "source cut on the left moves the destination right", true, ZQCRect(-4, 0, 20, 20), true, ZQCRect(0, 0, 24, 20), 4, 1, 0, 1 },
+        // Destination x -10 takes source x -20: source x 0 lands at 10, and 0..9 keep the black.
+        { "both cut on the left keep source 0 at destination 10", true, ZQCRect(-20, 0, 10, 10), true, ZQCRect(-10, 0, 20, 10), 10, 2, 0, 2 },
+        { "both cut on the top keep source 0 at destination 10", true, ZQCRect(0, -20, 10, 10), true, ZQCRect(0, -10, 10, 20), 3, 10, 3, 0 },
     };
     for (const Case& c : cases) {
         ZQCOffscreenSlate destination(40, 40);
