@@ -7,8 +7,10 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Multimedia.h"
+#include "shell/WindowActivation.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace zqtest {
 namespace {
@@ -161,6 +163,73 @@ TEST_F(FrameMouse, HandlersThatCloseTheirOwnPageLeaveNothingBehind)
         EXPECT_EQ(FindPageOfWindow(window), nullptr) << message;
         EXPECT_EQ(m_Engine->GetFocusWindow(), nullptr) << message;
         SendMessageA(window, WM_LBUTTONUP, 0, At(1, 1));
+    }
+}
+
+// Frame windows whose focus messages run a test's hook first; a hostile one closes a page or
+// destroys a window.
+class FrameFocusHooks : public FrameTest {
+protected:
+    WNDPROC WindowProcedure() override { return HookedProcedure; }
+    void TearDown() override
+    {
+        s_OnFocus = nullptr;
+        FrameTest::TearDown();
+    }
+
+    static LRESULT CALLBACK HookedProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if ((message == WM_SETFOCUS || message == WM_KILLFOCUS) && s_OnFocus)
+            s_OnFocus(window, message);
+        return IsWindow(window) ? FrameWndProc(window, message, wParam, lParam) : 0;
+    }
+
+    static inline std::function<void(HWND, UINT)> s_OnFocus;
+};
+
+// A press or a click activation hands the keyboard to the pressed page's window; the focus
+// messages that sends may close that page or destroy its window, and nothing of it is used after.
+TEST_F(FrameFocusHooks, FocusMessagesThatCloseThePressedPageLeaveNothingBehind)
+{
+    struct Case {
+        const char* name;
+        bool activation;
+        UINT message;
+        bool destroy;
+    };
+    const Case cases[] = {
+        { "press, the page closed as its window gains the keyboard", false, WM_SETFOCUS, false },
+        { "press, the window destroyed as it gains the keyboard", false, WM_SETFOCUS, true },
+        { "press, the page closed as the frame loses the keyboard", false, WM_KILLFOCUS, false },
+        { "activation, the page closed as its window gains the keyboard", true, WM_SETFOCUS, false },
+        { "activation, the window destroyed as it gains the keyboard", true, WM_SETFOCUS, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbePage* page = AddChildPage("victim");
+        const HWND window = page->GetHwnd();
+        SetActiveWindow(c.message == WM_KILLFOCUS ? m_Frame : window);
+        SetFocus(c.message == WM_KILLFOCUS ? m_Frame : nullptr);
+        g_FrameEvents.clear();
+        const HWND watched = c.message == WM_KILLFOCUS ? m_Frame : window;
+        s_OnFocus = [&](HWND hooked, UINT message) {
+            if (hooked != watched || message != c.message || FindPageOfWindow(window) == nullptr)
+                return;
+            m_Engine->RemoveOpenPage(FindPageOfWindow(window));
+            if (c.destroy)
+                DestroyWindow(window);
+        };
+        if (c.activation) {
+            m_Engine->GetFrameInput().m_LastActivateState = WA_CLICKACTIVE;
+            EXPECT_TRUE(HandleWindowActivation(window, 2, 1, reinterpret_cast<LPARAM>(m_Frame), true));
+        } else {
+            Deliver(window, WM_LBUTTONDOWN, 0, At(1, 1));
+        }
+        s_OnFocus = nullptr;
+        EXPECT_EQ(FindPageOfWindow(window), nullptr);
+        EXPECT_EQ(m_Engine->GetFocusWindow(), nullptr);
+        EXPECT_TRUE(g_FrameEvents.empty()) << g_FrameEvents.front();
+        EXPECT_EQ(IsWindow(window) != FALSE, !c.destroy);
     }
 }
 
