@@ -21,6 +21,17 @@ std::vector<std::uint8_t> TourRecord(const std::vector<int>& codes, int command,
 
 using TourActions = TourBench;
 
+// Appends a tour step of one Delay that starts and ends on page 10.
+void AppendPauseOnPage10(ZQCTourFilePanel& panel)
+{
+    std::vector<std::int32_t> pages { 10 }, values { 0 };
+    auto* start = new ZQCPageLocation;
+    start->SetPath(pages.data(), values.data(), 1, 0, true);
+    auto* end = new ZQCPageLocation;
+    end->SetPath(pages.data(), values.data(), 1, 0, true);
+    panel.GetSteps().Append(new ZQCTourLocationStep(new ZQCDelayAction, start, end));
+}
+
 TEST_F(TourActions, TheTourRecordReadsWhatItsCommandNeedsAndWritesItBack)
 {
     const std::vector<int> ordered { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 };
@@ -113,13 +124,7 @@ TEST_F(TourActions, CommandsRunOnTheTourPanelThatHoldsTheAction)
 TEST_F(TourActions, SaveWritesTheNameAsGivenLoadReadsTheDataDirectoryAndBothAnswerTheFile)
 {
     ZQCTourFilePanel& panel = *Tour();
-    auto* delay = new ZQCDelayAction;
-    std::vector<std::int32_t> pages { 10 }, values { 0 };
-    auto* start = new ZQCPageLocation;
-    start->SetPath(pages.data(), values.data(), 1, 0, true);
-    auto* end = new ZQCPageLocation;
-    end->SetPath(pages.data(), values.data(), 1, 0, true);
-    panel.GetSteps().Append(new ZQCTourLocationStep(delay, start, end));
+    AppendPauseOnPage10(panel);
     const auto command = [&](int code, const char* name) {
         ZQCTourAction action;
         for (int i = 0; i < ZQCTourAction::kCommandCount; ++i)
@@ -147,13 +152,7 @@ TEST_F(TourActions, LoadTourOpensTheTourPageWithTheTourAndSaveTourNamesNone)
 {
     // A tour of one Delay step on page 10, saved where the load will find it.
     ZQCTourFilePanel& panel = *Tour();
-    auto* delay = new ZQCDelayAction;
-    std::vector<std::int32_t> pages { 10 }, values { 0 };
-    auto* start = new ZQCPageLocation;
-    start->SetPath(pages.data(), values.data(), 1, 0, true);
-    auto* end = new ZQCPageLocation;
-    end->SetPath(pages.data(), values.data(), 1, 0, true);
-    panel.GetSteps().Append(new ZQCTourLocationStep(delay, start, end));
+    AppendPauseOnPage10(panel);
     panel.m_TourName = "One pause";
     ASSERT_TRUE(panel.SaveTourFile("C:\\pause.trs"));
     m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage));
