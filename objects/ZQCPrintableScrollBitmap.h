@@ -116,3 +116,14 @@ private:
     // Takes the loaded text's measures.
     void MeasureText();
 };
+
+// The scrolling text of a page's record: while a link is under way it opens at the link's index,
+// so an index or list entry that links into a text shows the entry's line; otherwise at its start
+// position.
+class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap {
+public:
+    // The scrolling text's record; then, while the title has a link in progress, the position and
+    // the start position become the link's index, which the page opening clamps into the text's
+    // lines.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
+};

@@ -1,8 +1,8 @@
 // The scrolling text on a page: a line a position and the page step of one window, the keys as
 // they move the text and keep it inside its lines (a rectangle of no height included) and tell
-// the controlling scroll bar, the focus taken as the page opens, the page-break list, a line
-// height below 1, and a picture that does not load: no message, and the other pages asked to free
-// their memory only for a file that is there, once.
+// the controlling scroll bar, the focus taken as the page opens, the position a link under way
+// gives it, the page-break list, a line height below 1, and a picture that does not load: no
+// message, and the other pages asked to free their memory only for a file that is there, once.
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ZQCBitmap.h"
@@ -159,6 +159,42 @@ TEST_F(ScrollTexts, KeysTellTheControllerAndTheOpeningPageGivesTheFocus)
     EXPECT_EQ(text.GetPosition(), 0) << "the page's keys reach the text";
     text.LoseFocus();
     EXPECT_EQ(Page(0)->GetFocusObject(), nullptr);
+}
+
+// The bench's page with a title, so that a link can be under way as a text is read.
+class LinkedScrollTexts : public ScrollTexts {
+protected:
+    ZQCTitleAppBase* MakeTitle() const override { return new QuietTitle; }
+};
+
+TEST_F(LinkedScrollTexts, ATextReadWhileALinkIsUnderWayOpensAtTheLinksIndex)
+{
+    struct Case {
+        const char* name;
+        bool linking;
+        std::int32_t index;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        { "without a link the text opens at its start position", false, 30, 4 },
+        { "a link opens it at the link's index", true, 30, 30 },
+        { "an index past the last line is held to it", true, 500, 50 },
+        { "index 0 opens it at the top", true, 0, 0 },
+    };
+    ZQCTitleAppBase* title = m_Real->GetTitleObject();
+    ASSERT_NE(title, nullptr);
+    for (const Case& c : cases) {
+        title->SetLinkIndex(c.index);
+        if (c.linking)
+            title->BeginLink();
+        // 1000 rows in lines of 14 through a window 300 high: lines 0 to 50; stored start 4.
+        ZQCScrollingBitmap& text
+            = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 }, .maximum = 60, .start = 4 } }, .lineHeight = 14 }, 1000);
+        title->EndLink();
+        ASSERT_TRUE(text.Open()) << c.name << Log();
+        text.OnPageOpened();
+        EXPECT_EQ(text.GetPosition(), c.expected) << c.name;
+    }
 }
 
 TEST_F(ScrollTexts, PageBreaksAndLineHeightsReadSafely)
