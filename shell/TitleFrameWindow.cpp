@@ -52,7 +52,7 @@ LRESULT GuardMove(ZQCEngine& engine, const ZQCTitleAppBase& title, HWND window, 
 }
 
 // Presses and releases reach the pause button only on its own pixels, on the window that shows
-// the tour panel; every other click is swallowed.
+// the tour panel; every other click is swallowed. A release there interrupts the replay.
 LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT message, LPARAM lParam)
 {
     if (engine.IsModalStateActive())
@@ -63,12 +63,15 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
     const GuardTarget target = FindPauseButton(engine, title, window, lParam);
     if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(title.m_TourMaskBitmap, target.m_PanelPoint))
         return 0;
-    title.m_ActiveTourPanel->m_Interrupted = true;
     engine.ReleaseCaptureObject();
     if (message == WM_LBUTTONDOWN) {
         target.m_Button->OnMouseDown(target.m_PanelPoint);
         return 0;
     }
+    // The click completes on the button: the replay is marked before the media stop, so that
+    // neither the stop nor the button's own action runs a step. A press released off the button
+    // marks nothing, and the replay goes on.
+    title.m_ActiveTourPanel->m_Interrupted = true;
     StopAllMedia(false);
     // Stopping the media ends actions, which may end the replay and clear the button.
     if (ZQCDisplayObject* button = title.m_TourPauseButton)

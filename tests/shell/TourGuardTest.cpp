@@ -1,6 +1,7 @@
 // The title's procedure in front of the frame window procedure: during a tour replay only the
-// pause button's own pixels take clicks, and a frame click or an application switch stops the
-// tour while the program's own activation handling still runs.
+// pause button's own pixels take clicks, a click on it marks the replay only when it completes
+// there, and a frame click or an application switch stops the tour while the program's own
+// activation handling still runs.
 #include "tests/support/FrameTestSupport.h"
 
 #include "actions/TourPanels.h"
@@ -84,8 +85,8 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
         bool interrupts;
     } cases[] = {
         { "without a replay the page gets the click", false, WM_LBUTTONDOWN, At(5, 5), { "page down 5,5" }, false },
-        { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, true },
-        { "a release on the button reaches it", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
+        { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, false },
+        { "a release on the button reaches it and completes the click", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
         { "a press on the button's corner, outside its picture, is swallowed", true, WM_LBUTTONDOWN, At(110, 60), {}, false },
         { "a press on the picture's transparent colour is swallowed", true, WM_LBUTTONDOWN, At(120, 65), {}, false },
         { "a press on the panel beside the button is swallowed", true, WM_LBUTTONDOWN, At(150, 100), {}, false },
@@ -99,6 +100,29 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
         m_Panel->m_Interrupted = false;
         g_FrameEvents.clear();
         EXPECT_EQ(SendMessageA(m_Frame, c.message, 0, c.at), c.replaying ? 0 : 1) << c.name;
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupts) << c.name;
+    }
+}
+
+TEST_F(TourGuard, APressOnTheButtonMarksTheReplayOnlyWhenItIsReleasedThere)
+{
+    m_Title->m_TourReplaying = true;
+    const struct {
+        const char* name;
+        LPARAM release;
+        Events expected;
+        bool interrupts;
+    } cases[] = {
+        { "released on the button", At(118, 68), { "button down 20,20", "button up 18,18" }, true },
+        { "released off it the click is abandoned and the replay goes on", At(5, 5), { "button down 20,20" }, false },
+        { "released on its transparent colour", At(120, 65), { "button down 20,20" }, false },
+    };
+    for (const auto& c : cases) {
+        m_Panel->m_Interrupted = false;
+        g_FrameEvents.clear();
+        SendMessageA(m_Frame, WM_LBUTTONDOWN, 0, At(120, 70));
+        SendMessageA(m_Frame, WM_LBUTTONUP, 0, c.release);
         EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
         EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupts) << c.name;
     }
