@@ -1,7 +1,7 @@
 // The title's procedure in front of the frame window procedure: during a tour replay only the
-// pause button's own pixels take clicks, a click on it marks the replay only when it completes
-// there, and a frame click or an application switch stops the tour while the program's own
-// activation handling still runs.
+// pause button's own pixels take clicks, a press on it released elsewhere lets the replay go on,
+// and a frame click or an application switch stops the tour while the program's own activation
+// handling still runs.
 #include "tests/support/FrameTestSupport.h"
 
 #include "actions/TourPanels.h"
@@ -32,6 +32,7 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
+    void OnPressEnded(const ZQCPoint&) override { Note("button press ended"); }
     ZQCBool Note(const std::string& event)
     {
         g_FrameEvents.push_back(event);
@@ -85,8 +86,8 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
         bool interrupts;
     } cases[] = {
         { "without a replay the page gets the click", false, WM_LBUTTONDOWN, At(5, 5), { "page down 5,5" }, false },
-        { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, false },
-        { "a release on the button reaches it and completes the click", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
+        { "a press on the button reaches it at panel coordinates", true, WM_LBUTTONDOWN, At(120, 70), { "button down 20,20" }, true },
+        { "a release on the button reaches it", true, WM_LBUTTONUP, At(115, 65), { "button up 15,15" }, true },
         { "a press on the button's corner, outside its picture, is swallowed", true, WM_LBUTTONDOWN, At(110, 60), {}, false },
         { "a press on the picture's transparent colour is swallowed", true, WM_LBUTTONDOWN, At(120, 65), {}, false },
         { "a press on the panel beside the button is swallowed", true, WM_LBUTTONDOWN, At(150, 100), {}, false },
@@ -105,27 +106,39 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
     }
 }
 
-TEST_F(TourGuard, APressOnTheButtonMarksTheReplayOnlyWhenItIsReleasedThere)
+// The press marks the replay, whose steps its own media stop must not run; a release on the
+// button completes the click, and one anywhere else abandons it: the button's press ends and the
+// mark goes, so the replay goes on.
+TEST_F(TourGuard, APressOnTheButtonReleasedOffItLeavesTheReplayUnmarked)
 {
     m_Title->m_TourReplaying = true;
     const struct {
         const char* name;
         LPARAM release;
         Events expected;
-        bool interrupts;
+        bool interrupted;
     } cases[] = {
         { "released on the button", At(118, 68), { "button down 20,20", "button up 18,18" }, true },
-        { "released off it the click is abandoned and the replay goes on", At(5, 5), { "button down 20,20" }, false },
-        { "released on its transparent colour", At(120, 65), { "button down 20,20" }, false },
+        { "released elsewhere on the page", At(5, 5), { "button down 20,20", "button press ended" }, false },
+        { "released on its transparent colour", At(120, 65), { "button down 20,20", "button press ended" }, false },
     };
     for (const auto& c : cases) {
         m_Panel->m_Interrupted = false;
         g_FrameEvents.clear();
         SendMessageA(m_Frame, WM_LBUTTONDOWN, 0, At(120, 70));
+        EXPECT_TRUE(m_Panel->m_Interrupted) << c.name << ": the press marks the replay";
         SendMessageA(m_Frame, WM_LBUTTONUP, 0, c.release);
         EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
-        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupts) << c.name;
+        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupted) << c.name;
+        EXPECT_FALSE(m_Panel->m_PausePressed) << c.name;
     }
+
+    // A release elsewhere with no press before it leaves a mark made otherwise alone.
+    m_Panel->m_Interrupted = true;
+    g_FrameEvents.clear();
+    SendMessageA(m_Frame, WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_TRUE(g_FrameEvents.empty());
+    EXPECT_TRUE(m_Panel->m_Interrupted);
 }
 
 TEST_F(TourGuard, ModalStateSwallowsEvenTheButton)
