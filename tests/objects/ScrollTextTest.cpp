@@ -260,6 +260,21 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
     EXPECT_TRUE(broken.OnKey(KeyDown(VK_DOWN)));
 }
 
+// A text as tall as a stored size can be loads like any other: nothing is freed, nothing shown.
+TEST_F(ScrollTexts, TextsAsTallAsAStoredSizeLoad)
+{
+    plat::TakeShownMessageBoxes();
+    for (const int rows : { 16385, 32767 }) {
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, rows);
+        EXPECT_TRUE(text.Open()) << rows << Log();
+        EXPECT_EQ(text.GetPixelLength(), rows - 300) << rows;
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_COMPACTING, WM_COMPACTING, PM_REMOVE)) << rows << ": no page was asked to free memory";
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << rows;
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
+}
+
 // The journal printed on a sheet of 640 x 300 dots: 640 picture pixels span the sheet, so a
 // picture row is a printed row. A header of 10 rows and the 40 white rows leave 250 rows of text
 // on the first page and 260 on the others.

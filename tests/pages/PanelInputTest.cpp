@@ -30,8 +30,10 @@ protected:
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 320, .height = 480 },
                     { .kind = zq::panel::Display.Get(), .id = 2, .width = 200, .height = 100, .x = 320, .y = 240 } } },
             { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate },
+            // The transparent panel stands away from its window's corner: window and content
+            // points differ.
             { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kTransparentTemplate,
-                .panels = { { .kind = zq::panel::TransparentPanel.Get(), .id = 1, .width = 200, .height = 100 } } },
+                .panels = { { .kind = zq::panel::TransparentPanel.Get(), .id = 1, .width = 200, .height = 100, .x = 30, .y = 20 } } },
         };
         const std::vector<ProbeSpec> background = {
             { .id = 1, .rect = ZQCRect(10, 10, 100, 100) },
@@ -366,13 +368,14 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
     EXPECT_EQ(TakeEvents(), (Events { "o2 down 120,60", "o2 up 120,60" }));
 
-    // An object of the panel's own that keeps its capture takes the release, at the point given.
+    // An object of the panel's own that keeps its capture takes the release at its content point,
+    // as every object does.
     auto* own = new ProbeObject(ProbeSpec { .id = 9, .rect = ZQCRect(0, 0, 50, 50), .style = static_cast<int>(ZQCDisplayObject::OwnCapture) });
     own->Attach(&transparent, ProbeObject::Kind);
     transparent.GetObjects().InsertByLayer(own);
     transparent.SetCaptureObject(own);
-    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
-    EXPECT_EQ(TakeEvents(), Events { "o9 up 20,10" });
+    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(40, 25)));
+    EXPECT_EQ(TakeEvents(), Events { "o9 up 10,5" });
     transparent.ClearCaptureObject();
     m_Real->ReleaseCaptureObject();
 
