@@ -30,7 +30,8 @@ class ZQCVariable;
 // The history's host: the title answers it from the engine's open pages.
 class ZQCTitleApp : public ZQCTitleAppBase, private ZQCPageHistoryHost {
 public:
-    // Makes the sprite collection the title data block fills.
+    // Makes the sprite collection the title data block fills and applies the character tables of
+    // the language chosen at start-up (SelectLanguage runs before the title is made).
     ZQCTitleApp();
     // Writes the options' states to section "Toggles" and the current user's record, then removes
     // the subscriptions and gives back the site icons still held.
