@@ -10,6 +10,7 @@
 #include "pages/PageExport.h"
 #include "platform/core/gdi/SectionLimits.h"
 #include "platform/win32/Printing.h"
+#include "resources/ResourceIds.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/IndexedPng.h"
@@ -570,6 +571,66 @@ TEST_F(PrintedJournal, AQuitEndsThePrintAndASecondPrintIsRefused)
     }
     s_Printing = nullptr;
     DestroyWindow(window);
+}
+
+// The percentages the progress box is sent, in order, by a print it watches.
+std::vector<int> s_ProgressShown;
+WNDPROC s_ProgressBoxProc = nullptr;
+
+LRESULT CALLBACK ProgressWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == zq::ids::PrintProgressMessage)
+        s_ProgressShown.push_back(static_cast<int>(wParam));
+    return CallWindowProcA(s_ProgressBoxProc, hwnd, message, wParam, lParam);
+}
+
+// After each page the box shows the share of the picture's rows printed so far, cut down to a
+// whole percent: rows 250, 400 and 600 of 1003 are 24, 39 and 59 percent.
+TEST_F(PrintedJournal, TheProgressShowsWholePercentsOfTheRowsPrinted)
+{
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                        .lineHeight = 14,
+                                        .headerRect = { 0, 0, 40, 10 },
+                                        .pageBreaks = { 100, 250, 400, 600, 2000 } },
+        1003);
+    ASSERT_TRUE(text.Open()) << Log();
+    s_ProgressShown.clear();
+    StepWindow user;
+    // The box is watched from the first page's bands on, before its first report.
+    user.Post([] {
+        if (HWND box = FindWindowA(nullptr, "Printing"))
+            s_ProgressBoxProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProgressWatchProc)));
+        return true;
+    });
+    ASSERT_TRUE(text.Print(5)) << Log();
+    user.Clear();
+    EXPECT_EQ(SheetFiles().size(), 4u);
+    EXPECT_EQ(s_ProgressShown, (std::vector<int> { 24, 39, 59, 100 }));
+}
+
+// A page that cannot be made, here one whose header alone is as tall as the drawing layer's
+// largest bitmap, is reported once, as low memory, and the print answers false.
+TEST_F(PrintedJournal, APageThatCannotBeMadeIsReportedOnce)
+{
+    const int side = static_cast<int>(plat::kLargestBitmapSide);
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                        .lineHeight = 14,
+                                        .headerRect = { 0, 0, 40, side },
+                                        .pageBreaks = { 250 } },
+        1000);
+    ASSERT_TRUE(text.Open()) << Log();
+    plat::TakeShownMessageBoxes();
+    const std::size_t logged = Log().size();
+    EXPECT_FALSE(text.Print(5));
+    const std::string added = Log().substr(logged);
+    std::size_t lowMemory = 0;
+    for (std::size_t at = added.find("low on memory"); at != std::string::npos; at = added.find("low on memory", at + 1))
+        ++lowMemory;
+    EXPECT_EQ(lowMemory, 1u) << added;
+    EXPECT_EQ(added.find("[1097]"), std::string::npos) << added;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        ADD_FAILURE() << "a second report: " << box.text;
+    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
 }
 
 TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)
