@@ -115,7 +115,14 @@ ZQCEngine::~ZQCEngine()
 {
     CloseCoverageTables();
     // Pages go first: removing them runs page and panel code that still asks for the caret, the
-    // title object, the scheduler, the palettes and the main window.
+    // title object, the scheduler, the palettes and the main window. The last opened goes first,
+    // so the base page, and the main window that ends with it, go last: every other page's
+    // objects stop their timers while the window is there.
+    ZQCPageList& open = m_Pages.GetOpenPages();
+    while (zq::PageWindowBase* last = open.Last()) {
+        if (!m_Pages.RemoveOpenPage(last))
+            break;
+    }
     m_Pages.RemoveAll();
     m_Focus.Clear();
     // At exit the frame window is destroyed before the engine and its timers went with it, so a

@@ -1,7 +1,7 @@
 // Reports made while the user moves the mouse, in the real program, driven from outside: a page
 // change to a page whose button under the resting pointer has an uncompressed picture, a roll-off
-// whose action fails while the pointer moves on to the next hotspot. Each report is logged once
-// and the program runs on.
+// whose action fails while the pointer moves on to the next hotspot, and quitting with timed
+// objects under the pointer. Each report is logged once and the program runs on.
 #include "engine/TypeRegistry.h"
 #include "platform/win32/User.h"
 #include "tests/support/GraphicsTestSupport.h"
@@ -218,6 +218,40 @@ TEST_F(ReportProgram, ARollOffWhoseActionFailsRunsOnceWhenThePointerMovesToTheNe
     // Moving back and on again rolls off once more.
     ASSERT_TRUE(MoveTo({ 70, 70 }) && m_Program.Run(500) && MoveTo({ 170, 70 }) && m_Program.Run(1000)) << m_Program.Error();
     EXPECT_EQ(Count(m_Program.Read("error.log"), kNoPage), 2) << m_Program.Read("error.log");
+}
+
+// Objects that run on timers: the thicket's animating bitmaps, the clearing's repeat button held
+// down. The program ends by its frame window closing, or by a quit that reaches the main loop
+// with the frame window still there (as a scripted run's end does). Either way every timer stops
+// while its window is there, and nothing reports a timer that cannot be stopped.
+TEST_F(ReportProgram, QuittingWithTimedObjectsUnderThePointerReportsNoTimer)
+{
+    struct Case {
+        const char* name;
+        const char* start;
+        std::pair<int, int> point;
+        bool held;
+        unsigned quit;
+    };
+    const Case cases[] = {
+        { "the thicket's animating bitmap, frame closed", "/start=10", { 130, 130 }, false, WM_CLOSE },
+        { "the thicket's animating bitmap, loop ended", "/start=10", { 130, 130 }, false, WM_QUIT },
+        { "the clearing's repeat button held, frame closed", "/start=6", { 380, 76 }, true, WM_CLOSE },
+        { "the clearing's repeat button held, loop ended", "/start=6", { 380, 76 }, true, WM_QUIT },
+    };
+    for (const Case& c : cases) {
+        ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        program.Write("3D Vexalith.ini", zqtest::LoggingErrors(program.Read("3D Vexalith.ini")));
+        ASSERT_TRUE(program.Start({ c.start })) << c.name << program.Error();
+        ASSERT_TRUE(program.Run(1000)) << c.name << program.Error();
+        const PageOrigin page = FindPage(program, { 500, 20 });
+        const int x = page.left + c.point.first, y = page.top + c.point.second;
+        ASSERT_TRUE(program.MoveMouse(x, y) && (!c.held || program.MouseDown(x, y)) && program.Run(1000)) << c.name << program.Error();
+        ASSERT_TRUE(program.PostToFrame(c.quit)) << program.Error();
+        EXPECT_EQ(program.WaitForExit(10000), 0) << c.name << program.Error();
+        EXPECT_EQ(program.Read("error.log"), "") << c.name;
+    }
 }
 
 }
