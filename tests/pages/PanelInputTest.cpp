@@ -150,6 +150,29 @@ TEST_F(PanelInput, MovesRollObjectsOnAndOffAndEmptySpaceKeepsTheLastOne)
     EXPECT_EQ(TakeEvents(), Events { "o5 rolloff" });
 }
 
+// A roll-off that moves the mouse over the page again at the same point, as a pointer update run
+// inside a report of the roll-off would: the object rolled off was forgotten first, so it hears its
+// roll-off once and the next object rolls on once. (The hook goes three deep at most, so that a
+// stale hover object shows as repeated roll-offs rather than a stack that runs out.)
+TEST_F(PanelInput, AMoveMadeInsideARollOffRollsTheObjectOffOnce)
+{
+    Steer(*m_Page, { { Act::Move, 20, 20 } });
+    TakeEvents();
+    int depth = 0;
+    ProbeObject::s_Hook = [&](ProbeObject&, const std::string& event) {
+        if (event != "rolloff" || depth == 3)
+            return;
+        ++depth;
+        m_Page->OnMouseMove(ZQCPoint(60, 60));
+        --depth;
+    };
+    Steer(*m_Page, { { Act::Move, 60, 60 } });
+    ProbeObject::s_Hook = nullptr;
+    EXPECT_EQ(TakeEvents(), (Events { "o1 rolloff", "o2 rollon", "o2 move 60,60" }));
+    Steer(*m_Page, { { Act::Move, 20, 20 } });
+    EXPECT_EQ(TakeEvents(), (Events { "o2 rolloff", "o1 rollon", "o1 move 20,20" })) << "the hover object is the one rolled onto";
+}
+
 // An object that goes while it holds the capture leaves its window capturing the mouse until the
 // button comes up; that release gives the capture back, so the next click reaches the object
 // under it, in whichever panel.
