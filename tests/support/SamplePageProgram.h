@@ -3,6 +3,7 @@
 // screen from its colour.
 #pragma once
 
+#include "tests/support/ScreenDifference.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,22 @@ protected:
                 for (int x = m_Left + left; x < m_Left + right; ++x)
                     area.push_back(screen->At(x, y));
         return area;
+    }
+
+    // Where the screen differs from a fresh paint of the program's state (the desktop and every
+    // window that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count
+    // and their bounds; "" when it does not. Only the paints run, not the clock, and the fresh
+    // paint stays on the screen.
+    std::string DifferenceFromFreshPaint()
+    {
+        const auto shown = m_Program.Screen();
+        if (!shown || !m_Program.Repaint() || !m_Program.RunUntilIdle())
+            return m_Program.Error();
+        const auto fresh = m_Program.Screen();
+        if (!fresh)
+            return m_Program.Error();
+        return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
+            [&](int x, int y) { return fresh->At(x, y); });
     }
 
     // Clicks at a point of the panel, then lets the program run a second and a half, so that no
