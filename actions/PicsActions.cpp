@@ -295,6 +295,14 @@ void ZQCPlayPicsAction::RestoreHidingPage()
         panel->RestoreHidingPage();
 }
 
+void ZQCPlayPicsAction::LetAmbientBack()
+{
+    if (!m_HoldsAmbient)
+        return;
+    m_HoldsAmbient = false;
+    zq::AmbientAnimationEnded();
+}
+
 ZQCBool ZQCPlayPicsAction::Fire()
 {
     zq::AmbientStop();
@@ -312,6 +320,8 @@ ZQCBool ZQCPlayPicsAction::Execute()
     zq::AmbientStop();
     if (m_Media == nullptr || m_Media->IsPlaying())
         return true;
+    // Every ending of this play, a start that fails included, lets the ambient sound back once.
+    m_HoldsAmbient = true;
     if (!m_HidPage) {
         ZQCTourPanelBase* panel = ActiveTourPanel();
         if (panel != nullptr && panel->IsNameHidden()) {
@@ -321,18 +331,23 @@ ZQCBool ZQCPlayPicsAction::Execute()
     }
     const ZQCBool playing = ZQCGalleryPicsAction::Execute();
     // A play that does not start has no end to wait for.
-    if (!playing)
+    if (!playing) {
         RestoreHidingPage();
+        LetAmbientBack();
+    }
     return playing;
 }
 
 ZQCBool ZQCPlayPicsAction::OnMediaEnd()
 {
-    // Restored before the owner object hears it, whose handlers may delete this action.
+    // Restored and taken before the owner object hears it, whose handlers may delete this action.
     RestoreHidingPage();
+    const bool heldAmbient = static_cast<bool>(m_HoldsAmbient);
+    m_HoldsAmbient = false;
     ZQCPicsAction::OnMediaEnd();
     // The owner object that heard the end may have deleted this action: nothing of it is used.
-    zq::AmbientAnimationEnded();
+    if (heldAmbient)
+        zq::AmbientAnimationEnded();
     return true;
 }
 
@@ -344,12 +359,13 @@ ZQCBool ZQCPlayPicsAction::Complete()
     bool gone = false;
     const ZQCBool result = EndPlay(gone);
     // Gone, the destructor restored the page; without rewind at end no rewind notice comes, and
-    // the end restores here.
+    // the end restores the page and lets the ambient sound back here.
     if (gone)
         return result;
     if (hadMedia)
         SetDone(true);
     RestoreHidingPage();
+    LetAmbientBack();
     return result;
 }
 

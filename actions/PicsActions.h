@@ -166,8 +166,12 @@ public:
 
 private:
     void RestoreHidingPage();
+    // Tells the ambient sound, once per play, that the animation that stopped it has ended.
+    void LetAmbientBack();
 
     ZQCBool m_HidPage { false };
+    // A play began that stopped the ambient sound and has not ended yet.
+    ZQCBool m_HoldsAmbient { false };
 };
 
 // PLAYLDPICS holds its resource only while it plays: found or made at Execute, let go at the end.

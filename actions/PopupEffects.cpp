@@ -244,8 +244,13 @@ HWND OpenZoomBoxPage(const ZQCStringRef& windowName, int x, int y, int width, in
         ZQCPageContents* contents = current->GetPageContents();
         ZQCPanel* panel = contents != nullptr ? contents->GetPanels().First() : nullptr;
         if (FileExists(ContentPath(animation, ".ani").CStr()) && tracker->Prepare(animation, panel)) {
+            // The frames are drawn over the page without its objects knowing: the page window
+            // repaints once the animation is over, so its last frame does not stay there.
+            const HWND drawnOn = current->GetHwnd();
             tracker->GetAction()->SetWithoutHost(true);
             tracker->Track();
+            if (drawnOn != nullptr && IsWindow(drawnOn))
+                InvalidateRect(drawnOn, nullptr, FALSE);
         }
     }
     return zq::OpenPlainPopupWindow(windowName, x, y, width, height, parent, style);

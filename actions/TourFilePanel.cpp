@@ -176,16 +176,21 @@ ZQCBool ZQCTourFilePanel::SaveTourFile(const ZQCStringRef& path)
 
 ZQCBool ZQCTourFilePanel::LoadTourFile(const ZQCStringRef& name)
 {
-    ClearSteps();
+    // The file is read into a list of its own, which takes the tour's place only once all of it
+    // has read: a load that fails keeps the tour in memory, an unsaved recording included.
     const ZQCString path = zq::WithTourExtension(name);
     ZQCBinaryReader reader(0, path.CStr());
-    if (!IsStreamOpen(reader)) {
-        RefreshStepCount();
+    if (!IsStreamOpen(reader))
         return false;
-    }
-    const ZQCBool read = zq::ReadTour(reader, m_Steps, m_TourName, this);
+    ZQCTourStepList loaded;
+    ZQCString loadedName = m_TourName;
+    if (!zq::ReadTour(reader, loaded, loadedName, this))
+        return false;
+    ClearSteps();
+    m_Steps.TakeAll(loaded);
+    m_TourName = loadedName;
     RefreshStepCount();
-    return read;
+    return true;
 }
 
 ZQCBool ZQCTourFilePanel::SaveToNewFile()

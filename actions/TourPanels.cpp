@@ -437,6 +437,7 @@ ZQCBool ZQCTourPanelBase::StartReplay(ZQCBool)
     m_Mode = kReplaying;
     m_Suspended = false;
     m_Interrupted = false;
+    m_PausePressed = false;
     SubscribeToActions();
     ZQCHandlerList::LifeWatch self(m_Handlers);
     m_Cursor->GoToStart();
@@ -456,6 +457,7 @@ ZQCBool ZQCTourPanelBase::StartReplay(ZQCBool)
 ZQCBool ZQCTourPanelBase::Stop()
 {
     m_Interrupted = false;
+    m_PausePressed = false;
     if (m_Mode == kIdle) {
         // A jump back of RemoveLastPlace that has not run yet ends the recording there.
         if (m_RemovingPlace)
@@ -487,6 +489,7 @@ ZQCBool ZQCTourPanelBase::Stop()
 ZQCBool ZQCTourPanelBase::Pause()
 {
     m_Interrupted = false;
+    m_PausePressed = false;
     if (m_Mode == kIdle || m_Suspended)
         return true;
     AllowOpening();
@@ -503,9 +506,30 @@ ZQCBool ZQCTourPanelBase::Pause()
     return true;
 }
 
+void ZQCTourPanelBase::GoOnAfterInterruption()
+{
+    if (!m_Interrupted)
+        return;
+    m_Interrupted = false;
+    m_PausePressed = false;
+    if (m_Mode != kReplaying || m_Suspended)
+        return;
+    if (m_Cursor == nullptr) {
+        Stop();
+        return;
+    }
+    ZQCHandlerList::LifeWatch self(m_Handlers);
+    m_Cursor->GoToStart();
+    if (self.Ended() || m_Mode != kReplaying || m_Suspended || m_Cursor == nullptr)
+        return;
+    m_Cursor->m_Armed = true;
+    FireNull();
+}
+
 ZQCBool ZQCTourPanelBase::Resume()
 {
     m_Interrupted = false;
+    m_PausePressed = false;
     if (!m_Suspended || m_Mode == kIdle)
         return true;
     if (m_Mode == kReplaying) {

@@ -83,6 +83,16 @@ public:
     // frame or another application; while it is set the replay's hooks do nothing. Pause, Resume
     // and Stop clear it.
     ZQCBool m_Interrupted;
+    // Set by the guard while a press it gave the pause button is held; the next release, and
+    // whatever clears the mark, clears it.
+    ZQCBool m_PausePressed;
+
+    // An interruption came to nothing (the pause button's press was released off it): the mark is
+    // cleared and, while a replay runs, the step at the cursor goes to its start again and a NULL
+    // action carries the replay on, as a resume does. The caller has emptied the scheduler's queue
+    // (the press may have done so already, while the mark kept the replay's steps from running),
+    // so no other NULL action of the replay waits. The panel may be gone when it returns.
+    void GoOnAfterInterruption();
 
 protected:
     // The bindings, in the order they are made.

@@ -166,6 +166,17 @@ void ZQCTourStepList::RemoveAll()
     m_PlaceCount = 0;
 }
 
+void ZQCTourStepList::TakeAll(ZQCTourStepList& other)
+{
+    while (ZQCTourStep* step = other.First()) {
+        other.m_Steps.Remove(step);
+        if (step->IsPlace())
+            --other.m_PlaceCount;
+        if (!Append(step))
+            delete step;
+    }
+}
+
 std::int32_t ZQCTourStepList::CountPlacesBefore(ZQCTourStep* step)
 {
     if (step == nullptr)

@@ -104,6 +104,9 @@ public:
     ZQCTourStep* RemoveLast();
     // Deletes every step, last first.
     void RemoveAll();
+    // Moves every step of the other list, in order, to the tail of this one; the other list is
+    // left empty. A step no node can be had for is deleted.
+    void TakeAll(ZQCTourStepList& other);
 
     ZQCTourStep* First() { return ToStep(m_Steps.First()); }
     ZQCTourStep* Last() { return ToStep(m_Steps.Last()); }

@@ -120,7 +120,13 @@ ZQCBool ZQCWaveAction::Execute()
             m_BeganModal = true;
         }
     }
-    return binding->AttachAndPlay(this);
+    if (!binding->AttachAndPlay(this))
+        return false;
+    // A sound with nothing to play is over as it starts and no notice comes for it: the binding
+    // stops watching at once, as at the end of any sound, so no other device's notice reaches it.
+    if (m_Media != nullptr && !m_Media->IsPlaying())
+        binding->Unwatch();
+    return true;
 }
 
 ZQCBool ZQCWaveAction::Complete()

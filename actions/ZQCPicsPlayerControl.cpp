@@ -170,10 +170,9 @@ ZQCPoint ZQCAnimationControlBase::GetPart3Position() { return m_Layout == 1 ? ZQ
 
 ZQCBool ZQCAnimationControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
 {
-    const ZQCBool read = ZQCAnimationControlBase::ReadFromStore(reader, owner, kind);
-    if (read)
-        reader.ReadField([&] { reader.ReadInt16(m_RewindMessageId); });
-    return read;
+    if (!ZQCAnimationControlBase::ReadFromStore(reader, owner, kind))
+        return false;
+    return reader.ReadField([&] { reader.ReadInt16(m_RewindMessageId); });
 }
 
 ZQCBool ZQCAnimationControl::Open()

@@ -79,7 +79,8 @@ public:
     ZQCBool OnMessage(int value) override;
     // AlwaysActive, the base's Open, then with layout 2 the compact pictures and layout.
     ZQCBool Open() override;
-    // The base's record, then the rewind message (BE16, sign-extended); the base's answer.
+    // The base's record, then the rewind message (BE16, sign-extended); false when either does
+    // not read.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     ZQCPoint GetPart1Position() override;
     ZQCPoint GetPart2Position() override;

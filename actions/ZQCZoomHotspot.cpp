@@ -2,10 +2,10 @@
 // with it, before Fire returns: the action is kept only while the hotspot is still there.
 #include "actions/ZQCZoomHotspot.h"
 
+#include "actions/TourPanels.h"
 #include "actions/WaveActions.h"
 #include "actions/ZoomActions.h"
 #include "engine/ZQCEngine.h"
-#include "engine/ZQCTitleAppBase.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
@@ -79,9 +79,10 @@ bool ZQCZoomHotspot::IsTourRecording()
         ZQCPanel* first = contents->GetPanels().First();
         if (first == nullptr || !(first->GetKindId() == zq::panel::TourPanel))
             continue;
-        // The tour panel reports its recording to the title.
-        ZQCTitleAppBase* title = engine->GetTitleObject();
-        return title != nullptr && title->m_TourRecording;
+        // The tour mode, not the title's recording flag, which is clear while a recording is
+        // paused.
+        const auto* tour = dynamic_cast<const ZQCTourPanelBase*>(first);
+        return tour != nullptr && tour->GetMode() == ZQCTourPanelBase::kRecording;
     }
     return false;
 }

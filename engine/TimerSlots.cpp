@@ -51,13 +51,18 @@ ZQCBool TimerSlots::Kill(HWND window, std::int32_t slot)
 {
     if (!IsSlot(slot))
         return false;
-    Slot& timer = m_Slots[slot];
-    if (timer.active && !::KillTimer(window, static_cast<UINT_PTR>(slot))) {
-        OhNoItsAnError(kKillTimerMessage);
-        return false;
-    }
-    timer = Slot {};
-    return true;
+    // The slot is freed whatever the window answers: its owner no longer wants the timer, or is
+    // going, and a slot naming it would hand its messages to a later object at the same address.
+    const bool running = static_cast<bool>(m_Slots[slot].active);
+    m_Slots[slot] = Slot {};
+    if (!running || ::KillTimer(window, static_cast<UINT_PTR>(slot)))
+        return true;
+    // A window that is gone (the engine names none once its main window has gone) took its
+    // timers with it.
+    if (window == nullptr || !IsWindow(window))
+        return true;
+    OhNoItsAnError(kKillTimerMessage);
+    return false;
 }
 
 void TimerSlots::Dispatch(const ZQCMessageInfo& message) const

@@ -22,8 +22,9 @@ public:
     // Stops the owner's timer in the slot, or with slot -1 every timer of the owner (an owner
     // stops its timers once, before it is destroyed). False when nothing of the owner stopped.
     ZQCBool KillOf(HWND window, ZQCEngineObject* owner, std::int32_t slot);
-    // Stops the slot's timer and frees the slot. False for an id outside 0..14, or when the window
-    // refuses to stop the timer (message 1025), the slot keeping its owner then.
+    // Stops the slot's timer and frees the slot, whether or not the window stops the timer. False
+    // for an id outside 0..14, or when the window refuses to stop the timer (message 1025). A
+    // window that is gone (or none) took its timers with it: true, with no message.
     ZQCBool Kill(HWND window, std::int32_t slot);
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.

@@ -115,7 +115,14 @@ ZQCEngine::~ZQCEngine()
 {
     CloseCoverageTables();
     // Pages go first: removing them runs page and panel code that still asks for the caret, the
-    // title object, the scheduler, the palettes and the main window.
+    // title object, the scheduler, the palettes and the main window. The last opened goes first,
+    // so the base page, and the main window that ends with it, go last: every other page's
+    // objects stop their timers while the window is there.
+    ZQCPageList& open = m_Pages.GetOpenPages();
+    while (zq::PageWindowBase* last = open.Last()) {
+        if (!m_Pages.RemoveOpenPage(last))
+            break;
+    }
     m_Pages.RemoveAll();
     m_Focus.Clear();
     // At exit the frame window is destroyed before the engine and its timers went with it, so a
@@ -382,14 +389,38 @@ void ZQCEngine::SetCursorByName(const ZQCStringRef& name)
 
 void ZQCEngine::UpdatePointer()
 {
+    if (IsRefreshSuspended() || m_UpdatingPointer)
+        return;
+    m_PointerUpdatePending = true;
+}
+
+void ZQCEngine::RunPointerUpdate()
+{
+    if (!m_PointerUpdatePending || m_UpdatingPointer)
+        return;
+    m_PointerUpdatePending = false;
     if (IsRefreshSuspended())
         return;
     HWND window = nullptr;
     POINT point {};
     if (!zq::PointerFocus::FindWindowUnderCursor(window, point))
         return;
-    if (zq::PageWindowBase* page = m_Pages.FindOpenPageByWindow(window))
-        page->OnMouseMove(ZQCPoint(point.x, point.y));
+    zq::PageWindowBase* page = m_Pages.FindOpenPageByWindow(window);
+    if (page == nullptr)
+        return;
+    // What the move reports asks for no second move: the pointer has just been caught up with.
+    m_UpdatingPointer = true;
+    page->OnMouseMove(ZQCPoint(point.x, point.y));
+    m_UpdatingPointer = false;
+}
+
+ZQCBool ZQCEngine::RunIdleHandlers(long idleCount)
+{
+    // Nothing of a page, a panel or a handler is on the stack here: the main loop calls this
+    // between messages, and nested message loops never do.
+    RunPointerUpdate();
+    const ZQCBool worked = m_Idle.Run(idleCount);
+    return worked || m_PointerUpdatePending;
 }
 
 void ZQCEngine::BeginModalState()

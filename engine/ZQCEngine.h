@@ -148,9 +148,11 @@ public:
     void DispatchTimer(const ZQCMessageInfo& message) { m_Timers.Dispatch(message); }
     ZQCEngineObject* FindTimerOwner(std::int32_t slot) const { return m_Timers.OwnerOf(slot); }
 
-    // Idle work: each handler in order, until more than 500 ms have passed (checked after each).
-    // Nothing while the application is not active. True when some handler did work.
-    ZQCBool RunIdleHandlers(long idleCount) { return m_Idle.Run(idleCount); }
+    // Idle work: first the pointer update asked for since the last pass, then each handler in
+    // order, until more than 500 ms have passed (checked after each). No handler runs while the
+    // application is not active. True when some handler did work, or when the idle work asked for
+    // a pointer update, which the next pass runs.
+    ZQCBool RunIdleHandlers(long idleCount);
     ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_Idle.Add(handler); }
     ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_Idle.Remove(handler); }
     // What a handler says, while it runs, about the work it reports: due when the clock reaches
@@ -166,7 +168,7 @@ public:
 
     // Refresh state: bit 0 is the suspension, each update level adds 2; busy while non-zero.
     // Becoming busy shows the watch cursor; becoming idle through RequestRefresh or EndUpdate
-    // updates the pointer, through SetRefreshState it waits for the next mouse move.
+    // asks for a pointer update, through SetRefreshState it waits for the next mouse move.
     void SuspendRefresh();
     virtual void RequestRefresh();
     ZQCBool IsRefreshSuspended() const { return m_Refresh.IsBusy(); }
@@ -182,7 +184,12 @@ public:
     void ShowWatchCursor();
     // Nothing while busy.
     void SetCursorByName(const ZQCStringRef& name);
-    // While idle, tells the open page window under the screen cursor that the mouse moved there.
+    // While idle, asks for the pointer update: the open page window under the screen cursor hears
+    // that the mouse moved there at the next idle pass, once the dispatch under way has unwound,
+    // never inside the call that asked (a report made while a page changes or an object opens
+    // would otherwise move the mouse into the half-built page). Requests before that pass are
+    // one update; one made while the update runs is dropped, so the update never runs inside
+    // itself. Nothing while busy.
     void UpdatePointer();
     ZQCPoint GetPointerPosition() { return zq::PointerFocus::GetPointerPosition(); }
     ZQCPoint GetLastMousePoint() const { return m_Focus.GetLastMousePoint(); }
@@ -274,6 +281,8 @@ private:
     void CreateSplashWindow();
     void SizeMainWindow();
     void ReleasePrintSetup();
+    // Runs the pointer update asked for, unless the engine is busy by now.
+    void RunPointerUpdate();
 
     HWND m_MainWindow { nullptr };
     HWND m_SplashWindow { nullptr };
@@ -289,6 +298,9 @@ private:
     zq::TimerSlots m_Timers;
     zq::IdleWork m_Idle;
     zq::RefreshState m_Refresh;
+    // A pointer update is asked for; the update is running.
+    bool m_PointerUpdatePending { false };
+    bool m_UpdatingPointer { false };
     ZQCBool m_VideoRunning;
     ZQCBool m_TransitionsOff;
     std::uint32_t m_SlideRate { 256 };

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // Chooses the language (the version resource's, or the "Country" setting's when it names a
-// known row) and its code page, copies the default tables in and applies the patches. The
-// settings must have been read.
+// known row) and its code page and copies the default tables in. The version's language is
+// patched in at once; the patches of a language the setting names wait for ApplyLanguageTables,
+// which the title object calls as it is made. The settings must have been read.
 void SelectLanguage();
 
 // The current Windows language id; 0 until SelectLanguage runs.

@@ -231,7 +231,9 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
         *bits = nullptr;
     if (header != nullptr)
         *header = nullptr;
-    if (dc == nullptr)
+    // Sizes are 16-bit in the section's header: one that does not fit is refused, not wrapped
+    // into a bitmap of another size.
+    if (dc == nullptr || width != static_cast<std::int16_t>(width) || height != static_cast<std::int16_t>(height))
         return {};
     HGLOBAL block = GlobalAlloc(GHND, SectionHeaderBytes);
     auto* info = block != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(block)) : nullptr;

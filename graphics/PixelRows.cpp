@@ -94,25 +94,41 @@ void DecodeRunsTransparentPadded(
     DecodeRunData<true, true>(runs, runLength, outputLength, output, rowWidth, transparent);
 }
 
-void DecodeRle8(const BITMAPINFOHEADER& header, BYTE* bits, const BYTE* data, std::size_t dataLength, std::size_t imageSize, bool topDown)
+namespace {
+
+// The BI_RLE8 walk: the pixels that fall in columns [left, right) of the stream's rows
+// [firstRow, endRow) (row 0 the bottom one, the first the data holds) are written at
+// rowAt(row - firstRow) + (x - left); everything else is stepped over. A move or row advance past
+// endRow, the end-of-bitmap escape or the end of the data ends the walk.
+template <class RowAt>
+void WalkRle8(const BYTE* data, std::size_t dataLength, std::size_t left, std::size_t right, std::size_t firstRow, std::size_t endRow,
+    RowAt rowAt)
 {
-    if (bits == nullptr || data == nullptr || header.biWidth <= 0)
-        return;
-    const std::size_t width = static_cast<std::size_t>(header.biWidth);
-    const std::size_t stride = (width + 3) & ~static_cast<std::size_t>(3);
-    const std::size_t rows = imageSize / stride;
     std::size_t row = 0;
     std::size_t x = 0;
     std::size_t in = 0;
-    // The row decoded as number row lies at this offset: bottom-up sections keep BI_RLE8's order.
-    auto rowStart = [&](std::size_t r) { return topDown ? (rows - 1 - r) * stride : r * stride; };
-    while (in + 2 <= dataLength && row < rows) {
+    // How many pixels of a run of count from x are kept, with their offset into the run and where
+    // the first of them goes; none before firstRow.
+    const auto kept = [&](std::size_t count, std::size_t& offset, BYTE*& at) -> std::size_t {
+        if (row < firstRow)
+            return 0;
+        const std::size_t from = std::max(x, left);
+        const std::size_t to = std::min(x + count, right);
+        if (from >= to)
+            return 0;
+        offset = from - x;
+        at = rowAt(row - firstRow) + (from - left);
+        return to - from;
+    };
+    while (in + 2 <= dataLength && row < endRow) {
         const BYTE count = data[in];
         const BYTE second = data[in + 1];
         in += 2;
+        std::size_t offset = 0;
+        BYTE* at = nullptr;
         if (count != 0) {
-            if (x < width)
-                std::memset(bits + rowStart(row) + x, second, std::min<std::size_t>(count, width - x));
+            if (const std::size_t n = kept(count, offset, at))
+                std::memset(at, second, n);
             x += count;
             continue;
         }
@@ -132,14 +148,35 @@ void DecodeRle8(const BITMAPINFOHEADER& header, BYTE* bits, const BYTE* data, st
             break;
         default: {
             const std::size_t literal = std::min<std::size_t>(second, dataLength - in);
-            if (x < width)
-                std::memcpy(bits + rowStart(row) + x, data + in, std::min(literal, width - x));
+            if (const std::size_t n = kept(literal, offset, at))
+                std::memcpy(at, data + in + offset, n);
             x += literal;
             in += second + (second & 1);
             break;
         }
         }
     }
+}
+
+}
+
+void DecodeRle8(const BITMAPINFOHEADER& header, BYTE* bits, const BYTE* data, std::size_t dataLength, std::size_t imageSize, bool topDown)
+{
+    if (bits == nullptr || data == nullptr || header.biWidth <= 0)
+        return;
+    const std::size_t width = static_cast<std::size_t>(header.biWidth);
+    const std::size_t stride = (width + 3) & ~static_cast<std::size_t>(3);
+    const std::size_t rows = imageSize / stride;
+    // The row decoded as number row lies at this offset: bottom-up sections keep BI_RLE8's order.
+    WalkRle8(data, dataLength, 0, width, 0, rows, [&](std::size_t r) { return bits + (topDown ? (rows - 1 - r) * stride : r * stride); });
+}
+
+void DecodeRle8Part(const BYTE* data, std::size_t dataLength, std::size_t left, std::size_t right, std::size_t firstRow, std::size_t endRow,
+    BYTE* bits, std::size_t stride)
+{
+    if (bits == nullptr || data == nullptr || left >= right || firstRow >= endRow)
+        return;
+    WalkRle8(data, dataLength, left, right, firstRow, endRow, [&](std::size_t r) { return bits + r * stride; });
 }
 
 namespace {

@@ -34,6 +34,13 @@ void DecodeRunsTransparentPadded(
 // the end of the data ends decoding.
 void DecodeRle8(const BITMAPINFOHEADER& header, BYTE* bits, const BYTE* data, std::size_t dataLength, std::size_t imageSize, bool topDown);
 
+// Decodes only the part of BI_RLE8 data that falls in columns [left, right) of the stream's rows
+// [firstRow, endRow), row 0 being the bottom one: into rows of right - left pixels, stride bytes
+// apart, the part's bottom row first. Pixels no run reaches keep their bytes. The data is read as
+// DecodeRle8 reads it, and decoding ends once it moves past endRow.
+void DecodeRle8Part(const BYTE* data, std::size_t dataLength, std::size_t left, std::size_t right, std::size_t firstRow, std::size_t endRow,
+    BYTE* bits, std::size_t stride);
+
 // Copies rows of width bytes. The source moves forward by its stride; the destination does too,
 // or, with flip, starts at its last row and moves back, so the first source row lands last.
 void CopyRows(BYTE* destination, std::ptrdiff_t destinationStride, const BYTE* source, std::ptrdiff_t sourceStride, int width, int rows,

@@ -4,6 +4,7 @@
 #include "graphics/PixelRows.h"
 #include "platform/core/layer/ByteOrder.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -96,20 +97,53 @@ SegmentEntry ReadSegmentEntry(const void* index, std::int32_t i, const Segmented
     return result;
 }
 
+SegmentImage SegmentPart(const SegmentedLayout& layout, const BYTE* data, std::size_t count, const RECT& part, BYTE* scratch,
+    std::size_t scratchBytes)
+{
+    SegmentImage image;
+    const std::int64_t left = std::max<std::int64_t>(part.left, 0);
+    const std::int64_t top = std::max<std::int64_t>(part.top, 0);
+    const std::int64_t right = std::min<std::int64_t>(part.right, layout.segmentWidth);
+    const std::int64_t bottom = std::min<std::int64_t>(part.bottom, layout.segmentHeight);
+    if (data == nullptr || left >= right || top >= bottom)
+        return image;
+    image.header.biSize = kInfoHeaderBytes;
+    image.header.biPlanes = 1;
+    image.header.biBitCount = 8;
+    image.header.biCompression = BI_RGB;
+    if (!layout.IsCompressed()) {
+        if (count < static_cast<std::size_t>(layout.SegmentPixelBytes()))
+            return image;
+        image.bits = data;
+        image.header.biWidth = layout.segmentWidth;
+        image.header.biHeight = layout.segmentHeight;
+        image.header.biSizeImage = static_cast<DWORD>(layout.SegmentPixelBytes());
+        image.part = RECT { static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom) };
+        return image;
+    }
+    const std::int64_t width = right - left;
+    const std::int64_t height = bottom - top;
+    const std::int64_t stride = (width + 3) & ~std::int64_t { 3 };
+    if (scratch == nullptr || stride * height > static_cast<std::int64_t>(scratchBytes))
+        return image;
+    // Pixels no run reaches stay at index 0, as in a fresh section. The part's top-down rows
+    // [top, bottom) are the stream's rows [H - bottom, H - top).
+    std::memset(scratch, 0, static_cast<std::size_t>(stride * height));
+    const std::int64_t rows = layout.segmentHeight;
+    DecodeRle8Part(data, count, static_cast<std::size_t>(left), static_cast<std::size_t>(right), static_cast<std::size_t>(rows - bottom),
+        static_cast<std::size_t>(rows - top), scratch, static_cast<std::size_t>(stride));
+    image.bits = scratch;
+    image.header.biWidth = static_cast<LONG>(width);
+    image.header.biHeight = static_cast<LONG>(height);
+    image.header.biSizeImage = static_cast<DWORD>(stride * height);
+    image.part = RECT { 0, 0, static_cast<LONG>(width), static_cast<LONG>(height) };
+    return image;
+}
+
 const BYTE* SegmentPixels(const SegmentedLayout& layout, const BYTE* data, std::size_t count, BYTE* scratch)
 {
-    const auto pixelBytes = static_cast<std::size_t>(layout.SegmentPixelBytes());
-    if (!layout.IsCompressed())
-        return count >= pixelBytes ? data : nullptr;
-    if (scratch == nullptr)
-        return nullptr;
-    // Pixels no run reaches stay at index 0, as in a fresh section.
-    std::memset(scratch, 0, pixelBytes);
-    BITMAPINFOHEADER header {};
-    header.biWidth = layout.segmentWidth;
-    header.biHeight = layout.segmentHeight;
-    DecodeRle8(header, scratch, data, count, pixelBytes, false);
-    return scratch;
+    const RECT whole { 0, 0, layout.segmentWidth, layout.segmentHeight };
+    return SegmentPart(layout, data, count, whole, scratch, static_cast<std::size_t>(layout.SegmentPixelBytes())).bits;
 }
 
 }

@@ -64,9 +64,23 @@ struct SegmentEntry {
 // outside the picture has no data (offset -1).
 SegmentEntry ReadSegmentEntry(const void* index, std::int32_t i, const SegmentedLayout& layout);
 
-// Makes the count bytes read of a segment's chunk ready for a copy as a bottom-up segment of the
-// layout's size: an uncompressed segment is used where it lies (null when fewer bytes than its rows
-// came); an RLE8 one is decoded into scratch (SegmentPixelBytes long), never reading past count.
+// Pixels ready for a copy: bottom-up rows padded to four bytes as the header describes them, and
+// where the part asked for lies in them (top-down). No bits when there is nothing to copy.
+struct SegmentImage {
+    const BYTE* bits { nullptr };
+    BITMAPINFOHEADER header {};
+    RECT part {};
+};
+
+// Makes the part (top-down, cut to the segment) of a segment whose chunk's count bytes were read
+// ready for a copy. An uncompressed segment is used where it lies, whole (no bits when fewer bytes
+// than its rows came); of an RLE8 one only the part is decoded, into scratch, which then holds the
+// part alone (no bits when its padded rows pass scratchBytes). Nothing past count is read.
+SegmentImage SegmentPart(const SegmentedLayout& layout, const BYTE* data, std::size_t count, const RECT& part, BYTE* scratch,
+    std::size_t scratchBytes);
+
+// The whole segment as SegmentPart gives it, with scratch SegmentPixelBytes long: bottom-up rows of
+// the layout's segment size.
 const BYTE* SegmentPixels(const SegmentedLayout& layout, const BYTE* data, std::size_t count, BYTE* scratch);
 
 }

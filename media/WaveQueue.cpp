@@ -168,11 +168,19 @@ int WQ::Start(HWND window, HGLOBAL format)
         m_Device = nullptr;
         return kWaveQueueOpenFailed;
     }
+    // The slots from the play index on may hold no sound (a ring not yet gone round, a load that
+    // failed): a start writes the loaded ones. A buffer the device refuses ends the start, and the
+    // device it opened closes again.
     while (m_NextPlay != m_NextLoad) {
-        const int result = m_Buffers[m_NextPlay].Play(m_Device);
+        WB& buffer = m_Buffers[m_NextPlay];
         m_NextPlay = (m_NextPlay + 1) % m_Count;
-        if (result != kWaveQueueOk)
+        if (!buffer.HoldsSound())
+            continue;
+        const int result = buffer.Play(m_Device);
+        if (result != kWaveQueueOk) {
+            Stop();
             return result;
+        }
     }
     return kWaveQueueOk;
 }

@@ -37,6 +37,8 @@ public:
     // Takes the buffer back from the device: 0, or 1 without data or when unpreparing failed.
     int Stop(HWAVEOUT device);
     ZQCBool IsPlaying() const;
+    // Whether the last load filled the buffer with sound.
+    ZQCBool HoldsSound() const { return m_Data != nullptr && m_Header.lpData != nullptr; }
     // Grows the block to count bytes when it is smaller, then reads into it: 0, 1 for no bytes,
     // 5 for a failed read, 6 without memory.
     int ReadData(ZQCPicsStream* stream, std::int32_t count);
@@ -69,7 +71,9 @@ public:
     virtual int Play();
     virtual std::uint32_t GetCount() const;
     // Opens the device on the format (a global block holding a WAVEFORMATEX) for the window, then
-    // writes the loaded buffers.
+    // writes the loaded buffers from the play index on, passing over slots that hold no sound.
+    // When the device refuses a buffer the queue stops again, closing the device, and the refusal's
+    // code is the answer.
     virtual int Start(HWND window, HGLOBAL format);
     // Resets and closes the device, removing its pending notices (and no other device's), takes
     // every buffer back and steps the play index to just after the load index, so the next start

@@ -236,7 +236,8 @@ void ZQCVideoMedia::ReopenWithoutWindow()
 ZQCBool ZQCVideoMedia::PlayDevice()
 {
     const std::int32_t length = std::max(GetVideoLength(m_Device), 0);
-    const std::int32_t first = std::clamp(m_From, -1, length);
+    // A first frame past the end is the device's to judge: it plays from frame 0 then.
+    const std::int32_t first = m_From < -1 ? -1 : m_From;
     const std::int32_t last = m_To < -1 ? -1 : std::min(m_To, length);
     return PlayVideoDevice(m_Device, m_Parent, first, last, m_X, m_Y, m_Window, m_FullScreen);
 }

@@ -34,7 +34,6 @@
 class ZQCInclude : public ZQCDisplayObject { };
 class ZQCPlaceHolderControl : public ZQCDisplayObject { };
 class ZQCActionList : public ZQCDisplayObject { };
-class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap { };
 
 // A text box: it reads the display-object record, hit-tests and fires its events like any display
 // object, and draws nothing of its own, so the words beneath it show.

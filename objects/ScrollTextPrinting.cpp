@@ -151,6 +151,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
     bool firstPage = true;
     std::uint32_t error = 0;
     bool pageFailed = false;
+    bool pageNotMade = false;
 
     // Progress goes by page here, not by band.
     zq::SetBandProgress(false);
@@ -198,6 +199,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         if (page.m_Bitmap == nullptr) {
             OhNoItsAnError(1002);
             pageFailed = true;
+            pageNotMade = true;
             break;
         }
         HGLOBAL dib = BitmapToDib(page);
@@ -217,7 +219,8 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         if (self.Ended())
             return abandon();
         first = next;
-        zq::ReportPrintProgress(MulDiv(end, 100, total));
+        // Whole percents, cut down: the box shows 100 only once the last row is out.
+        zq::ReportPrintProgress(static_cast<int>(std::int64_t { end } * 100 / total));
         if (firstPage && !m_HeaderOnEveryPage)
             available += ScaleToPrinter(headerRows);
         firstPage = false;
@@ -236,6 +239,8 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
     }
     zq::ClosePrintProgress();
     zq::SetBandProgress(true);
+    if (pageNotMade)
+        return error | PrintPageNotMade;
     return pageFailed && error == 0 ? zq::PrintNoDib : error;
 }
 
@@ -274,7 +279,9 @@ ZQCBool ZQCPrintableScrollBitmap::Print(std::int16_t mode)
     DeleteDC(printer);
     zq::EndPrint();
     if (error != 0 && !cancelled) {
-        zq::ReportPrintFailure();
+        // A page that could not be made has had its one message already.
+        if ((error & PrintPageNotMade) == 0)
+            zq::ReportPrintFailure();
         return false;
     }
     return true;

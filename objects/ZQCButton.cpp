@@ -76,6 +76,18 @@ ZQCBool ZQCButton::LoadPicture(const ZQCStringRef& name, ZQCDibBitmap& slot)
 
 ZQCBool ZQCButton::Open()
 {
+    // An open under way is not begun again from inside itself: the pictures it is loading would
+    // be closed under it.
+    if (m_Opening)
+        return true;
+    m_Opening = true;
+    const ZQCBool opened = LoadPictures();
+    m_Opening = false;
+    return opened;
+}
+
+ZQCBool ZQCButton::LoadPictures()
+{
     m_Pressed = false;
     ZQCButton::Close();
     if (m_NormalName.GetLength() == 0 || m_HighlightName.GetLength() == 0)

@@ -21,7 +21,8 @@ public:
 
     // Loads the pictures, and disables the button again when it starts disabled. True with no
     // pictures when the normal or the highlight name is empty; false when a named picture does
-    // not load (the loader reports it), keeping what loaded before.
+    // not load (the loader reports it), keeping what loaded before. Asked again while it runs
+    // (an input handler reached from inside a load), it answers true and does nothing.
     ZQCBool Open() override;
     // Deletes the pictures; the next Open tries every picture again.
     ZQCBool Close() override;
@@ -64,6 +65,9 @@ protected:
     // load.
     ZQCBool LoadPicture(const ZQCStringRef& name, ZQCDibBitmap& slot);
     static void DeletePicture(ZQCDibBitmap& bitmap);
+    // Open's work: the pictures loaded afresh, the button released and, when it starts so,
+    // disabled.
+    ZQCBool LoadPictures();
 
     ZQCDibBitmap m_NormalBitmap;
     ZQCDibBitmap m_HighlightBitmap;
@@ -76,6 +80,8 @@ protected:
     ZQCBool m_DrawTransparent;
     ZQCBool m_Pressed;
     bool m_LoadFailed { false };
+    // Open is under way.
+    bool m_Opening { false };
 };
 
 // Shows its highlight picture while Selected; with its toggle flag a release inside switches

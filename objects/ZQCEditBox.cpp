@@ -246,7 +246,7 @@ ZQCBool ZQCEditBox::UpdateFull()
     if (screen != nullptr)
         ::ReleaseDC(nullptr, screen);
     const ZQCBool full = m_TextRect.Width() < width;
-    m_Text.SetNoGrow(full);
+    m_Text.SetNoGrow(full || (m_MaxLength > 0 && m_Text.GetLength() >= m_MaxLength));
     return full;
 }
 

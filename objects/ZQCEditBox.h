@@ -65,8 +65,12 @@ public:
     // Places the caret behind the character before it, at the area's left edge when that lies
     // past the area.
     void UpdateCaret();
-    // The text is full when it is wider than its area; the answer.
+    // The text is full when it is wider than its area; the answer. A full text, or one of the
+    // most characters the box takes, is not lengthened by typing.
     ZQCBool UpdateFull();
+    // The most characters typing may give the text; 0, the default, leaves the area's width as the
+    // only limit. A longer text set by SetText stays, and typing can then only shorten it.
+    void SetMaxLength(std::int32_t length) { m_MaxLength = length > 0 ? length : 0; }
     void Disable(ZQCBool redraw);
     void Enable(ZQCBool redraw);
     // The group collage the box belongs to, or none; the previous one.
@@ -116,4 +120,5 @@ private:
     std::int32_t m_CharStyleId { -1 };
     // The group collage; not owned (it sets none before it goes).
     ZQCDisplayObject* m_Group { nullptr };
+    std::int32_t m_MaxLength { 0 };
 };

@@ -38,7 +38,22 @@ ZQCGroupControl::ZQCGroupControl()
     m_CursorName = ZQCStringRef("Arrow");
 }
 
-ZQCGroupControl::~ZQCGroupControl() = default;
+ZQCGroupControl::~ZQCGroupControl()
+{
+    // The radio buttons of the panel, and of its other groups, that found this group forget it.
+    if (m_Owner == nullptr)
+        return;
+    const auto forget = [this](ZQCDisplayObjectList& objects) {
+        for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+            if (auto* radio = dynamic_cast<ZQCRadioButton*>(object))
+                radio->ForgetGroupControl(this);
+    };
+    ZQCDisplayObjectList& objects = m_Owner->GetObjects();
+    forget(objects);
+    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+        if (auto* group = dynamic_cast<ZQCGroupControl*>(object); group != nullptr && group != this)
+            forget(group->m_Members);
+}
 
 template <typename Call>
 ZQCBool ZQCGroupControl::PassOn(Call call)
@@ -292,8 +307,10 @@ ZQCBool ZQCToggleRadioButton::Open()
     // Only a group control takes the selection; another object with the id is left alone.
     ZQCDisplayObject* found = m_Owner->FindObjectById(m_Value);
     if (found != nullptr && found->GetKind() == zq::obj::GroupControl) {
-        if (auto* group = dynamic_cast<ZQCGroupControl*>(found))
+        if (auto* group = dynamic_cast<ZQCGroupControl*>(found)) {
+            m_GroupControl = group;
             group->SelectById(m_Id);
+        }
     }
     return opened;
 }

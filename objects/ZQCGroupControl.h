@@ -103,11 +103,21 @@ public:
 
     // The id of the group control a toggle radio button selects itself in.
     std::int32_t GetValue() const { return m_Value; }
+    // The group control a toggle radio button found when it loaded on, or none; it is forgotten
+    // when that group goes.
+    ZQCGroupControl* GetGroupControl() const { return m_GroupControl; }
+    void ForgetGroupControl(const ZQCGroupControl* group)
+    {
+        if (m_GroupControl == group)
+            m_GroupControl = nullptr;
+    }
 
 protected:
     std::int32_t m_Value { 0 };
     ZQCString m_GroupName;
     ZQCBool m_Selected;
+    // A group of the same panel; never read after that group's destructor has run.
+    ZQCGroupControl* m_GroupControl { nullptr };
 };
 
 // A radio button whose selection is the title's option numbered by its object id: it takes the

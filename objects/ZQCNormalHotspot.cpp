@@ -580,15 +580,26 @@ ZQCBool ZQCScrollRolloverHotspots::OnRollOn()
         return true;
     Alive self(m_Handlers);
     ZQCRollRepeatHotspot::OnRollOn();
-    if (!self.Ended())
-        ShowNavPalette(false);
+    if (self.Ended())
+        return true;
+    m_RolledOn = true;
+    ShowNavPalette(false);
     return true;
 }
 
 ZQCBool ZQCScrollRolloverHotspots::OnRollOff()
 {
-    if (IsBlocked())
+    const bool rolledOn = m_RolledOn;
+    m_RolledOn = false;
+    if (IsBlocked()) {
+        // A page came over this one during the roll-over: the ticks and the hidden palette do not
+        // outlast it, though the roll-off fires nothing.
+        if (rolledOn) {
+            StopRepeating();
+            ShowNavPalette(true);
+        }
         return true;
+    }
     ZQCRollRepeatHotspot::OnRollOff();
     // The palette page comes back even when the roll-off's handlers removed the hotspot.
     ShowNavPalette(true);

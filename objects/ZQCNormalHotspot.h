@@ -180,7 +180,8 @@ public:
 };
 
 // A roll-repeat hotspot that also hides the navigation palette page while the mouse is over it;
-// all of it rests while a page over its own closes when clicked off.
+// all of it rests while a page over its own closes when clicked off. A roll-off in that time still
+// ends a roll-over begun before it (its ticks stop and the palette comes back) but fires nothing.
 class ZQCScrollRolloverHotspots : public ZQCRollRepeatHotspot {
 public:
     ZQCBool OnRollOn() override;
@@ -192,4 +193,7 @@ public:
 
 private:
     bool IsBlocked() const;
+
+    // Set from a roll-on that hid the palette until the roll-off that shows it again.
+    bool m_RolledOn { false };
 };

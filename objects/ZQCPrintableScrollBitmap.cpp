@@ -4,6 +4,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "engine/ZQCTitleAppBase.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/Dib.h"
@@ -68,6 +69,19 @@ ZQCBool ZQCPrintableScrollBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPane
     // A line height below 1 would divide by nothing: a line is at least one row.
     m_LineHeight = std::max(1, m_LineHeight);
     return read && m_PageBreaks.Read(reader);
+}
+
+ZQCBool ZQCScrollingBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
+{
+    if (!ZQCPrintableScrollBitmap::ReadFromStore(reader, owner, kind))
+        return false;
+    ZQCEngine* engine = GetEngine();
+    const ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
+    if (title != nullptr && title->IsLinkInProgress()) {
+        m_Position = title->GetLinkIndex();
+        m_StartPosition = m_Position;
+    }
+    return true;
 }
 
 bool ZQCPrintableScrollBitmap::FreeOtherPages()

@@ -13,6 +13,8 @@
 inline constexpr std::int16_t PrintPageLayoutMode = 5;
 // PrintPages' answer when the object was destroyed while printing.
 inline constexpr std::uint32_t PrintObjectGone = 0x80000000u;
+// PrintPages' bit for a page that could not be made; the low-memory message has said so.
+inline constexpr std::uint32_t PrintPageNotMade = 0x40000000u;
 
 // A counted list of signed 32-bit entries read from the store; only ever a member.
 class ZQCWordHandlerList : public ZQCDisplayObject {
@@ -80,8 +82,10 @@ public:
     ZQCBool HasFocus() const { return m_HasFocus; }
 
 protected:
-    // The page loop on the printer DC: the error bits, or PrintObjectGone when the object was
-    // destroyed while the print took messages (the document is aborted and the DC deleted then).
+    // The page loop on the printer DC: the error bits (PrintPageNotMade among them once a page
+    // could not be made), or PrintObjectGone when the object was destroyed while the print took
+    // messages (the document is aborted and the DC deleted then). After each page the progress
+    // box shows the whole percent of the picture's rows printed so far.
     std::uint32_t PrintPages(HDC printer, const char* documentName);
     // The header picture cut from the panel's first Bitmap object; false without a header
     // rectangle, a Bitmap object or a slate.
@@ -115,4 +119,15 @@ private:
     bool FreeOtherPages();
     // Takes the loaded text's measures.
     void MeasureText();
+};
+
+// The scrolling text of a page's record: while a link is under way it opens at the link's index,
+// so an index or list entry that links into a text shows the entry's line; otherwise at its start
+// position.
+class ZQCScrollingBitmap : public ZQCPrintableScrollBitmap {
+public:
+    // The scrolling text's record; then, while the title has a link in progress, the position and
+    // the start position become the link's index, which the page opening clamps into the text's
+    // lines.
+    ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
 };

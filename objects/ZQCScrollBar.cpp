@@ -235,14 +235,6 @@ void ZQCScrollBar::SetRange(std::int32_t minimum, std::int32_t maximum)
     UpdateTravel();
 }
 
-void ZQCScrollBar::ChangeRange(std::int32_t minimum, std::int32_t maximum)
-{
-    SetRange(minimum, maximum);
-    // The position stays inside the new range.
-    if (m_Position != ClampPosition(m_Position))
-        SetPosition(m_Position);
-}
-
 ZQCBool ZQCScrollBar::SetPageStep(std::int32_t step)
 {
     if (step <= 0)

@@ -52,7 +52,6 @@ public:
     void SetRect(const ZQCRect& rect) override;
 
     void SetRange(std::int32_t minimum, std::int32_t maximum) override;
-    void ChangeRange(std::int32_t minimum, std::int32_t maximum) override;
     // Stores the clamped position and tells the listener (not while dragging); while enabled the
     // thumb moves and the track is redrawn. The bar may be gone when it returns.
     void SetPosition(std::int32_t position) override;

@@ -130,6 +130,9 @@ void ZQCScrollable::SetRange(std::int32_t minimum, std::int32_t maximum)
 void ZQCScrollable::ChangeRange(std::int32_t minimum, std::int32_t maximum)
 {
     SetRange(minimum, maximum);
+    // The position stays inside the new range.
+    if (m_Position != ClampPosition(m_Position))
+        SetPosition(m_Position);
 }
 
 std::int32_t ZQCScrollable::ClampPosition(std::int64_t position) const

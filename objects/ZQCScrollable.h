@@ -51,7 +51,9 @@ public:
     // Stores both ends; m_Range is maximum - minimum, taken as 1 when it is 0 or below and
     // saturated at the 32-bit maximum.
     virtual void SetRange(std::int32_t minimum, std::int32_t maximum);
-    // The public range change; kinds that draw the range redraw here.
+    // The public range change: SetRange, then a position left outside the new range is brought
+    // inside through SetPosition (so kinds that show the position redraw). The object may be gone
+    // when it returns.
     virtual void ChangeRange(std::int32_t minimum, std::int32_t maximum);
     // Stores the position clamped into the range (the minimum wins when it exceeds the maximum),
     // then calls OnPositionChanged. The object may be gone when it returns.

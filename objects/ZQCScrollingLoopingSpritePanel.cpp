@@ -122,7 +122,7 @@ ZQCBool ZQCScrollingLoopingSpritePanel::Paint(ZQCSlate* slate, const ZQCRect* up
     return true;
 }
 
-ZQCBool ZQCScrollingLoopingSpritePanel::PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect)
+ZQCRect ZQCScrollingLoopingSpritePanel::PlaceUpdateRect(const ZQCRect& rect)
 {
     const std::int32_t width = m_ContentSize.m_Width;
     const std::int32_t x = m_ScrollPosition.m_Width;
@@ -132,7 +132,7 @@ ZQCBool ZQCScrollingLoopingSpritePanel::PaintUpdateRect(ZQCSlate* slate, const Z
         placed.Offset(-width, 0);
     else if (x + view > width && rect.m_Left < x + view - width)
         placed.Offset(width, 0);
-    return Paint(slate, &placed, true);
+    return placed;
 }
 
 template <class Handler>

@@ -20,8 +20,8 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
     ZQCBool OnMouseUp(const ZQCPoint& point) override;
     ZQCBool OnMouseMove(const ZQCPoint& point) override;
-    // Moves the rectangle across the seam to where the view shows it, then paints it.
-    ZQCBool PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect) override;
+    // Moves the rectangle across the seam to where the view shows it.
+    ZQCRect PlaceUpdateRect(const ZQCRect& rect) override;
 
     // The horizontal scrolls wrap: left by a pixel, a view or a distance brings a position below 0
     // back into 0 up to the content's width, right brings one past that width back into 1 up to

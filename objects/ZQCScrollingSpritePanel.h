@@ -23,8 +23,8 @@ public:
     // the sound; then the sprite panel's release.
     ZQCBool OnMouseUp(const ZQCPoint& point) override;
     ZQCBool CanScroll() override { return !m_Fits; }
-    // A repaint without a slate leaves its rectangles for the next pass and does nothing else: no
-    // frames are freed and no message is shown.
+    // A repaint whose image gets no bitmap leaves its rectangles for the next pass and does nothing
+    // else: no frames are freed and no message is shown.
     void OnNoSlateToPaint() override { }
 
     // Scrolling. Nothing moves while the content fits in the view. The furthest a scroll goes is

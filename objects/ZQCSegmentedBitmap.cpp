@@ -58,11 +58,14 @@ private:
     std::size_t m_Size { 0 };
 };
 
-// The side rounded up to whole segments, the panel's side taken as at least 1.
-std::int64_t RoundUp(std::int64_t side, std::int64_t segment)
+// A side of the view: the panel's side (taken as at least 1) rounded up to whole segments, but no
+// longer than the picture's side where the panel's is shorter than that: the view is held inside
+// the picture, so anything beyond it would never be drawn.
+std::int64_t ViewSide(std::int64_t panel, std::int64_t segment, std::int64_t picture)
 {
-    side = std::max<std::int64_t>(side, 1);
-    return (side + segment - 1) / segment * segment;
+    panel = std::max<std::int64_t>(panel, 1);
+    const std::int64_t rounded = (panel + segment - 1) / segment * segment;
+    return std::min(rounded, std::max(panel, picture));
 }
 
 // How many segments lie between the index and the range [first, last].
@@ -114,6 +117,7 @@ void ZQCSegmentedBitmap::Release()
     m_SegmentInfo = nullptr;
     m_Index.clear();
     m_Decoded.reset();
+    m_DecodedBytes = 0;
     if (m_File != nullptr)
         RiffClose(m_File, &m_FormChunk);
     m_File = nullptr;
@@ -170,24 +174,14 @@ ZQCBool ZQCSegmentedBitmap::Open()
     segment.biClrImportant = 0;
     m_SegmentHeader = CreatePalIndexDibHeader(&segment, 256);
     m_SegmentInfo = m_SegmentHeader != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(m_SegmentHeader)) : nullptr;
-    m_PixelHeader = segment;
-    m_PixelHeader.biCompression = BI_RGB;
-    m_PixelHeader.biSizeImage = static_cast<DWORD>(m_Layout.SegmentPixelBytes());
     if (m_SegmentInfo == nullptr) {
         Release();
         return false;
     }
-    if (m_Layout.IsCompressed()) {
-        m_Decoded.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_Layout.SegmentPixelBytes())]);
-        if (m_Decoded == nullptr) {
-            Release();
-            return false;
-        }
-    }
 
     const ZQCRect panel = m_Owner->GetRect();
-    const std::int64_t viewWidth = RoundUp(panel.Width(), m_Layout.segmentWidth);
-    const std::int64_t viewHeight = RoundUp(panel.Height(), m_Layout.segmentHeight);
+    const std::int64_t viewWidth = ViewSide(panel.Width(), m_Layout.segmentWidth, m_Layout.pictureWidth);
+    const std::int64_t viewHeight = ViewSide(panel.Height(), m_Layout.segmentHeight, m_Layout.pictureHeight);
     if (viewWidth > zq::kSegmentedSideLimit || viewHeight > zq::kSegmentedSideLimit) {
         Release();
         return false;
@@ -196,6 +190,18 @@ ZQCBool ZQCSegmentedBitmap::Open()
     if (m_ViewSlate == nullptr || m_ViewSlate->GetBitmap().IsNull() || m_ViewSlate->GetDC() == nullptr) {
         Release();
         return false;
+    }
+    // An RLE8 segment is decoded only where it meets the view, so the buffer need hold no more
+    // of one than the view does.
+    if (m_Layout.IsCompressed()) {
+        const std::int64_t width = std::min<std::int64_t>(m_Layout.segmentWidth, viewWidth);
+        const std::int64_t height = std::min<std::int64_t>(m_Layout.segmentHeight, viewHeight);
+        m_DecodedBytes = static_cast<std::size_t>(((width + 3) & ~std::int64_t { 3 }) * height);
+        m_Decoded.reset(new (std::nothrow) BYTE[m_DecodedBytes]);
+        if (m_Decoded == nullptr) {
+            Release();
+            return false;
+        }
     }
 
     // No segment chunk is longer than the file, so no block needs to be either.
@@ -347,31 +353,34 @@ std::int32_t ZQCSegmentedBitmap::LoadSegment(std::int32_t i, std::int16_t rank)
     return read;
 }
 
-const BYTE* ZQCSegmentedBitmap::SegmentBits(std::int32_t i)
+zq::SegmentImage ZQCSegmentedBitmap::SegmentPart(std::int32_t i, const ZQCRect& part)
 {
     const ZQCSegmentSlot* slot = m_Cache.GetSlot(i);
     if (slot == nullptr)
-        return nullptr;
+        return {};
     if (slot->GetState() != ZQCSegmentSlot::kLoaded)
         LoadSegment(i, 0);
     // Only a slot holding this segment's data is drawn: a block without it holds nothing, or
     // another segment's bytes.
     if (slot->GetState() != ZQCSegmentSlot::kLoaded)
-        return nullptr;
+        return {};
     const ZQCSegmentEntry& entry = m_Index[static_cast<std::size_t>(i)];
-    return zq::SegmentPixels(m_Layout, static_cast<const BYTE*>(slot->GetBlock()), static_cast<std::size_t>(entry.m_Length), m_Decoded.get());
+    const RECT wanted { part.m_Left, part.m_Top, part.m_Right, part.m_Bottom };
+    return zq::SegmentPart(m_Layout, static_cast<const BYTE*>(slot->GetBlock()), static_cast<std::size_t>(entry.m_Length), wanted, m_Decoded.get(),
+        m_DecodedBytes);
 }
 
 bool ZQCSegmentedBitmap::DrawSegment(const ZQCRect& destination, const ZQCRect& source, std::int32_t i)
 {
-    const BYTE* pixels = SegmentBits(i);
-    if (pixels == nullptr)
+    const zq::SegmentImage image = SegmentPart(i, source);
+    if (image.bits == nullptr)
         return false;
     BITMAPINFOHEADER slateHeader {};
     void* bits = GetDibSectionBits(m_ViewSlate->GetBitmap(), &slateHeader);
     if (bits == nullptr)
         return false;
-    return CopyDibRect(bits, &slateHeader, destination, pixels, &m_PixelHeader, source) != 0;
+    const ZQCRect from(image.part.left, image.part.top, image.part.right, image.part.bottom);
+    return CopyDibRect(bits, &slateHeader, destination, image.bits, &image.header, from) != 0;
 }
 
 void ZQCSegmentedBitmap::RedrawView(const View& view)

@@ -7,6 +7,7 @@
 #include "graphics/SegmentedPicture.h"
 #include "pages/ZQCDisplayObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -29,8 +30,9 @@ struct ZQCSegmentEntry {
 
 // Shows the ".sbm" file named in its record (a name without extension, in the object's folder).
 // The object's rectangle is the whole picture; it draws the segments that cover the view into a
-// view slate the panel's size rounded up to whole segments, and a paint inside that view copies
-// from it without touching the file. At most 13 segment blocks are held.
+// view slate the panel's size rounded up to whole segments (but no larger than the picture where
+// the panel is smaller), and a paint inside that view copies from it without touching the file.
+// At most 13 segment blocks are held.
 class ZQCSegmentedBitmap : public ZQCDisplayObject {
 public:
     // Nothing open; the cursor is "Arrow".
@@ -70,6 +72,7 @@ public:
     ZQCStringRef GetFileName() const { return m_FileName; }
     const ZQCSegmentCache& GetCache() const { return m_Cache; }
     ZQCOffscreenSlate* GetViewSlate() const { return m_ViewSlate.get(); }
+    std::size_t GetDecodeBufferBytes() const { return m_DecodedBytes; }
 
 private:
     // A view in picture coordinates, kept in 32 bits.
@@ -97,24 +100,26 @@ private:
     bool DrawSegment(const ZQCRect& destination, const ZQCRect& source, std::int32_t i);
     // Reads segment i unless its slot holds it: the bytes read, 0 or -1.
     std::int32_t LoadSegment(std::int32_t i, std::int16_t rank);
-    // The pixels of segment i ready to copy (bottom-up rows), loading it first; null when none.
-    const BYTE* SegmentBits(std::int32_t i);
+    // The part of segment i (its own top-down pixels) ready to copy, loading it first; no bits
+    // when there is nothing to copy.
+    zq::SegmentImage SegmentPart(std::int32_t i, const ZQCRect& part);
     bool IsOpen() const { return m_ViewSlate != nullptr; }
     std::int32_t UpdateStrips(const View& view);
 
     std::unique_ptr<ZQCOffscreenSlate> m_ViewSlate;
     HPALETTE m_SavedPalette { nullptr };
     // The bitmap info of one segment with an identity table of palette indices, kept locked while
-    // the picture is open (m_SegmentInfo), and the header its decoded pixels are copied with.
+    // the picture is open (m_SegmentInfo).
     HGLOBAL m_SegmentHeader { nullptr };
     BITMAPINFO* m_SegmentInfo { nullptr };
-    BITMAPINFOHEADER m_PixelHeader {};
     HMMIO m_File { nullptr };
     std::vector<ZQCSegmentEntry> m_Index;
     ZQCSegmentCache m_Cache;
     ZQCString m_FileName;
     MMCKINFO m_FormChunk {};
     zq::SegmentedLayout m_Layout;
-    // Where RLE8 segments are decoded before they are copied.
+    // Where the parts of RLE8 segments that meet the view are decoded before they are copied: as
+    // wide and as tall as a segment or the view, whichever is less.
     std::unique_ptr<BYTE[]> m_Decoded;
+    std::size_t m_DecodedBytes { 0 };
 };

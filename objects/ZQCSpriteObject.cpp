@@ -127,6 +127,7 @@ ZQCBool ZQCSpriteObject::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
     m_Y = m_StartPosition.m_Y;
     m_PathOrigin = m_StartPosition;
     m_Loaded.assign(static_cast<std::size_t>(m_FrameCount), false);
+    m_LoadFailed.assign(static_cast<std::size_t>(m_FrameCount), false);
     ClampFrames();
     m_StartMsPerFrame = m_MsPerFrame;
     m_StartMode = m_Mode;
@@ -207,6 +208,7 @@ ZQCBool ZQCSpriteObject::RebuildFrames()
 {
     FreeFrameObjects();
     m_Loaded.assign(static_cast<std::size_t>(m_FrameCount), false);
+    m_LoadFailed.assign(static_cast<std::size_t>(m_FrameCount), false);
     m_Frames.reserve(static_cast<std::size_t>(m_FrameCount));
     // The pictures of a collection sprite resolve in the title's data folder, whichever panel
     // shows it, so they have no panel of their own.
@@ -225,10 +227,16 @@ ZQCBool ZQCSpriteObject::LoadFrame(std::int32_t index)
 {
     if (index < 0 || index >= static_cast<std::int32_t>(m_Frames.size()))
         return false;
-    if (!m_Frames[static_cast<std::size_t>(index)]->ReloadImage(FrameName(index + 1), false))
-        return false;
-    m_Loaded[static_cast<std::size_t>(index)] = true;
-    return true;
+    const bool loaded = static_cast<bool>(m_Frames[static_cast<std::size_t>(index)]->ReloadImage(FrameName(index + 1), false));
+    m_Loaded[static_cast<std::size_t>(index)] = loaded;
+    if (static_cast<std::size_t>(index) < m_LoadFailed.size())
+        m_LoadFailed[static_cast<std::size_t>(index)] = !loaded;
+    return loaded;
+}
+
+ZQCBool ZQCSpriteObject::HasLoadFailed(std::int32_t index) const
+{
+    return index >= 0 && index < static_cast<std::int32_t>(m_LoadFailed.size()) && m_LoadFailed[static_cast<std::size_t>(index)];
 }
 
 void ZQCSpriteObject::UnloadFrame(std::int32_t index)
@@ -284,6 +292,8 @@ ZQCBool ZQCSpriteObject::Close()
     for (std::int32_t i = 0; i < static_cast<std::int32_t>(m_Frames.size()); ++i)
         UnloadFrame(i);
     m_CurrentBitmap = nullptr;
+    std::fill(m_LoadFailed.begin(), m_LoadFailed.end(), false);
+    m_LoadFailureReported = false;
     return true;
 }
 
@@ -377,7 +387,7 @@ void ZQCSpriteObject::IdleLoadNext()
                 i -= count;
         }
     }
-    if (allLoaded || !LoadFrame(i)) {
+    if (allLoaded || HasLoadFailed(i) || !LoadFrame(i)) {
         if (panel != nullptr)
             panel->RemoveIdleLoader(this);
     }
@@ -411,7 +421,8 @@ void ZQCSpriteObject::SelectFrame(Placement placement)
         m_Rect.SetEmpty();
         return;
     }
-    if (!IsFrameLoaded(m_CurrentFrame) && !LoadFrame(m_CurrentFrame))
+    // A frame that did not load is not read again before the next Open.
+    if (!IsFrameLoaded(m_CurrentFrame) && (HasLoadFailed(m_CurrentFrame) || !LoadFrame(m_CurrentFrame)))
         ReportLoadFailure(m_CurrentFrame);
     if (IsFrameLoaded(m_CurrentFrame))
         m_CurrentBitmap = m_Frames[static_cast<std::size_t>(m_CurrentFrame)].get();

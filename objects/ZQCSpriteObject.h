@@ -47,7 +47,8 @@ public:
     // idle loaders for the rest and fills an empty clip rectangle and boundary from the panel.
     // False when a picture object cannot be made or a frame of the range does not load.
     ZQCBool Open() override;
-    // Frees every frame picture; true.
+    // Frees every frame picture and forgets which frames did not load, so the next Open reads
+    // them all again and reports a missing one anew; true.
     ZQCBool Close() override;
     ZQCBool IsSprite() override { return true; }
     ZQCBool IsTransparent() const override { return (m_Mode & TransparentMode) != 0; }
@@ -174,8 +175,12 @@ private:
     ZQCSpritePanel* SpritePanel() const;
     void Notify(std::uint32_t how, const ZQCRect& oldRect, const ZQCRect& newRect);
     ZQCBool Fire(std::int32_t index, std::uint32_t flags = 0, ZQCSpriteObject* partner = nullptr);
+    // Reads the frame's picture; a failure is remembered for the frame until the next Close.
     ZQCBool LoadFrame(std::int32_t index);
     void UnloadFrame(std::int32_t index);
+    // Whether the frame did not load since the last Close.
+    ZQCBool HasLoadFailed(std::int32_t index) const;
+    // Reports the frame with message 1094, once between a Close and the next.
     void ReportLoadFailure(std::int32_t index);
     // How SelectFrame places a sprite on a path: Move goes through the boundary rules (and may
     // run procedures), as every move of a playing sprite does; Direct only sets the anchor.
@@ -256,6 +261,8 @@ private:
     std::uint32_t m_HitSides { 0 };
     ZQCPoint m_Grab;
     std::vector<ZQCBool> m_Loaded;
+    // The frames that did not load: paints, steps and the idle loader do not read them again.
+    std::vector<ZQCBool> m_LoadFailed;
     ZQCPoint m_PathOrigin;
     std::int32_t m_LoopCount { 1 };
     ZQCSpriteRelation* m_Notifier { nullptr };

@@ -9,6 +9,7 @@
 #include "engine/ZQCScope.h"
 #include "foundation/LowMemory.h"
 #include "foundation/RandomNumbers.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCSlate.h"
 #include "objects/ZQCSpriteCollection.h"
 #include "objects/ZQCSpriteObject.h"
@@ -415,22 +416,38 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         return true;
     // Merged first, so a pass that cannot paint does not add to the pile.
     MergeUpdateRects();
+    if (m_Rect.IsEmpty()) {
+        m_UpdateRects.clear();
+        return true;
+    }
     ZQCHandlerList::LifeWatch alive(m_Handlers);
-    ZQCSlate* slate = CreateSlate();
-    if (slate == nullptr) {
+    // The pass draws into one image of the panel's size that holds its visible content; an image
+    // that gets no bitmap means memory is running out.
+    ZQCOffscreenSlate image(m_Rect.Width(), m_Rect.Height());
+    if (image.GetBitmap().IsNull() || image.GetDC() == nullptr) {
         OnNoSlateToPaint();
         return false;
     }
+    image.OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
+    ZQCSlate* slate = CreateSlate();
+    if (slate == nullptr)
+        return false;
     const HPALETTE previous = slate->SetPalette(::GetCurrentPalette(), true);
+    const ZQCRect visible = VisibleArea();
     // The rectangles are taken first: a repaint queued while painting waits for the next pass.
     std::vector<ZQCRect> rects;
     rects.swap(m_UpdateRects);
     m_LastPaintedArea = 0;
     for (const ZQCRect& rect : rects) {
         m_LastPaintedArea += static_cast<std::int64_t>(rect.Width()) * rect.Height();
-        (void)PaintUpdateRect(slate, rect);
+        const ZQCRect placed = PlaceUpdateRect(rect);
+        (void)Paint(&image, &placed, true);
         if (alive.Ended())
             break;
+        ZQCRect shown = placed;
+        shown.Intersect(visible);
+        if (!shown.IsEmpty())
+            slate->CopyFrom(&image, &shown, &shown, false);
     }
     slate->SetPalette(previous, true);
     if (alive.Ended()) {
@@ -453,9 +470,9 @@ void ZQCSpritePanel::OnNoSlateToPaint()
     }
 }
 
-ZQCBool ZQCSpritePanel::PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect)
+ZQCRect ZQCSpritePanel::PlaceUpdateRect(const ZQCRect& rect)
 {
-    return Paint(slate, &rect, true);
+    return rect;
 }
 
 void ZQCSpritePanel::AddIdleLoader(ZQCSpriteObject* sprite)

@@ -80,14 +80,15 @@ public:
     // One animation pass: loads one missing frame, runs the playlist, steps the sprites and
     // repaints; true while there is anything to animate.
     ZQCBool Animate(long idleCount);
-    // Repaints the pending rectangles, merged first; false, with them still pending, when no
-    // slate can be had.
+    // Repaints the pending rectangles, merged first: each is drawn into one off-screen image of the
+    // panel's size and copied from there to the window. False, with them still pending, when the
+    // image gets no bitmap (OnNoSlateToPaint) or the window gives no slate.
     virtual ZQCBool PaintSprites();
-    // Paints one pending rectangle (content coordinates) into the window's slate; panels whose
-    // content wraps or scrolls place it first.
-    virtual ZQCBool PaintUpdateRect(ZQCSlate* slate, const ZQCRect& rect);
-    // A repaint found no slate: the sprites free their frames other than the current ones, and when
-    // none could, the low-memory message is shown, once for the panel.
+    // Where a pending rectangle (content coordinates) is painted; panels whose content wraps place
+    // it in the view.
+    virtual ZQCRect PlaceUpdateRect(const ZQCRect& rect);
+    // A repaint's image got no bitmap: the sprites free their frames other than the current ones,
+    // and when none could, the low-memory message is shown, once for the panel.
     virtual void OnNoSlateToPaint();
     // Queues a repaint; an empty rectangle is ignored.
     void AddUpdateRect(const ZQCRect& rect);

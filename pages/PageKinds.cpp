@@ -124,6 +124,12 @@ ZQCBasePage::~ZQCBasePage()
             static_cast<ZQCPage*>(child)->ClearIndependent();
         CloseChildWindows(true);
     }
+    // The program ends with the main window: this page's objects go first, while the window their
+    // timers run on is still there.
+    if (m_Hwnd != nullptr && IsWindow(m_Hwnd)) {
+        if (ZQCPageContents* contents = GetPageContents())
+            contents->GetPanels().Clear();
+    }
     // The main window's end posts the quit message (its window object's destructor), so closing
     // the base page ends the program.
     HWND window = m_Hwnd;

@@ -13,8 +13,8 @@
 // arrive, posts the engine's start-up message on its first showing, and the window goes with it.
 class ZQCBasePage : public ZQCPage {
 public:
-    // Closes every window over it, kept ones included, destroys the main window (which ends the
-    // program) and stops the media.
+    // Closes every window over it, kept ones included; with the main window still there, removes
+    // its own panels, then destroys the main window (which ends the program); stops the media.
     ~ZQCBasePage() override;
 
     // Stores the contents, takes the main window and the template's options A and B.

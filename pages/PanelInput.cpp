@@ -137,9 +137,15 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
     Alive self(m_Handlers);
     Alive objectAlive(object->m_Handlers);
     if (object != m_HoverObject) {
+        // The object rolled off is forgotten before it hears of it: a move handled inside its
+        // roll-off finds no stale hover object to roll off again.
         if (ZQCDisplayObject* previous = m_HoverObject) {
+            m_HoverObject = nullptr;
             previous->OnRollOff();
             if (self.Ended() || objectAlive.Ended())
+                return true;
+            // Such a move has rolled onto what lies under the pointer already.
+            if (m_HoverObject != nullptr)
                 return true;
         }
         m_HoverObject = object;

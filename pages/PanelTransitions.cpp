@@ -36,8 +36,6 @@ constexpr int kFadeSpeed = 5;
 constexpr int kFirstAnimated = 10;
 constexpr int kAnimatedCount = 236;
 constexpr int kDissolveBatches = 10;
-// Each tenth of a dissolve stays on the screen for a display frame, so it is seen.
-constexpr DWORD kDissolveBatchMs = 16;
 
 // Copies the same rectangle of the image onto the slate, clipped to the area.
 void CopyPart(ZQCSlate* slate, ZQCSlate* image, ZQCRect part, const ZQCRect& area)
@@ -343,6 +341,14 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             return true;
         m_TransitionRunning = false;
     }
+    // Whatever the effect selected or realised, the final copy goes through the current palette,
+    // selected into the destination as the foreground palette and realised. The engine's current
+    // palette is its default one as well and stays as it is.
+    if (HPALETTE current = ::GetCurrentPalette(); current != nullptr) {
+        slate->SetPalette(current, false);
+        if (HDC dc = slate->GetDC(); dc != nullptr)
+            RealizePalette(dc);
+    }
     return slate->CopyFrom(image, &source, &area, false);
 }
 
@@ -389,6 +395,9 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr)
         engine->SuspendRefresh();
+    // No wait between tenths: the dissolve takes as long as its copies do. Each tenth is still
+    // seen, since the look for step messages that starts the next one finds the queue empty and
+    // so presents the screen.
     std::uint32_t shift = 1;
     do {
         DispatchPendingStepMessages();
@@ -396,7 +405,6 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
             break;
         shift = DissolvePixels(pictureBits, workingBits, limit, shift, mask, batch);
         slate->CopyFrom(working.get(), &rect, &rect, false);
-        BusyWait(kDissolveBatchMs);
     } while (shift != 1);
     if (engine != nullptr)
         engine->RequestRefresh();

@@ -121,6 +121,10 @@ void ZQCHidingPage::PostNotify(ZQCBinding* binding, ZQCObject*)
     if (binding == m_AfterChange && binding != nullptr) {
         if (HidesOver(m_KindAtChange))
             zq::ShowPageWindow(*this);
+        else if (HWND window = GetHwnd(); window != nullptr && IsWindowVisible(window))
+            // It stayed over the change: what shows of the pages beneath through its clear parts is
+            // the new page now.
+            InvalidateRect(window, nullptr, FALSE);
     } else if (binding == m_AfterZoom && binding != nullptr) {
         zq::ShowPageWindow(*this);
     }

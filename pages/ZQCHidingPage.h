@@ -20,7 +20,8 @@ public:
     // navigation palette; with no current page it hides and remembers the base page kind. Before
     // ZOOM: hides.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
-    // After CHANGEPAGE: shows again when it hid for the remembered kind. After ZOOM: shows again.
+    // After CHANGEPAGE: shows again when it hid for the remembered kind, else repaints, as the pages
+    // beneath it changed. After ZOOM: shows again.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
 
     ZQCTypeId GetKindAtChange() const { return m_KindAtChange; }

@@ -319,7 +319,8 @@ std::int32_t ZQCPopupPage::GetCaptionHeight()
 
 ZQCBool ZQCPopupPage::DrawFrame()
 {
-    if (!m_HasCaption || m_Hwnd == nullptr || !IsWindow(m_Hwnd))
+    // A caption of no rows has no band to draw: row 0 is content.
+    if (!m_HasCaption || GetCaptionHeight() <= 0 || m_Hwnd == nullptr || !IsWindow(m_Hwnd))
         return true;
     HDC dc = ::GetDC(m_Hwnd);
     if (dc == nullptr)
@@ -343,7 +344,15 @@ ZQCBool ZQCPopupPage::DrawFrame()
 void ZQCPopupPage::DrawCaption(HDC dc, ZQCBool pressed)
 {
     const int h = GetCaptionHeight();
-    const RECT box { 1, 1, h + 4, h };
+    if (h <= 0)
+        return;
+    // The close box keeps to the caption's rows: its frame's bottom line is the caption's last
+    // row, and whatever a short caption's bar would draw below that is clipped away.
+    const int saved = SaveDC(dc);
+    RECT client {};
+    GetClientRect(m_Hwnd, &client);
+    IntersectClipRect(dc, 0, 0, client.right, h);
+    const RECT box { 1, 1, h + 4, h - 1 };
     const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
     FillOpaque(dc, RECT { box.left - 1, box.top - 1, box.right, box.top }, frame);
     FillOpaque(dc, RECT { box.left - 1, box.top - 1, box.left, box.bottom + 1 }, frame);
@@ -361,6 +370,7 @@ void ZQCPopupPage::DrawCaption(HDC dc, ZQCBool pressed)
     }
     if (pressed)
         InvertRect(dc, &box);
+    RestoreDC(dc, saved);
 }
 
 ZQCBool ZQCPopupPage::PaintCaptionStrips(ZQCSlate* slate, int which)
@@ -487,7 +497,8 @@ int ZQCPopupPage::HitTestFrame(POINT point)
         && ClosesWhenClickedOff())
         return 3;
     const std::int32_t caption = GetCaptionHeight();
-    if (m_HasCaption && caption > 0 && point.x >= window.left && point.y >= window.top && point.y <= window.top + caption)
+    // The caption is rows 0 to caption - 1; the row below it is content.
+    if (m_HasCaption && caption > 0 && point.x >= window.left && point.y >= window.top && point.y < window.top + caption)
         return point.x < window.left + m_CloseBoxSize ? 3 : 2;
     return 1;
 }

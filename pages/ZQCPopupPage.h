@@ -67,7 +67,8 @@ public:
     // Re-creates the window under the new owner at the old window's place, with no effect; the
     // old window goes without an on_close. False when no window is made.
     ZQCBool Reparent(ZQCPage* owner) override;
-    // Draws the close box on the DC, inverted when pressed.
+    // Draws the close box on the DC within the caption's rows, inverted when pressed; nothing for a
+    // caption of no rows.
     void DrawCaption(HDC dc, ZQCBool pressed);
     // Repaints the right strip (1), the bottom strip (2) or both (3) from the windows beneath,
     // darkened, or grey where the window reaches past the main window. False without the shadow

@@ -66,7 +66,7 @@ ZQCBool ZQCTransparentPanel::PassReleaseBeneath(const ZQCPoint& point)
     ZQCPage* own = m_PageWindow;
     if (ZQCDisplayObject* captured = m_CaptureObject) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
-            return captured->OnMouseUp(point, false);
+            return captured->OnMouseUp(ToContentPoint(point), false);
         if (engine != nullptr)
             engine->ReleaseCaptureObject();
     }

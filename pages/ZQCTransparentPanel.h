@@ -27,8 +27,9 @@ public:
 
     // Gives a release at a window point to the page window beneath this panel's: the last of the
     // open windows before its own whose page rectangle holds the point, at the point mapped into
-    // that window. A capture object that owns its capture takes the release itself instead; any
-    // other capture is released first. False when no window lies beneath.
+    // that window. A capture object that owns its capture takes the release itself instead, at the
+    // content point as every object takes input; any other capture is released first. False when
+    // no window lies beneath.
     ZQCBool PassReleaseBeneath(const ZQCPoint& point);
 
     void SetShowWindowsBeneath(ZQCBool show) { m_ShowWindowsBeneath = show; }

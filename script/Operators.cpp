@@ -96,8 +96,9 @@ ZQCBool ZQCOperand::IsCompatible(const ZQCOperand& right, std::int32_t code, ZQC
     const std::int32_t leftType = Paired(GetType(context));
     const std::int32_t rightRaw = right.GetType(context);
     const std::int32_t rightType = Paired(rightRaw);
-    // A point or rect with a real would pass as a number but has no value to compute with.
-    if ((leftType == Point || leftType == Rect) && rightRaw == Real)
+    // A point or rect plus or minus a real would pass as a number but has no value to compute
+    // with; contains reads the real as a number.
+    if ((leftType == Point || leftType == Rect) && rightRaw == Real && (code == Plus || code == Minus))
         return false;
     if (leftType == rightType)
         return true;

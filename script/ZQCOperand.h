@@ -62,8 +62,9 @@ public:
     // the type the object answers (points and rects by property id); 0, with the mouse capture
     // released, when that object is missing or answers no usable type.
     std::int32_t GetType(ZQCEventObject* context) const;
-    // The current value read as that type, with the Part's conversions: a real read as a number
-    // is truncated toward zero and held to the 32-bit range; a logical read as a number is 0 or 1.
+    // The current value read as that type, converted where the types differ: a real read as a
+    // number is truncated toward zero and held to the 32-bit range; a logical read as a number is
+    // 0 or 1.
     ZQCBool GetLogical(ZQCEventObject* context) const;
     std::int32_t GetNumber(ZQCEventObject* context) const;
     double GetReal(ZQCEventObject* context) const;

@@ -7,6 +7,7 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "media/MediaList.h"
 #include "pages/ZQCDisplayObject.h"
+#include "pages/ZQCPanel.h"
 #include "platform/win32/User.h"
 #include "shell/FrameWindow.h"
 #include "shell/ZQCWindowClass.h"
@@ -51,21 +52,48 @@ LRESULT GuardMove(ZQCEngine& engine, const ZQCTitleAppBase& title, HWND window, 
     return 0;
 }
 
+// The pause button's press released off it: the click comes to nothing. The button lets its press
+// go; the media stop, which empties the scheduler's queue while the mark still keeps the replay's
+// steps from running; then the replay goes on from where it was.
+void AbandonPausePress(ZQCTitleAppBase& title)
+{
+    if (ZQCDisplayObject* button = title.m_TourPauseButton) {
+        const ZQCPanel* owner = button->GetOwner();
+        button->OnPressEnded(owner != nullptr ? owner->GetCursorPoint() : ZQCPoint());
+    }
+    // The press ended the replay, or something else took the mark away: nothing to go on with.
+    if (title.m_ActiveTourPanel == nullptr || !title.m_ActiveTourPanel->m_Interrupted)
+        return;
+    StopAllMedia(false);
+    // The stop may have ended the replay and its panel.
+    if (ZQCTourPanelBase* panel = title.m_ActiveTourPanel)
+        panel->GoOnAfterInterruption();
+}
+
 // Presses and releases reach the pause button only on its own pixels, on the window that shows
-// the tour panel; every other click is swallowed.
+// the tour panel; every other click is swallowed. A press marks the replay interrupted: the
+// button's own press may stop the media, and the queue that empties must run no step. The click
+// completes with a release on the button; a release anywhere else abandons it.
 LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT message, LPARAM lParam)
 {
     if (engine.IsModalStateActive())
         return 0;
+    ZQCTourPanelBase* panel = title.m_ActiveTourPanel;
+    const bool pressHeld = message == WM_LBUTTONUP && panel != nullptr && panel->m_PausePressed;
+    if (pressHeld)
+        panel->m_PausePressed = false;
     ZQCPage* page = zq::AsPage(engine.FindOpenPageByWindow(window));
-    if (page == nullptr || title.m_ActiveTourPanel == nullptr || title.m_ActiveTourPanel->GetWindow() != page)
+    const GuardTarget target
+        = page != nullptr && panel != nullptr && panel->GetWindow() == page ? FindPauseButton(engine, title, window, lParam) : GuardTarget {};
+    if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(title.m_TourMaskBitmap, target.m_PanelPoint)) {
+        if (pressHeld)
+            AbandonPausePress(title);
         return 0;
-    const GuardTarget target = FindPauseButton(engine, title, window, lParam);
-    if (target.m_Button == nullptr || target.m_Button->IsTransparentAt(title.m_TourMaskBitmap, target.m_PanelPoint))
-        return 0;
-    title.m_ActiveTourPanel->m_Interrupted = true;
+    }
+    panel->m_Interrupted = true;
     engine.ReleaseCaptureObject();
     if (message == WM_LBUTTONDOWN) {
+        panel->m_PausePressed = true;
         target.m_Button->OnMouseDown(target.m_PanelPoint);
         return 0;
     }

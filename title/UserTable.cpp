@@ -17,7 +17,7 @@ constexpr const char* kUserTableFields = "Name:C20|EDM:C20|TRI:C21|HET:C22|HER:C
 constexpr int kUserTablePageSize = 4096;
 constexpr std::uint32_t kMostUsers = 60;
 // The Name field's width: names longer than it would share a record.
-constexpr std::size_t kNameWidth = 20;
+constexpr std::size_t kNameWidth = ZQCTitleApp::kUserNameLength;
 // The widest progress field.
 constexpr std::size_t kWidestProgress = 33;
 

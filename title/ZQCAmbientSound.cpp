@@ -80,6 +80,7 @@ ZQCBool ZQCAmbientSound::Read(ZQCBinaryReader& reader)
     m_Bindings[BeforeChange] = BindActionPre(this, zq::act::CHANGEPAGE, 0, nullptr);
     m_Bindings[AfterClose] = BindEventPost(this, zq::evt::on_close, 0, nullptr);
     m_Bindings[BeforeWave] = BindActionPre(this, zq::act::PLAYWAVE, static_cast<std::int16_t>(WAVE_RES.Get()), nullptr);
+    m_Bindings[AfterLink] = BindActionPost(this, zq::act::Link, 0, nullptr);
     return true;
 }
 
@@ -123,10 +124,15 @@ void ZQCAmbientSound::PostNotify(ZQCBinding* binding, ZQCObject*)
 {
     if (binding == nullptr)
         return;
-    if (binding == m_Bindings[AfterClose])
+    if (binding == m_Bindings[AfterClose]) {
         OnPageClosed();
-    else if (binding == m_Bindings[AfterChange])
+    } else if (binding == m_Bindings[AfterChange]) {
         OnChangeEnded();
+    } else if (binding == m_Bindings[AfterLink] && m_StartAfterLink) {
+        // The link's page change chose the sound while the link was under way.
+        m_StartAfterLink = false;
+        Start();
+    }
 }
 
 void ZQCAmbientSound::OnChangeStarting(ZQCObject* source)
@@ -201,8 +207,11 @@ void ZQCAmbientSound::Start()
         return;
     ZQCEngine* engine = GetEngine();
     ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
-    if (title != nullptr && title->IsLinkInProgress())
+    if (title != nullptr && title->IsLinkInProgress()) {
+        m_StartAfterLink = true;
         return;
+    }
+    m_StartAfterLink = false;
     auto* player = new (std::nothrow) ZQCWaveAction;
     if (player == nullptr)
         return;

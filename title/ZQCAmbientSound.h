@@ -31,8 +31,8 @@ public:
     ~ZQCAmbientSound() override;
 
     // The page table: BE16 count, then per page a BE32 page id and a BE16 sound number. Then
-    // subscribes to the start and end of CHANGEPAGE, the start of PLAYWAVE and the end of
-    // on_close. False, subscribing nothing and keeping no table, when the table cannot be made or
+    // subscribes to the start and end of CHANGEPAGE, the start of PLAYWAVE, the end of on_close
+    // and the end of Link. False, subscribing nothing and keeping no table, when the table cannot be made or
     // does not read whole.
     ZQCBool Read(ZQCBinaryReader& reader);
 
@@ -52,6 +52,8 @@ public:
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
     // After on_close: the sound comes back once the pages opened over the base page have closed.
     // After CHANGEPAGE: the new base page's sound replaces the old one, or goes on when it is the same.
+    // After Link (the link's follow-up, once the link has ended): the sound whose start the link
+    // held back starts.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // The template library's folder and "\": the sounds are "ambient\" and their names.
     void GetDirectory(ZQCString& directory) override;
@@ -71,7 +73,7 @@ private:
         std::int32_t pageId;
         std::int32_t sound;
     };
-    enum Subscription { AfterChange, BeforeChange, BeforeWave, AfterClose, SubscriptionCount };
+    enum Subscription { AfterChange, BeforeChange, BeforeWave, AfterClose, AfterLink, SubscriptionCount };
 
     void OnChangeStarting(ZQCObject* source);
     void OnChangeEnded();
@@ -79,8 +81,8 @@ private:
     // The sound of the first open page, the base page; -1 for none or without an open page.
     std::int32_t SoundOfBasePage() const;
     // Makes and schedules a player of the chosen sound, unless suspended, off, without a choice,
-    // during a link or a fade, or while a player exists. A sound that does not open leaves no
-    // player and no choice.
+    // during a link or a fade, or while a player exists; a start a link holds back is noted, and
+    // the link's end starts it. A sound that does not open leaves no player and no choice.
     void Start();
     // Whether the player's sound plays; a player that has finished or never started is deleted.
     ZQCBool IsWavePlaying();
@@ -102,6 +104,8 @@ private:
     ZQCBool m_StartPending;
     // Set while a fade pumps messages: nothing starts meanwhile.
     ZQCBool m_Fading;
+    // A start was held back while a link was under way; the link's end makes it.
+    ZQCBool m_StartAfterLink;
     ZQCTypeId m_PageKind;
     ZQCWaveAction* m_Player { nullptr };
 };

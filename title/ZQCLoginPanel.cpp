@@ -38,8 +38,11 @@ ZQCBool ZQCLoginPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBa
     if (!ZQCDisplay::ReadFromStore(reader, contents))
         return false;
     reader.ReadInt16(m_NameEntryId);
-    if (StreamFailed(reader) || NameEntry() == nullptr)
+    ZQCEditBox* entry = StreamFailed(reader) ? nullptr : NameEntry();
+    if (entry == nullptr)
         return false;
+    // The entry takes no more of a name than the user table keeps.
+    entry->SetMaxLength(ZQCTitleApp::kUserNameLength);
     reader.ReadInt16(m_OkButtonId).ReadLong(m_ConfirmPage);
     if (StreamFailed(reader) || contents == nullptr)
         return false;

@@ -16,8 +16,8 @@ public:
     ~ZQCLoginPanel() override;
 
     // The panel record, then BE16 name-entry object id, BE16 OK button id and BE32 confirm page
-    // id. False when the name entry is not an edit box of the panel or the close action cannot be
-    // made.
+    // id; the name entry then takes the 20 characters of a user's name. False when the name entry
+    // is not an edit box of the panel or the close action cannot be made.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;
     // A release that ends a click of the OK button runs the click, then logs in and, when that
     // succeeds, closes the panel's page. Every other release is the Display panel's. A release

@@ -6,6 +6,7 @@
 #include "actions/LinkActions.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Language.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/BitmapResources.h"
@@ -48,6 +49,9 @@ ZQCTitleApp::ZQCTitleApp()
 {
     m_History.SetHost(this);
     m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
+    // The character tables of the language chosen at start-up: a Country setting that names a
+    // language leaves them for the title to apply.
+    ApplyLanguageTables();
 }
 
 ZQCTitleApp::~ZQCTitleApp()

@@ -30,7 +30,8 @@ class ZQCVariable;
 // The history's host: the title answers it from the engine's open pages.
 class ZQCTitleApp : public ZQCTitleAppBase, private ZQCPageHistoryHost {
 public:
-    // Makes the sprite collection the title data block fills.
+    // Makes the sprite collection the title data block fills and applies the character tables of
+    // the language chosen at start-up (SelectLanguage runs before the title is made).
     ZQCTitleApp();
     // Writes the options' states to section "Toggles" and the current user's record, then removes
     // the subscriptions and gives back the site icons still held.
@@ -113,6 +114,8 @@ public:
     // The user table (the file "PitData" in the program's directory, one record per user, at most
     // 60) and the progress it keeps in eight global script variables.
     //
+    // The Name field's width: the most characters of a user's name the table keeps.
+    static constexpr std::int32_t kUserNameLength = 20;
     // Makes the name, cut to the Name field's 20 characters, the current user and loads that
     // user's record into the variables; a name without a record keeps the variables as they are.
     // An empty name does nothing.

@@ -515,7 +515,8 @@ DWORD GetMessagePos();
 DWORD GetQueueStatus(UINT flags);
 
 // Painting. The update region is a region of disjoint rectangles; BeginPaint's DC is clipped to
-// it and rcPaint is its bounding rectangle.
+// it and rcPaint is its bounding rectangle. A null window repaints the whole screen: the desktop
+// and every window that shows, erased whatever erase says.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
 BOOL InvalidateRgn(HWND hwnd, HRGN region, BOOL erase);
 BOOL ValidateRgn(HWND hwnd, HRGN region);

@@ -918,6 +918,24 @@ TEST_F(AnimationObjects, AConsoleHotspotsRecordEndsWithItsRectangle)
     }
 }
 
+// The animation control's record: the player's, then the layout and the rewind message. A record
+// cut short anywhere, in the rewind message too, is refused.
+TEST_F(AnimationObjects, AnAnimationControlsRecordEndsWithItsRewindMessage)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    const std::vector<std::uint8_t> whole = ControlRecord({});
+    for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+        ZQCAnimationControl control;
+        ZQCBinaryReader reader(whole.data(), static_cast<std::int32_t>(cut));
+        EXPECT_EQ(static_cast<bool>(control.ReadFromStore(reader, PanelOf(kPageFolderPanel), zq::obj::AnimationControl)), cut == whole.size())
+            << "cut to " << cut << " bytes";
+        if (cut == whole.size()) {
+            EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(whole.size())) << "the record is read to its end";
+            EXPECT_EQ(control.GetRewindMessage(), kRewindValue);
+        }
+    }
+}
+
 // Handlers of the console hotspot's rewind and finish close its page: nothing freed is touched,
 // and the engine keeps no modal object and no held refresh.
 TEST_F(AnimationObjects, AConsoleHotspotsPageClosedAtItsEndLeavesNothingHeld)

@@ -1,6 +1,8 @@
 // Dialog pages and RunDialogPage: the answers (the clicked button's index, Enter once for the
-// default, 1 for a page closed otherwise, never opened or without a dialog panel), a WM_QUIT in its
-// loop, and handlers that close the dialog while it answers.
+// default, 1 for a page closed otherwise, never opened, without a dialog panel or run inside a
+// scheduler step), a WM_QUIT in its loop, handlers that close the dialog while it answers, the
+// close of an answered dialog arriving while the next one is open, and a release on an object that
+// is no button forgetting the button chosen before.
 #include "pages/ZQCDialogPanel.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/StepWindow.h"
@@ -15,7 +17,7 @@ constexpr int kHomeTemplate = 7;
 constexpr int kDialogTemplate = 8;
 constexpr int kPlainTemplate = 9;
 
-enum PageId { Home, Dialog, Plain, Unstored = 30 };
+enum PageId { Home, Dialog, Plain, SecondDialog, Unstored = 30 };
 
 // The dialog panel's record: the panel base's, then the stored count, the seven ids (2 at index 0,
 // 3 at index 4) and the default id 3. The buttons are probes placed once the page is open: on this
@@ -67,7 +69,8 @@ protected:
         };
         ASSERT_TRUE(Bring(library,
             { PageRecord(kHomeTemplate), PageRecord(kDialogTemplate, { { .kind = zq::panel::DialogPanel.Get(), .record = DialogRecord() } }),
-                PageRecord(kPlainTemplate, { { .record = PanelRecord(1, {}) } }) }))
+                PageRecord(kPlainTemplate, { { .record = PanelRecord(1, {}) } }),
+                PageRecord(kDialogTemplate, { { .kind = zq::panel::DialogPanel.Get(), .record = DialogRecord() } }) }))
             << Log();
         OpenFirstPage();
         m_Driver.emplace();
@@ -103,17 +106,23 @@ protected:
             dialog.OnMouseUp(point);
     }
 
+    // A probe's release fires its on_click, as a button's would: every probe's, or only the one
+    // of the id.
+    static void ReleasesClick(std::optional<std::int32_t> onlyId = std::nullopt)
+    {
+        ProbeObject::s_Hook = [onlyId](ProbeObject& object, const std::string& event) {
+            if (event.rfind("up", 0) == 0 && (!onlyId || object.GetId() == *onlyId))
+                object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
+        };
+    }
+
     // Runs the test's step inside RunDialogPage's loop, posted again until the dialog page is open.
     std::optional<StepWindow> m_Driver;
 };
 
 TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
 {
-    // A probe's release fires its on_click, as a button's would.
-    ProbeObject::s_Hook = [](ProbeObject& object, const std::string& event) {
-        if (event.rfind("up", 0) == 0)
-            object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
-    };
+    ReleasesClick();
     struct Case {
         const char* name;
         PageId page;
@@ -174,6 +183,75 @@ TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
         m_Real->RemoveOpenPage(left);
 }
 
+
+TEST_F(DialogPages, ADialogRunInsideASchedulerStepAnswersOneAtOnceAndOpensNothing)
+{
+    // Inside a step the page's open could never run: the dialog must not wait for it.
+    bool waited = false;
+    m_Driver->Post([&waited] {
+        waited = true;
+        PostQuitMessage(0);
+        return true;
+    });
+    std::optional<std::int32_t> answer;
+    TraceAction::s_OnExecute = [&answer](TraceAction&) { answer = RunDialogPage(Dialog, 0); };
+    TraceAction step(1);
+    ASSERT_TRUE(step.Queue(false));
+    PumpSteps();
+    m_Driver->Clear();
+    ASSERT_TRUE(answer.has_value()) << "the step ran";
+    EXPECT_EQ(*answer, 1);
+    EXPECT_FALSE(waited) << "no message was dispatched while the step ran";
+    PumpSteps();
+    EXPECT_EQ(Page(Dialog), nullptr) << "nothing was left to open the page";
+    MSG message {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// A dialog that answered closes its page from the scheduler, after the caller may have opened the
+// next dialog: that close ends only its own dialog.
+TEST_F(DialogPages, TheCloseOfADialogThatAnsweredDoesNotAnswerTheNextOne)
+{
+    ReleasesClick();
+    struct Case {
+        const char* name;
+        std::function<void(ZQCPage&)> answerFirst;
+        std::int32_t firstAnswer;
+    };
+    const Case cases[] = {
+        { "the first answered by its button", [](ZQCPage& dialog) { Click(dialog, 60, 5); }, 4 },
+        { "the first answered by Enter", [](ZQCPage& dialog) { dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0)); }, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(Dialog, c.answerFirst), c.firstAnswer) << Log();
+        ASSERT_NE(Page(Dialog), nullptr) << "the first page's close is still to run";
+        EXPECT_EQ(Run(SecondDialog, [](ZQCPage& dialog) { Click(dialog, 5, 5); }), 0) << "the second answers its own button";
+        EXPECT_EQ(Page(Dialog), nullptr) << "the first page's close ran while the second was open";
+        PumpSteps();
+        if (ZQCPage* left = Page(SecondDialog))
+            m_Real->RemoveOpenPage(left);
+        EXPECT_EQ(m_Real->CountOpenPages(), 1);
+    }
+}
+
+// The choice is the button of the last release: a release on an object that is no button leaves
+// no button chosen, so its click closes the dialog without an answer.
+TEST_F(DialogPages, AReleaseOnAnObjectThatIsNoButtonForgetsTheButtonChosenBefore)
+{
+    // Only the object that is no button (id 4) fires its click.
+    ReleasesClick(4);
+    const std::int32_t answer = Run(Dialog, [](ZQCPage& dialog) {
+        Click(dialog, 60, 5);
+        EXPECT_EQ(zq::GetDialogResult(), ZQCDialogPanel::kOpen) << "a release without a click answers nothing";
+        Click(dialog, 5, 35);
+    });
+    EXPECT_EQ(answer, 1);
+    PumpSteps();
+    EXPECT_EQ(Page(Dialog), nullptr) << "the click closed the dialog";
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
 
 TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
 {

@@ -136,8 +136,11 @@ TEST_F(FileCommands, HostileDialogsAndFilesLeaveTheTourPanelSound)
     RecordTour();
     m_Folder.Write("Saved/keep.txt", "");
     ZQCTourFilePanel& panel = *Tour();
+    const std::int32_t recorded = panel.GetSteps().GetCount();
+    ASSERT_GT(recorded, 0);
 
-    // A tour file from elsewhere that names the Command kind: the load stops and runs nothing.
+    // A tour file from elsewhere that names the Command kind: the load fails, runs nothing and
+    // leaves the recorded tour as it was.
     zq::writers::BigEndianBytes hostile;
     hostile.Be16(1).Be16(0).Be16(0);
     hostile.Be16(1).Be16(0).Be32(10).Be16(0).Be16(1).Be16(0).Be32(10).Be16(0).Be16(zq::act::Command.Get()).Be16(0).Be16(0);
@@ -146,7 +149,7 @@ TEST_F(FileCommands, HostileDialogsAndFilesLeaveTheTourPanelSound)
     ZQCOpenTourHotspot* open = PlaceOn<ZQCOpenTourHotspot>(panel, "hostile.trs");
     plat::ScriptFileDialogChoice("C:\\Saved\\hostile.trs");
     EXPECT_TRUE(open->Create());
-    EXPECT_EQ(panel.GetSteps().GetCount(), 0);
+    EXPECT_EQ(panel.GetSteps().GetCount(), recorded);
 
     // The tour page closed by an action that runs while the dialog is open: neither the hotspot
     // nor the panel is touched afterwards, and nothing is written.

@@ -2,11 +2,12 @@
 // the end and rewinds (the owner object hears it once) or, without rewind at end, leaves the
 // animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
 // holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
-// the hiding page PLAYPICS hides comes back once on every ending; an owner object that deletes the
+// the hiding page PLAYPICS hides and the ambient sound it stops come back once on every ending; an owner object that deletes the
 // action when it hears that the media ended leaves nothing touching it; a media control hands its
 // PICS play action each step.
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
+#include "engine/AmbientSoundControl.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
@@ -21,10 +22,32 @@
 
 namespace {
 
+// An ambient sound that counts what the animations ask of it.
+class CountingAmbient : public ZQCAmbientSoundControl {
+public:
+    ZQCBool Pause() override { return true; }
+    void Resume() override { }
+    void Suspend() override { }
+    ZQCBool FadeIfOn() override { return true; }
+    ZQCBool RestartIfIdle() override { return true; }
+    ZQCBool OnMediaFinished() override
+    {
+        ++m_Finished;
+        return true;
+    }
+    void Stop() override { ++m_Stops; }
+    ZQCBool IsPlaying() override { return false; }
+    ZQCBool HasSound() override { return true; }
+    int m_Stops { 0 };
+    int m_Finished { 0 };
+};
+
 class TourTitle : public ZQCTitleAppBase {
 public:
     ZQCBool Initialise() override { return true; }
     ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+    ZQCAmbientSoundControl* GetTitleAmbientController() override { return &m_Ambient; }
+    CountingAmbient m_Ambient;
 };
 
 // A tour panel whose name is hidden, counting the hiding page's hides and restores.
@@ -298,7 +321,7 @@ TEST_F(PicsActions, AControlHandsItsPicsPlayActionEachStep)
     m_Engine->ClearModalObject(&control);
 }
 
-TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)
+TEST_F(PicsActions, TheHiddenHidingPageAndTheAmbientSoundComeBackOnceOnEveryEnding)
 {
     auto* title = new TourTitle;
     m_Engine->SetTitleObject(title);
@@ -316,16 +339,22 @@ TEST_F(PicsActions, TheHiddenHidingPageComesBackOnceOnEveryEnding)
              Case { "failed to start", true, false, false }, Case { "deleted while playing", true, true, true } }) {
         SCOPED_TRACE(c.name);
         panel.m_Hides = panel.m_Restores = 0;
+        title->m_Ambient = CountingAmbient {};
         std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, c.rewindAtEnd);
         if (!c.hasHost)
             action->SetOwner(&hostless);
         action->Execute();
         EXPECT_EQ(panel.m_Hides, 1);
+        EXPECT_EQ(title->m_Ambient.m_Stops, 1) << "the animation stops the ambient sound";
         if (c.deleteWhilePlaying)
             action.reset();
         else
             Pump([&] { return static_cast<bool>(action->IsDone()); }, 2000);
         EXPECT_EQ(panel.m_Restores, 1);
+        // A deleted action leaves the ambient sound to what deleted it: its page closing.
+        if (!c.deleteWhilePlaying) {
+            EXPECT_EQ(title->m_Ambient.m_Finished, 1) << "the ambient sound may start again";
+        }
         StopAllMedia(true);
     }
     title->m_ActiveTourPanel = nullptr;

@@ -1,6 +1,7 @@
 // Tour files: a tour written and read back, the file's layout and what it leaves out, hostile
 // files (cut short at every byte, counts and lengths out of range, action kinds a tour never
-// carries), the first free "zq<n>.trs" name and failing writes.
+// carries) that fail the load and leave the tour in memory as it was, the first free "zq<n>.trs"
+// name and failing writes.
 #include "actions/MessageActions.h"
 #include "actions/WaveActions.h"
 #include "foundation/FileAccess.h"
@@ -120,7 +121,7 @@ TEST_F(TourFiles, NameFieldsReadUpToAStoredTextAndTheExtensionInAnyCase)
         panel.m_TourName = "before";
         EXPECT_EQ(static_cast<bool>(panel.LoadTourFile("C:\\Named.TRS")), c.loads) << c.length;
         EXPECT_EQ(panel.m_TourName.GetLength(), c.loads ? c.length : 6) << c.length;
-        EXPECT_EQ(panel.GetSteps().GetCount(), c.loads ? 1 : 0) << c.length;
+        EXPECT_EQ(panel.GetSteps().GetCount(), 1) << c.length << ": the step read, or the one read before";
     }
 
     // A name of a whole stored text set through the Text property is cut so that its file reads.
@@ -132,19 +133,24 @@ TEST_F(TourFiles, NameFieldsReadUpToAStoredTextAndTheExtensionInAnyCase)
     EXPECT_EQ(panel.m_TourName.GetLength(), 511);
 }
 
-TEST_F(TourFiles, HostileFilesStopTheLoadKeepingTheStepsReadBefore)
+TEST_F(TourFiles, HostileFilesFailTheLoadAndKeepTheTourThatWasThere)
 {
     ZQCTourFilePanel& panel = *Tour();
     MakeTour(panel);
     ASSERT_TRUE(panel.SaveTourFile("C:\\good.trs"));
     const std::vector<std::uint8_t> good = FileBytes("good.trs");
+    // The tour in memory, an unsaved recording among its steps.
+    const std::vector<std::string> recorded = Describe(panel.GetSteps());
+    ASSERT_EQ(recorded.size(), 7u);
 
-    // Cut short at every byte: the load fails and keeps at most the steps that were whole.
+    // Cut short at every byte: the load fails and the tour and its name stay as they were.
     for (std::size_t length = 0; length < good.size(); ++length) {
         WriteBytes("cut.trs", std::vector<std::uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)));
         EXPECT_FALSE(panel.LoadTourFile("C:\\cut")) << "cut at " << length;
-        EXPECT_LT(panel.GetSteps().GetCount(), 5) << "cut at " << length;
+        EXPECT_EQ(Describe(panel.GetSteps()), recorded) << "cut at " << length;
+        EXPECT_EQ(std::string(panel.m_TourName.CStr()), "Valley walk") << "cut at " << length;
     }
+    EXPECT_EQ(panel.GetSteps().GetPlaceCount(), 6);
 
     // One whole Delay step: locations [10] and [10], then id 25 and BE32 seconds 2.
     const auto delayStep = [](zq::writers::BigEndianBytes& bytes) {
@@ -157,35 +163,47 @@ TEST_F(TourFiles, HostileFilesStopTheLoadKeepingTheStepsReadBefore)
     struct Case {
         const char* name;
         std::function<void(zq::writers::BigEndianBytes&)> write;
-        bool loads;
-        std::int32_t steps;
     };
-    const Case cases[] = {
-        { "a negative step count", [](auto& b) { b.Be16(-1).Be16(0).Be16(0); }, false, 0 },
-        { "a name longer than a stored text", [](auto& b) { b.Be16(0).Be16(0).Be16(600).Bytes(std::vector<std::uint8_t>(600, 'x')); }, false, 0 },
-        { "a step count beyond the steps there", [&](auto& b) { b.Be16(30000).Be16(0).Be16(0); delayStep(b); }, false, 1 },
-        { "a location deeper than the file", [](auto& b) { b.Be16(1).Be16(0).Be16(0).Be16(30000).Be16(0).Be32(10); }, false, 0 },
-        { "a script command", [&](auto& b) { b.Be16(2).Be16(0).Be16(0); delayStep(b); stepOfKind(b, zq::act::Command); }, false, 1 },
-        { "a browser start", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Go_URL); }, false, 0 },
-        { "a quit", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Quit); }, false, 0 },
-        { "another tour command", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Tour); }, false, 0 },
-        { "an id no kind has", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, ZQCTypeId { 999 }); }, false, 0 },
-        { "a wrong place count loads normally", [&](auto& b) { b.Be16(1).Be16(77).Be16(0); delayStep(b); }, true, 1 },
-        { "no steps and no name", [](auto& b) { b.Be16(0).Be16(0).Be16(0); }, true, 0 },
+    const Case refused[] = {
+        { "a negative step count", [](auto& b) { b.Be16(-1).Be16(0).Be16(0); } },
+        { "a name longer than a stored text", [](auto& b) { b.Be16(0).Be16(0).Be16(600).Bytes(std::vector<std::uint8_t>(600, 'x')); } },
+        { "a step count beyond the steps there", [&](auto& b) { b.Be16(30000).Be16(0).Be16(0); delayStep(b); } },
+        { "a location deeper than the file", [](auto& b) { b.Be16(1).Be16(0).Be16(0).Be16(30000).Be16(0).Be32(10); } },
+        { "a script command after a whole step", [&](auto& b) { b.Be16(2).Be16(0).Be16(0); delayStep(b); stepOfKind(b, zq::act::Command); } },
+        { "a browser start", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Go_URL); } },
+        { "a quit", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Quit); } },
+        { "another tour command", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, zq::act::Tour); } },
+        { "an id no kind has", [&](auto& b) { b.Be16(1).Be16(0).Be16(0); stepOfKind(b, ZQCTypeId { 999 }); } },
     };
-    for (const Case& c : cases) {
+    for (const Case& c : refused) {
         zq::writers::BigEndianBytes bytes;
         c.write(bytes);
         WriteBytes("hostile.trs", bytes.Get());
-        EXPECT_EQ(static_cast<bool>(panel.LoadTourFile("C:\\hostile.trs")), c.loads) << c.name;
-        EXPECT_EQ(panel.GetSteps().GetCount(), c.steps) << c.name;
+        EXPECT_FALSE(panel.LoadTourFile("C:\\hostile.trs")) << c.name;
+        EXPECT_EQ(Describe(panel.GetSteps()), recorded) << c.name;
+        EXPECT_EQ(std::string(panel.m_TourName.CStr()), "Valley walk") << c.name;
     }
 
-    // A file that is not there leaves the tour empty and its name as it was.
-    panel.m_TourName = "kept";
+    // A file that is not there leaves the tour and its name as they were.
     EXPECT_FALSE(panel.LoadTourFile("C:\\absent"));
-    EXPECT_EQ(panel.GetSteps().GetCount(), 0);
-    EXPECT_EQ(std::string(panel.m_TourName.CStr()), "kept");
+    EXPECT_EQ(Describe(panel.GetSteps()), recorded);
+    EXPECT_EQ(std::string(panel.m_TourName.CStr()), "Valley walk");
+
+    // Files that read replace the tour.
+    const Case read[] = {
+        { "a wrong place count loads normally", [&](auto& b) { b.Be16(1).Be16(77).Be16(0); delayStep(b); } },
+        { "no steps and no name", [](auto& b) { b.Be16(0).Be16(0).Be16(0); } },
+    };
+    const std::vector<std::vector<std::string>> tours { { "Delay 2 [10] > [10]" }, {} };
+    for (std::size_t i = 0; i < std::size(read); ++i) {
+        zq::writers::BigEndianBytes bytes;
+        read[i].write(bytes);
+        WriteBytes("hostile.trs", bytes.Get());
+        EXPECT_TRUE(panel.LoadTourFile("C:\\hostile.trs")) << read[i].name;
+        EXPECT_EQ(Describe(panel.GetSteps()), tours[i]) << read[i].name;
+        EXPECT_EQ(panel.GetSteps().GetPlaceCount(), 0) << read[i].name;
+        EXPECT_EQ(std::string(panel.m_TourName.CStr()), "") << read[i].name;
+    }
 }
 
 TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)

@@ -1,11 +1,15 @@
-// The tour panel kind: the title's tour panel from its making to its end, the hiding page it
-// steps aside for an animation and shows again on one idle step, once, and only while it is open,
-// and the object it shows on the pages whose template allows it.
+// The tour panel kind: the title's tour panel from its making to its end, the zoom hotspot that
+// rests while it records, the hiding page it steps aside for an animation and shows again on one
+// idle step, once, and only while it is open, and the object it shows on the pages whose template
+// allows it.
 #include "actions/ZQCTourPanel.h"
+#include "actions/ZQCZoomHotspot.h"
+#include "engine/KindRegistry.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "pages/ZQCHidingPage.h"
 #include "tests/support/TourBench.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -32,6 +36,51 @@ TEST_F(TourPanelKind, ThePanelIsTheTitlesTourPanelUntilItGoes)
     EXPECT_EQ(Title()->m_ActiveTourPanel, nullptr);
     ChangeTo(10);
     EXPECT_EQ(Title()->m_ActiveTourPanel, nullptr);
+}
+
+// The zoom hotspot rests whenever the tour panel of the open hiding page is in its recording
+// mode: also while the recording is paused, when no pause button is offered.
+TEST_F(TourPanelKind, TheZoomHotspotRestsWhileATourRecordsPausedOrNot)
+{
+    // A zoom hotspot of page 10 over (50, 10, 90, 60) that zooms to page 20.
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, { .id = 9, .rect = ZQCRect(50, 10, 90, 60) });
+    record.Be16(0).Be16(0).Be32(20);
+    const std::vector<std::uint8_t> bytes = record.Get();
+    auto* hotspot = dynamic_cast<ZQCZoomHotspot*>(zq::Kinds().FindDisplayObject(zq::obj::ZoomHotspot.Get())());
+    ASSERT_NE(hotspot, nullptr);
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(hotspot->ReadFromStore(reader, PanelOf(1), zq::obj::ZoomHotspot)) << Log();
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(hotspot));
+
+    ZQCTourFilePanel& tour = *Tour();
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        bool rests;
+    };
+    const Case cases[] = {
+        { "without a tour", [] { }, false },
+        { "while a tour records", [&] { tour.StartRecording(); }, true },
+        { "while the recording is paused", [&] { tour.Pause(); }, true },
+        { "once the recording goes on", [&] { tour.Resume(); }, true },
+        { "once it has stopped", [&] { tour.Stop(); }, false },
+    };
+    for (const Case& c : cases) {
+        c.step();
+        Settle();
+        ASSERT_NE(Tour(), nullptr) << c.name;
+        EXPECT_EQ(ZQCZoomHotspot::IsTourRecording(), c.rests) << c.name;
+    }
+
+    // A release on it while the recording is paused leaves the page where it is.
+    tour.StartRecording();
+    tour.Pause();
+    ASSERT_FALSE(Title()->m_TourRecording) << "no pause button is offered while paused";
+    hotspot->OnMouseUp(ZQCPoint(70, 30), false);
+    Settle();
+    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 10 }));
+    tour.Stop();
 }
 
 // The tour page is the bench's hiding page; a second tour panel, outside any page, hides it.

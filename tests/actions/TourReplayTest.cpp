@@ -1,14 +1,15 @@
 // Recording a tour (page changes, a link, a hotspot's message and the pauses between them become
 // steps between page locations) and replaying it on the virtual clock: the pages come back in
 // order with the recorded pauses and fire no on_open, pause, step forward and back, resume and
-// stop, the title's tour state following; hostile ends of the panel under a recording or replay,
-// and a saved tour loaded while a replay rests.
+// stop, the title's tour state following, and go on after an interruption however it ends; hostile
+// ends of the panel under a recording or replay, and a saved tour loaded while a replay rests.
 #include "actions/MessageActions.h"
 #include "actions/TourActions.h"
 #include "media/MediaList.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/TourBench.h"
 
+#include <functional>
 #include <memory>
 
 namespace zqtest {
@@ -400,31 +401,49 @@ TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
     RecordWalk();
     Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
-    GoHome();
-    ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk"));
-    ZQCTourFilePanel& panel = *Tour();
-    panel.StartReplay(true);
-    Run(300);
-    ASSERT_TRUE(Replaying());
-    const ZQCTourStep* reached = panel.GetCursor();
-    ASSERT_NE(reached, nullptr);
+    // How the interruption ends; either way the replay goes on to its end.
+    struct Case {
+        const char* name;
+        std::function<void(ZQCTourFilePanel&)> end;
+    };
+    const Case cases[] = {
+        { "the button's own action pauses, which clears the mark, and the replay is resumed",
+            [](ZQCTourFilePanel& panel) {
+                panel.Pause();
+                EXPECT_FALSE(panel.m_Interrupted);
+                panel.Resume();
+            } },
+        { "the press is let go off the button: the frame empties the queue again and the replay goes on",
+            [](ZQCTourFilePanel& panel) {
+                StopAllMedia(false);
+                panel.GoOnAfterInterruption();
+                EXPECT_FALSE(panel.m_Interrupted);
+            } },
+    };
+    for (const Case& c : cases) {
+        GoHome();
+        ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk")) << c.name;
+        ZQCTourFilePanel& panel = *Tour();
+        panel.StartReplay(true);
+        Run(300);
+        ASSERT_TRUE(Replaying()) << c.name;
+        const ZQCTourStep* reached = panel.GetCursor();
+        ASSERT_NE(reached, nullptr) << c.name;
 
-    // The pause button's release: the frame marks the replay, then every media resource stops,
-    // which drops the queue and completes its NULL actions.
-    panel.m_Interrupted = true;
-    StopAllMedia(false);
-    Run(1000);
-    EXPECT_TRUE(Replaying()) << "the flush ran the replay to its end";
-    EXPECT_EQ(panel.GetCursor(), reached);
-    EXPECT_NE(m_Real->FindOpenPage(kTourPage), nullptr);
+        // The pause button's press or release: the frame marks the replay, then every media
+        // resource stops, which drops the queue and completes its NULL actions.
+        panel.m_Interrupted = true;
+        StopAllMedia(false);
+        Run(1000);
+        EXPECT_TRUE(Replaying()) << c.name << ": the flush ran the replay to its end";
+        EXPECT_EQ(panel.GetCursor(), reached) << c.name;
+        EXPECT_NE(m_Real->FindOpenPage(kTourPage), nullptr) << c.name;
 
-    // The button's own action pauses, which clears the mark; the replay goes on when resumed.
-    panel.Pause();
-    EXPECT_FALSE(panel.m_Interrupted);
-    panel.Resume();
-    Run(60000, [&] { return !Replaying(); });
-    EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 30, 12 }));
-    ExpectTourEnded("after the interrupted replay");
+        c.end(panel);
+        Run(60000, [&] { return !Replaying(); });
+        EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 30, 12 })) << c.name;
+        ExpectTourEnded(c.name);
+    }
 }
 
 TEST_F(TourReplay, ATourFileLeadingNowhereReplaysToItsEnd)

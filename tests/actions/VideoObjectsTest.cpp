@@ -203,10 +203,19 @@ protected:
     void ClickPlay(ZQCControl* control) { ClickPart(control, ZQCPoint(17, 0)); }
     void ClickRewind(ZQCControl* control) { ClickPart(control, ZQCPoint(0, 0)); }
 
+    // The test's message loop, with the engine's idle pass after every round, as the main loop
+    // gives it once the queue is empty.
     template <typename Done>
     bool Pump(Done done, std::uint32_t budgetMs = 10000)
     {
-        return PumpUntil(m_Frame, done, budgetMs);
+        return PumpUntil(
+            m_Frame,
+            [&] {
+                if (ZQCEngine* engine = GetEngine())
+                    engine->RunIdleHandlers(0);
+                return static_cast<bool>(done());
+            },
+            budgetMs);
     }
 
     // The top-left of the playback window in the page's content coordinates.
@@ -535,8 +544,9 @@ TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
     }
 }
 
-// Stopping a video looks at the pointer again: the object it now rolls onto may close the page,
-// and with it the stopping object, its actions and their video, in the middle of the call.
+// Stopping a video asks the engine to look at the pointer again: at the next idle pass the object
+// the pointer now rolls onto may close the page, and with it the object that stopped the video,
+// its actions and their video.
 TEST_F(VideoObjects, ARollOnThatClosesThePageWhileAVideoStopsLeavesNothingDangling)
 {
     enum class Step { RewindPart, SeekOutsideAClick, HotspotTick };

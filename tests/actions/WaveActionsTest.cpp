@@ -1,8 +1,9 @@
 // The wave actions with the media target binding: the stored record and its text form; a fired
-// PLAYWAVE plays its sound to the device and completes, holding a blocking queue until then; a
-// transient sound is found when it plays and let go when it ends or is rewound, shared meanwhile;
-// a repeating one plays again until StopAllMedia; the modal state of a tour recording is ended by
-// the action that began it, once; STOPWAVE pauses; SEEKWAVE does nothing.
+// PLAYWAVE plays its sound to the device and completes, holding a blocking queue until then, and
+// one with nothing to play is done at once and holds no modal object; a transient sound is found
+// when it plays and let go when it ends or is rewound, shared meanwhile; a repeating one plays
+// again until StopAllMedia; the modal state of a tour recording is ended by the action that began
+// it, once; STOPWAVE pauses; SEEKWAVE does nothing.
 #include "actions/WaveActions.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "media/MediaList.h"
@@ -27,9 +28,9 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        // The store's names: 1 "birds", 2 "long".
-        std::vector<std::uint8_t> table { 0, 2 };
-        for (const std::string name : { "birds", "long" }) {
+        // The store's names: 1 "birds", 2 "long", 3 "silent", 4 "tick".
+        std::vector<std::uint8_t> table { 0, 4 };
+        for (const std::string name : { "birds", "long", "silent", "tick" }) {
             table.push_back(0);
             table.push_back(static_cast<std::uint8_t>(name.size()));
             table.insert(table.end(), name.begin(), name.end());
@@ -41,6 +42,9 @@ protected:
         _lclose(file);
         WriteSound("birds", 1000);
         WriteSound("long", 4410 * 7);
+        // No data, and one block of 8-bit mono: nothing a buffer carries.
+        WriteSound("silent", 0);
+        WriteSound("tick", 1);
     }
 
     // A PLAYWAVE read from its stored record, owned by the test's folder object.
@@ -102,6 +106,20 @@ TEST_F(WaveActions, AFiredSoundPlaysToTheDeviceAndCompletesHoldingABlockingQueue
     EXPECT_EQ(LastDevice().hash, Hash(Samples(4410 * 7)));
     EXPECT_EQ(GetMediaList().GetCount(), 0) << "the transient sound was let go at its end";
     EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+}
+
+// A sound with nothing to play is over as it starts: the action is done and its binding lets the
+// engine's modal object go at once, so no notice of another sound reaches it.
+TEST_F(WaveActions, ASoundWithNothingToPlayIsDoneAndHoldsNoModalObject)
+{
+    for (const int name : { 3, 4 }) {
+        std::unique_ptr<ZQCPlayWaveAction> stored = Read(name, 0, 1);
+        ASSERT_NE(stored->GetMedia(), nullptr) << name;
+        ASSERT_TRUE(stored->Run()) << name;
+        EXPECT_TRUE(stored->IsDone()) << name;
+        EXPECT_FALSE(Playing()) << name;
+        EXPECT_EQ(m_Engine->GetModalObject(), nullptr) << name;
+    }
 }
 
 TEST_F(WaveActions, TransientSoundsShareTheirResourceAndLetItGoWhenRewound)

@@ -35,6 +35,18 @@ public:
     std::vector<ZQCPoint> m_Moves;
 };
 
+// A page window whose mouse move makes a report, as an object whose picture the settings refuse
+// does when the move opens it.
+class ReportingPage : public PointedPage {
+public:
+    ZQCBool OnMouseMove(const ZQCPoint& point) override
+    {
+        PointedPage::OnMouseMove(point);
+        OhNoItsAnError(1025);
+        return true;
+    }
+};
+
 class EngineServices : public EngineTest {
 protected:
     void SetUp() override
@@ -51,6 +63,19 @@ protected:
         delete m_Real;
         m_Real = nullptr;
         EngineTest::TearDown();
+    }
+
+    // Opens the page (the open pages own it) in the shown frame window, with the screen cursor at
+    // (12, 8) of the window.
+    void OpenUnderCursor(PointedPage* page)
+    {
+        ShowWindow(m_Frame, SW_SHOW);
+        page->Attach(new StubPageContents);
+        page->m_Window = m_Frame;
+        ASSERT_TRUE(m_Real->AddOpenPage(page));
+        POINT inFrame { 12, 8 };
+        ASSERT_TRUE(ClientToScreen(m_Frame, &inFrame));
+        ASSERT_TRUE(SetCursorPos(inFrame.x, inFrame.y));
     }
 
     ZQCEngine* m_Real { nullptr };
@@ -87,31 +112,79 @@ TEST_F(EngineServices, TimersAreTheMainWindowsAndReachTheirOwners)
 
 TEST_F(EngineServices, BecomingIdleTellsThePageUnderTheCursorOnlyThroughRequestRefreshAndEndUpdate)
 {
-    ShowWindow(m_Frame, SW_SHOW);
     auto* page = new PointedPage;
-    page->Attach(new StubPageContents);
-    page->m_Window = m_Frame;
-    ASSERT_TRUE(m_Real->AddOpenPage(page));
-    POINT inFrame { 12, 8 };
-    ASSERT_TRUE(ClientToScreen(m_Frame, &inFrame));
-    ASSERT_TRUE(SetCursorPos(inFrame.x, inFrame.y));
+    ASSERT_NO_FATAL_FAILURE(OpenUnderCursor(page));
 
     m_Real->SuspendRefresh();
     m_Real->UpdatePointer();
+    m_Real->RunIdleHandlers(0);
     EXPECT_TRUE(page->m_Moves.empty()) << "nothing while busy";
     m_Real->RequestRefresh();
+    EXPECT_TRUE(page->m_Moves.empty()) << "nothing before the idle pass";
+    m_Real->RunIdleHandlers(0);
     ASSERT_EQ(page->m_Moves.size(), 1u);
     EXPECT_EQ(page->m_Moves[0].m_X, 12);
     EXPECT_EQ(page->m_Moves[0].m_Y, 8);
 
     m_Real->BeginUpdate();
     m_Real->EndUpdate();
+    m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 2u);
 
     // Made idle by setting the state, the engine waits for the next mouse move.
     m_Real->SetRefreshState(5);
     m_Real->ResumeRefresh();
+    m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 2u);
+}
+
+// Idle work that asks for a pointer update and does no other work.
+class IdleAsker : public ZQCEngineObject {
+public:
+    ZQCBool OnIdle(long) override
+    {
+        GetEngine()->UpdatePointer();
+        return false;
+    }
+};
+
+// Reports ask for the pointer update and return; the update runs at the next idle pass, once for
+// every request made before it, and a report made inside the update asks for none.
+TEST_F(EngineServices, APointerUpdateRunsOnceAtTheNextIdlePassAndNeverInsideAReportOrItself)
+{
+    zq::test::ProgramFolder folder;
+    folder.ReadSettings("LogErrors=1\n");
+    SetMainStarted();
+    auto* page = new ReportingPage;
+    ASSERT_NO_FATAL_FAILURE(OpenUnderCursor(page));
+
+    OhNoItsAnError(1025);
+    m_Real->RequestRefresh();
+    m_Real->UpdatePointer();
+    EXPECT_TRUE(page->m_Moves.empty()) << "the reports and requests returned without a move";
+    m_Real->RunIdleHandlers(0);
+    EXPECT_EQ(page->m_Moves.size(), 1u) << "one update for every request before the pass";
+    EXPECT_EQ(folder.Read("error.log"), "Couldn't kill timer.\nCouldn't kill timer.\n") << "the move's own report asked for no second move";
+    EXPECT_FALSE(m_Real->RunIdleHandlers(0)) << "nothing is left to do";
+    EXPECT_EQ(page->m_Moves.size(), 1u);
+
+    // Asked for by idle work, the update runs in the next pass, which the answer asks for.
+    IdleAsker asker;
+    ASSERT_TRUE(m_Real->AddIdleHandler(&asker));
+    EXPECT_TRUE(m_Real->RunIdleHandlers(0));
+    EXPECT_EQ(page->m_Moves.size(), 1u);
+    ASSERT_TRUE(m_Real->RemoveIdleHandler(&asker));
+    EXPECT_FALSE(m_Real->RunIdleHandlers(0));
+    EXPECT_EQ(page->m_Moves.size(), 2u);
+
+    // Busy again before the pass: the pass does nothing, and becoming idle asks afresh.
+    m_Real->UpdatePointer();
+    m_Real->SuspendRefresh();
+    m_Real->RunIdleHandlers(0);
+    EXPECT_EQ(page->m_Moves.size(), 2u);
+    m_Real->RequestRefresh();
+    m_Real->RunIdleHandlers(0);
+    EXPECT_EQ(page->m_Moves.size(), 3u);
 }
 
 TEST_F(EngineServices, AWindowThatGoesIsForgottenWhereverTheEngineNamesIt)

@@ -109,27 +109,49 @@ TEST_F(TimerSlotsTest, SlotIdsOutsideTheTableAreRefusedAndIgnored)
     EXPECT_TRUE(owner.m_Fired.empty()) << "ids outside 0..14 and free slots reach no owner";
 }
 
-TEST_F(TimerSlotsTest, TimerTheWindowCannotStopKeepsItsOwnerUntilEverySlotIsFreed)
+// The slot is freed whatever the window answers, so that no later object inherits it; only a
+// window that is still there and refuses is reported.
+TEST_F(TimerSlotsTest, ASlotIsFreedWhetherOrNotItsWindowStopsTheTimer)
 {
     zq::test::ProgramFolder folder;
     folder.ReadSettings("LogErrors=1\n");
     SetMainStarted();
-    TimerOwner owner;
-    std::int32_t slot = -1;
-    ASSERT_TRUE(m_Slots.Add(m_Window, &owner, &slot, 10));
-    // At exit the frame window goes first, and its timers with it.
-    HWND gone = m_Window;
-    DestroyWindow(m_Window);
-    m_Window = nullptr;
-    EXPECT_FALSE(m_Slots.Kill(gone, slot));
-    EXPECT_EQ(folder.Read("error.log"), "Couldn't kill timer.\n");
-    m_Slots.Dispatch(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
-    EXPECT_EQ(owner.m_Fired.size(), 1u) << "the slot keeps its owner";
-
-    m_Slots.StopAll(gone);
-    m_Slots.Dispatch(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
-    EXPECT_EQ(owner.m_Fired.size(), 1u) << "freed without a message";
-    EXPECT_EQ(folder.Read("error.log"), "Couldn't kill timer.\n");
+    enum class Window { Stops, Gone, None, DoesNotKnowTheTimer };
+    struct Case {
+        const char* name;
+        Window window;
+        bool stopped;
+        const char* log;
+    };
+    const Case cases[] = {
+        { "the window stops it", Window::Stops, true, "" },
+        // At exit the frame window goes first, and its timers with it; then the engine names none.
+        { "the window is gone", Window::Gone, true, "" },
+        { "no window is named", Window::None, true, "" },
+        { "the window refuses", Window::DoesNotKnowTheTimer, false, "Couldn't kill timer.\n" },
+    };
+    for (const Case& c : cases) {
+        folder.Write("error.log", "");
+        if (m_Window == nullptr)
+            m_Window = CreateWindowExA(0, "ZqTimerWindow", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(m_Window, nullptr);
+        TimerOwner owner;
+        std::int32_t slot = -1;
+        ASSERT_TRUE(m_Slots.Add(m_Window, &owner, &slot, 10)) << c.name;
+        HWND named = m_Window;
+        if (c.window == Window::Gone || c.window == Window::None) {
+            DestroyWindow(m_Window);
+            m_Window = nullptr;
+            named = c.window == Window::Gone ? named : nullptr;
+        } else if (c.window == Window::DoesNotKnowTheTimer) {
+            ASSERT_TRUE(::KillTimer(m_Window, static_cast<UINT_PTR>(slot))) << c.name;
+        }
+        EXPECT_EQ(static_cast<bool>(m_Slots.KillOf(named, &owner, slot)), c.stopped) << c.name;
+        EXPECT_EQ(folder.Read("error.log"), c.log) << c.name;
+        EXPECT_EQ(m_Slots.OwnerOf(slot), nullptr) << c.name;
+        m_Slots.Dispatch(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
+        EXPECT_TRUE(owner.m_Fired.empty()) << c.name << ": the freed slot reaches nobody";
+    }
 }
 
 }

@@ -137,6 +137,50 @@ TEST(DecodeRle8, DecodesAndStaysInsideTheImage)
     }
 }
 
+// Decoding a part gives exactly that rectangle of the whole decode, wherever the part lies and
+// whatever the data does at its edges: runs and literals across them, moves into and out of it.
+TEST(DecodeRle8, APartIsThatRectangleOfTheWholePicture)
+{
+    constexpr int kWidth = 9;
+    constexpr int kRows = 6;
+    constexpr std::size_t kStride = 12;
+    const Bytes data {
+        0x05, 1, 0, 3, 2, 3, 4, 0, 0x02, 5, 0, 0, // row 0: a run, an odd literal, a run; end of row
+        0, 2, 2, 1, // a move along and up into row 2
+        0x0C, 6, 0, 0, // a run past the row's end; end of row
+        0, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 0, 0, 0, // row 3: a literal of the whole row; end of row
+        0, 2, 3, 1, // a move along and up into row 5
+        0x03, 7, 0, 1, // a run, then the end
+    };
+    BITMAPINFOHEADER header {};
+    header.biWidth = kWidth;
+    header.biHeight = kRows;
+    Bytes whole(kStride * kRows, Unset);
+    DecodeRle8(header, whole.data(), data.data(), data.size(), whole.size(), false);
+    struct Case {
+        const char* name;
+        std::size_t left, right, firstRow, endRow;
+    };
+    const Case cases[] = {
+        { "the whole picture", 0, kWidth, 0, kRows },
+        { "a middle part", 2, 7, 1, 4 },
+        { "one column", 4, 5, 0, kRows },
+        { "one row", 0, kWidth, 2, 3 },
+        { "the top right corner", 6, kWidth, 4, kRows },
+        { "the bottom left corner", 0, 3, 0, 2 },
+    };
+    for (const Case& c : cases) {
+        const std::size_t width = c.right - c.left;
+        const std::size_t stride = (width + 3) & ~std::size_t { 3 };
+        Output part(stride * (c.endRow - c.firstRow));
+        DecodeRle8Part(data.data(), data.size(), c.left, c.right, c.firstRow, c.endRow, part.data(), stride);
+        EXPECT_TRUE(part.GuardIntact()) << c.name;
+        for (std::size_t row = c.firstRow; row < c.endRow; ++row)
+            for (std::size_t x = c.left; x < c.right; ++x)
+                EXPECT_EQ(part.bytes[(row - c.firstRow) * stride + (x - c.left)], whole[row * kStride + x]) << c.name << " at " << x << ", " << row;
+    }
+}
+
 TEST(CopyRows, CopiesPlainKeyedAndFlipped)
 {
     const Bytes source { 1, 2, 3, 0, 4, 0, 6, 0 };

@@ -1,7 +1,7 @@
 // The PICS animation player: the codes of broken files, pacing by the sound queue (a lead of sound
-// ahead of the frames, silent frames, nothing queued at all), the state rules, notices of other
-// buffers, hostile counts and sizes, the program's own splash animation, and the pixels of a
-// transparent frame and of a frame with padded rows.
+// ahead of the frames, silent frames, nothing queued at all), the state rules, a resume past sound
+// slots never loaded, notices of other buffers, hostile counts and sizes, the program's own splash
+// animation, and the pixels of a transparent frame and of a frame with padded rows.
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCWindowSlate.h"
@@ -259,6 +259,26 @@ TEST_F(PicsPlayer, OperationsAnswerTheStateRules)
     EXPECT_EQ(ClosePICS(nullptr), kPicsNoAnimation);
     EXPECT_EQ(GetPICSState(nullptr), kPicsNone);
     EXPECT_EQ(GetPICSPosition(nullptr), 0);
+}
+
+// A silent lead chunk and a frame without sound leave slots of the sound ring never loaded, which a
+// resume passes over: the animation plays on to its end and its device closes.
+TEST_F(PicsPlayer, APausedAnimationResumesPastSoundSlotsNeverLoaded)
+{
+    PicsAnimation animation;
+    animation.rate = 1;
+    animation.lead = 1;
+    animation.frames = { SolidFrame(0, 0, 4, 2, 40, 100), SolidFrame(0, 0, 4, 2, 41), SolidFrame(0, 0, 4, 2, 42, 100) };
+    ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(animation)));
+    ASSERT_EQ(StopPICS(m_Animation), kPicsOk);
+    ASSERT_EQ(GetPICSState(m_Animation), kPicsPaused);
+    EXPECT_EQ(ResumePICS(m_Animation), kPicsOk);
+    EXPECT_EQ(GetPICSState(m_Animation), kPicsPlaying);
+    ASSERT_TRUE(RunToEnd());
+    EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished);
+    EXPECT_EQ(GetPICSPosition(m_Animation), 3);
+    for (const plat::WaveDeviceRecord& record : plat::WaveDeviceRecords())
+        EXPECT_FALSE(record.open) << "no device is left open";
 }
 
 TEST_F(PicsPlayer, NoticesOfOtherBuffersLeaveItAlone)

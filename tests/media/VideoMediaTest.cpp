@@ -1,8 +1,8 @@
 // The video media resource and its MCI helpers over a corpus AVI: opening by name with the one
 // message each failure deserves, playing over an object of an open page (or of another open page),
 // one current video at a time and the video-running flag that only it clears, stop, rewind and
-// the paused state, full-screen play and its end notice through the "Video" procedure, stale
-// notices, and a window that died with its page.
+// the paused state, a first frame past the end, full-screen play and its end notice through the
+// "Video" procedure, stale notices, and a window that died with its page.
 #include "foundation/ErrorReporting.h"
 #include "media/MediaList.h"
 #include "media/MediaState.h"
@@ -158,6 +158,24 @@ TEST_F(VideoMedia, RewindToTheStartHidesTheWindowAndTellsTheOwners)
     EXPECT_TRUE(video->Rewind(20));
     EXPECT_EQ(owner.m_Ends, 1) << "only a rewind to the start is told";
     EXPECT_EQ(video->GetPosition(), 20);
+}
+
+// The device's rule for the first frame: one past the video's end plays it from frame 0; -1 does
+// too.
+TEST_F(VideoMedia, AFirstFramePastTheEndPlaysFromTheStart)
+{
+    for (const std::int32_t first : { kClipFrames + 1, 500, -1 }) {
+        ProbeOwner owner;
+        ZQCVideoMedia* video = Video(owner, "clip");
+        ASSERT_NE(video, nullptr);
+        video->m_From = first;
+        video->m_To = 4;
+        ASSERT_TRUE(video->PlayInWindow(true)) << first;
+        EXPECT_TRUE(video->IsPlaying()) << first;
+        ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !video->IsPlaying(); })) << first;
+        EXPECT_EQ(video->GetPosition(), 4) << first << ": frames 0 to 4 played";
+        EXPECT_TRUE(video->Stop()) << first;
+    }
 }
 
 TEST_F(VideoMedia, FullScreenPlayEndsWithItsNoticeAndStaleNoticesChangeNothing)

@@ -1,5 +1,6 @@
 // The wave queue of an animation's sound track: a busy buffer refuses a load and the load index
-// moves on; a stopped queue started again writes all but the most recent load again; the codes of
+// moves on; a stopped queue started again writes all but the most recent load again, passing over
+// slots that hold no sound; the codes of
 // an empty queue, a missing device, a refused format and an empty load; a stop that leaves the
 // notices of another device; and a stop whose reset fails, which waits for the device to give its
 // buffers back.
@@ -115,6 +116,34 @@ TEST_F(WaveQueue, AStopAndAStartWriteAllButTheNewestLoadAgain)
     while (PeekMessageA(&message, m_Window, MM_WOM_DONE, MM_WOM_DONE, PM_REMOVE))
         ++done;
     EXPECT_EQ(done, 2) << "and each sends its notice";
+}
+
+// The slots a restart passes over may hold no sound: never loaded (a ring not yet gone round) or
+// emptied by a failed load. The restart writes the loaded ones and plays.
+TEST_F(WaveQueue, ARestartWritesTheLoadedBuffersPassingSlotsWithoutSound)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::int32_t> loads;
+        std::uint32_t rewritten;
+    };
+    const Case cases[] = {
+        { "two slots never loaded", { 100 }, 1 },
+        { "a slot whose load failed", { 100, 100, 1000000, 100 }, 1 },
+    };
+    for (const Case& c : cases) {
+        WQ queue(3);
+        for (const std::int32_t bytes : c.loads)
+            queue.Load(&m_Stream, bytes);
+        ASSERT_EQ(queue.Start(m_Window, m_Format), kWaveQueueOk) << c.name;
+        EXPECT_EQ(queue.Stop(), 1) << c.name;
+        EXPECT_EQ(queue.Start(m_Window, m_Format), kWaveQueueOk) << c.name;
+        EXPECT_EQ(Written(), c.rewritten) << c.name;
+        EXPECT_TRUE(queue.IsPlaying()) << c.name;
+        EXPECT_EQ(queue.Stop(), 1) << c.name;
+        for (const plat::WaveDeviceRecord& record : plat::WaveDeviceRecords())
+            EXPECT_FALSE(record.open) << c.name << ": no device is left open";
+    }
 }
 
 TEST_F(WaveQueue, CodesOfAnEmptyQueueNoDeviceARefusedFormatAndAnEmptyLoad)

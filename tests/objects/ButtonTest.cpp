@@ -1,18 +1,27 @@
 // The picture buttons on a page: the record, the pictures shown while pressed, dragged out and
 // back, released anywhere, disabled or transparent; the state button's toggling, the repeat
 // button's ticks on the clock, the roll-over picture, a missing picture reported once per load,
-// the toggle button's pictures placed by its option, and the site icon's shared pictures.
+// the toggle button's pictures placed by its option, the site icon's shared pictures, and an open
+// that is not begun again from inside itself.
 #include "engine/ZQCOptionSet.h"
+#include "foundation/EngineHooks.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCButton.h"
+#include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/SectionPicture.h"
 #include "tests/support/SpriteScene.h"
+#include "tools/writers/PictureWriters.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -305,6 +314,83 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     button->Close();
     EXPECT_FALSE(button->Open());
     EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
+}
+
+// The engine's hooks with a refresh that also runs the test's deed, as a pointer update run inside
+// the report that asked for it would; the engine's own hooks come back at the end.
+class RefreshDeed : public zq::EngineHooks {
+public:
+    explicit RefreshDeed(std::function<void()> deed)
+        : m_Engine(zq::GetEngineHooks())
+        , m_Deed(std::move(deed))
+    {
+        zq::InstallEngineHooks(this);
+    }
+    ~RefreshDeed() override { zq::InstallEngineHooks(m_Engine); }
+    RefreshDeed(const RefreshDeed&) = delete;
+    RefreshDeed& operator=(const RefreshDeed&) = delete;
+
+    void RequestRefresh() override
+    {
+        m_Engine->RequestRefresh();
+        m_Deed();
+    }
+    HWND GetMainWindow() override { return m_Engine->GetMainWindow(); }
+    HPALETTE GetCurrentPalette() override { return m_Engine->GetCurrentPalette(); }
+    void ForEachOpenPageWindow(void (*visit)(HWND, void*), void* context) override { m_Engine->ForEachOpenPageWindow(visit, context); }
+    HWND GetFirstOpenPageWindow() override { return m_Engine->GetFirstOpenPageWindow(); }
+    void SetTemplateDirectory(const char* directory) override { m_Engine->SetTemplateDirectory(directory); }
+
+private:
+    zq::EngineHooks* m_Engine;
+    std::function<void()> m_Deed;
+};
+
+// Buttons whose two pictures are stored without compression, which these settings do not allow:
+// every load of one reports it.
+class UncompressedButtons : public Buttons {
+protected:
+    std::vector<std::string> StoreNames() const override { return { "page", "plain", "plainer" }; }
+};
+
+// The button's mouse move, reached from inside the report of its first picture, finds the button
+// without pictures and would open it again; the open under way goes on alone. (The deed goes
+// three deep at most, so that a fault shows as more reports rather than a stack that runs out.)
+TEST_F(UncompressedButtons, AButtonReachedFromInsideItsOwnOpenIsNotOpenedAgain)
+{
+    zq::writers::BigEndianBytes record;
+    AppendBaseRecord(record, { .rect = ZQCRect(20, 20, 40, 30) });
+    record.Be16(2).Be16(3).Be16(0).Be16(0).Be16(0);
+    const std::vector<std::uint8_t> bytes = record.Get();
+    auto* button = new ZQCButton;
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::BUTTON));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button));
+    const zq::writers::Bytes plain = zq::writers::BmpFile(PackedDib(20, 10, BI_RGB, std::vector<BYTE>(200, Normal)).bytes);
+    for (const char* name : { "plain", "plainer" })
+        m_Folder.WriteOnDriveC(std::string(button->ResolveImageFileName(ZQCStringRef(name), false).GetText()) + ".dib",
+            std::string(plain.begin(), plain.end()));
+
+    int depth = 0;
+    {
+        const RefreshDeed deed([&] {
+            if (depth == 3)
+                return;
+            ++depth;
+            Move(kInside);
+            --depth;
+        });
+        EXPECT_TRUE(button->Open());
+    }
+    EXPECT_FALSE(button->GetNormalBitmap().IsNull());
+    EXPECT_FALSE(button->GetHighlightBitmap().IsNull());
+    const std::string log = Log();
+    std::size_t reports = 0;
+    for (std::size_t at = log.find("No compression used on bitmap"); at != std::string::npos; at = log.find("No compression used on bitmap", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 2u) << "one report a picture:\n" << log;
+    Move(kInside);
+    EXPECT_EQ(Log(), log) << "the open button loads nothing more";
 }
 
 TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)

@@ -260,6 +260,9 @@ TEST_F(Groups, ToggleRadiosShowAndWriteBackTheirOptions)
     ZQCGroupControl* group = PlaceGroup({ Radio(11, kFirst, kGroupId, zq::obj::ToggleRadioButton),
         Radio(12, kSecond, kGroupId, zq::obj::ToggleRadioButton), Radio(13, kThird, kGroupId, zq::obj::ToggleRadioButton) });
     EXPECT_EQ(group->GetSelection(), Member(*group, 11)) << "the option that is on starts the selection";
+    const auto groupOf = [](ZQCGroupControl& in, std::int32_t id) { return static_cast<ZQCRadioButton*>(Member(in, id))->GetGroupControl(); };
+    EXPECT_EQ(groupOf(*group, 11), group) << "the radio that is on keeps the group it found";
+    EXPECT_EQ(groupOf(*group, 12), nullptr) << "a radio that is off looks for no group";
     EXPECT_EQ(ShownAt(Inside(kFirst)), On);
     EXPECT_EQ(ShownAt(Inside(kSecond)), Off);
 
@@ -288,7 +291,22 @@ TEST_F(Groups, ToggleRadiosShowAndWriteBackTheirOptions)
         ZQCGroupControl* lone = PlaceGroup({ Radio(11, kFirst, 40, zq::obj::ToggleRadioButton) });
         EXPECT_TRUE(Member(*lone, 11)->IsSelected()) << c.name;
         EXPECT_EQ(lone->GetSelection(), nullptr) << c.name;
+        EXPECT_EQ(groupOf(*lone, 11), nullptr) << c.name;
     }
+
+    // A radio on the panel itself keeps the group it found only while that group lives.
+    ASSERT_NO_FATAL_FAILURE(ReopenPage());
+    title->m_Options.SetState(11, true);
+    ZQCGroupControl* other = PlaceGroup({ Radio(12, kSecond) });
+    const std::vector<std::uint8_t> record = Radio(11, kFirst, kGroupId, zq::obj::ToggleRadioButton).second;
+    auto* outside = new ZQCToggleRadioButton;
+    ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+    ASSERT_TRUE(outside->ReadFromStore(reader, PanelOf(1), zq::obj::ToggleRadioButton));
+    Place(outside, zq::obj::ToggleRadioButton);
+    ASSERT_TRUE(outside->Open());
+    EXPECT_EQ(outside->GetGroupControl(), other);
+    PanelOf(1)->GetObjects().Remove(other);
+    EXPECT_EQ(outside->GetGroupControl(), nullptr) << "the group went";
 }
 
 }

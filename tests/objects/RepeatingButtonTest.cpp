@@ -1,8 +1,10 @@
 // The repeating buttons on a page: the pressed look that a full repaint keeps while held, and the
 // scroll arrow's navigation palette, hidden while the arrow is held over and shown again when the
 // pointer leaves, at the release, at a tick that finds the mouse button up and when the page
-// closes mid-repeat; the capture the arrow keeps across the palette's hiding.
+// closes mid-repeat; the capture the arrow keeps across the palette's hiding; and the scrolling
+// roll-over hotspot, which hides the palette while the mouse is over it.
 #include "graphics/Dib.h"
+#include "objects/ZQCNormalHotspot.h"
 #include "objects/ZQCRepeatingButton.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/SectionPicture.h"
@@ -215,6 +217,59 @@ TEST_F(RepeatingButtons, APaletteHiddenByAnArrowComesBackHoweverTheHoldEnds)
             EXPECT_EQ(TimersOf(button), 0) << c.name;
         }
         m_Events.Take();
+    }
+}
+
+// A window over the page that closes when its owner is clicked; it is never shown.
+class ClosingOnClickOff : public ZQCPage {
+public:
+    ZQCBool Create() override { return true; }
+};
+
+// The scrolling roll-over hotspot hides the palette while the mouse is over it, firing on_rollon
+// at each tick, and shows it again with on_rolloff as the mouse leaves. While a page over its own
+// closes when clicked off it starts nothing; a pass it began before that page came still ends with
+// the palette back and no tick left, though it fires nothing more.
+TEST_F(RepeatingButtons, AScrollingRollOverHotspotHidesThePaletteWhileTheMouseIsOverIt)
+{
+    enum class Over { Never, Always, FromTheFirstTick };
+    const struct {
+        const char* name;
+        Over over;
+        bool hidesAtRollOn;
+        std::vector<std::string> events;
+    } cases[] = {
+        { "no page over it", Over::Never, true, { "on_rollon", "on_rollon", "on_rolloff" } },
+        { "a page over it throughout", Over::Always, false, {} },
+        { "a page over it from the first tick", Over::FromTheFirstTick, true, {} },
+    };
+    for (const auto& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        if (Palette() == nullptr) {
+            ASSERT_NO_FATAL_FAILURE(OpenPalette());
+        }
+        auto* hotspot = new ZQCScrollRolloverHotspots;
+        hotspot->SetRect(ZQCRect(20, 20, 40, 30));
+        Place(hotspot, zq::obj::ScrollRolloverHotspots);
+        EventRecorder events;
+        events.Watch(hotspot, { zq::evt::on_rollon, zq::evt::on_rolloff });
+        ClosingOnClickOff over;
+        if (c.over == Over::Always)
+            Page(0)->AddChildWindow(&over);
+        Move(kInside);
+        EXPECT_EQ(PaletteShown(), !c.hidesAtRollOn) << c.name;
+        EXPECT_EQ(TimersOf(hotspot), c.hidesAtRollOn ? 1 : 0) << c.name;
+        if (c.over == Over::FromTheFirstTick)
+            Page(0)->AddChildWindow(&over);
+        Tick(hotspot);
+        Tick(hotspot);
+        PanelOf(1)->OnMouseLeave();
+        EXPECT_TRUE(PaletteShown()) << c.name;
+        EXPECT_EQ(TimersOf(hotspot), 0) << c.name;
+        Page(0)->RemoveChildWindow(&over);
+        Tick(hotspot);
+        EXPECT_EQ(events.Take(), c.events) << c.name;
+        PanelOf(1)->GetObjects().Remove(hotspot);
     }
 }
 

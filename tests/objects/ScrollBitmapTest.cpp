@@ -179,6 +179,32 @@ TEST_F(ScrollBitmaps, EachDirectionAnswersItsOwnProperties)
     }
 }
 
+// A range set by its properties that leaves the position outside brings the position inside and
+// shows the rows of the new place.
+TEST_F(ScrollBitmaps, ANewRangeBringsThePositionInside)
+{
+    struct Case {
+        const char* name;
+        int start, property, value;
+        int position, firstRow;
+    };
+    const Case cases[] = {
+        // Position 200 of 0..200 over 400 pixels shows the last rows.
+        { "a maximum below the position", 350, 93, 200, 200, 400 },
+        { "a minimum above the position", 100, 95, 250, 250, 0 },
+    };
+    for (const Case& c : cases) {
+        ZQCScrollBitmap& bitmap = MakeVertical(400, 40, 600);
+        ASSERT_TRUE(bitmap.Open()) << c.name << Log();
+        bitmap.SetPosition(c.start);
+        ASSERT_EQ(RowShownAt(0), c.start % kRowColours) << c.name;
+        EXPECT_EQ(bitmap.SetIntProperty(c.property, c.value), PropertyResult::Done) << c.name;
+        EXPECT_EQ(bitmap.GetPosition(), c.position) << c.name;
+        EXPECT_EQ(RowShownAt(0), c.firstRow % kRowColours) << c.name;
+        PanelOf(1)->GetObjects().Remove(&bitmap);
+    }
+}
+
 TEST_F(ScrollBitmaps, AMissingPictureIsReportedOnceThoughItsBoxLetsPaintsThrough)
 {
     auto& bitmap = Make<ZQCScrollBitmap>({ .scrollable = { .rect = { 10, 10, 50, 210 }, .maximum = 10 }, .pictureName = kMissingName }, 0, 0);

@@ -1,8 +1,8 @@
 // The scrolling text on a page: a line a position and the page step of one window, the keys as
 // they move the text and keep it inside its lines (a rectangle of no height included) and tell
-// the controlling scroll bar, the focus taken as the page opens, the page-break list, a line
-// height below 1, and a picture that does not load: no message, and the other pages asked to free
-// their memory only for a file that is there, once.
+// the controlling scroll bar, the focus taken as the page opens, the position a link under way
+// gives it, the page-break list, a line height below 1, and a picture that does not load: no
+// message, and the other pages asked to free their memory only for a file that is there, once.
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ZQCBitmap.h"
@@ -10,6 +10,7 @@
 #include "pages/PageExport.h"
 #include "platform/core/gdi/SectionLimits.h"
 #include "platform/win32/Printing.h"
+#include "resources/ResourceIds.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/IndexedPng.h"
@@ -161,6 +162,42 @@ TEST_F(ScrollTexts, KeysTellTheControllerAndTheOpeningPageGivesTheFocus)
     EXPECT_EQ(Page(0)->GetFocusObject(), nullptr);
 }
 
+// The bench's page with a title, so that a link can be under way as a text is read.
+class LinkedScrollTexts : public ScrollTexts {
+protected:
+    ZQCTitleAppBase* MakeTitle() const override { return new QuietTitle; }
+};
+
+TEST_F(LinkedScrollTexts, ATextReadWhileALinkIsUnderWayOpensAtTheLinksIndex)
+{
+    struct Case {
+        const char* name;
+        bool linking;
+        std::int32_t index;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        { "without a link the text opens at its start position", false, 30, 4 },
+        { "a link opens it at the link's index", true, 30, 30 },
+        { "an index past the last line is held to it", true, 500, 50 },
+        { "index 0 opens it at the top", true, 0, 0 },
+    };
+    ZQCTitleAppBase* title = m_Real->GetTitleObject();
+    ASSERT_NE(title, nullptr);
+    for (const Case& c : cases) {
+        title->SetLinkIndex(c.index);
+        if (c.linking)
+            title->BeginLink();
+        // 1000 rows in lines of 14 through a window 300 high: lines 0 to 50; stored start 4.
+        ZQCScrollingBitmap& text
+            = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 }, .maximum = 60, .start = 4 } }, .lineHeight = 14 }, 1000);
+        title->EndLink();
+        ASSERT_TRUE(text.Open()) << c.name << Log();
+        text.OnPageOpened();
+        EXPECT_EQ(text.GetPosition(), c.expected) << c.name;
+    }
+}
+
 TEST_F(ScrollTexts, PageBreaksAndLineHeightsReadSafely)
 {
     struct Case {
@@ -222,6 +259,21 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
     EXPECT_EQ(drainCompacting(), 1) << "once a cycle";
     broken.SetPosition(5);
     EXPECT_TRUE(broken.OnKey(KeyDown(VK_DOWN)));
+}
+
+// A text as tall as a stored size can be loads like any other: nothing is freed, nothing shown.
+TEST_F(ScrollTexts, TextsAsTallAsAStoredSizeLoad)
+{
+    plat::TakeShownMessageBoxes();
+    for (const int rows : { 16385, 32767 }) {
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, rows);
+        EXPECT_TRUE(text.Open()) << rows << Log();
+        EXPECT_EQ(text.GetPixelLength(), rows - 300) << rows;
+        MSG message;
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_COMPACTING, WM_COMPACTING, PM_REMOVE)) << rows << ": no page was asked to free memory";
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << rows;
+        PanelOf(1)->GetObjects().Remove(&text);
+    }
 }
 
 // The journal printed on a sheet of 640 x 300 dots: 640 picture pixels span the sheet, so a
@@ -519,6 +571,66 @@ TEST_F(PrintedJournal, AQuitEndsThePrintAndASecondPrintIsRefused)
     }
     s_Printing = nullptr;
     DestroyWindow(window);
+}
+
+// The percentages the progress box is sent, in order, by a print it watches.
+std::vector<int> s_ProgressShown;
+WNDPROC s_ProgressBoxProc = nullptr;
+
+LRESULT CALLBACK ProgressWatchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == zq::ids::PrintProgressMessage)
+        s_ProgressShown.push_back(static_cast<int>(wParam));
+    return CallWindowProcA(s_ProgressBoxProc, hwnd, message, wParam, lParam);
+}
+
+// After each page the box shows the share of the picture's rows printed so far, cut down to a
+// whole percent: rows 250, 400 and 600 of 1003 are 24, 39 and 59 percent.
+TEST_F(PrintedJournal, TheProgressShowsWholePercentsOfTheRowsPrinted)
+{
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                        .lineHeight = 14,
+                                        .headerRect = { 0, 0, 40, 10 },
+                                        .pageBreaks = { 100, 250, 400, 600, 2000 } },
+        1003);
+    ASSERT_TRUE(text.Open()) << Log();
+    s_ProgressShown.clear();
+    StepWindow user;
+    // The box is watched from the first page's bands on, before its first report.
+    user.Post([] {
+        if (HWND box = FindWindowA(nullptr, "Printing"))
+            s_ProgressBoxProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProgressWatchProc)));
+        return true;
+    });
+    ASSERT_TRUE(text.Print(5)) << Log();
+    user.Clear();
+    EXPECT_EQ(SheetFiles().size(), 4u);
+    EXPECT_EQ(s_ProgressShown, (std::vector<int> { 24, 39, 59, 100 }));
+}
+
+// A page that cannot be made, here one whose header alone is as tall as the drawing layer's
+// largest bitmap, is reported once, as low memory, and the print answers false.
+TEST_F(PrintedJournal, APageThatCannotBeMadeIsReportedOnce)
+{
+    const int side = static_cast<int>(plat::kLargestBitmapSide);
+    ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } },
+                                        .lineHeight = 14,
+                                        .headerRect = { 0, 0, 40, side },
+                                        .pageBreaks = { 250 } },
+        1000);
+    ASSERT_TRUE(text.Open()) << Log();
+    plat::TakeShownMessageBoxes();
+    const std::size_t logged = Log().size();
+    EXPECT_FALSE(text.Print(5));
+    const std::string added = Log().substr(logged);
+    std::size_t lowMemory = 0;
+    for (std::size_t at = added.find("low on memory"); at != std::string::npos; at = added.find("low on memory", at + 1))
+        ++lowMemory;
+    EXPECT_EQ(lowMemory, 1u) << added;
+    EXPECT_EQ(added.find("[1097]"), std::string::npos) << added;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        ADD_FAILURE() << "a second report: " << box.text;
+    EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr);
 }
 
 TEST_F(PrintedJournal, NoPrinterOrNoHeaderPrintsNothing)

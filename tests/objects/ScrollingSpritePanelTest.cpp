@@ -60,20 +60,27 @@ TEST_F(ScrollingSpritePanels, ScrollsStopAtTheContentsEndAndNeverBelowZeroOnThei
     });
 }
 
-// A repaint that finds no slate (the page is closing) fails with its rectangles still pending; the
-// plain sprite panel then shows the low-memory message, the scrolling panels show nothing.
-TEST_F(ScrollingSpritePanels, ARepaintWithoutASlateLeavesItsRectanglesAndReportsNothing)
+// A repaint fails with its rectangles still pending when the page gives no slate (it is closing)
+// or the panel's image gets no bitmap (the panel is larger than any bitmap is made). Only the
+// plain sprite panel, and only for its image, shows the low-memory message (it has no frames to
+// free); the scrolling panels show nothing.
+TEST_F(ScrollingSpritePanels, ARepaintWithoutASlateOrAnImageLeavesItsRectanglesAndOnlyThePlainPanelReports)
 {
+    enum class Lack { Slate, Image };
     struct Case {
         const char* name;
         ZQCTypeId kind;
         int panel;
+        Lack lack;
         bool reported;
     };
     const Case cases[] = {
-        { "scrolling", zq::panel::ScrollingSpritePanel, kScrollingPanel, false },
-        { "looping", zq::panel::ScrollingLoopingSpritePanel, kScrollingPanel, false },
-        { "plain", zq::panel::ScrollingSpritePanel, kPlainSpritePanel, true },
+        { "scrolling without a slate", zq::panel::ScrollingSpritePanel, kScrollingPanel, Lack::Slate, false },
+        { "looping without a slate", zq::panel::ScrollingLoopingSpritePanel, kScrollingPanel, Lack::Slate, false },
+        { "plain without a slate", zq::panel::ScrollingSpritePanel, kPlainSpritePanel, Lack::Slate, false },
+        { "scrolling without an image", zq::panel::ScrollingSpritePanel, kScrollingPanel, Lack::Image, false },
+        { "looping without an image", zq::panel::ScrollingLoopingSpritePanel, kScrollingPanel, Lack::Image, false },
+        { "plain without an image", zq::panel::ScrollingSpritePanel, kPlainSpritePanel, Lack::Image, true },
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(BringScrollingScene(c.kind, {})) << c.name;
@@ -81,7 +88,10 @@ TEST_F(ScrollingSpritePanels, ARepaintWithoutASlateLeavesItsRectanglesAndReports
         ASSERT_NE(panel, nullptr) << c.name;
         m_Folder.Write("error.log", "");
         panel->AddUpdateRect(ZQCRect(10, 10, 20, 20));
-        panel->MarkClosing();
+        if (c.lack == Lack::Slate)
+            panel->MarkClosing();
+        else
+            panel->SetRect(ZQCRect(0, 0, 32767, 2100));
         EXPECT_FALSE(panel->PaintSprites()) << c.name;
         EXPECT_EQ(panel->GetUpdateRects().size(), 1u) << c.name << ": the rectangle waits for the next pass";
         EXPECT_EQ(Log().find("low on memory") != std::string::npos, c.reported) << c.name << ": " << Log();

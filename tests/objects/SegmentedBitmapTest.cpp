@@ -262,6 +262,40 @@ TEST_F(SegmentedBitmaps, DamagedSegmentsDrawNothingOutsideTheirBuffers)
     ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
 }
 
+// A file may declare segments of the largest side over a small picture: the view slate is held to
+// the picture, an RLE8 segment is decoded only where it meets the view, and nothing the size of a
+// whole segment is made.
+TEST_F(SegmentedBitmaps, SegmentsOfTheLargestSideHoldNoMoreThanThePictureAndTheViewNeed)
+{
+    ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
+    struct Case {
+        const char* name;
+        bool rle8;
+        std::size_t decodeBytes;
+    };
+    const Case cases[] = {
+        { "RLE8 segments of 32767 x 32767", true, std::size_t { kWidth } * kHeight },
+        { "plain segments of 32767 x 32767", false, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::writers::Bytes file = SetHeader(SetHeader(zq::writers::SegmentedFile(Spec(3, c.rle8, 64, 200)), 12, 32767), 16, 32767);
+        if (!c.rle8)
+            file = SetHeader(file, 8, 32768u * 32767u);
+        WriteFile("huge.sbm", file);
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("huge"), true));
+        const ZQCRect view = Segmented()->GetViewSlate()->GetLogicalRectCopy();
+        EXPECT_EQ(view.Width(), kWidth);
+        EXPECT_EQ(view.Height(), kHeight);
+        EXPECT_EQ(Segmented()->GetDecodeBufferBytes(), c.decodeBytes);
+        for (const int x : { 0, 150, 200 }) {
+            Scrolling()->ScrollTo(x, 60, true);
+            EXPECT_LE(BlocksHeld(), 13);
+        }
+    }
+    ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false));
+}
+
 // A picture smaller than the panel in both directions: every view starts at the picture's corner.
 TEST_F(SegmentedBitmaps, APictureSmallerThanThePanelShowsWhole)
 {

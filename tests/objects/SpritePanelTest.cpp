@@ -1,9 +1,11 @@
-// The sprite panel around its sprites: the backdrop's layer, merged repaints, the random playlist
-// lending sprites of the title's collection through clip-rectangle groups, when the animation next
-// has work, and hostile event procedures that close the page, hide, stop or disable their sprite,
-// or change its frames, in the middle of an idle pass.
+// The sprite panel around its sprites: the backdrop's layer, merged repaints, a repaint that runs
+// out of memory or has no window, the random playlist lending sprites of the title's collection
+// through clip-rectangle groups, when the animation next has work, and hostile event procedures
+// that close the page, hide, stop or disable their sprite, or change its frames, in the middle of
+// an idle pass.
 #include "objects/ZQCSpriteCollection.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/core/layer/DialogScript.h"
 #include "tests/support/SpriteScene.h"
 
 #include <iterator>
@@ -104,6 +106,65 @@ TEST_F(SpritePanels, PendingRectanglesMergeUntilNoTwoTouch)
         EXPECT_TRUE(panel.PaintSprites()) << c.name;
         EXPECT_TRUE(panel.GetUpdateRects().empty()) << c.name;
     }
+}
+
+// A repaint draws into an image of the panel's size. When that image gets no bitmap (a panel
+// larger than any bitmap is made), the sprites free their other frames, and once there is none
+// to free the low-memory message shows, once for the panel; the rectangles wait for the next
+// pass. A panel whose window gives no slate only fails the repaint.
+TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWithoutAWindowOnlyFails)
+{
+    const auto loadEveryFrame = [this] {
+        for (int pass = 0; pass < 20 && !(Sprite(10)->IsFrameLoaded(1) && Sprite(10)->IsFrameLoaded(2) && Sprite(10)->IsFrameLoaded(3)); ++pass)
+            Pass(10);
+        return Sprite(10)->IsFrameLoaded(1) && Sprite(10)->IsFrameLoaded(2) && Sprite(10)->IsFrameLoaded(3);
+    };
+    const auto loadedFrames = [this] {
+        int loaded = 0;
+        for (int i = 0; i < 4; ++i)
+            loaded += Sprite(10)->IsFrameLoaded(i) ? 1 : 0;
+        return loaded;
+    };
+    const auto lowMemoryBoxes = [] {
+        int shown = 0;
+        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+            shown += box.text.find("running low on memory") != std::string::npos ? 1 : 0;
+        return shown;
+    };
+
+    // A walker whose frames load on idle passes, and so may be freed again.
+    SpriteSpec idleLoader = Walker(0);
+    idleLoader.mode |= static_cast<int>(ZQCSpriteObject::IdleLoader);
+    idleLoader.loadFirst = 1;
+    idleLoader.loadLast = 1;
+    ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, idleLoader) }));
+    ASSERT_TRUE(loadEveryFrame());
+    plat::TakeShownMessageBoxes();
+    ZQCSpritePanel& panel = *Scene();
+    panel.SetRect(ZQCRect(0, 0, 32767, 2100));
+    panel.AddUpdateRect(ZQCRect(0, 0, 10, 10));
+    EXPECT_FALSE(panel.PaintSprites());
+    EXPECT_EQ(loadedFrames(), 1) << "the frames but the current one are freed";
+    EXPECT_EQ(lowMemoryBoxes(), 0) << "freeing frames made room: nothing to report";
+    EXPECT_EQ(panel.GetUpdateRects().size(), 1u);
+    EXPECT_FALSE(panel.PaintSprites());
+    EXPECT_EQ(lowMemoryBoxes(), 1) << "nothing more to free";
+    EXPECT_FALSE(panel.PaintSprites());
+    EXPECT_EQ(lowMemoryBoxes(), 0) << "once for the panel";
+    EXPECT_EQ(panel.GetUpdateRects().size(), 1u);
+    panel.SetRect(ZQCRect(0, 0, 200, 150));
+    EXPECT_TRUE(panel.PaintSprites());
+    EXPECT_TRUE(panel.GetUpdateRects().empty());
+
+    ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, idleLoader) }));
+    ASSERT_TRUE(loadEveryFrame());
+    plat::TakeShownMessageBoxes();
+    Scene()->MarkClosing();
+    Scene()->AddUpdateRect(ZQCRect(0, 0, 10, 10));
+    EXPECT_FALSE(Scene()->PaintSprites()) << "no window slate";
+    EXPECT_EQ(loadedFrames(), 4) << "no frame is freed";
+    EXPECT_EQ(lowMemoryBoxes(), 0);
+    EXPECT_EQ(Scene()->GetUpdateRects().size(), 1u);
 }
 
 TEST_F(SpritePanels, AutoPlayStartsAtLoadAndAnotherWaitsForItsEnabledBit)

@@ -392,6 +392,44 @@ TEST_F(Sprites, AMissingFrameReportsOnce)
     EXPECT_EQ(count, 1u) << log;
 }
 
+// A frame that failed to load is not read again by the paints and steps that show it: the failure
+// holds until the page's resources are freed and loaded again, which reads it anew and reports it
+// once more when it is still missing.
+TEST_F(Sprites, AMissingFrameIsRememberedUntilThePageLoadsAgain)
+{
+    SpriteSpec missing { .frameCount = 6, .fileName = "bird", .loadFirst = 1, .loadLast = 1, .msPerFrame = 25, .mode = 128 | 8, .atEnd = 1, .loops = 0 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, missing) }));
+    const auto reports = [this](const char* frame) {
+        const std::string log = Log();
+        int count = 0;
+        for (std::size_t at = log.find(frame); at != std::string::npos; at = log.find(frame, at + 1))
+            ++count;
+        return count;
+    };
+    const auto run = [this](int passes) {
+        for (int pass = 0; pass < passes; ++pass) {
+            Pass(25);
+            Scene()->Paint(nullptr, nullptr, true);
+        }
+    };
+    run(12);
+    ASSERT_EQ(reports("bird0005"), 1) << Log();
+    ASSERT_FALSE(Sprite(10)->IsFrameLoaded(4));
+
+    // The file appears: the sprite, having found it missing, does not look again.
+    m_Folder.Write("data/page/bird0005.dib", SolidBmp(10, 10, 44));
+    run(12);
+    EXPECT_FALSE(Sprite(10)->IsFrameLoaded(4)) << "the frame was read again while the page stayed loaded";
+    EXPECT_EQ(reports("bird0005"), 1);
+
+    // Loaded again, the page reads the frame that is there now and reports the one still missing.
+    Scene()->FreeResources();
+    ASSERT_TRUE(Scene()->LoadResources());
+    run(12);
+    EXPECT_TRUE(Sprite(10)->IsFrameLoaded(4));
+    EXPECT_EQ(reports("bird0006"), 1) << "the frame still missing is reported after the new load: " << Log();
+}
+
 TEST_F(Sprites, StoredRecordsThatLieAboutTheirCounts)
 {
     struct Case {

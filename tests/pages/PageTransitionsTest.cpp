@@ -3,7 +3,8 @@
 // origin with odd sides), slides that slide for their duration on the clock, effects that sleep
 // through their pauses on the real clock, a slide through a page's paint with the outgoing
 // panel's picture, the palette fades that restore the title's entries and never touch the static
-// ones, and a golden frame of the centre reveal.
+// ones, the dissolve showing its tenths without waiting, the final copy through the realised
+// current palette, and a golden frame of the centre reveal.
 #include "graphics/DrawBackend.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "pages/PageTransitions.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -378,6 +380,102 @@ TEST_F(PanelTransitions, TheFadesRestoreTheTitlesEntriesAndLeaveTheStaticOnesAlo
         backend->KeepFrames(0);
     }
     plat::SetDisplayBitsPerPixel(8);
+}
+
+TEST_F(PanelTransitions, TheDissolveShowsEveryTenthWithoutWaiting)
+{
+    const ZQCRect rect(20, 10, 620, 450);
+    PaintOld(rect);
+    std::unique_ptr<ZQCSlate> slate = Slate();
+    std::unique_ptr<ZQCOffscreenSlate> image = Picture(rect.m_Left, rect.m_Top, rect.Width(), rect.Height(), 10);
+    plat::HeadlessBackend* backend = plat::RunningHeadlessBackend();
+    ASSERT_NE(backend, nullptr);
+    backend->KeepFrames(100);
+    const DWORD before = timeGetTime();
+    EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), zq::transition::Dissolve, 0));
+    // The clock moves only by the looks at the queue, about one a tenth; a wait of a display frame
+    // after each tenth would take 160 ms.
+    EXPECT_LT(timeGetTime() - before, 40u);
+    // Each tenth reached the screen: the frames show more and more of the new picture.
+    BITMAPINFOHEADER header {};
+    const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(image->GetBitmap(), &header));
+    const std::int64_t stride = DibStride(header);
+    POINT corner {};
+    ClientToScreen(m_Frame, &corner);
+    std::vector<int> shown;
+    for (const plat::KeptFrame& frame : backend->GetKeptFrames()) {
+        int count = 0;
+        for (int y = 0; y < rect.Height(); ++y) {
+            const BYTE* row = frame.screen.Row(corner.y + rect.m_Top + y) + corner.x + rect.m_Left;
+            for (int x = 0; x < rect.Width(); ++x)
+                count += row[x] == bits[y * stride + x] ? 1 : 0;
+        }
+        if (shown.empty() || count != shown.back())
+            shown.push_back(count);
+    }
+    backend->KeepFrames(0);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    const auto partial = std::count_if(shown.begin(), shown.end(), [&rect](int count) { return count > 0 && count < rect.Width() * rect.Height(); });
+    EXPECT_GE(partial, 9) << "the first nine tenths, each in a frame of its own";
+    EXPECT_EQ(Compare(rect, *image, 0, 0), "") << "the final copy leaves the whole new picture";
+    PanelOf(1)->ReleaseSlate(slate.release());
+}
+
+// A palette realised over the title's (a video's, another window's) does not stay: the final copy
+// selects the current palette as the foreground one and realises it, whether the effect ran or not.
+TEST_F(PanelTransitions, TheFinalCopyRealisesTheCurrentPalette)
+{
+    const ZQCRect rect(10, 10, 110, 60);
+    PALETTEENTRY title[256] {};
+    ASSERT_EQ(GetPaletteEntries(m_Real->GetCurrentPalette(), 0, 256, title), 256u);
+    std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
+    auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
+    logical->palVersion = 0x300;
+    logical->palNumEntries = 256;
+    for (int i = 0; i < 256; ++i) {
+        const PALETTEENTRY& own = title[i];
+        logical->palPalEntry[i] = PALETTEENTRY { static_cast<BYTE>(255 - own.peRed), static_cast<BYTE>(own.peGreen ^ 0x55),
+            static_cast<BYTE>(255 - own.peBlue), PC_NOCOLLAPSE };
+    }
+    HPALETTE other = CreatePalette(logical);
+    ASSERT_NE(other, nullptr);
+    const auto showsTitle = [&title] {
+        const RGBQUAD (&system)[256] = plat::GetSystemPalette();
+        for (int i = 10; i < 246; ++i)
+            if (system[i].rgbRed != title[i].peRed || system[i].rgbGreen != title[i].peGreen || system[i].rgbBlue != title[i].peBlue)
+                return false;
+        return true;
+    };
+    struct Case {
+        const char* name;
+        int code;
+        bool effectsOff;
+    };
+    const Case cases[] = {
+        { "a plain copy", 0, false },
+        { "a wipe", 4, false },
+        { "the dissolve", 10, false },
+        { "a wipe with the transitions off", 4, true },
+    };
+    for (const Case& c : cases) {
+        PaintOld(rect);
+        HDC dc = GetDC(m_Frame);
+        HPALETTE previous = SelectPalette(dc, other, FALSE);
+        RealizePalette(dc);
+        SelectPalette(dc, previous, TRUE);
+        ReleaseDC(m_Frame, dc);
+        ASSERT_FALSE(showsTitle()) << c.name << ": the other palette is on the screen";
+        if (c.effectsOff)
+            m_Real->SetTransitionsOff();
+        std::unique_ptr<ZQCSlate> slate = Slate();
+        std::unique_ptr<ZQCOffscreenSlate> image = Picture(rect.m_Left, rect.m_Top, rect.Width(), rect.Height(), c.code);
+        EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), c.code, 0)) << c.name;
+        PanelOf(1)->ReleaseSlate(slate.release());
+        m_Real->SetTransitionsOn();
+        EXPECT_TRUE(showsTitle()) << c.name;
+        EXPECT_EQ(Compare(rect, *image, 0, 0), "") << c.name;
+    }
+    DeleteObject(other);
 }
 
 TEST_F(PanelTransitions, ThePaintOfAChangedPageSlidesFromTheOutgoingPanel)

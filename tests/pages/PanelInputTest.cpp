@@ -30,8 +30,10 @@ protected:
                 .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 320, .height = 480 },
                     { .kind = zq::panel::Display.Get(), .id = 2, .width = 200, .height = 100, .x = 320, .y = 240 } } },
             { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate },
+            // The transparent panel stands away from its window's corner: window and content
+            // points differ.
             { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kTransparentTemplate,
-                .panels = { { .kind = zq::panel::TransparentPanel.Get(), .id = 1, .width = 200, .height = 100 } } },
+                .panels = { { .kind = zq::panel::TransparentPanel.Get(), .id = 1, .width = 200, .height = 100, .x = 30, .y = 20 } } },
         };
         const std::vector<ProbeSpec> background = {
             { .id = 1, .rect = ZQCRect(10, 10, 100, 100) },
@@ -146,6 +148,29 @@ TEST_F(PanelInput, MovesRollObjectsOnAndOffAndEmptySpaceKeepsTheLastOne)
     EXPECT_EQ(TakeEvents(), (Events { "o1 rolloff", "o5 rollon", "o5 move 10,10" }));
     Steer(*m_Page, { { Act::Leave } });
     EXPECT_EQ(TakeEvents(), Events { "o5 rolloff" });
+}
+
+// A roll-off that moves the mouse over the page again at the same point, as a pointer update run
+// inside a report of the roll-off would: the object rolled off was forgotten first, so it hears its
+// roll-off once and the next object rolls on once. (The hook goes three deep at most, so that a
+// stale hover object shows as repeated roll-offs rather than a stack that runs out.)
+TEST_F(PanelInput, AMoveMadeInsideARollOffRollsTheObjectOffOnce)
+{
+    Steer(*m_Page, { { Act::Move, 20, 20 } });
+    TakeEvents();
+    int depth = 0;
+    ProbeObject::s_Hook = [&](ProbeObject&, const std::string& event) {
+        if (event != "rolloff" || depth == 3)
+            return;
+        ++depth;
+        m_Page->OnMouseMove(ZQCPoint(60, 60));
+        --depth;
+    };
+    Steer(*m_Page, { { Act::Move, 60, 60 } });
+    ProbeObject::s_Hook = nullptr;
+    EXPECT_EQ(TakeEvents(), (Events { "o1 rolloff", "o2 rollon", "o2 move 60,60" }));
+    Steer(*m_Page, { { Act::Move, 20, 20 } });
+    EXPECT_EQ(TakeEvents(), (Events { "o2 rolloff", "o1 rollon", "o1 move 20,20" })) << "the hover object is the one rolled onto";
 }
 
 // An object that goes while it holds the capture leaves its window capturing the mouse until the
@@ -366,13 +391,14 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
     EXPECT_EQ(TakeEvents(), (Events { "o2 down 120,60", "o2 up 120,60" }));
 
-    // An object of the panel's own that keeps its capture takes the release, at the point given.
+    // An object of the panel's own that keeps its capture takes the release at its content point,
+    // as every object does.
     auto* own = new ProbeObject(ProbeSpec { .id = 9, .rect = ZQCRect(0, 0, 50, 50), .style = static_cast<int>(ZQCDisplayObject::OwnCapture) });
     own->Attach(&transparent, ProbeObject::Kind);
     transparent.GetObjects().InsertByLayer(own);
     transparent.SetCaptureObject(own);
-    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
-    EXPECT_EQ(TakeEvents(), Events { "o9 up 20,10" });
+    EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(40, 25)));
+    EXPECT_EQ(TakeEvents(), Events { "o9 up 10,5" });
     transparent.ClearCaptureObject();
     m_Real->ReleaseCaptureObject();
 

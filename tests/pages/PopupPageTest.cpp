@@ -2,6 +2,7 @@
 // frame answers to the hit test, the owner's busy count, closing back to the owner, and the palette
 // page's drag by its picture with handlers that close the page or its owner inside the drag.
 #include "pages/ZQCPopupPage.h"
+#include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
 
 #include <array>
@@ -12,7 +13,7 @@ namespace {
 
 constexpr int kHomeTemplate = 7;
 
-enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Palette, Follower, SecondFollower };
+enum PageId { Home, Fixed, Centred, Captioned, Negative, Staying, Palette, Follower, SecondFollower, FlaggedCaption };
 
 std::array<int, 4> WindowEdges(HWND window)
 {
@@ -31,6 +32,11 @@ protected:
         const auto display = [](int id, int width, int height) {
             return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = id, .width = width, .height = height };
         };
+        // A panel of a colour no caption or frame has, so that what the caption draws over it shows.
+        const auto shaded = [](int id, int width, int height) {
+            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = id, .colour = { 0x30, 0x60, 0x30 }, .width = width,
+                .height = height };
+        };
         const int popup = zq::page::POPUP_PAGE.Get();
         zq::writers::TemplateSpec staying { .pageKind = popup, .id = 12, .width = 100, .height = 50, .panels = { display(1, 100, 50) } };
         staying.windowFlags[1] = true;
@@ -40,7 +46,7 @@ protected:
             { .pageKind = popup, .id = 8, .width = 100, .height = 50, .position = std::pair { 30, 40 }, .placementFlags = 0x0002,
                 .centred = true, .panels = { display(1, 100, 50) } },
             { .pageKind = popup, .id = 9, .width = 800, .height = 601, .centred = true, .panels = { display(1, 800, 601) } },
-            { .pageKind = popup, .id = 10, .width = 100, .height = 50, .frameWidth = 4, .captionHeight = 5, .panels = { display(1, 100, 50) } },
+            { .pageKind = popup, .id = 10, .width = 100, .height = 50, .frameWidth = 4, .captionHeight = 5, .panels = { shaded(1, 100, 50) } },
             { .pageKind = popup, .id = 11, .width = 100, .height = 50, .frameWidth = -2, .captionHeight = -3, .panels = { display(1, 100, 50) } },
             staying,
             { .pageKind = zq::page::PALETTE_PAGE.Get(), .id = 13, .width = 100, .height = 50, .position = std::pair { 50, 60 },
@@ -50,9 +56,12 @@ protected:
         zq::writers::TemplateSpec follower { .pageKind = popup, .id = 14, .width = 40, .height = 30, .panels = { display(1, 40, 30) } };
         follower.windowFlags[3] = true;
         library.templates.push_back(follower);
+        // The caption flag set with a caption height of 0: a caption of no rows.
+        library.templates.push_back(
+            { .pageKind = popup, .id = 15, .width = 100, .height = 50, .hasCaption = true, .panels = { shaded(1, 100, 50) } });
         ASSERT_TRUE(Bring(library,
             { PageRecord(kHomeTemplate), PageRecord(8), PageRecord(9), PageRecord(10), PageRecord(11), PageRecord(12), PageRecord(13),
-                PageRecord(14), PageRecord(14) }))
+                PageRecord(14), PageRecord(14), PageRecord(15) }))
             << Log();
         m_Home = Page(Home);
         OpenFirstPage();
@@ -123,6 +132,10 @@ TEST_F(PopupPages, TheFrameAnswersCloseBoxCaptionClientAndShadow)
     const Case cases[] = {
         { "the close box", { left + 2, top + 1 }, false, 3 },
         { "the caption past the close box", { left + 50, top + 2 }, false, 2 },
+        { "the close box's last row, the caption's last", { left + 2, top + 3 }, false, 3 },
+        { "the caption's last row", { left + 50, top + 3 }, false, 2 },
+        { "the first content row under the close box", { left + 2, top + 4 }, false, 1 },
+        { "the first content row", { left + 50, top + 4 }, false, 1 },
         { "the client area", { left + 50, top + 30 }, false, 1 },
         { "the shadow of a window that closes when clicked off", { edges[2] - 1, top + 30 }, false, 3 },
         { "the shadow of a window that stays", { edges[2] - 1, top + 30 }, true, 1 },
@@ -131,6 +144,38 @@ TEST_F(PopupPages, TheFrameAnswersCloseBoxCaptionClientAndShadow)
     for (const Case& c : cases) {
         page->SetStaysOnClickOff(c.stays);
         EXPECT_EQ(page->HitTestFrame(c.point), c.code) << c.name;
+    }
+}
+
+// The caption draws its band, close box included, on the caption's rows only: the first content
+// row shows the panel as the rows below it do.
+TEST_F(PopupPages, TheCaptionAndItsCloseBoxDrawOnlyTheCaptionsRows)
+{
+    struct Case {
+        const char* name;
+        PageId page;
+        int captionRows;
+    };
+    const Case cases[] = {
+        { "a caption of 4 rows", Captioned, 4 },
+        { "the caption flag with a caption height of 0", FlaggedCaption, 0 },
+    };
+    for (const Case& c : cases) {
+        ZQCPopupPage* page = Open(c.page);
+        ASSERT_NE(page, nullptr) << c.name;
+        ASSERT_EQ(page->GetCaptionHeight(), c.captionRows) << c.name;
+        InvalidateRect(page->GetHwnd(), nullptr, FALSE);
+        ASSERT_TRUE(page->Paint(nullptr)) << c.name;
+        const std::array<int, 4> edges = WindowEdges(page->GetHwnd());
+        const int firstRow = edges[1] + c.captionRows;
+        const plat::Surface8& screen = plat::GetScreen();
+        for (int x = edges[0]; x < edges[0] + 60; ++x)
+            EXPECT_EQ(screen.Row(firstRow)[x], screen.Row(firstRow + 10)[x]) << c.name << ": column " << x - edges[0];
+        if (c.captionRows > 0) {
+            EXPECT_NE(screen.Row(firstRow - 1)[edges[0] + 2], screen.Row(firstRow + 10)[edges[0] + 2]) << c.name << ": the close box's frame";
+            EXPECT_NE(screen.Row(firstRow - 1)[edges[0] + 50], screen.Row(firstRow + 10)[edges[0] + 50]) << c.name << ": the band's frame";
+        }
+        m_Real->RemoveOpenPage(page);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -108,6 +109,46 @@ TEST(DibSection, BadHeadersAreRefused)
     }
     ReleaseDC(nullptr, screen);
     EXPECT_EQ(CreateDIBSection(nullptr, nullptr, DIB_RGB_COLORS, nullptr, nullptr, 0), nullptr);
+    plat::TakeCapturedLog();
+    plat::CaptureLog(false);
+}
+
+// A side may be as long as a 16-bit coordinate reaches; what bounds a bitmap is its bytes, for
+// sections and device bitmaps alike.
+TEST(DibSection, EverySideUpTo32767IsMadeAndTheBytesBoundTheRest)
+{
+    struct Case {
+        const char* name;
+        LONG width, height;
+        bool made;
+    };
+    const Case cases[] = {
+        { "16,385 rows", 40, 16385, true },
+        { "32,767 rows", 40, 32767, true },
+        { "32,767 rows top-down", 40, -32767, true },
+        { "32,767 columns", 32767, 8, true },
+        { "32,767 square is more bytes than the bound", 32767, 32767, false },
+        { "32,768 rows", 4, 32768, false },
+    };
+    plat::CaptureLog(true);
+    HDC screen = GetDC(nullptr);
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> block = GreyInfo(c.width, c.height);
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+        EXPECT_EQ(section != nullptr, c.made) << c.name;
+        if (section != nullptr) {
+            // The last row is there to be written.
+            const std::size_t stride = (static_cast<std::size_t>(c.width) + 3) / 4 * 4;
+            static_cast<BYTE*>(bits)[stride * static_cast<std::size_t>(std::labs(c.height) - 1)] = 7;
+            DeleteObject(section);
+        }
+        HBITMAP device = CreateCompatibleBitmap(screen, static_cast<int>(c.width), static_cast<int>(std::labs(c.height)));
+        EXPECT_EQ(device != nullptr, c.made) << c.name << ": a device bitmap";
+        if (device != nullptr)
+            DeleteObject(device);
+    }
+    ReleaseDC(nullptr, screen);
     plat::TakeCapturedLog();
     plat::CaptureLog(false);
 }

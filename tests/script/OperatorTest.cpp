@@ -1,6 +1,6 @@
-// The operators by type pair: the pairing test, the result of every accepted pairing the Part
-// names, arithmetic that wraps and never traps, the messages of unsupported operators, and negate
-// and not.
+// The operators by type pair: the pairing test, the result of every pairing a script may write,
+// arithmetic that wraps and never traps, the messages of unsupported operators, and negate and
+// not.
 #include "foundation/ErrorReporting.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/ScriptTestSupport.h"
@@ -97,11 +97,16 @@ TEST_F(Operators, TwoOperandResultsByTypePair)
         { "(10,10) inside (0,0,10,10)", Pt(10, 10), Inside, Rc(0, 0, 10, 10), true, "logical:true", nullptr },
         { "(11,10) not inside (0,0,10,10)", Pt(11, 10), Inside, Rc(0, 0, 10, 10), true, "logical:false", nullptr },
         { "a point plus a real is refused", Pt(1, 1), Plus, Real(1.5), false, "", nullptr },
+        { "a point minus a real is refused", Pt(1, 1), Minus, Real(1.5), false, "", nullptr },
+        { "(2,9) contains 9.9, read as 9", Pt(2, 9), Contains, Real(9.9), true, "logical:true", nullptr },
+        { "(2,9) does not contain 1.9, read as 1", Pt(2, 9), Contains, Real(1.9), true, "logical:false", nullptr },
+        { "(-1,5) contains -1.5, truncated toward zero", Pt(-1, 5), Contains, Real(-1.5), true, "logical:true", nullptr },
         { "a point is not less", Pt(1, 1), Less, Pt(2, 2), false, "", "Bad operand for points, 2" },
         { "a rect plus a point", Rc(0, 0, 10, 10), Plus, Pt(5, 1), true, "rect:5,1,15,11", nullptr },
         { "a rect minus a number", Rc(0, 0, 10, 10), Minus, Num(2), true, "rect:-2,-2,8,8", nullptr },
         { "rect plus rect keeps the left", Rc(0, 0, 10, 10), Plus, Rc(1, 1, 2, 2), true, "rect:0,0,10,10", nullptr },
         { "a rect plus a real is refused", Rc(0, 0, 10, 10), Plus, Real(1.0), false, "", nullptr },
+        { "a rect contains no real", Rc(0, 0, 10, 10), Contains, Real(5.0), true, "logical:false", nullptr },
         { "touching rects are inside each other", Rc(0, 0, 10, 10), Inside, Rc(10, 10, 20, 20), true, "logical:true", nullptr },
         { "a rect contains its corner", Rc(0, 0, 10, 10), Contains, Pt(10, 10), true, "logical:true", nullptr },
         { "a rect contains a rect edge to edge", Rc(0, 0, 10, 10), Contains, Rc(0, 0, 10, 10), true, "logical:true", nullptr },
@@ -152,6 +157,9 @@ TEST_F(Operators, PairingOfTypesByOperator)
         { "point with number for minus", Pt(0, 0), Num(1), Minus, true },
         { "point with number for equal", Pt(0, 0), Num(1), Equal, false },
         { "point with a real", Pt(0, 0), Real(1), Plus, false },
+        { "point with a real for contains", Pt(0, 0), Real(1), Contains, true },
+        { "rect with a real for minus", Rc(0, 0, 1, 1), Real(1), Minus, false },
+        { "rect with a real for contains", Rc(0, 0, 1, 1), Real(1), Contains, true },
         { "number with text", Num(1), Text("1"), Equal, false },
     };
     for (const Case& c : cases)

@@ -1,7 +1,8 @@
 // The sample title's ambient sounds in the real program: the crossing's wind starts once a page
 // change shows the crossing, gives way while the dragonfly's birdsong plays and comes back after
-// it, turns into the stream's crickets when the stream takes the crossing's place, and stops when
-// the forest, which has no sound, does.
+// it, turns into the stream's crickets when the stream takes the crossing's place and back into
+// the wind when Back returns there through a link, and stops when the forest, which has no sound,
+// does.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 #include "tools/driver/ProgramDriver.h"
@@ -107,15 +108,16 @@ TEST_F(AmbientSoundProgram, PageChangesStartChangeAndStopTheAmbientSoundAndOther
     EXPECT_EQ(count(sounds, mark + 1, wind), 0) << "the wind stopped";
     EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const DriverSound& s) { return s.open; }), 1) << "one sound plays";
 
-    // The stream's Back button returns through the link to the crossing; the link's page change
-    // fades the crickets, and the fern starts the crossing's wind again.
-    ClickAt(kStreamBack);
-    ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
-    EXPECT_FALSE(AnyOpen(Sounds())) << "the crickets faded out";
+    // The stream's Back button returns through the link to the crossing: the link's page change
+    // fades the crickets, and the crossing's wind starts as the link ends.
     mark = Sounds().size();
-    ClickAt(kFern);
+    ClickAt(kStreamBack);
+    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
     sounds = Sounds();
     EXPECT_GE(count(sounds, mark, wind), 1) << "the wind again";
+    EXPECT_EQ(std::count_if(sounds.begin(), sounds.end(), [](const DriverSound& s) { return s.open; }), 1) << "the crickets stopped";
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_TRUE(sounds.back().open) << "the wind plays on";
 
     // The acorn leads to the silent forest.
     ClickAt(kAcorn);

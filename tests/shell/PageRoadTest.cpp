@@ -89,7 +89,8 @@ protected:
             plat::InjectInput(plat::InputEvent { .kind = kind, .point = at });
         PumpAll();
     }
-    // Dispatches everything waiting, a quit included (the base page's end posts one).
+    // Dispatches everything waiting, a quit included (the base page's end posts one), then gives
+    // the engine its idle pass, as the main loop does once the queue is empty.
     static void PumpAll()
     {
         MSG message;
@@ -97,6 +98,8 @@ protected:
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        if (ZQCEngine* engine = GetEngine())
+            engine->RunIdleHandlers(0);
     }
     std::vector<std::string> TakeEvents()
     {
@@ -116,7 +119,8 @@ TEST_F(PageRoad, AClickReachesTheTopmostObjectUnderItAtItsContentPoint)
         Events expected;
     };
     const Case cases[] = {
-        // The engine's refresh after the click tells the object under the pointer once more.
+        // The refresh the click asked for tells the object under the pointer once more, when the
+        // queue is empty.
         { "where the objects overlap, the upper one", 60, 60, { "o2 rollon", "o2 move 60,60", "o2 down 60,60", "o2 up 60,60", "o2 move 60,60" } },
         { "the lower one where it shows", 20, 20,
             { "o2 rolloff", "o1 rollon", "o1 move 20,20", "o1 down 20,20", "o1 up 20,20", "o1 move 20,20" } },

@@ -2,8 +2,8 @@
 // own. The roost's outline grows from the click over 550 ms with its navigation sound and shrinks
 // back to the click as it closes; its caption, close box and darkened shadow, and the den's grey
 // shadow past the main window, are golden screens; the den's lift animation plays on the copse
-// first; the perch drags by its picture; the question closes on Enter, on a button and on its
-// close box.
+// first; neither pop-up leaves anything of its effect or its window on the screen, open or closed;
+// the perch drags by its picture; the question closes on Enter, on a button and on its close box.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
@@ -254,6 +254,27 @@ TEST_F(PopupProgramGolden, ACaptionWithItsCloseBoxAndDarkenedAndGreyShadows)
     }
     EXPECT_EQ(marks, std::vector<int>({ 1, 2, 3, 4, 5, 6, 7, 8 }));
     EXPECT_TRUE(Played("nav/liftup")) << "the lift's sound";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(PopupProgram, OpeningAndClosingThePopUpsLeavesNothingOfTheirEffectsOrWindowsBehind)
+{
+    struct Case {
+        const char* name;
+        std::pair<int, int> opener;
+    };
+    const Case cases[] = {
+        { "the roost, whose outline grows and shrinks", kFern },
+        { "the den, whose lift animation plays on the copse and whose shadow passes the main window", kZoomBox },
+    };
+    for (const Case& c : cases) {
+        ASSERT_NO_FATAL_FAILURE(ClickAt(c.opener));
+        ASSERT_EQ(Popups().size(), 1u) << c.name << Described();
+        EXPECT_EQ(DifferenceFromFreshPaint(), "") << c.name << ": open";
+        ASSERT_NO_FATAL_FAILURE(ClickAt(kProbe));
+        ASSERT_TRUE(Popups().empty()) << c.name << ": a click on the copse closes it";
+        EXPECT_EQ(DifferenceFromFreshPaint(), "") << c.name << ": closed";
+    }
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

@@ -1,5 +1,6 @@
 // The program's start-up chain and exit path on a generated title: the start-page option, what
-// the user sees and what survives when a step fails, the splash and start bitmap, the About item,
+// the user sees and what survives when a step fails, a box or dialog of a failing start shown over
+// a screen with nothing left of the one before it, the splash and start bitmap, the About item,
 // the frame window's palette, and the ends of "ZQTorvo" windows during the run and at shutdown.
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
@@ -24,6 +25,7 @@
 #include "shell/ZQCTorvoApp.h"
 #include "shell/ZQCWindowClass.h"
 #include "tests/support/FloorStates.h"
+#include "tests/support/FreshPaint.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
 #include "title/ZQCTitleApp.h"
@@ -31,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +241,37 @@ TEST_F(Startup, EachFailingStepShowsItsMessageAndLeavesTheEngineAsTheExitPathExp
         // The exit path copes either way.
         EndRun();
         EXPECT_EQ(GetEngine(), nullptr) << c.name;
+    }
+}
+
+TEST_F(Startup, EachBoxAndDialogOfAFailingStartShowsOverAScreenRepaintedWhereTheOneBeforeWas)
+{
+    struct Case {
+        const char* name;
+        const char* settings;
+        bool storeMissing;
+        std::vector<int> answers;
+        std::size_t shown;
+    };
+    const Case cases[] = {
+        { "a missing page store: the file is not found, then it cannot be opened", "[Directory]\nLogErrors=1\n", true, {}, 2 },
+        { "a missing data directory: the question, the drive dialog cancelled, the question again",
+            "[Directory]\nData=C:\\missing\nLogErrors=1\n", false, { IDYES, IDNO }, 3 },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(zq::test::PutStartableTitle(m_Folder.Host("")));
+        m_Folder.Write("3D Vexalith.ini", c.settings);
+        if (c.storeMissing)
+            std::filesystem::remove(m_Folder.Host("3D Vexalith.png"));
+        plat::ResetDialogScript();
+        for (const int answer : c.answers)
+            plat::ScriptMessageBoxAnswers({ answer });
+        std::vector<std::string> differences;
+        plat::SetDialogShownHook([&](HWND) { differences.push_back(zqtest::ScreenDifferenceFromFreshPaint()); });
+        EXPECT_FALSE(Start()) << c.name;
+        plat::SetDialogShownHook(nullptr);
+        EXPECT_EQ(differences, std::vector<std::string>(c.shown, "")) << c.name;
+        EndRun();
     }
 }
 

@@ -1,6 +1,7 @@
 // The title's procedure in front of the frame window procedure: during a tour replay only the
-// pause button's own pixels take clicks, and a frame click or an application switch stops the
-// tour while the program's own activation handling still runs.
+// pause button's own pixels take clicks, a press on it released elsewhere lets the replay go on,
+// and a frame click or an application switch stops the tour while the program's own activation
+// handling still runs.
 #include "tests/support/FrameTestSupport.h"
 
 #include "actions/TourPanels.h"
@@ -31,6 +32,7 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
+    void OnPressEnded(const ZQCPoint&) override { Note("button press ended"); }
     ZQCBool Note(const std::string& event)
     {
         g_FrameEvents.push_back(event);
@@ -102,6 +104,41 @@ TEST_F(TourGuard, DuringReplayOnlyThePauseButtonsOwnPixelsTakeTheMouse)
         EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
         EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupts) << c.name;
     }
+}
+
+// The press marks the replay, whose steps its own media stop must not run; a release on the
+// button completes the click, and one anywhere else abandons it: the button's press ends and the
+// mark goes, so the replay goes on.
+TEST_F(TourGuard, APressOnTheButtonReleasedOffItLeavesTheReplayUnmarked)
+{
+    m_Title->m_TourReplaying = true;
+    const struct {
+        const char* name;
+        LPARAM release;
+        Events expected;
+        bool interrupted;
+    } cases[] = {
+        { "released on the button", At(118, 68), { "button down 20,20", "button up 18,18" }, true },
+        { "released elsewhere on the page", At(5, 5), { "button down 20,20", "button press ended" }, false },
+        { "released on its transparent colour", At(120, 65), { "button down 20,20", "button press ended" }, false },
+    };
+    for (const auto& c : cases) {
+        m_Panel->m_Interrupted = false;
+        g_FrameEvents.clear();
+        SendMessageA(m_Frame, WM_LBUTTONDOWN, 0, At(120, 70));
+        EXPECT_TRUE(m_Panel->m_Interrupted) << c.name << ": the press marks the replay";
+        SendMessageA(m_Frame, WM_LBUTTONUP, 0, c.release);
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupted) << c.name;
+        EXPECT_FALSE(m_Panel->m_PausePressed) << c.name;
+    }
+
+    // A release elsewhere with no press before it leaves a mark made otherwise alone.
+    m_Panel->m_Interrupted = true;
+    g_FrameEvents.clear();
+    SendMessageA(m_Frame, WM_LBUTTONUP, 0, At(5, 5));
+    EXPECT_TRUE(g_FrameEvents.empty());
+    EXPECT_TRUE(m_Panel->m_Interrupted);
 }
 
 TEST_F(TourGuard, ModalStateSwallowsEvenTheButton)

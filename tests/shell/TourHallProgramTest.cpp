@@ -3,9 +3,11 @@
 // message, a link and the pauses between them), saves it as Tours\zq0.trs (then zq1.trs), lists it
 // in the hall and replays it on the virtual clock with the recorded pauses and no page opening
 // events; a replay rests on its pause button, steps forward and back, goes on and stops, the deck's
-// buttons following and only the pause button taking the mouse while it runs; the hall's wind
-// falls silent while a tour records or rests; a tour is saved under the name typed into the deck,
-// and the name list refuses a name a saved tour has, typed in any letter case.
+// buttons following and only the pause button taking the mouse while it runs, the deck showing the
+// pages beneath it as they change and leaving nothing behind when it closes, and goes on when a
+// press on the pause button is let go off it; the hall's wind falls silent while a tour records or
+// rests; a tour is saved under the name typed into the deck, and the name list refuses a name a
+// saved tour has, typed in any letter case.
 #include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -312,6 +314,58 @@ TEST_F(TourHallProgram, AReplayRestsStepsForwardAndBackAndGoesOnFromWhereItWasLe
         pages.erase(pages.begin());
     EXPECT_EQ(pages, (std::vector<int> { m_Stream, m_Hall }));
     EXPECT_FALSE(DeckOpen());
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The pause button pressed and the mouse let go off it: the replay rests while the button is
+// held, then goes on to its end.
+TEST_F(TourHallProgram, APauseButtonPressReleasedOffItLetsTheReplayGoOn)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    ASSERT_NO_FATAL_FAILURE(RecordTour());
+    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
+    ASSERT_EQ(PageShown(), m_Meadow);
+
+    const int x = m_Left + kPause.first, y = m_Top + kPause.second;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(1000)) << m_Program.Error();
+    EXPECT_EQ(PageShown(), m_Meadow) << "the replay rests while the button is held";
+    const int awayX = m_Left + kProbe.first, awayY = m_Top + kProbe.second;
+    ASSERT_TRUE(m_Program.MoveMouse(awayX, awayY) && m_Program.MouseUp(awayX, awayY) && m_Program.RunUntilIdle()) << m_Program.Error();
+    EXPECT_TRUE(Shows(kPause)) << "the replay was not paused";
+    EXPECT_FALSE(Shows(kResume));
+
+    std::vector<int> pages = Unique(Pages(WatchReplay(30000)));
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), m_Hall) << "the replay went on to the link back to the hall";
+    EXPECT_NE(std::find(pages.begin(), pages.end(), m_Stream), pages.end()) << "through the stream";
+    EXPECT_FALSE(DeckOpen()) << "the deck closes at the end of the replay";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+TEST_F(TourHallProgram, TheDeckStaysWholeThroughAReplayAndLeavesNothingWhereItWasWhenItCloses)
+{
+    // A walk on the arrows alone, hall, meadow and stream, saved; back in the hall the deck's
+    // acorn replays it from there.
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kRecord));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kStop));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    ASSERT_EQ(PageShown(), m_Hall);
+
+    // The page changes under the deck, which the click on its acorn made the current page.
+    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+    ASSERT_TRUE(m_Program.Run(300)) << m_Program.Error();
+    ASSERT_EQ(PageShown(), m_Meadow);
+    ASSERT_TRUE(DeckOpen());
+    EXPECT_EQ(DifferenceFromFreshPaint(), "") << "the deck shows the meadow through its clear parts";
+    EXPECT_EQ(Unique(Pages(WatchReplay(30000))), (std::vector<int> { m_Meadow, m_Stream }));
+    // The tour's page closes as the replay ends, past the main window too.
+    EXPECT_FALSE(DeckOpen());
+    EXPECT_EQ(DifferenceFromFreshPaint(), "") << "nothing of the deck is left where it was";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

@@ -3,6 +3,7 @@
 // screen from its colour.
 #pragma once
 
+#include "tests/support/ScreenDifference.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,21 @@ inline std::vector<std::string> PrintedSheets(const std::string& folder)
     return names;
 }
 
+// Where the run of the probe point's colour begins to its left and above it: the top-left corner
+// of a panel on the screen, when the probe is a point of the panel with nothing of another colour
+// left of it or above it.
+inline std::pair<int, int> PanelCorner(const zq::driver::IndexedImage& screen, std::pair<int, int> probe)
+{
+    const std::uint8_t colour = screen.At(probe.first, probe.second);
+    int left = probe.first;
+    while (left > 0 && screen.At(left - 1, probe.second) == colour)
+        --left;
+    int top = probe.second;
+    while (top > 0 && screen.At(probe.first, top - 1) == colour)
+        --top;
+    return { left, top };
+}
+
 class SamplePageProgram : public testing::Test {
 public:
     // A point of the panel, relative to its top-left corner, with no object left of it or above
@@ -63,12 +80,7 @@ protected:
         const auto screen = m_Program.Screen();
         ASSERT_TRUE(screen) << m_Program.Error();
         m_PanelIndex = screen->At(probe.first, probe.second);
-        m_Left = probe.first;
-        while (m_Left > 0 && screen->At(m_Left - 1, probe.second) == m_PanelIndex)
-            --m_Left;
-        m_Top = probe.second;
-        while (m_Top > 0 && screen->At(probe.first, m_Top - 1) == m_PanelIndex)
-            --m_Top;
+        std::tie(m_Left, m_Top) = PanelCorner(*screen, probe);
     }
 
     // The palette index the screen shows at a point of the panel; -1 when it cannot be read.
@@ -88,6 +100,22 @@ protected:
                 for (int x = m_Left + left; x < m_Left + right; ++x)
                     area.push_back(screen->At(x, y));
         return area;
+    }
+
+    // Where the screen differs from a fresh paint of the program's state (the desktop and every
+    // window that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count
+    // and their bounds; "" when it does not. Only the paints run, not the clock, and the fresh
+    // paint stays on the screen.
+    std::string DifferenceFromFreshPaint()
+    {
+        const auto shown = m_Program.Screen();
+        if (!shown || !m_Program.Repaint() || !m_Program.RunUntilIdle())
+            return m_Program.Error();
+        const auto fresh = m_Program.Screen();
+        if (!fresh)
+            return m_Program.Error();
+        return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
+            [&](int x, int y) { return fresh->At(x, y); });
     }
 
     // Clicks at a point of the panel, then lets the program run a second and a half, so that no

@@ -1,8 +1,9 @@
 // The swamp in the real program: its habitat panel opens its guide as it opens, and the guide's
 // fern runs a walk-through of the 3D module's stand-in over the whole screen. The pointer on an
 // object of the action's hotspots highlights it, a click and the help key show information screens
-// that their box closes, F12 writes a grab, Escape ends the walk and the same table runs again;
-// closing the guide or the frame window while a walk runs ends the walk cleanly.
+// that their box closes, F12 writes a grab, Escape ends the walk, leaving nothing of its view on
+// the screen, and the same table runs again; closing the guide or the frame window while a walk
+// runs ends the walk cleanly.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -121,6 +122,18 @@ TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTab
     EXPECT_EQ(ScreenIndex(kSky), information);
     ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
     EXPECT_FALSE(Walking());
+}
+
+TEST_F(HabitatProgram, AnEndedWalkLeavesNothingOfItsViewOnTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+    ASSERT_TRUE(Walking());
+    ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
+    ASSERT_TRUE(m_Program.Run(500)) << m_Program.Error();
+    ASSERT_FALSE(Walking());
+    // The view covered the whole screen, the main window's page and what lies past it alike.
+    EXPECT_EQ(DifferenceFromFreshPaint(), "");
 }
 
 TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameOrQuittingDuringAWalkEndsItCleanly)

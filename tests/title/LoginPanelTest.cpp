@@ -1,6 +1,6 @@
 // The sample's register page in the program's engine: the login panel makes a name the user table
-// holds the current user without its welcome page, Enter acts on its character only, and an empty
-// name or a panel without its OK button logs nobody in. While the welcome (a dialog page) waits in
+// holds the current user without its welcome page, Enter acts on its character only, the name
+// entry takes 20 characters, and an empty name or a panel without its OK button logs nobody in. While the welcome (a dialog page) waits in
 // its own message loop, a second Enter or click of OK asks nothing more, and a login page closed
 // meanwhile logs nobody in and is not reached again. The welcome in the real program is driven in
 // tests/shell/RegisterProgramTest.cpp.
@@ -183,6 +183,27 @@ TEST_F(LoginPanel, AKnownNameIsLoggedInWithoutTheWelcome)
     Enter();
     EXPECT_EQ(m_Welcome.m_Opened, 0);
     EXPECT_EQ(User(), "CRINOID");
+}
+
+// The name entry takes the 20 characters of a user's name and no more: typing past them is
+// refused, a character taken away makes room for one, and the name logged in is the one shown.
+TEST_F(LoginPanel, TheNameEntryTakesTwentyCharacters)
+{
+    Type("");
+    for (const char c : std::string("Archaeopteryx lithographica"))
+        Key(kCharacter, static_cast<std::uint16_t>(c));
+    auto* entry = dynamic_cast<ZQCEditBox*>(Object(kRegisterPage, kNameEntry));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_STREQ(entry->GetText().GetText(), "Archaeopteryx lithog");
+    Key(kCharacter, 8);
+    Key(kCharacter, 'i');
+    Key(kCharacter, 'a');
+    ASSERT_STREQ(entry->GetText().GetText(), "Archaeopteryx lithoi");
+    Register("Archaeopteryx lithoi");
+    Title()->LogIn("Somebody");
+    Enter();
+    EXPECT_EQ(m_Welcome.m_Opened, 0);
+    EXPECT_EQ(User(), "Archaeopteryx lithoi");
 }
 
 TEST_F(LoginPanel, EnterWithoutAnOkButtonDoesNothing)

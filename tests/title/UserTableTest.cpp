@@ -1,8 +1,10 @@
 // The user table on the built sample title: each user's progress saved into "PitData" in the
 // program's directory and loaded back by the next run, names cut to the Name field, the oldest
-// user going past 60, and a save that cannot append keeping the record it had.
+// user going past 60, and a save that cannot append keeping the record it had; and names under
+// the language a Country setting chooses.
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Language.h"
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/kernel/HostFile.h"
@@ -10,6 +12,7 @@
 #include "script/ZQCVariable.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
+#include "tests/support/PageBench.h"
 #include "tests/support/SampleTitleEngine.h"
 #include "title/ZQCTitleApp.h"
 #include "tools/writers/ScriptWriter.h"
@@ -254,6 +257,41 @@ TEST(UserProgress, TextsHoldOneCharacterPerElement)
         expected.resize(c.values.size(), 99);
         EXPECT_EQ(decoded, expected) << c.name;
     }
+}
+
+// A title on a store of one base page, started as the program starts it: the settings read, the
+// language chosen, then the title object made.
+class UsersUnderALanguage : public PageBench {
+protected:
+    ZQCTitleApp* Start(const std::string& settings)
+    {
+        m_Folder.ReadSettings(settings);
+        SelectLanguage();
+        auto* title = new ZQCTitleApp;
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7 } };
+        if (!Bring(library, { PageRecord(7) }, settings, {}, { "page" }, title))
+            return nullptr;
+        return title;
+    }
+};
+
+// Under the language a Country setting names, its own letter cases hold for user names: in Polish
+// (code page 1250) the two spellings of a name that differ only in the case of its first letter,
+// Ł (0xA3) or ł (0xB3), are one user.
+TEST_F(UsersUnderALanguage, NamesThatDifferOnlyInLetterCaseAreOneUser)
+{
+    ZQCTitleApp* title = Start("LogErrors=1\nCountry=PO\n");
+    ASSERT_NE(title, nullptr) << Log();
+    ASSERT_STREQ(GetLanguageCode(), "PO");
+    ASSERT_EQ(title->GetUserTableStatus(), 0);
+    title->LogIn("\xA3ukasz");
+    ASSERT_TRUE(title->SaveUser());
+    EXPECT_TRUE(title->UserExists("\xB3ukasz"));
+    title->LogIn("\xB3UKASZ");
+    ASSERT_TRUE(title->SaveUser());
+    EXPECT_EQ(title->GetUserTable().GetRecordCount(), 1u) << "one user, saved twice";
 }
 
 }

@@ -1,10 +1,12 @@
 // The ambient sound controller on the sound bench: the page table and the choice it gives, base
 // page changes that keep, change, fade and stop the looping sound (fades timed on the virtual
-// clock), pop-up pages that change nothing, PLAYWAVE and PLAYPICS making it give way, switching it
-// off and suspending it, sounds that do not open, and handlers that change the page or stop the
-// sound while a fade passes device notices on.
+// clock), the sound of a link's page starting as the link ends, pop-up pages that change nothing,
+// PLAYWAVE and PLAYPICS making it give way, switching it off and suspending it, sounds that do not
+// open, and handlers that change the page or stop the sound while a fade passes device notices
+// on.
 #include "title/ZQCAmbientSound.h"
 
+#include "actions/LinkActions.h"
 #include "actions/PageActions.h"
 #include "actions/PicsActions.h"
 #include "actions/WaveActions.h"
@@ -273,6 +275,33 @@ TEST_F(AmbientSound, OtherMediaMakeItGiveWay)
     EXPECT_TRUE(Ambient().OnMediaFinished());
     Settle();
     EXPECT_TRUE(Playing(kThreeBytes));
+}
+
+// A link's page change runs while the link is under way, when no sound starts: the sound of the
+// base page the link leads to starts as the link ends. A link that changed no base page starts
+// nothing.
+TEST_F(AmbientSound, TheSoundOfThePageALinkLeadsToStartsAsTheLinkEnds)
+{
+    ChangeTo(1);
+    Settle();
+    ASSERT_TRUE(Playing(kThreeBytes));
+    ZQCLinkAction followUp;
+    m_Title->BeginLink();
+    EXPECT_GE(ChangeTo(3), 1000u) << "the old sound fades out as the page changes";
+    Settle();
+    EXPECT_FALSE(AnyOpen()) << "nothing starts while the link is under way";
+    m_Title->EndLink();
+    NotifyActionPost(zq::act::Link, 0, &followUp);
+    Settle();
+    EXPECT_TRUE(Playing(kFiveBytes)) << "the new page's sound starts as the link ends";
+
+    // An animation stops the sound; a link that opens a page over the base page leaves it so.
+    Ambient().Stop();
+    m_Title->BeginLink();
+    m_Title->EndLink();
+    NotifyActionPost(zq::act::Link, 0, &followUp);
+    Settle();
+    EXPECT_FALSE(AnyOpen());
 }
 
 TEST_F(AmbientSound, PausingResumingAndSuspending)

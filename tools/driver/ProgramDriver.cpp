@@ -432,6 +432,8 @@ bool ProgramDriver::KeyUp(int virtualKey) { return Command("keyup " + std::to_st
 
 bool ProgramDriver::RestoreHostWindow() { return Command("restore"); }
 
+bool ProgramDriver::Repaint() { return Command("repaint"); }
+
 std::optional<int> ProgramDriver::KeyState(int virtualKey)
 {
     std::string rest;

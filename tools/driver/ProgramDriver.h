@@ -156,6 +156,10 @@ public:
     // cursor of the program's own, "none".
     std::optional<std::string> Cursor();
 
+    // The whole screen repaints when the program next runs (the desktop, and every window that
+    // shows), as InvalidateRect(NULL) asks: what a fresh paint of the program's state looks like.
+    bool Repaint();
+
     std::optional<DriverPixel> Pixel(int x, int y);
     // Writes the screen to a PNG at the host path; reads it back.
     bool WritePng(const std::string& path);

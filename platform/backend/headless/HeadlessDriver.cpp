@@ -557,6 +557,11 @@ bool HeadlessDriver::Execute(const std::string& line)
         Send(ListAnswer(ClipboardLines()));
         return false;
     }
+    if (command == "repaint") {
+        InvalidateRect(nullptr, nullptr, TRUE);
+        Send("ok");
+        return false;
+    }
     if (command == "windows") {
         std::vector<std::string> lines;
         AddWindowLines(GetTopWindow(nullptr), nullptr, lines);

@@ -46,6 +46,8 @@ namespace plat {
 //                      that starts with TEXT), pick:ID:INDEX, text:ID:TEXT; TEXT has no blanks
 //   boxes              the boxes shown since the last call: "<type>\t<answer>\t<caption>\t<text>"
 //   dialogs            the dialogs shown since the last call: "<name>\t<caption>\t<result>\t<scripted>"
+//   repaint            the whole screen repaints when the program next runs, as
+//                      InvalidateRect(NULL) asks: the desktop and every window that shows
 //   windows            every window, parents before children:
 //                      "<hwnd>\t<parent>\t<class>\t<caption>\t<visible>\t<left> <top> <right> <bottom>"
 //   launches           the programs started since the last call, one argument vector a line,

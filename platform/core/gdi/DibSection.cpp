@@ -20,8 +20,8 @@ using plat::GdiTable;
 
 namespace {
 
-// Sections larger than this are refused rather than attempted; the program's largest pictures
-// are a few screens.
+// Bitmaps larger than this are refused rather than attempted; the program's largest pictures
+// are a few screens wide, or one screen wide and up to the largest side tall.
 constexpr long MaxSide = plat::kLargestBitmapSide;
 constexpr std::size_t MaxBytes = plat::kLargestSectionBytes;
 
@@ -40,6 +40,11 @@ std::unique_ptr<plat::GdiBitmap> MakeDeviceBitmap(long width, long height, bool 
         return nullptr;
     }
     const long pitch = plat::Surface8::PaddedPitch(static_cast<int>(width));
+    if (static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height) > MaxBytes) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        plat::Log("%s: %ld x %ld is too large", call, width, height);
+        return nullptr;
+    }
     auto bitmap = std::make_unique<plat::GdiBitmap>();
     bitmap->m_Mono = mono;
     bitmap->m_Header.biSize = sizeof(BITMAPINFOHEADER);

@@ -160,6 +160,8 @@ bool FindPaint(MSG& out, HWND filter)
     // Thread messages (the -1 filter) never include WM_PAINT.
     if (filter == reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)))
         return false;
+    if (!filter || filter == DesktopRecord().handle)
+        PaintDesktopWhenDue();
     const HWND hwnd = FindWindowToPaint(filter);
     if (!hwnd)
         return false;

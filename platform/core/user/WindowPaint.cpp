@@ -1,11 +1,12 @@
 // Update regions and painting. A window's update region is a region of disjoint rectangles, so two
 // small areas far apart repaint only themselves; BeginPaint clips its DC to the region and
 // answers its bounds. Hidden windows collect no update region; a window that becomes visible is
-// invalidated whole.
+// invalidated whole, and what a window stops covering is invalidated in every window beneath it.
 #include "platform/core/user/Caret.h"
 #include "platform/core/user/WindowState.h"
 
 #include "platform/core/gdi/Dc.h"
+#include "platform/core/layer/Screen.h"
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
@@ -16,6 +17,8 @@ namespace plat {
 namespace {
 
 constexpr std::size_t MaxUpdatePieces = 32;
+// The desktop shows the colour a fresh screen is cleared to.
+constexpr BYTE DesktopColourIndex = 0;
 
 bool Meet(RECT& out, const RECT& a, const RECT& b)
 {
@@ -52,24 +55,71 @@ void SubtractFromUpdate(Window& window, const Region& area)
     }
 }
 
+// Adds rc (client coordinates) to the window's own update region, leaving its children alone;
+// false when nothing of it lies in the client area or the window takes no update region.
+bool AddToUpdate(Window& window, const RECT& rc, bool erase)
+{
+    if (window.destroying || &window == &DesktopRecord())
+        return false;
+    RECT area;
+    if (!Meet(area, rc, ClientRectOf(window)))
+        return false;
+    window.update.Add(area);
+    // Every drawing call of the repaint walks the clip's pieces, so a region of many scattered
+    // pieces makes painting slow; past a few dozen pieces the region becomes its bounding
+    // rectangle, which repaints a little more and keeps the repaint cheap.
+    if (window.update.Rects().size() > MaxUpdatePieces)
+        window.update.Set(window.update.Bounds());
+    window.hasUpdate = true;
+    window.erasePending = window.erasePending || erase;
+    return true;
+}
+
+// Invalidates area (the window's client coordinates) in the window and in each visible child
+// under it, as far as the siblings above that child leave it to show. Top-level windows always
+// clip one another; a child leaves the part of a sibling above it alone only when it clips its
+// siblings, since otherwise its paint draws there too. What no window covers is added to the
+// desktop's update region, which takes no WM_PAINT: PaintDesktopWhenDue paints it.
+void ExposeRegion(Window& window, const Region& area)
+{
+    const bool desktop = &window == &DesktopRecord();
+    Region coveredAbove;
+    Region part;
+    // No window procedure runs here, so the child list stays as it is while it is walked.
+    for (HWND child : window.children) {
+        Window* c = FindWindowRecord(child);
+        if (!c || !(c->style & WS_VISIBLE))
+            continue;
+        part = area;
+        part.Intersect(c->rect);
+        if (desktop || (c->style & WS_CLIPSIBLINGS))
+            part.Subtract(coveredAbove);
+        coveredAbove.Add(c->rect);
+        if (part.IsEmpty())
+            continue;
+        part.Offset(-c->rect.left, -c->rect.top);
+        ExposeRegion(*c, part);
+    }
+    if (desktop) {
+        Region bare = area;
+        bare.Subtract(coveredAbove);
+        window.update.Add(bare);
+        return;
+    }
+    for (const RECT& piece : area.Rects())
+        (void)AddToUpdate(window, piece, true);
+}
+
 }
 
 void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
 {
     Window* window = FindWindowRecord(hwnd);
-    if (!window || window->destroying || !IsShownOnScreen(*window) || window == &DesktopRecord())
+    if (!window || !IsShownOnScreen(*window))
         return;
-    RECT area;
-    if (!Meet(area, rc, ClientRectOf(*window)))
+    const RECT area = IntersectRects(rc, ClientRectOf(*window));
+    if (!AddToUpdate(*window, area, erase))
         return;
-    window->update.Add(area);
-    // Every drawing call of the repaint walks the clip's pieces, so a region of many scattered
-    // pieces makes painting slow; past a few dozen pieces the region becomes its bounding
-    // rectangle, which repaints a little more and keeps the repaint cheap.
-    if (window->update.Rects().size() > MaxUpdatePieces)
-        window->update.Set(window->update.Bounds());
-    window->hasUpdate = true;
-    window->erasePending = window->erasePending || erase;
     if (window->style & WS_CLIPCHILDREN)
         return;
     // Without WS_CLIPCHILDREN the parent paints under its children, so they repaint after it.
@@ -87,15 +137,31 @@ void ExposeArea(HWND parent, const RECT& rcInParentClient)
     Window* window = FindWindowRecord(parent);
     if (!window || !IsShownOnScreen(*window))
         return;
-    if (window != &DesktopRecord())
-        InvalidateArea(parent, rcInParentClient, true);
-    if (window != &DesktopRecord() && !(window->style & WS_CLIPCHILDREN))
+    const RECT client = window == &DesktopRecord() ? GetScreen().Bounds() : ClientRectOf(*window);
+    const RECT area = IntersectRects(rcInParentClient, client);
+    if (!IsEmptyRect(area))
+        ExposeRegion(*window, Region(area));
+}
+
+void PaintDesktopWhenDue()
+{
+    Window& desktop = DesktopRecord();
+    if (desktop.update.IsEmpty())
         return;
-    for (HWND child : window->children) {
-        const Window* c = FindWindowRecord(child);
-        RECT part;
-        if (c && (c->style & WS_VISIBLE) && Meet(part, rcInParentClient, c->rect))
-            InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
+    // Windows shown since the area was uncovered have painted themselves there.
+    Region area = std::move(desktop.update);
+    desktop.update.Clear();
+    for (HWND child : desktop.children)
+        if (const Window* c = FindWindowRecord(child); c && (c->style & WS_VISIBLE))
+            area.Subtract(c->rect);
+    Surface8& screen = GetScreen();
+    for (const RECT& piece : area.Rects()) {
+        const RECT rc = IntersectRects(piece, screen.Bounds());
+        if (IsEmptyRect(rc))
+            continue;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            std::fill_n(screen.Row(y) + rc.left, rc.right - rc.left, DesktopColourIndex);
+        MarkScreenDirty(rc);
     }
 }
 
@@ -121,11 +187,8 @@ using plat::Window;
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase)
 {
     if (!hwnd) {
-        std::vector<HWND> all;
-        plat::CollectWindowsTopDown(all);
-        for (HWND each : all)
-            if (const Window* window = FindWindowRecord(each))
-                plat::InvalidateArea(each, plat::ClientRectOf(*window), erase != FALSE);
+        // The whole screen repaints, the desktop and every window that shows, each erased.
+        plat::ExposeArea(plat::DesktopRecord().handle, plat::GetScreen().Bounds());
         return TRUE;
     }
     const Window* window = FindWindowRecord(hwnd);

@@ -60,8 +60,6 @@ Window* FindWindowRecord(HWND hwnd);
 Window* FindWindowOrFail(HWND hwnd);
 // The desktop record, made with the window table.
 Window& DesktopRecord();
-// Every live window handle, parents before children, in z-order from the desktop down.
-void CollectWindowsTopDown(std::vector<HWND>& out);
 
 // The window's client origin in screen coordinates.
 POINT ClientOriginOnScreen(const Window& window);
@@ -88,8 +86,17 @@ WindowClass* FindWindowClass(LPCSTR nameOrAtom);
 // Painting: adds rc (client coordinates, clipped to the client area) to the window's update
 // region; children are invalidated with it unless the window clips its children.
 void InvalidateArea(HWND hwnd, const RECT& rc, bool erase);
-// Repaints what lies under an area of a parent that a child or top-level window stopped covering.
+// Repaints what lies under an area of a parent that a child or top-level window stopped covering:
+// the parent and every visible window beneath the area, at any depth and whether or not their
+// parents clip their children, get the part of it they show in their update regions (with an
+// erase); on the desktop, the part no top-level window covers waits for PaintDesktopWhenDue. Call
+// it once the window no longer covers the area (hidden, moved or restacked).
 void ExposeArea(HWND parent, const RECT& rcInParentClient);
+// Paints what the desktop was given to repaint, less the top-level windows that show now, in the
+// colour a fresh screen is cleared to; the desktop's own window lives outside the program, so this
+// happens when the program next looks for a paint, not through a WM_PAINT. A program that has
+// ended looks no more, so its last screen stays.
+void PaintDesktopWhenDue();
 // True when some visible window waits for WM_PAINT.
 bool AnyWindowNeedsPaint();
 // The first shown window with an update region, parents before children in z-order, within a

@@ -224,6 +224,16 @@ void InvalidateShown(HWND hwnd)
         InvalidateShown(child);
 }
 
+// The siblings that came after hwnd in before (below it) and come before it in after (above it).
+void CollectRisenSiblings(const std::vector<HWND>& before, const std::vector<HWND>& after, HWND hwnd, std::vector<HWND>& risen)
+{
+    const auto wasAt = std::find(before.begin(), before.end(), hwnd);
+    const auto isAt = std::find(after.begin(), after.end(), hwnd);
+    for (auto above = after.begin(); above != isAt; ++above)
+        if (std::find(wasAt, before.end(), *above) != before.end())
+            risen.push_back(*above);
+}
+
 // True when hwnd is root or lies below it by the parent links, whatever the styles say; moving
 // root under such a window would make a loop of every walk up the tree.
 bool IsInTree(HWND root, HWND hwnd)
@@ -299,12 +309,6 @@ Window& DesktopRecord()
     Window* desktop = FindWindowRecord(Table().desktop);
     VERIFY(desktop);
     return *desktop;
-}
-
-void CollectWindowsTopDown(std::vector<HWND>& out)
-{
-    out.clear();
-    CollectSubtree(DesktopRecord().handle, out);
 }
 
 POINT ClientOriginOnScreen(const Window& window)
@@ -661,6 +665,8 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     const RECT oldRect = window->rect;
     const bool wasShown = plat::IsShownOnScreen(*window);
     bool restacked = false;
+    // Siblings that lay below the window and now lie above it: they show where it lies.
+    std::vector<HWND> risen;
     if (!(flags & SWP_NOZORDER)) {
         if (insertAfter == HWND_TOPMOST && !window->IsChildStyle())
             window->exStyle |= WS_EX_TOPMOST;
@@ -669,7 +675,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
         if (insertAfter != hwnd) {
             const std::vector<HWND> before = FindWindowRecord(window->parent)->children;
             plat::PlaceInZOrder(*window, insertAfter);
-            restacked = before != FindWindowRecord(window->parent)->children;
+            const std::vector<HWND>& after = FindWindowRecord(window->parent)->children;
+            restacked = before != after;
+            if (restacked)
+                plat::CollectRisenSiblings(before, after, hwnd, risen);
         }
     }
     RECT newRect = oldRect;
@@ -694,6 +703,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     if (!(flags & SWP_NOREDRAW)) {
         if (wasShown && (moved || sized || !isShown))
             plat::ExposeArea(window->parent, oldRect);
+        else if (wasShown)
+            for (HWND sibling : risen)
+                if (const Window* above = FindWindowRecord(sibling); above && (above->style & WS_VISIBLE))
+                    plat::ExposeArea(window->parent, plat::IntersectRects(oldRect, above->rect));
         if (isShown && (moved || sized || !wasShown || restacked))
             plat::InvalidateShown(hwnd);
     }
