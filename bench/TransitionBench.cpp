@@ -1,7 +1,8 @@
 // The page transitions on a 640 x 460 panel on the real clock: each effect's drawing steps a second
 // as a share of a 60 Hz display ("vs_60hz"; above 1 draws steps faster than the display shows
-// them) and its time ("effect_ms"; the slides keep to their 750 ms), and one pass of the dissolve's
-// shift register over the area against a memcpy of it ("vs_memcpy").
+// them), its time ("effect_ms"; the slides keep to their 750 ms) and the share of a processor it
+// keeps busy for that time ("cpu_share"; its pauses sleep), and one pass of the dissolve's shift
+// register over the area against a memcpy of it ("vs_memcpy").
 #include "bench/MemcpyReference.h"
 #include "bench/TitleRun.h"
 #include "graphics/DrawBackend.h"
@@ -106,13 +107,16 @@ void Transition(benchmark::State& state)
     const ZQCRect rect(0, 0, kWidth, kHeight);
     double steps = 0;
     std::chrono::duration<double> spent {};
+    double busy = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<ZQCOffscreenSlate> image = Picture(code);
         CountingSlate slate(window->GetHwnd(), 0, 0);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = zq::bench::ThreadCpuSeconds();
         benchmark::DoNotOptimize(panel->PlayTransition(&slate, rect, image.get(), code, 0));
+        busy += zq::bench::ThreadCpuSeconds() - cpuStart;
         spent += std::chrono::steady_clock::now() - start;
         // The final copy is not a step; the close-in fills 24 bands before its zoom.
         steps += fadeSteps > 0 ? fadeSteps : slate.m_Copies - 1 + (code == zq::transition::CloseIn ? 24 : 0);
@@ -121,6 +125,7 @@ void Transition(benchmark::State& state)
     if (seconds > 0 && state.iterations() > 0) {
         state.counters["vs_60hz"] = steps / seconds / kDisplayHz;
         state.counters["effect_ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
+        state.counters["cpu_share"] = busy / seconds;
     }
     run.StopEngine();
 }

@@ -10,6 +10,13 @@
 
 namespace zq {
 
+// When the message loop's next idle pass falls due, as the handlers that reported work asked.
+enum class NextIdlePass {
+    Now,          // at once: a handler reported work and named no time
+    At,           // when the clock reaches a tick, unless a message comes first
+    AfterMessage, // after the next message: nothing that was reported falls due by itself
+};
+
 class IdleWork {
 public:
     // The longest an idle pass goes on giving time to further handlers.
@@ -30,12 +37,33 @@ public:
     // with the handlers after it, those added included.
     ZQCBool Run(long idleCount);
 
+    // Said by a handler while it runs, about the work it reports: the work next falls due when
+    // the clock reaches tick, so the loop may wait until then. A handler that reports work and
+    // says nothing is called again at once.
+    void WorkDueAt(DWORD tick);
+    // Said by a handler while it runs: the work it reports waits for a message.
+    void WorkWaitsForMessage();
+    // After a pass that reported work: when the next pass is due, with its tick for At. The
+    // earliest ask wins; a pass cut short by the budget is followed at once.
+    NextIdlePass GetNextPass(DWORD& tick) const
+    {
+        tick = m_NextTick;
+        return m_Next;
+    }
+
     void SetApplicationActive(ZQCBool active) { m_ApplicationActive = active; }
     ZQCBool IsApplicationActive() const { return m_ApplicationActive; }
 
 private:
+    // What the handler running now asked about its next work.
+    enum class Ask { Nothing, At, Message };
+
     ZQCIdleHandlerList m_Handlers;
     ZQCBool m_ApplicationActive { true };
+    Ask m_Ask { Ask::Nothing };
+    DWORD m_AskTick { 0 };
+    NextIdlePass m_Next { NextIdlePass::Now };
+    DWORD m_NextTick { 0 };
 };
 
 }

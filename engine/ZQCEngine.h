@@ -155,6 +155,19 @@ public:
     ZQCBool RunIdleHandlers(long idleCount);
     ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_Idle.Add(handler); }
     ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_Idle.Remove(handler); }
+    // What a handler says, while it runs, about the work it reports: due when the clock reaches
+    // tick, or waiting for a message; a handler that says nothing is called again at once.
+    void IdleWorkDueAt(DWORD tick) { m_Idle.WorkDueAt(tick); }
+    void IdleWorkWaitsForMessage() { m_Idle.WorkWaitsForMessage(); }
+    // After a pass that reported work: when the next pass is due (zq::IdleWork::GetNextPass); at
+    // once while a pointer update waits for it.
+    zq::NextIdlePass GetNextIdlePass(DWORD& tick) const
+    {
+        if (!m_PointerUpdatePending)
+            return m_Idle.GetNextPass(tick);
+        tick = 0;
+        return zq::NextIdlePass::Now;
+    }
     void SetApplicationActive(ZQCBool active) { m_Idle.SetApplicationActive(active); }
     ZQCBool IsApplicationActive() const { return m_Idle.IsApplicationActive(); }
     // What the frame window procedure and the activation handling keep between messages.

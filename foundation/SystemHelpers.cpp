@@ -33,10 +33,20 @@ constexpr int kTwipsPerInch = 1440;
 
 void BusyWait(DWORD ms)
 {
+    (void)WaitUntilElapsed(timeGetTime(), ms);
+}
+
+DWORD WaitUntilElapsed(DWORD start, DWORD ms)
+{
     // Elapsed time in unsigned arithmetic, so a wait that crosses the clock's wrap still ends.
-    const DWORD start = timeGetTime();
-    while (timeGetTime() - start < ms) {
+    // Sleep ends as the clock reaches the time asked for, so the loop goes round once unless the
+    // host wakes it early.
+    DWORD now = timeGetTime();
+    while (now - start < ms) {
+        Sleep(ms - (now - start));
+        now = timeGetTime();
     }
+    return now;
 }
 
 DWORD GetTickCountMs()

@@ -1,4 +1,4 @@
-// Free helpers that many subsystems need in one form: waiting by spinning on the millisecond timer,
+// Free helpers that many subsystems need in one form: waiting on the millisecond timer,
 // pumping messages inside long operations without letting the program close half-way, borrowing
 // the screen's device context, font-size conversion, drawing in the current palette's nearest
 // colour, repainting the open pages, and the orderly end of the program.
@@ -11,9 +11,13 @@
 
 #include <cstdint>
 
-// Spins on timeGetTime until ms milliseconds have passed; pumps no messages and does not yield.
-// Meant for the short steps of visual effects. The wait survives the clock's 2^32 wrap.
+// Waits until timeGetTime has moved ms milliseconds on; pumps no messages. Meant for the short
+// steps of visual effects: the thread sleeps through the wait instead of spinning on the clock,
+// and the wait survives the clock's 2^32 wrap.
 void BusyWait(DWORD ms);
+// Waits, as BusyWait, until timeGetTime has moved ms milliseconds on from start (at once when it
+// has already); answers the clock's reading at the end.
+DWORD WaitUntilElapsed(DWORD start, DWORD ms);
 
 // Milliseconds since the system started (GetTickCount).
 DWORD GetTickCountMs();

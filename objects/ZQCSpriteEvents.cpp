@@ -68,6 +68,24 @@ ZQCBool ZQCSpriteEventTable::HasProcedure(std::int32_t index, ZQCBool matchTrigg
     return false;
 }
 
+ZQCBool ZQCSpriteEventTable::NextTimeDue(std::uint32_t elapsed, std::uint64_t& wait) const
+{
+    if (!m_HasEvent[zq::sprite_event::Time])
+        return false;
+    ZQCBool found;
+    for (const auto& procedure : m_Procedures) {
+        if (procedure->m_EventId != zq::sprite_event::Time || (procedure->m_Flags & kTimeLatch) != 0 || procedure->m_TriggerValue < 0)
+            continue;
+        // A procedure runs once the whole seconds of play reach its trigger value.
+        const std::uint64_t reached = static_cast<std::uint64_t>(procedure->m_TriggerValue) * 1000;
+        const std::uint64_t left = reached > elapsed ? reached - elapsed : 0;
+        if (!found || left < wait)
+            wait = left;
+        found = true;
+    }
+    return found;
+}
+
 ZQCBool ZQCSpriteEventTable::Fire(std::int32_t index, ZQCSpriteObject& sprite, std::uint32_t keyFlags, ZQCSpriteObject* partner)
 {
     namespace ev = zq::sprite_event;

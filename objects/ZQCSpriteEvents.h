@@ -57,6 +57,9 @@ public:
     // Whether a procedure of the index exists whose trigger value is the value (any trigger value
     // when matchTrigger is false).
     ZQCBool HasProcedure(std::int32_t index, ZQCBool matchTrigger, std::int32_t value) const;
+    // How many ms after elapsed ms of play the first Time procedure that has not run yet runs (0
+    // when one is overdue); false when none is waiting.
+    ZQCBool NextTimeDue(std::uint32_t elapsed, std::uint64_t& wait) const;
     std::int32_t GetCount() const { return static_cast<std::int32_t>(m_Procedures.size()); }
     zq::ProcedureBase* GetAt(std::int32_t index) const { return m_Procedures[static_cast<std::size_t>(index)].get(); }
 

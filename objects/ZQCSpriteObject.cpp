@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -672,6 +674,40 @@ ZQCBool ZQCSpriteObject::Step(DWORD tick)
     if (alive.Ended())
         return false;
     return changed;
+}
+
+ZQCBool ZQCSpriteObject::NextStepDue(DWORD now, DWORD& due) const
+{
+    if ((m_SpriteState & (Enabled | Playing | Active)) != (Enabled | Playing | Active))
+        return false;
+    zq::EarliestTick next;
+    if (TestMode(Framed) && m_MsPerFrame > 0)
+        next.Take(m_NextFrame);
+    if (TestMode(Pathed) && m_PathType == 1) {
+        if (m_LastMoveX == 0 || m_LastMoveY == 0) {
+            // The first free move only notes when it started.
+            next.Take(m_NextMove);
+        } else {
+            // A move goes once an axis has gone a whole pixel at its speed: after 1000 / |speed|
+            // ms, rounded up. Until then a step at the move's time moves nothing.
+            zq::EarliestTick pixel;
+            for (const auto& [speed, last] : { std::pair { m_SpeedX, m_LastMoveX }, std::pair { m_SpeedY, m_LastMoveY } }) {
+                if (speed == 0)
+                    continue;
+                const std::int64_t size = std::llabs(static_cast<std::int64_t>(speed));
+                pixel.Take(last + static_cast<DWORD>((1000 + size - 1) / size));
+            }
+            if (pixel.found)
+                next.Take(zq::TickReached(pixel.due, m_NextMove) ? pixel.due : m_NextMove);
+        }
+    }
+    std::uint64_t wait = 0;
+    if (GetKind() == zq::obj::SpriteObject && m_Events.NextTimeDue(now - m_StartTime, wait)) {
+        // A wait beyond the clock's half range is taken in parts.
+        next.Take(now + static_cast<DWORD>(std::min<std::uint64_t>(wait, 0x7FFFFFFF)));
+    }
+    due = next.due;
+    return next.found;
 }
 
 ZQCBool ZQCSpriteObject::Paint(ZQCSlate* slate, const ZQCRect& update)

@@ -82,6 +82,11 @@ public:
     // One animation step; true when the frame changed or the sprite moved. The sprite may be gone
     // when it returns (its procedures ran).
     ZQCBool Step(DWORD tick);
+    // When a step next has something to do, from the pass's tick now: the next frame, the next
+    // move that goes at least a pixel, or the next Time procedure to run. False when the sprite is
+    // not enabled, playing and active, or nothing of it is timed: a step then does nothing until
+    // a message changes it.
+    ZQCBool NextStepDue(DWORD now, DWORD& due) const;
     // Shows the frame (1-based); false for a frame outside the sprite's.
     ZQCBool SetFrame(std::int32_t frame);
     // Sets or clears state bits with their side effects (play, stop, capture, repaint).
@@ -269,6 +274,17 @@ private:
 namespace zq {
 // Signed difference of two ticks: no freeze across the clock's wrap.
 inline ZQCBool TickReached(DWORD tick, DWORD deadline) { return static_cast<std::int32_t>(tick - deadline) >= 0; }
+// The earliest of the ticks taken, compared across the clock's wrap; none until one is taken.
+struct EarliestTick {
+    void Take(DWORD tick)
+    {
+        if (!found || !TickReached(tick, due))
+            due = tick;
+        found = true;
+    }
+    bool found = false;
+    DWORD due = 0;
+};
 // Positions stay inside what a rectangle edge can hold.
 inline std::int32_t SaturatePosition(std::int64_t value) { return static_cast<std::int32_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
 // A speed turned round, and a speed's size: a script may set any 32-bit speed, and the most

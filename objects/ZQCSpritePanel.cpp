@@ -209,7 +209,47 @@ void ZQCSpritePanel::StartAnimation()
 
 ZQCBool ZQCSpritePanel::OnIdle(long idleCount)
 {
-    return Animate(idleCount);
+    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    const ZQCBool worked = Animate(idleCount);
+    if (!worked || alive.Ended())
+        return worked;
+    if (ZQCEngine* engine = GetEngine()) {
+        DWORD due = 0;
+        if (NextWorkDue(due))
+            engine->IdleWorkDueAt(due);
+        else
+            engine->IdleWorkWaitsForMessage();
+    }
+    return worked;
+}
+
+ZQCBool ZQCSpritePanel::NextWorkDue(DWORD& due)
+{
+    const DWORD now = m_PassTick;
+    due = now;
+    // Frames wait to load, a repaint did not happen, or a lent sprite waits to be played.
+    if (!m_IdleLoaders.IsEmpty() || !m_UpdateRects.empty())
+        return true;
+    const bool playlistWaits = (m_AnimState & PlaylistPlaying) == 0 && !m_Playlist.IsEmpty();
+    if (playlistWaits && m_Playlist.GetCurrent() != nullptr)
+        return true;
+    zq::EarliestTick next;
+    if (playlistWaits && m_Playlist.GetChosen() >= 0)
+        next.Take(m_PlaylistClock + static_cast<DWORD>(std::max(m_Playlist.GetDelay(), 0)));
+    if ((m_AnimState & (RectsPending | PlaylistPlaying)) != 0) {
+        for (ZQCSpriteObject* sprite = m_Sprites.First(); sprite != nullptr; sprite = m_Sprites.Next(sprite)) {
+            if (!sprite->IsReady())
+                continue;
+            // An enabled sprite that no longer plays is stopped by the next step.
+            if (!sprite->IsPlaying())
+                return true;
+            DWORD step = 0;
+            if (sprite->NextStepDue(now, step))
+                next.Take(step);
+        }
+    }
+    due = next.due;
+    return next.found;
 }
 
 void ZQCSpritePanel::OnTimer(const ZQCMessageInfo& message)
@@ -229,6 +269,7 @@ ZQCBool ZQCSpritePanel::Animate(long idleCount)
     if (m_Sprites.IsEmpty() && m_Playlist.IsEmpty())
         return false;
     const DWORD now = GetTickCount();
+    m_PassTick = now;
     if ((m_AnimState & PlaylistPlaying) == 0 && !m_Playlist.IsEmpty()) {
         RunPlaylist(idleCount, now);
         if (alive.Ended())

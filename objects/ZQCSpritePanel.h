@@ -69,7 +69,8 @@ public:
     ZQCBool LoadResources() override;
     // Starts the animation (idle handler, playlist), then opens as a Display panel.
     ZQCBool Open() override;
-    // The animation pass.
+    // The animation pass; then the engine hears when the animation next has work, so the loop
+    // can wait until then.
     ZQCBool OnIdle(long idleCount) override;
     void OnTimer(const ZQCMessageInfo& message) override;
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
@@ -108,6 +109,10 @@ public:
     void MergeUpdateRects();
     // The pixels the last PaintSprites repainted, the merged rectangles' areas added up.
     std::int64_t GetLastPaintedArea() const { return m_LastPaintedArea; }
+    // When the next animation pass has work, judged after a pass: at once while frames wait to
+    // load or rectangles to be painted, else the earliest of the sprites' next steps and the
+    // playlist's next pick. False when nothing falls due before a message changes the scene.
+    ZQCBool NextWorkDue(DWORD& due);
 
 private:
     void SortObjects();
@@ -120,6 +125,8 @@ private:
 
     std::uint32_t m_AnimState { 0 };
     DWORD m_PlaylistClock { 0 };
+    // The tick the last animation pass read.
+    DWORD m_PassTick { 0 };
     std::int32_t m_TimerId { -1 };
     ZQCRect m_OwnArea;
     ZQCSpriteList m_Sprites;

@@ -45,14 +45,12 @@ void CopyPart(ZQCSlate* slate, ZQCSlate* image, ZQCRect part, const ZQCRect& are
         slate->CopyFrom(image, &part, &part, false);
 }
 
-// Spins until the clock has moved ms on from start (unsigned, so the wrap does no harm); answers
-// the clock then.
-DWORD WaitUntil(DWORD start, DWORD ms)
+// The clock once a timed effect of the duration over extent pixels has a whole pixel more to
+// show than at last: it sleeps until duration / extent ms, rounded up, have passed since last.
+DWORD WaitForNextPixel(DWORD last, std::int32_t duration, int extent)
 {
-    DWORD now = timeGetTime();
-    while (now - start < ms)
-        now = timeGetTime();
-    return now;
+    const std::uint64_t perPixel = (static_cast<std::uint64_t>(duration) + static_cast<std::uint64_t>(extent) - 1) / static_cast<std::uint64_t>(extent);
+    return WaitUntilElapsed(last, static_cast<DWORD>(perPixel));
 }
 
 // Where the old and the new picture of a slide lie in its image, as offsets from rect's top-left.
@@ -223,7 +221,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
                 total += drawn - stepStart;
                 rate = MeasuredSlideRate(total, ++steps, static_cast<std::int64_t>(width) * height, rate);
                 stepStart = covered < distance
-                    ? WaitUntil(start, static_cast<DWORD>(static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(covered) / distance))
+                    ? WaitUntilElapsed(start, static_cast<DWORD>(static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(covered) / distance))
                     : drawn;
             }
             if (engine != nullptr)
@@ -254,7 +252,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
                     BusyWait(1);
                     continue;
                 }
-                const DWORD now = timeGetTime();
+                const DWORD now = done <= height ? WaitForNextPixel(last, duration, height) : timeGetTime();
                 strip = static_cast<int>(static_cast<std::uint64_t>(now - last) * static_cast<std::uint64_t>(height) / static_cast<std::uint64_t>(duration));
                 if (strip != 0)
                     last = now;
@@ -279,7 +277,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
                 slate->CopyFrom(image, &from, &to, false);
                 if (shown >= height)
                     break;
-                const DWORD now = timeGetTime();
+                const DWORD now = WaitForNextPixel(last, duration, height);
                 const int grown = static_cast<int>(static_cast<std::uint64_t>(now - last) * static_cast<std::uint64_t>(height) / static_cast<std::uint64_t>(duration));
                 if (grown != 0)
                     last = now;

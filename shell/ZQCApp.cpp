@@ -20,6 +20,9 @@ struct AppState {
     // The message loop's record and idle counter.
     MSG loopMessage {};
     int idleCount { 0 };
+    // When the next idle pass is due, as the last OnIdle said.
+    IdleWake idleWake { IdleWake::Now };
+    DWORD idleWakeTick { 0 };
     HANDLE instanceSemaphore { nullptr };
 };
 
@@ -117,6 +120,35 @@ ZQCBool CheckSingleInstance()
     return true;
 }
 
+namespace {
+
+// Between two idle passes of one idle period. Work due now gets the rest of the time slice given
+// away; work due later is waited for in the layer, which wakes for a message, so a page whose
+// sprites step every few tens of milliseconds costs next to nothing in between, and a driven run
+// stops there as it does at any wait.
+void WaitForNextIdlePass()
+{
+    const zq::AppState& state = State();
+    switch (state.idleWake) {
+    case zq::IdleWake::Now:
+        Sleep(0);
+        return;
+    case zq::IdleWake::AfterMessage:
+        WaitMessage();
+        return;
+    case zq::IdleWake::At: {
+        const auto ahead = static_cast<std::int32_t>(state.idleWakeTick - GetTickCount());
+        if (ahead <= 0)
+            Sleep(0);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(ahead), QS_ALLINPUT);
+        return;
+    }
+    }
+}
+
+}
+
 ZQCBool PumpOneMessage()
 {
     ZQCApp* app = GetApp();
@@ -124,11 +156,10 @@ ZQCBool PumpOneMessage()
     int& idleCount = State().idleCount;
     while (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
         const int count = idleCount++;
+        State().idleWake = zq::IdleWake::Now;
         if (!app->OnIdle(count))
             break;
-        // While idle work goes on (sprites animating) the rest of the time slice is given away,
-        // so the program does not hold the processor, and a driven run of some time can stop.
-        Sleep(0);
+        WaitForNextIdlePass();
     }
     // Wave-done notices keep the idle count running: the wave queues send streams of them.
     if (message.message != MM_WOM_DONE)
@@ -174,6 +205,17 @@ const MSG& GetLoopMessage()
 int GetIdleCount()
 {
     return State().idleCount;
+}
+
+void WakeIdleAt(DWORD tick)
+{
+    State().idleWake = IdleWake::At;
+    State().idleWakeTick = tick;
+}
+
+void WakeIdleAfterMessage()
+{
+    State().idleWake = IdleWake::AfterMessage;
 }
 
 }

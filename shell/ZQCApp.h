@@ -75,4 +75,13 @@ inline constexpr const char* kInstanceSemaphoreName = "LDNSRVWCDC";
 const MSG& GetLoopMessage();
 int GetIdleCount();
 
+// When the loop's next idle pass is due after an OnIdle that reported work. Each OnIdle starts
+// from Now (the next pass at once, after the rest of the time slice is given away) and may say,
+// before it returns, when its work next falls due: the loop then waits in the layer until the
+// clock reaches the tick or until a message comes, whichever is first. Either way the idle count
+// goes on counting until a message is taken.
+enum class IdleWake { Now, At, AfterMessage };
+void WakeIdleAt(DWORD tick);
+void WakeIdleAfterMessage();
+
 }

@@ -35,7 +35,25 @@ ZQCBool ZQCTorvoApp::OnIdle(int idleCount)
 ZQCBool EngineIdle(int idleCount)
 {
     ZQCEngine* engine = GetEngine();
-    return engine != nullptr ? engine->RunIdleHandlers(idleCount) : ZQCBool(false);
+    if (engine == nullptr)
+        return false;
+    const ZQCBool worked = engine->RunIdleHandlers(idleCount);
+    // The loop learns when the handlers' work next falls due, so it can wait until then.
+    DWORD tick = 0;
+    engine = GetEngine();
+    if (worked && engine != nullptr) {
+        switch (engine->GetNextIdlePass(tick)) {
+        case zq::NextIdlePass::At:
+            zq::WakeIdleAt(tick);
+            break;
+        case zq::NextIdlePass::AfterMessage:
+            zq::WakeIdleAfterMessage();
+            break;
+        case zq::NextIdlePass::Now:
+            break;
+        }
+    }
+    return worked;
 }
 
 namespace {

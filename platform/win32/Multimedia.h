@@ -12,7 +12,10 @@ constexpr MMRESULT TIMERR_NOERROR = 0;
 DWORD timeGetTime();
 // The same clock as timeGetTime.
 DWORD GetTickCount();
-// Waits the given milliseconds; on the virtual clock it advances the clock instead of waiting.
+// Waits until the clock has moved the given milliseconds on (on the real clock the wait ends at
+// that millisecond's start, so Sleep(1) lasts up to one millisecond, as a spin on the clock
+// would); on the virtual clock it advances the clock instead of waiting. Sleep(0) on the real
+// clock gives the rest of the time slice to another ready thread.
 void Sleep(DWORD milliseconds);
 // Accepted for the program's sake; the clock always has millisecond resolution.
 MMRESULT timeBeginPeriod(UINT period);

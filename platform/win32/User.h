@@ -174,6 +174,14 @@ constexpr UINT QS_SENDMESSAGE = 0x0040;
 constexpr UINT QS_MOUSE = QS_MOUSEMOVE | QS_MOUSEBUTTON;
 constexpr UINT QS_INPUT = QS_MOUSE | QS_KEY;
 constexpr UINT QS_ALLEVENTS = QS_INPUT | QS_POSTMESSAGE | QS_TIMER | QS_PAINT;
+constexpr UINT QS_HOTKEY = 0x0080;
+constexpr UINT QS_ALLINPUT = QS_ALLEVENTS | QS_HOTKEY | QS_SENDMESSAGE;
+
+// Wait results and the wait without end.
+constexpr DWORD WAIT_OBJECT_0 = 0x00000000;
+constexpr DWORD WAIT_TIMEOUT = 0x00000102;
+constexpr DWORD WAIT_FAILED = 0xFFFFFFFF;
+constexpr DWORD INFINITE = 0xFFFFFFFF;
 
 // Virtual keys.
 constexpr int VK_LBUTTON = 0x01;
@@ -496,6 +504,12 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* msg);
 LRESULT DispatchMessageA(const MSG* msg);
 BOOL WaitMessage();
+// Waits until a message waits in the queue (WAIT_OBJECT_0, the message left there) or the
+// timeout passes (WAIT_TIMEOUT; INFINITE, or any timeout of 2^31 ms or more, never). Only the
+// queue is waited on: a count other than 0 fails with WAIT_FAILED and ERROR_INVALID_PARAMETER,
+// and every message wakes it, whatever the mask. On the virtual clock the clock moves to the
+// timeout's end instead of waiting.
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask);
 LONG GetMessageTime();
 DWORD GetMessagePos();
 DWORD GetQueueStatus(UINT flags);

@@ -187,6 +187,57 @@ TEST_F(EngineServices, APointerUpdateRunsOnceAtTheNextIdlePassAndNeverInsideARep
     EXPECT_EQ(page->m_Moves.size(), 3u);
 }
 
+// Idle work whose work falls due later, and which may also ask for a pointer update.
+class PacedIdleWork : public ZQCEngineObject {
+public:
+    ZQCBool OnIdle(long) override
+    {
+        GetEngine()->IdleWorkDueAt(m_Due);
+        if (m_AskForPointer)
+            GetEngine()->UpdatePointer();
+        return m_Works;
+    }
+    DWORD m_Due { 0 };
+    bool m_Works { true };
+    bool m_AskForPointer { false };
+};
+
+// The loop waits for idle work due later only when no pointer update waits for the next pass: an
+// update asked for during the pass makes the next pass due at once, whatever the handlers asked.
+TEST_F(EngineServices, APointerUpdateAskedForInAPassMakesTheNextPassDueAtOnce)
+{
+    SetMainStarted();
+    auto* page = new PointedPage;
+    ASSERT_NO_FATAL_FAILURE(OpenUnderCursor(page));
+    struct Case {
+        const char* name;
+        bool works;
+        bool askForPointer;
+        zq::NextIdlePass next;
+    };
+    const Case cases[] = {
+        { "work due later", true, false, zq::NextIdlePass::At },
+        { "work due later and a pointer update", true, true, zq::NextIdlePass::Now },
+        { "a pointer update alone", false, true, zq::NextIdlePass::Now },
+    };
+    for (const Case& c : cases) {
+        PacedIdleWork work;
+        work.m_Due = GetTickCount() + 500;
+        work.m_Works = c.works;
+        work.m_AskForPointer = c.askForPointer;
+        ASSERT_TRUE(m_Real->AddIdleHandler(&work)) << c.name;
+        EXPECT_TRUE(m_Real->RunIdleHandlers(1)) << c.name;
+        DWORD due = 0;
+        EXPECT_EQ(m_Real->GetNextIdlePass(due), c.next) << c.name;
+        if (c.next == zq::NextIdlePass::At) {
+            EXPECT_EQ(due, work.m_Due) << c.name;
+        }
+        ASSERT_TRUE(m_Real->RemoveIdleHandler(&work)) << c.name;
+        // The update asked for runs now, so the next case starts with none waiting.
+        (void)m_Real->RunIdleHandlers(1);
+    }
+}
+
 TEST_F(EngineServices, AWindowThatGoesIsForgottenWhereverTheEngineNamesIt)
 {
     StubPage going;

@@ -1,5 +1,6 @@
-// The timing, message-pumping and screen helpers on a headless platform with the virtual clock:
-// the close requests that pumping swallows, the quit that it must not, the step-message filter,
+// The timing, message-pumping and screen helpers on a headless platform with the virtual clock
+// (the waits of the effects also on the real clock, where they sleep): the close requests that
+// pumping swallows, the quit that it must not, the step-message filter,
 // twips at the screen resolutions, and the upward calls to an engine stand-in.
 #include "foundation/EngineHooks.h"
 #include "foundation/SystemHelpers.h"
@@ -9,6 +10,7 @@
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +119,49 @@ TEST_F(SystemHelpers, BusyWaitSpinsTheWholeWaitAcrossTheClockWrap)
     const std::uint32_t elapsed = plat::ClockNow() - 0xFFFFFFF0u;
     EXPECT_GE(elapsed, 40u);
     EXPECT_LT(elapsed, 45u);
+}
+
+// On the real clock the waits of the effects sleep: each lasts until the clock has moved its
+// milliseconds on, a wait from a start already passed ends at once, and the thread uses next to
+// no processor time meanwhile.
+TEST_F(SystemHelpers, WaitsSleepOnTheRealClockForTheirWholeTime)
+{
+    plat::SelectClock(plat::ClockKind::Real);
+    struct Case {
+        const char* name;
+        // Milliseconds the start lies in the past, and the wait from it.
+        DWORD startedAgo;
+        DWORD wait;
+    };
+    const Case cases[] = {
+        { "a pause of 150 ms", 0, 150 },
+        { "a step of an effect, waited for 60 times", 0, 1 },
+        { "the rest of a wait begun 50 ms ago", 50, 120 },
+        { "a wait already over", 300, 100 },
+    };
+    for (const Case& c : cases) {
+        const int rounds = c.wait == 1 ? 60 : 1;
+        const double cpuBefore = zq::test::ThreadCpuMilliseconds();
+        const DWORD before = timeGetTime();
+        DWORD end = before;
+        for (int round = 0; round < rounds; ++round) {
+            if (c.startedAgo == 0 && rounds > 1)
+                BusyWait(c.wait);
+            else
+                end = WaitUntilElapsed(before - c.startedAgo, c.wait);
+        }
+        const DWORD took = timeGetTime() - before;
+        const double cpu = zq::test::ThreadCpuMilliseconds() - cpuBefore;
+        const DWORD least = c.startedAgo >= c.wait ? 0 : rounds * c.wait - c.startedAgo;
+        EXPECT_GE(took, least) << c.name;
+        // Generous: a loaded machine runs a woken thread late.
+        EXPECT_LT(took, 3 * least + 1000) << c.name;
+        if (rounds == 1) {
+            EXPECT_GE(end - (before - c.startedAgo), c.wait) << c.name << ": the answer is the clock at the end";
+        }
+        // A spin would use the whole time; a sleep next to none of it.
+        EXPECT_LT(cpu, 0.25 * took + 5.0) << c.name;
+    }
 }
 
 TEST_F(SystemHelpers, PumpingSwallowsCloseRequestsOnly)

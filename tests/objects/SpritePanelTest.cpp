@@ -1,13 +1,14 @@
 // The sprite panel around its sprites: the backdrop's layer, merged repaints, a repaint that runs
-// out of memory or has no window, the random playlist
-// lending sprites of the title's collection through clip-rectangle groups, and hostile event
-// procedures that close the page, hide, stop or disable their sprite, or change its frames, in
-// the middle of an idle pass.
+// out of memory or has no window, the random playlist lending sprites of the title's collection
+// through clip-rectangle groups, when the animation next has work, and hostile event procedures
+// that close the page, hide, stop or disable their sprite, or change its frames, in the middle of
+// an idle pass.
 #include "objects/ZQCSpriteCollection.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/DialogScript.h"
 #include "tests/support/SpriteScene.h"
 
+#include <iterator>
 #include <memory>
 
 namespace zqtest {
@@ -175,6 +176,91 @@ TEST_F(SpritePanels, AutoPlayStartsAtLoadAndAnotherWaitsForItsEnabledBit)
     EXPECT_TRUE(Sprite(11)->IsPlaying());
 }
 
+// After a pass the panel knows when its animation next has work: a walker's next move, a slow
+// walker's next whole pixel rather than its next move time, the next frame, a Time procedure's
+// second, the playlist's first pick; at once while frames still load; nothing before a message
+// once nothing of the scene is timed (a Time procedure that ran included). Each row is a scene
+// of its own, on a fresh page.
+class SpritePanelNextWork : public SpritePanels, public testing::WithParamInterface<int> { };
+
+TEST_P(SpritePanelNextWork, APassKnowsWhenTheAnimationNextHasWork)
+{
+    SpriteSpec slow { .frameCount = 4, .fileName = "bird", .mode = 128 | 2, .pathType = 1, .atBoundary = 4, .speedX = 10, .loops = 0 };
+    SpriteSpec framed { .frameCount = 4, .fileName = "bird", .msPerFrame = 70, .mode = 128 | 8, .atEnd = 1, .loops = 0 };
+    SpriteSpec still { .frameCount = 1, .fileName = "bird", .mode = 128 };
+    SpriteSpec loading = Walker(400);
+    loading.mode |= 256;
+    loading.loadFirst = 1;
+    loading.loadLast = 1;
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::vector<std::uint8_t>>> objects;
+        // A Time procedure on sprite 10 with this trigger, or none.
+        int timeTrigger;
+        bool playlist;
+        bool due;
+        // The due tick's distance from the clock of the pass.
+        DWORD after;
+    };
+    const Case cases[] = {
+        { "a walker's next move", { SpriteObject(10, Walker(400)) }, -1, false, true, 25 },
+        { "a slow walker's next whole pixel", { SpriteObject(10, slow) }, -1, false, true, 100 },
+        { "the next frame", { SpriteObject(10, framed) }, -1, false, true, 70 },
+        { "the earliest of two sprites", { SpriteObject(10, slow), SpriteObject(11, framed) }, -1, false, true, 70 },
+        { "a Time procedure's second", { SpriteObject(10, still) }, 2, false, true, 2000 },
+        { "the playlist's first pick", { Backdrop(0), Group({ 7 }, { { 0, 0 } }) }, -1, true, true, 500 },
+        { "frames still to load", { SpriteObject(10, loading) }, -1, false, true, 0 },
+        { "nothing timed", { SpriteObject(10, still) }, -1, false, false, 0 },
+        { "a Time procedure that ran", { SpriteObject(10, still) }, 0, false, false, 0 },
+    };
+    static_assert(std::size(cases) == 9, "the suite's range below names every row");
+    const Case& c = cases[GetParam()];
+    // A clock away from 0, which a sprite's last-move times take for "not moved yet".
+    plat::SetClockSpinStep(0);
+    plat::SetClock(100000);
+    if (c.playlist)
+        FillCollection({ 7 });
+    ASSERT_TRUE(BringScene(c.objects)) << c.name;
+    if (c.timeTrigger >= 0) {
+        ASSERT_TRUE(Sprite(10)->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Time, nullptr, c.timeTrigger))) << c.name;
+    }
+    const std::uint32_t now = plat::ClockNow();
+    EXPECT_TRUE(Scene()->Animate(1)) << c.name;
+    DWORD due = 0;
+    EXPECT_EQ(static_cast<bool>(Scene()->NextWorkDue(due)), c.due) << c.name;
+    if (c.due) {
+        EXPECT_EQ(due - now, c.after) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, SpritePanelNextWork, testing::Range(0, 9));
+
+// The engine's pass tells the loop what the panel knows: a walker's next move, then, once the
+// walker has stopped at its boundary, nothing before a message.
+TEST_F(SpritePanels, TheEnginesPassCarriesTheAnimationsNextWorkToTheLoop)
+{
+    plat::SetClockSpinStep(0);
+    plat::SetClock(100000);
+    SpriteSpec walker = Walker(400);
+    walker.startX = 180;
+    ASSERT_TRUE(BringScene({ SpriteObject(10, walker) }));
+    const std::uint32_t now = plat::ClockNow();
+    EXPECT_TRUE(m_Real->RunIdleHandlers(1));
+    DWORD due = 0;
+    ASSERT_EQ(m_Real->GetNextIdlePass(due), zq::NextIdlePass::At);
+    EXPECT_EQ(due - now, 25u);
+    // At 400 pixels a second the walker leaves the 200-pixel panel and stops there.
+    for (int pass = 0; pass < 20; ++pass) {
+        plat::SetClock(due);
+        EXPECT_TRUE(m_Real->RunIdleHandlers(1)) << "the panel has sprites, so it reports work";
+        if (!Sprite(10)->IsPlaying())
+            break;
+        ASSERT_EQ(m_Real->GetNextIdlePass(due), zq::NextIdlePass::At) << pass;
+    }
+    ASSERT_FALSE(Sprite(10)->IsPlaying());
+    EXPECT_EQ(m_Real->GetNextIdlePass(due), zq::NextIdlePass::AfterMessage);
+}
+
 TEST_F(SpritePanels, GroupsDropUnknownIdsWithTheirOffsets)
 {
     FillCollection({ 7, 8 });
@@ -336,7 +422,7 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
                 (void)sprite.OnMouseUp(ZQCPoint(150, 5), false);
             }
             for (int pass = 0; pass < 60 && Scene() != nullptr; ++pass)
-                Pass(25);
+                IdlePass(25);
         }
     }
 }

@@ -1,17 +1,20 @@
 // Page transitions: the keyword and step arithmetic, every effect ending with exactly the new
 // picture in its rectangle and nothing outside it touched (also for a rectangle away from the
-// origin with odd sides), slides that slide for their duration on the clock, a slide through a
-// page's paint with the outgoing panel's picture, the palette fades that restore the title's
-// entries and never touch the static ones, the dissolve showing its tenths without waiting, the
-// final copy through the realised current palette, and a golden frame of the centre reveal.
+// origin with odd sides), slides that slide for their duration on the clock, effects that sleep
+// through their pauses on the real clock, a slide through a page's paint with the outgoing
+// panel's picture, the palette fades that restore the title's entries and never touch the static
+// ones, the dissolve showing its tenths without waiting, the final copy through the realised
+// current palette, and a golden frame of the centre reveal.
 #include "graphics/DrawBackend.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "pages/PageTransitions.h"
 #include "platform/backend/headless/HeadlessBackend.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/Golden.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
@@ -238,21 +241,23 @@ TEST_F(PanelTransitions, EveryEffectEndsWithExactlyTheNewPictureInItsRectangle)
     }
 }
 
+// An effect played for a time: its code, its duration (0: its own) and the least it lasts.
+struct TimedEffect {
+    const char* name;
+    int code;
+    int duration;
+    DWORD least;
+};
+
 TEST_F(PanelTransitions, ASlideSlidesForItsDurationOnTheClockAndMeasuresItsRate)
 {
     const ZQCRect rect(0, 0, 640, 460);
-    struct Case {
-        const char* name;
-        int code;
-        int duration;
-        DWORD least;
-    };
-    const Case cases[] = {
+    const TimedEffect cases[] = {
         { "slide left, the default time", 8, 0, 750 },
         { "slide up, a given time", 6, 300, 300 },
         { "slide right", 9, 0, 750 },
     };
-    for (const Case& c : cases) {
+    for (const TimedEffect& c : cases) {
         const bool vertical = c.code == 6 || c.code == 7;
         std::unique_ptr<ZQCSlate> slate = Slate();
         std::unique_ptr<ZQCOffscreenSlate> image =
@@ -272,6 +277,44 @@ TEST_F(PanelTransitions, ASlideSlidesForItsDurationOnTheClockAndMeasuresItsRate)
         EXPECT_GE(frames.size(), 10u) << c.name;
         backend->KeepFrames(0);
         PanelOf(1)->ReleaseSlate(slate.release());
+    }
+}
+
+// On the real clock the effects sleep through their pauses: the timed ones still last their
+// time, the stepped ones at least a millisecond a step, and each uses a small part of the
+// processor for its length, where spinning on the clock used all of it.
+TEST_F(PanelTransitions, OnTheRealClockTheEffectsSleepThroughTheirPauses)
+{
+    const ZQCRect rect(0, 0, 320, 200);
+    const int wipeStrip = SlideStepCount(rect.Width(), rect.Height(), 64, true);
+    const TimedEffect cases[] = {
+        { "wipe up, a millisecond a strip", zq::transition::WipeUp, 0, static_cast<DWORD>((rect.Height() + wipeStrip - 1) / wipeStrip - 1) },
+        { "close-in, a millisecond a band", zq::transition::CloseIn, 0, 23 },
+        // Its last step is drawn as soon as its time comes, with no wait after it.
+        { "slide left over 300 ms", zq::transition::SlideLeft, 300, 240 },
+        { "push up over 300 ms", zq::transition::PushUp, 300, 300 },
+        { "unroll over 300 ms", zq::transition::UnrollDown, 300, 300 },
+        { "fade to white and back", zq::transition::FadeWhite, 0, 0 },
+    };
+    plat::SelectClock(plat::ClockKind::Real);
+    for (const TimedEffect& c : cases) {
+        PaintOld(rect);
+        std::unique_ptr<ZQCSlate> slate = Slate();
+        ASSERT_NE(slate, nullptr);
+        const bool slide = zq::IsSlideCode(c.code);
+        std::unique_ptr<ZQCOffscreenSlate> image = Picture(0, 0, rect.Width() * (slide ? 2 : 1), rect.Height(), c.code);
+        const double cpuBefore = zq::test::ThreadCpuMilliseconds();
+        const DWORD before = timeGetTime();
+        EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), c.code, c.duration)) << c.name;
+        const DWORD took = timeGetTime() - before;
+        const double cpu = zq::test::ThreadCpuMilliseconds() - cpuBefore;
+        PanelOf(1)->ReleaseSlate(slate.release());
+        EXPECT_EQ(Compare(rect, *image, slide ? rect.Width() : 0, 0), "") << c.name;
+        EXPECT_GE(took, c.least) << c.name;
+        // Generous: a loaded machine runs a woken thread late, and a timed push or unroll loses
+        // the fractions of a row its steps leave over.
+        EXPECT_LT(took, 3 * c.least + 1000) << c.name;
+        EXPECT_LT(cpu, 0.5 * took + 10.0) << c.name << ": " << cpu << " ms of processor time in " << took << " ms";
     }
 }
 

@@ -1,11 +1,13 @@
 // The message queue: delivery order, range and window filters, PM_NOREMOVE, WM_PAINT and WM_TIMER
-// made up only when nothing else waits, quitting, timers, posting from another thread, and an idle
-// wait that sleeps until something is due.
+// made up only when nothing else waits, quitting, timers, posting from another thread, an idle
+// wait that sleeps until something is due, and a wait for the queue with a timeout.
 #include "tests/support/WindowTestSupport.h"
 
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Caret.h"
+#include "platform/win32/Errors.h"
+#include "platform/win32/Multimedia.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -414,6 +416,46 @@ TEST(MessageQueueQuitAfter, ScriptedRunEndsWithQuitOnceTheTimeHasPassed)
     ASSERT_TRUE(plat::Initialise(options));
 }
 
+// MsgWaitForMultipleObjects waits on the queue alone: a message already waiting answers at once
+// and stays queued; otherwise a timer or the timeout ends the wait, whichever comes first, the
+// virtual clock moving straight there, also across the wrap. A wait on objects is refused.
+TEST_F(MessageQueueTest, MsgWaitEndsAtTheFirstMessageOrAtItsTimeout)
+{
+    struct Case {
+        const char* name;
+        bool post;
+        UINT timer;
+        DWORD timeout;
+        DWORD result;
+        std::uint32_t moved;
+    };
+    const Case cases[] = {
+        { "a posted message answers at once", true, 0, 500, WAIT_OBJECT_0, 0 },
+        { "nothing queued: the timeout passes", false, 0, 500, WAIT_TIMEOUT, 500 },
+        { "a timer due before the timeout", false, 200, 500, WAIT_OBJECT_0, 200 },
+        { "a timer due after the timeout", false, 800, 500, WAIT_TIMEOUT, 500 },
+        { "no time to wait", false, 0, 0, WAIT_TIMEOUT, 0 },
+    };
+    for (const Case& c : cases) {
+        plat::SetClock(0xFFFFFF00u);
+        const UINT_PTR timer = c.timer != 0 ? SetTimer(nullptr, 0, c.timer, nullptr) : 0;
+        if (c.post) {
+            ASSERT_TRUE(PostMessageA(nullptr, WM_USER, 0, 0));
+        }
+        const std::uint32_t before = plat::ClockNow();
+        EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, c.timeout, QS_ALLINPUT), c.result) << c.name;
+        EXPECT_EQ(plat::ClockNow() - before, c.moved) << c.name;
+        MSG msg;
+        EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE, c.result == WAIT_OBJECT_0) << c.name << ": the message stays queued";
+        if (timer != 0)
+            KillTimer(nullptr, timer);
+    }
+    HANDLE object = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(4));
+    SetLastError(0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &object, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
 namespace {
 
 // A back end whose host input arrives during WaitForInput and stays with the host until PollInput
@@ -697,6 +739,27 @@ TEST(MessageQueueIdle, AnIdleLoopOnTheRealClockWakesOnlyForItsTimers)
     EXPECT_GE(elapsed, Timers * 250 - 20);
     EXPECT_LE(after.wakeups - before.wakeups, 2 * Timers + 2) << "woken between its timers";
     EXPECT_LT(after.cpuMs - before.cpuMs, 100.0) << "busy while idle";
+}
+
+// On the real clock a loop that waits for the queue with a timeout sleeps: twenty waits of 20 ms
+// last their time and the thread wakes about once a wait, using next to no CPU time.
+TEST(MessageQueueIdle, TimedQueueWaitsOnTheRealClockSleepThroughTheirTime)
+{
+    plat::Options options;
+    options.backend = "headless";
+    options.clock = plat::ClockKind::Real;
+    ASSERT_TRUE(plat::Initialise(options));
+    constexpr long Waits = 20;
+    constexpr DWORD WaitMs = 20;
+    const ThreadUse before = MeasureThisThread();
+    const DWORD start = timeGetTime();
+    for (long wait = 0; wait < Waits; ++wait)
+        ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, WaitMs, QS_ALLINPUT), WAIT_TIMEOUT);
+    const DWORD elapsed = timeGetTime() - start;
+    const ThreadUse after = MeasureThisThread();
+    EXPECT_GE(elapsed, Waits * WaitMs);
+    EXPECT_LE(after.wakeups - before.wakeups, 2 * Waits + 2) << "woken between its deadlines";
+    EXPECT_LT(after.cpuMs - before.cpuMs, 100.0) << "busy while it waited";
 }
 
 // A shown caret blinks while the program idles: the wait ends at each blink, which shows.

@@ -1,7 +1,8 @@
-// The application object's registration, the message pump's idle counting and the entry point's
-// paths: normal quit, failed start-up and a second copy.
+// The application object's registration, the message pump's idle counting and its waits between
+// idle passes, and the entry point's paths: normal quit, failed start-up and a second copy.
 #include "shell/ZQCApp.h"
 
+#include "platform/core/kernel/Clock.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/User.h"
@@ -9,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,6 +104,57 @@ TEST(MessagePump, ReportsFalseOnQuit)
     EXPECT_FALSE(PumpOneMessage());
     EXPECT_EQ(zq::GetLoopMessage().message, WM_QUIT);
     EXPECT_EQ(zq::GetLoopMessage().wParam, 3u);
+}
+
+// An application whose idle work falls due at times of its own: each pass notes its count and
+// the clock, then says when its work is next due, as the test scripts.
+class PacedApp : public ZQCApp {
+public:
+    PacedApp() : ZQCApp(1000) { }
+
+    ZQCBool OnIdle(int idleCount) override
+    {
+        m_Passes.push_back({ idleCount, plat::ClockNow() });
+        const std::size_t pass = m_Passes.size() - 1;
+        if (pass < m_Script.size())
+            m_Script[pass]();
+        return true;
+    }
+
+    std::vector<std::pair<int, std::uint32_t>> m_Passes;
+    std::vector<std::function<void()>> m_Script;
+};
+
+// Between passes whose work falls due later the loop waits, on the virtual clock by moving the
+// clock to the time asked for, and counts on; a message that comes first ends the wait, and work
+// that waits for a message lets the loop wait for the next one (a timer here) without a pass.
+TEST(MessagePump, IdleWorkDueLaterIsWaitedForUntilItsTimeOrAMessage)
+{
+    plat::SetClockSpinStep(0);
+    PacedApp app;
+    const std::uint32_t start = plat::ClockNow();
+    app.m_Script = {
+        [&] { zq::WakeIdleAt(start + 40); },
+        [&] { zq::WakeIdleAt(start + 100); },
+        [&] {
+            PostMessageA(nullptr, WM_USER, 0, 0);
+            zq::WakeIdleAt(start + 5000);
+        },
+    };
+    ASSERT_TRUE(PumpOneMessage());
+    EXPECT_EQ(zq::GetLoopMessage().message, static_cast<UINT>(WM_USER));
+    const std::vector<std::pair<int, std::uint32_t>> paced { { 0, start }, { 1, start + 40 }, { 2, start + 100 } };
+    EXPECT_EQ(app.m_Passes, paced);
+    EXPECT_EQ(plat::ClockNow(), start + 100) << "the message ended the wait";
+
+    app.m_Passes.clear();
+    app.m_Script = { [] { zq::WakeIdleAfterMessage(); } };
+    ASSERT_NE(SetTimer(nullptr, 0, 300, nullptr), 0u);
+    ASSERT_TRUE(PumpOneMessage());
+    EXPECT_EQ(zq::GetLoopMessage().message, static_cast<UINT>(WM_TIMER));
+    const std::vector<std::pair<int, std::uint32_t>> once { { 0, start + 100 } };
+    EXPECT_EQ(app.m_Passes, once) << "no pass until the timer came";
+    EXPECT_EQ(plat::ClockNow(), start + 400);
 }
 
 class EntryPoint : public testing::Test {

@@ -1,7 +1,8 @@
 // The torvo binary run as a user runs it: its switches, the back-end choice (also with a display
 // that does not open), the screenshot and the saved frames, its exit codes, and the program
 // directory found from the binary itself when it is started through a link in another folder, a
-// run nobody answers that meets a question it cannot get past, and an idle run's sleep. Each
+// run nobody answers that meets a question it cannot get past, and the sleep of an idle run and of
+// a run on a page of sprites. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "tests/support/StartableTitle.h"
@@ -377,4 +378,41 @@ TEST_F(ProgramBinary, AnIdleRunSleepsUntilSomethingIsDue)
     EXPECT_TRUE(stillRunning) << "the run ended before it was measured";
     EXPECT_LE(after.wakeups - before.wakeups, 3) << "woken with nothing due";
     EXPECT_LE(after.cpuTicks - before.cpuTicks, 2) << "busy while idle";
+}
+
+// A page of sprites on the real clock, headless: between the sprites' steps the program sleeps
+// until the next one is due, so once start-up is over the glade costs a small part of a
+// processor, where looking for idle work without a pause kept one busy.
+TEST_F(ProgramBinary, ASpritePageSleepsBetweenItsStepsOnTheRealClock)
+{
+    // The sample title, whose fifth start page is the glade.
+    const std::string sample = ZQ_SAMPLE_BUILD_DIR;
+    for (const char* file : { "3D Vexalith.png", "3D Vexalith.ini" })
+        std::filesystem::copy_file(sample + "/" + file, m_Scratch.At(std::string("program/") + file), std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(sample + "/nature", m_Scratch.At("program/nature"), std::filesystem::copy_options::recursive);
+    // The run would end by itself after half a minute; the test ends it sooner.
+    const pid_t child = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=30000", "/start=7" }, m_Scratch, m_Scratch.Path());
+    ASSERT_GT(child, 0);
+    const long ticksPerSecond = sysconf(_SC_CLK_TCK);
+    // Start-up is over once half a second has gone by with less than a fifth of it spent busy;
+    // a program that never pauses between passes does not get there.
+    bool settled = false;
+    long lastTicks = MeasureProcess(child).cpuTicks;
+    for (int polls = 0; polls < 40 && !settled; ++polls) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long ticks = MeasureProcess(child).cpuTicks;
+        settled = ticks - lastTicks <= ticksPerSecond / 10;
+        lastTicks = ticks;
+    }
+    const ProcessUse before = MeasureProcess(child);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const ProcessUse after = MeasureProcess(child);
+    const bool stillRunning = waitpid(child, nullptr, WNOHANG) == 0;
+    kill(child, SIGTERM);
+    (void)FinishProgram(child, m_Scratch);
+    EXPECT_TRUE(stillRunning) << "the run ended before it was measured";
+    EXPECT_TRUE(settled) << "the glade kept the processor busy after start-up";
+    // At most a fifth of a processor over two seconds: room for a loaded machine and a build
+    // with sanitizers.
+    EXPECT_LE(after.cpuTicks - before.cpuTicks, 2 * ticksPerSecond / 5) << "busy between the sprites' steps";
 }

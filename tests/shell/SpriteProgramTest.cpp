@@ -1,6 +1,7 @@
 // The sample's glade in the real program: its sprites move on the virtual clock over the backdrop,
-// which stays behind them, a beetle dragged and let go goes on at the drag's speed, and the scene
-// after a fixed time is a golden screenshot (transparent sprites over the backdrop).
+// which stays behind them, a beetle dragged and let go goes on at the drag's speed, the scene
+// after a fixed time is a golden screenshot (transparent sprites over the backdrop), and driven
+// runs of the sample's sprite pages stop where the program waits between steps.
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/ProgramDriver.h"
@@ -33,7 +34,7 @@ protected:
     static void StartOnGlade(ProgramDriver& program)
     {
         ASSERT_TRUE(program.InstallSample()) << program.Error();
-        // The glade always has idle work, so the program never waits: its runs are timed.
+        // The first run ends at a fixed time, so every test sees the glade at the same moment.
         program.FirstRunFor(3000);
         ASSERT_TRUE(program.Start(kGlade)) << program.Error();
         ASSERT_TRUE(program.MoveMouse(630, 10)) << program.Error();
@@ -95,6 +96,24 @@ TEST_F(SpriteProgram, ABeetleLetGoKeepsTheDragsSpeed)
     ASSERT_TRUE(later) << program.Error();
     const int thrown = FindIndex(*later, kShellY, shell->index, atRelease + 1);
     EXPECT_GE(thrown, atRelease + 60);
+}
+
+// A page with sprites always has idle work, yet between the sprites' steps the program waits for
+// the next one: a driven run stops there, so the program reports ready at its first wait, stops
+// again at once when told to run until it waits, and a timed run moves the clock its time on.
+TEST_F(SpriteProgram, DrivenRunsOfTheSpritePagesStopWhereTheProgramWaits)
+{
+    for (const char* start : { "/start=7", "/start=16", "/start=20", "/start=34" }) {
+        ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << start << ": " << program.Error();
+        ASSERT_TRUE(program.Start({ start })) << start << ": " << program.Error();
+        ASSERT_TRUE(program.RunUntilIdle()) << start << ": " << program.Error();
+        const std::uint32_t before = program.Clock();
+        ASSERT_TRUE(program.Run(300)) << start << ": " << program.Error();
+        EXPECT_GE(program.Clock() - before, 300u) << start;
+        EXPECT_LT(program.Clock() - before, 400u) << start;
+        ASSERT_TRUE(program.RunUntilIdle()) << start << ": " << program.Error();
+    }
 }
 
 using SpriteSceneGolden = SpriteProgram;

@@ -121,6 +121,13 @@ protected:
         plat::AdvanceClock(milliseconds);
         (void)Scene()->Animate(1);
     }
+    // Advances the clock and gives the panel idle time as the engine's pass does: its animation,
+    // then its word to the engine on when it next has work.
+    void IdlePass(std::uint32_t milliseconds)
+    {
+        plat::AdvanceClock(milliseconds);
+        (void)Scene()->OnIdle(1);
+    }
 };
 
 }

@@ -28,11 +28,22 @@ struct ClockState {
 
 namespace {
 
+// The host's monotonic time the real counter counts from.
+std::chrono::steady_clock::time_point HostOrigin()
+{
+    static const std::chrono::steady_clock::time_point origin = std::chrono::steady_clock::now();
+    return origin;
+}
+
+// Whole host milliseconds since the origin: the real counter moves on as this does.
+std::chrono::milliseconds HostElapsed()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - HostOrigin());
+}
+
 std::uint32_t HostMilliseconds()
 {
-    using namespace std::chrono;
-    static const steady_clock::time_point origin = steady_clock::now();
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now() - origin).count());
+    return static_cast<std::uint32_t>(HostElapsed().count());
 }
 
 }
@@ -143,9 +154,19 @@ void Sleep(DWORD waitMs)
         plat::PresentIfDue();
         return;
     }
-    // A long sleep goes by frames, so what was drawn before it shows and the host stays answered.
+    // Sleep(0) gives the rest of the time slice to another thread that is ready to run, as
+    // Windows' does, so a loop that calls it between passes does not hold the processor.
+    if (waitMs == 0) {
+        plat::PresentIfDue();
+        std::this_thread::yield();
+        return;
+    }
+    // The sleep ends as the counter moves waitMs on from its value now, as a spin on the counter
+    // would, so a pause of one millisecond between the steps of an effect lasts no longer than
+    // that. A long sleep goes by frames, so what was drawn before it shows and the host stays
+    // answered.
     using namespace std::chrono;
-    const steady_clock::time_point end = steady_clock::now() + milliseconds(waitMs);
+    const steady_clock::time_point end = plat::HostOrigin() + plat::HostElapsed() + milliseconds(waitMs);
     for (;;) {
         plat::PresentIfDue();
         const steady_clock::time_point now = steady_clock::now();

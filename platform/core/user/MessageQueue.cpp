@@ -267,12 +267,12 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
 }
 
 // Blocks until a post arrives after postCountSeen, injected input waits, the back end's wait for
-// host input ends, or the next deadline for a caller with these filters passes. On the virtual
-// clock a deadline is reached by moving the clock, not by waiting. With nothing due the wait has
-// no end of its own: posts from other threads wake it, and the back end hands over host input as
-// it comes, so an idle program costs nothing. Callers look at the queue again and wait again when
-// it is still empty.
-void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax)
+// host input ends, or the next deadline for a caller with these filters passes: the earliest of
+// the queue's own and the caller's (null: none). On the virtual clock a deadline is reached by
+// moving the clock, not by waiting. With nothing due the wait has no end of its own: posts from
+// other threads wake it, and the back end hands over host input as it comes, so an idle program
+// costs nothing. Callers look at the queue again and wait again when it is still empty.
+void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax, const std::uint32_t* callerDeadline = nullptr)
 {
     MessageQueueState& queue = Queue();
     PresentScreen();
@@ -284,7 +284,11 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
         return;
     }
     std::uint32_t deadline = 0;
-    const bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax);
+    bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax);
+    if (callerDeadline != nullptr && (!hasDeadline || IsClockAtOrAfter(deadline, *callerDeadline))) {
+        deadline = *callerDeadline;
+        hasDeadline = true;
+    }
     const bool virtualClock = GetClockKind() == ClockKind::Virtual;
     for (;;) {
         {
@@ -500,6 +504,31 @@ BOOL WaitMessage()
         if (plat::FindMessage(msg, nullptr, 0, 0, false))
             return TRUE;
         plat::WaitForWork(seen, nullptr, 0, 0);
+    }
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD timeoutMs, DWORD wakeMask)
+{
+    (void)handles;
+    (void)waitAll;
+    (void)wakeMask;
+    // The program waits on its queue alone; there are no kernel objects to wait on.
+    if (count != 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    // The clock is read once for the deadline; the wait ends there, however often it wakes. The
+    // clock compares times less than 2^31 ms apart, so a longer timeout waits as INFINITE does.
+    const std::uint32_t deadline = plat::ClockNow() + timeoutMs;
+    const bool timed = timeoutMs <= 0x7FFFFFFFu;
+    MSG msg;
+    for (;;) {
+        const std::uint64_t seen = plat::PostCount();
+        if (plat::FindMessage(msg, nullptr, 0, 0, false))
+            return WAIT_OBJECT_0;
+        if (timed && plat::IsClockAtOrAfter(plat::ClockNow(), deadline))
+            return WAIT_TIMEOUT;
+        plat::WaitForWork(seen, nullptr, 0, 0, timed ? &deadline : nullptr);
     }
 }
 
