@@ -394,31 +394,32 @@ void ZQCEngine::UpdatePointer()
     m_PointerUpdatePending = true;
 }
 
-void ZQCEngine::RunPointerUpdate()
+ZQCBool ZQCEngine::RunPointerUpdate()
 {
     if (!m_PointerUpdatePending || m_UpdatingPointer)
-        return;
+        return false;
     m_PointerUpdatePending = false;
     if (IsRefreshSuspended())
-        return;
+        return true;
     HWND window = nullptr;
     POINT point {};
     if (!zq::PointerFocus::FindWindowUnderCursor(window, point))
-        return;
+        return true;
     zq::PageWindowBase* page = m_Pages.FindOpenPageByWindow(window);
     if (page == nullptr)
-        return;
+        return true;
     // What the move reports asks for no second move: the pointer has just been caught up with.
     m_UpdatingPointer = true;
     page->OnMouseMove(ZQCPoint(point.x, point.y));
     m_UpdatingPointer = false;
+    return true;
 }
 
 ZQCBool ZQCEngine::RunIdleHandlers(long idleCount)
 {
     // Nothing of a page, a panel or a handler is on the stack here: the main loop calls this
-    // between messages, and nested message loops never do.
-    RunPointerUpdate();
+    // between messages.
+    (void)RunPointerUpdate();
     const ZQCBool worked = m_Idle.Run(idleCount);
     return worked || m_PointerUpdatePending;
 }

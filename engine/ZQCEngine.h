@@ -192,12 +192,17 @@ public:
     // Nothing while busy.
     void SetCursorByName(const ZQCStringRef& name);
     // While idle, asks for the pointer update: the open page window under the screen cursor hears
-    // that the mouse moved there at the next idle pass, once the dispatch under way has unwound,
-    // never inside the call that asked (a report made while a page changes or an object opens
-    // would otherwise move the mouse into the half-built page). Requests before that pass are
-    // one update; one made while the update runs is dropped, so the update never runs inside
-    // itself. Nothing while busy.
+    // that the mouse moved there at the next idle pass (or where a dialog page's loop is about to
+    // wait), once the dispatch under way has unwound, never inside the call that asked (a report
+    // made while a page changes or an object opens would otherwise move the mouse into the
+    // half-built page). Requests before that pass are one update; one made while the update runs
+    // is dropped, so the update never runs inside itself. Nothing while busy.
     void UpdatePointer();
+    // Runs the pointer update asked for, unless the engine is busy by now; true when one was asked
+    // for. Called where a message loop is about to wait, once the dispatch that asked has unwound:
+    // the idle pass, and a nested loop that waits for input (a dialog page's), so that the pointer
+    // catches up while such a loop waits rather than after it ends.
+    ZQCBool RunPointerUpdate();
     ZQCPoint GetPointerPosition() { return zq::PointerFocus::GetPointerPosition(); }
     ZQCPoint GetLastMousePoint() const { return m_Focus.GetLastMousePoint(); }
     void SetLastMousePoint(const ZQCPoint& point) { m_Focus.SetLastMousePoint(point); }
@@ -288,8 +293,6 @@ private:
     void CreateSplashWindow();
     void SizeMainWindow();
     void ReleasePrintSetup();
-    // Runs the pointer update asked for, unless the engine is busy by now.
-    void RunPointerUpdate();
 
     HWND m_MainWindow { nullptr };
     HWND m_SplashWindow { nullptr };

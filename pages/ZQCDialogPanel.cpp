@@ -213,6 +213,12 @@ std::int32_t RunDialogPage(std::int32_t pageNumber, std::int32_t parameter)
         }
         MSG message;
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+            // Before it waits the loop catches the pointer up, as the main loop's idle pass does:
+            // a refresh or a report made while the dialog waits asks for it, and the object under
+            // the resting pointer rolls on and sets the cursor now, not once the dialog answers.
+            // The move may close the dialog, so the loop looks again before it waits.
+            if (engine->RunPointerUpdate())
+                continue;
             WaitMessage();
             continue;
         }

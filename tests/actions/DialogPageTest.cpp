@@ -1,14 +1,16 @@
 // Dialog pages and RunDialogPage: the answers (the clicked button's index, Enter once for the
 // default, 1 for a page closed otherwise, never opened, without a dialog panel or run inside a
 // scheduler step), a WM_QUIT in its loop, handlers that close the dialog while it answers, the
-// close of an answered dialog arriving while the next one is open, and a release on an object that
-// is no button forgetting the button chosen before.
+// close of an answered dialog arriving while the next one is open, a release on an object that is
+// no button forgetting the button chosen before, and the pointer catching up while the dialog waits.
 #include "pages/ZQCDialogPanel.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/StepWindow.h"
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -250,6 +252,41 @@ TEST_F(DialogPages, AReleaseOnAnObjectThatIsNoButtonForgetsTheButtonChosenBefore
     EXPECT_EQ(answer, 1);
     PumpSteps();
     EXPECT_EQ(Page(Dialog), nullptr) << "the click closed the dialog";
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
+}
+
+// The refresh that ends the dialog page's open (or a report made while the dialog waits) asks for
+// a pointer update; the dialog's loop runs it before it waits, as the main loop's idle pass does,
+// so the object under the resting pointer rolls on, and the watch cursor of the open goes, while
+// the dialog is shown rather than after it has answered.
+TEST_F(DialogPages, APointerUpdateAskedForWhileTheDialogWaitsRunsBeforeTheDialogAnswers)
+{
+    ReleasesClick();
+    const std::int32_t answer = Run(Dialog, [this](ZQCPage& dialog) {
+        // The pointer rests on the button at index 4 (id 3, 50,0 to 90,20 of the panel).
+        POINT at { 60, 5 + dialog.GetCaptionHeight() };
+        ASSERT_TRUE(ClientToScreen(dialog.GetHwnd(), &at));
+        ASSERT_TRUE(SetCursorPos(at.x, at.y));
+        TakeEvents();
+        // The program's frame ends the refresh suspension of the page's open when the page's
+        // open message arrives; the bench's frame leaves that to the test.
+        m_Real->RequestRefresh();
+        ASSERT_FALSE(m_Real->IsRefreshSuspended());
+        // The answer comes once the loop has waited.
+        ASSERT_NE(SetTimer(nullptr, 0, 50,
+                      [](HWND, UINT, UINT_PTR id, DWORD) {
+                          KillTimer(nullptr, id);
+                          if (ZQCPage* question = zq::AsPage(GetEngine()->FindOpenPage(Dialog)))
+                              Click(*question, 60, 5);
+                      }),
+            0u);
+    });
+    EXPECT_EQ(answer, 4) << Log();
+    const std::vector<std::string> expected { "o3 rollon", "o3 move 60,5", "o3 down 60,5", "o3 up 60,5" };
+    EXPECT_EQ(TakeEvents(), expected);
+    PumpSteps();
+    if (ZQCPage* left = Page(Dialog))
+        m_Real->RemoveOpenPage(left);
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
