@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -113,6 +114,12 @@ TEST_F(DawnProgram, TheControlPlaysPausesResumesAndRewindsAtTheEnd)
     ASSERT_NO_FATAL_FAILURE(ClickIn(kPlayPart));
     std::pair<int, int> at;
     EXPECT_TRUE(VideoShows(&at));
+    {
+        // The video plays through the module loaded from the program's folder.
+        std::ifstream maps("/proc/" + std::to_string(m_Program.ProcessId()) + "/maps");
+        const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        EXPECT_NE(all.find("libzq_video.so"), std::string::npos);
+    }
     EXPECT_EQ(at, std::make_pair(kVideo.left, kVideo.top));
     EXPECT_FALSE(ShowsOnlyThePanel(kVideo)) << "the sunrise plays over the video window";
     EXPECT_NE(Shown(kPlayPart), play) << "the play part shows the pause picture";
