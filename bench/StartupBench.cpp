@@ -16,12 +16,27 @@
 
 namespace {
 
-void StartToFirstPage(benchmark::State& state)
+// The seconds a process has run on a processor so far (the scheduler's own count, in nanoseconds);
+// 0 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
 {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    stat >> nanoseconds;
+    return nanoseconds * 1e-9;
+}
+
+// Times each iteration's start of the program, from its process start to its first wait, in a
+// program folder install(driver) has filled; "clock_ms" is the program's clock then and "cpu_ms"
+// the CPU time it used.
+template <typename Install>
+void TimeStarts(benchmark::State& state, Install install)
+{
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         zq::driver::ProgramDriver program;
-        if (!program.InstallSample()) {
+        if (!install(program)) {
             state.SkipWithError(program.Error().c_str());
             return;
         }
@@ -34,24 +49,21 @@ void StartToFirstPage(benchmark::State& state)
             state.SkipWithError(program.Error().c_str());
             return;
         }
+        cpuSeconds += ProcessCpuSeconds(program.ProcessId());
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         state.counters["clock_ms"] = program.Clock();
         (void)program.PostToFrame(WM_CLOSE);
         (void)program.WaitForExit();
         state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void StartToFirstPage(benchmark::State& state)
+{
+    TimeStarts(state, [](zq::driver::ProgramDriver& program) { return program.InstallSample(); });
 }
 BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The seconds a process has run on a processor so far (the scheduler's own count, in nanoseconds);
-// 0 when it cannot be read.
-double ProcessCpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-    double nanoseconds = 0;
-    stat >> nanoseconds;
-    return nanoseconds * 1e-9;
-}
 
 // A page store the program starts on: its start page a base page of 600 x 400 on template 1, and
 // N base templates (ids 1..N) in the library. The store's head matches the program's language and
@@ -84,30 +96,7 @@ std::vector<std::uint8_t> StoreOfTemplates(int count)
 void StartOnTemplates(benchmark::State& state)
 {
     const std::vector<std::uint8_t> store = StoreOfTemplates(static_cast<int>(state.range(0)));
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        zq::driver::ProgramDriver program;
-        if (!program.InstallStore(store)) {
-            state.SkipWithError(program.Error().c_str());
-            return;
-        }
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        const bool ready = program.Start();
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        state.PauseTiming();
-        if (!ready) {
-            state.SkipWithError(program.Error().c_str());
-            return;
-        }
-        cpuSeconds += ProcessCpuSeconds(program.ProcessId());
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        (void)program.PostToFrame(WM_CLOSE);
-        (void)program.WaitForExit();
-        state.ResumeTiming();
-    }
-    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+    TimeStarts(state, [&](zq::driver::ProgramDriver& program) { return program.InstallStore(store); });
 }
 BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
