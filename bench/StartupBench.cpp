@@ -1,21 +1,42 @@
 // Start-up of the real program on the sample title, from the process start to its first wait
 // for input, which comes after the first page is painted. The run is headless on the virtual
-// clock, so the start-up's timed waits cost no real time; the goal is under 100 ms.
+// clock, so the start-up's timed waits cost no real time; the goal is under 100 ms. The same on
+// titles of 10 to 30,000 templates, whose start-up should cost the same whatever their size:
+// "cpu_ms" is the CPU time the program used to its first wait.
+#include "bench/TitleRun.h"
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <sys/types.h>
 
 namespace {
 
-void StartToFirstPage(benchmark::State& state)
+// The seconds a process has run on a processor so far (the scheduler's own count, in nanoseconds);
+// 0 when it cannot be read.
+double ProcessCpuSeconds(pid_t pid)
 {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = 0;
+    stat >> nanoseconds;
+    return nanoseconds * 1e-9;
+}
+
+// Times each iteration's start of the program, from its process start to its first wait, in a
+// program folder install(driver) has filled; "clock_ms" is the program's clock then and "cpu_ms"
+// the CPU time it used.
+template <typename Install>
+void TimeStarts(benchmark::State& state, Install install)
+{
+    double cpuSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         zq::driver::ProgramDriver program;
-        if (!program.InstallSample()) {
+        if (!install(program)) {
             state.SkipWithError(program.Error().c_str());
             return;
         }
@@ -28,14 +49,56 @@ void StartToFirstPage(benchmark::State& state)
             state.SkipWithError(program.Error().c_str());
             return;
         }
+        cpuSeconds += ProcessCpuSeconds(program.ProcessId());
         state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
         state.counters["clock_ms"] = program.Clock();
         (void)program.PostToFrame(WM_CLOSE);
         (void)program.WaitForExit();
         state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
+}
+
+void StartToFirstPage(benchmark::State& state)
+{
+    TimeStarts(state, [](zq::driver::ProgramDriver& program) { return program.InstallSample(); });
 }
 BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A page store the program starts on: its start page a base page of 600 x 400 on template 1, and
+// N base templates (ids 1..N) in the library. The store's head matches the program's language and
+// version as a run of the layer with the program's resources reads them.
+std::vector<std::uint8_t> StoreOfTemplates(int count)
+{
+    zq::bench::TitleRun run;
+    zq::writers::PageStoreSpec spec;
+    const char* language = GetLanguageCode();
+    spec.country = language != nullptr ? language : "";
+    spec.version = GetShortVersion();
+    spec.names = { "home" };
+    zq::writers::TemplateLibrarySpec library;
+    library.width = 600;
+    library.height = 400;
+    library.startPages = { 0 };
+    for (int id = 1; id <= count; ++id) {
+        zq::writers::TemplateSpec spec;
+        spec.pageKind = zq::page::BASE_PAGE.Get();
+        spec.id = id;
+        library.templates.push_back(spec);
+    }
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    zq::writers::BigEndianBytes record;
+    record.Be16(zq::page::BASE_PAGE.Get()).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    spec.records = { record.Get() };
+    return zq::writers::WritePageStore(spec);
+}
+
+void StartOnTemplates(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> store = StoreOfTemplates(static_cast<int>(state.range(0)));
+    TimeStarts(state, [&](zq::driver::ProgramDriver& program) { return program.InstallStore(store); });
+}
+BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }
 

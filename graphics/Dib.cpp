@@ -10,6 +10,7 @@
 #include "graphics/WindowCapture.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "platform/core/layer/ByteOrder.h"
+#include "platform/core/layer/PixelRow.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
@@ -382,8 +383,7 @@ int ApplyColourMapToBits(const ZQCDibBitmap& bitmap, const std::uint16_t* map)
     for (int i = 0; i < 256; ++i)
         table[i] = static_cast<BYTE>(map[i] & 0xFF);
     const std::size_t size = header.biSizeImage;
-    for (std::size_t i = 0; i < size; ++i)
-        bits[i] = table[bits[i]];
+    plat::MapPixelRow(bits, bits, size, table);
     return 0;
 }
 

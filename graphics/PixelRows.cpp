@@ -2,6 +2,8 @@
 // compile time, so no per-pixel test of the layout or the key is made.
 #include "graphics/PixelRows.h"
 
+#include "platform/core/layer/PixelRow.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,14 +13,10 @@ namespace {
 template <bool Keyed>
 void PutLiteral(BYTE* destination, const BYTE* source, std::size_t count, BYTE key)
 {
-    if constexpr (Keyed) {
-        // A select rather than a branch: the loop then runs on whole vectors. Keyed bytes are
-        // written back with the value they hold.
-        for (std::size_t i = 0; i < count; ++i)
-            destination[i] = source[i] != key ? source[i] : destination[i];
-    } else {
-        std::memcpy(destination, source, count);
-    }
+    if constexpr (Keyed)
+        plat::CopyPixelRowKeyed(destination, source, count, key);
+    else
+        plat::CopyPixelRow(destination, source, count);
 }
 
 template <bool Padded, bool Keyed>

@@ -6,6 +6,7 @@
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/WindowCapture.h"
+#include "platform/core/layer/PixelRow.h"
 
 #include <algorithm>
 #include <cassert>
@@ -123,10 +124,11 @@ ZQCBool ZQCOffscreenSlate::ApplyColourMap(const ZQCRect& logical, const std::uin
     BYTE table[256];
     for (int i = 0; i < 256; ++i)
         table[i] = static_cast<BYTE>(map[i] & 0xFF);
+    if (left >= right)
+        return true;
     for (std::int32_t y = top; y < bottom; ++y) {
-        BYTE* row = bits + (topDown ? y : height - 1 - y) * stride;
-        for (std::int32_t x = left; x < right; ++x)
-            row[x] = table[row[x]];
+        BYTE* row = bits + (topDown ? y : height - 1 - y) * stride + left;
+        plat::MapPixelRow(row, row, static_cast<std::size_t>(right - left), table);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // second copy out while it runs, and a copy that crashes or hangs fails the call with its
 // standard error instead of hanging the test.
 #include "platform/win32/User.h"
+#include "tests/support/ProcessMaps.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -72,14 +73,30 @@ TEST_F(ProgramDriving, AHeadlessRunMapsNoSdlEvenWithTheModuleBesideIt)
     ASSERT_TRUE(program.InstallSample()) << program.Error();
     ASSERT_TRUE(program.Start()) << program.Error();
     ASSERT_GT(program.ProcessId(), 0);
-    std::ifstream maps("/proc/" + std::to_string(program.ProcessId()) + "/maps");
-    std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+    const std::string all = zqtest::ProcessMaps(program.ProcessId());
     EXPECT_NE(all.find("libpng"), std::string::npos) << "the maps were read";
     EXPECT_EQ(all.find("libSDL2"), std::string::npos);
     EXPECT_EQ(all.find("libzq_sdl.so"), std::string::npos);
 #else
     GTEST_SKIP() << "the build has no SDL2 back end";
 #endif
+}
+
+// FFmpeg's libraries come with the video module, which the program loads from its own folder the
+// first time it opens a video: a run to its first page, which plays none, maps neither.
+TEST_F(ProgramDriving, ARunThatPlaysNoVideoMapsNoFfmpeg)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_TRUE(program.Run(4000)) << program.Error();
+    ASSERT_TRUE(std::filesystem::exists(program.Host("libzq_video.so"))) << "the module lies beside the program";
+    ASSERT_GT(program.ProcessId(), 0);
+    const std::string all = zqtest::ProcessMaps(program.ProcessId());
+    EXPECT_NE(all.find("libpng"), std::string::npos) << "the maps were read";
+    EXPECT_EQ(all.find("libzq_video.so"), std::string::npos);
+    EXPECT_EQ(all.find("libavformat"), std::string::npos);
+    EXPECT_EQ(all.find("libavcodec"), std::string::npos);
 }
 
 TEST_F(ProgramDriving, ClosingTheFrameWindowEndsTheProgramWithCodeZero)

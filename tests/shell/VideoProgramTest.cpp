@@ -2,6 +2,7 @@
 // over the video window, pauses with the frame held, resumes, follows the video with its bar and
 // rewinds at the end; its video hotspot plays in its own rectangle, leaves no window behind and
 // sings once, on its one on_finish.
+#include "tests/support/ProcessMaps.h"
 #include "tests/support/SampleStartPage.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -113,6 +114,8 @@ TEST_F(DawnProgram, TheControlPlaysPausesResumesAndRewindsAtTheEnd)
     ASSERT_NO_FATAL_FAILURE(ClickIn(kPlayPart));
     std::pair<int, int> at;
     EXPECT_TRUE(VideoShows(&at));
+    // The video plays through the module loaded from the program's folder.
+    EXPECT_NE(zqtest::ProcessMaps(m_Program.ProcessId()).find("libzq_video.so"), std::string::npos);
     EXPECT_EQ(at, std::make_pair(kVideo.left, kVideo.top));
     EXPECT_FALSE(ShowsOnlyThePanel(kVideo)) << "the sunrise plays over the video window";
     EXPECT_NE(Shown(kPlayPart), play) << "the play part shows the pause picture";

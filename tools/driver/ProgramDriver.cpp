@@ -81,11 +81,15 @@ struct ProgramDriver::Scratch {
         if (link(binary.c_str(), copy.c_str()) != 0 && !fs::copy_file(binary, copy, error))
             problem = "cannot copy " + binary + ": " + error.message();
         fs::permissions(copy, fs::perms::owner_all, fs::perm_options::add, error);
-        // The 3D module is part of the program: it is loaded from the program's own folder.
-        const fs::path module = fs::path(binary).parent_path() / "libzq3d.so";
-        const std::string moduleCopy = program + "/libzq3d.so";
-        if (problem.empty() && fs::exists(module, error) && link(module.c_str(), moduleCopy.c_str()) != 0 && !fs::copy_file(module, moduleCopy, error))
-            problem = "cannot copy " + module.string() + ": " + error.message();
+        // The 3D module and the video module are parts of the program: they are loaded from the
+        // program's own folder.
+        for (const char* name : { "libzq3d.so", "libzq_video.so" }) {
+            const fs::path module = fs::path(binary).parent_path() / name;
+            const std::string moduleCopy = program + "/" + name;
+            if (problem.empty() && fs::exists(module, error) && link(module.c_str(), moduleCopy.c_str()) != 0
+                && !fs::copy_file(module, moduleCopy, error))
+                problem = "cannot copy " + module.string() + ": " + error.message();
+        }
     }
     ~Scratch()
     {

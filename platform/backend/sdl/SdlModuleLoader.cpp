@@ -5,11 +5,9 @@
 // never maps SDL or the libraries SDL needs.
 #include "platform/core/layer/Backend.h"
 #include "platform/core/layer/Log.h"
-#include "platform/win32/Process.h"
+#include "platform/core/layer/ProgramModule.h"
 
 #include <cstdlib>
-#include <dlfcn.h>
-#include <filesystem>
 
 namespace plat {
 namespace {
@@ -29,34 +27,19 @@ void LogFromModule(const char* line)
     Log("%s", line);
 }
 
-// Loads the module by its full path beside the running program (no search path is consulted) and
-// makes the back end; null, with a log line, when the module is missing or refuses.
+// Makes the back end from the module; null, with a log line, when the module is missing or
+// refuses. The module is never unloaded: SDL keeps threads and handlers, and the audio streams it
+// made may outlive the back end.
 std::unique_ptr<Backend> LoadSdlBackend()
 {
-    const std::string program = RunningExecutablePath();
-    if (program.empty()) {
-        Log("SdlBackend: the program's own folder is not known; the module is not loaded");
-        return nullptr;
-    }
-    const std::string path = (std::filesystem::path(program).parent_path() / SdlModuleFileName).string();
-    // Never unloaded: SDL keeps threads and handlers, and the audio streams it made may outlive the
-    // back end.
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (module == nullptr) {
-        const char* reason = dlerror();
-        Log("SdlBackend: %s does not load: %s", path.c_str(), reason != nullptr ? reason : "unknown reason");
-        return nullptr;
-    }
     using Entry = Backend* (*)(const BackendModuleHost*);
-    const auto make = reinterpret_cast<Entry>(dlsym(module, BackendModuleEntry));
+    const auto make = reinterpret_cast<Entry>(FindProgramModuleEntry(SdlModuleFileName, BackendModuleEntry, "SdlBackend"));
+    if (make == nullptr)
+        return nullptr;
     BackendModuleHost host;
     host.version = BackendModuleVersion;
     host.log = LogFromModule;
-    std::unique_ptr<Backend> backend(make != nullptr ? make(&host) : nullptr);
-    if (make == nullptr)
-        Log("SdlBackend: %s has no %s", path.c_str(), BackendModuleEntry);
-    dlclose(module);
-    return backend;
+    return std::unique_ptr<Backend>(make(&host));
 }
 
 const BackendRegistration s_Registration { "sdl", 10, HasDisplay, LoadSdlBackend };

@@ -5,6 +5,7 @@
 // translation moves whole rows with memmove.
 #include "platform/core/gdi/DrawSupport.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/PixelRow.h"
 #include "platform/core/gdi/Palette.h"
 #include "platform/core/gdi/Printer.h"
 #include "platform/win32/Errors.h"
@@ -163,10 +164,11 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
             if (direct) {
                 const BYTE* s = source.Row(y - plan.shift.y) + (piece.left - plan.shift.x);
                 // Rows of two surfaces never overlap; within one surface they may.
-                if (&source != &target)
-                    std::memcpy(d, s, static_cast<std::size_t>(width));
-                else
+                if (&source != &target) {
+                    plat::CopyPixelRow(d, s, static_cast<std::size_t>(width));
+                } else {
                     std::memmove(d, s, static_cast<std::size_t>(width));
+                }
                 continue;
             }
             if (plan.stretched) {
@@ -180,9 +182,14 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
                         staged[x] = s[columns[x]];
             } else {
                 const BYTE* s = source.Row(y - plan.shift.y) + (piece.left - plan.shift.x);
+                // A translated copy writes straight into the row: a source that overlaps the
+                // target has been read into a copy above.
+                if (plan.translate != nullptr && plan.op == BlitOp::Copy) {
+                    plat::MapPixelRow(d, s, static_cast<std::size_t>(width), plan.translate);
+                    continue;
+                }
                 if (plan.translate != nullptr)
-                    for (int x = 0; x < width; ++x)
-                        staged[x] = plan.translate[s[x]];
+                    plat::MapPixelRow(staged, s, static_cast<std::size_t>(width), plan.translate);
                 else
                     std::memcpy(staged, s, static_cast<std::size_t>(width));
             }
