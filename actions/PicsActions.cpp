@@ -47,6 +47,19 @@ const ZQCMessageInfo* NoticeOf(std::intptr_t message)
 
 }
 
+ZQCPicsAction::LifeMark::LifeMark(ZQCPicsAction& action)
+    : m_Action(action)
+    , m_Outer(action.m_Marks)
+{
+    action.m_Marks = this;
+}
+
+ZQCPicsAction::LifeMark::~LifeMark()
+{
+    if (m_Alive)
+        m_Action.m_Marks = m_Outer;
+}
+
 ZQCPicsAction::~ZQCPicsAction()
 {
     for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)

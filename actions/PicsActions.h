@@ -109,12 +109,11 @@ protected:
     // Watches the action across a call that may run handlers: Gone() once they deleted it.
     class LifeMark {
     public:
-        explicit LifeMark(ZQCPicsAction& action) : m_Action(action), m_Outer(action.m_Marks) { action.m_Marks = this; }
-        ~LifeMark()
-        {
-            if (m_Alive)
-                m_Action.m_Marks = m_Outer;
-        }
+        // Never inlined: the action holds the address of the mark, a local of the call it
+        // watches, only until that call returns (or the action goes first), which a compiler
+        // looking into the call cannot tell.
+        [[gnu::noinline]] explicit LifeMark(ZQCPicsAction& action);
+        ~LifeMark();
         LifeMark(const LifeMark&) = delete;
         LifeMark& operator=(const LifeMark&) = delete;
         bool Gone() const { return !m_Alive; }

@@ -38,6 +38,11 @@ EngineState& EngineFloor()
     return *s_Running;
 }
 
+EngineState* FindEngineFloor()
+{
+    return s_Running;
+}
+
 void InstallWindowMaker(WindowMaker* maker)
 {
     EngineFloor().windowMaker = maker;

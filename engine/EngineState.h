@@ -50,5 +50,8 @@ public:
 // The running engine floor's state. Using the engine floor while none runs is a fault of the
 // caller and stops the run.
 EngineState& EngineFloor();
+// The running engine floor's state, or null while none runs: before start-up makes the program
+// state and after shutdown destroyed it.
+EngineState* FindEngineFloor();
 
 }

@@ -460,7 +460,12 @@ void ZQCEngine::SetResourceStore(ZQCPackedResourceStore* store)
     m_ResourceStore.reset(store);
 }
 
-ZQCEngine* GetEngine() { return zq::EngineFloor().engine; }
+ZQCEngine* GetEngine()
+{
+    // No program state, no engine: a window the layer destroys as it stops finds none.
+    const zq::EngineState* floor = zq::FindEngineFloor();
+    return floor != nullptr ? floor->engine : nullptr;
+}
 
 HPALETTE GetCurrentPalette()
 {

@@ -334,8 +334,9 @@ public:
     ~ZQCTorvoEngine() override = default;
 };
 
-// The engine, or null while none exists. The one pointer to it is set by its constructor and
-// cleared by its destructor, so no copy of it can outlive the engine.
+// The engine, or null while none exists (also while no program state runs). The one pointer to
+// it is set by its constructor and cleared by its destructor, so no copy of it can outlive the
+// engine.
 ZQCEngine* GetEngine();
 
 // The engine's palettes; null while no engine exists.

@@ -149,6 +149,12 @@ ZQCBool ZQCPalettePanel::OnMouseMove(const ZQCPoint& point)
     HWND hwnd = window->GetHwnd();
     if (hwnd == nullptr || !IsWindow(hwnd))
         return true;
+    // A release that reached another window or came as a non-client message, or a capture
+    // another window took, ends the drag where the window stands.
+    if (m_Dragging && (GetCapture() != hwnd || GetKeyState(VK_LBUTTON) >= 0)) {
+        EndDrag();
+        return true;
+    }
     POINT cursor {};
     GetCursorPos(&cursor);
     ScreenToClient(hwnd, &cursor);
@@ -161,6 +167,14 @@ ZQCBool ZQCPalettePanel::OnMouseMove(const ZQCPoint& point)
             UpdateWindow(hwnd);
     }
     return true;
+}
+
+void ZQCPalettePanel::EndDrag()
+{
+    m_Dragging = false;
+    m_CaptureObject = nullptr;
+    if (ZQCEngine* engine = GetEngine())
+        engine->ReleaseCaptureObject();
 }
 
 ZQCBool ZQCPalettePanel::OnMouseUp(const ZQCPoint& point)

@@ -36,7 +36,8 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
     // While dragging: the queued messages are dispatched (mouse moves dropped), then the window
     // moves by the cursor's distance from the press. A WM_QUIT ends the drag and is posted again;
-    // a page closed meanwhile ends it too.
+    // a page closed meanwhile ends it too, and so do a button found up (its release went to
+    // another window or came as a non-client message) and a capture another window took.
     ZQCBool OnMouseMove(const ZQCPoint& point) override;
     // Ends the drag; the capture object hears the release inside it or with OwnCapture. The pages
     // over the window stay open and the media play on.
@@ -45,6 +46,10 @@ public:
     ZQCBool IsDragging() const { return m_Dragging; }
 
 private:
+    // Ends the drag where the window stands, without a release: the captured object hears
+    // nothing, the capture goes. The page may close as it goes.
+    void EndDrag();
+
     ZQCBool m_Dragging;
     ZQCPoint m_DragAnchor;
 };

@@ -252,6 +252,12 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
     }
     if (!IsWindow(m_Hwnd))
         return true;
+    // A release that reached another window or came as a non-client message, or a capture
+    // another window took, ends the drag where the window stands.
+    if (m_Dragging && (GetCapture() != m_Hwnd || GetKeyState(VK_LBUTTON) >= 0)) {
+        EndDrag();
+        return true;
+    }
     RECT window {};
     int dx = 0;
     int dy = 0;

@@ -22,7 +22,9 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override;
     // While dragging: the queued messages are dispatched (mouse moves dropped; a WM_QUIT ends the
     // drag and is posted again), then the window follows the cursor, held inside the scene, the
-    // area it uncovered is repainted and the view follows. Otherwise the base's move.
+    // area it uncovered is repainted and the view follows. A button found up (its release went to
+    // another window or came as a non-client message) or a capture another window took ends the
+    // drag where the window stands. Otherwise the base's move.
     ZQCBool OnMouseMove(const ZQCPoint& point) override;
     // Ends a drag: a last move to the top of the z-order, the view follows, the capture goes.
     // Otherwise the base's release.

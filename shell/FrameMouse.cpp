@@ -208,9 +208,31 @@ void TrackCloseBox(HWND window)
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+// Takes the release of the left button from the queue, whichever message carries it: a quick
+// click's release was queued before the drag took the capture, as a non-client message (over a
+// caption) or for another window. False when none waits; WM_QUIT, which a filtered peek hands out
+// too, is taken and answered as well.
+bool TakeLeftRelease(MSG& message)
+{
+    return PeekMessageA(&message, nullptr, WM_NCLBUTTONUP, WM_NCLBUTTONUP, PM_REMOVE)
+        || PeekMessageA(&message, nullptr, WM_LBUTTONUP, WM_LBUTTONUP, PM_REMOVE);
+}
+
+// The screen point of a mouse message: non-client messages carry one, client messages a point of
+// their window's client area.
+POINT ScreenPointOf(const MSG& message, HWND fallback)
+{
+    POINT at { GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam) };
+    if (message.message != WM_NCLBUTTONUP)
+        ClientToScreen(IsWindow(message.hwnd) ? message.hwnd : fallback, &at);
+    return at;
+}
+
 // Moves a page window by its caption as an outline on the screen, for windows whose template has
 // a frame of its own (frame pixels are taken off the right and bottom of the outline). Only the
-// window's mouse messages are taken meanwhile; everything else waits in the queue.
+// window's mouse messages and the button's release are taken meanwhile; everything else waits in
+// the queue, and the loop waits for new messages rather than spin over those. The drag ends on
+// the release, wherever it went, and on a lost capture.
 void DragOutline(HWND window, int frame, LPARAM pressLParam)
 {
     RECT outline {};
@@ -226,8 +248,8 @@ void DragOutline(HWND window, int frame, LPARAM pressLParam)
     const HWND previous = SetCapture(window);
     for (;;) {
         MSG message;
-        if (!PeekMessageA(&message, window, WM_MOUSEFIRST, kLastMouseMessage, PM_REMOVE)) {
-            // A lost capture or a release elsewhere ends the drag where the outline stands.
+        if (!TakeLeftRelease(message) && !PeekMessageA(&message, window, WM_MOUSEFIRST, kLastMouseMessage, PM_REMOVE)) {
+            // A lost capture or a release no message carried ends the drag where the outline stands.
             if (!IsWindow(window) || GetCapture() != window || !IsLeftButtonDown()) {
                 DrawFocusRect(screen, &outline);
                 break;
@@ -242,14 +264,14 @@ void DragOutline(HWND window, int frame, LPARAM pressLParam)
             outline = origin;
             break;
         }
-        if (message.message != WM_MOUSEMOVE && message.message != WM_LBUTTONUP)
+        const bool released = message.message == WM_LBUTTONUP || message.message == WM_NCLBUTTONUP;
+        if (message.message != WM_MOUSEMOVE && !released)
             continue;
         DrawFocusRect(screen, &outline);
-        POINT at { GET_X_LPARAM(message.lParam), GET_Y_LPARAM(message.lParam) };
-        ClientToScreen(window, &at);
+        const POINT at = ScreenPointOf(message, window);
         outline = origin;
         OffsetRect(&outline, at.x - press.x, at.y - press.y);
-        if (message.message == WM_LBUTTONUP)
+        if (released)
             break;
         DrawFocusRect(screen, &outline);
     }

@@ -6,6 +6,7 @@
 #include "media/MediaKinds.h"
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
+#include "platform/core/user/WindowState.h"
 #include "script/ScriptKinds.h"
 #include "shell/TitleFrameWindow.h"
 #include "shell/ZQCTorvoApp.h"
@@ -19,6 +20,11 @@ ProgramState::ProgramState()
     RegisterProgramKinds(Kinds());
     DeclareProgramWindowClasses(GetWindowClassList());
     DeclareTitleWindowClasses(GetWindowClassList());
+}
+
+ProgramState::~ProgramState()
+{
+    plat::DestroyAllWindows();
 }
 
 void RegisterProgramKinds(KindRegistry& kinds)

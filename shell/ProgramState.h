@@ -20,8 +20,9 @@ public:
     // Needs the platform layer running; makes the floors' states bottom up, then registers the
     // kinds and declares the window classes.
     ProgramState();
-    // The floors top down.
-    ~ProgramState() = default;
+    // Destroys the windows the run left first (a start-up that failed leaves its hidden frame
+    // window), while every floor their procedures use still stands; then the floors top down.
+    ~ProgramState();
     ProgramState(const ProgramState&) = delete;
     ProgramState& operator=(const ProgramState&) = delete;
 

@@ -276,6 +276,7 @@ protected:
         POINT screen = client;
         ClientToScreen(m_Magnifier->GetHwnd(), &screen);
         SetCursorPos(screen.x, screen.y);
+        HoldLeftButton(true);
         m_Magnifier->OnMouseDown(ZQCPoint(client.x, client.y));
     }
     // Moves the cursor by the distance from where it was pressed and lets the drag follow.
@@ -334,6 +335,33 @@ TEST_F(MagnifierDrag, APressAndReleaseInPlaceLeaveTheWindowWhereItWas)
     EXPECT_EQ(after.top, start.top);
     EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The next move after a release that went elsewhere (the button is up) or a capture another window
+// took ends the drag where the window stands.
+TEST_F(MagnifierDrag, AReleaseElsewhereOrALostCaptureEndsTheDragWhereTheWindowStands)
+{
+    struct Case {
+        const char* name;
+        bool releaseElsewhere;
+    };
+    const Case cases[] = { { "the release went to another window", true }, { "another window took the capture", false } };
+    for (const Case& c : cases) {
+        const RECT start = WindowRectOf(m_Magnifier->GetHwnd());
+        Press(POINT { 5, 5 });
+        if (c.releaseElsewhere)
+            HoldLeftButton(false);
+        else
+            SetCapture(m_Frame);
+        DragBy(10, 5);
+        const RECT after = WindowRectOf(m_Magnifier->GetHwnd());
+        EXPECT_EQ(after.left, start.left) << c.name;
+        EXPECT_EQ(after.top, start.top) << c.name;
+        EXPECT_FALSE(m_Magnifier->IsDragging()) << c.name;
+        EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << c.name;
+        EXPECT_NE(GetCapture(), m_Magnifier->GetHwnd()) << c.name;
+        ReleaseCapture();
+    }
 }
 
 TEST_F(MagnifierDrag, TheDragLoopSurvivesWhatItsDispatchedMessagesDo)

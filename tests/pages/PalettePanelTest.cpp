@@ -1,5 +1,6 @@
-// The palette panel's drag: a press on a picture moves the page's window with the cursor, and the
-// messages dispatched during the drag may end the program or close the page.
+// The palette panel's drag: a press on a picture moves the page's window with the cursor, the
+// messages dispatched during the drag may end the program or close the page, and a release that
+// went elsewhere or a lost capture ends it.
 #include "pages/PanelKinds.h"
 #include "pages/ZQCPopupPage.h"
 #include "tests/support/PageBench.h"
@@ -58,12 +59,26 @@ protected:
         auto* picture = new ProbeObject(spec);
         picture->Attach(panel, zq::obj::Bitmap);
         panel->GetObjects().InsertByLayer(picture);
+        HoldLeftButton(true);
         EXPECT_TRUE(panel->OnMouseDown(ZQCPoint(static_cast<std::int16_t>(press.x), static_cast<std::int16_t>(press.y))));
         EXPECT_TRUE(panel->IsDragging());
         POINT onScreen = press;
         ClientToScreen(page->GetHwnd(), &onScreen);
         SetCursorPos(onScreen.x, onScreen.y);
         return panel;
+    }
+
+    // Moves the cursor by (dx, dy) from where it stands and lets the drag follow a move from the
+    // press point; the palette window's rectangle after.
+    RECT MoveBy(ZQCPalettePanel& panel, POINT press, int dx, int dy)
+    {
+        POINT cursor {};
+        GetCursorPos(&cursor);
+        SetCursorPos(cursor.x + dx, cursor.y + dy);
+        EXPECT_TRUE(panel.OnMouseMove(ZQCPoint(static_cast<std::int16_t>(press.x + dx), static_cast<std::int16_t>(press.y + dy))));
+        RECT window {};
+        GetWindowRect(Page(Palette)->GetHwnd(), &window);
+        return window;
     }
 
     // Made once the layer has started; runs the hostile step while the drag dispatches.
@@ -79,10 +94,7 @@ TEST_F(PalettePanels, ThePictureDragsTheWindowByTheCursorsDistanceFromThePress)
     GetWindowRect(window, &before);
     POINT cursor {};
     GetCursorPos(&cursor);
-    SetCursorPos(cursor.x + 7, cursor.y - 5);
-    EXPECT_TRUE(panel->OnMouseMove(ZQCPoint(27, 10)));
-    RECT after {};
-    GetWindowRect(window, &after);
+    const RECT after = MoveBy(*panel, POINT { 20, 15 }, 7, -5);
     EXPECT_EQ(after.left - before.left, 7);
     EXPECT_EQ(after.top - before.top, -5);
     EXPECT_EQ(after.right - after.left, before.right - before.left) << "the size stays";
@@ -140,6 +152,39 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
         }
         if (ZQCPage* left = Page(Palette))
             m_Real->RemoveOpenPage(left);
+        PumpSteps();
+    }
+}
+
+// The release of a quick drag may reach another window or come as a non-client message, and
+// another window may take the capture: the next move finds the button up or the capture gone and
+// ends the drag where the window stands, instead of dragging on with the button up.
+TEST_F(PalettePanels, AReleaseElsewhereOrALostCaptureEndsTheDragWhereTheWindowStands)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> meanwhile;
+    };
+    const Case cases[] = {
+        { "the release went to another window", [] { HoldLeftButton(false); } },
+        { "another window took the capture", [this] { SetCapture(m_Frame); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQCPalettePanel* panel = OpenAndPress(POINT { 20, 15 });
+        ASSERT_NE(panel, nullptr);
+        HWND window = Page(Palette)->GetHwnd();
+        RECT before {};
+        GetWindowRect(window, &before);
+        c.meanwhile();
+        const RECT after = MoveBy(*panel, POINT { 20, 15 }, 7, -5);
+        EXPECT_EQ(after.left, before.left);
+        EXPECT_EQ(after.top, before.top);
+        EXPECT_FALSE(panel->IsDragging());
+        EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
+        EXPECT_NE(GetCapture(), window);
+        ReleaseCapture();
+        m_Real->RemoveOpenPage(Page(Palette));
         PumpSteps();
     }
 }

@@ -310,6 +310,7 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
         panel->GetObjects().InsertByLayer(picture);
         const std::array<int, 4> before = WindowEdges(window);
         SetCursorPos(before[0] + 20, before[1] + 20);
+        HoldLeftButton(true);
         ASSERT_TRUE(palette->OnMouseDown(ZQCPoint(20, 20)));
 
         PostMessageA(stepper, kStepMessage, 0, reinterpret_cast<LPARAM>(&c.during));

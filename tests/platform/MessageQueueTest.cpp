@@ -789,3 +789,34 @@ TEST(MessageQueueIdle, ACaretBlinksWhileTheProgramIdlesOnTheRealClock)
     EXPECT_GE(CountingBackend::s_Presents, 3) << "the caret went on and off while the loop waited";
     DestroyCaret();
 }
+
+// WaitMessage waits for what reaches the queue after the caller's last look at it, as Win32's
+// does: a loop that takes only some messages (a drag that takes the mouse alone) is not woken
+// again and again by the others, which would spin it for as long as the button is held. A timer
+// falling due later, or a post after the look, ends the wait.
+TEST_F(MessageQueueTest, WaitMessageWaitsForWhatCameAfterTheLastLook)
+{
+    const HWND window = TopLevel(0, 0, 10, 10);
+    Drain();
+    ASSERT_TRUE(PostMessageA(window, WM_APP, 0, 0));
+    ASSERT_NE(SetTimer(window, 1, 10, nullptr), 0u);
+    plat::AdvanceClock(20);
+    InvalidateRect(window, nullptr, FALSE);
+    MSG msg;
+    // The look sees the post, the due timer and the paint, and takes none of them.
+    ASSERT_FALSE(PeekMessageA(&msg, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    ASSERT_NE(SetTimer(window, 2, 500, nullptr), 0u);
+    const std::uint32_t looked = plat::ClockNow();
+    {
+        Watchdog watchdog(window);
+        EXPECT_TRUE(WaitMessage());
+    }
+    EXPECT_GE(plat::ClockNow() - looked, 500u) << "it waited past what it had seen, for the new timer";
+
+    ASSERT_FALSE(PeekMessageA(&msg, window, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE));
+    ASSERT_TRUE(PostMessageA(window, WM_APP + 1, 0, 0));
+    const std::uint32_t posted = plat::ClockNow();
+    EXPECT_TRUE(WaitMessage());
+    EXPECT_EQ(plat::ClockNow(), posted) << "a post after the look ends the wait at once";
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_APP, WM_APP, PM_REMOVE)) << "what was seen stays queued";
+}

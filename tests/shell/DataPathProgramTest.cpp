@@ -67,7 +67,7 @@ TEST_F(DataPathProgram, CancellingTheDialogAsksAgainAndNoEndsTheStartUp)
     program.ScriptBeforeStart("dialog #1010 select:1101:nature press:2");
     EXPECT_FALSE(program.Start());
     ASSERT_TRUE(program.Exited()) << program.Error();
-    EXPECT_NE(program.ExitCode(), 0);
+    EXPECT_EQ(program.ExitCode(), 1) << program.StandardError();
     EXPECT_EQ(DataKey(program), "C:\\missing");
 }
 

@@ -4,7 +4,9 @@
 #include "tests/support/FrameTestSupport.h"
 
 #include "engine/ZQCIdleScheduler.h"
+#include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/user/MessageQueue.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Multimedia.h"
 #include "shell/WindowActivation.h"
@@ -423,19 +425,24 @@ TEST_F(FrameMessages, PrintAndCopyActOnlyOnAnOpenFocusPage)
     EXPECT_EQ(SendMessageA(m_Frame, WM_COMMAND, kAboutCommand, 0), 1);
 }
 
-// The close box of a child page: the window closes when the button comes up on it again; a
-// capture taken away or a release the loop never sees ends the loop without closing.
+// The close box of a child page: the window closes when the button comes up on it again, also
+// when the release of a quick click waits as a non-client message, queued before the loop took
+// the capture; a capture taken away or a release the loop never sees ends the loop without
+// closing.
 TEST_F(FrameMessages, CloseBoxLoopEndsOnReleaseOrLostCapture)
 {
     struct Case {
         const char* name;
         int hitOnRelease;
         bool stealCapture;
+        bool nonClientRelease;
         bool closes;
     } cases[] = {
-        { "released on the close box", 3, false, true },
-        { "released elsewhere", 1, false, false },
-        { "capture taken by another window", 3, true, false },
+        { "released on the close box", 3, false, false, true },
+        { "released elsewhere", 1, false, false, false },
+        { "capture taken by another window", 3, true, false, false },
+        { "a quick click's release on the close box", 3, false, true, true },
+        { "a quick click's release elsewhere", 1, false, true, false },
     };
     for (const Case& c : cases) {
         ProbePage* page = AddChildPage("child", 40, 40);
@@ -454,6 +461,9 @@ TEST_F(FrameMessages, CloseBoxLoopEndsOnReleaseOrLostCapture)
             // A message dispatched inside the loop gives the capture to another window.
             page->m_Hook = [thief](ProbePage&) { SetCapture(thief); };
             PostMessageA(window, WM_KEYDOWN, 0x41, 0);
+        } else if (c.nonClientRelease) {
+            plat::QueueInputMessage(MSG { window, WM_NCLBUTTONUP, static_cast<WPARAM>(c.hitOnRelease), At(45, 45), plat::ClockNow(), POINT { 45, 45 } },
+                plat::KeyStateChange { true, VK_LBUTTON, 0, 0 });
         } else {
             plat::InputEvent release = press;
             release.kind = plat::InputEvent::Kind::ButtonUp;
@@ -532,7 +542,11 @@ TEST_F(FrameStore, TrackingSizeIsThePageLessItsFrame)
     EXPECT_EQ(rc.bottom - rc.top, 128);
 }
 
-TEST_F(FrameStore, CaptionDragOfAFramedTemplateMovesTheWindowByThePointer)
+// The outline drag follows the pointer and ends on the release. On a quick click the press and
+// the release reach the queue before the press is handled, so the release waits as a non-client
+// message, not as one of the captured window's: it ends the drag where it came up all the same,
+// and the other messages queued meanwhile stay for the main loop.
+TEST_F(FrameStore, CaptionDragOfAFramedTemplateMovesTheWindowByThePointerToAnyRelease)
 {
     ASSERT_TRUE(LoadStore(std::nullopt));
     HWND window = MakeWindow(WS_POPUP | WS_VISIBLE, 40, 30, 80, 60);
@@ -559,6 +573,21 @@ TEST_F(FrameStore, CaptionDragOfAFramedTemplateMovesTheWindowByThePointer)
     EXPECT_EQ(rc.top, 40);
     EXPECT_EQ(rc.right - rc.left, 80) << "the size stays";
     EXPECT_NE(GetCapture(), window);
+
+    // The press was taken, the button is down; its release waits behind it, hit tested on the
+    // caption before anything held the capture.
+    plat::ApplyKeyStateChange(plat::KeyStateChange { true, VK_LBUTTON, 0x80, 0 });
+    plat::QueueInputMessage(MSG { window, WM_NCLBUTTONUP, 2, At(80, 50), plat::ClockNow(), POINT { 80, 50 } },
+        plat::KeyStateChange { true, VK_LBUTTON, 0, 0 });
+    PostMessageA(m_Frame, WM_APP, 0, 0);
+    EXPECT_EQ(SendMessageA(window, WM_NCLBUTTONDOWN, 2, At(70, 45)), 0);
+    GetWindowRect(window, &rc);
+    EXPECT_EQ(rc.left, 70);
+    EXPECT_EQ(rc.top, 45);
+    EXPECT_NE(GetCapture(), window);
+    EXPECT_GE(GetKeyState(VK_LBUTTON), 0) << "the button reads up";
+    MSG other {};
+    EXPECT_TRUE(PeekMessageA(&other, m_Frame, WM_APP, WM_APP, PM_REMOVE)) << "the message queued meanwhile still waits";
 }
 
 }

@@ -134,7 +134,7 @@ TEST_F(PageProgram, AStartPageWithoutARecordIsReportedAndTheStartUpEnds)
     ASSERT_TRUE(program.InstallStore(zq::test::StartableStore(zq::test::StoreHeadOfProgram(), { 0, 1 }))) << program.Error();
     EXPECT_FALSE(program.Start({ "/start=2" }));
     ASSERT_TRUE(program.Exited()) << program.Error();
-    EXPECT_NE(program.ExitCode(), 0);
+    EXPECT_EQ(program.ExitCode(), 1) << program.StandardError();
     EXPECT_NE(program.Read("error.log").find("No data is available for change page"), std::string::npos) << program.Read("error.log");
 }
 

@@ -3,7 +3,8 @@
 // back to the click as it closes; its caption, close box and darkened shadow, and the den's grey
 // shadow past the main window, are golden screens; the den's lift animation plays on the copse
 // first; neither pop-up leaves anything of its effect or its window on the screen, open or closed;
-// the perch drags by its picture; the question closes on Enter, on a button and on its close box.
+// the roost's caption drags it, and a quick click on it ends its drag; the perch drags by its
+// picture; the question closes on Enter, on a button and on its close box.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
@@ -306,6 +307,37 @@ TEST_F(PopupProgram, ThePerchDragsByItsPicture)
     popups = Popups();
     ASSERT_EQ(popups.size(), 1u);
     EXPECT_EQ(popups[0].left, before.left + 100);
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// A quick click on a busy machine brings the press and the release together: the release waits as
+// a non-client message while the caption's drag runs, and ends it where the press was, the button
+// up. A drag in separate steps moves the roost by the pointer's way.
+TEST_F(PopupProgram, AQuickClickOnTheRoostsCaptionEndsItsDragAndASlowDragMovesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    std::vector<DriverWindow> popups = Popups();
+    ASSERT_EQ(popups.size(), 1u) << "the roost is open" << Described();
+    const DriverWindow before = popups[0];
+    int x = (before.left + before.right) / 2, y = before.top + 6;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.Click(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+    const std::optional<int> button = m_Program.KeyState(VK_LBUTTON);
+    ASSERT_TRUE(button) << m_Program.Error();
+    EXPECT_GE(*button, 0) << "the release was taken: the button reads up";
+    popups = Popups();
+    ASSERT_EQ(popups.size(), 1u) << Described();
+    EXPECT_EQ(popups[0].left, before.left);
+    EXPECT_EQ(popups[0].top, before.top);
+
+    ASSERT_TRUE(m_Program.Run(1000) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle()) << m_Program.Error();
+    x += 30;
+    y += 20;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.RunUntilIdle() && m_Program.MouseUp(x, y) && m_Program.RunUntilIdle())
+        << m_Program.Error();
+    popups = Popups();
+    ASSERT_EQ(popups.size(), 1u) << Described();
+    EXPECT_EQ(popups[0].left, before.left + 30);
+    EXPECT_EQ(popups[0].top, before.top + 20);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

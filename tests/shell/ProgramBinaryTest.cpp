@@ -258,8 +258,7 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
         const std::string name = arguments.empty() ? "no switches" : "told never to end";
         std::ofstream(m_Scratch.At("program/3D Vexalith.ini"), std::ios::trunc) << settings;
         const RunResult run = RunTorvo(arguments);
-        EXPECT_NE(run.exitCode, 0) << name << "\n" << run.err;
-        EXPECT_LT(run.exitCode, 128) << name << ": it ended, not killed";
+        EXPECT_EQ(run.exitCode, 1) << name << "\n" << run.err;
         const std::string question = "[1069]: Your Data Path (C:\\missing) may be invalid.";
         const std::size_t first = run.err.find(question);
         ASSERT_NE(first, std::string::npos) << name << "\n" << run.err;
@@ -273,6 +272,20 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
     }
 }
 
+}
+
+// Start-up fails once the frame window exists, here on a page store that is not there: the run
+// shows the message, logs it and ends with code 1, the windows it left going before the program's
+// state does, so nothing aborts as the run ends.
+TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
+{
+    std::filesystem::remove(m_Scratch.At("program/3D Vexalith.png"));
+    const RunResult run = RunTorvo({ "--headless" });
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const std::string message = "[1134]: Unable to open C:\\3D Vexalith.png.";
+    EXPECT_NE(run.err.find("message box without a scripted answer: \"" + message), std::string::npos) << run.err;
+    EXPECT_NE(ReadAll(m_Scratch.At("program/error.log")).find(message), std::string::npos) << ReadAll(m_Scratch.At("program/error.log"));
+    EXPECT_EQ(run.err.find("VERIFY"), std::string::npos) << run.err;
 }
 
 // A display is named but does not open: no X server answers, the Wayland socket is gone, or the X
@@ -314,8 +327,7 @@ TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
                                                                            << chosen.err;
 
         const RunResult forced = RunTorvo({ "--sdl", "--quit-after=100", "/start=2" }, environment);
-        EXPECT_NE(forced.exitCode, 0) << c.name;
-        EXPECT_LT(forced.exitCode, 128) << c.name << ": it ended, not killed";
+        EXPECT_EQ(forced.exitCode, 1) << c.name << "\n" << forced.err;
         EXPECT_NE(forced.err.find("cannot open display " + std::string(c.display)), std::string::npos) << c.name << "\n" << forced.err;
     }
 }

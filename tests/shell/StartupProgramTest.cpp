@@ -219,7 +219,7 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
         driver.ScriptBeforeStart("answer 2");
         EXPECT_FALSE(driver.Start());
         ASSERT_TRUE(driver.Exited()) << driver.Error();
-        EXPECT_NE(driver.ExitCode(), 0);
+        EXPECT_EQ(driver.ExitCode(), 1) << driver.StandardError();
         const std::string log = driver.Read("error.log");
         EXPECT_NE(log.find(c.message), std::string::npos) << log;
     }
@@ -232,7 +232,7 @@ TEST_F(StartupProgram, AnEmptyStoreCannotBeOpenedAndEndsWithAFailureCode)
     ASSERT_TRUE(driver.InstallStore({})) << driver.Error();
     EXPECT_FALSE(driver.Start());
     ASSERT_TRUE(driver.Exited()) << driver.Error();
-    EXPECT_NE(driver.ExitCode(), 0);
+    EXPECT_EQ(driver.ExitCode(), 1) << driver.StandardError();
     const std::string log = driver.Read("error.log");
     EXPECT_NE(log.find("[1134]: Unable to open C:\\3D Vexalith.png."), std::string::npos) << log;
     EXPECT_EQ(log.find("[1251]"), std::string::npos) << log;
@@ -412,7 +412,7 @@ TEST_F(StartupProgram, TheStartOptionPicksTheStartPage)
         EXPECT_EQ(started, c.starts) << program.Error();
         if (!started) {
             EXPECT_TRUE(program.Exited()) << program.Error();
-            EXPECT_NE(program.ExitCode(), 0);
+            EXPECT_EQ(program.ExitCode(), 1) << program.StandardError();
             const std::string log = program.Read("error.log");
             EXPECT_NE(log.find("No data is available for change page"), std::string::npos) << log;
             continue;

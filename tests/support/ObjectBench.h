@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/ZQCBinding.h"
+#include "engine/ZQCEventHandler.h"
 #include "pages/ZQCPage.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/MessageQueue.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,37 @@ namespace zqtest {
 
 // Notes the events an object fires, by keyword, in order; with a filter only those whose
 // parameter equals it. It hears them before the object's own handlers run, and runs the hook,
-// when one is set, after noting each: a hostile handler.
+// when one is set, after noting each: a hostile handler. A watched object that goes takes the
+// recorder's bindings of it along: a marker among its handlers, which go with it, unbinds them, so
+// an object made later at the same address is never heard in its place.
 class EventRecorder : public ZQCEngineObject {
 public:
-    ~EventRecorder() override { UnbindAll(this); }
-
-    void Watch(const ZQCObject* source, std::initializer_list<ZQCTypeId> events, std::int16_t filter = 0)
+    EventRecorder() = default;
+    EventRecorder(const EventRecorder&) = delete;
+    EventRecorder& operator=(const EventRecorder&) = delete;
+    ~EventRecorder() override
     {
+        UnbindAll(this);
+        for (const std::unique_ptr<Watched>& watched : m_Watched)
+            if (watched->marker != nullptr)
+                watched->marker->watched = nullptr;
+    }
+
+    // Null watches the events of every object.
+    void Watch(ZQCEventObject* source, std::initializer_list<ZQCTypeId> events, std::int16_t filter = 0)
+    {
+        auto watched = std::make_unique<Watched>();
+        if (source != nullptr) {
+            auto* marker = new Marker(*watched);
+            if (!source->m_Handlers.Append(marker)) {
+                delete marker;
+                ADD_FAILURE() << "the recorder cannot mark the object it watches";
+                return;
+            }
+        }
         for (const ZQCTypeId event : events)
-            BindEventPre(this, event, filter, source);
+            watched->bindings.push_back(BindEventPre(this, event, filter, source));
+        m_Watched.push_back(std::move(watched));
     }
     void PreNotify(ZQCBinding* binding, ZQCObject*) override
     {
@@ -50,7 +74,35 @@ public:
     std::function<void()> hook;
 
 private:
+    struct Marker;
+    // The bindings of one Watch and the marker on the watched object, null once it went.
+    struct Watched {
+        Marker* marker { nullptr };
+        std::vector<ZQCBinding*> bindings;
+    };
+    // A handler of no event, which the object's handler list deletes with the object.
+    struct Marker : ZQCEventHandler {
+        explicit Marker(Watched& of)
+            : watched(&of)
+        {
+            m_Event = ZQCTypeId(-1);
+            of.marker = this;
+        }
+        ~Marker() override
+        {
+            if (watched == nullptr)
+                return;
+            for (ZQCBinding* binding : watched->bindings)
+                Unbind(binding);
+            watched->bindings.clear();
+            watched->marker = nullptr;
+        }
+        // Null once the recorder went first.
+        Watched* watched;
+    };
+
     std::vector<std::string> m_Events;
+    std::vector<std::unique_ptr<Watched>> m_Watched;
 };
 
 class ObjectBench : public PageBench {
@@ -145,11 +197,13 @@ protected:
             page->OnMouseUp(point);
     }
 
-    // Every engine timer of the object ticks once.
+    // Every engine timer of the object ticks once. A slot counts only while its timer runs on
+    // the main window: one left behind by an object that went, whose timer went with an earlier
+    // window, names an address that a new object may have taken.
     void Tick(ZQCEngineObject* object)
     {
         for (std::uint16_t slot = 0; slot < 15; ++slot) {
-            if (m_Real->FindTimerOwner(slot) == object)
+            if (IsRunningTimerOf(slot, object))
                 m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
         }
     }
@@ -157,8 +211,12 @@ protected:
     {
         int count = 0;
         for (std::uint16_t slot = 0; slot < 15; ++slot)
-            count += m_Real->FindTimerOwner(slot) == object ? 1 : 0;
+            count += IsRunningTimerOf(slot, object) ? 1 : 0;
         return count;
+    }
+    bool IsRunningTimerOf(std::uint16_t slot, ZQCEngineObject* object)
+    {
+        return m_Real->FindTimerOwner(slot) == object && plat::IsLiveTimer(m_Real->GetMainWindow(), slot, nullptr);
     }
 
     // The screen's pixel at a content point of the panel, which sits at the window's origin.
@@ -169,10 +227,6 @@ protected:
         return plat::GetScreen().Row(at.y)[at.x];
     }
 
-    static void HoldLeftButton(bool down)
-    {
-        plat::ApplyKeyStateChange(plat::KeyStateChange { true, VK_LBUTTON, static_cast<BYTE>(down ? 0x80 : 0), 0 });
-    }
 };
 
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "foundation/ErrorReporting.h"
+#include "platform/core/user/MessageQueue.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/Gdi.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/PageTestSupport.h"
@@ -35,6 +37,12 @@ protected:
         }
         ShowWindow(m_Frame, SW_SHOW);
     }
+    // The left button's state as GetKeyState reports it, set at once.
+    static void HoldLeftButton(bool down)
+    {
+        plat::ApplyKeyStateChange(plat::KeyStateChange { true, VK_LBUTTON, static_cast<BYTE>(down ? 0x80 : 0), 0 });
+    }
+
     void TearDown() override
     {
         ProbeObject::s_Hook = nullptr;

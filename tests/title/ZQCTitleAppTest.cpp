@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(TitleApp, ProgramTitleIsReadAfreshAndEmptyWithoutTheString)
@@ -158,8 +160,8 @@ TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
         { "the largest negative", -0x7FFFFFFF - 1, -0x7FFFFFFF - 1 },
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> block(kLibrary, 0xEE);
-        block.insert(block.end(), data.begin(), data.end());
+        std::vector<std::uint8_t> block(kLibrary + data.size(), 0xEE);
+        std::copy(data.begin(), data.end(), block.begin() + static_cast<std::ptrdiff_t>(kLibrary));
         for (int i = 0; i < 4; ++i) {
             block[kLibrary + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(c.linkOffset) >> (24 - 8 * i));
             block[kLibrary + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(c.positionOffset) >> (24 - 8 * i));

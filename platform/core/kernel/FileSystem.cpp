@@ -409,7 +409,7 @@ bool MatchesDosPattern(std::string_view pattern, std::string_view name)
     std::vector<char> heapRows;
     char* next = stackRows[0];
     char* current = stackRows[1];
-    if (nameLength + 1 > kStackRow) {
+    if (nameLength >= kStackRow) {
         heapRows.resize(2 * (nameLength + 1));
         next = heapRows.data();
         current = next + nameLength + 1;

@@ -49,6 +49,16 @@ struct MessageQueueState {
     std::uint64_t postCount = 0;
 
     Fifo<Input> inputMessages;
+    // Input messages queued so far in the run.
+    std::uint64_t inputCount = 0;
+    // What the last look at the queue (PeekMessage, GetMessage) saw: WaitMessage waits for what
+    // came after it, so a loop that leaves some messages queued is not woken by them again.
+    // lookedPostCount is guarded by mutex.
+    std::uint64_t lookedPostCount = 0;
+    std::uint64_t lookedInputCount = 0;
+    std::uint32_t lookedAt = 0;
+    bool lookedQuit = false;
+    bool lookedPaint = false;
     bool quitPending = false;
     int quitCode = 0;
     std::vector<Timer> timers;
@@ -186,15 +196,22 @@ bool FindTimer(MSG& out, HWND filter, bool remove)
     return false;
 }
 
-bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+// Makes what has come due into messages: host input, finished wave buffers, video frames.
+void GatherWork()
 {
-    MessageQueueState& queue = Queue();
     BlinkCaret();
     RoutePendingInput();
     PostDueWaveNotices();
     AdvanceVideoDevices();
+}
+
+bool LookForMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    MessageQueueState& queue = Queue();
+    GatherWork();
     {
         std::lock_guard lock(queue.mutex);
+        queue.lookedPostCount = queue.postCount;
         if (TakeFrom(queue.postedMessages, out, filter, filterMin, filterMax, remove))
             return true;
     }
@@ -224,6 +241,45 @@ bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool rem
     return false;
 }
 
+// A look at the queue: what it finds there is no longer new to WaitMessage.
+bool FindMessage(MSG& out, HWND filter, UINT filterMin, UINT filterMax, bool remove)
+{
+    const bool found = LookForMessage(out, filter, filterMin, filterMax, remove);
+    MessageQueueState& queue = Queue();
+    queue.lookedInputCount = queue.inputCount;
+    queue.lookedAt = ClockNow();
+    queue.lookedQuit = queue.quitPending;
+    queue.lookedPaint = AnyWindowNeedsPaint();
+    return found;
+}
+
+// True when due lies after the last look and the clock has reached it.
+bool FallenDueSinceLook(std::uint32_t due)
+{
+    return !IsClockAtOrAfter(Queue().lookedAt, due) && IsClockAtOrAfter(ClockNow(), due);
+}
+
+// True when something reached the queue after the last look: a post, an input message, a quit
+// request, a paint where none was due, or a timer or the scripted end that has fallen due since.
+bool HasNewMessage()
+{
+    MessageQueueState& queue = Queue();
+    GatherWork();
+    {
+        std::lock_guard lock(queue.mutex);
+        if (queue.postCount != queue.lookedPostCount)
+            return true;
+    }
+    if (queue.inputCount != queue.lookedInputCount || (queue.quitPending && !queue.lookedQuit))
+        return true;
+    for (const Timer& timer : queue.timers)
+        if (FallenDueSinceLook(timer.due) && (!timer.hwnd || FindWindowRecord(timer.hwnd)))
+            return true;
+    if (queue.quitAfterArmed && FallenDueSinceLook(queue.quitAt))
+        return true;
+    return !queue.lookedPaint && AnyWindowNeedsPaint();
+}
+
 void PresentScreen()
 {
     PresentNow();
@@ -231,14 +287,16 @@ void PresentScreen()
 
 // The earliest moment something made up by the queue falls due for a caller with these filters:
 // a timer it can take, or the scripted quit when it takes any message. A timer it cannot take is no reason to wake, and
-// taking it as a deadline would wake the wait again at once, for ever.
-bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT filterMax)
+// taking it as a deadline would wake the wait again at once, for ever. With seenAt, a timer or an
+// end due by then was seen already and is no reason either.
+bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT filterMax, const std::optional<std::uint32_t>& seenAt)
 {
     MessageQueueState& queue = Queue();
+    const auto seen = [&](std::uint32_t due) { return seenAt && IsClockAtOrAfter(*seenAt, due); };
     bool found = false;
     if (MatchesRange(filterMin, filterMax, WM_TIMER)) {
         for (const Timer& timer : queue.timers) {
-            if (!MatchesWindow(filter, timer.hwnd) || (timer.hwnd && !FindWindowRecord(timer.hwnd)))
+            if (!MatchesWindow(filter, timer.hwnd) || (timer.hwnd && !FindWindowRecord(timer.hwnd)) || seen(timer.due))
                 continue;
             if (!found || IsClockAtOrAfter(deadline, timer.due)) {
                 deadline = timer.due;
@@ -247,7 +305,7 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
         }
     }
     const bool anyMessage = filterMin == 0 && filterMax == 0;
-    if (anyMessage && queue.quitAfterArmed && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
+    if (anyMessage && queue.quitAfterArmed && !seen(queue.quitAt) && (!found || IsClockAtOrAfter(deadline, queue.quitAt))) {
         deadline = queue.quitAt;
         found = true;
     }
@@ -271,8 +329,10 @@ bool NextDeadline(std::uint32_t& deadline, HWND filter, UINT filterMin, UINT fil
 // the queue's own and the caller's (null: none). On the virtual clock a deadline is reached by
 // moving the clock, not by waiting. With nothing due the wait has no end of its own: posts from
 // other threads wake it, and the back end hands over host input as it comes, so an idle program
-// costs nothing. Callers look at the queue again and wait again when it is still empty.
-void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax, const std::uint32_t* callerDeadline = nullptr)
+// costs nothing. Callers look at the queue again and wait again when it is still empty. With
+// seenAt, timers and the scripted end due by then are no deadline.
+void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT filterMax,
+    const std::optional<std::uint32_t>& seenAt = std::nullopt, const std::uint32_t* callerDeadline = nullptr)
 {
     MessageQueueState& queue = Queue();
     PresentScreen();
@@ -284,7 +344,7 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
         return;
     }
     std::uint32_t deadline = 0;
-    bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax);
+    bool hasDeadline = NextDeadline(deadline, filter, filterMin, filterMax, seenAt);
     if (callerDeadline != nullptr && (!hasDeadline || IsClockAtOrAfter(deadline, *callerDeadline))) {
         deadline = *callerDeadline;
         hasDeadline = true;
@@ -397,6 +457,7 @@ bool ScriptedEndHasCome()
 void QueueInputMessage(const MSG& msg, const KeyStateChange& change)
 {
     Queue().inputMessages.Push(MessageQueueState::Input { msg, change, true });
+    ++Queue().inputCount;
 }
 
 void QueueKeyStateChange(const KeyStateChange& change)
@@ -498,12 +559,24 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
 
 BOOL WaitMessage()
 {
-    MSG msg;
+    plat::MessageQueueState& queue = Queue();
     for (;;) {
-        const std::uint64_t seen = plat::PostCount();
-        if (plat::FindMessage(msg, nullptr, 0, 0, false))
+        // A run nobody answers that has ended waits for nothing, not even with its quit seen.
+        if (plat::UnattendedRunHasEnded()) {
+            queue.quitPending = true;
+            queue.quitCode = 0;
             return TRUE;
-        plat::WaitForWork(seen, nullptr, 0, 0);
+        }
+        // What was in the queue at the caller's last look does not end the wait: a loop that
+        // takes only some messages would otherwise be woken by the others at once, for ever.
+        if (plat::HasNewMessage())
+            return TRUE;
+        std::uint64_t looked = 0;
+        {
+            std::lock_guard lock(queue.mutex);
+            looked = queue.lookedPostCount;
+        }
+        plat::WaitForWork(looked, nullptr, 0, 0, queue.lookedAt);
     }
 }
 
@@ -528,7 +601,7 @@ DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll
             return WAIT_OBJECT_0;
         if (timed && plat::IsClockAtOrAfter(plat::ClockNow(), deadline))
             return WAIT_TIMEOUT;
-        plat::WaitForWork(seen, nullptr, 0, 0, timed ? &deadline : nullptr);
+        plat::WaitForWork(seen, nullptr, 0, 0, std::nullopt, timed ? &deadline : nullptr);
     }
 }
 
