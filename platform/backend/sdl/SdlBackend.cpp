@@ -664,6 +664,13 @@ std::unique_ptr<AudioStream> SdlBackend::OpenAudio(const AudioFormat& format)
     if (format.rate <= 0 || (format.channels != 1 && format.channels != 2) || (format.bitsPerSample != 8 && format.bitsPerSample != 16))
         return nullptr;
     if (!m_Audio) {
+        const std::string drivers = ChooseAudioDrivers(ProbeAudioHost());
+        if (drivers.empty()) {
+            m_AudioUnavailable = true;
+            Log("SdlBackend: no sound server or sound card; wave devices play silently");
+            return nullptr;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             m_AudioUnavailable = true;
             Log("SdlBackend: no audio device (%s); wave devices play silently", SDL_GetError());
@@ -682,6 +689,12 @@ std::unique_ptr<AudioStream> SdlBackend::OpenAudio(const AudioFormat& format)
         if (!m_ReportedAudioFailure)
             Log("SdlBackend: cannot open the audio device (%s); wave devices play silently", SDL_GetError());
         m_ReportedAudioFailure = true;
+        // With no stream of its own left, SDL's audio stops for the run rather than keep a driver
+        // thread watching for devices.
+        if (m_Audio.use_count() == 1) {
+            m_Audio.reset();
+            m_AudioUnavailable = true;
+        }
         return nullptr;
     }
     return std::make_unique<SdlAudioStream>(m_Audio, device);

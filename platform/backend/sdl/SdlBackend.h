@@ -1,5 +1,6 @@
 // The parts of the SDL2 back end that need no SDL: the window's scale, window points mapped back to
-// screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252.
+// screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252,
+// and the audio drivers worth starting.
 // The back end itself lives in SdlBackend.cpp, built into the module libzq_sdl.so that
 // SdlModuleLoader.cpp registers under the name "sdl" and loads when it is chosen.
 #pragma once
@@ -31,5 +32,25 @@ int VirtualKeyForScancode(int scancode, std::int32_t keycode, bool numLock);
 std::size_t ConvertUtf8ToWindows1252(const char* utf8, char* out, std::size_t capacity);
 // Windows-1252 text as UTF-8; bytes the code page leaves empty are left out.
 std::string ConvertWindows1252ToUtf8(const std::string& text);
+
+// What the host offers to play sound on, as found before SDL's audio starts.
+struct AudioHostProbe {
+    // SDL_AUDIODRIVER as the environment sets it; empty when unset.
+    std::string namedDrivers;
+    // A PulseAudio server: PULSE_SERVER set, or its socket in the runtime folder.
+    bool pulseServer = false;
+    // A PipeWire server: PIPEWIRE_REMOTE set, or its socket in the runtime folder.
+    bool pipewireServer = false;
+    // An ALSA playback device in /dev/snd.
+    bool alsaPlayback = false;
+    // An OSS device, /dev/dsp.
+    bool ossDevice = false;
+};
+AudioHostProbe ProbeAudioHost();
+
+// The SDL audio drivers to try, comma-separated in the order tried: those SDL_AUDIODRIVER names as
+// they stand, else the drivers of the servers and devices the probe found. Empty when there is
+// nothing to play on: no driver is started then, and wave devices play silently.
+std::string ChooseAudioDrivers(const AudioHostProbe& probe);
 
 }

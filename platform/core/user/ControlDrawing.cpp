@@ -1,6 +1,7 @@
 // Edges, text layout, icons and dialog decoration, drawn with the layer's own GDI.
 #include "platform/core/user/ControlDrawing.h"
 
+#include "platform/core/layer/AsciiCase.h"
 #include "platform/core/user/Cursor.h"
 #include "platform/core/user/IconHandles.h"
 #include "platform/win32/Controls.h"
@@ -182,6 +183,18 @@ std::vector<TextLine> LayOutText(HDC hdc, std::string_view text, int width, cons
                 line.marked.push_back(mark - start);
     }
     return lines;
+}
+
+char MnemonicOf(std::string_view text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return AsciiToUpper(text[i + 1]);
+        ++i;
+    }
+    return 0;
 }
 
 int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLayout& layout)

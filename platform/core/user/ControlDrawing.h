@@ -40,6 +40,9 @@ struct TextLine {
 // (when wrapping) after the last blank that lets a line fit; a word longer than the width is cut.
 // Prefix characters are removed from the lines, and the characters they mark noted.
 std::vector<TextLine> LayOutText(HDC hdc, std::string_view text, int width, const TextLayout& layout);
+// The access key a text's prefix marks: the character after its first single "&", in upper case;
+// 0 for none ("&&" shows an "&" and marks nothing).
+char MnemonicOf(std::string_view text);
 // Draws the text in rc with the DC's font, colours and background mode, each mnemonic underlined
 // in the text colour; answers the height used.
 int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLayout& layout);

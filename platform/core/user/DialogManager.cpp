@@ -136,6 +136,55 @@ bool IsTabStop(HWND hwnd)
     return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd) && (GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0;
 }
 
+// The item whose text's access key is the typed character: a button is clicked (a check box or
+// radio button takes the focus first), a label gives the focus to the item after it in the tab
+// order, any other item takes the focus. Where several items share the key, each press moves the
+// focus to the next of them instead. The search starts after the item with the focus. False when
+// no visible, enabled item has the key.
+bool ChooseByMnemonic(HWND dialog, char typed)
+{
+    const char key = AsciiToUpper(typed);
+    const DialogRecord* record = FindDialog(dialog);
+    if (key == 0 || record == nullptr || record->items.empty())
+        return false;
+    const std::vector<HWND> items = record->items;
+    const auto focused = std::find(items.begin(), items.end(), ItemOf(dialog, GetFocus()));
+    const std::size_t count = items.size();
+    const std::size_t start = focused == items.end() ? count - 1 : static_cast<std::size_t>(focused - items.begin());
+    HWND chosen = nullptr;
+    int matches = 0;
+    for (std::size_t step = 1; step <= count; ++step) {
+        HWND item = items[(start + step) % count];
+        if (!IsWindow(item) || !IsWindowVisible(item) || !IsWindowEnabled(item))
+            continue;
+        if ((SendMessageA(item, WM_GETDLGCODE, 0, 0) & DLGC_STATIC) != 0 && (GetWindowLongA(item, GWL_STYLE) & SS_NOPREFIX) != 0)
+            continue;
+        char text[256] = "";
+        GetWindowTextA(item, text, sizeof text);
+        if (MnemonicOf(text) != key)
+            continue;
+        if (chosen == nullptr)
+            chosen = item;
+        ++matches;
+    }
+    if (chosen == nullptr)
+        return false;
+    const LRESULT code = SendMessageA(chosen, WM_GETDLGCODE, 0, 0);
+    if ((code & DLGC_STATIC) != 0) {
+        FocusControl(GetNextDlgTabItem(dialog, chosen, FALSE));
+        return true;
+    }
+    if ((code & DLGC_BUTTON) == 0 || matches > 1) {
+        FocusControl(chosen);
+        return true;
+    }
+    if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0)
+        FocusControl(chosen);
+    if (IsWindow(chosen))
+        SendMessageA(chosen, BM_CLICK, 0, 0);
+    return true;
+}
+
 void PaintDialogNow(HWND dialog)
 {
     UpdateWindow(dialog);
@@ -519,8 +568,15 @@ BOOL IsDialogMessageA(HWND dialog, LPMSG msg)
         return FALSE;
     if (msg->hwnd != dialog && !IsChild(dialog, msg->hwnd))
         return FALSE;
+    // A character typed with Alt, or one the control with the focus does not take, may be an
+    // item's access key.
+    if (msg->message == WM_SYSCHAR && plat::ChooseByMnemonic(dialog, static_cast<char>(msg->wParam)))
+        return TRUE;
     if (msg->message == WM_KEYDOWN || msg->message == WM_CHAR) {
         const LRESULT code = SendMessageA(msg->hwnd, WM_GETDLGCODE, msg->wParam, reinterpret_cast<LPARAM>(msg));
+        if (msg->message == WM_CHAR && (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) == 0
+            && plat::ChooseByMnemonic(dialog, static_cast<char>(msg->wParam)))
+            return TRUE;
         const bool wantsAll = (code & DLGC_WANTALLKEYS) != 0;
         const int key = static_cast<int>(msg->wParam);
         const bool isKeyDown = msg->message == WM_KEYDOWN;

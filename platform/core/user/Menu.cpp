@@ -359,20 +359,8 @@ void Select(int index)
 
 enum class LoopStep { Continue, Dismiss, Choose };
 
-// The item's access key: the character after the first single "&" of its label, in upper case;
-// 0 for none.
-char AccessKeyOf(const MenuState::Item& item)
-{
-    const std::string_view label = LabelOf(item);
-    for (std::size_t i = 0; i + 1 < label.size(); ++i) {
-        if (label[i] != '&')
-            continue;
-        if (label[i + 1] != '&')
-            return AsciiToUpper(label[i + 1]);
-        ++i;
-    }
-    return 0;
-}
+// The item's access key: the character its label's prefix marks, in upper case; 0 for none.
+char AccessKeyOf(const MenuState::Item& item) { return MnemonicOf(LabelOf(item)); }
 
 // A typed character chooses the one item whose access key it is; where several share it, each
 // press selects the next of them, and Enter chooses. A greyed item is selected, not chosen.

@@ -196,9 +196,13 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         std::optional<plat::DialogAnswers> answers;
         if (answerKnown)
             answers = plat::DialogAnswers::ForMessageBox(answer);
+        // The box answers the button that ended it, whether the script's click or the user's
+        // keys got there first; a box that ended otherwise (WM_QUIT) answers as it was to.
         const INT_PTR result = plat::RunModalDialog(box, owner, answers ? &*answers : nullptr);
-        if (!answerKnown)
-            answer = result > 0 ? static_cast<int>(result) : fallback;
+        if (std::find(buttons.begin(), buttons.end(), result) != buttons.end())
+            answer = static_cast<int>(result);
+        else if (!answerKnown)
+            answer = fallback;
     } else if (!answerKnown) {
         answer = fallback;
     }
