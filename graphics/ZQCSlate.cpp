@@ -258,6 +258,8 @@ ZQCSlateStateSaver::~ZQCSlateStateSaver()
 {
     if (m_Slate != nullptr) {
         *m_State = m_Saved;
+        if (m_ClipSelected)
+            m_State->SelectClip(m_Slate->GetDC());
         m_Slate->RemoveStateSaver(this);
     }
 }
@@ -268,6 +270,7 @@ void ZQCSlateStateSaver::ClipToRect(const ZQCRect& logical)
         return;
     m_State->SetClipRect(logical);
     m_State->SelectClip(m_Slate->GetDC());
+    m_ClipSelected = true;
 }
 
 void ZQCSlateStateSaver::SetFontId(const ZQCFontId& font)

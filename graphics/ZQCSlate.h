@@ -210,7 +210,8 @@ public:
     ZQCSlateStateSaver& operator=(const ZQCSlateStateSaver&) = delete;
     ~ZQCSlateStateSaver();
 
-    // Clips the slate's primitives to the logical rectangle until the saver ends.
+    // Clips the slate's primitives, and the DC, to the logical rectangle until the saver ends,
+    // when the DC takes the restored clip region again.
     void ClipToRect(const ZQCRect& logical);
     void SetFontId(const ZQCFontId& font);
     // Called by a slate that is going away.
@@ -225,6 +226,8 @@ public:
 
 private:
     ZQCDrawState m_Saved;
+    // ClipToRect selected a clip into the DC, which the saver's end selects back.
+    bool m_ClipSelected { false };
 };
 
 // Selects the slate's clip region around one operation; its end selects the DC's previous clip

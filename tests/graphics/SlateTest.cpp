@@ -107,6 +107,11 @@ TEST_F(GraphicsTest, SaversRestoreTheStateAndOutliveTheirSlate)
         }
         EXPECT_EQ(slate.GetState().m_TextColour, ZQCColour(1, 2, 3));
         EXPECT_EQ(slate.GetState().m_ClipRegion.GetBox().m_Right, 32767) << "the clip region comes back too";
+        // Text writers draw on the DC itself, so its clip must follow the state back.
+        RECT box {};
+        GetClipBox(slate.GetDC(), &box);
+        EXPECT_EQ(box.right, 10) << "the DC is clipped to the restored region again";
+        EXPECT_EQ(box.bottom, 10);
     }
     EXPECT_EQ(slate.GetState().m_TextColour, ZQCColour(0, 0, 0));
 

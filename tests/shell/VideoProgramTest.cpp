@@ -140,16 +140,17 @@ TEST_F(DawnProgram, TheControlPlaysPausesResumesAndRewindsAtTheEnd)
 
 TEST_F(DawnProgram, TheHotspotPlaysInItsRectangleAndSingsOnceAtTheEnd)
 {
-    ASSERT_TRUE(ShowsOnlyThePanel(kHotspot));
+    // The hotspot draws nothing of its own: the words in its rectangle are the page's.
+    const std::vector<std::uint8_t> opened = Shown(kHotspot);
     ASSERT_NO_FATAL_FAILURE(ClickIn(kHotspot));
     std::pair<int, int> at;
     EXPECT_TRUE(VideoShows(&at));
     EXPECT_EQ(at, std::make_pair(kHotspot.left, kHotspot.top)) << "the video plays in the hotspot's rectangle";
-    EXPECT_FALSE(ShowsOnlyThePanel(kHotspot)) << "the sunrise plays in the hotspot";
+    EXPECT_NE(Shown(kHotspot), opened) << "the sunrise plays in the hotspot";
 
     ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error();
     EXPECT_FALSE(VideoShows()) << "no playback window is left";
-    EXPECT_TRUE(ShowsOnlyThePanel(kHotspot));
+    EXPECT_EQ(Shown(kHotspot), opened) << "the page shows there again what it showed before";
     const auto sounds = m_Program.Sounds();
     ASSERT_TRUE(sounds) << m_Program.Error();
     // The video's own sound track has a device of its own; the song is 8-bit PCM at 22,050 Hz.

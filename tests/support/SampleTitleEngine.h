@@ -3,13 +3,16 @@
 // title's state in one process; Restart ends the run and starts another on the same folder.
 #pragma once
 
+#include "actions/PageActions.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
+#include "media/MediaList.h"
 #include "platform/win32/User.h"
 #include "tests/support/EngineTestSupport.h"
+#include "tests/support/MessagePump.h"
 #include "tests/support/ProgramFolder.h"
 #include "title/ZQCTitleApp.h"
 
@@ -61,6 +64,24 @@ protected:
     }
 
     ZQCTitleApp* Title() const { return dynamic_cast<ZQCTitleApp*>(m_Real->GetTitleObject()); }
+
+    // Changes to the page as a page action would and runs 200 ms; the media that hold the
+    // scheduler (a page's opening sound) are stopped before and after.
+    void ChangeToPage(std::int32_t page)
+    {
+        StopAllMedia(false);
+        ZQCPageChangeAction change;
+        change.SetParameters(page, 0, nullptr);
+        ASSERT_TRUE(change.Fire()) << page;
+        RunFor(200);
+        StopAllMedia(false);
+        ASSERT_NE(m_Real->FindOpenPage(page), nullptr) << page << ": " << m_Folder.Read("error.log");
+    }
+    // Runs the messages, the scheduler and the timers for that much clock time.
+    void RunFor(std::uint32_t ms)
+    {
+        (void)PumpUntil(m_Frame, [] { return false; }, ms);
+    }
 
     zq::test::ProgramFolder m_Folder;
     HWND m_Frame { nullptr };

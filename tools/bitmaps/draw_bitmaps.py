@@ -133,11 +133,16 @@ def main():
     for name, rows in (('splash1908.bmp', day), ('start1909.bmp', night)):
         with open(os.path.join(out, name), 'wb') as f:
             f.write(rle8_bmp(palette, rows))
-    # The site icons of the globe, 5 x 5: a find site of the period shown (true) and one of
-    # another period (false), a round dot on the transparent colour (index 0).
+    # The site icons of the globe, 9 x 9: a find site of the period shown (true) and one of
+    # another period (false), a round dot ringed in cream, so that it shows on the globe's sea and
+    # land alike, on the transparent colour (index 0).
+    ring = nearest(palette, (250, 240, 210))
     for name, colour in (('siteicon521.bmp', (230, 40, 30)), ('siteicon522.bmp', (120, 110, 90))):
         dot = nearest(palette, colour)
-        rows = [[dot if (x - 2) ** 2 + (y - 2) ** 2 <= 5 else 0 for x in range(5)] for y in range(5)]
+        def pixel(x, y):
+            distance = (x - 4) ** 2 + (y - 4) ** 2
+            return dot if distance <= 9 else ring if distance <= 20 else 0
+        rows = [[pixel(x, y) for x in range(9)] for y in range(9)]
         with open(os.path.join(out, name), 'wb') as f:
             f.write(plain_bmp(palette, rows))
     # The palettes ChangePalette installs, as the colour tables of 1 x 1 bitmaps: the start

@@ -712,6 +712,14 @@ def meadow_sky(palette, dusk, width=640, height=200):
     return rows
 
 
+def video_frame(palette, inside, width=168, height=128, border=2):
+    """A cream frame round the dawn's video hotspot, which draws nothing of its own until it
+    plays; inside, the page's own colour."""
+    edge_colour, inside_colour = nearest(palette, (250, 240, 210)), nearest(palette, inside)
+    return [[edge_colour if min(x, y, width - 1 - x, height - 1 - y) < border else inside_colour for x in range(width)]
+            for y in range(height)]
+
+
 def easel_pictures(palette):
     """The easel's pictures: the blossom its hotspot paints, the navigator's pin and the meadow by
     day and at dusk."""
@@ -763,6 +771,7 @@ def main():
     pictures.update(ledger_pictures(palette))
     pictures.update(globe_pictures(palette))
     pictures.update(easel_pictures(palette))
+    pictures['video-frame.bmp'] = plain_bmp(palette, video_frame(palette, (0x3A, 0x3F, 0x6E)))
     for name, data in pictures.items():
         with open(os.path.join(OUT, name), 'wb') as f:
             f.write(data)
