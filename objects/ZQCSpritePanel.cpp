@@ -9,6 +9,7 @@
 #include "engine/ZQCScope.h"
 #include "foundation/LowMemory.h"
 #include "foundation/RandomNumbers.h"
+#include "graphics/Dib.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCSlate.h"
 #include "objects/ZQCSpriteCollection.h"
@@ -109,6 +110,7 @@ void ZQCRandomPlaylist::StopCurrent()
 
 ZQCSpritePanel::~ZQCSpritePanel()
 {
+    FreePaintImage();
     // The sprites the groups placed belong to the collection: they leave the object list
     // undeleted and keep nothing of this panel.
     if (ZQCSpriteObject* current = m_Playlist.GetCurrent())
@@ -421,10 +423,15 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         return true;
     }
     ZQCHandlerList::LifeWatch alive(m_Handlers);
-    // The pass draws into one image of the panel's size that holds its visible content; an image
-    // that gets no bitmap means memory is running out.
-    ZQCOffscreenSlate image(m_Rect.Width(), m_Rect.Height());
-    if (image.GetBitmap().IsNull() || image.GetDC() == nullptr) {
+    // The pass draws into one image of the panel's size that holds its visible content, made once
+    // and kept, so a pass allocates no bitmap; an image that gets no bitmap means memory is
+    // running out.
+    if (!KeepPaintImage()) {
+        OnNoSlateToPaint();
+        return false;
+    }
+    ZQCOffscreenSlate image(m_PaintImage);
+    if (image.GetDC() == nullptr) {
         OnNoSlateToPaint();
         return false;
     }
@@ -460,6 +467,27 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     if (m_UpdateRects.empty())
         m_UpdateRects.swap(rects);
     return true;
+}
+
+ZQCBool ZQCSpritePanel::KeepPaintImage()
+{
+    if (!m_PaintImage.IsNull() && GetBitmapWidth(m_PaintImage) == m_Rect.Width() && GetBitmapHeight(m_PaintImage) == m_Rect.Height())
+        return true;
+    FreePaintImage();
+    ZQCOffscreenSlate made(m_Rect.Width(), m_Rect.Height());
+    if (made.GetBitmap().IsNull())
+        return false;
+    // The slate hands its own bitmap over and keeps nothing of it.
+    made.AttachBitmap(made.GetBitmap());
+    m_PaintImage = made.GetBitmap();
+    return true;
+}
+
+void ZQCSpritePanel::FreePaintImage()
+{
+    if (!m_PaintImage.IsNull())
+        DeleteObject(m_PaintImage.m_Bitmap);
+    m_PaintImage = {};
 }
 
 void ZQCSpritePanel::OnNoSlateToPaint()

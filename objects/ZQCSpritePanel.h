@@ -3,6 +3,7 @@
 // through its random playlist; and that playlist.
 #pragma once
 
+#include "foundation/ZQCColour.h"
 #include "objects/ZQCSpriteEvents.h"
 #include "pages/PanelKinds.h"
 
@@ -115,6 +116,9 @@ public:
     ZQCBool NextWorkDue(DWORD& due);
 
 private:
+    // Makes the paint image when there is none of the panel's size; false when it gets no bitmap.
+    ZQCBool KeepPaintImage();
+    void FreePaintImage();
     void SortObjects();
     void StartAnimation();
     ZQCBool StepSprites();
@@ -137,4 +141,7 @@ private:
     ZQCRandomPlaylist m_Playlist;
     std::vector<ZQCRect> m_UpdateRects;
     std::int64_t m_LastPaintedArea { 0 };
+    // The image repaints are drawn in, of the panel's size, made by the first repaint that needs
+    // it and kept until the panel's size changes or the panel goes.
+    ZQCDibBitmap m_PaintImage {};
 };
