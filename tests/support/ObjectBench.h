@@ -26,10 +26,21 @@ class EventRecorder : public ZQCEngineObject {
 public:
     ~EventRecorder() override { UnbindAll(this); }
 
+    // A binding names its source by address, and a deleted object's address is soon another
+    // object's: watching an event of a source replaces the recorder's earlier binding of that
+    // event and address, so an object made where a watched one was deleted is heard once.
     void Watch(const ZQCObject* source, std::initializer_list<ZQCTypeId> events, std::int16_t filter = 0)
     {
-        for (const ZQCTypeId event : events)
-            BindEventPre(this, event, filter, source);
+        for (const ZQCTypeId event : events) {
+            std::erase_if(m_Bindings, [&](const Watched& watched) {
+                if (watched.source != source || !(watched.event == event))
+                    return false;
+                Unbind(watched.binding);
+                return true;
+            });
+            if (ZQCBinding* binding = BindEventPre(this, event, filter, source))
+                m_Bindings.push_back(Watched { source, event, binding });
+        }
     }
     void PreNotify(ZQCBinding* binding, ZQCObject*) override
     {
@@ -50,7 +61,14 @@ public:
     std::function<void()> hook;
 
 private:
+    struct Watched {
+        const ZQCObject* source;
+        ZQCTypeId event;
+        ZQCBinding* binding;
+    };
+
     std::vector<std::string> m_Events;
+    std::vector<Watched> m_Bindings;
 };
 
 class ObjectBench : public PageBench {
