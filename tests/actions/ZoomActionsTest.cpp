@@ -181,16 +181,18 @@ TEST_F(Zooming, KeepsTheSharedPanelReplacesTheOthersAndMakesTheMissingOnes)
 {
     zq::PageWindowBase* window = Window();
     ZQCPanel* shared = PanelOf(kShared);
-    ZQCPanel* own = PanelOf(kOwn);
     ASSERT_NE(shared, nullptr);
+    // The panel the zoom replaces is known again by an object of its own, not by its address,
+    // which its successor may take.
+    Place(kOwn, 8);
     EXPECT_TRUE(Zoom(20));
     EXPECT_FALSE(m_Real->IsRefreshSuspended());
     ASSERT_EQ(Window(), window) << "the same window shows the new page";
     EXPECT_EQ(window->GetPageId(), 20);
     EXPECT_EQ(PanelOf(kShared), shared) << "equal definitions keep the panel with its objects";
     EXPECT_NE(shared->FindObjectById(5), nullptr);
-    EXPECT_NE(PanelOf(kOwn), nullptr);
-    EXPECT_NE(PanelOf(kOwn), own) << "another definition makes another panel";
+    ASSERT_NE(PanelOf(kOwn), nullptr);
+    EXPECT_EQ(PanelOf(kOwn)->FindObjectById(8), nullptr) << "another definition makes another panel";
     EXPECT_NE(PanelOf(kMade), nullptr);
     EXPECT_EQ(TakeEvents(), std::vector<std::string> {}) << "a kept panel is neither repainted nor opened again";
 
@@ -199,8 +201,10 @@ TEST_F(Zooming, KeepsTheSharedPanelReplacesTheOthersAndMakesTheMissingOnes)
     ZQCPanel* replaced = PanelOf(kShared);
     ASSERT_NE(replaced, nullptr);
     EXPECT_EQ(replaced->FindObjectById(5), nullptr) << "the page's own panel came in its place";
+    Place(kShared, 9);
     EXPECT_TRUE(Zoom(30));
-    EXPECT_EQ(PanelOf(kShared), replaced);
+    ASSERT_EQ(PanelOf(kShared), replaced);
+    EXPECT_NE(replaced->FindObjectById(9), nullptr) << "the panel shown stays with its objects";
 }
 
 TEST_F(Zooming, FailuresEndTheRefreshSuspensionAndLeaveThePage)
