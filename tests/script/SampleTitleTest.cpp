@@ -7,6 +7,7 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
 #include "objects/ZQCBitmap.h"
+#include "objects/ZQCDigitControl.h"
 #include "foundation/Language.h"
 #include "pages/PageKinds.h"
 #include "tests/support/EngineTestSupport.h"
@@ -42,14 +43,24 @@ public:
     static ZQCAction* Copy(const ZQCAction&) { return new SilentWaveAction; }
 };
 
+// The sample's pages carry their words in name objects, whose styles the title's own object reads,
+// a floor above; this one reads the name record and draws nothing.
+class UnstyledName : public ZQCNameDisplayControl {
+public:
+    ZQCBool Open() override { return true; }
+    ZQCBool Paint(ZQCSlate*, const ZQCRect&) override { return true; }
+};
+
 class SampleTitle : public EngineTest {
 protected:
     void SetUp() override
     {
         EngineTest::SetUp();
         ASSERT_TRUE(zq::Kinds().RegisterAction(zq::act::PLAYWAVE, zq::ActionKind { SilentWaveAction::Create, SilentWaveAction::Copy }));
-        // The meadow shows its pictures through bitmap objects.
+        // The meadow shows its pictures through bitmap objects, and each page its words through a
+        // name object.
         ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(zq::obj::Bitmap, zq::MakeKind<ZQCDisplayObject, ZQCBitmap>));
+        ASSERT_TRUE(zq::Kinds().RegisterDisplayObject(zq::obj::Name, zq::MakeKind<ZQCDisplayObject, UnstyledName>));
         delete m_Engine;
         m_Engine = nullptr;
         SetMainStarted();

@@ -1,7 +1,8 @@
 // The sample's labels in the program's engine: every start page says in words, with the title's
 // own name objects, what its objects do; no label lies over an object so that a click meant for
 // the object reaches the label instead; the study's twelve settings each carry a label under
-// them, and the dawn's invisible video hotspot carries words inside its box, beneath it.
+// them, and the dawn's video hotspot, which draws nothing of its own, carries words in its
+// rectangle, beneath it.
 #include "objects/ZQCDigitControl.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
