@@ -1,6 +1,6 @@
-// The row steps of the pixel loops work a vector or a word at a time and finish pixel by pixel:
-// every length and starting offset must give what one pixel at a time gives, and no byte outside
-// the row may change.
+// The row steps of the pixel loops work a 64-pixel block, a vector or a word at a time and finish
+// pixel by pixel: every length and starting offset must give what one pixel at a time gives, and no
+// byte outside the row may change. Rows past 256 pixels hold every pixel value.
 #include "platform/core/layer/PixelRow.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(PixelRow, EveryLengthAndOffsetMatchesThePixelRule)
     for (int i = 0; i < 256; ++i)
         table[i] = static_cast<BYTE>(i * 5 + 3);
     for (std::size_t offset = 0; offset < 3; ++offset) {
-        for (std::size_t length = 0; length <= 70; ++length) {
+        for (std::size_t length = 0; length <= 300; ++length) {
             const std::vector<BYTE> source = SourceBuffer(length + offset);
             const BYTE* from = source.data() + Guard + offset;
             const std::vector<BYTE> before = DestinationBuffer(length + offset);

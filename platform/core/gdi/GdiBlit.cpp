@@ -147,7 +147,10 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
         touched = plat::UnionRects(touched, piece);
         const int width = piece.right - piece.left;
         // Within one surface a block moving down is copied from its last row up.
-        const bool upwards = &source == &target && !plan.stretched && plan.shift.y > 0;
+        // Between two surfaces whose rows run opposite ways in memory, the rows go in the order
+        // that reads the source forwards, which the processor's prefetching follows.
+        const bool upwards = (&source == &target && !plan.stretched && plan.shift.y > 0)
+            || (direct && &source != &target && (source.Pitch() < 0) != (target.Pitch() < 0));
         // Whole rows of two surfaces laid out alike form one block of memory: one move. Rows of
         // bottom-up surfaces run backwards, so their block starts at the last row.
         const long pitch = target.Pitch();

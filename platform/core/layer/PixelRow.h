@@ -1,7 +1,8 @@
 // The innermost steps of the pixel loops, one row of 8-bit pixels at a time: a plain copy, a copy
 // that leaves key pixels alone, and a colour-table pass. A screen row is a few hundred bytes, where
-// a call to the C library's memcpy spends much of its time choosing a method; these work inline in
-// 16-byte vectors (which every x86-64 and ARM64 machine has) or 8-byte words.
+// a call to the C library's memcpy spends much of its time choosing a method; the copies work
+// inline in 16-byte vectors (which every x86-64 and ARM64 machine has). The colour-table pass has
+// one source file per processor family under platform/arch/.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -67,9 +68,13 @@ inline void CopyPixelRowKeyed(BYTE* __restrict destination, const BYTE* __restri
 }
 
 // Writes table[p] for each of count source pixels p into the destination, which is either the
-// source itself or a row that does not overlap it. Eight pixels are read and written as one word,
-// so the table lookups are the only work per pixel.
-inline void MapPixelRow(BYTE* destination, const BYTE* source, std::size_t count, const BYTE* table)
+// source itself or a row that does not overlap it. Processors with a byte permute (x86-64 with
+// AVX-512 VBMI) map 64 pixels in a few instructions; elsewhere MapPixelRowWords does the work.
+void MapPixelRow(BYTE* destination, const BYTE* source, std::size_t count, const BYTE* table);
+
+// MapPixelRow eight pixels a step: each word is read and written once, so the table lookups are
+// the only work per pixel.
+inline void MapPixelRowWords(BYTE* destination, const BYTE* source, std::size_t count, const BYTE* table)
 {
     std::size_t i = 0;
     for (; i + 8 <= count; i += 8) {
