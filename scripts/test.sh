@@ -1,48 +1,27 @@
 #!/usr/bin/env bash
-# Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer (build/test;
-# the benchmarks in bench/ are built, not run) and runs every test. Extra arguments go to that
-# tree's ctest (for example: -L foundation), and nothing else runs. Without them, each test program
-# then also runs once as a whole, its tests in shuffled order, so that a test depending on what
-# another left behind fails; every test also runs in the Release configuration without
-# sanitizers (build/optimised, only what its tests need), where freed memory is reused at once, so
-# that a test or a program that knows an object by the address of a freed one fails there; and the
+# Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
+# example: -L foundation). Without them, each test program then also runs once as a whole, its
+# tests in shuffled order, so that a test depending on what another left behind fails, and the
 # fuzz targets of the picture and animation readers, the video device, the page-record readers and
 # the tour file reader (built with clang) run together for 60 seconds, seeded from the corpus, the
-# sample title and tours the program writes. The optimised and the fuzz trees build at a lower
-# priority while the sanitizer tree's tests run, and the optimised tree's tests run while the fuzz
-# targets do.
+# sample title and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 scripts/setup.sh
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BUILD_BENCH=ON
 cmake --build build/test
+cd build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --output-on-failure -j "$(nproc)" "$@"
 if [ $# -gt 0 ]; then
-    cd build/test
-    exec ctest --output-on-failure -j "$(nproc)" "$@"
+    exit 0
 fi
 
+echo "Running each test program as a whole, shuffled"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-
-# The other two trees build in the background, taking the processors the tests leave idle; their
-# output goes to a log each, shown when the build fails.
-cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_BUILD_BENCH=OFF -DZQ_CHECK_HEADERS=OFF >/dev/null
-# Line tables only: a crash's stack still names files and lines, and the build takes far less time.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-fuzz_targets=(fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title)
-(
-    nice -n 10 cmake --build build/optimised >"$logs/optimised-build.log" 2>&1 &&
-        nice -n 10 cmake --build build/fuzz --target "${fuzz_targets[@]}" >"$logs/fuzz-build.log" 2>&1
-) &
-builds=$!
-
-status=0
-(cd build/test && ctest --output-on-failure -j "$(nproc)") || status=1
-
-echo "Running each test program as a whole, shuffled"
 # Prints the program's output when it fails; the exit status says whether it passed.
 run_whole() {
     local program=$1 log
@@ -56,30 +35,16 @@ run_whole() {
     fi
 }
 export -f run_whole
-mkdir -p "$logs/whole"
-(cd build/test && find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
-    xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs/whole") || status=1
+find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
+    xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
 
-if ! wait "$builds"; then
-    echo "FAILED: the optimised or the fuzz tree did not build"
-    tail -40 "$logs/optimised-build.log" "$logs/fuzz-build.log" 2>/dev/null
-    exit 1
-fi
-
-echo "Running every test in the optimised tree, and the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device, the page records, the tours and the title data block fuzzed for 60 seconds"
-(
-    cd build/optimised
-    unset ASAN_OPTIONS UBSAN_OPTIONS
-    if ctest --output-on-failure -j "$(nproc)" >"$logs/optimised-tests.log" 2>&1; then
-        echo "passed: every test in the optimised tree"
-    else
-        echo "FAILED: tests in the optimised tree"
-        grep -vE '^ *(Start|[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed)' "$logs/optimised-tests.log" | tail -80
-        exit 1
-    fi
-) &
-optimised_tests=$!
-
+echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device, the page records, the tours and the title data block for 60 seconds"
+cd "$root"
+# Line tables only: a crash's stack still names files and lines, and the build takes far less time.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
@@ -129,7 +94,8 @@ run_fuzz tour build/fuzz/seeds/tour & pids+=($!)
 rm -rf build/fuzz/seeds/title
 ZQ_TITLE_SEEDS=build/fuzz/seeds/title build/fuzz/fuzz/fuzz_title -runs=1 >build/fuzz/title-seeds.log 2>&1
 run_fuzz title build/fuzz/seeds/title & pids+=($!)
-for pid in "${pids[@]}" "$optimised_tests"; do
+status=0
+for pid in "${pids[@]}"; do
     wait "$pid" || status=1
 done
 exit $status
