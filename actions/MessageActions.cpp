@@ -78,7 +78,9 @@ void ZQCDelayAction::OnTimer(const ZQCMessageInfo&)
 
 int ZQCDelayAction::GetParameterText(ZQCString& text)
 {
-    text = (" " + std::to_string(m_Seconds)).c_str();
+    // Joined as the program's string: GCC 12 at -O3 warns, wrongly, of an overlapping copy in
+    // " " + std::string.
+    text = ZQCString(" ") + std::to_string(m_Seconds).c_str();
     return 0;
 }
 
