@@ -28,8 +28,6 @@ namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
 
-constexpr int kDisplayObjectKind = 1;
-constexpr int kPanelKind = 3;
 // The properties a new marker is given, in this order.
 constexpr std::int32_t kFileProperty = 24;
 constexpr std::int32_t kLeftProperty = 1;
@@ -39,7 +37,7 @@ constexpr std::int32_t kTransparentProperty = 26;
 ZQCPanel* DrawingPanelOf(ZQCEventObject* owner)
 {
     ZQCEventObject* host = owner != nullptr ? owner->GetDrawingHost() : nullptr;
-    return host != nullptr && host->Kind() == kPanelKind ? static_cast<ZQCPanel*>(host) : nullptr;
+    return host != nullptr && host->Kind() == EventObjectKind::Panel ? static_cast<ZQCPanel*>(host) : nullptr;
 }
 
 ZQCTitleAppBase* Title()
@@ -178,7 +176,7 @@ ZQCBool ZQCPaintBitmapAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObj
 ZQCBool ZQCPaintBitmapAction::Execute()
 {
     ZQCEventObject* found = FindOwner();
-    if (found == nullptr || found->Kind() != kDisplayObjectKind)
+    if (found == nullptr || found->Kind() != EventObjectKind::DisplayObject)
         return false;
     auto* owner = static_cast<ZQCDisplayObject*>(found);
     const ZQCDibBitmap picture = owner->LoadImageEx(m_ImageName);
@@ -249,9 +247,9 @@ ZQCBool ZQCCacheBitmapAction::Execute()
     if (target == nullptr)
         return false;
     ZQCPanel* host = nullptr;
-    if (target->Kind() == kDisplayObjectKind)
+    if (target->Kind() == EventObjectKind::DisplayObject)
         host = static_cast<ZQCDisplayObject*>(target)->GetOwner();
-    else if (target->Kind() == kPanelKind)
+    else if (target->Kind() == EventObjectKind::Panel)
         host = static_cast<ZQCPanel*>(target);
     if (host == nullptr)
         return false;

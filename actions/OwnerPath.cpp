@@ -19,7 +19,7 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
     ZQCPanel* panel = nullptr;
     ZQCPage* page = nullptr;
     switch (owner->Kind()) {
-    case 1: {
+    case EventObjectKind::DisplayObject: {
         auto* object = static_cast<ZQCDisplayObject*>(owner);
         panel = object->GetOwner();
         page = panel != nullptr ? panel->GetWindow() : nullptr;
@@ -28,11 +28,11 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
         path.objectAddress = object;
         break;
     }
-    case 2:
+    case EventObjectKind::PageWindow:
         page = static_cast<ZQCPage*>(owner);
         path.kind = OwnerPath::Kind::PageWindow;
         break;
-    case 3:
+    case EventObjectKind::Panel:
         panel = static_cast<ZQCPanel*>(owner);
         page = panel->GetWindow();
         path.kind = OwnerPath::Kind::Panel;

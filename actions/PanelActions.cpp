@@ -65,7 +65,7 @@ ZQCDisplayObject* FindMarker(const ZQCTitleAppBase::ShownMarker& marker)
 ZQCPanel* HostPanelOf(ZQCEventObject* owner)
 {
     ZQCEventObject* host = owner != nullptr ? owner->GetDrawingHost() : nullptr;
-    return host != nullptr && host->Kind() == 3 ? static_cast<ZQCPanel*>(host) : nullptr;
+    return host != nullptr && host->Kind() == EventObjectKind::Panel ? static_cast<ZQCPanel*>(host) : nullptr;
 }
 
 // The panel definition a template places its pages by, when it names one that exists.

@@ -287,7 +287,7 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
         return;
     m_PendingActionId = action.GetId();
     ZQCEventObject* owner = action.GetOwner();
-    auto* object = owner != nullptr && owner->Kind() == 1 ? dynamic_cast<ZQCDisplayObject*>(owner) : nullptr;
+    auto* object = owner != nullptr && owner->Kind() == EventObjectKind::DisplayObject ? dynamic_cast<ZQCDisplayObject*>(owner) : nullptr;
     if (action.IsMediaAction() && object == nullptr)
         return;
     ZQCAction* replay = object != nullptr ? object->CreateReplayAction() : nullptr;

@@ -14,7 +14,7 @@ class ProcedureBase : public ZQCEventObject {
 public:
     ~ProcedureBase() override = default;
 
-    int Kind() override { return 6; }
+    EventObjectKind Kind() override { return EventObjectKind::ScriptProcedure; }
     // Reads the stored procedure; owner is handed to the readers of its actions. False when any
     // part of it does not read.
     virtual ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner) = 0;

@@ -14,8 +14,6 @@ namespace {
 
 // The property every type check lets through.
 constexpr std::int32_t UncheckedProperty = 32;
-constexpr int ScriptFunctionKind = 5;
-constexpr int ScriptProcedureKind = 6;
 
 }
 
@@ -58,7 +56,7 @@ PropertyResult ZQCEventObject::GetStringProperty(std::int32_t, ZQCString&) { ret
 PropertyResult ZQCEventObject::SetStringProperty(std::int32_t, const ZQCStringRef&) { return PropertyResult::Undefined; }
 PropertyType ZQCEventObject::GetPropertyType(std::int32_t, std::int32_t&) { return PropertyType::None; }
 std::int32_t ZQCEventObject::GetId() { return 0; }
-int ZQCEventObject::Kind() { return 0; }
+EventObjectKind ZQCEventObject::Kind() { return EventObjectKind::Other; }
 ZQCBool ZQCEventObject::Open() { return true; }
 ZQCBool ZQCEventObject::Close() { return true; }
 
@@ -148,8 +146,8 @@ ZQCBool ZQCEventObject::ReadScript(ZQCBinaryReader& reader)
     scope->SetOwner(this);
     delete m_Script;
     m_Script = scope;
-    const int kind = Kind();
-    if (kind != ScriptFunctionKind && kind != ScriptProcedureKind)
+    const EventObjectKind kind = Kind();
+    if (kind != EventObjectKind::ScriptFunction && kind != EventObjectKind::ScriptProcedure)
         TheScopeList().Add(scope);
     return scope->Read(reader);
 }

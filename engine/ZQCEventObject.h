@@ -31,6 +31,17 @@ enum class PropertyResult : int {
 // The kinds of property GetPropertyType answers; None for a property the object does not have.
 enum class PropertyType : int { None = 0, Number = 1, Logical = 2, String = 3, EventProcedure = 4 };
 
+// The family an event object belongs to, as Kind answers it; each value is the family's number.
+// Callers that find a family here may cast the object to that family's class.
+enum class EventObjectKind : int {
+    Other = 0,
+    DisplayObject = 1,
+    PageWindow = 2,
+    Panel = 3,
+    ScriptFunction = 5,
+    ScriptProcedure = 6,
+};
+
 class ZQCEventObject : public ZQCEngineObject {
 public:
     // Empty handler list, no script holder.
@@ -66,8 +77,8 @@ public:
     virtual PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId);
     // A script function's function id; 0 otherwise.
     virtual std::int32_t GetId();
-    // 0; display objects 1, page windows 2, panels 3, script functions 5, script procedures 6.
-    virtual int Kind();
+    // The object's family; Other unless a family's base class answers its own.
+    virtual EventObjectKind Kind();
     // Prepare before the object is shown, and release that again; true by default.
     virtual ZQCBool Open();
     virtual ZQCBool Close();

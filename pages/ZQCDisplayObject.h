@@ -68,7 +68,7 @@ public:
     ZQCBool DrawToDC(HDC dc) override;
     // The drawing host: the owner panel.
     ZQCEventObject* GetDrawingHost() override;
-    int Kind() override { return 1; }
+    EventObjectKind Kind() override { return EventObjectKind::DisplayObject; }
     // The object id.
     std::int32_t GetId() override { return m_Id; }
 

@@ -23,7 +23,7 @@ public:
     // their owner.
     ~ZQCPage() override;
 
-    int Kind() override { return 2; }
+    EventObjectKind Kind() override { return EventObjectKind::PageWindow; }
     // The template library's folder followed by the page name.
     void GetDirectory(ZQCString& directory) override;
     // The window's DC while the window exists; none otherwise.

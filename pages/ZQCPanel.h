@@ -28,7 +28,7 @@ public:
     // focus, capture and hover panel.
     ~ZQCPanel() override;
 
-    int Kind() override { return 3; }
+    EventObjectKind Kind() override { return EventObjectKind::Panel; }
     // The folder of the page contents the panel belongs to.
     void GetDirectory(ZQCString& directory) override;
     // The page window's DC with its origin moved to content coordinates and its clip set to the

@@ -285,7 +285,8 @@ ZQCBool ZQCOperand::ApplyBinary(const ZQCOperand& right, std::int32_t code, ZQCE
             if (code == Contains) {
                 ZQCEventObject* outer = held != nullptr ? FindObjectByName(context, *held) : nullptr;
                 ZQCEventObject* inner = FindObjectByName(context, id);
-                truth = outer != nullptr && inner != nullptr && outer->Kind() == 1 && inner->Kind() == 1
+                truth = outer != nullptr && inner != nullptr && outer->Kind() == EventObjectKind::DisplayObject
+                    && inner->Kind() == EventObjectKind::DisplayObject
                     && RectContainsRect(static_cast<ZQCDisplayObject*>(outer)->GetRect(), static_cast<ZQCDisplayObject*>(inner)->GetRect());
             } else {
                 const std::int32_t heldId = held != nullptr ? *held : -1;

@@ -17,7 +17,7 @@ public:
     ZQCFunction() = default;
     ~ZQCFunction() override = default;
 
-    int Kind() override { return 5; }
+    EventObjectKind Kind() override { return EventObjectKind::ScriptFunction; }
     std::int32_t GetId() override { return m_Id; }
 
     // The stored record: BE16 id, result type and parameter count (below 0 refused), the script

@@ -53,7 +53,7 @@ ZQCRect ObjectRect(ZQCEventObject* object, std::int32_t property)
             return sprite->GetClipRect();
         return ZQCRect();
     }
-    if (object != nullptr && object->Kind() == 1)
+    if (object != nullptr && object->Kind() == EventObjectKind::DisplayObject)
         return static_cast<ZQCDisplayObject*>(object)->GetRect();
     return ZQCRect();
 }
@@ -464,7 +464,7 @@ ZQCEventObject* ZQCOperand::FindObjectByName(ZQCEventObject* context, std::int32
     if (id != -1)
         return zq::FindScriptObject(context, m_PageId, m_PanelId, id);
     // A panel stands in for its first display object.
-    if (context != nullptr && context->Kind() == 3)
+    if (context != nullptr && context->Kind() == EventObjectKind::Panel)
         return static_cast<ZQCPanel*>(context)->GetObjects().First();
     return context;
 }
@@ -527,7 +527,7 @@ namespace zq {
 
 ZQCSpriteObject* AsScriptSprite(ZQCEventObject* object)
 {
-    if (object == nullptr || object->Kind() != 1)
+    if (object == nullptr || object->Kind() != EventObjectKind::DisplayObject)
         return nullptr;
     auto* display = static_cast<ZQCDisplayObject*>(object);
     return display->GetKind() == obj::SpriteObject ? static_cast<ZQCSpriteObject*>(display) : nullptr;
@@ -537,9 +537,9 @@ ZQCPanel* DrawingPanel(ZQCEventObject* context)
 {
     if (context == nullptr)
         return nullptr;
-    if (context->Kind() == 1)
+    if (context->Kind() == EventObjectKind::DisplayObject)
         return static_cast<ZQCDisplayObject*>(context)->GetOwner();
-    if (context->Kind() == 3)
+    if (context->Kind() == EventObjectKind::Panel)
         return static_cast<ZQCPanel*>(context);
     return nullptr;
 }

@@ -40,13 +40,13 @@ ZQCVariable* ZQCScope::FindVisibleVariable(std::int32_t nameId, std::int32_t pan
     if (panelId == -1) {
         // Page variables live in the page contents' scope; a page window may hold some too.
         const zq::PageContentsBase* contents = nullptr;
-        if (m_Owner->Kind() == 2)
+        if (m_Owner->Kind() == EventObjectKind::PageWindow)
             contents = static_cast<zq::PageWindowBase*>(m_Owner)->GetPageContents();
         else
             contents = dynamic_cast<const zq::PageContentsBase*>(m_Owner);
         return contents != nullptr && contents->GetPageId() == pageId ? variable : nullptr;
     }
-    if (m_Owner->Kind() != 3)
+    if (m_Owner->Kind() != EventObjectKind::Panel)
         return nullptr;
     auto* panel = static_cast<ZQCPanel*>(m_Owner);
     if (panel->GetDefinitionId() != panelId)

@@ -241,7 +241,7 @@ TEST(EventObject, ScriptHolderIsOwnedAndRegisteredUnlessTheObjectIsAScriptRoutin
 {
     class ScriptFunction : public ZQCEventObject {
     public:
-        int Kind() override { return 5; }
+        EventObjectKind Kind() override { return EventObjectKind::ScriptFunction; }
     };
     const std::int32_t before = TheScopeList().GetCount();
     const BYTE absent[] = { 0, 0 };
