@@ -5,6 +5,7 @@
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCDbfTable.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "tools/writers/DbfWriter.h"
