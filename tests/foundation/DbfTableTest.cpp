@@ -4,6 +4,7 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfRecord.h"
 #include "foundation/ZQCDbfTable.h"
+#include "foundation/testing/DbfDates.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
