@@ -5,13 +5,12 @@
 // the median CPU time of the program's pass over the median of the peer's (below 1: faster), as
 // bench/MemcpyReference.h measures against memcpy. stb_image reads no RLE8, so it decodes the
 // uncompressed twin of each RLE8 picture.
+#include "bench/DrawingFloor.h"
 #include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Gdi.h"
-#include "tests/support/HeadlessGraphics.h"
-#include "tests/support/MemoryItemStream.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -157,7 +156,7 @@ void DecodeWithStb(const Bytes& file)
 
 void GifDecoding(benchmark::State& state)
 {
-    zq::test::HeadlessGraphics graphics;
+    zq::bench::DrawingFloor graphics;
     const std::vector<Bytes> files = CorpusGifs();
     if (files.empty()) {
         state.SkipWithError("the corpus has no GIFs");
@@ -165,7 +164,7 @@ void GifDecoding(benchmark::State& state)
     }
     bool decoded = true;
     auto ours = [&decoded](const Bytes& file) {
-        zq::test::MemoryItemStream stream(file);
+        zq::bench::MemoryItemStream stream(file);
         ZQCBool useFile = false;
         const ZQCDibBitmap bitmap = LoadGifFromStream(&stream, useFile);
         decoded = decoded && !bitmap.IsNull();
@@ -182,7 +181,7 @@ void GifDecoding(benchmark::State& state)
 
 void Rle8Decoding(benchmark::State& state)
 {
-    zq::test::HeadlessGraphics graphics;
+    zq::bench::DrawingFloor graphics;
     const std::filesystem::path bmp = std::filesystem::path(ZQ_CORPUS_DIR) / "bmp";
     const std::vector<std::pair<std::string, std::string>> pairs
         = { { "g/pal8rle.bmp", "g/pal8.bmp" }, { "q/pal8rlecut.bmp", "g/pal8.bmp" }, { "q/pal8rletrns.bmp", "g/pal8.bmp" } };

@@ -5,6 +5,7 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/FoundationState.h"
 #include "foundation/ZQCDbfRecord.h"
+#include "foundation/testing/DbfDates.h"
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/ByteOrder.h"
 

@@ -21,11 +21,6 @@ struct DbfDate {
     int day { 0 };   // 1 to 31
 };
 
-// Where header writes take today's date from; false when the clock cannot give one. Null puts the
-// host's calendar back; tests put in their own.
-using DbfDateSource = bool (*)(DbfDate& today);
-void SetDbfDateSource(DbfDateSource source);
-
 // One field as the table describes it.
 struct DbfFieldDescriptor {
     std::string_view name; // the stored name, up to 11 bytes, without its padding

@@ -49,14 +49,3 @@ struct IDirectDraw7 {
 
 // DirectDrawCreateEx(device GUID or null, out object, interface, outer object or null).
 using DirectDrawCreateExProc = HRESULT (*)(const GUID* device, void** object, REFIID iid, void* outer);
-
-namespace plat {
-
-// How the built-in module answers the program's test, for the rest of the layer's run: it loads
-// and makes its object (the default), it does not load, or its function fails.
-enum class DirectDrawProbe { Succeeds, NoLibrary, CreateFails };
-void ScriptDirectDrawProbe(DirectDrawProbe probe);
-// Display objects made and not released yet.
-int DirectDrawObjectsHeld();
-
-}

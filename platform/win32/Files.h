@@ -185,14 +185,6 @@ int _findnext(std::intptr_t handle, _finddata_t* fileInfo);
 int _findclose(std::intptr_t handle);
 
 namespace plat {
-// Makes the next OpenFile fail with the given nErrCode (the CD-ROM codes 101 to 104 arise only
-// this way); 0 cancels.
-void InjectOpenFileError(WORD errorCode);
-// Makes the next OpenFile that asks for write access (OF_WRITE, OF_READWRITE or OF_CREATE) fail
-// with the given nErrCode, as a write-protected file would (5 is access denied); opens for reading
-// go through meanwhile. 0 cancels.
-void InjectWriteOpenError(WORD errorCode);
-
 // Whether the two Windows paths name one existing file once mapped to the host (the same device
 // and inode), however they are spelt: letter case, "." and "..", another drive mapped to the same
 // folder, a link. False when either names no file.

@@ -9,8 +9,6 @@
 #include "platform/win32/User.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 // The entry a library exports to be handed the table: void ZQ_AttachLayer(const ZQModuleLayer*).
 inline constexpr const char* kModuleLayerEntry = "ZQ_AttachLayer";
@@ -59,16 +57,10 @@ struct ZQModuleLayer {
 
 namespace plat {
 
+// One report of the 3D module, as TakeScriptedReport hands it over: an event code and an object id.
 struct Module3DReport {
     std::int32_t code;
     std::int32_t objectId;
 };
-// The answer the 3D module's next start gives.
-void Script3DModuleStart(int result);
-// The reports the module gives from now on, one a call, in place of its environment's; once they
-// have run out it reports the environment's end.
-void Script3DModuleReports(std::vector<Module3DReport> reports);
-// The calls the module noted since the last call, oldest first ("VEXA_LoadInfoScreen fern", ...).
-std::vector<std::string> Take3DModuleCalls();
 
 }

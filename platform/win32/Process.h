@@ -4,7 +4,6 @@
 
 #include "platform/win32/Types.h"
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +27,8 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 LPSTR GetCommandLineA();
 
-// Runs the exit hook; by default the process ends with the code. With a hook of a test's the
-// call returns.
+// Ends the process with the code, unless a test has put its own exit in place
+// (platform/testing/LayerHooks.h): then the call returns.
 void ExitProcess(UINT exitCode);
 
 // There is no per-process file-handle limit to raise; answers the count asked for.
@@ -52,8 +51,6 @@ void SetCommandLine(std::string_view commandLine);
 // The folder holding the lock files; empty restores the default ($XDG_RUNTIME_DIR, else /tmp,
 // with a subfolder of this user's).
 void SetLockDirectory(std::string_view hostDirectory);
-// Replaces what ExitProcess does; an empty function restores std::exit.
-void SetExitHook(std::function<void(UINT)> hook);
 // Logs one line naming the process that holds the named semaphore (by the process id its holder
 // keeps in the lock file) and the lock file's path: what a second copy of the program says when
 // the first copy's window is out of its reach.

@@ -10,7 +10,6 @@
 #include "platform/win32/Types.h"
 
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 constexpr UINT WAVE_MAPPER = static_cast<UINT>(-1);
@@ -169,12 +168,5 @@ struct WaveDeviceRecord {
 };
 // The records of the devices opened in this run, oldest first (the last 256).
 std::vector<WaveDeviceRecord> WaveDeviceRecords();
-
-// The results the next waveOutOpen calls answer, one per call and in order, before any check;
-// tests use it for a busy device or a refused format. An empty list clears what is queued.
-void ScriptWaveOutOpenResults(std::initializer_list<MMRESULT> results);
-// The same for waveOutReset on a device that exists: a failure leaves the device playing what it
-// holds.
-void ScriptWaveOutResetResults(std::initializer_list<MMRESULT> results);
 
 }

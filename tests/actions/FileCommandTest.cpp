@@ -5,6 +5,7 @@
 #include "actions/FileActions.h"
 #include "actions/TourHotspots.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Files.h"
 #include "tests/support/TourBench.h"
 

@@ -7,6 +7,7 @@
 #include "engine/TypeRegistry.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/LayerHooks.h"
 #include "tests/support/PageBench.h"
 
 #include <gtest/gtest.h>

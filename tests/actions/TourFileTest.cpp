@@ -6,6 +6,7 @@
 #include "actions/WaveActions.h"
 #include "foundation/FileAccess.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Files.h"
 #include "tests/support/TourBench.h"
 

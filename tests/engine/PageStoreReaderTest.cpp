@@ -10,6 +10,7 @@
 #include "foundation/ZQCVersionInfo.h"
 #include "foundation/ZQCVersionRecord.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"

@@ -7,6 +7,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCHitMask.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"

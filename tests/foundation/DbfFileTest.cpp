@@ -4,6 +4,7 @@
 #include "foundation/DbfStatus.h"
 #include "foundation/ZQCDbfFile.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "tests/support/ScratchDrive.h"

@@ -4,6 +4,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Process.h"
 #include "tests/support/FloorStates.h"

@@ -5,6 +5,8 @@
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/FileFaults.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
 #include "tests/support/ScratchDrive.h"

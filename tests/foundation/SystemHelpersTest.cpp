@@ -6,6 +6,7 @@
 #include "foundation/SystemHelpers.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Process.h"

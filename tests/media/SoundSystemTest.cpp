@@ -4,6 +4,8 @@
 
 #include "foundation/ErrorReporting.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/DeviceScripts.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Wave.h"
 #include "tests/support/ProgramFolder.h"
 

@@ -7,6 +7,7 @@
 #include "media/WaveQueue.h"
 #include "media/ZQCPicsStream.h"
 #include "platform/core/kernel/Clock.h"
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 

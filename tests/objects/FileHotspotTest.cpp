@@ -5,6 +5,8 @@
 #include "objects/ZQCFileHotspots.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/FileFaults.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"

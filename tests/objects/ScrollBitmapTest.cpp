@@ -6,6 +6,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/ZQCScrollBitmap.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
 #include "tools/writers/PictureWriters.h"

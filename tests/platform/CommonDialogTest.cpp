@@ -4,6 +4,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Errors.h"

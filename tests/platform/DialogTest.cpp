@@ -4,6 +4,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/kernel/ResourceTable.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Dialogs.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"

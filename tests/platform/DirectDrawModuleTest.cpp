@@ -1,6 +1,7 @@
 // The built-in display library of the DirectX 7 test: found only by its bare name, its one function
 // makes a reference-counted object of the DirectDraw 7 interface alone, and a test's script makes
 // the library missing or the function fail.
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/DirectDraw.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Module.h"

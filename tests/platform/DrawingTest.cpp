@@ -3,6 +3,7 @@
 // transfers in both row orders, ScrollDC, GetDIBits and the true-colour display switch.
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/LogPalette.h"

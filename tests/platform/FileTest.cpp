@@ -3,6 +3,7 @@
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Memory.h"

@@ -4,6 +4,7 @@
 #include "platform/backend/headless/HeadlessDriver.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 

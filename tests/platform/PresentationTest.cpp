@@ -2,6 +2,7 @@
 // shows every frame, host input is collected meanwhile without running a window procedure, a
 // present never re-enters itself or runs off the interface thread, and a headless run can keep
 // every frame it shows.
+#include "platform/testing/LayerHooks.h"
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/WindowTestSupport.h"

@@ -3,6 +3,7 @@
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/Platform.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Gdi.h"

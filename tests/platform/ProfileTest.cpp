@@ -3,6 +3,7 @@
 // writes that never leave the file shortened when a step fails.
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"

@@ -3,6 +3,7 @@
 // nobody answers its questions.
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Platform.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"

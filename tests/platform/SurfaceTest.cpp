@@ -2,6 +2,7 @@
 // sections and the screen.
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>

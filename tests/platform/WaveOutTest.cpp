@@ -7,6 +7,7 @@
 // the clock.
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/mm/WaveOut.h"
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/User.h"
 #include "platform/win32/Wave.h"
 #include "tests/support/Corpus.h"
@@ -213,7 +214,7 @@ protected:
     void SetUp() override
     {
         WaveOut::SetUp();
-        plat::ReplaceAudioOpenerForTests([audio = m_Audio](const plat::AudioFormat& format) -> std::unique_ptr<plat::AudioStream> {
+        plat::ReplaceAudioOpener([audio = m_Audio](const plat::AudioFormat& format) -> std::unique_ptr<plat::AudioStream> {
             audio->opened.push_back(format);
             if (audio->refuseOpen)
                 return nullptr;

@@ -7,6 +7,8 @@
 #include "foundation/Settings.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/FileSystem.h"
+#include "platform/testing/FileFaults.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"

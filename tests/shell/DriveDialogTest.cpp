@@ -1,6 +1,7 @@
 // The drive and directory dialog on a drive map with every drive kind: the drive entries, walking
 // the folder tree, what OK stores and Cancel keeps, a folder that cannot be entered, the drawn
 // entries, a hostile run, the CD-ROM drive question of file opening, and the About box.
+#include "platform/testing/FileFaults.h"
 #include "shell/AboutDialog.h"
 #include "shell/DataPath.h"
 #include "shell/DriveDialog.h"

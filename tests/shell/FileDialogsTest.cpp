@@ -3,6 +3,7 @@
 #include "foundation/FileDialogs.h"
 
 #include "foundation/FileAccess.h"
+#include "platform/testing/LayerHooks.h"
 #include "shell/DataPath.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/FileSystem.h"

@@ -8,6 +8,7 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/user/MessageQueue.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Multimedia.h"
 #include "shell/WindowActivation.h"
 

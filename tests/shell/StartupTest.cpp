@@ -11,6 +11,8 @@
 #include "pages/PageKinds.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/DeviceScripts.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/DirectDraw.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"

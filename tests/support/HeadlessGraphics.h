@@ -1,5 +1,5 @@
-// The drawing floor standing on its own, for programs that are not test programs (benchmarks and
-// fuzz targets): a headless platform layer on the virtual clock with the program's resources, the
+// The drawing floor standing on its own, for programs that are not test programs (the fuzz
+// targets): a headless platform layer on the virtual clock with the program's resources, the
 // foundation's and the drawing floor's states, and a graphics host whose palette is a grey ramp.
 #pragma once
 

@@ -1,5 +1,5 @@
 // An item stream over bytes held in memory, as the packed resource store serves its items, for
-// the tests, benchmarks and fuzz targets of the picture loaders.
+// the tests and fuzz targets of the picture loaders.
 #pragma once
 
 #include "foundation/FileAccess.h"

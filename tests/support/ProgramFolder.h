@@ -11,6 +11,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/TempDirectory.h"

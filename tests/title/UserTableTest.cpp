@@ -9,6 +9,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/Verify.h"
+#include "platform/testing/FileFaults.h"
 #include "script/ZQCVariable.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"

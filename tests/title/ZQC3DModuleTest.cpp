@@ -1,6 +1,7 @@
 // The 3D module: it is taken only from the program directory, its start and the DirectX test give
 // their messages, a run turns the module's reports into cursor and information-screen calls
 // through the hotspot table, and messages dispatched by a run may end it, leave 3D mode or quit.
+#include "platform/testing/DeviceScripts.h"
 #include "title/ZQC3DActions.h"
 #include "title/ZQC3DModule.h"
 

@@ -11,6 +11,7 @@
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/IconHandles.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Shell.h"
 #include "platform/win32/Clipboard.h"
 #include "platform/win32/Gdi.h"

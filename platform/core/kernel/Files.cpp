@@ -7,6 +7,7 @@
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>

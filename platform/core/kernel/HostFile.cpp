@@ -4,6 +4,7 @@
 
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/LayerState.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/win32/Errors.h"
 
 #include <cerrno>

@@ -9,19 +9,6 @@
 
 namespace plat {
 
-// Where a test can make the next host-file operation of that kind fail, as a failing disk would.
-enum class HostFileFault {
-    Read,   // a read answers the error
-    Write,  // a write answers the error (ENOSPC is a full disk)
-    Sync,   // flushing to the disk answers the error
-    Rename, // putting a replacement in place answers the error
-};
-
-// Makes an operation of that kind fail with the errno value: the next one, or the one after skip
-// operations of the kind have gone through (a read failing part way into a file). 0 cancels.
-// Kept for the run.
-void InjectHostFileFault(HostFileFault fault, int error, int skip = 0);
-
 enum class HostOpen {
     Read,      // an existing file, for reading
     Write,     // an existing file, for writing

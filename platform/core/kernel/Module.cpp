@@ -101,7 +101,7 @@ HMODULE LoadLibraryA(LPCSTR fileName)
         return plat::VersionModule();
     // The display library is the layer's own stand-in, never a file.
     if (fileName != nullptr && (plat::EqualsNoCase(fileName, "DDRAW.DLL") || plat::EqualsNoCase(fileName, "DDRAW"))) {
-        if (plat::Modules().directDrawProbe == plat::DirectDrawProbe::NoLibrary) {
+        if (!plat::Modules().directDrawLoads) {
             SetLastError(ERROR_MOD_NOT_FOUND);
             return nullptr;
         }

@@ -5,6 +5,7 @@
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Multimedia.h"
 
@@ -113,7 +114,7 @@ HRESULT DirectDrawCreateEx(const GUID*, void** object, REFIID iid, void*)
     if (object == nullptr)
         return DDERR_GENERIC;
     *object = nullptr;
-    if (Modules().directDrawProbe == DirectDrawProbe::CreateFails)
+    if (!Modules().directDrawCreates)
         return DDERR_GENERIC;
     if (!(iid == IID_IDirectDraw7))
         return E_NOINTERFACE;
@@ -167,7 +168,11 @@ FARPROC DirectDrawModuleProc(LPCSTR name)
     return nullptr;
 }
 
-void ScriptDirectDrawProbe(DirectDrawProbe probe) { Modules().directDrawProbe = probe; }
+void ScriptDirectDrawProbe(DirectDrawProbe probe)
+{
+    Modules().directDrawLoads = probe != DirectDrawProbe::NoLibrary;
+    Modules().directDrawCreates = probe != DirectDrawProbe::CreateFails;
+}
 
 int DirectDrawObjectsHeld() { return Modules().directDrawObjects; }
 

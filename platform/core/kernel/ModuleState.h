@@ -21,7 +21,10 @@ struct ModuleState {
     std::vector<Loaded> loaded;
     ZQModuleLayer layer;
 
-    DirectDrawProbe directDrawProbe = DirectDrawProbe::Succeeds;
+    // What a test scripted of the built-in display library: whether it loads, and whether its
+    // function makes its object.
+    bool directDrawLoads = true;
+    bool directDrawCreates = true;
     int directDrawObjects = 0;
 
     std::optional<int> scriptedStart;

@@ -8,6 +8,7 @@
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>

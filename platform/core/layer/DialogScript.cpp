@@ -3,6 +3,7 @@
 
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/LayerState.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/MessageBox.h"
 
 #include <deque>

@@ -23,8 +23,6 @@ struct ShownMessageBox {
 void ScriptMessageBoxAnswers(std::initializer_list<int> answers);
 // Every box shown since the last call, in order; clears the record.
 std::vector<ShownMessageBox> TakeShownMessageBoxes();
-// Drops the queued answers, the queued dialog actions, the records and the shown hook.
-void ResetDialogScript();
 
 // The answer of the box's default button: MB_DEFBUTTON2 picks the second button and so on; a
 // default past the last button picks the first. 0 for a style with no known set of buttons.
@@ -72,10 +70,6 @@ struct ShownDialog {
 };
 // Every dialog shown since the last call, in order; clears the record.
 std::vector<ShownDialog> TakeShownDialogs();
-
-// Runs for every dialog and message box once it is shown and painted, before any action or
-// answer: tests look at the screen or at the dialog here. An empty function removes it.
-void SetDialogShownHook(std::function<void(HWND)> hook);
 
 // For the layer's dialogs: the first queued entry matching the name (false when none), the
 // record of a dialog that ended, and the hook.

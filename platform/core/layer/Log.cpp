@@ -1,8 +1,12 @@
 // The layer's log: one line per failure, to standard error or to a list that tests read.
 #include "platform/core/layer/Log.h"
 
+#include "platform/testing/LayerHooks.h"
+
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace plat {
 namespace {

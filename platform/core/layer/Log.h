@@ -1,8 +1,5 @@
-// The layer's one log line: what failed and why, written to standard error (or captured by tests).
+// The layer's one log line: what failed and why, written to standard error.
 #pragma once
-
-#include <string>
-#include <vector>
 
 namespace plat {
 
@@ -11,9 +8,5 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Logs the line and answers false, so a failing call can report and return in one statement.
 [[nodiscard]] bool Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Tests capture the log instead of letting it reach standard error.
-void CaptureLog(bool capture);
-std::vector<std::string> TakeCapturedLog();
 
 }

@@ -13,6 +13,7 @@
 #include "platform/core/mm/AdpcmDecoder.h"
 #include "platform/core/mm/WaveOut.h"
 #include "platform/core/user/MessageQueue.h"
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/User.h"
 
 #include <algorithm>
@@ -338,7 +339,7 @@ void ScriptWaveOutResetResults(std::initializer_list<MMRESULT> results)
     scripted.insert(scripted.end(), results.begin(), results.end());
 }
 
-void ReplaceAudioOpenerForTests(AudioOpener opener)
+void ReplaceAudioOpener(AudioOpener opener)
 {
     Waves().audioOpener = std::move(opener);
 }

@@ -1,6 +1,5 @@
 // What the message queue asks of the waveOut devices: buffers whose play time has passed are
 // returned with their MM_WOM_DONE notices, and a waiting queue wakes when the next one is due.
-// Tests may also put an audio output of their own in place of the back end's.
 #pragma once
 
 #include "platform/core/layer/Backend.h"
@@ -18,8 +17,5 @@ bool NextWaveDeadline(std::uint32_t& deadline);
 
 // What waveOutOpen opens a PCM device's stream with; null for a device that plays silently.
 using AudioOpener = std::function<std::unique_ptr<AudioStream>(const AudioFormat&)>;
-// Tests: waveOutOpen uses this opener instead of the back end's, on either clock, until the layer
-// shuts down.
-void ReplaceAudioOpenerForTests(AudioOpener opener);
 
 }

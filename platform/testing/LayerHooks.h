@@ -1,0 +1,28 @@
+// What a test changes of the layer's own ways: its log kept instead of written, ExitProcess
+// returning to the test, and the dialog script emptied or watched. Only tests and the files that
+// keep these include this header.
+#pragma once
+
+#include "platform/win32/Types.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// Keeps the log's lines instead of letting them reach standard error; false drops what is kept.
+void CaptureLog(bool capture);
+// The lines kept since the last call, oldest first; clears them.
+std::vector<std::string> TakeCapturedLog();
+
+// Replaces what ExitProcess does, so the call returns; an empty function restores std::exit.
+void SetExitHook(std::function<void(UINT)> hook);
+
+// Drops the queued answers, the queued dialog actions, the records and the shown hook.
+void ResetDialogScript();
+// Runs for every dialog and message box once it is shown and painted, before any action or
+// answer: tests look at the screen or at the dialog here. An empty function removes it.
+void SetDialogShownHook(std::function<void(HWND)> hook);
+
+}
