@@ -2,12 +2,12 @@
 #include "objects/ZQCKeyComparator.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <new>
 
 namespace {
 
-constexpr std::int32_t kLowMemoryMessage = 1002;
 
 }
 
@@ -27,7 +27,7 @@ ZQCRefCounted* ZQCPlainCollation::Clone()
         return this;
     auto* copy = new (std::nothrow) ZQCPlainCollation(m_CompareFunction);
     if (copy == nullptr) {
-        OhNoItsAnError(kLowMemoryMessage);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     copy->MarkOnHeap();

@@ -7,6 +7,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoPageDataMessage = 1039;
 
 }
 
@@ -100,7 +100,7 @@ ZQCBool ZQCPageContents::Read()
     ZQCEngine* engine = GetEngine();
     ZQCBinaryReader* reader = engine != nullptr ? engine->GetObjectReader(m_PageId) : nullptr;
     if (reader == nullptr) {
-        OhNoItsAnError(kNoPageDataMessage);
+        OhNoItsAnError(zq::msg::kNoPageData);
         return false;
     }
     return ReadRecord(*reader);

@@ -3,6 +3,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/ZQCSlate.h"
 #include "graphics/ZQCStyle.h"
 #include "graphics/ZQCTextWriter.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageTemporaryError = 1068;
 
 }
 
@@ -31,7 +31,7 @@ ZQCParagraphStyle* zq::FindListStyle(std::int32_t id, const char* missingText)
     ZQCStyleTable* styles = title != nullptr ? title->GetStyleTable() : nullptr;
     ZQCParagraphStyle* style = styles != nullptr ? styles->FindParagraphStyle(id) : nullptr;
     if (style == nullptr)
-        OhNoItsAnError(kMessageTemporaryError, missingText);
+        OhNoItsAnError(zq::msg::kTemporaryError, missingText);
     return style;
 }
 
