@@ -26,7 +26,6 @@
 
 namespace {
 
-
 // The options screen's commands by number; the others do nothing.
 enum OptionCommand : std::int32_t {
     CopyPage = 1,

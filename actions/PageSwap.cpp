@@ -10,11 +10,6 @@
 
 namespace zq {
 
-namespace {
-
-
-}
-
 void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
 {
     if (ZQCListNode* node = list.FindNode(panel); node != nullptr && list.UnlinkNode(node))

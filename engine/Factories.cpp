@@ -11,7 +11,6 @@
 
 namespace {
 
-
 template <typename Result>
 Result* MakeWith(Result* (*make)())
 {

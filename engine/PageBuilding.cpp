@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The definition ids a page's panels hold, so that completing a page from its template costs one
 // look per definition. Stored ids are 16-bit and kept in a bit set; an id outside that range is
 // looked for among the panels themselves.

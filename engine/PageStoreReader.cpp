@@ -10,14 +10,13 @@
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCVersionRecord.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
-
-constexpr std::uint32_t kProgramTitleId = 1200;
 
 // A view with an explicit length: a name may hold a zero byte before its end.
 class StoreNameView : public ZQCStringRef {
@@ -66,7 +65,7 @@ namespace zq {
 void PageStoreReader::ReportUnusable(const ZQCString& path)
 {
     ZQCString title;
-    title.LoadResourceString(kProgramTitleId);
+    title.LoadResourceString(zq::ids::ProgramTitle);
     ErrorBoxOk(zq::msg::kCannotOpenAndTerminate, TextOf(path), TextOf(title));
 }
 

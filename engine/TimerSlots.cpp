@@ -5,11 +5,6 @@
 #include "foundation/Messages.h"
 #include "platform/win32/User.h"
 
-namespace {
-
-
-}
-
 namespace zq {
 
 ZQCBool TimerSlots::Add(HWND window, ZQCEngineObject* owner, std::int32_t* slot, std::int32_t elapse)

@@ -11,7 +11,6 @@
 
 namespace {
 
-
 // Whether the page's template keeps its pages out of the history.
 bool TemplateKeepsOutOfHistory(std::int32_t templateId)
 {

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 bool ReaderOk(const ZQCBinaryReader& reader)
 {
     return !StreamFailed(reader);

@@ -14,7 +14,6 @@
 
 namespace {
 
-
 bool ReaderOk(const ZQCBinaryReader& reader)
 {
     return !StreamFailed(reader);

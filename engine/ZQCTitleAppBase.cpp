@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Whether the template keeps its pages out of tours: the pages kept out of the page history.
 bool TemplateKeepsOutOfTours(std::int32_t templateId)
 {

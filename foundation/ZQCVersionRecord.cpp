@@ -10,7 +10,6 @@
 
 namespace {
 
-
 const char* TextOf(const ZQCStringRef& text)
 {
     return text.GetText() ? text.GetText() : "";

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The resource of that name converted, or a null bitmap; pictureName names it in the gate's
 // messages.
 ZQCDibBitmap ConvertResource(LPCSTR resource, const char* pictureName)

@@ -12,7 +12,6 @@
 
 namespace {
 
-
 void FlushScheduler()
 {
     if (ZQCEngine* engine = GetEngine())

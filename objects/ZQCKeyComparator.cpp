@@ -6,11 +6,6 @@
 
 #include <new>
 
-namespace {
-
-
-}
-
 int CompareBytes(const char* first, const char* second)
 {
     const auto* a = reinterpret_cast<const unsigned char*>(first != nullptr ? first : "");

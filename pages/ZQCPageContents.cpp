@@ -15,11 +15,6 @@
 
 #include <new>
 
-namespace {
-
-
-}
-
 ZQCBool CopyTextBlock::Read(ZQCBinaryReader& reader)
 {
     return reader.ReadField([&] { reader.ReadULong(m_Offset).ReadUShort(m_Length); });

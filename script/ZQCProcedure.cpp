@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // Counts a run as the script state's while it lasts; the outermost one gets the step budget.
 class RunCount {
 public:

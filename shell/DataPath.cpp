@@ -13,7 +13,6 @@
 
 namespace {
 
-
 // The root of a drive, "X:\".
 struct DriveRoot {
     explicit DriveRoot(char letter) : text { letter, ':', '\\', '\0' } { }

@@ -13,11 +13,6 @@
 
 #include <algorithm>
 
-namespace {
-
-
-}
-
 ZQCTitleApp* zq::RunningTitle()
 {
     ZQCEngine* engine = GetEngine();

@@ -7,11 +7,6 @@
 
 #include <new>
 
-namespace {
-
-
-}
-
 ZQCBool ZQCFindSite::Read(ZQCBinaryReader& reader)
 {
     std::int32_t count = 0;

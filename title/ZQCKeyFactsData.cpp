@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Makes one element and appends it; the low-memory message and false when memory runs out.
 template <typename Element>
 Element* AppendNew(std::vector<std::unique_ptr<Element>>& list)
