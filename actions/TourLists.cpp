@@ -89,7 +89,8 @@ ZQCBool ZQCTourDataArray::Create()
         return true;
     std::unique_ptr<EntryArray> entries(new (std::nothrow) EntryArray);
     if (entries == nullptr) {
-        OhNoItsAnError(zq::msg::kTemporaryError, "ZQCTourDataArray::Create (Text Mode)\n\nIndex Data Array Allocation Failed\n");
+        OhNoItsAnError(
+            zq::msg::kTemporaryError, "ZQCTourDataArray::Create (Text Mode)\n\nIndex Data Array Allocation Failed\n");
         return false;
     }
     m_Entries = std::move(entries);

@@ -179,7 +179,8 @@ bool RunBrowserSetUp(std::string& browser)
         browser = found;
     if (browser.empty()) {
         bool locateLoaded = true;
-        const std::string locate = LoadString(zq::msg::kNeedBrowser.id, locateLoaded) + LoadString(zq::msg::kLocateBrowser.id, locateLoaded);
+        const std::string locate
+            = LoadString(zq::msg::kNeedBrowser.id, locateLoaded) + LoadString(zq::msg::kLocateBrowser.id, locateLoaded);
         if (locateLoaded) {
             const INT_PTR answer = RunBrowserDialog(zq::ids::BrowserLocateDialog, locate);
             if (answer == IDCANCEL) {
