@@ -11,6 +11,7 @@
 #include "engine/ZQCOptionSet.h"
 #include "foundation/EngineHooks.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/PageExport.h"
 #include "pages/ZQCOptionsPanel.h"
@@ -24,8 +25,6 @@
 #include <new>
 
 namespace {
-
-constexpr std::int32_t kMessageLowMemory = 1002;
 
 // The options screen's commands by number; the others do nothing.
 enum OptionCommand : std::int32_t {
@@ -63,7 +62,7 @@ void ChangePaletteFor(std::int32_t option)
 {
     std::unique_ptr<ZQCChangePaletteAction> change(new (std::nothrow) ZQCChangePaletteAction);
     if (change == nullptr) {
-        OhNoItsAnError(kMessageLowMemory);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
     change->SetParameters(LastPalette - option);

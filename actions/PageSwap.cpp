@@ -3,17 +3,12 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
 
 namespace zq {
-
-namespace {
-
-constexpr std::int32_t kMessageNoTemplate = 1013;
-
-}
 
 void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
 {
@@ -74,7 +69,7 @@ ZQCPage* ChooseWindowOfKind(ZQCEngine& engine, ZQCTypeId kind)
         if (only == nullptr)
             return nullptr;
         if (!(PageKindOf(only) == kind)) {
-            OhNoItsAnError(kMessageNoTemplate, "");
+            OhNoItsAnError(zq::msg::kTemplateMissing, "");
             return nullptr;
         }
     }

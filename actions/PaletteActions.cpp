@@ -4,6 +4,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Palettes.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kPaletteMissingMessage = 1037;
 constexpr int kFirstAnimated = 10;
 constexpr int kAnimatedCount = 236;
 constexpr int kFadeSpeed = 5;
@@ -129,7 +129,7 @@ ZQCBool ZQCFadeColourToPaletteAction::Execute()
         if (previous != nullptr)
             SelectPalette(dc.Get(), previous, TRUE);
         DeleteObject(animated);
-        OhNoItsAnError(kPaletteMissingMessage);
+        OhNoItsAnError(zq::msg::kPaletteResourceMissing);
         return false;
     }
     while (FadePaletteTowards(animated, target, 0, kFadeSpeed, 1))
@@ -171,7 +171,7 @@ ZQCBool ZQCChangePaletteAction::Execute()
         return false;
     HPALETTE palette = m_PaletteNumber >= 0 && m_PaletteNumber < 4 ? CreatePaletteFromBitmapResource(static_cast<int>(kPaletteBitmaps[m_PaletteNumber])) : nullptr;
     if (palette == nullptr) {
-        OhNoItsAnError(kPaletteMissingMessage);
+        OhNoItsAnError(zq::msg::kPaletteResourceMissing);
         return false;
     }
     InstallPalette(*engine, palette);

@@ -9,6 +9,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "pages/ZQCPopupPage.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
@@ -45,7 +46,6 @@ constexpr int kOutlineCount = 10;
 constexpr int kTickCount = 12;
 constexpr DWORD kTickInterval = 50;
 constexpr int kShares[kOutlineCount] = { 0, 1, 3, 10, 17, 25, 33, 50, 70, 100 };
-constexpr std::int32_t kAllocationMessage = 1002;
 
 // Suspends the engine's refresh for the operation unless it is suspended already, and asks for
 // one at every way out when it suspended it.
@@ -162,7 +162,7 @@ void AnimateZoomRect(const ZQCRect& first, const ZQCRect& second, bool opening)
 {
     std::unique_ptr<RECT[]> rects(new (std::nothrow) RECT[kOutlineCount]);
     if (rects == nullptr) {
-        OhNoItsAnError(kAllocationMessage, "ZoomBox memory allocation error");
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
     for (int i = 0; i < kOutlineCount; ++i) {

@@ -9,6 +9,7 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/TextItems.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageTemporaryError = 1068;
 // The row height of a list whose style is missing.
 constexpr std::int32_t kFallbackRowHeight = 16;
 constexpr std::int32_t kReplayMode = 0;
@@ -89,7 +89,8 @@ ZQCBool ZQCTourDataArray::Create()
         return true;
     std::unique_ptr<EntryArray> entries(new (std::nothrow) EntryArray);
     if (entries == nullptr) {
-        OhNoItsAnError(kMessageTemporaryError, "ZQCTourDataArray::Create (Text Mode)\n\nIndex Data Array Allocation Failed\n");
+        OhNoItsAnError(
+            zq::msg::kTemporaryError, "ZQCTourDataArray::Create (Text Mode)\n\nIndex Data Array Allocation Failed\n");
         return false;
     }
     m_Entries = std::move(entries);
@@ -154,7 +155,7 @@ ZQCBool ZQCtourData::Character(ZQCCollage* collage)
         ZQCStyleTable* styles = title != nullptr ? title->GetStyleTable() : nullptr;
         m_Style = styles != nullptr ? styles->FindCharacterStyle(m_StyleId) : nullptr;
         if (m_Style == nullptr)
-            OhNoItsAnError(kMessageTemporaryError, "ZQCtourData::Character style specified was not defined");
+            OhNoItsAnError(zq::msg::kTemporaryError, "ZQCtourData::Character style specified was not defined");
     }
     if (!m_Tours.Create())
         return false;

@@ -5,6 +5,7 @@
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -28,14 +29,6 @@
 
 namespace {
 
-constexpr std::uint32_t kCopiedMessage = 2600;
-constexpr std::uint32_t kNotStartedMessage = 2601;
-constexpr std::uint32_t kNeedBrowserText = 2602;
-constexpr std::uint32_t kDefaultBrowserText = 2603;
-constexpr std::uint32_t kLocateBrowserText = 2604;
-constexpr std::uint32_t kLocateTitle = 2605;
-constexpr std::uint32_t kProgramsFilter = 2606;
-constexpr std::uint32_t kChosenBrowserText = 2607;
 constexpr std::uint32_t kSectionName = 2700;
 constexpr std::uint32_t kBrowserKey = 2701;
 constexpr std::uint32_t kNoLaunchKey = 2702;
@@ -178,15 +171,16 @@ bool RunBrowserSetUp(std::string& browser)
         return false;
     settings.SetNoLaunch(false);
     bool loaded = true;
-    const std::string need = LoadString(kNeedBrowserText, loaded);
-    const std::string offer = LoadString(kDefaultBrowserText, loaded);
+    const std::string need = LoadString(zq::msg::kNeedBrowser.id, loaded);
+    const std::string offer = LoadString(zq::msg::kDefaultBrowser.id, loaded);
     const std::string found = DefaultBrowser();
     std::string name;
     if (!found.empty() && ProgramName(found, name) && loaded && ShowErrorText(MB_YESNO, Formatted(need + offer, name).c_str()) == IDYES)
         browser = found;
     if (browser.empty()) {
         bool locateLoaded = true;
-        const std::string locate = LoadString(kNeedBrowserText, locateLoaded) + LoadString(kLocateBrowserText, locateLoaded);
+        const std::string locate
+            = LoadString(zq::msg::kNeedBrowser.id, locateLoaded) + LoadString(zq::msg::kLocateBrowser.id, locateLoaded);
         if (locateLoaded) {
             const INT_PTR answer = RunBrowserDialog(zq::ids::BrowserLocateDialog, locate);
             if (answer == IDCANCEL) {
@@ -197,14 +191,14 @@ bool RunBrowserSetUp(std::string& browser)
                 return false;
         }
         bool fileLoaded = true;
-        const std::string title = LoadString(kLocateTitle, fileLoaded);
-        const std::string filterName = LoadString(kProgramsFilter, fileLoaded);
+        const std::string title = LoadString(zq::msg::kLocateBrowserTitle.id, fileLoaded);
+        const std::string filterName = LoadString(zq::msg::kProgramsFilter.id, fileLoaded);
         if (!fileLoaded)
             return false;
         std::string chosen;
         while (ChooseProgramFile(title, filterName, chosen)) {
             bool chosenLoaded = true;
-            const std::string confirm = LoadString(kChosenBrowserText, chosenLoaded);
+            const std::string confirm = LoadString(zq::msg::kChosenBrowser.id, chosenLoaded);
             if (!chosenLoaded || !ProgramName(chosen, name))
                 break;
             if (RunBrowserDialog(zq::ids::BrowserConfirmDialog, Formatted(confirm, name)) == IDOK) {
@@ -307,13 +301,13 @@ ZQCBool ZQCGoURLAction::Execute()
     if (!browser.empty()) {
         if (!plat::LaunchProgram({ browser, address })) {
             ZQCString failed;
-            if (failed.LoadResourceString(kNotStartedMessage))
+            if (failed.LoadResourceString(zq::msg::kBrowserNotStarted.id))
                 ShowErrorText(MB_OK, failed.GetText());
         }
         return true;
     }
     ZQCString copied;
-    if (copied.LoadResourceString(kCopiedMessage))
+    if (copied.LoadResourceString(zq::msg::kAddressCopied.id))
         ShowErrorText(MB_OK, Formatted(Text(copied), address).c_str());
     return true;
 }

@@ -3,6 +3,7 @@
 #include "engine/EnginePalettes.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "graphics/Palettes.h"
 #include "graphics/PaletteEffects.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr std::int32_t kResourcesShortMessage = 1019;
-constexpr std::int32_t kPaletteMissingMessage = 1037;
 constexpr int kCaptionEffectMode = 10;
 
 }
@@ -53,8 +52,8 @@ ZQCBool EnginePalettes::LoadStartPalette(int id)
     if (palette == nullptr)
         palette = CreatePaletteFromBitmapResource(id);
     if (palette == nullptr) {
-        ErrorBoxOk(kResourcesShortMessage);
-        OhNoItsAnError(kPaletteMissingMessage);
+        ErrorBoxOk(zq::msg::kResourcesShort);
+        OhNoItsAnError(zq::msg::kPaletteResourceMissing);
         return false;
     }
     Select(palette, true);

@@ -5,12 +5,11 @@
 #include "engine/PageBases.h"
 #include "engine/ZQCAction.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <new>
 
 namespace {
-
-constexpr std::int32_t kInvalidActionMessage = 1126;
 
 template <typename Result>
 Result* MakeWith(Result* (*make)())
@@ -33,7 +32,7 @@ ZQCAction* CopyAction(ZQCTypeId id, const ZQCAction* source)
     const zq::ActionKind* kind = zq::Kinds().FindAction(id);
     ZQCAction* copy = kind != nullptr ? kind->copy(*source) : nullptr;
     if (copy == nullptr) {
-        OhNoItsAnError(kInvalidActionMessage);
+        OhNoItsAnError(zq::msg::kInvalidAction);
         return nullptr;
     }
     // Whatever the kind takes over, a copy carries its source's id (a "PLAYLDPICS" constructor

@@ -9,14 +9,12 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/LowMemory.h"
+#include "foundation/Messages.h"
 
 #include <bitset>
 #include <memory>
 
 namespace {
-
-constexpr std::int32_t kUnknownPanelMessage = 1048;
-constexpr std::int32_t kUnknownPageMessage = 1014;
 
 // The definition ids a page's panels hold, so that completing a page from its template costs one
 // look per definition. Stored ids are 16-bit and kept in a bit set; an id outside that range is
@@ -209,7 +207,7 @@ zq::PanelBase* ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
 {
     zq::PanelBase* panel = CreatePanel(kind);
     if (panel == nullptr)
-        OhNoItsAnError(kUnknownPanelMessage, static_cast<int>(kind.Get()));
+        OhNoItsAnError(zq::msg::kPanelMissing, static_cast<int>(kind.Get()));
     return panel;
 }
 
@@ -217,7 +215,7 @@ zq::PageWindowBase* ZQCEngine::CreatePageByKind(zq::PageContentsBase& contents)
 {
     zq::PageWindowBase* page = CreatePage(contents.GetPageKind());
     if (page == nullptr)
-        OhNoItsAnError(kUnknownPageMessage, static_cast<int>(contents.GetPageKind().Get()));
+        OhNoItsAnError(zq::msg::kUnknownPageKind, static_cast<int>(contents.GetPageKind().Get()));
     return page;
 }
 

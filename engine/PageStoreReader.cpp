@@ -8,17 +8,15 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCVersionRecord.h"
+#include "resources/ResourceIds.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
-
-constexpr std::uint32_t kProgramTitleId = 1200;
-constexpr std::int32_t kMessageNoResources = 1019;
-constexpr std::int32_t kMessageCannotOpen = 1134;
 
 // A view with an explicit length: a name may hold a zero byte before its end.
 class StoreNameView : public ZQCStringRef {
@@ -67,8 +65,8 @@ namespace zq {
 void PageStoreReader::ReportUnusable(const ZQCString& path)
 {
     ZQCString title;
-    title.LoadResourceString(kProgramTitleId);
-    ErrorBoxOk(kMessageCannotOpen, TextOf(path), TextOf(title));
+    title.LoadResourceString(zq::ids::ProgramTitle);
+    ErrorBoxOk(zq::msg::kCannotOpenAndTerminate, TextOf(path), TextOf(title));
 }
 
 ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplateLibrary>& library, ZQCTitleAppBase* title)
@@ -110,7 +108,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
     const std::int32_t templateSize = header.TemplateBlockSize();
     std::unique_ptr<BYTE[]> templateBlock(new (std::nothrow) BYTE[static_cast<std::size_t>(templateSize) + 1]);
     if (!templateBlock) {
-        ErrorBoxOk(kMessageNoResources);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     if (!ReadExactly(handle, templateBlock.get(), templateSize)) {
@@ -139,7 +137,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
     const std::int32_t tableSize = header.OffsetTableSize();
     std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[static_cast<std::size_t>(tableSize) + 1]);
     if (!table) {
-        ErrorBoxOk(kMessageNoResources);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     if (!ReadExactly(handle, table.get(), tableSize)) {
@@ -156,7 +154,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
     }
     m_ObjectOffsets.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count) + 1]);
     if (!m_ObjectOffsets) {
-        ErrorBoxOk(kMessageNoResources);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -178,7 +176,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
         return false;
     std::unique_ptr<BYTE[]> raw(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
     if (!raw) {
-        ErrorBoxOk(kMessageNoResources);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     if (!ReadExactly(handle, raw.get(), size))
@@ -191,7 +189,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
     std::unique_ptr<char[]> names(new (std::nothrow) char[static_cast<std::size_t>(size) + count + 1]);
     std::unique_ptr<ZQCStringRef[]> records(new (std::nothrow) ZQCStringRef[static_cast<std::size_t>(count) + 1]);
     if (!names || !records) {
-        ErrorBoxOk(kMessageNoResources);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     std::int32_t from = 2;

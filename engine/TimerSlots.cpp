@@ -2,14 +2,8 @@
 #include "engine/TimerSlots.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "platform/win32/User.h"
-
-namespace {
-
-constexpr std::int32_t kResourcesShortMessage = 1019;
-constexpr std::int32_t kKillTimerMessage = 1025;
-
-}
 
 namespace zq {
 
@@ -23,7 +17,7 @@ ZQCBool TimerSlots::Add(HWND window, ZQCEngineObject* owner, std::int32_t* slot,
     // A negative elapse (a stored interval gone wrong) would become a timer of weeks.
     const UINT milliseconds = elapse > 0 ? static_cast<UINT>(elapse) : kDefaultElapse;
     if (SetTimer(window, static_cast<UINT_PTR>(free), milliseconds, nullptr) == 0) {
-        ErrorBoxOk(kResourcesShortMessage);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     m_Slots[free] = Slot { owner, true, true };
@@ -61,7 +55,7 @@ ZQCBool TimerSlots::Kill(HWND window, std::int32_t slot)
     // timers with it.
     if (window == nullptr || !IsWindow(window))
         return true;
-    OhNoItsAnError(kKillTimerMessage);
+    OhNoItsAnError(zq::msg::kCannotKillTimer);
     return false;
 }
 

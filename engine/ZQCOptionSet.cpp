@@ -6,6 +6,7 @@
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Profile.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageLowMemory = 1002;
 constexpr const char* kTogglesSection = "Toggles";
 
 struct OptionKey {
@@ -38,7 +38,7 @@ void ZQCOption::Apply()
         return;
     ZQCAction* action = make(m_Command);
     if (action == nullptr) {
-        OhNoItsAnError(kMessageLowMemory);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
     action->Execute();
@@ -57,7 +57,7 @@ ZQCBool ZQCOptionSet::Read(ZQCBinaryReader& reader)
     for (std::int32_t i = 0; i < count && !StreamFailed(reader); ++i) {
         auto* option = new (std::nothrow) ZQCOption;
         if (option == nullptr) {
-            OhNoItsAnError(kMessageLowMemory);
+            OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;
         }
         reader.ReadInt16(option->m_Number).ReadBool(option->m_On).ReadInt16(option->m_Command);

@@ -5,12 +5,11 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <new>
 
 namespace {
-
-constexpr std::int32_t kMessageLowMemory = 1002;
 
 // Whether the page's template keeps its pages out of the history.
 bool TemplateKeepsOutOfHistory(std::int32_t templateId)
@@ -104,7 +103,7 @@ ZQCBool ZQCPageHistory::Record()
         return false;
     m_Pending = new (std::nothrow) ZQCPageLocation;
     if (m_Pending == nullptr) {
-        OhNoItsAnError(kMessageLowMemory);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return false;
     }
     m_Pending->SetFromObject(*capture);

@@ -2,14 +2,13 @@
 #include "engine/ZQCPageLocation.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <cstring>
 #include <new>
 #include <vector>
 
 namespace {
-
-constexpr std::int32_t kMessageLowMemory = 1002;
 
 bool ReaderOk(const ZQCBinaryReader& reader)
 {
@@ -51,7 +50,7 @@ ZQCBool ZQCPageLocation::SetPath(const std::int32_t* pages, const std::int32_t* 
             m_Flags |= kFlagOwnsArrays;
             m_Allocated = m_Count;
             if (m_Pages == nullptr || m_Values == nullptr) {
-                OhNoItsAnError(kMessageLowMemory);
+                OhNoItsAnError(zq::msg::kLowOnMemory);
                 FreeArrays();
                 m_Count = 0;
                 m_Flags &= ~kFlagValid;
@@ -192,7 +191,7 @@ ZQCBool ZQCLinkTargetSet::Read(ZQCBinaryReader& reader)
         return true;
     m_Locations.reset(new (std::nothrow) ZQCPageLocation[static_cast<std::size_t>(count)]);
     if (!m_Locations) {
-        OhNoItsAnError(kMessageLowMemory);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return false;
     }
     m_Count = count;
@@ -220,7 +219,7 @@ ZQCBool ZQCLinkTargetTable::Read(ZQCBinaryReader& reader)
     if (count > 0) {
         m_Sets.reset(new (std::nothrow) ZQCLinkTargetSet[static_cast<std::size_t>(count)]);
         if (!m_Sets) {
-            OhNoItsAnError(kMessageLowMemory);
+            OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;
         }
         m_Count = count;

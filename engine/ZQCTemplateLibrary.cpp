@@ -6,15 +6,13 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 
 #include <cstdio>
 #include <new>
 
 namespace {
-
-constexpr std::int32_t kMessagePanelDefinitionMissing = 1012;
-constexpr std::int32_t kMessageTemplateMissing = 1013;
 
 bool ReaderOk(const ZQCBinaryReader& reader)
 {
@@ -260,7 +258,7 @@ ZQCTemplateDefinition* ZQCTemplateLibrary::FindTemplate(std::int32_t templateId)
         }
     }
     if (found == nullptr)
-        OhNoItsAnError(kMessageTemplateMissing, IdText(templateId).text);
+        OhNoItsAnError(zq::msg::kTemplateMissing, IdText(templateId).text);
     return found;
 }
 
@@ -277,7 +275,7 @@ ZQCPanelDefinition* ZQCTemplateLibrary::FindPanelDefinition(std::int32_t templat
         return nullptr;
     ZQCPanelDefinition* panel = definition->FindPanelDefinition(definitionId);
     if (panel == nullptr && report)
-        OhNoItsAnError(kMessagePanelDefinitionMissing, IdText(definitionId).text, IdText(templateId).text);
+        OhNoItsAnError(zq::msg::kPanelDefinitionMissing, IdText(definitionId).text, IdText(templateId).text);
     return panel;
 }
 

@@ -7,12 +7,11 @@
 #include "engine/ZQCPageLocation.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <new>
 
 namespace {
-
-constexpr std::int32_t kMessageLowMemory = 1002;
 
 // Whether the template keeps its pages out of tours: the pages kept out of the page history.
 bool TemplateKeepsOutOfTours(std::int32_t templateId)
@@ -87,7 +86,7 @@ ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
     if (m_Location == nullptr) {
         m_Location.reset(new (std::nothrow) ZQCPageLocation);
         if (m_Location == nullptr) {
-            OhNoItsAnError(kMessageLowMemory);
+            OhNoItsAnError(zq::msg::kLowOnMemory);
             return nullptr;
         }
     }

@@ -6,6 +6,7 @@
 #include "foundation/EngineHooks.h"
 #include "foundation/FoundationState.h"
 #include "foundation/LowMemory.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCString.h"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr std::size_t kTextSize = 512;
-constexpr std::int32_t kLowMemoryMessageId = 1002;
-constexpr std::int32_t kConfirmQuitMessageId = 1064;
 
 constexpr const char* kMissingMessageText = "Unable to load error message.";
 
@@ -92,6 +91,21 @@ void FormatMissing(char (&text)[kTextSize], std::int32_t id)
     std::snprintf(text, kTextSize, "%s (id = %d)\n", kMissingMessageText, id);
 }
 
+UINT StyleOf(zq::BoxButtons buttons)
+{
+    switch (buttons) {
+    case zq::BoxButtons::AbortRetryIgnore:
+        return MB_ABORTRETRYIGNORE | MB_DEFBUTTON2;
+    case zq::BoxButtons::YesNo:
+        return MB_YESNO;
+    case zq::BoxButtons::RetryCancel:
+        return MB_RETRYCANCEL;
+    case zq::BoxButtons::Ok:
+        break;
+    }
+    return MB_OK;
+}
+
 // The shared body of the four box variants.
 int ShowMessageBox(UINT style, std::int32_t id, std::va_list arguments)
 {
@@ -107,7 +121,7 @@ int ShowMessageBox(UINT style, std::int32_t id, std::va_list arguments)
 
 }
 
-int OhNoItsAnError(std::int32_t id, ...)
+int zq::ReportById(std::int32_t id, ...)
 {
     if (!State().mainStarted)
         return 0;
@@ -129,44 +143,17 @@ int OhNoItsAnError(std::int32_t id, ...)
         AppendToErrorLog(text);
         return 0;
     }
-    if (id == kLowMemoryMessageId)
+    if (id == zq::msg::kLowOnMemory.id)
         return ReportLowMemory();
     // With logging off every other report is dropped.
     return 0;
 }
 
-int ErrorBoxAbortRetryIgnore(std::int32_t id, ...)
+int zq::ShowMessageBoxById(BoxButtons buttons, std::int32_t id, ...)
 {
     std::va_list arguments;
     va_start(arguments, id);
-    const int answer = ShowMessageBox(MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, id, arguments);
-    va_end(arguments);
-    return answer;
-}
-
-int ErrorBoxYesNo(std::int32_t id, ...)
-{
-    std::va_list arguments;
-    va_start(arguments, id);
-    const int answer = ShowMessageBox(MB_YESNO, id, arguments);
-    va_end(arguments);
-    return answer;
-}
-
-int ErrorBoxOk(std::int32_t id, ...)
-{
-    std::va_list arguments;
-    va_start(arguments, id);
-    const int answer = ShowMessageBox(MB_OK, id, arguments);
-    va_end(arguments);
-    return answer;
-}
-
-int ErrorBoxRetryCancel(std::int32_t id, ...)
-{
-    std::va_list arguments;
-    va_start(arguments, id);
-    const int answer = ShowMessageBox(MB_RETRYCANCEL, id, arguments);
+    const int answer = ShowMessageBox(StyleOf(buttons), id, arguments);
     va_end(arguments);
     return answer;
 }
@@ -198,9 +185,9 @@ int ErrorMessageBox(const char* text, UINT style)
 
         char confirm[kTextSize];
         char message[kTextSize];
-        if (LoadMessage(kConfirmQuitMessageId, message)) {
+        if (LoadMessage(zq::msg::kConfirmQuit.id, message)) {
             CopyText(State().confirmText, 0, message);
-            const int used = std::snprintf(confirm, kTextSize, "[%d]: ", kConfirmQuitMessageId);
+            const int used = std::snprintf(confirm, kTextSize, "[%d]: ", zq::msg::kConfirmQuit.id);
             CopyText(confirm, used > 0 ? static_cast<std::size_t>(used) : 0, message);
         } else {
             CopyText(confirm, 0, State().confirmText);
@@ -248,35 +235,35 @@ void SetMainStarted()
     State().mainStarted = true;
 }
 
-std::int32_t CdErrorMessageId(std::int32_t code)
+zq::msg::Choice<zq::msg::Arg::Text> CdErrorMessageId(std::int32_t code)
 {
     switch (code) {
     case 2:
     case 3:
-        return 1066;
+        return zq::msg::kCannotFindFileDeveloper;
     case 101:
-        return 1075;
+        return zq::msg::kCdNotReady;
     case 102:
-        return 1078;
+        return zq::msg::kCdExpandedMemoryError;
     case 103:
-        return 1077;
+        return zq::msg::kCdNotIsoFormat;
     case 104:
-        return 1076;
+        return zq::msg::kCdDoorOpen;
     default:
-        return 0;
+        return {};
     }
 }
 
-int ReportSoundError(std::int32_t id)
+int ReportSoundError(zq::msg::Choice<> id)
 {
-    switch (id) {
-    case 1087:
-        return ErrorBoxAbortRetryIgnore(1087);
-    case 1058:
-    case 1088:
-    case 1089:
+    switch (id.Value()) {
+    case zq::msg::kSoundDeviceBusy.id:
+        return ErrorBoxAbortRetryIgnore(zq::msg::kSoundDeviceBusy);
+    case zq::msg::kSoundDecompressorMissing.id:
+    case zq::msg::kSoundDriverMissing.id:
+    case zq::msg::kSoundHardwareFailed.id:
         return ErrorBoxOk(id);
     default:
-        return ErrorBoxOk(1090);
+        return ErrorBoxOk(zq::msg::kSoundDriverProblem);
     }
 }

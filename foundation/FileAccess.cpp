@@ -4,6 +4,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/FoundationState.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Memory.h"
@@ -40,10 +41,6 @@ zq::FileAccessState& State()
 }
 
 // Messages of the open failures.
-constexpr std::int32_t kMessageCannotFindFile = 1001;
-constexpr std::int32_t kMessageErrorOpeningFile = 1018;
-constexpr std::int32_t kMessageTooManyOpenFiles = 1060;
-constexpr std::int32_t kMessageCannotFindFileDeveloper = 1066;
 
 // The drive class the drive chooser offers after a CD-ROM error.
 constexpr int kCdDriveClass = 2;
@@ -85,7 +82,7 @@ int ReportCdError(int code, const ZQCString& name)
         if (State().cdDriveHooks.chooseDrive && State().cdDriveHooks.chooseDrive(kCdDriveClass))
             answer = IDRETRY;
         else
-            answer = ErrorBoxAbortRetryIgnore(kMessageCannotFindFile, TextOf(name));
+            answer = ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFile, TextOf(name));
     }
     return answer;
 }
@@ -105,9 +102,9 @@ void SetCdDriveHooks(const CdDriveHooks& hooks)
 int ReportMissingFile(ZQCString& name)
 {
     if (!IsDeveloperMode())
-        return ErrorBoxAbortRetryIgnore(kMessageCannotFindFile, TextOf(name));
+        return ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFile, TextOf(name));
     for (;;) {
-        if (ErrorBoxAbortRetryIgnore(kMessageCannotFindFileDeveloper, TextOf(name)) != IDRETRY)
+        if (ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFileDeveloper, TextOf(name)) != IDRETRY)
             return 0;
         if (State().askForMissingFile && State().askForMissingFile(name))
             return IDRETRY;
@@ -132,13 +129,13 @@ HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode)
             if (!(style & OF_EXIST))
                 answer = ReportMissingFile(path);
         } else if (errorCode == ERROR_TOO_MANY_OPEN_FILES) {
-            answer = ErrorBoxAbortRetryIgnore(kMessageTooManyOpenFiles, TextOf(path));
+            answer = ErrorBoxAbortRetryIgnore(zq::msg::kTooManyOpenFiles, TextOf(path));
         } else if (errorCode == 20) {
             // Not reported: the caller decides.
         } else if (IsCdError(errorCode)) {
             answer = ReportCdError(errorCode, path);
         } else {
-            answer = ErrorBoxAbortRetryIgnore(kMessageErrorOpeningFile, TextOf(path));
+            answer = ErrorBoxAbortRetryIgnore(zq::msg::kErrorOpeningFile, TextOf(path));
         }
     } while (answer == IDRETRY);
     return handle;

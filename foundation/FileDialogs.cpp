@@ -2,6 +2,7 @@
 // for a missing file, and path splitting into growable parts.
 #include "foundation/FileDialogs.h"
 
+#include "foundation/Messages.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/User.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr std::uint32_t kMessageFileNotFound = 1067;
 constexpr const char* kFileNotFoundFallback = "Could not find file %s";
 
 struct PathParts {
@@ -135,7 +135,7 @@ bool ShowMissingFileDialog(std::string& name, std::string& directory, const std:
 ZQCBool AskForMissingFile(ZQCString& path)
 {
     ZQCString format;
-    if (!format.LoadResourceString(kMessageFileNotFound))
+    if (!format.LoadResourceString(zq::msg::kFileNotFound.id))
         format = kFileNotFoundFallback;
     const char* missing = path.GetText() != nullptr ? path.GetText() : "";
     const PathParts parts = SplitPath(missing);

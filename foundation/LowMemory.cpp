@@ -4,6 +4,7 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/FoundationState.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr std::size_t kReserveSize = 20480;
-constexpr std::int32_t kLowMemoryMessageId = 1063;
-constexpr std::int32_t kTooLittleMemoryMessageId = 1093;
 
 }
 
@@ -115,7 +114,7 @@ void CheckMinimumMemory()
         const std::int32_t minimum = GetMinimumKRam();
         if (have >= minimum)
             return;
-        if (ErrorBoxAbortRetryIgnore(kTooLittleMemoryMessageId, static_cast<int>(have), static_cast<int>(minimum)) != IDRETRY)
+        if (ErrorBoxAbortRetryIgnore(zq::msg::kTooLittleMemory, static_cast<int>(have), static_cast<int>(minimum)) != IDRETRY)
             return;
     }
 }
@@ -138,7 +137,7 @@ int OnOutOfMemory(std::size_t)
         return 0;
     ReleaseReserve();
     const BoxShowing showing(State().outOfMemoryBoxShowing);
-    return ErrorBoxRetryCancel(kLowMemoryMessageId) == IDRETRY ? 1 : 0;
+    return ErrorBoxRetryCancel(zq::msg::kLowMemoryOperationFailed) == IDRETRY ? 1 : 0;
 }
 
 int ReportLowMemory()
@@ -147,7 +146,7 @@ int ReportLowMemory()
     if (State().lowMemoryBoxShowing)
         return 0;
     const BoxShowing showing(State().lowMemoryBoxShowing);
-    return ErrorBoxOk(kLowMemoryMessageId);
+    return ErrorBoxOk(zq::msg::kLowMemoryOperationFailed);
 }
 
 void FreeMemoryReserve()

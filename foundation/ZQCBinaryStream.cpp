@@ -4,6 +4,7 @@
 #include "foundation/ZQCBinaryStream.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCHitMask.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Files.h"
@@ -19,8 +20,6 @@ constexpr std::int32_t kBufferSize = 4096;
 // The longest text a stored string may hold.
 constexpr std::int32_t kMaxStoredString = 512;
 // Messages of the writer's failures.
-constexpr std::int32_t kMessageCannotOpenFile = 1136;
-constexpr std::int32_t kMessageErrorSavingFile = 1156;
 
 const char* TextOf(const ZQCStringRef& name)
 {
@@ -451,7 +450,7 @@ ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName)
         m_Handle = plat::CreateReplacementFile(fileName);
     if (m_Handle == HFILE_ERROR) {
         m_State = zq::StreamFail;
-        OhNoItsAnError(kMessageCannotOpenFile, fileName ? fileName : "");
+        OhNoItsAnError(zq::msg::kCannotOpenFile, fileName ? fileName : "");
         return;
     }
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
@@ -460,7 +459,7 @@ ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName)
 ZQCBinaryWriter::~ZQCBinaryWriter()
 {
     if (IsOpen() && !Close())
-        OhNoItsAnError(kMessageErrorSavingFile, TextOf(m_FileName));
+        OhNoItsAnError(zq::msg::kErrorSavingFile, TextOf(m_FileName));
 }
 
 bool ZQCBinaryWriter::Close()

@@ -3,16 +3,12 @@
 
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "platform/win32/Types.h"
 
 namespace {
-
-constexpr std::int32_t kMessageCountryDeveloper = 1253;
-constexpr std::int32_t kMessageCountryUser = 1251;
-constexpr std::int32_t kMessageVersionDeveloper = 1267;
-constexpr std::int32_t kMessageVersionUser = 1266;
 
 const char* TextOf(const ZQCStringRef& text)
 {
@@ -48,7 +44,8 @@ ZQCBinaryReader& ReadStoreVersionRecord(ZQCBinaryReader& reader, ZQCStoreVersion
     return reader;
 }
 
-int ReportVersionMismatch(std::int32_t developerId, std::int32_t userId, const char* expected, const char* found)
+int ReportVersionMismatch(zq::msg::Choice<zq::msg::Arg::Text, zq::msg::Arg::Text> developerId,
+    zq::msg::Choice<zq::msg::Arg::Text, zq::msg::Arg::Text> userId, const char* expected, const char* found)
 {
     if (IsDeveloperMode())
         return ErrorBoxAbortRetryIgnore(developerId, expected, found);
@@ -72,7 +69,7 @@ ZQCBool CheckStoreVersion(const ZQCStoreVersionRecord& record)
         const char* language = GetLanguageCode();
         const ZQCString expectedCountry(language ? language : "");
         if (expectedCountry != record.m_CountryCode) {
-            answer = ReportVersionMismatch(kMessageCountryDeveloper, kMessageCountryUser, TextOf(expectedCountry),
+            answer = ReportVersionMismatch(zq::msg::kWrongCountryDataPath, zq::msg::kWrongCountryCd, TextOf(expectedCountry),
                 TextOf(record.m_CountryCode));
             continue;
         }
@@ -80,7 +77,7 @@ ZQCBool CheckStoreVersion(const ZQCStoreVersionRecord& record)
         if (expectedVersion != record.m_Version) {
             const ZQCString shownExpected = zq::ShownVersion(expectedVersion);
             const ZQCString shownFound = zq::ShownVersion(record.m_Version);
-            answer = ReportVersionMismatch(kMessageVersionDeveloper, kMessageVersionUser, TextOf(shownExpected),
+            answer = ReportVersionMismatch(zq::msg::kWrongVersionDataPath, zq::msg::kWrongVersionCd, TextOf(shownExpected),
                 TextOf(shownFound));
         }
     } while (answer == IDRETRY);

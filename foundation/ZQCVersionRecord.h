@@ -3,6 +3,7 @@
 // another edition or version.
 #pragma once
 
+#include "foundation/MessageId.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
@@ -56,7 +57,8 @@ ZQCBool CheckStoreVersion(const ZQCStoreVersionRecord& record);
 
 // Shows developerId in an Abort/Retry/Ignore box in developer mode, userId in a Retry/Cancel box
 // otherwise, both filled with the expected and the found text; the box's answer.
-int ReportVersionMismatch(std::int32_t developerId, std::int32_t userId, const char* expected, const char* found);
+int ReportVersionMismatch(zq::msg::Choice<zq::msg::Arg::Text, zq::msg::Arg::Text> developerId,
+    zq::msg::Choice<zq::msg::Arg::Text, zq::msg::Arg::Text> userId, const char* expected, const char* found);
 
 namespace zq {
 

@@ -3,6 +3,7 @@
 #include "graphics/BitmapResources.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
@@ -11,8 +12,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr std::int32_t kMissingResourceMessage = 1045;
 
 // The resource of that name converted, or a null bitmap; pictureName names it in the gate's
 // messages.
@@ -40,7 +39,7 @@ ZQCDibBitmap LoadBitmapResourceEx(int id, ZQCBool quiet)
     std::snprintf(name, sizeof name, "#%d", id);
     ZQCDibBitmap bitmap = ConvertResource(MAKEINTRESOURCEA(static_cast<WORD>(id)), name);
     if (bitmap.IsNull() && !quiet)
-        OhNoItsAnError(kMissingResourceMessage, id);
+        OhNoItsAnError(zq::msg::kResourceMissing, id);
     return bitmap;
 }
 
@@ -53,6 +52,6 @@ ZQCDibBitmap LoadNamedBitmapResource(const char* name)
 {
     ZQCDibBitmap bitmap = name != nullptr ? ConvertResource(name, name) : ZQCDibBitmap {};
     if (bitmap.IsNull())
-        OhNoItsAnError(kMissingResourceMessage, 0);
+        OhNoItsAnError(zq::msg::kResourceMissing, 0);
     return bitmap;
 }

@@ -2,6 +2,7 @@
 #include "graphics/Dib.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "graphics/DrawBackend.h"
@@ -109,7 +110,7 @@ HGLOBAL CreatePalIndexDibHeader(const BITMAPINFOHEADER* header, int count)
     if (p == nullptr) {
         if (block != nullptr)
             GlobalFree(block);
-        OhNoItsAnError(1002);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     std::memcpy(p, header, HeaderBytes);
@@ -142,12 +143,12 @@ ZQCBool CheckDibFormat(const void* dib, std::size_t available, const char* name)
     if (name == nullptr)
         name = "";
     if (dib == nullptr || available < HeaderBytes) {
-        OhNoItsAnError(1003, name);
+        OhNoItsAnError(zq::msg::kFileReadError, name);
         return false;
     }
     const BITMAPINFOHEADER header = ReadDibHeader(dib);
     if (header.biBitCount != 8) {
-        OhNoItsAnError(1035, name);
+        OhNoItsAnError(zq::msg::kNotEightBitPicture, name);
         return false;
     }
     const std::int64_t width = header.biWidth;
@@ -156,20 +157,20 @@ ZQCBool CheckDibFormat(const void* dib, std::size_t available, const char* name)
     if (header.biSize < HeaderBytes || header.biSize > available || header.biPlanes != 1
         || (header.biCompression != BI_RGB && !rle) || header.biClrUsed > 256 || width < 1 || width > 32767 || height < 1
         || height > 32767) {
-        OhNoItsAnError(1003, name);
+        OhNoItsAnError(zq::msg::kFileReadError, name);
         return false;
     }
     if (header.biSizeImage == 0) {
-        OhNoItsAnError(1091, name);
+        OhNoItsAnError(zq::msg::kBitmapWithoutImageSize, name);
         if (rle)
             return false;
     }
     if (!rle && GetSettingInt(1268, 0) == 0)
-        OhNoItsAnError(1036, name);
+        OhNoItsAnError(zq::msg::kNoCompression, name);
     const std::uint64_t data = rle ? header.biSizeImage : static_cast<std::uint64_t>(RowBytes(width, 8) * height);
     const std::uint64_t needed = static_cast<std::uint64_t>(header.biSize) + DibPaletteSize(dib) + data;
     if (needed > available) {
-        OhNoItsAnError(1003, name);
+        OhNoItsAnError(zq::msg::kFileReadError, name);
         return false;
     }
     return true;
@@ -339,7 +340,7 @@ ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name)
 {
     const void* block = dib != nullptr ? GlobalLock(dib) : nullptr;
     if (block == nullptr) {
-        OhNoItsAnError(1002);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return {};
     }
     ZQCDibBitmap result;

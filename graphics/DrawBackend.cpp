@@ -2,6 +2,7 @@
 #include "graphics/DrawBackend.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/GraphicsState.h"
 #include "graphics/PixelRows.h"
@@ -104,7 +105,7 @@ HDC ZQCDCPool::Acquire()
             return m_Entries[i].dc;
         }
     }
-    OhNoItsAnError(1135, static_cast<int>(m_Count));
+    OhNoItsAnError(zq::msg::kDrawingContextLimit, static_cast<int>(m_Count));
     return nullptr;
 }
 

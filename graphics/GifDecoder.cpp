@@ -5,6 +5,7 @@
 #include "graphics/GifDecoder.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
@@ -303,7 +304,7 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
     std::size_t dataLength = 0;
     if (!tables.Allocate(kTableSize * (sizeof(std::uint32_t) + sizeof(std::uint16_t))) || !pixels.Allocate(total + kCopySlack)
         || !GatherSubBlocks(source, data, dataLength)) {
-        OhNoItsAnError(kLowMemoryMessage);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return kLzwNoMemory;
     }
     auto* entryPlace = reinterpret_cast<std::uint32_t*>(tables.Data());

@@ -2,6 +2,7 @@
 #include "graphics/PictureLoading.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
@@ -27,13 +28,13 @@ HGLOBAL AllocatePictureBlock(std::int64_t size, const char* name, BYTE*& data)
     data = nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
     if (block == nullptr) {
-        ErrorBoxOk(kBitmapMemoryMessage, name, static_cast<int>(FreeMemoryKilobytes()));
+        ErrorBoxOk(zq::msg::kBitmapMemory, name, static_cast<int>(FreeMemoryKilobytes()));
         return nullptr;
     }
     data = static_cast<BYTE*>(GlobalLock(block));
     if (data == nullptr) {
         GlobalFree(block);
-        OhNoItsAnError(kLowMemoryMessage);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     return block;
@@ -79,7 +80,7 @@ HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode)
         name = "";
     HGLOBAL block = ReadBmpFile(file, name);
     if (block == nullptr) {
-        OhNoItsAnError(kFileReadMessage, name);
+        OhNoItsAnError(zq::msg::kFileReadError, name);
         errorCode = 2;
     }
     return block;

@@ -7,11 +7,6 @@
 #include "foundation/ZQCColour.h"
 #include "platform/win32/Types.h"
 
-// Message ids of picture loading.
-constexpr std::int32_t kLowMemoryMessage = 1002;
-constexpr std::int32_t kFileReadMessage = 1003;
-constexpr std::int32_t kBitmapMemoryMessage = 1094;
-
 // The packed DIB of the BMP file open on the handle (the caller opens and closes it), read whole
 // from the file's start; the file header's pixel offset is not used. Null, with message 1003 naming
 // the file and errorCode 2, when the header is short or not "BM", the block cannot be had (message

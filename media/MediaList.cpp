@@ -5,13 +5,12 @@
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "media/MediaState.h"
 #include "media/ZQCMedia.h"
 #include "media/ZQCMediaTargetBinding.h"
 
 namespace {
-
-constexpr std::int32_t kInvalidResourceMessage = 1125;
 
 void FlushScheduler()
 {
@@ -30,7 +29,7 @@ ZQCMedia* CreateMediaOfKind(ZQCTypeId kind)
 {
     ZQCMedia* media = CreateResource(kind);
     if (media == nullptr)
-        OhNoItsAnError(kInvalidResourceMessage);
+        OhNoItsAnError(zq::msg::kInvalidResource);
     return media;
 }
 

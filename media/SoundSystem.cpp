@@ -2,16 +2,12 @@
 #include "media/SoundSystem.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/Wave.h"
 
 namespace {
 
-constexpr std::int32_t kDeviceBusyMessage = 1087;
-constexpr std::int32_t kDriverMissingMessage = 1088;
-constexpr std::int32_t kHardwareMessage = 1089;
-constexpr std::int32_t kDriverProblemMessage = 1090;
-constexpr std::int32_t kDecompressorMessage = 1058;
 constexpr int kFormatRetries = 5;
 
 // The title's sound format: MS ADPCM, mono, 22,050 Hz, 512-byte blocks, with the seven standard
@@ -50,7 +46,7 @@ ZQCBool CheckSoundSystem()
         case MMSYSERR_ALLOCATED:
         case MMSYSERR_NOTSUPPORTED: {
             // An Abort the user confirms ends the program inside the box.
-            const int answer = ReportSoundError(kDeviceBusyMessage);
+            const int answer = ReportSoundError(zq::msg::kSoundDeviceBusy);
             if (answer == IDRETRY)
                 continue;
             return answer == IDIGNORE;
@@ -58,16 +54,16 @@ ZQCBool CheckSoundSystem()
         case WAVERR_BADFORMAT:
             if (formatRetries-- > 0)
                 continue;
-            ReportSoundError(kDecompressorMessage);
+            ReportSoundError(zq::msg::kSoundDecompressorMissing);
             return false;
         case MMSYSERR_BADDEVICEID:
-            ReportSoundError(kHardwareMessage);
+            ReportSoundError(zq::msg::kSoundHardwareFailed);
             return false;
         case MMSYSERR_NODRIVER:
-            ReportSoundError(kDriverMissingMessage);
+            ReportSoundError(zq::msg::kSoundDriverMissing);
             return false;
         default:
-            ReportSoundError(kDriverProblemMessage);
+            ReportSoundError(zq::msg::kSoundDriverProblem);
             return false;
         }
     }

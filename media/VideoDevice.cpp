@@ -4,6 +4,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/SystemHelpers.h"
 #include "media/MediaList.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr std::int32_t kMciOpenErrorMessage = 1017;
 constexpr UINT kMaxErrorText = 512;
 
 DWORD_PTR Parameters(void* block)
@@ -85,7 +85,7 @@ std::uint32_t OpenVideoDevice(const ZQCStringRef& path, std::uint16_t& code, std
         } else {
             char text[kMaxErrorText] = {};
             mciGetErrorStringA(error, text, kMaxErrorText);
-            OhNoItsAnError(kMciOpenErrorMessage, file.CStr(), text);
+            OhNoItsAnError(zq::msg::kMciOpenError, file.CStr(), text);
             code = kVideoOpenFailed;
         }
         return 0;

@@ -7,14 +7,12 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventObject.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/GraphicsHost.h"
 #include "media/PicsPlayer.h"
 
 namespace {
 
-constexpr std::int32_t kLowMemoryMessage = 1002;
-constexpr std::int32_t kNotInitialisedMessage = 1042;
-constexpr std::int32_t kReadErrorMessage = 1043;
 constexpr const char* kExtension = ".ani";
 
 // How the owner wants its frames drawn.
@@ -107,7 +105,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return false;
     SetOwner(owner);
     if (m_Animation == nullptr) {
-        ErrorBoxOk(kNotInitialisedMessage);
+        ErrorBoxOk(zq::msg::kAnimationNotInitialised);
         return false;
     }
     if (State() == kPicsPaused)
@@ -123,7 +121,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return false;
     const HostSlate slate(host);
     if (slate.Get() == nullptr) {
-        ErrorBoxOk(kLowMemoryMessage);
+        ErrorBoxOk(zq::msg::kLowOnMemory);
         return false;
     }
     const DrawRequest request = RequestOf(owner);
@@ -137,7 +135,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
     case kPicsNoMemory:
     case kPicsBadChunk:
         RequestRefresh();
-        ErrorBoxOk(kReadErrorMessage);
+        ErrorBoxOk(zq::msg::kAnimationReadError);
         return false;
     case kPicsBadFormat:
         RequestRefresh();

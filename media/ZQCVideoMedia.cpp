@@ -9,6 +9,7 @@
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCGeometry.h"
 #include "media/MediaState.h"
 #include "media/VideoDevice.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kCannotFindFileMessage = 1001;
 constexpr const char* kExtension = ".avi";
 // A zoomed window is never larger than this on a side, whatever the file's header claims.
 constexpr std::int64_t kMaxZoomedSide = 4096;
@@ -78,7 +78,7 @@ ZQCBool ZQCVideoMedia::Open(ZQCAction* owner)
     m_Device = OpenVideoDevice(m_Path, code, m_CreationValue);
     // A damaged file has had its own message (1017); only a missing one is reported here.
     if (m_Device == 0 && code == kVideoOpenMissing)
-        OhNoItsAnError(kCannotFindFileMessage, (m_Name + kExtension).CStr());
+        OhNoItsAnError(zq::msg::kCannotFindFile, (m_Name + kExtension).CStr());
     return true;
 }
 

@@ -7,13 +7,13 @@
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "media/WaveStream.h"
 
 #include <new>
 
 namespace {
 
-constexpr std::int32_t kCannotFindFileMessage = 1001;
 constexpr const char* kExtension = ".wav";
 
 }
@@ -44,7 +44,7 @@ ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
         m_Stream = OpenWaveStream(path, code);
     }
     if (m_Stream == nullptr)
-        OhNoItsAnError(kCannotFindFileMessage, (m_Name + kExtension).CStr());
+        OhNoItsAnError(zq::msg::kCannotFindFile, (m_Name + kExtension).CStr());
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEventHandler.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/Dib.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ZQCBitmap.h"
@@ -197,7 +198,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         }
         ZQCDibBitmap page = RenderPage(first, count, withHeader);
         if (page.m_Bitmap == nullptr) {
-            OhNoItsAnError(1002);
+            OhNoItsAnError(zq::msg::kLowOnMemory);
             pageFailed = true;
             pageNotMade = true;
             break;

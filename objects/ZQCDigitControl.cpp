@@ -3,6 +3,7 @@
 
 #include "engine/PageStore.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCSlate.h"
@@ -21,7 +22,6 @@ constexpr std::int32_t kValueLabel = 1327;
 constexpr std::int32_t kTextProperty = 31;
 constexpr std::int32_t kTextLabel = 1332;
 constexpr std::int32_t kVisibleProperty = 30;
-constexpr std::int32_t kTemporaryErrorMessage = 1068;
 
 }
 
@@ -145,14 +145,14 @@ ZQCBool ZQCNameDisplayControl::Open()
         m_ParagraphStyle = styles != nullptr ? styles->FindParagraphStyle(m_ParagraphStyleId) : nullptr;
         if (m_ParagraphStyle != nullptr)
             return true;
-        OhNoItsAnError(kTemporaryErrorMessage, "ZQCNameDisplayControl::Paragraph style specified was not defined");
+        OhNoItsAnError(zq::msg::kTemporaryError, "ZQCNameDisplayControl::Paragraph style specified was not defined");
         return false;
     }
     if (m_CharacterStyleId != -1) {
         m_CharacterStyle = styles != nullptr ? styles->FindCharacterStyle(m_CharacterStyleId) : nullptr;
         if (m_CharacterStyle != nullptr)
             return true;
-        OhNoItsAnError(kTemporaryErrorMessage, "ZQCNameDisplayControl::Character style specified was not defined");
+        OhNoItsAnError(zq::msg::kTemporaryError, "ZQCNameDisplayControl::Character style specified was not defined");
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/GraphicsHost.h"
@@ -27,7 +28,6 @@ using Alive = ZQCHandlerList::LifeWatch;
 
 constexpr std::int32_t kTextProperty = 31;
 constexpr std::int32_t kTextLabel = 1332;
-constexpr std::int32_t kTemporaryErrorMessage = 1068;
 constexpr std::uint32_t kCharacterMessage = 0x102;
 constexpr std::int32_t kTextChangedNotice = 1;
 constexpr std::int32_t kGoneNotice = 2;
@@ -184,7 +184,7 @@ ZQCBool ZQCEditBox::Open()
     ZQCStyleTable* styles = zq::GetTitleStyleTable();
     m_CharStyle = styles != nullptr ? styles->FindCharacterStyle(m_CharStyleId) : nullptr;
     if (m_CharStyle == nullptr) {
-        OhNoItsAnError(kTemporaryErrorMessage, "ZQCEditBox::Character style specified was not defined");
+        OhNoItsAnError(zq::msg::kTemporaryError, "ZQCEditBox::Character style specified was not defined");
         answer = false;
     }
     return answer;

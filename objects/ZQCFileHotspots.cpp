@@ -6,14 +6,13 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/Files.h"
 
 namespace {
 
-constexpr std::int32_t kTemporaryErrorMessage = 1068;
-constexpr std::int32_t kSavingFailedMessage = 1156;
 constexpr std::int32_t kSourceFileLabel = 1330;
 constexpr std::int32_t kDialogTitleLabel = 1331;
 constexpr UINT kCopyBlockSize = 512;
@@ -175,7 +174,7 @@ ZQCBool ZQCSaveAsHotspot::Create()
     // The data directory is kept without a closing backslash, so the parts are joined by one.
     const ZQCString source = JoinPath(JoinPath(GetDataDirectory(), pageName), m_SourceFile);
     if (m_SourceFile.GetLength() == 0 || m_DefaultExtension.GetLength() == 0) {
-        OhNoItsAnError(kTemporaryErrorMessage, "Invalid Action parameters in ZQCFileSaveAsAction::Create");
+        OhNoItsAnError(zq::msg::kTemporaryError, "Invalid Action parameters in ZQCFileSaveAsAction::Create");
         return false;
     }
     // Opening may ask the user, and the dialog runs messages: either may close the page and take
@@ -203,7 +202,7 @@ ZQCBool ZQCSaveAsHotspot::Create()
     output.Close();
     input.Close();
     if (!copied) {
-        ErrorBoxOk(kSavingFailedMessage, chosen.CStr());
+        ErrorBoxOk(zq::msg::kErrorSavingFile, chosen.CStr());
         return false;
     }
     return true;

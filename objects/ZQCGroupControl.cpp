@@ -8,6 +8,7 @@
 #include "engine/ZQCOptionSet.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "pages/ZQCPanel.h"
@@ -18,7 +19,6 @@ namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
 
-constexpr std::int32_t kUnknownObjectMessage = 1030;
 constexpr std::int32_t kPageCloseIfClickedProperty = 22;
 
 // The title's option set, or none without a title.
@@ -115,7 +115,7 @@ ZQCBool ZQCGroupControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
         std::unique_ptr<ZQCDisplayObject> member(CreateDisplayObject(memberKind.Get()));
         if (member == nullptr) {
             // The unknown kind's record has no length to skip by: the rest cannot be read.
-            OhNoItsAnError(kUnknownObjectMessage, static_cast<int>(memberKind.Get()));
+            OhNoItsAnError(zq::msg::kDisplayObjectMissing, static_cast<int>(memberKind.Get()));
             return false;
         }
         // A member whose record does not read leaves the stream out of step with the next.

@@ -2,14 +2,9 @@
 #include "objects/ZQCKeyComparator.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 
 #include <new>
-
-namespace {
-
-constexpr std::int32_t kLowMemoryMessage = 1002;
-
-}
 
 int CompareBytes(const char* first, const char* second)
 {
@@ -27,7 +22,7 @@ ZQCRefCounted* ZQCPlainCollation::Clone()
         return this;
     auto* copy = new (std::nothrow) ZQCPlainCollation(m_CompareFunction);
     if (copy == nullptr) {
-        OhNoItsAnError(kLowMemoryMessage);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     copy->MarkOnHeap();

@@ -9,6 +9,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "objects/ZQCSpritePanel.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr std::int32_t MessageBitmapLoad = 1094;
 // The number message 1094 shows in its free-memory field.
 constexpr int kReportedFreeMemory = 1024;
 
@@ -256,7 +256,7 @@ void ZQCSpriteObject::ReportLoadFailure(std::int32_t index)
         return;
     m_LoadFailureReported = true;
     const ZQCString name = FrameName(index + 1);
-    OhNoItsAnError(MessageBitmapLoad, name.GetText(), kReportedFreeMemory);
+    OhNoItsAnError(zq::msg::kBitmapMemory, name.GetText(), kReportedFreeMemory);
 }
 
 ZQCBool ZQCSpriteObject::Open()

@@ -6,6 +6,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
 #include "graphics/BitmapResources.h"
@@ -149,7 +150,7 @@ ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absol
     if (handle != HFILE_ERROR)
         CloseFile(handle);
     if (picture.IsNull() && report)
-        ErrorBoxOk(kBitmapMemoryMessage, path, kReportedFreeMemory);
+        ErrorBoxOk(zq::msg::kBitmapMemory, path, kReportedFreeMemory);
     return picture;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/EngineHooks.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
@@ -76,7 +77,7 @@ INT_PTR CALLBACK PrintProgressProc(HWND box, UINT message, WPARAM wParam, LPARAM
     if (message == zq::ids::PrintProgressMessage) {
         ZQCString format;
         char text[64] = "";
-        if (format.LoadResourceString(zq::ids::PrintProgressFormat))
+        if (format.LoadResourceString(zq::msg::kPrintProgress.id))
             std::snprintf(text, sizeof text, format.CStr(), static_cast<int>(wParam));
         SetDlgItemTextA(box, static_cast<int>(zq::ids::PrintProgressItem), text);
         return TRUE;
@@ -264,7 +265,7 @@ ZQCString PrintDocumentName()
 
 void ReportPrintFailure()
 {
-    ErrorBoxOk(static_cast<std::int32_t>(ids::PrintFailed));
+    ErrorBoxOk(zq::msg::kPrintFailed);
 }
 
 }
@@ -346,7 +347,7 @@ HGLOBAL BitmapToDib(const ZQCDibBitmap& bitmap)
     if (bytes == nullptr) {
         if (block != nullptr)
             GlobalFree(block);
-        OhNoItsAnError(1002);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     BITMAPINFOHEADER header {};
@@ -409,7 +410,7 @@ ZQCBool PrinterSetup()
         return true;
     const DWORD error = CommDlgExtendedError();
     if (error > 0x1000 && error < 0x100D)
-        ErrorBoxOk(static_cast<std::int32_t>(zq::ids::PrinterSetupError));
+        ErrorBoxOk(zq::msg::kPrinterSetupError);
     return false;
 }
 

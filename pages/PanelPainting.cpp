@@ -4,6 +4,7 @@
 #include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCSlate.h"
@@ -22,7 +23,6 @@ namespace {
 using Alive = ZQCHandlerList::LifeWatch;
 
 // The message that shows its one argument as its whole text.
-constexpr std::int32_t kMessageText = 1098;
 
 // Gives back a slate the paint borrowed from the panel's window: through the panel while the
 // panel lives, else deleted here (the window's release only deletes it).
@@ -180,7 +180,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, vertical ? width : 2 * width, vertical ? 2 * height : height));
             if (image == nullptr || image->GetBitmap().m_Bitmap == nullptr || image->GetDC() == nullptr) {
                 image.reset();
-                ErrorBoxOk(kMessageText, "Cannot Create Slate!");
+                ErrorBoxOk(zq::msg::kText, "Cannot Create Slate!");
                 if (self.Ended())
                     return true;
             }

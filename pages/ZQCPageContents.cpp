@@ -7,18 +7,13 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/win32/Files.h"
 
 #include <new>
-
-namespace {
-
-constexpr std::int32_t kNoPageDataMessage = 1039;
-
-}
 
 ZQCBool CopyTextBlock::Read(ZQCBinaryReader& reader)
 {
@@ -100,7 +95,7 @@ ZQCBool ZQCPageContents::Read()
     ZQCEngine* engine = GetEngine();
     ZQCBinaryReader* reader = engine != nullptr ? engine->GetObjectReader(m_PageId) : nullptr;
     if (reader == nullptr) {
-        OhNoItsAnError(kNoPageDataMessage);
+        OhNoItsAnError(zq::msg::kNoPageData);
         return false;
     }
     return ReadRecord(*reader);

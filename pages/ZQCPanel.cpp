@@ -6,6 +6,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/ZQCPage.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kUnknownObjectMessage = 1030;
 constexpr std::int32_t kFirstPropertyLabel = 1299;
 
 enum Property : std::int32_t {
@@ -248,7 +248,7 @@ ZQCDisplayObject* ZQCPanel::CreateObject(ZQCTypeId kind)
 {
     ZQCDisplayObject* object = CreateDisplayObject(kind.Get());
     if (object == nullptr)
-        OhNoItsAnError(kUnknownObjectMessage, static_cast<int>(kind.Get()));
+        OhNoItsAnError(zq::msg::kDisplayObjectMissing, static_cast<int>(kind.Get()));
     return object;
 }
 

@@ -45,11 +45,8 @@ constexpr unsigned BrowserLocateDialog = 2751;
 constexpr unsigned BrowserTextItem = 2752;
 // The print progress box is the dialog named "PrintDLG".
 constexpr unsigned PrintProgressItem = 1100;
-// The progress box's message and its format, the printer set-up's error and a print's failure.
+// The progress box's message.
 constexpr unsigned PrintProgressMessage = 2024;
-constexpr unsigned PrintProgressFormat = 1062;
-constexpr unsigned PrinterSetupError = 1092;
-constexpr unsigned PrintFailed = 1097;
 
 // The start palette (custom type "PALETTE").
 constexpr unsigned StartPalette = 1907;

@@ -4,6 +4,7 @@
 #include "script/ZQCOperand.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "pages/ZQCDisplayObject.h"
 #include "script/ZQCVariable.h"
 
@@ -14,8 +15,6 @@ namespace {
 using namespace zq::value;
 using namespace zq::operand;
 
-constexpr std::int32_t MessageNoType = 1401;
-constexpr std::int32_t MessageBadOperand = 1409;
 // The longest text a concatenation makes; a longer one fails the operator, so a script that keeps
 // doubling a text stops there instead of exhausting memory.
 constexpr std::int32_t MaxJoinedText = 65535;
@@ -61,7 +60,7 @@ std::int32_t DivideNumbers(std::int32_t left, std::int32_t right, bool remainder
 
 bool ReportBadOperand(const char* typeName, std::int32_t code)
 {
-    OhNoItsAnError(MessageBadOperand, typeName, static_cast<int>(code));
+    OhNoItsAnError(zq::msg::kBadOperand, typeName, static_cast<int>(code));
     return false;
 }
 
@@ -295,7 +294,7 @@ ZQCBool ZQCOperand::ApplyBinary(const ZQCOperand& right, std::int32_t code, ZQCE
             break;
         }
         default:
-            OhNoItsAnError(MessageNoType);
+            OhNoItsAnError(zq::msg::kArgumentWithoutType);
             return false;
         }
     }
@@ -328,7 +327,7 @@ void ZQCOperand::ApplyUnary(ZQCEventObject* context, std::int32_t code)
         m_Real = -m_Real;
         break;
     default:
-        OhNoItsAnError(MessageBadOperand, "NOT strings", 0);
+        OhNoItsAnError(zq::msg::kBadOperand, "NOT strings", 0);
         break;
     }
     m_State = Literal;

@@ -3,6 +3,7 @@
 
 #include "engine/ZQCScope.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/NumberText.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/RandomNumbers.h"
@@ -21,7 +22,6 @@ namespace {
 
 using namespace zq::value;
 
-constexpr std::int32_t MessageCallsTooDeep = 1411;
 // The most parameters a built-in reads.
 constexpr std::size_t MaxBuiltinParameters = 4;
 // The largest range Random covers, and so the largest pool a random fill draws from.
@@ -122,7 +122,7 @@ ZQCBool ZQCFunction::Call(ZQCEventObject* context)
     zq::ScriptState& state = zq::ScriptFloor();
     if (state.callDepth >= zq::ScriptState::MaxCallDepth) {
         if (!state.stopReported)
-            OhNoItsAnError(MessageCallsTooDeep, static_cast<int>(zq::ScriptState::MaxCallDepth));
+            OhNoItsAnError(zq::msg::kCallsTooDeep, static_cast<int>(zq::ScriptState::MaxCallDepth));
         state.stopReported = true;
         return false;
     }

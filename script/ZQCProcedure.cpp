@@ -4,6 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "script/ScriptState.h"
 #include "script/ZQCScope.h"
@@ -11,8 +12,6 @@
 #include <new>
 
 namespace {
-
-constexpr std::int32_t MessageTooManySteps = 1410;
 
 // Counts a run as the script state's while it lasts; the outermost one gets the step budget.
 class RunCount {
@@ -96,7 +95,7 @@ ZQCBool ZQCProcedure::RunCode(ZQCEventObject* context, bool keepResult)
     while (result && position >= 0 && position < m_Code.GetSize()) {
         if (--state.stepsLeft < 0) {
             if (!state.stopReported)
-                OhNoItsAnError(MessageTooManySteps, static_cast<int>(state.stepBudget));
+                OhNoItsAnError(zq::msg::kTooManySteps, static_cast<int>(state.stepBudget));
             state.stopReported = true;
             result = false;
             break;

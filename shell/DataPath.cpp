@@ -4,6 +4,7 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/FileDialogs.h"
+#include "foundation/Messages.h"
 #include "foundation/Settings.h"
 #include "shell/DriveDialog.h"
 #include "platform/win32/Errors.h"
@@ -11,11 +12,6 @@
 #include "platform/win32/MessageBox.h"
 
 namespace {
-
-constexpr std::int32_t kMessageCdNotReady = 1075;
-constexpr std::int32_t kMessageNoCdDrives = 1084;
-constexpr std::int32_t kMessageDataPathInvalid = 1069;
-constexpr std::int32_t kMessageDataPathNotSet = 1086;
 
 // The root of a drive, "X:\".
 struct DriveRoot {
@@ -74,7 +70,7 @@ ZQCBool IsUsableDataDirectory(const ZQCStringRef& path)
         answer = 0;
         ZQCString label;
         if (IsCdDrive(text[0]) && !GetVolumeLabel(text[0], label))
-            answer = ErrorBoxAbortRetryIgnore(kMessageCdNotReady);
+            answer = ErrorBoxAbortRetryIgnore(zq::msg::kCdNotReady);
     } while (answer == IDRETRY);
     return false;
 }
@@ -83,13 +79,13 @@ ZQCBool AskForDataPath(std::int32_t driveClass)
 {
     char firstLetter = '\0';
     if (CountDrives(firstLetter, driveClass) == 0) {
-        ErrorBoxOk(kMessageNoCdDrives);
+        ErrorBoxOk(zq::msg::kNoCdDrives);
         return false;
     }
     const ZQCString current = GetDataDirectory();
     for (;;) {
-        const int answer = current.IsEmpty() ? ErrorBoxYesNo(kMessageDataPathNotSet)
-                                             : ErrorBoxYesNo(kMessageDataPathInvalid, current.GetText());
+        const int answer = current.IsEmpty() ? ErrorBoxYesNo(zq::msg::kDataPathNotSet)
+                                             : ErrorBoxYesNo(zq::msg::kDataPathInvalid, current.GetText());
         if (answer != IDYES)
             return false;
         if (ChooseDriveDialog(driveClass))
@@ -135,8 +131,8 @@ ZQCBool GetVolumeLabel(char letter, ZQCString& label)
         found = GetVolumeInformationA(root.text, name, sizeof name, nullptr, nullptr, nullptr, nullptr, 0);
         if (!found) {
             // The root stands in for the file name that some of these messages name.
-            const std::int32_t id = CdErrorMessageId(static_cast<std::int32_t>(GetLastError()));
-            if (id != 0)
+            const auto id = CdErrorMessageId(static_cast<std::int32_t>(GetLastError()));
+            if (id.Value() != 0)
                 answer = ErrorBoxAbortRetryIgnore(id, root.text);
         }
     } while (answer == IDRETRY);

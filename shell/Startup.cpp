@@ -9,6 +9,7 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/LowMemory.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/RandomNumbers.h"
 #include "foundation/Settings.h"
@@ -40,8 +41,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoMouseMessage = 1165;
-constexpr std::int32_t kResourcesShortMessage = 1019;
 constexpr UINT kAboutTextId = 3012;
 constexpr DWORD kStartBitmapWait = 3000;
 // The splash animation's loop sleeps this long when no message waits.
@@ -255,7 +254,7 @@ ZQCBool CheckMousePresent()
     if (!CheckSoundSystem())
         return false;
     if (GetSystemMetrics(SM_MOUSEPRESENT) == 0) {
-        ErrorBoxOk(kNoMouseMessage);
+        ErrorBoxOk(zq::msg::kNoMouse);
         return false;
     }
     return true;
@@ -352,7 +351,7 @@ HWND CreateMainWindow(const ZQCStringRef& title, int width, int height)
     if (window == nullptr) {
         if (ZQCEngine* engine = GetEngine())
             engine->RequestRefresh();
-        ErrorBoxOk(kResourcesShortMessage);
+        ErrorBoxOk(zq::msg::kResourcesShort);
         return nullptr;
     }
     const LONG_PTR extended = GetWindowLongPtrA(window, GWL_EXSTYLE);

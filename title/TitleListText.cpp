@@ -3,6 +3,7 @@
 
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/ZQCSlate.h"
 #include "graphics/ZQCStyle.h"
 #include "graphics/ZQCTextWriter.h"
@@ -11,12 +12,6 @@
 #include "title/ZQCTitleApp.h"
 
 #include <algorithm>
-
-namespace {
-
-constexpr std::int32_t kMessageTemporaryError = 1068;
-
-}
 
 ZQCTitleApp* zq::RunningTitle()
 {
@@ -31,7 +26,7 @@ ZQCParagraphStyle* zq::FindListStyle(std::int32_t id, const char* missingText)
     ZQCStyleTable* styles = title != nullptr ? title->GetStyleTable() : nullptr;
     ZQCParagraphStyle* style = styles != nullptr ? styles->FindParagraphStyle(id) : nullptr;
     if (style == nullptr)
-        OhNoItsAnError(kMessageTemporaryError, missingText);
+        OhNoItsAnError(zq::msg::kTemporaryError, missingText);
     return style;
 }
 

@@ -2,6 +2,7 @@
 #include "title/ZQC3DModule.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/ProgramHandles.h"
 #include "foundation/Settings.h"
@@ -15,9 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kNoDirectXMessage = 622;
-constexpr std::int32_t kOldDirectXMessage = 623;
-constexpr std::int32_t kModuleFailedMessage = 624;
 constexpr std::uint32_t kScreenShotsFolderId = 630;
 
 // Every entry the module must offer; a module without one of them is not used.
@@ -57,7 +55,7 @@ bool PassesDirectDrawTest()
 {
     HMODULE library = LoadLibraryA("DDRAW.DLL");
     if (library == nullptr) {
-        ShowModuleMessage(kNoDirectXMessage);
+        ShowModuleMessage(zq::msg::kNoDirectX.id);
         return false;
     }
     const auto create = reinterpret_cast<DirectDrawCreateExProc>(GetProcAddress(library, "DirectDrawCreateEx"));
@@ -69,7 +67,7 @@ bool PassesDirectDrawTest()
     }
     FreeLibrary(library);
     if (!passed)
-        ShowModuleMessage(kOldDirectXMessage);
+        ShowModuleMessage(zq::msg::kOldDirectX.id);
     return passed;
 }
 
@@ -106,10 +104,10 @@ std::int32_t ZQC3DModule::MessageForStartResult(int result)
     if (result == 0 || result == 2)
         return 0;
     if (result == 3)
-        return kNoDirectXMessage;
+        return zq::msg::kNoDirectX.id;
     if (result >= 4 && result <= 9)
-        return kOldDirectXMessage;
-    return kModuleFailedMessage;
+        return zq::msg::kOldDirectX.id;
+    return zq::msg::kModuleFailed.id;
 }
 
 ZQCBool ZQC3DModule::Initialise(const ZQCStringRef& dataFolder)
@@ -127,14 +125,14 @@ ZQCBool ZQC3DModule::Initialise(const ZQCStringRef& dataFolder)
         m_Library = LoadLibraryA(path.CStr());
     }
     if (m_Library == nullptr) {
-        ShowModuleMessage(kModuleFailedMessage);
+        ShowModuleMessage(zq::msg::kModuleFailed.id);
         return false;
     }
     auto entries = std::make_unique<Entries>();
     for (int i = 0; i < kEntryCount; ++i) {
         entries->all[i] = GetProcAddress(m_Library, kEntryNames[i]);
         if (entries->all[i] == nullptr) {
-            ShowModuleMessage(kModuleFailedMessage);
+            ShowModuleMessage(zq::msg::kModuleFailed.id);
             return false;
         }
     }

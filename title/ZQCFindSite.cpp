@@ -2,15 +2,10 @@
 #include "title/ZQCFindSite.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 
 #include <new>
-
-namespace {
-
-constexpr std::int32_t kMessageLowMemory = 1002;
-
-}
 
 ZQCBool ZQCFindSite::Read(ZQCBinaryReader& reader)
 {
@@ -39,7 +34,7 @@ ZQCBool ZQCFindSiteList::Read(ZQCBinaryReader& reader)
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<ZQCFindSite> site(new (std::nothrow) ZQCFindSite);
         if (site == nullptr) {
-            OhNoItsAnError(kMessageLowMemory);
+            OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;
         }
         if (!site->Read(reader))

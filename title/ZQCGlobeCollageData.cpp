@@ -3,6 +3,7 @@
 
 #include "actions/PageActions.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/TextItems.h"
 #include "graphics/ZQCStyle.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageTemporaryError = 1068;
 // The height a row keeps when the writer measures nothing.
 constexpr std::int32_t kFallbackRowHeight = 16;
 
@@ -54,7 +54,7 @@ ZQCBool ZQCGlobeCollageData::Character(ZQCCollage* collage)
         ZQCStyleTable* styles = title != nullptr ? title->GetStyleTable() : nullptr;
         m_Style = styles != nullptr ? styles->FindParagraphStyle(m_StyleId) : nullptr;
         if (m_Style == nullptr)
-            OhNoItsAnError(kMessageTemporaryError, "ZQCGlobeCollageData::Character style specified was not defined");
+            OhNoItsAnError(zq::msg::kTemporaryError, "ZQCGlobeCollageData::Character style specified was not defined");
     }
     m_Items = title != nullptr ? &title->GetFindSites() : nullptr;
 

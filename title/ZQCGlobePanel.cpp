@@ -6,6 +6,7 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/ZQCPage.h"
 #include "resources/ResourceIds.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr std::int32_t kDisabledProperty = 8;
 constexpr std::int32_t kSelectedProperty = 10;
 constexpr std::int32_t kCaptionProperty = 31;
-constexpr std::int32_t kMessageSiteNotMade = 1063;
 // The captions of the period sets are strings 611 + set; the labels of the period properties
 // 606 to 608.
 constexpr std::uint32_t kCaptionBase = 611;
@@ -127,7 +127,7 @@ ZQCBool ZQCGlobePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBa
     for (std::int32_t i = 0; i < count; ++i) {
         std::unique_ptr<ZQCGlobeSite> site(new (std::nothrow) ZQCGlobeSite);
         if (site == nullptr) {
-            ErrorBoxOk(kMessageSiteNotMade);
+            ErrorBoxOk(zq::msg::kLowMemoryOperationFailed);
             return false;
         }
         if (!site->Read(reader))

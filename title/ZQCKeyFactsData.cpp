@@ -2,6 +2,7 @@
 #include "title/ZQCKeyFactsData.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 
 #include <array>
@@ -9,15 +10,13 @@
 
 namespace {
 
-constexpr std::int32_t kMessageLowMemory = 1002;
-
 // Makes one element and appends it; the low-memory message and false when memory runs out.
 template <typename Element>
 Element* AppendNew(std::vector<std::unique_ptr<Element>>& list)
 {
     std::unique_ptr<Element> element(new (std::nothrow) Element);
     if (element == nullptr) {
-        OhNoItsAnError(kMessageLowMemory);
+        OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     list.push_back(std::move(element));

@@ -7,6 +7,7 @@
 #include "engine/ZQCEventHandler.h"
 #include "foundation/DbfStatus.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ZQCEditBox.h"
@@ -23,7 +24,6 @@ using Alive = ZQCHandlerList::LifeWatch;
 constexpr std::uint32_t kCharacter = 0x102;
 constexpr std::uint16_t kEnter = 13;
 // "%s\nUnable to open Vexalith database. User details will not be recorded."
-constexpr std::int32_t kMessageNoUserTable = 620;
 // The dialog answer of the confirm page's first button, the one that goes on.
 constexpr std::int32_t kConfirmed = 0;
 
@@ -113,7 +113,7 @@ ZQCBool ZQCLoginPanel::LogIn()
         return false;
     const std::int16_t status = title->GetUserTableStatus();
     if (status != 0 && status != kDbfNotOpenOrEmpty) {
-        ErrorBoxOk(kMessageNoUserTable, DbfErrorText(status));
+        ErrorBoxOk(zq::msg::kUserTableMissing, DbfErrorText(status));
         return true;
     }
     // Kept here: the confirm page's loop may close the login page and this panel with it.

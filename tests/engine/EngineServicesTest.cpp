@@ -4,6 +4,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/win32/Multimedia.h"
 #include "tests/support/EnginePageStubs.h"
@@ -42,7 +43,7 @@ public:
     ZQCBool OnMouseMove(const ZQCPoint& point) override
     {
         PointedPage::OnMouseMove(point);
-        OhNoItsAnError(1025);
+        OhNoItsAnError(zq::msg::kCannotKillTimer);
         return true;
     }
 };
@@ -158,7 +159,7 @@ TEST_F(EngineServices, APointerUpdateRunsOnceAtTheNextIdlePassAndNeverInsideARep
     auto* page = new ReportingPage;
     ASSERT_NO_FATAL_FAILURE(OpenUnderCursor(page));
 
-    OhNoItsAnError(1025);
+    OhNoItsAnError(zq::msg::kCannotKillTimer);
     m_Real->RequestRefresh();
     m_Real->UpdatePointer();
     EXPECT_TRUE(page->m_Moves.empty()) << "the reports and requests returned without a move";

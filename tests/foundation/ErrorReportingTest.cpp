@@ -3,6 +3,7 @@
 #include "tests/support/ProgramFolder.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/MessageBox.h"
@@ -53,8 +54,8 @@ TEST_F(ErrorReporting, NothingIsReportedBeforeTheProcessEntryStarts)
     // A run's reports count from its process entry on.
     zq::test::RestartFloors();
     folder.ReadSettings("LogErrors=1\nDeveloper=1\n");
-    EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
-    EXPECT_EQ(OhNoItsAnError(1002), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kLowOnMemory), 0);
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
     EXPECT_EQ(folder.Read("error.log"), "");
 }
@@ -63,10 +64,10 @@ TEST_F(ErrorReporting, WithoutLoggingOnlyLowMemoryIsShown)
 {
     folder.ReadSettings("");
     FakeEngine engine;
-    EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
 
-    EXPECT_EQ(OhNoItsAnError(1002), IDOK);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kLowOnMemory), IDOK);
     const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "[1063]: " + kLowMemory1063);
@@ -79,8 +80,8 @@ TEST_F(ErrorReporting, WithoutLoggingOnlyLowMemoryIsShown)
 TEST_F(ErrorReporting, LoggingAppendsOneLineAndShowsNothing)
 {
     folder.ReadSettings("LogErrors=1\nDeveloper=1\n");
-    EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
-    EXPECT_EQ(OhNoItsAnError(1002), 0) << "with logging on even low memory only goes to the log";
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kLowOnMemory), 0) << "with logging on even low memory only goes to the log";
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
     EXPECT_EQ(folder.Read("error.log"), "[1066]: " + kMissingFile1066 + "\n[1002]: Your system is low on memory.\n\n"
                                         "Please quit one or more applications and try again.\n");
@@ -89,14 +90,14 @@ TEST_F(ErrorReporting, LoggingAppendsOneLineAndShowsNothing)
 TEST_F(ErrorReporting, LoggingWithoutDeveloperModeHasNoPrefix)
 {
     folder.ReadSettings("LogErrors=1\n");
-    EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
     EXPECT_EQ(folder.Read("error.log"), kMissingFile1066 + "\n");
 }
 
 TEST_F(ErrorReporting, MissingMessageShowsTheFallbackInAnOkBox)
 {
     folder.ReadSettings("LogErrors=1\n");
-    EXPECT_EQ(OhNoItsAnError(59999), IDOK);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::Choice<>(59999)), IDOK);
     std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Unable to load error message. (id = 59999)\n");
@@ -105,7 +106,7 @@ TEST_F(ErrorReporting, MissingMessageShowsTheFallbackInAnOkBox)
 
     // A box variant turns to an OK box too, and does log through ShowErrorText.
     plat::ScriptMessageBoxAnswers({ IDOK });
-    EXPECT_EQ(ErrorBoxYesNo(59999), IDOK);
+    EXPECT_EQ(ErrorBoxYesNo(zq::msg::Choice<>(59999)), IDOK);
     shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].type, MB_OK | kBoxFlags);
@@ -118,19 +119,22 @@ TEST_F(ErrorReporting, BoxVariantsAlwaysPrefixTheIdAndUseTheirButtons)
     folder.ReadSettings("");
     struct Case {
         const char* name;
-        int (*box)(std::int32_t, ...);
+        int (*box)();
         UINT buttons;
         int answer;
     };
     const Case cases[] = {
-        { "ok", &ErrorBoxOk, MB_OK, IDOK },
-        { "yes/no", &ErrorBoxYesNo, MB_YESNO, IDNO },
-        { "retry/cancel", &ErrorBoxRetryCancel, MB_RETRYCANCEL, IDCANCEL },
-        { "abort/retry/ignore, Retry the default", &ErrorBoxAbortRetryIgnore, MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDIGNORE },
+        { "ok", [] { return ErrorBoxOk(zq::msg::kCannotFindFileDeveloper, "x.pag"); }, MB_OK, IDOK },
+        { "yes/no", [] { return ErrorBoxYesNo(zq::msg::kCannotFindFileDeveloper, "x.pag"); }, MB_YESNO, IDNO },
+        { "retry/cancel", [] { return ErrorBoxRetryCancel(zq::msg::kCannotFindFileDeveloper, "x.pag"); }, MB_RETRYCANCEL,
+            IDCANCEL },
+        { "abort/retry/ignore, Retry the default",
+            [] { return ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFileDeveloper, "x.pag"); },
+            MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDIGNORE },
     };
     for (const Case& c : cases) {
         plat::ScriptMessageBoxAnswers({ c.answer });
-        EXPECT_EQ(c.box(1066, "x.pag"), c.answer) << c.name;
+        EXPECT_EQ(c.box(), c.answer) << c.name;
         const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
         ASSERT_EQ(shown.size(), 1u) << c.name;
         EXPECT_EQ(shown[0].text, "[1066]: " + kMissingFile1066) << c.name;
@@ -145,7 +149,7 @@ TEST_F(ErrorReporting, AbortIsConfirmedBeforeTheProgramQuits)
 
     // Abort, then No: the same box again, whose Retry is returned.
     plat::ScriptMessageBoxAnswers({ IDABORT, IDNO, IDRETRY });
-    EXPECT_EQ(ErrorBoxAbortRetryIgnore(1066, "x.pag"), IDRETRY);
+    EXPECT_EQ(ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFileDeveloper, "x.pag"), IDRETRY);
     std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, shown[2].text);
@@ -156,7 +160,7 @@ TEST_F(ErrorReporting, AbortIsConfirmedBeforeTheProgramQuits)
 
     // Abort, then Yes: the program quits with code 0.
     plat::ScriptMessageBoxAnswers({ IDABORT, IDYES });
-    EXPECT_EQ(ErrorBoxAbortRetryIgnore(1066, "x.pag"), IDABORT);
+    EXPECT_EQ(ErrorBoxAbortRetryIgnore(zq::msg::kCannotFindFileDeveloper, "x.pag"), IDABORT);
     EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 2u);
     EXPECT_TRUE(exit.exited);
     EXPECT_EQ(exit.exitCode, 0u);
@@ -166,13 +170,13 @@ TEST_F(ErrorReporting, LongTextsAreCutAt511Characters)
 {
     folder.ReadSettings("LogErrors=1\nDeveloper=1\n");
     const std::string longName(2000, 'n');
-    EXPECT_EQ(ErrorBoxOk(1066, longName.c_str()), IDOK);
+    EXPECT_EQ(ErrorBoxOk(zq::msg::kCannotFindFileDeveloper, longName.c_str()), IDOK);
     const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text.size(), 511u);
     EXPECT_EQ(shown[0].text.rfind("[1066]: Cannot find file nnn", 0), 0u);
 
-    EXPECT_EQ(OhNoItsAnError(1066, longName.c_str()), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, longName.c_str()), 0);
     const std::string log = folder.Read("error.log");
     ASSERT_EQ(log.size(), 2u * 512u);
     EXPECT_EQ(log.substr(512), shown[0].text + "\n");
@@ -184,7 +188,7 @@ TEST_F(ErrorReporting, UnopenableLogLosesTheTextSilently)
     plat::ScriptMessageBoxAnswers({ IDIGNORE });
     folder.ReadSettings("LogErrors=1\nLogFile=C:\\missing\\folder\\error.log\n");
     EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(OhNoItsAnError(1066, "x.pag"), 0);
+    EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
 }
 
@@ -194,30 +198,30 @@ TEST(CdErrorMessageId, MapsFileAndVolumeErrors)
         { 2, 1066 }, { 3, 1066 }, { 101, 1075 }, { 102, 1078 }, { 103, 1077 }, { 104, 1076 }, { 21, 0 }, { 0, 0 },
     };
     for (const auto& [code, message] : cases)
-        EXPECT_EQ(CdErrorMessageId(code), message) << "code " << code;
+        EXPECT_EQ(CdErrorMessageId(code).Value(), message) << "code " << code;
 }
 
 TEST_F(ErrorReporting, SoundErrorsChooseMessageAndButtons)
 {
     folder.ReadSettings("");
     struct Case {
-        std::int32_t id;
+        zq::msg::Choice<> id;
         const char* prefix;
         UINT buttons;
     };
     const Case cases[] = {
-        { 1087, "[1087]: ", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 },
-        { 1058, "[1058]: ", MB_OK },
-        { 1088, "[1088]: ", MB_OK },
-        { 1089, "[1089]: ", MB_OK },
-        { 1234, "[1090]: ", MB_OK },
+        { zq::msg::kSoundDeviceBusy, "[1087]: ", MB_ABORTRETRYIGNORE | MB_DEFBUTTON2 },
+        { zq::msg::kSoundDecompressorMissing, "[1058]: ", MB_OK },
+        { zq::msg::kSoundDriverMissing, "[1088]: ", MB_OK },
+        { zq::msg::kSoundHardwareFailed, "[1089]: ", MB_OK },
+        { zq::msg::Choice<>(1234), "[1090]: ", MB_OK },
     };
     for (const Case& c : cases) {
         ReportSoundError(c.id);
         const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
-        ASSERT_EQ(shown.size(), 1u) << c.id;
-        EXPECT_EQ(shown[0].text.rfind(c.prefix, 0), 0u) << c.id << ": " << shown[0].text;
-        EXPECT_EQ(shown[0].type, c.buttons | kBoxFlags) << c.id;
+        ASSERT_EQ(shown.size(), 1u) << c.prefix;
+        EXPECT_EQ(shown[0].text.rfind(c.prefix, 0), 0u) << shown[0].text;
+        EXPECT_EQ(shown[0].type, c.buttons | kBoxFlags) << c.prefix;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tests/support/ScratchDrive.h"
 
 #include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "graphics/BitmapResources.h"
 #include "graphics/Dib.h"
 #include "graphics/PictureLoading.h"
@@ -87,7 +88,7 @@ TEST_F(PictureLoading, BmpFilesGiveTheirPackedDibOrARefusal)
         { "a header and nothing else", Bytes(whole.begin(), whole.begin() + 14), false },
     };
     for (const Case& c : cases) {
-        const int before = folder.CountReports(kFileReadMessage);
+        const int before = folder.CountReports(zq::msg::kFileReadError.id);
         int errorCode = 0;
         HGLOBAL loaded = LoadFile(c.file, errorCode);
         EXPECT_EQ(loaded != nullptr, c.loads) << c.name;
@@ -100,7 +101,7 @@ TEST_F(PictureLoading, BmpFilesGiveTheirPackedDibOrARefusal)
             EXPECT_EQ(errorCode, 0) << c.name;
         } else {
             EXPECT_EQ(errorCode, 2) << c.name;
-            EXPECT_EQ(folder.CountReports(kFileReadMessage), before + 1) << c.name;
+            EXPECT_EQ(folder.CountReports(zq::msg::kFileReadError.id), before + 1) << c.name;
         }
     }
 }
@@ -111,9 +112,9 @@ TEST_F(PictureLoading, NoMemoryForTheDibIsReportedWithTheFreeMemory)
     plat::FailGlobalAllocations(1);
     EXPECT_EQ(LoadFile(zq::writers::BmpFile(SmallRle8().bytes), errorCode), nullptr);
     EXPECT_EQ(errorCode, 2);
-    EXPECT_EQ(folder.CountReports(kBitmapMemoryMessage), 1);
-    EXPECT_EQ(folder.CountReports(kFileReadMessage), 1);
-    EXPECT_EQ(folder.CountReports(kLowMemoryMessage), 0);
+    EXPECT_EQ(folder.CountReports(zq::msg::kBitmapMemory.id), 1);
+    EXPECT_EQ(folder.CountReports(zq::msg::kFileReadError.id), 1);
+    EXPECT_EQ(folder.CountReports(zq::msg::kLowOnMemory.id), 0);
     const std::string log = folder.Read("error.log");
     EXPECT_NE(log.find("picture.bmp"), std::string::npos);
     // The free memory is the host's at the moment of the report, which other processes move: the
@@ -161,8 +162,8 @@ TEST_F(PictureLoading, StorePicturesAreFoundByName)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     }
-    EXPECT_EQ(folder.CountReports(kLowMemoryMessage), 0);
-    EXPECT_EQ(folder.CountReports(kFileReadMessage), 0) << "store items report no file errors";
+    EXPECT_EQ(folder.CountReports(zq::msg::kLowOnMemory.id), 0);
+    EXPECT_EQ(folder.CountReports(zq::msg::kFileReadError.id), 0) << "store items report no file errors";
 }
 
 // Serves bitmap resources as the program's for the test's lifetime.
