@@ -1,6 +1,7 @@
 // Full-screen blits at 640 x 480, 8 bits a pixel, each beside a memcpy of the same bytes: BitBlt
-// from a memory DC onto the screen, StretchDIBits and SetDIBitsToDevice at 1:1 from a bottom-up
-// DIB into sections with the DIB's own colours, of both row orders. The "vs_memcpy" counter is the
+// from a memory DC onto the screen, StretchDIBits at 1:1 from bottom-up and top-down DIBs into
+// sections with the DIB's own colours, of both row orders, and SetDIBitsToDevice from a bottom-up
+// DIB. The "vs_memcpy" counter is the
 // blit's time over memcpy's (bench/MemcpyReference.h); the goal is at most 1.5.
 #include "bench/MemcpyReference.h"
 #include "platform/core/layer/Platform.h"
@@ -89,17 +90,17 @@ void FullScreenBitBlt(benchmark::State& state)
     DeleteObject(section);
 }
 
-// Draws a bottom-up picture (stored pictures are bottom-up) 1:1 into a section of the given row
-// order whose colours are the DIB's own, with draw(memory DC, DIB), beside memcpy.
+// Draws a picture of the given row order (stored pictures are bottom-up) 1:1 into a section of the
+// given row order whose colours are the DIB's own, with draw(memory DC, DIB), beside memcpy.
 template<typename Draw>
-void DrawBottomUpIntoSection(benchmark::State& state, int sectionHeight, Draw draw)
+void DrawIntoSection(benchmark::State& state, int dibHeight, int sectionHeight, Draw draw)
 {
     Layer layer;
     if (!layer.m_Started) {
         state.SkipWithError("the layer did not start");
         return;
     }
-    ScreenDib dib(Height);
+    ScreenDib dib(dibHeight);
     ScreenDib target(sectionHeight);
     HBITMAP section = CreateDIBSection(nullptr, target.Info(), DIB_RGB_COLORS, nullptr, nullptr, 0);
     HDC memory = CreateCompatibleDC(nullptr);
@@ -117,18 +118,28 @@ void StretchWhole(HDC memory, const ScreenDib& dib)
 
 void FullScreenStretchDIBits(benchmark::State& state)
 {
-    DrawBottomUpIntoSection(state, Height, StretchWhole);
+    DrawIntoSection(state, Height, Height, StretchWhole);
 }
 
-// Rows that run opposite ways in the two bitmaps are copied one by one.
+// Rows that run opposite ways in the two bitmaps are copied row by row.
 void FullScreenStretchDIBitsIntoTopDown(benchmark::State& state)
 {
-    DrawBottomUpIntoSection(state, -Height, StretchWhole);
+    DrawIntoSection(state, Height, -Height, StretchWhole);
+}
+
+void FullScreenStretchDIBitsTopDownIntoBottomUp(benchmark::State& state)
+{
+    DrawIntoSection(state, -Height, Height, StretchWhole);
+}
+
+void FullScreenStretchDIBitsTopDownIntoTopDown(benchmark::State& state)
+{
+    DrawIntoSection(state, -Height, -Height, StretchWhole);
 }
 
 void FullScreenSetDIBitsToDevice(benchmark::State& state)
 {
-    DrawBottomUpIntoSection(state, Height, [](HDC memory, const ScreenDib& dib) {
+    DrawIntoSection(state, Height, Height, [](HDC memory, const ScreenDib& dib) {
         SetDIBitsToDevice(memory, 0, 0, Width, Height, 0, 0, 0, Height, dib.bits.data(), dib.Info(), DIB_RGB_COLORS);
     });
 }
@@ -138,5 +149,7 @@ BENCHMARK(FullScreenMemcpy);
 BENCHMARK(FullScreenBitBlt);
 BENCHMARK(FullScreenStretchDIBits);
 BENCHMARK(FullScreenStretchDIBitsIntoTopDown);
+BENCHMARK(FullScreenStretchDIBitsTopDownIntoBottomUp);
+BENCHMARK(FullScreenStretchDIBitsTopDownIntoTopDown);
 BENCHMARK(FullScreenSetDIBitsToDevice);
 BENCHMARK_MAIN();

@@ -296,3 +296,28 @@ TEST(InitialiseScreen, FreesEveryClaimedEntry)
     DeleteObject(small);
     DeleteObject(full);
 }
+
+// A new screen starts black whether it keeps the size it had or takes another.
+TEST(InitialiseScreen, StartsBlackAtTheSameSizeAndAtAnother)
+{
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+    };
+    const Case cases[] = { { "the same size", 640, 480 }, { "another size", 8, 4 }, { "back to the first size", 640, 480 } };
+    plat::InitialiseScreen(640, 480);
+    for (const Case& c : cases) {
+        plat::GetScreen().Fill(0x5A);
+        plat::InitialiseScreen(c.width, c.height);
+        const plat::Surface8& screen = plat::GetScreen();
+        ASSERT_EQ(screen.Width(), c.width) << c.name;
+        ASSERT_EQ(screen.Height(), c.height) << c.name;
+        int lit = 0;
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x)
+                lit += screen.Row(y)[x] != 0 ? 1 : 0;
+        EXPECT_EQ(lit, 0) << c.name;
+    }
+    plat::InitialiseScreen(640, 480);
+}

@@ -70,4 +70,45 @@ TEST(PixelRow, EveryLengthAndOffsetMatchesThePixelRule)
     }
 }
 
+// A block of rows goes between bitmaps stored alike and stored in opposite orders, at widths
+// around the vector steps: each row lands where its pitch puts it, and the bytes between rows and
+// around the block stay as they were.
+TEST(PixelRow, BlockOfRowsLandsRowForRowInEitherOrder)
+{
+    struct Case {
+        const char* name;
+        std::size_t width;
+        std::size_t rows;
+        bool opposite;
+    };
+    const Case cases[] = {
+        { "no pixels", 0, 3, false },
+        { "one pixel, opposite orders", 1, 3, true },
+        { "under one vector", 31, 4, false },
+        { "a vector and a pixel, opposite orders", 33, 4, true },
+        { "four vectors and a pixel", 129, 2, false },
+        { "a screen row, opposite orders", 640, 5, true },
+        { "a screen row, one row", 640, 1, false },
+    };
+    for (const Case& c : cases) {
+        // Both bitmaps keep a gap after each row; the destination's pitch differs from the source's.
+        const long sourcePitch = static_cast<long>(c.width) + 3;
+        const long destinationPitch = static_cast<long>(c.width) + 7;
+        std::vector<BYTE> source(Guard * 2 + static_cast<std::size_t>(sourcePitch) * c.rows);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<BYTE>(i * 13 + 5);
+        const std::vector<BYTE> before(Guard * 2 + static_cast<std::size_t>(destinationPitch) * c.rows, GuardByte);
+        std::vector<BYTE> want = before;
+        for (std::size_t row = 0; row < c.rows; ++row) {
+            const std::size_t to = c.opposite ? c.rows - 1 - row : row;
+            for (std::size_t x = 0; x < c.width; ++x)
+                want[Guard + to * static_cast<std::size_t>(destinationPitch) + x] = source[Guard + row * static_cast<std::size_t>(sourcePitch) + x];
+        }
+        std::vector<BYTE> copied = before;
+        BYTE* first = copied.data() + Guard + (c.opposite ? (c.rows - 1) * static_cast<std::size_t>(destinationPitch) : 0);
+        plat::CopyPixelRows(first, c.opposite ? -destinationPitch : destinationPitch, source.data() + Guard, sourcePitch, c.width, c.rows);
+        EXPECT_EQ(copied, want) << c.name;
+    }
+}
+
 }

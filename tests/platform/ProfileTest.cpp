@@ -210,6 +210,22 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine)
     EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "x", "C:\\Nowhere\\New.ini"));
 }
 
+// A write that leaves the text as it stands does not touch the file: with every write to the disk
+// failing, setting a key to its own value still succeeds, and a real change still fails.
+TEST_F(ProfileTest, AWriteThatChangesNothingLeavesTheFileAlone)
+{
+    const char* file = "C:\\Title\\Settings.ini";
+    plat::InjectHostFileFault(plat::HostFileFault::Write, ENOSPC);
+    const BOOL same = WritePrivateProfileStringA("toggles", "SOUND", "1", file);
+    const BOOL missingKeyDeleted = WritePrivateProfileStringA("Toggles", "Music", nullptr, file);
+    const BOOL changed = WritePrivateProfileStringA("Toggles", "Sound", "0", file);
+    plat::InjectHostFileFault(plat::HostFileFault::Write, 0);
+    EXPECT_EQ(same, TRUE);
+    EXPECT_EQ(missingKeyDeleted, TRUE);
+    EXPECT_EQ(changed, FALSE);
+    EXPECT_EQ(Settings(), SettingsText);
+}
+
 TEST_F(ProfileTest, ReadOnlyFileFailsSilently)
 {
     std::filesystem::permissions(m_Folder.At("Title/Settings.ini"), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);

@@ -161,17 +161,20 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
                 static_cast<std::size_t>(width) * static_cast<std::size_t>(piece.bottom - piece.top));
             continue;
         }
+        // Rows of two surfaces never overlap, so the piece goes as one block of rows; within one
+        // surface they may, and each row is moved.
+        if (direct && &source != &target) {
+            const int y = upwards ? piece.bottom - 1 : piece.top;
+            const long step = upwards ? -1 : 1;
+            plat::CopyPixelRows(target.Row(y) + piece.left, step * target.Pitch(), source.Row(y - plan.shift.y) + (piece.left - plan.shift.x),
+                step * source.Pitch(), static_cast<std::size_t>(width), static_cast<std::size_t>(piece.bottom - piece.top));
+            continue;
+        }
         for (int i = 0; i < piece.bottom - piece.top; ++i) {
             const int y = upwards ? piece.bottom - 1 - i : piece.top + i;
             BYTE* d = target.Row(y) + piece.left;
             if (direct) {
-                const BYTE* s = source.Row(y - plan.shift.y) + (piece.left - plan.shift.x);
-                // Rows of two surfaces never overlap; within one surface they may.
-                if (&source != &target) {
-                    plat::CopyPixelRow(d, s, static_cast<std::size_t>(width));
-                } else {
-                    std::memmove(d, s, static_cast<std::size_t>(width));
-                }
+                std::memmove(d, source.Row(y - plan.shift.y) + (piece.left - plan.shift.x), static_cast<std::size_t>(width));
                 continue;
             }
             if (plan.stretched) {

@@ -297,6 +297,7 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LP
         return FALSE;
     }
     IniText text;
+    std::optional<std::string> before;
     struct stat info;
     if (stat(host->c_str(), &info) == 0) {
         // A read-only file stays as it is, even for a user the host would let write it.
@@ -309,6 +310,7 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LP
         if (!plat::ReadWholeHostFile(*host, content))
             return FALSE;
         text = SplitLines(content);
+        before = std::move(content);
     }
     int header = FindSection(text, appName);
     if (!keyName) {
@@ -334,7 +336,12 @@ BOOL WritePrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR value, LP
             --insert;
         text.lines.insert(text.lines.begin() + static_cast<long>(insert), std::string(keyName) + "=" + value);
     }
-    return plat::ReplaceHostFile(*host, JoinLines(text)) ? TRUE : FALSE;
+    // A write that leaves the text as it was leaves the file alone: settings saved at every
+    // shutdown cost no rewrite and no flush to the disk when nothing changed.
+    std::string after = JoinLines(text);
+    if (before && *before == after)
+        return TRUE;
+    return plat::ReplaceHostFile(*host, after) ? TRUE : FALSE;
 }
 
 DWORD GetProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultValue, LPSTR returnedString, DWORD size)

@@ -1,8 +1,8 @@
 // The innermost steps of the pixel loops, one row of 8-bit pixels at a time: a plain copy, a copy
 // that leaves key pixels alone, and a colour-table pass. A screen row is a few hundred bytes, where
 // a call to the C library's memcpy spends much of its time choosing a method; the copies work
-// inline in 16-byte vectors (which every x86-64 and ARM64 machine has). The colour-table pass has
-// one source file per processor family under platform/arch/.
+// inline in 16-byte vectors (which every x86-64 and ARM64 machine has). The colour-table pass and
+// the copy of a block of rows have one source file per processor family under platform/arch/.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -48,6 +48,12 @@ inline void CopyPixelRow(BYTE* __restrict destination, const BYTE* __restrict so
     if (i < count)
         std::memcpy(destination + i, source + i, count - i);
 }
+
+// Copies a block of rows, each of count pixels, between two bitmaps that do not overlap, the row pointers
+// stepping by their own pitches (negative to walk upwards in memory), so rows stored in opposite
+// orders are copied as fast as rows stored alike. Processors with wider vectors (x86-64 with AVX2)
+// copy 32 bytes a step and fetch the next rows ahead; elsewhere each row goes through CopyPixelRow.
+void CopyPixelRows(BYTE* destination, long destinationPitch, const BYTE* source, long sourcePitch, std::size_t count, std::size_t rows);
 
 // Copies count pixels between rows that do not overlap, leaving the destination's pixel wherever
 // the source's equals key. Sixteen pixels are chosen at once through a mask, so a row costs the

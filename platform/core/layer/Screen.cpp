@@ -50,14 +50,19 @@ void SetQuad(ScreenState& screen, int index)
     screen.quads[index] = RGBQUAD { e.peBlue, e.peGreen, e.peRed, 0 };
 }
 
-// A fresh screen in place; the claim epoch moves on so that mappings made before are stale.
+// A fresh screen in place; the claim epoch moves on so that mappings made before are stale. A
+// screen of the same size keeps its pixels' storage, cleared to 0, so that start-up, which makes
+// the default screen and then the one the options settle on, allocates it once.
 void ResetScreen(ScreenState& state, int width, int height)
 {
     if (width < 1 || height < 1) {
         width = DefaultWidth;
         height = DefaultHeight;
     }
-    state.surface = Surface8(width, height);
+    if (state.surface.OwnsStorage() && state.surface.Width() == width && state.surface.Height() == height)
+        state.surface.Fill(0);
+    else
+        state.surface = Surface8(width, height);
     for (int i = 0; i < 256; ++i)
         state.entries[i] = PALETTEENTRY { 0, 0, 0, 0 };
     for (int i = 0; i < StaticColourCount / 2; ++i) {
