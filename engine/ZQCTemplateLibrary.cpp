@@ -41,6 +41,17 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
     return ReaderOk(reader);
 }
 
+// A value list passed over: the same reads as ReadValueList, nothing kept.
+void SkipValueList(ZQCBinaryReader& reader)
+{
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
+        std::int32_t value = 0;
+        reader.ReadInt16(value);
+    }
+}
+
 // Two lists of the same length whose items pairwise pass same; walked node by node, so that
 // comparing touches no cursor.
 template <typename Item, typename Same>
@@ -104,7 +115,7 @@ ZQCBool ZQCPanelDefinition::Read(ZQCBinaryReader& reader)
     return ReaderOk(reader);
 }
 
-ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
+void ZQCTemplateDefinition::ReadFixedFields(ZQCBinaryReader& reader)
 {
     reader.ReadPageKind(m_PageKind);
     reader.ReadInt16(m_TemplateId);
@@ -127,6 +138,11 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     reader.ReadBool(m_HasInset);
     if (m_HasInset)
         reader.ReadRect(m_InsetRect);
+}
+
+ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
+{
+    ReadFixedFields(reader);
     if (!ReaderOk(reader) || !ReadValueList(reader, m_Values) || !ReadValueList(reader, m_PrintPanels))
         return false;
 
@@ -144,6 +160,21 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     // Without memory for the index the definitions are walked.
     (void)m_DefinitionIndex.Build(m_PanelDefinitions, &ZQCPanelDefinition::m_DefinitionId);
     return true;
+}
+
+ZQCBool ZQCTemplateDefinition::StepOverData(ZQCBinaryReader& reader, std::int32_t& handlerCount)
+{
+    ReadFixedFields(reader);
+    for (int list = 0; list < 2 && ReaderOk(reader); ++list)
+        SkipValueList(reader);
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    ZQCPanelDefinition panel;
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i)
+        (void)panel.Read(reader);
+    handlerCount = 0;
+    reader.ReadInt16(handlerCount);
+    return ReaderOk(reader);
 }
 
 ZQCPanelDefinition* ZQCTemplateDefinition::FindPanelDefinition(std::int32_t definitionId)
@@ -229,35 +260,78 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
     if (!ReaderOk(reader))
         return false;
 
+    // Each template is walked through whole, which checks it; one with handlers is made at once,
+    // the others only noted by where they start.
+    m_TemplateCount = 0;
+    m_TemplateBytes.reset();
+    m_TemplateByteCount = 0;
+    m_RecordSlots.reset(static_cast<std::int32_t*>(std::calloc(kIdSlots, sizeof(std::int32_t))));
+    m_DefinitionSlots.reset(static_cast<ZQCTemplateDefinition**>(std::calloc(kIdSlots, sizeof(ZQCTemplateDefinition*))));
+    if (m_RecordSlots == nullptr || m_DefinitionSlots == nullptr)
+        return false;
     std::int32_t count = 0;
     reader.ReadInt16(count);
-    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
-        auto* definition = new (std::nothrow) ZQCTemplateDefinition;
-        if (definition == nullptr || !definition->Read(reader) || !m_Templates.Append(definition)) {
-            delete definition;
-            return false;
-        }
-    }
-    if (!ReaderOk(reader) || !m_GlobalHandlers.Read(reader, nullptr) || !ReaderOk(reader))
+    const std::int32_t templatesStart = reader.Tell();
+    if (!ReaderOk(reader) || templatesStart < 0)
         return false;
-    // Without memory for the index the templates are walked.
-    (void)m_TemplateIndex.Build(m_Templates, &ZQCTemplateDefinition::m_TemplateId);
+    ZQCTemplateDefinition scratch;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t start = reader.Tell();
+        std::int32_t handlerCount = 0;
+        if (!scratch.StepOverData(reader, handlerCount))
+            return false;
+        // The stored id is 16 bits wide, so it always has a slot.
+        const std::int32_t slot = scratch.m_TemplateId - kLowestId;
+        const bool first = m_RecordSlots[slot] == 0;
+        if (first)
+            m_RecordSlots[slot] = start - templatesStart + 1;
+        if (handlerCount > 0) {
+            auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+            if (definition == nullptr || !definition->Read(reader.Seek(start)) || !m_Templates.Append(definition)) {
+                delete definition;
+                return false;
+            }
+            if (first)
+                m_DefinitionSlots[slot] = definition;
+        }
+        ++m_TemplateCount;
+    }
+    const std::int32_t templatesEnd = reader.Tell();
+    if (templatesEnd < templatesStart)
+        return false;
+    m_TemplateByteCount = templatesEnd - templatesStart;
+    m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
+    if (m_TemplateBytes == nullptr)
+        return false;
+    reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);
+    if (!ReaderOk(reader) || reader.Tell() != templatesEnd || !m_GlobalHandlers.Read(reader, nullptr) || !ReaderOk(reader))
+        return false;
     return true;
+}
+
+ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
+{
+    ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
+    auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+    // The record was checked whole when the library was read; only memory can fail here.
+    if (definition == nullptr || !definition->Read(reader.Seek(m_RecordSlots[slot] - 1)) || !m_Templates.Append(definition)) {
+        delete definition;
+        return nullptr;
+    }
+    m_DefinitionSlots[slot] = definition;
+    return definition;
 }
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::FindTemplate(std::int32_t templateId)
 {
-    if (m_Templates.IsEmpty())
+    if (m_TemplateCount == 0)
         return nullptr;
     ZQCTemplateDefinition* found = nullptr;
-    if (m_TemplateIndex.IsBuilt()) {
-        found = m_TemplateIndex.Find(templateId);
-    } else {
-        for (ZQCObject* item = m_Templates.First(); item != nullptr && found == nullptr; item = m_Templates.Next(item)) {
-            auto* definition = static_cast<ZQCTemplateDefinition*>(item);
-            if (definition->m_TemplateId == templateId)
-                found = definition;
-        }
+    const std::int64_t slot = static_cast<std::int64_t>(templateId) - kLowestId;
+    if (slot >= 0 && slot < kIdSlots && m_RecordSlots[slot] != 0) {
+        found = m_DefinitionSlots[slot];
+        if (found == nullptr)
+            found = MakeDefinition(static_cast<std::int32_t>(slot));
     }
     if (found == nullptr)
         OhNoItsAnError(kMessageTemplateMissing, IdText(templateId).text);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zqtest {
 namespace {
 
@@ -113,11 +115,15 @@ TEST(TemplateLibrary, LookupsAnswerTheFirstOfEachIdAsAWalkWould)
     for (int absent : { -2, 2, 8, 999, 1600, 32766 })
         asked.push_back(absent);
     for (const int id : asked) {
-        ZQCTemplateDefinition* walkedTemplate = nullptr;
-        for (ZQCObject* item = library.m_Templates.First(); item != nullptr && walkedTemplate == nullptr; item = library.m_Templates.Next(item))
-            if (static_cast<ZQCTemplateDefinition*>(item)->m_TemplateId == id)
-                walkedTemplate = static_cast<ZQCTemplateDefinition*>(item);
-        EXPECT_EQ(library.FindTemplate(id), walkedTemplate) << "template " << id;
+        const auto stored = std::find(ids.begin(), ids.end(), id);
+        const ZQCTemplateDefinition* found = library.FindTemplate(id);
+        if (stored == ids.end()) {
+            EXPECT_EQ(found, nullptr) << "template " << id;
+        } else {
+            ASSERT_NE(found, nullptr) << "template " << id;
+            EXPECT_EQ(found->m_FrameWidth, stored - ids.begin()) << "template " << id;
+            EXPECT_EQ(library.FindTemplate(id), found) << "template " << id << " is made once";
+        }
         ZQCPanelDefinition* walkedPanel = nullptr;
         for (ZQCPanelDefinition* definition = withPanels->m_PanelDefinitions.First(); definition != nullptr && walkedPanel == nullptr;
              definition = withPanels->m_PanelDefinitions.Next(definition))
