@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -232,6 +233,11 @@ ZQCTemplateLibrary::~ZQCTemplateLibrary()
 
 ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
 {
+    return Read(reader, nullptr);
+}
+
+ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBinaryReader> source)
+{
     m_Directory = GetDataDirectory();
     ReadStoreName(reader, m_Name);
     reader.ReadSize(m_PageSize);
@@ -263,7 +269,9 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
     // Each template is walked through whole, which checks it; one with handlers is made at once,
     // the others only noted by where they start.
     m_TemplateCount = 0;
+    m_Source.reset();
     m_TemplateBytes.reset();
+    m_TemplateBase = 0;
     m_TemplateByteCount = 0;
     m_RecordSlots.reset(static_cast<std::int32_t*>(std::calloc(kIdSlots, sizeof(std::int32_t))));
     m_DefinitionSlots.reset(static_cast<ZQCTemplateDefinition**>(std::calloc(kIdSlots, sizeof(ZQCTemplateDefinition*))));
@@ -300,21 +308,39 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
     if (templatesEnd < templatesStart)
         return false;
     m_TemplateByteCount = templatesEnd - templatesStart;
-    m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
-    if (m_TemplateBytes == nullptr)
-        return false;
-    reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);
-    if (!ReaderOk(reader) || reader.Tell() != templatesEnd || !m_GlobalHandlers.Read(reader, nullptr) || !ReaderOk(reader))
-        return false;
-    return true;
+    if (source != nullptr) {
+        m_Source = std::move(source);
+        m_TemplateBase = templatesStart;
+    } else {
+        m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
+        if (m_TemplateBytes == nullptr)
+            return false;
+        reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);
+        if (!ReaderOk(reader) || reader.Tell() != templatesEnd)
+            return false;
+    }
+    return m_GlobalHandlers.Read(reader, nullptr) && ReaderOk(reader);
 }
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
 {
-    ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
     auto* definition = new (std::nothrow) ZQCTemplateDefinition;
-    // The record was checked whole when the library was read; only memory can fail here.
-    if (definition == nullptr || !definition->Read(reader.Seek(m_RecordSlots[slot] - 1)) || !m_Templates.Append(definition)) {
+    if (definition == nullptr)
+        return nullptr;
+    const std::int32_t offset = m_RecordSlots[slot] - 1;
+    bool made = false;
+    if (m_Source != nullptr) {
+        // The record was checked whole when the library was read, but the file is read again:
+        // a failure there (the file changed, the disk failed) leaves the kept reader usable for
+        // the next template.
+        bool readWhole = false;
+        const bool readOk = m_Source->ReadField([&] { readWhole = static_cast<bool>(definition->Read(m_Source->Seek(m_TemplateBase + offset))); });
+        made = readOk && readWhole;
+    } else {
+        ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
+        made = static_cast<bool>(definition->Read(reader.Seek(offset)));
+    }
+    if (!made || !m_Templates.Append(definition)) {
         delete definition;
         return nullptr;
     }

@@ -136,6 +136,9 @@ public:
     // kept as their stored bytes. False as soon as a field, a template or a handler fails, or
     // when memory for the index or the bytes runs out; the reader then stands somewhere undefined.
     ZQCBool Read(ZQCBinaryReader& reader);
+    // The same, keeping source, a reader of the same bytes at the same positions, to make the
+    // templates from later instead of a copy of their bytes (null: the copy is made).
+    ZQCBool Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBinaryReader> source);
 
     // The first template with the id, found through the index (every event fired on a page asks)
     // and made from its stored bytes on the first ask; it lives as long as the library. Null for
@@ -194,8 +197,12 @@ private:
     ZQCTemplateDefinition* MakeDefinition(std::int32_t slot);
 
     std::int32_t m_TemplateCount { 0 };
-    // The stored template records, in stored order.
+    // Where the stored template records are read again: the reader kept from Read, or else a copy
+    // of the records (m_TemplateByteCount bytes, in stored order). Offsets count from
+    // m_TemplateBase in the kept reader, from 0 in the copy.
+    std::unique_ptr<ZQCBinaryReader> m_Source;
     std::unique_ptr<BYTE[]> m_TemplateBytes;
+    std::int32_t m_TemplateBase { 0 };
     std::int32_t m_TemplateByteCount { 0 };
     // By id - kLowestId: 1 + the offset in m_TemplateBytes of the first template with the id, 0
     // for none; and its definition once made. Both come zeroed from the system, so a title pays
