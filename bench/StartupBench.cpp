@@ -2,16 +2,20 @@
 // for input, which comes after the first page is painted. The run is headless on the virtual
 // clock, so the start-up's timed waits cost no real time; the goal is under 100 ms. The same on
 // titles of 10 to 30,000 templates, whose start-up should cost the same whatever their size:
-// "cpu_ms" is the CPU time the program used to its first wait.
+// "cpu_ms" is the CPU time the program used to its first wait. The two template titles are also
+// started in turn, so that the machine's load weighs on both alike, and the medians of their CPU
+// times compared: "ratio" should stay under 1.3.
 #include "bench/TitleRun.h"
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 namespace {
@@ -99,6 +103,55 @@ void StartOnTemplates(benchmark::State& state)
     TimeStarts(state, [&](zq::driver::ProgramDriver& program) { return program.InstallStore(store); });
 }
 BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The CPU milliseconds of one start of the program on the store, to its first wait; -1, with the
+// driver's error in error, when it does not start.
+double StartCpuMs(const std::vector<std::uint8_t>& store, std::string& error)
+{
+    zq::driver::ProgramDriver program;
+    if (!program.InstallStore(store) || !program.Start()) {
+        error = program.Error();
+        return -1;
+    }
+    const double cpuMs = ProcessCpuSeconds(program.ProcessId()) * 1e3;
+    (void)program.PostToFrame(WM_CLOSE);
+    (void)program.WaitForExit();
+    return cpuMs;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Starts on the 10-template and the 30,000-template title in turn, the first of each pair
+// alternating; "small_ms" and "large_ms" are the medians of their CPU times, "ratio" large over
+// small.
+void StartOnTemplatesInTurn(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> small = StoreOfTemplates(10);
+    const std::vector<std::uint8_t> large = StoreOfTemplates(30000);
+    std::vector<double> smallMs, largeMs;
+    std::string error;
+    bool largeFirst = false;
+    for (auto _ : state) {
+        for (const bool largeTurn : { largeFirst, !largeFirst }) {
+            const double cpuMs = StartCpuMs(largeTurn ? large : small, error);
+            if (cpuMs < 0) {
+                state.SkipWithError(error.c_str());
+                return;
+            }
+            (largeTurn ? largeMs : smallMs).push_back(cpuMs);
+        }
+        largeFirst = !largeFirst;
+    }
+    state.counters["small_ms"] = Median(smallMs);
+    state.counters["large_ms"] = Median(largeMs);
+    state.counters["ratio"] = Median(largeMs) / Median(smallMs);
+}
+BENCHMARK(StartOnTemplatesInTurn)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }
 

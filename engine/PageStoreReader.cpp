@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -105,22 +106,22 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         return false;
     }
 
+    // The template block is read through the file's buffer rather than whole into memory: a
+    // large title's templates are walked once and made from the file when first asked for, so
+    // start-up touches no memory for the block. Both readers end where the block ends.
+    const std::int32_t templateStart = header.nameTableStart + header.nameTableSize;
     const std::int32_t templateSize = header.TemplateBlockSize();
-    std::unique_ptr<BYTE[]> templateBlock(new (std::nothrow) BYTE[static_cast<std::size_t>(templateSize) + 1]);
-    if (!templateBlock) {
-        ErrorBoxOk(zq::msg::kResourcesShort);
-        return false;
-    }
-    if (!ReadExactly(handle, templateBlock.get(), templateSize)) {
-        ReportUnusable(path);
-        return false;
-    }
     {
-        ZQCBinaryReader block(templateBlock.get(), templateSize);
+        ZQCBinaryReader block(templateStart, TextOf(path), templateSize);
+        auto source = std::make_unique<ZQCBinaryReader>(templateStart, TextOf(path), templateSize);
+        if (!block.IsOpen() || !source->IsOpen()) {
+            ReportUnusable(path);
+            return false;
+        }
         library.reset(new (std::nothrow) ZQCTemplateLibrary);
         if (!library)
             return false;
-        if (!library->Read(block)) {
+        if (!library->Read(block, std::move(source))) {
             library.reset();
             ReportUnusable(path);
             return false;
@@ -129,7 +130,10 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         if (title != nullptr)
             (void)title->LoadFromStore(block);
     }
-    templateBlock.reset();
+    if (SeekFile(handle, header.templateEnd, FILE_BEGIN) != header.templateEnd) {
+        ReportUnusable(path);
+        return false;
+    }
 
     // The offset table: a BE32 count M and M offsets, all inside the A - C bytes. An offset is
     // checked against the object data when its record is read, so one bad record spoils only

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -37,6 +38,17 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
         }
     }
     return ReaderOk(reader);
+}
+
+// A value list passed over: the same reads as ReadValueList, nothing kept.
+void SkipValueList(ZQCBinaryReader& reader)
+{
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
+        std::int32_t value = 0;
+        reader.ReadInt16(value);
+    }
 }
 
 // Two lists of the same length whose items pairwise pass same; walked node by node, so that
@@ -102,7 +114,7 @@ ZQCBool ZQCPanelDefinition::Read(ZQCBinaryReader& reader)
     return ReaderOk(reader);
 }
 
-ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
+void ZQCTemplateDefinition::ReadFixedFields(ZQCBinaryReader& reader)
 {
     reader.ReadPageKind(m_PageKind);
     reader.ReadInt16(m_TemplateId);
@@ -125,6 +137,11 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     reader.ReadBool(m_HasInset);
     if (m_HasInset)
         reader.ReadRect(m_InsetRect);
+}
+
+ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
+{
+    ReadFixedFields(reader);
     if (!ReaderOk(reader) || !ReadValueList(reader, m_Values) || !ReadValueList(reader, m_PrintPanels))
         return false;
 
@@ -142,6 +159,21 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     // Without memory for the index the definitions are walked.
     (void)m_DefinitionIndex.Build(m_PanelDefinitions, &ZQCPanelDefinition::m_DefinitionId);
     return true;
+}
+
+ZQCBool ZQCTemplateDefinition::StepOverData(ZQCBinaryReader& reader, std::int32_t& handlerCount)
+{
+    ReadFixedFields(reader);
+    for (int list = 0; list < 2 && ReaderOk(reader); ++list)
+        SkipValueList(reader);
+    std::int32_t count = 0;
+    reader.ReadInt16(count);
+    ZQCPanelDefinition panel;
+    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i)
+        (void)panel.Read(reader);
+    handlerCount = 0;
+    reader.ReadInt16(handlerCount);
+    return ReaderOk(reader);
 }
 
 ZQCPanelDefinition* ZQCTemplateDefinition::FindPanelDefinition(std::int32_t definitionId)
@@ -199,6 +231,11 @@ ZQCTemplateLibrary::~ZQCTemplateLibrary()
 
 ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
 {
+    return Read(reader, nullptr);
+}
+
+ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBinaryReader> source)
+{
     m_Directory = GetDataDirectory();
     ReadStoreName(reader, m_Name);
     reader.ReadSize(m_PageSize);
@@ -227,35 +264,98 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader)
     if (!ReaderOk(reader))
         return false;
 
+    // Each template is walked through whole, which checks it; one with handlers is made at once,
+    // the others only noted by where they start.
+    m_TemplateCount = 0;
+    m_Source.reset();
+    m_TemplateBytes.reset();
+    m_TemplateBase = 0;
+    m_TemplateByteCount = 0;
+    m_RecordSlots.reset(static_cast<std::int32_t*>(std::calloc(kIdSlots, sizeof(std::int32_t))));
+    m_DefinitionSlots.reset(static_cast<ZQCTemplateDefinition**>(std::calloc(kIdSlots, sizeof(ZQCTemplateDefinition*))));
+    if (m_RecordSlots == nullptr || m_DefinitionSlots == nullptr)
+        return false;
     std::int32_t count = 0;
     reader.ReadInt16(count);
-    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
-        auto* definition = new (std::nothrow) ZQCTemplateDefinition;
-        if (definition == nullptr || !definition->Read(reader) || !m_Templates.Append(definition)) {
-            delete definition;
-            return false;
-        }
-    }
-    if (!ReaderOk(reader) || !m_GlobalHandlers.Read(reader, nullptr) || !ReaderOk(reader))
+    const std::int32_t templatesStart = reader.Tell();
+    if (!ReaderOk(reader) || templatesStart < 0)
         return false;
-    // Without memory for the index the templates are walked.
-    (void)m_TemplateIndex.Build(m_Templates, &ZQCTemplateDefinition::m_TemplateId);
-    return true;
+    ZQCTemplateDefinition scratch;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t start = reader.Tell();
+        std::int32_t handlerCount = 0;
+        if (!scratch.StepOverData(reader, handlerCount))
+            return false;
+        // The stored id is 16 bits wide, so it always has a slot.
+        const std::int32_t slot = scratch.m_TemplateId - kLowestId;
+        const bool first = m_RecordSlots[slot] == 0;
+        if (first)
+            m_RecordSlots[slot] = start - templatesStart + 1;
+        if (handlerCount > 0) {
+            auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+            if (definition == nullptr || !definition->Read(reader.Seek(start)) || !m_Templates.Append(definition)) {
+                delete definition;
+                return false;
+            }
+            if (first)
+                m_DefinitionSlots[slot] = definition;
+        }
+        ++m_TemplateCount;
+    }
+    const std::int32_t templatesEnd = reader.Tell();
+    if (templatesEnd < templatesStart)
+        return false;
+    m_TemplateByteCount = templatesEnd - templatesStart;
+    if (source != nullptr) {
+        m_Source = std::move(source);
+        m_TemplateBase = templatesStart;
+    } else {
+        m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
+        if (m_TemplateBytes == nullptr)
+            return false;
+        reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);
+        if (!ReaderOk(reader) || reader.Tell() != templatesEnd)
+            return false;
+    }
+    return m_GlobalHandlers.Read(reader, nullptr) && ReaderOk(reader);
+}
+
+ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
+{
+    auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+    if (definition == nullptr)
+        return nullptr;
+    const std::int32_t offset = m_RecordSlots[slot] - 1;
+    bool made = false;
+    if (m_Source != nullptr) {
+        // The record was checked whole when the library was read, but the file is read again:
+        // a failure there (the file changed, the disk failed) leaves the kept reader usable for
+        // the next template.
+        bool readWhole = false;
+        const bool readOk = m_Source->ReadField([&] { readWhole = static_cast<bool>(definition->Read(m_Source->Seek(m_TemplateBase + offset))); });
+        made = readOk && readWhole;
+    } else {
+        ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
+        made = static_cast<bool>(definition->Read(reader.Seek(offset)));
+    }
+    if (!made || !m_Templates.Append(definition)) {
+        delete definition;
+        return nullptr;
+    }
+    m_DefinitionSlots[slot] = definition;
+    return definition;
 }
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::FindTemplate(std::int32_t templateId)
 {
-    if (m_Templates.IsEmpty())
+    if (m_TemplateCount == 0)
         return nullptr;
     ZQCTemplateDefinition* found = nullptr;
-    if (m_TemplateIndex.IsBuilt()) {
-        found = m_TemplateIndex.Find(templateId);
-    } else {
-        for (ZQCObject* item = m_Templates.First(); item != nullptr && found == nullptr; item = m_Templates.Next(item)) {
-            auto* definition = static_cast<ZQCTemplateDefinition*>(item);
-            if (definition->m_TemplateId == templateId)
-                found = definition;
-        }
+    const std::int64_t slot = static_cast<std::int64_t>(templateId) - kLowestId;
+    if (slot >= 0 && slot < kIdSlots && m_RecordSlots[slot] != 0) {
+        found = m_DefinitionSlots[slot];
+        if (found == nullptr)
+            found = MakeDefinition(static_cast<std::int32_t>(slot));
     }
     if (found == nullptr)
         OhNoItsAnError(zq::msg::kTemplateMissing, IdText(templateId).text);

@@ -1,6 +1,7 @@
 // The template library read from the page store's template block: title-wide settings, the start
 // pages, the quit page, every page template with its panel definitions and handlers, and the
-// handlers that run for every event of every page.
+// handlers that run for every event of every page. A template without handlers is made into a
+// definition the first time it is asked for, from the library's copy of its stored bytes.
 #pragma once
 
 #include "engine/IdIndex.h"
@@ -13,6 +14,8 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 // A panel every page of a template has; pages that lack it get one made from this.
 class ZQCPanelDefinition : public ZQCObject {
@@ -67,6 +70,11 @@ public:
     // Reads the stored record and indexes the panel definitions by id; false when any field, panel
     // definition or handler fails.
     ZQCBool Read(ZQCBinaryReader& reader);
+    // Passes over one stored record up to its handlers, checking every field and count as Read
+    // does but keeping nothing: the fields land in this definition, which serves as scratch, and
+    // the lists are stepped over. handlerCount is the record's stored handler count, which the
+    // reader has passed; the handlers themselves are not. False when a field cannot be read.
+    ZQCBool StepOverData(ZQCBinaryReader& reader, std::int32_t& handlerCount);
     // The first panel definition with that id, or null; no message.
     ZQCPanelDefinition* FindPanelDefinition(std::int32_t definitionId);
     ZQCBool HasWindowFlag(TemplateWindowFlag flag) const { return m_WindowFlags[static_cast<int>(flag)]; }
@@ -102,6 +110,9 @@ public:
     ZQCHandlerList m_Handlers;
 
 private:
+    // Fields 1 to 17 of the stored record, the part of fixed shape.
+    void ReadFixedFields(ZQCBinaryReader& reader);
+
     zq::IdIndex<ZQCPanelDefinition> m_DefinitionIndex;
 };
 
@@ -120,12 +131,19 @@ public:
     ~ZQCTemplateLibrary() override;
 
     // Takes the data directory as its directory, reads the stored library and indexes the
-    // templates by id. False as soon as a field, a template or a handler fails; the reader then
-    // stands somewhere undefined.
+    // templates by id. Every template is checked whole here; one with handlers is made into its
+    // definition at once (its scripts resolve against the scopes of the start), the others are
+    // kept as their stored bytes. False as soon as a field, a template or a handler fails, or
+    // when memory for the index or the bytes runs out; the reader then stands somewhere undefined.
     ZQCBool Read(ZQCBinaryReader& reader);
+    // The same, keeping source, a reader of the same bytes at the same positions, to make the
+    // templates from later instead of a copy of their bytes (null: the copy is made).
+    ZQCBool Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBinaryReader> source);
 
-    // The first template with the id, found through the index (every event fired on a page asks).
-    // Null for none: message 1013 with the id, unless the library holds no template at all.
+    // The first template with the id, found through the index (every event fired on a page asks)
+    // and made from its stored bytes on the first ask; it lives as long as the library. Null for
+    // none, or when it cannot be made: message 1013 with the id, unless the library holds no
+    // template at all.
     ZQCTemplateDefinition* FindTemplate(std::int32_t templateId);
     // NULL_PAGE when there is no such template.
     ZQCTypeId GetPageKind(std::int32_t templateId);
@@ -146,7 +164,8 @@ public:
     std::int32_t GetLimit() const { return m_Limit; }
     ZQCSize GetPageSize() const { return m_PageSize; }
     ZQCBool GetDestroyPopups() const { return m_DestroyPopups; }
-    std::int32_t GetTemplateCount() const { return m_Templates.GetCount(); }
+    // The number of stored templates, made or not.
+    std::int32_t GetTemplateCount() const { return m_TemplateCount; }
 
     ZQCStringRef m_Name;
     ZQCSize m_PageSize;
@@ -155,6 +174,7 @@ public:
     ZQCColour m_Colour;
     // Pop-up pages close quickly: they destroy their window directly.
     ZQCBool m_DestroyPopups;
+    // The templates made into definitions so far, in the order they were made; owning.
     ZQCList m_Templates;
     ZQCHandlerList m_GlobalHandlers;
     ZQCString m_Directory;
@@ -165,7 +185,30 @@ public:
     std::int32_t m_Limit { -1 };
 
 private:
-    zq::IdIndex<ZQCTemplateDefinition> m_TemplateIndex;
+    struct FreeBlock {
+        void operator()(void* block) const { std::free(block); }
+    };
+    // Template ids are stored as signed 16-bit numbers; the index has a slot for each.
+    static constexpr std::int32_t kIdSlots = 0x10000;
+    static constexpr std::int32_t kLowestId = -0x8000;
+
+    // The definition of the template in the index slot, made from its stored bytes and kept; null
+    // when it cannot be made.
+    ZQCTemplateDefinition* MakeDefinition(std::int32_t slot);
+
+    std::int32_t m_TemplateCount { 0 };
+    // Where the stored template records are read again: the reader kept from Read, or else a copy
+    // of the records (m_TemplateByteCount bytes, in stored order). Offsets count from
+    // m_TemplateBase in the kept reader, from 0 in the copy.
+    std::unique_ptr<ZQCBinaryReader> m_Source;
+    std::unique_ptr<BYTE[]> m_TemplateBytes;
+    std::int32_t m_TemplateBase { 0 };
+    std::int32_t m_TemplateByteCount { 0 };
+    // By id - kLowestId: 1 + the offset in m_TemplateBytes of the first template with the id, 0
+    // for none; and its definition once made. Both come zeroed from the system, so a title pays
+    // only for the pages of slots its ids use.
+    std::unique_ptr<std::int32_t[], FreeBlock> m_RecordSlots;
+    std::unique_ptr<ZQCTemplateDefinition*[], FreeBlock> m_DefinitionSlots;
 };
 
 namespace zq {

@@ -50,6 +50,14 @@ public:
     enum class Ownership { Owned, Borrowed };
 
     HandleSource(HFILE handle, Ownership ownership) : m_Handle(handle), m_Ownership(ownership) { }
+    // Gives no byte at or past the absolute position end; position is where the handle stands.
+    HandleSource(HFILE handle, Ownership ownership, std::int64_t position, std::int64_t end)
+        : m_Handle(handle)
+        , m_Ownership(ownership)
+        , m_Position(position)
+        , m_End(end)
+    {
+    }
     ~HandleSource() override
     {
         if (m_Ownership == Ownership::Owned)
@@ -58,9 +66,14 @@ public:
 
     std::int32_t Read(BYTE* bytes, std::int32_t count) override
     {
+        if (m_End >= 0)
+            count = static_cast<std::int32_t>(std::clamp<std::int64_t>(m_End - m_Position, 0, count));
+        if (count == 0)
+            return 0;
         const UINT got = _lread(m_Handle, bytes, static_cast<UINT>(count));
         if (got == static_cast<UINT>(HFILE_ERROR))
             return -1;
+        m_Position += got;
         return static_cast<std::int32_t>(got);
     }
 
@@ -68,12 +81,19 @@ public:
     {
         if (position < 0 || position > INT32_MAX)
             return false;
-        return _llseek(m_Handle, static_cast<LONG>(position), FILE_BEGIN) == position;
+        if (_llseek(m_Handle, static_cast<LONG>(position), FILE_BEGIN) != position)
+            return false;
+        m_Position = position;
+        return true;
     }
 
 private:
     HFILE m_Handle;
     Ownership m_Ownership;
+    // Kept only while there is an end to keep to.
+    std::int64_t m_Position { 0 };
+    // -1: the end of the file.
+    std::int64_t m_End { -1 };
 };
 
 }
@@ -89,6 +109,21 @@ ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName)
     }
     m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Owned);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+}
+
+ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName, std::int32_t length)
+    : m_BaseOffset(baseOffset)
+{
+    OFSTRUCT record {};
+    const HFILE handle = fileName && baseOffset >= 0 && length >= 0 ? OpenFile(fileName, &record, OF_READ) : HFILE_ERROR;
+    if (handle == HFILE_ERROR) {
+        m_State = zq::StreamFail;
+        return;
+    }
+    const std::int64_t end = static_cast<std::int64_t>(baseOffset) + length;
+    m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Owned, 0, end);
+    m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+    Seek(0);
 }
 
 ZQCBinaryReader::ZQCBinaryReader(HFILE handle, std::int32_t baseOffset)
@@ -258,6 +293,22 @@ ZQCBinaryReader& ZQCBinaryReader::ReadBytes(void* buffer, std::int32_t count)
 
 bool ZQCBinaryReader::ReadBig16(std::uint16_t& value)
 {
+    // Most stored fields are 16-bit ones: they are taken from the block or the file's buffer
+    // directly whenever both bytes are there.
+    const BYTE* at = nullptr;
+    if (m_MemoryMode) {
+        if (MemoryRemaining() >= 2) {
+            at = m_MemoryBlock + m_MemoryPos;
+            m_MemoryPos += 2;
+        }
+    } else if (m_BufferEnd - m_BufferPos >= 2) {
+        at = m_Buffer.get() + m_BufferPos;
+        m_BufferPos += 2;
+    }
+    if (at != nullptr) {
+        value = static_cast<std::uint16_t>((at[0] << 8) | at[1]);
+        return true;
+    }
     BYTE bytes[2];
     if (!ReadExactly(bytes, 2))
         return false;

@@ -38,6 +38,9 @@ public:
     // Position 0 stands for the file's byte baseOffset. A file that does not open is not
     // reported: callers test IsStreamOpen.
     ZQCBinaryReader(std::int32_t baseOffset, const char* fileName);
+    // The same for the length bytes of the file from baseOffset on, standing at position 0: a read
+    // past them meets the end of the data, as in a memory block.
+    ZQCBinaryReader(std::int32_t baseOffset, const char* fileName, std::int32_t length);
     // Reads and seeks through a handle from OpenFile or OpenFileWithRetry, from the handle's
     // current position on. The handle stays the caller's: the reader does not close it.
     ZQCBinaryReader(HFILE handle, std::int32_t baseOffset);

@@ -286,6 +286,26 @@ TEST_F(PageStore, StoreCutInsideItsVersionRecordCannotBeOpened)
 
 // Every cut before the object data fails the load with a message; every cut and every flipped
 // byte either loads or fails cleanly, and the sanitizers see no read outside the blocks.
+// The library reads no further than its block, though the file goes on after it.
+TEST_F(PageStore, ATemplateRunningPastTheTemplateBlockIsRefused)
+{
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    library.templates = { { .id = 7, .values = { 1, 2, 3 } } };
+    const std::vector<std::uint8_t> whole = zq::writers::WriteTemplateLibrary(library);
+    // The block ends inside the template's values; the records that follow in the file are long.
+    spec.templateBlock.assign(whole.begin(), whole.end() - 6);
+    spec.records = { std::vector<std::uint8_t>(200, 0), std::nullopt, std::nullopt };
+    WriteStore(zq::writers::WritePageStore(spec));
+    zq::PageStoreReader reader;
+    std::unique_ptr<ZQCTemplateLibrary> read;
+    EXPECT_FALSE(reader.Load(GetPageStorePath(), read, nullptr));
+    EXPECT_EQ(read, nullptr);
+    const auto shown = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
+}
+
 TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
 {
     const std::vector<std::uint8_t> store = zq::writers::WritePageStore(MatchingSpec());
@@ -316,6 +336,8 @@ TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
         m_Engine = new TestEngine;
         m_Engine->SetNamesFromStore(true);
         if (m_Engine->LoadPageStore()) {
+            // The template is made from the store the first time it is asked for.
+            (void)m_Engine->GetTemplateLibrary()->FindTemplate(7);
             for (int index = -1; index < 4; ++index) {
                 (void)Text(m_Engine->GetStoreName(index));
                 if (ZQCBinaryReader* reader = m_Engine->GetObjectReader(index)) {

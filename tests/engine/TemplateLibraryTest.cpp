@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -113,11 +116,15 @@ TEST(TemplateLibrary, LookupsAnswerTheFirstOfEachIdAsAWalkWould)
     for (int absent : { -2, 2, 8, 999, 1600, 32766 })
         asked.push_back(absent);
     for (const int id : asked) {
-        ZQCTemplateDefinition* walkedTemplate = nullptr;
-        for (ZQCObject* item = library.m_Templates.First(); item != nullptr && walkedTemplate == nullptr; item = library.m_Templates.Next(item))
-            if (static_cast<ZQCTemplateDefinition*>(item)->m_TemplateId == id)
-                walkedTemplate = static_cast<ZQCTemplateDefinition*>(item);
-        EXPECT_EQ(library.FindTemplate(id), walkedTemplate) << "template " << id;
+        const auto stored = std::find(ids.begin(), ids.end(), id);
+        const ZQCTemplateDefinition* found = library.FindTemplate(id);
+        if (stored == ids.end()) {
+            EXPECT_EQ(found, nullptr) << "template " << id;
+        } else {
+            ASSERT_NE(found, nullptr) << "template " << id;
+            EXPECT_EQ(found->m_FrameWidth, stored - ids.begin()) << "template " << id;
+            EXPECT_EQ(library.FindTemplate(id), found) << "template " << id << " is made once";
+        }
         ZQCPanelDefinition* walkedPanel = nullptr;
         for (ZQCPanelDefinition* definition = withPanels->m_PanelDefinitions.First(); definition != nullptr && walkedPanel == nullptr;
              definition = withPanels->m_PanelDefinitions.Next(definition))
@@ -127,6 +134,51 @@ TEST(TemplateLibrary, LookupsAnswerTheFirstOfEachIdAsAWalkWould)
     }
     EXPECT_EQ(library.FindTemplate(7)->m_FrameWidth, 5) << "the first of two sevens";
     EXPECT_EQ(withPanels->FindPanelDefinition(1200)->m_Value, 208) << "the first of two 1200s";
+}
+
+// A template with handlers is made while the library is read, so that its handlers are read with
+// the start's state; the others wait for their first ask, and each is made once.
+TEST(TemplateLibrary, TemplatesWithHandlersAreMadeAtOnceTheOthersWhenFirstAskedFor)
+{
+    TemplateLibrarySpec spec;
+    // One handler of event 3 with no actions.
+    const std::vector<std::uint8_t> handler = BigEndianBytes().Be16(3).Be16(0).Get();
+    spec.templates = { { .id = 1 }, { .id = 2, .handlerCount = 1, .handlers = handler }, { .id = 3, .panels = { { .id = 5 } } } };
+    ZQCTemplateLibrary library;
+    ASSERT_TRUE(ReadLibrary(library, zq::writers::WriteTemplateLibrary(spec)));
+    EXPECT_EQ(library.GetTemplateCount(), 3);
+    EXPECT_EQ(library.m_Templates.GetCount(), 1) << "only the template with handlers is made";
+    ASSERT_NE(library.GetTemplateHandlers(2), nullptr);
+    EXPECT_EQ(library.GetTemplateHandlers(2)->GetCount(), 1);
+
+    ZQCPanelDefinition* panel = library.FindPanelDefinition(3, 5, true);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(library.m_Templates.GetCount(), 2);
+    EXPECT_EQ(library.FindPanelDefinition(3, 5, true), panel) << "a made template is kept";
+    EXPECT_EQ(library.m_Templates.GetCount(), 2);
+}
+
+// A template made from a kept reader whose bytes no longer hold it (the store changed on the disk
+// after start-up) is not found, and the reader serves the next template all the same.
+TEST(TemplateLibrary, ATemplateTheKeptReaderCannotGiveIsMissingAndTheNextIsMade)
+{
+    zq::test::ProgramFolder folder;
+    SetMainStarted();
+    folder.ReadSettings("Developer=1\nLogErrors=1\n");
+    TemplateLibrarySpec spec;
+    spec.templates = { { .id = 1, .frameWidth = 11 }, { .id = 2, .values = { 1, 2, 3 } } };
+    const std::vector<std::uint8_t> bytes = zq::writers::WriteTemplateLibrary(spec);
+    // The kept bytes end inside the second template's values.
+    const std::vector<std::uint8_t> changed(bytes.begin(), bytes.end() - 6);
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ZQCTemplateLibrary library;
+    ASSERT_TRUE(library.Read(reader, std::make_unique<ZQCBinaryReader>(changed.data(), static_cast<std::int32_t>(changed.size()))));
+    EXPECT_EQ(library.FindTemplate(2), nullptr);
+    ZQCTemplateDefinition* first = library.FindTemplate(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_FrameWidth, 11);
+    EXPECT_EQ(library.m_Templates.GetCount(), 1) << "the template that was not read whole is not kept";
+    EXPECT_EQ(folder.Read("error.log"), "[1013]: Couldn't find template definition '2'\n");
 }
 
 TEST(TemplateLibrary, CutsAndHugeCountsFailTheRead)

@@ -292,6 +292,47 @@ TEST(BinaryReader, BaseOffsetOverANamedFileAndAnOpenHandle)
     EXPECT_EQ(_lclose(handle), 0);
 }
 
+// A window of a file reads like a memory block of its bytes: positions from its start, 16-bit
+// fields across the 4 KB buffer's edge, and its end an end of the data though the file goes on.
+TEST(BinaryReader, AWindowOfANamedFileEndsWhereItsLengthSays)
+{
+    zq::test::ScratchDrive drive;
+    drive.WriteFile("Store.BIN", Sequence(10000));
+    const Bytes content = Sequence(10000);
+    constexpr std::int32_t base = 100;
+    constexpr std::int32_t length = 5001;
+    ZQCBinaryReader window(base, drive.WindowsPath("Store.BIN").c_str(), length);
+    ASSERT_TRUE(IsStreamOpen(window));
+    EXPECT_EQ(window.Tell(), 0);
+
+    const auto be16At = [&](std::int32_t at) { return static_cast<std::uint16_t>(content[base + at] << 8 | content[base + at + 1]); };
+    std::uint16_t value = 0;
+    for (const std::int32_t at : { 0, 4094, 4095, 4096, 4999 }) {
+        window.Seek(at).ReadUShort(value);
+        EXPECT_EQ(value, be16At(at)) << "field at " << at;
+        EXPECT_FALSE(StreamFailed(window)) << "field at " << at;
+    }
+
+    // The last byte of the window is there, a field that needs one more is not.
+    BYTE last = 0;
+    window.Seek(length - 1).GetByte(last);
+    EXPECT_EQ(last, content[base + length - 1]);
+    value = 0x7777;
+    window.Seek(length - 1).ReadUShort(value);
+    EXPECT_EQ(value, 0x7777) << "the field past the window leaves its target";
+    EXPECT_TRUE(StreamFailed(window));
+    EXPECT_FALSE(StreamIsBad(window));
+    Bytes block(200, 0xEE);
+    ZQCBinaryReader again(base, drive.WindowsPath("Store.BIN").c_str(), length);
+    again.Seek(length - 50).ReadBytes(block.data(), 200);
+    EXPECT_TRUE(std::equal(block.begin(), block.begin() + 50, content.begin() + base + length - 50));
+    EXPECT_EQ(block[50], 0xEE);
+    EXPECT_TRUE(StreamFailed(again));
+
+    ZQCBinaryReader missing(base, drive.WindowsPath("Absent.BIN").c_str(), length);
+    EXPECT_FALSE(IsStreamOpen(missing));
+}
+
 TEST(BinaryReader, MissingFileAndBadHandleDoNotOpen)
 {
     zq::test::ScratchDrive drive;
