@@ -2,10 +2,13 @@
 // buttons, every box is recorded, and a box with no scripted answer takes its default button.
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/user/WindowInput.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,51 @@ TEST_F(MessageBoxTest, TheAnswerIsAClickOnItsButton)
     GetCursorPos(&pointer);
     EXPECT_FALSE(IsRectEmpty(&noPlace));
     EXPECT_TRUE(PtInRect(&noPlace, pointer)) << "the pointer stays where No was clicked";
+}
+
+// Typing a button's underlined letter, alone or with Alt, chooses that button while the focus is
+// on the default one; a letter no button has leaves the box to its default.
+TEST_F(MessageBoxTest, TypingAButtonsAccessKeyChoosesIt)
+{
+    struct Case {
+        const char* name;
+        UINT type;
+        int virtualKey;
+        char character;
+        bool alt;
+        int answer;
+    };
+    const Case cases[] = {
+        { "y on Yes/No whose default is No", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION, 'Y', 'y', false, IDYES },
+        { "Alt+Y on Yes/No whose default is No", MB_YESNO | MB_DEFBUTTON2 | MB_ICONEXCLAMATION, 'Y', 0, true, IDYES },
+        { "capital N on Yes/No", MB_YESNO, 'N', 'N', false, IDNO },
+        { "i on Abort/Retry/Ignore", MB_ABORTRETRYIGNORE, 'I', 'i', false, IDIGNORE },
+        { "Alt+R on Abort/Retry/Ignore", MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, 'R', 0, true, IDRETRY },
+        { "q, which no button has", MB_YESNO | MB_DEFBUTTON2, 'Q', 'q', false, IDNO },
+    };
+    for (const Case& c : cases) {
+        plat::SetDialogShownHook([&c](HWND) {
+            const auto key = [](plat::InputEvent::Kind kind, int virtualKey, char character) {
+                plat::InputEvent event;
+                event.kind = kind;
+                event.virtualKey = virtualKey;
+                event.character = character;
+                plat::InjectInput(event);
+            };
+            if (c.alt)
+                key(plat::InputEvent::Kind::KeyDown, VK_MENU, 0);
+            key(plat::InputEvent::Kind::KeyDown, c.virtualKey, c.character);
+            key(plat::InputEvent::Kind::KeyUp, c.virtualKey, 0);
+            if (c.alt)
+                key(plat::InputEvent::Kind::KeyUp, VK_MENU, 0);
+        });
+        EXPECT_EQ(MessageBoxA(nullptr, "Insert the disc?", "3D Vexaworld", c.type), c.answer) << c.name;
+        const std::vector<plat::ShownMessageBox> shown = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].answer, c.answer) << c.name;
+    }
+    plat::SetDialogShownHook(nullptr);
+    plat::TakeCapturedLog();
 }
 
 TEST_F(MessageBoxTest, UnscriptedBoxesAnswerTheirDefaultButtonButNeverRetry)

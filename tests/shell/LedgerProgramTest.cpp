@@ -10,8 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -117,6 +120,45 @@ TEST_F(LedgerProgram, TypingStopsOnceTheTextIsWiderThanItsField)
     Press(VK_BACK);
     Type("w");
     EXPECT_EQ(Written(), full.substr(1)) << "a deletion that makes the text fit lets typing on";
+}
+
+// The box draws its text from its first column; the field shows the first letter there on its
+// paper, whole, not over a frame of its own. The caret inverts the paper it blinks over, so each
+// picture is taken while it is off, and the two pictures differ by the letter alone.
+TEST_F(LedgerProgram, TheFirstLetterLiesOnTheFieldsPaper)
+{
+    constexpr int kLeft = 200, kTop = 200, kRight = 440, kBottom = 230;
+    constexpr int kWidth = kRight - kLeft;
+    constexpr std::size_t kPaperPoint = 12 * kWidth + kWidth / 2;
+    const auto withoutCaret = [this] {
+        std::vector<std::uint8_t> area;
+        for (int step = 0; step < 20; ++step) {
+            area = Area(kLeft, kTop, kRight, kBottom);
+            if (area.size() > kPaperPoint && std::count(area.begin(), area.end(), static_cast<std::uint8_t>(255 - area[kPaperPoint])) == 0)
+                return area;
+            EXPECT_TRUE(m_Program.Run(100)) << m_Program.Error();
+        }
+        ADD_FAILURE() << "the caret never went off";
+        return area;
+    };
+    Type("l");
+    const std::vector<std::uint8_t> withLetter = withoutCaret();
+    Press(VK_BACK);
+    const std::vector<std::uint8_t> without = withoutCaret();
+    ASSERT_EQ(withLetter.size(), without.size());
+    ASSERT_GT(without.size(), kPaperPoint);
+    const std::uint8_t paper = without[kPaperPoint];
+    int letterPixels = 0;
+    int firstColumn = kWidth;
+    for (std::size_t i = 0; i < without.size(); ++i) {
+        if (withLetter[i] == without[i])
+            continue;
+        ++letterPixels;
+        firstColumn = std::min(firstColumn, static_cast<int>(i % kWidth));
+        EXPECT_EQ(without[i], paper) << "the letter's pixel at column " << i % kWidth << ", row " << i / kWidth << " lies on the frame";
+    }
+    EXPECT_GT(letterPixels, 0);
+    EXPECT_EQ(firstColumn, 0) << "the letter starts in the field's first column";
 }
 
 using LedgerProgramGolden = LedgerProgram;

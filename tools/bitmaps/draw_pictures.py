@@ -507,15 +507,15 @@ def orchard_pictures(palette):
         'crown-plots.bmp': rle8_bmp(palette, crown_plots()),
     }
 def ledger_field(palette, focused, width=240, height=30):
-    """A ruled parchment field for the ledger's edit box, framed in dark green while it has the
-    keyboard focus and in brown while it has not."""
+    """A ruled parchment field for the ledger's edit box, ruled above and below in dark green while
+    it has the keyboard focus and in brown while it has not. Its ends are paper: the edit box draws
+    its text from its first column, where a frame would cover the first letter."""
     frame = (31, 58, 18) if focused else (120, 90, 50)
     rows = []
     for y in range(height):
         row = []
         for x in range(width):
-            edge = min(x, y, width - 1 - x, height - 1 - y)
-            if edge < 2:
+            if min(y, height - 1 - y) < 2:
                 colour = frame
             elif y == height - 6:
                 colour = (200, 180, 140)
