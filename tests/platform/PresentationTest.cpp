@@ -256,8 +256,8 @@ TEST_F(HeadlessFrames, EveryPresentedFrameIsSavedInOrder)
         const std::optional<zq::driver::IndexedImage> second = zq::driver::ReadIndexedPng(folder + "/frame-000002.png");
         ASSERT_TRUE(first && second) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder + "/frame-000003.png")) << c.name;
-        EXPECT_EQ(first->width, 640) << c.name;
-        EXPECT_EQ(first->height, 480) << c.name;
+        EXPECT_EQ(first->width, plat::DefaultScreenWidth) << c.name;
+        EXPECT_EQ(first->height, plat::DefaultScreenHeight) << c.name;
         const std::array<std::uint8_t, 3> white { 255, 255, 255 };
         const std::array<std::uint8_t, 3> black { 0, 0, 0 };
         EXPECT_EQ(first->palette.at(first->At(15, 15)), white) << c.name;

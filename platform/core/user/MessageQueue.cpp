@@ -631,6 +631,14 @@ LRESULT DispatchMessageA(const MSG* msg)
     }
     if (!msg->hwnd || !IsWindow(msg->hwnd))
         return 0;
+    if (msg->message == WM_PAINT) {
+        // A window whose frame alone waited has it drawn and hears no WM_PAINT.
+        const bool framePending = plat::FindWindowRecord(msg->hwnd)->framePending;
+        plat::DrawPendingFrame(msg->hwnd);
+        const plat::Window* window = plat::FindWindowRecord(msg->hwnd);
+        if (!window || (framePending && !window->hasUpdate))
+            return 0;
+    }
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
