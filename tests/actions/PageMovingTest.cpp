@@ -77,6 +77,14 @@ void Aim(ZQCPageLinkAction& link, std::vector<std::int32_t> pages)
     link.SetTarget(location, 0);
 }
 
+// Dispatches scheduler steps and page openings until none waits.
+void SettlePageSteps()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
 class PageMoving : public PageBench {
 protected:
     void SetUp() override
@@ -122,13 +130,7 @@ protected:
             m_Real->SetCurrentPage(m_Real->FindOpenPage(child));
         }
     }
-    // Dispatches scheduler steps and page openings until none waits.
-    static void Settle()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
+    static void Settle() { SettlePageSteps(); }
     std::vector<std::int32_t> OpenPageIds()
     {
         std::vector<std::int32_t> ids;
@@ -663,12 +665,7 @@ protected:
         ASSERT_TRUE(Bring(store.library, store.records)) << Log();
         OpenFirstPage();
     }
-    static void Settle()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
+    static void Settle() { SettlePageSteps(); }
 };
 
 TEST_F(CaptionedPageChange, WindowsKeepTheirPlaceAndNoPageRepaintsAtOnce)
