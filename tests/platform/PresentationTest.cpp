@@ -121,6 +121,30 @@ TEST_F(LivePresentation, ClockReadsOffTheInterfaceThreadNeverPresent)
     EXPECT_EQ(plat::HeadlessPresentedFrames(), 1u);
 }
 
+// A loop that takes its quit at once, before any wait, still shows what it drew last: the run
+// ends with the screen as the user saw it.
+TEST_F(LivePresentation, TakingTheQuitPresentsWhatWasDrawn)
+{
+    struct Case {
+        const char* name;
+        bool peek;
+    };
+    const Case cases[] = { { "GetMessage", false }, { "PeekMessage", true } };
+    for (const Case& c : cases) {
+        const unsigned before = plat::HeadlessPresentedFrames();
+        plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+        PostQuitMessage(3);
+        MSG msg {};
+        if (c.peek)
+            ASSERT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), TRUE) << c.name;
+        else
+            ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0) << c.name;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << c.name;
+        EXPECT_EQ(msg.wParam, 3u) << c.name;
+        EXPECT_EQ(plat::HeadlessPresentedFrames() - before, 1u) << c.name;
+    }
+}
+
 // A back end whose host holds one button press, and which reads the clock inside Present and
 // PollInput, as a windowing library may. It records how deeply the core entered it.
 class BusyHostBackend final : public plat::Backend {
