@@ -237,8 +237,12 @@ void PageChange::Resize()
     GetWindowRect(window, &oldRect);
     const int width = size.m_Width + (oldRect.right - oldRect.left - m_SizeBefore.m_Width);
     const int height = size.m_Height + (oldRect.bottom - oldRect.top - m_SizeBefore.m_Height);
-    const int x = placed.m_Left + position.m_X;
-    const int y = placed.m_Top + position.m_Y;
+    // The placed rectangle is where the page's client area goes; MoveWindow places the window's
+    // outer corner, which lies up and left of the client area by the frame and caption.
+    POINT clientOrigin { 0, 0 };
+    ClientToScreen(window, &clientOrigin);
+    const int x = placed.m_Left + position.m_X - (clientOrigin.x - oldRect.left);
+    const int y = placed.m_Top + position.m_Y - (clientOrigin.y - oldRect.top);
     RECT baseRect {};
     zq::PageWindowBase* base = m_Engine.GetFirstOpenPage();
     if (base != nullptr && base->GetHwnd() != nullptr)
@@ -248,7 +252,10 @@ void PageChange::Resize()
     } else {
         if (!SameRect(oldRect, baseRect))
             MoveWindow(window, x, y, width, height, FALSE);
-        const RECT after { x, y, x + width, y + height };
+        // A child window is placed in its parent's client area; the old rectangle is on the screen.
+        RECT after { x, y, x + width, y + height };
+        if ((GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD) != 0)
+            MapWindowPoints(GetParent(window), nullptr, reinterpret_cast<LPPOINT>(&after), 2);
         if (TargetAlive() && !RectInside(oldRect, after) && Dispatch()) {
             // The windows under the old place paint what the page no longer covers.
             ZQCPageList& pages = m_Engine.GetOpenPages();

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,14 @@ void Aim(ZQCPageLinkAction& link, std::vector<std::int32_t> pages)
     link.SetTarget(location, 0);
 }
 
+// Dispatches scheduler steps and page openings until none waits.
+void SettlePageSteps()
+{
+    MSG message;
+    while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
+        DispatchMessageA(&message);
+}
+
 class PageMoving : public PageBench {
 protected:
     void SetUp() override
@@ -121,13 +130,7 @@ protected:
             m_Real->SetCurrentPage(m_Real->FindOpenPage(child));
         }
     }
-    // Dispatches scheduler steps and page openings until none waits.
-    static void Settle()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, WM_USER, WM_USER + 1, PM_REMOVE))
-            DispatchMessageA(&message);
-    }
+    static void Settle() { SettlePageSteps(); }
     std::vector<std::int32_t> OpenPageIds()
     {
         std::vector<std::int32_t> ids;
@@ -631,6 +634,80 @@ TEST_F(PageMoving, QuitTwiceAndAMessageToAnObjectWhosePageClosed)
     m_Real->RemoveOpenPage(m_Real->FindOpenPage(11));
     Settle();
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
+}
+
+// The program's main window is captioned, so its client area, where the base page and its child
+// pages show, starts inside the window by the frame and caption. A page change to another template
+// keeps each window where it is and leaves the rest of the screen to the new panels and their
+// transition: it repaints no open page at once and validates no window.
+class CaptionedPageChange : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        const LONG_PTR style = GetWindowLongPtrA(m_Frame, GWL_STYLE);
+        SetWindowLongPtrA(m_Frame, GWL_STYLE, style | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+        SetWindowPos(m_Frame, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        BenchStore store;
+        store.Add(BenchStore::BaseTemplate(7)).Add(BenchStore::BaseTemplate(17));
+        // Child pages of two sizes, both inside the main window's client area.
+        for (const int child : { 8, 18 }) {
+            zq::writers::TemplateSpec spec = BenchStore::ChildTemplate(child);
+            spec.width = spec.height = child == 8 ? 50 : 60;
+            store.Add(spec);
+        }
+        store.AddPages(7, 1, { 10 }).AddPages(17, 1, { 20 }).AddPages(8, 2, { 11 }).AddPages(18, 2, { 21 });
+        // A child page's record names its kind.
+        for (const std::size_t child : { 11, 21 }) {
+            (*store.records[child])[0] = static_cast<std::uint8_t>(zq::page::CHILD_PAGE.Get() >> 8);
+            (*store.records[child])[1] = static_cast<std::uint8_t>(zq::page::CHILD_PAGE.Get() & 0xFF);
+        }
+        ASSERT_TRUE(Bring(store.library, store.records)) << Log();
+        OpenFirstPage();
+    }
+    static void Settle() { SettlePageSteps(); }
+};
+
+TEST_F(CaptionedPageChange, WindowsKeepTheirPlaceAndNoPageRepaintsAtOnce)
+{
+    struct Case {
+        const char* name;
+        int child;
+        int to;
+    };
+    const Case cases[] = {
+        { "the base page, in the captioned main window", 0, 20 },
+        { "a child page in the main window's client area", 11, 21 },
+    };
+    // An area of the main window away from every panel, waiting for its WM_PAINT.
+    const RECT waiting { 300, 200, 310, 210 };
+    for (const Case& c : cases) {
+        if (c.child != 0) {
+            ASSERT_TRUE(m_Real->OpenPageById(c.child, 0, true)) << c.name;
+            m_Real->SetCurrentPage(m_Real->FindOpenPage(c.child));
+            Settle();
+        }
+        zq::PageWindowBase* target = m_Real->GetOpenPages().Last();
+        ASSERT_NE(target, nullptr) << c.name;
+        const HWND window = target->GetHwnd();
+        RECT before {};
+        ASSERT_TRUE(GetWindowRect(window, &before)) << c.name;
+        ValidateRect(m_Frame, nullptr);
+        InvalidateRect(m_Frame, &waiting, FALSE);
+        ZQCChangePageAction change;
+        change.SetParameters(c.to, 0, nullptr);
+        ASSERT_TRUE(change.Fire()) << c.name;
+        Settle();
+        ASSERT_EQ(target->GetPageId(), c.to) << c.name << Log();
+        RECT after {};
+        ASSERT_TRUE(GetWindowRect(window, &after)) << c.name;
+        EXPECT_EQ(after.left, before.left) << c.name;
+        EXPECT_EQ(after.top, before.top) << c.name;
+        RECT pending {};
+        EXPECT_EQ(GetUpdateRect(m_Frame, &pending, FALSE), TRUE) << c.name;
+        EXPECT_EQ(pending.left, waiting.left) << c.name;
+        EXPECT_EQ(pending.bottom, waiting.bottom) << c.name;
+    }
 }
 
 }

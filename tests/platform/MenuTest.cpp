@@ -313,8 +313,8 @@ TEST_F(SystemMenuLoop, MouseClickChoosesAnItemAndAClickOutsideDismisses)
         AltSpace();
         Drain();
         ASSERT_TRUE(open) << "the menu showed";
-        EXPECT_EQ(shown.left, 40) << "at the window's top-left";
-        EXPECT_EQ(shown.top, 30);
+        EXPECT_EQ(shown.left, 44) << "under the caption's system-menu box";
+        EXPECT_EQ(shown.top, 52);
         EXPECT_EQ(s_Commands, test.sent);
         EXPECT_EQ(Popup(), nullptr);
     }

@@ -122,6 +122,30 @@ TEST_F(LivePresentation, ClockReadsOffTheInterfaceThreadNeverPresent)
     EXPECT_EQ(plat::HeadlessPresentedFrames(), 1u);
 }
 
+// A loop that takes its quit at once, before any wait, still shows what it drew last: the run
+// ends with the screen as the user saw it.
+TEST_F(LivePresentation, TakingTheQuitPresentsWhatWasDrawn)
+{
+    struct Case {
+        const char* name;
+        bool peek;
+    };
+    const Case cases[] = { { "GetMessage", false }, { "PeekMessage", true } };
+    for (const Case& c : cases) {
+        const unsigned before = plat::HeadlessPresentedFrames();
+        plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+        PostQuitMessage(3);
+        MSG msg {};
+        if (c.peek)
+            ASSERT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE), TRUE) << c.name;
+        else
+            ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0) << c.name;
+        EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT)) << c.name;
+        EXPECT_EQ(msg.wParam, 3u) << c.name;
+        EXPECT_EQ(plat::HeadlessPresentedFrames() - before, 1u) << c.name;
+    }
+}
+
 // A back end whose host holds one button press, and which reads the clock inside Present and
 // PollInput, as a windowing library may. It records how deeply the core entered it.
 class BusyHostBackend final : public plat::Backend {
@@ -257,8 +281,8 @@ TEST_F(HeadlessFrames, EveryPresentedFrameIsSavedInOrder)
         const std::optional<zq::driver::IndexedImage> second = zq::driver::ReadIndexedPng(folder + "/frame-000002.png");
         ASSERT_TRUE(first && second) << c.name;
         EXPECT_FALSE(std::filesystem::exists(folder + "/frame-000003.png")) << c.name;
-        EXPECT_EQ(first->width, 640) << c.name;
-        EXPECT_EQ(first->height, 480) << c.name;
+        EXPECT_EQ(first->width, plat::DefaultScreenWidth) << c.name;
+        EXPECT_EQ(first->height, plat::DefaultScreenHeight) << c.name;
         const std::array<std::uint8_t, 3> white { 255, 255, 255 };
         const std::array<std::uint8_t, 3> black { 0, 0, 0 };
         EXPECT_EQ(first->palette.at(first->At(15, 15)), white) << c.name;

@@ -17,6 +17,9 @@ using zq::driver::ProgramDriver;
 // A point inside the second panel of the trail and the farewell, and the third of the forest.
 constexpr int kPanelX = 400;
 constexpr int kPanelY = 200;
+// The middle of the frame window's close box, at the caption's right end above the page.
+constexpr int kCloseBoxX = 630;
+constexpr int kCloseBoxY = -10;
 
 TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFarewell)
 {
@@ -35,8 +38,9 @@ TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFar
     ASSERT_TRUE(forest) << program.Error();
     EXPECT_NE(forest->index, trail->index) << "the forest's panel shows in another colour";
 
-    // The close box shows the farewell, which closes the program two seconds later.
-    ASSERT_TRUE(program.PostToFrame(WM_SYSCOMMAND, SC_CLOSE)) << program.Error();
+    // The caption's close box, pressed and released over it, shows the farewell, which closes
+    // the program two seconds later.
+    ASSERT_TRUE(program.Click(kCloseBoxX, kCloseBoxY)) << program.Error();
     ASSERT_TRUE(program.Run(1000)) << program.Error();
     const auto farewell = program.Pixel(kPanelX, kPanelY);
     ASSERT_TRUE(farewell) << program.Error();

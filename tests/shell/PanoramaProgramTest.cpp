@@ -60,9 +60,9 @@ protected:
 
     ProgramDriver m_Program;
     zq::test::TempDirectory m_Scratch;
-    // The page's content starts one pixel right of the screen's edge and ten below it.
-    int m_Left { 1 };
-    int m_Top { 10 };
+    // Where the page's content starts in the driver's page coordinates.
+    int m_Left { 0 };
+    int m_Top { 0 };
 };
 
 TEST_F(PanoramaProgram, TheArrowsScrollThePanoramaRoundItsSeam)

@@ -5,6 +5,7 @@
 // a run on a page of sprites. Each
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
+#include "platform/core/layer/Screen.h"
 #include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/IndexedPng.h"
@@ -191,8 +192,8 @@ TEST_F(ProgramBinary, ScreenshotIsAnIndexedPngOfTheScreen)
     EXPECT_EQ(png.substr(12, 4), "IHDR");
     const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(png[at]); };
     const auto bigEndian = [&](std::size_t at) { return (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3); };
-    EXPECT_EQ(bigEndian(16), 640u);
-    EXPECT_EQ(bigEndian(20), 480u);
+    EXPECT_EQ(bigEndian(16), static_cast<unsigned>(plat::DefaultScreenWidth));
+    EXPECT_EQ(bigEndian(20), static_cast<unsigned>(plat::DefaultScreenHeight));
     EXPECT_EQ(byte(24), 8) << "8 bits a pixel";
     EXPECT_EQ(byte(25), 3) << "indexed colour";
 }
@@ -228,8 +229,8 @@ TEST_F(ProgramBinary, FramesAreSavedNumberedInOrderAndTheLastIsTheScreenshot)
     const std::optional<zq::driver::IndexedImage> last = zq::driver::ReadIndexedPng(frames + "/" + names.back());
     const std::optional<zq::driver::IndexedImage> screen = zq::driver::ReadIndexedPng(shot);
     ASSERT_TRUE(last && screen);
-    EXPECT_EQ(last->width, 640);
-    EXPECT_EQ(last->height, 480);
+    EXPECT_EQ(last->width, plat::DefaultScreenWidth);
+    EXPECT_EQ(last->height, plat::DefaultScreenHeight);
     EXPECT_EQ(last->pixels, screen->pixels) << "nothing was drawn after the last frame shown";
 }
 

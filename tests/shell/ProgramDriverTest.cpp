@@ -51,10 +51,13 @@ TEST_F(ProgramDriving, StartsToAVisibleFrameWindowWithTheKeyboardFocus)
     const DriverWindow frame = Frame(program);
     EXPECT_TRUE(frame.visible);
     EXPECT_EQ(frame.caption, "3D Vexaworld");
-    // The engine sizes the frame to the sample's 640 x 480 pages less 2 and 22 (the layer's
-    // windows have no frame of their own).
-    EXPECT_EQ(frame.right - frame.left, 638);
-    EXPECT_EQ(frame.bottom - frame.top, 458);
+    // The engine sizes the frame to the sample's page size less 2 and 22 with the window's frame
+    // and caption around it: the page's 640 x 480 pixels with the 3-pixel frame on each side and
+    // the 19-row caption, the whole screen, from the page's origin.
+    EXPECT_EQ(frame.right - frame.left, 646);
+    EXPECT_EQ(frame.bottom - frame.top, 505);
+    EXPECT_EQ(frame.left, -zq::driver::PageLeft);
+    EXPECT_EQ(frame.top, -zq::driver::PageTop);
     const auto focus = program.Focus();
     ASSERT_TRUE(focus) << program.Error();
     EXPECT_EQ(focus->first, frame.hwnd);
@@ -168,7 +171,7 @@ TEST_F(ProgramDriving, RunsForClockTimeAndShowsItsScreen)
     const auto& colour = screen->palette.at(static_cast<std::size_t>(pixel->index));
     EXPECT_EQ((std::array<int, 3> { colour[0], colour[1], colour[2] }), (std::array<int, 3> { pixel->red, pixel->green, pixel->blue }));
 
-    EXPECT_FALSE(program.Pixel(640, 0)) << "a point off the screen is refused";
+    EXPECT_FALSE(program.Pixel(646 - zq::driver::PageLeft, 0)) << "a point off the screen is refused";
     EXPECT_NE(program.Error().find("pixel needs X Y on the screen"), std::string::npos) << program.Error();
 }
 

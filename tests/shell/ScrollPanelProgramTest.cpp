@@ -18,8 +18,8 @@ constexpr int kValleyPage = 38;
 // it, from y = 360, and the locator's map (96 x 72, a tenth of the valley) at (512, 40).
 constexpr int kViewWidth = 480, kViewHeight = 360, kStripTop = 360;
 constexpr int kMapLeft = 512, kMapTop = 40;
-// A point of the screen on the strip with no object left of it or above it in the strip.
-const std::pair<int, int> kProbe { 630, 380 };
+// A point of the page on the strip with no object left of it or above it in the strip.
+const std::pair<int, int> kProbe { 629, 370 };
 
 // The buttons, as points of the strip.
 const std::pair<int, int> kRightByPixel { 44, 56 };

@@ -16,10 +16,9 @@ using zq::driver::ProgramDriver;
 
 // The glade is the sample's fifth start page.
 const std::vector<std::string> kGlade { "/start=7" };
-// The draggable beetle's anchor and a point of its shell, in screen coordinates: the page's
-// content starts one pixel right of the screen's edge and ten below it.
-constexpr int kBeetleX = 150 + 1;
-constexpr int kBeetleY = 430 + 10;
+// The draggable beetle's anchor and a point of its shell, in page coordinates.
+constexpr int kBeetleX = 150;
+constexpr int kBeetleY = 430;
 constexpr int kShellX = kBeetleX + 4;
 constexpr int kShellY = kBeetleY + 7;
 

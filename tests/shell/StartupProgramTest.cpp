@@ -127,8 +127,10 @@ TEST_F(StartupProgram, TheSplashShowsTheStartPictureForItsPauseAndThenTheFirstPa
     EXPECT_TRUE(splash->visible);
     EXPECT_EQ(splash->right - splash->left, picture->width);
     EXPECT_EQ(splash->bottom - splash->top, picture->height);
-    EXPECT_EQ(splash->left, (640 - picture->width) / 2) << "centred";
-    EXPECT_EQ(splash->top, (480 - picture->height) / 2) << "centred";
+    const std::optional<zq::driver::IndexedImage> whole = program.WholeScreen();
+    ASSERT_TRUE(whole) << program.Error();
+    EXPECT_EQ(splash->left + zq::driver::PageLeft, (whole->width - picture->width) / 2) << "centred on the screen";
+    EXPECT_EQ(splash->top + zq::driver::PageTop, (whole->height - picture->height) / 2) << "centred on the screen";
     const std::optional<DriverWindow> hidden = Frame(program);
     ASSERT_TRUE(hidden);
     EXPECT_FALSE(hidden->visible) << "the frame window waits behind the splash";
@@ -288,8 +290,9 @@ TEST_F(StartupProgram, AltSpaceOpensTheSystemMenuWhoseAboutItemShowsTheAboutBox)
         if (window.className == "#32768" && window.visible)
             menu = window;
     ASSERT_TRUE(menu) << "the system menu is open";
-    EXPECT_EQ(menu->left, std::max(frame->left, 0));
-    EXPECT_EQ(menu->top, std::max(frame->top, 0));
+    // Below the caption's system-menu box: inside the 3-pixel frame, under the 18-row caption bar.
+    EXPECT_EQ(menu->left, frame->left + 3);
+    EXPECT_EQ(menu->top, frame->top + 3 + 18);
     const std::optional<zq::driver::DriverPixel> face = program.Pixel(menu->left + 5, menu->bottom - 4);
     ASSERT_TRUE(face) << program.Error();
     const std::array<int, 3> colour { face->red, face->green, face->blue };

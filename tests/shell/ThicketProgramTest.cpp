@@ -16,11 +16,10 @@ using zq::driver::ProgramDriver;
 
 // The thicket is the sample's ninth start page.
 const std::vector<std::string> kThicket { zqtest::SampleStartArgument(13) };
-// Screen points: the page's content starts one pixel right of the screen's edge and ten below it.
-// Each butterfly frame has a marker of its own colour in its top-left corner; the bud's petals
+// Page points. Each butterfly frame has a marker of its own colour in its top-left corner; the bud's petals
 // change colour as it opens.
-constexpr int kFirstMarkerX = 120 + 1 + 1, kSecondMarkerX = 320 + 1 + 1, kMarkerY = 120 + 10 + 1;
-constexpr int kBudX = 200 + 15 + 1, kBudY = 300 + 12 + 10;
+constexpr int kFirstMarkerX = 120 + 1, kSecondMarkerX = 320 + 1, kMarkerY = 120 + 1;
+constexpr int kBudX = 200 + 15, kBudY = 300 + 12;
 
 class ThicketProgram : public testing::Test {
 protected:

@@ -23,13 +23,17 @@ constexpr int kVkF1 = 0x70;
 constexpr int kVkF12 = 0x7B;
 constexpr const char* kEnvironmentClass = "ZQ3DEnvironment";
 
-// Screen points of the stand-in's environment 1: the sky, the fern and the edge its highlight
-// frame covers, the rock, and the close box the swamp's table gives every information screen.
-constexpr std::pair<int, int> kSky { 320, 100 };
-constexpr std::pair<int, int> kFern { 100, 330 };
-constexpr std::pair<int, int> kFernEdge { 61, 261 };
-constexpr std::pair<int, int> kRock { 360, 360 };
-constexpr std::pair<int, int> kCloseBox { 580, 40 };
+// The walk's view covers the screen from its corner, not the page: a point of the view in the
+// driver's page coordinates.
+constexpr std::pair<int, int> OnView(int x, int y) { return { x - zq::driver::PageLeft, y - zq::driver::PageTop }; }
+
+// Points of the stand-in's environment 1: the sky, the fern and the edge its highlight frame
+// covers, the rock, and the close box the swamp's table gives every information screen.
+constexpr std::pair<int, int> kSky = OnView(320, 100);
+constexpr std::pair<int, int> kFern = OnView(100, 330);
+constexpr std::pair<int, int> kFernEdge = OnView(61, 261);
+constexpr std::pair<int, int> kRock = OnView(360, 360);
+constexpr std::pair<int, int> kCloseBox = OnView(580, 40);
 
 class HabitatProgram : public zqtest::SamplePageProgram {
 protected:
@@ -85,7 +89,9 @@ TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTab
     const int page = ScreenIndex({ 100, 400 });
 
     ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
-    ASSERT_TRUE(Walking());
+    const auto view = m_Program.FindTopLevel(kEnvironmentClass);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::make_pair(view->left, view->top), OnView(0, 0)) << "the view starts at the screen's corner";
     const int sky = ScreenIndex(kSky);
     const int fern = ScreenIndex(kFernEdge);
     EXPECT_NE(sky, page) << "the walk covers the screen";

@@ -1,9 +1,11 @@
 // The program driver's child process, its scratch folders and the driving end of the channel.
 #include "tools/driver/ProgramDriver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -142,6 +144,25 @@ bool ParseNumber(std::string_view word, T& value)
 {
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
     return error == std::errc() && end == word.data() + word.size();
+}
+
+// A page point as the channel's screen point: "X Y".
+std::string ScreenPoint(int x, int y) { return std::to_string(x + PageLeft) + " " + std::to_string(y + PageTop); }
+
+// The screen less the frame band around the page; a screen too small for the band gives an empty
+// picture.
+IndexedImage PageOf(const IndexedImage& screen)
+{
+    IndexedImage page;
+    page.palette = screen.palette;
+    page.width = std::max(0, screen.width - 2 * PageLeft);
+    page.height = std::max(0, screen.height - PageTop - PageLeft);
+    page.pixels.reserve(static_cast<std::size_t>(page.width) * static_cast<std::size_t>(page.height));
+    for (int y = 0; y < page.height; ++y) {
+        const auto row = screen.pixels.begin() + static_cast<std::ptrdiff_t>(y + PageTop) * screen.width + PageLeft;
+        page.pixels.insert(page.pixels.end(), row, row + page.width);
+    }
+    return page;
 }
 
 const char* ButtonWord(MouseButton button)
@@ -409,24 +430,15 @@ bool ProgramDriver::RunUntilIdle() { return RunCommand("idle"); }
 
 bool ProgramDriver::Run(std::uint32_t milliseconds) { return RunCommand("run " + std::to_string(milliseconds)); }
 
-bool ProgramDriver::MoveMouse(int x, int y) { return Command("move " + std::to_string(x) + " " + std::to_string(y)); }
+bool ProgramDriver::MoveMouse(int x, int y) { return Command("move " + ScreenPoint(x, y)); }
 
-bool ProgramDriver::MouseDown(int x, int y, MouseButton button)
-{
-    return Command("down " + std::to_string(x) + " " + std::to_string(y) + " " + ButtonWord(button));
-}
+bool ProgramDriver::MouseDown(int x, int y, MouseButton button) { return Command("down " + ScreenPoint(x, y) + " " + ButtonWord(button)); }
 
-bool ProgramDriver::MouseUp(int x, int y, MouseButton button)
-{
-    return Command("up " + std::to_string(x) + " " + std::to_string(y) + " " + ButtonWord(button));
-}
+bool ProgramDriver::MouseUp(int x, int y, MouseButton button) { return Command("up " + ScreenPoint(x, y) + " " + ButtonWord(button)); }
 
-bool ProgramDriver::Click(int x, int y, MouseButton button)
-{
-    return Command("click " + std::to_string(x) + " " + std::to_string(y) + " " + ButtonWord(button));
-}
+bool ProgramDriver::Click(int x, int y, MouseButton button) { return Command("click " + ScreenPoint(x, y) + " " + ButtonWord(button)); }
 
-bool ProgramDriver::DoubleClick(int x, int y) { return Command("dblclick " + std::to_string(x) + " " + std::to_string(y)); }
+bool ProgramDriver::DoubleClick(int x, int y) { return Command("dblclick " + ScreenPoint(x, y)); }
 
 bool ProgramDriver::Key(int virtualKey) { return Command("key " + std::to_string(virtualKey)); }
 
@@ -476,7 +488,7 @@ std::optional<std::string> ProgramDriver::Cursor()
 std::optional<DriverPixel> ProgramDriver::Pixel(int x, int y)
 {
     std::string rest;
-    if (!Command("pixel " + std::to_string(x) + " " + std::to_string(y), &rest))
+    if (!Command("pixel " + ScreenPoint(x, y), &rest))
         return std::nullopt;
     DriverPixel pixel;
     std::istringstream in(rest);
@@ -489,7 +501,7 @@ std::optional<DriverPixel> ProgramDriver::Pixel(int x, int y)
 
 bool ProgramDriver::WritePng(const std::string& path) { return Command("png " + path); }
 
-std::optional<IndexedImage> ProgramDriver::Screen()
+std::optional<IndexedImage> ProgramDriver::WholeScreen()
 {
     const std::string path = m_Scratch->root + "/screen-" + std::to_string(m_Number) + ".png";
     if (!WritePng(path))
@@ -498,6 +510,14 @@ std::optional<IndexedImage> ProgramDriver::Screen()
     if (!image)
         Fail("the screen PNG does not read back");
     return image;
+}
+
+std::optional<IndexedImage> ProgramDriver::Screen()
+{
+    const std::optional<IndexedImage> image = WholeScreen();
+    if (!image)
+        return std::nullopt;
+    return PageOf(*image);
 }
 
 bool ProgramDriver::KeepFrames(unsigned limit) { return Command("keepframes " + std::to_string(limit)); }
@@ -526,9 +546,11 @@ std::optional<IndexedImage> ProgramDriver::KeptFrame(std::size_t index)
     if (!WriteKeptFrame(index, path))
         return std::nullopt;
     std::optional<IndexedImage> image = ReadIndexedPng(path);
-    if (!image)
+    if (!image) {
         Fail("the kept frame's PNG does not read back");
-    return image;
+        return std::nullopt;
+    }
+    return PageOf(*image);
 }
 
 bool ProgramDriver::AnswerBoxes(std::initializer_list<int> answers)
@@ -687,6 +709,10 @@ std::optional<std::vector<DriverWindow>> ProgramDriver::Windows()
             Fail("a window line that does not read: " + line);
             return std::nullopt;
         }
+        window.left -= PageLeft;
+        window.right -= PageLeft;
+        window.top -= PageTop;
+        window.bottom -= PageTop;
         window.className = Unescaped(fields[2]);
         window.caption = Unescaped(fields[3]);
         window.visible = visible != 0;

@@ -70,6 +70,14 @@ std::uint64_t WaveBytesHash(const std::uint8_t* bytes, std::size_t count, std::u
 
 enum class MouseButton { Left, Right, Middle };
 
+// The driver speaks in page coordinates: the screen's point (PageLeft, PageTop) is the page's
+// (0, 0). The layer's screen is larger than the title's page by the frame window's 3-pixel frame
+// on each side and its caption above, and the frame window is centred on it, so a point of the
+// page lies at the same page coordinates whatever the screen's size; negative coordinates and
+// those past the page reach the frame and caption.
+constexpr int PageLeft = 3;
+constexpr int PageTop = 22;
+
 // The build's torvo binary, or "" when the build did not say.
 std::string DefaultTorvoBinary();
 
@@ -135,7 +143,7 @@ public:
     // The program's clock when it last stopped.
     std::uint32_t Clock() const { return m_Clock; }
 
-    // Input, taking effect when the program next runs; screen coordinates.
+    // Input, taking effect when the program next runs; page coordinates.
     bool MoveMouse(int x, int y);
     bool MouseDown(int x, int y, MouseButton button = MouseButton::Left);
     bool MouseUp(int x, int y, MouseButton button = MouseButton::Left);
@@ -161,15 +169,20 @@ public:
     bool Repaint();
 
     std::optional<DriverPixel> Pixel(int x, int y);
-    // Writes the screen to a PNG at the host path; reads it back.
+    // Writes the whole screen, frame and caption included, to a PNG at the host path.
     bool WritePng(const std::string& path);
+    // The screen less the frame window's frame and caption band (PageLeft and PageTop in from the
+    // left and top, as far from the right and bottom edges as PageLeft), indexed in page
+    // coordinates; and the whole screen.
     std::optional<IndexedImage> Screen();
+    std::optional<IndexedImage> WholeScreen();
     // Keeps each frame the program presents from now on, up to limit of them, dropping those kept
     // before (0 stops keeping); the frames kept so far, and one of them (from 0) as an image.
     bool KeepFrames(unsigned limit);
     std::optional<std::size_t> KeptFrameCount();
     // Writes a kept frame to a PNG at the host path; reads it back.
     bool WriteKeptFrame(std::size_t index, const std::string& path);
+    // A kept frame as Screen() gives the screen.
     std::optional<IndexedImage> KeptFrame(std::size_t index);
 
     // Answers for the next message boxes, in order; the boxes shown since the last call.
@@ -200,6 +213,7 @@ public:
     // 4800 x 6400 dots; answers the folder.
     std::string UsePrinter();
 
+    // Window rectangles are in page coordinates.
     std::optional<std::vector<DriverWindow>> Windows();
     // The first top-level window of the class ("ZQTorvo": the frame window).
     std::optional<DriverWindow> FindTopLevel(const std::string& className);

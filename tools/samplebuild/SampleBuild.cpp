@@ -810,9 +810,11 @@ void AddAmbientTable(const zq::sample::TitleSource& title, zq::writers::TitleDat
 
 std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleSource& title, std::string& error)
 {
+    // The library's page size sizes the frame window, whose client area the engine makes 2 pixels
+    // narrower and 22 lower than it: the page shows whole in a frame that much larger.
     zq::writers::TemplateLibrarySpec library;
-    library.width = title.width;
-    library.height = title.height;
+    library.width = title.width + 2;
+    library.height = title.height + 22;
     std::copy(title.colour.begin(), title.colour.end(), library.colour);
     library.startPages.assign(title.startPages.begin(), title.startPages.end());
     if (title.quitPage)

@@ -64,8 +64,16 @@ void DeviceContext::Refresh()
     const unsigned epoch = WindowLayoutEpoch();
     if (epoch == m_LayoutEpoch)
         return;
-    ComputeVisibleRegion(m_Window, m_Visible, m_Origin);
+    ComputeVisibleRegion(m_Window, m_WholeWindow ? WindowArea::Whole : WindowArea::Client, m_Visible, m_Origin);
     m_LayoutEpoch = epoch;
+}
+
+void DeviceContext::CoverWholeWindow()
+{
+    m_WholeWindow = true;
+    m_LayoutEpoch = 0;
+    Refresh();
+    ClipChanged();
 }
 
 POINT DeviceContext::DeviceOrigin()

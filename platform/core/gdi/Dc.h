@@ -82,6 +82,11 @@ public:
     std::vector<DcState> m_Saved;
     // GetDC and GetWindowDC DCs stay handed out until ReleaseDC.
     bool m_HandedOut = false;
+
+    // Makes a window DC cover the whole window, frame and caption included, its origin the
+    // window's top-left, as GetWindowDC's does; any other window DC covers the client area.
+    void CoverWholeWindow();
+    bool CoversWholeWindow() const { return m_WholeWindow; }
     // A printer DC is a memory DC whose bitmap is the sheet of the open page (none between pages);
     // its documents and pages live here (Printer.cpp).
     std::shared_ptr<PrintJob> m_PrintJob;
@@ -92,6 +97,7 @@ private:
 
     DcKind m_DcKind;
     HWND m_Window;
+    bool m_WholeWindow = false;
     // Device (0, 0) in surface pixels.
     POINT m_Origin {};
     // A window DC's visible region in surface pixels, as of m_LayoutEpoch.

@@ -39,13 +39,17 @@ RECT ToDeviceRect(const DeviceContext& dc, int left, int top, int right, int bot
 }
 
 // The DC's clip region in device coordinates, made the whole device area first when it has none.
-// A window DC's device area is its whole client area, not the part that shows now, so a clip
-// made while a window above hides part of it still covers that part once the window goes.
+// A window DC's device area is its whole client area (the whole window for GetWindowDC), not the
+// part that shows now, so a clip made while a window above hides part of it still covers that
+// part once the window goes.
 Region& ClipOf(DeviceContext& dc)
 {
     if (!dc.m_State.hasClip) {
         RECT client {};
-        if (dc.KindOfDc() == plat::DcKind::Window && GetClientRect(dc.Window(), &client)) {
+        RECT whole {};
+        if (dc.KindOfDc() == plat::DcKind::Window && dc.CoversWholeWindow() && GetWindowRect(dc.Window(), &whole)) {
+            dc.m_State.clip.Set(RECT { 0, 0, whole.right - whole.left, whole.bottom - whole.top });
+        } else if (dc.KindOfDc() == plat::DcKind::Window && GetClientRect(dc.Window(), &client)) {
             dc.m_State.clip.Set(client);
         } else {
             const POINT origin = dc.DeviceOrigin();

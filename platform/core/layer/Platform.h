@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Screen.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,8 @@ struct Options {
     // back end of the registry that starts; any other value names one.
     std::string backend;
     ClockKind clock = ClockKind::Real;
-    int screenWidth = 640;
-    int screenHeight = 480;
+    int screenWidth = DefaultScreenWidth;
+    int screenHeight = DefaultScreenHeight;
     // Non-zero: WM_QUIT with code 0 once this long has passed on the clock and nothing else waits.
     // Zero: never. Unset: never, except for an unattended run (below).
     std::optional<std::uint32_t> quitAfterMs;

@@ -41,9 +41,6 @@ struct ScreenState {
 
 namespace {
 
-constexpr int DefaultWidth = 640;
-constexpr int DefaultHeight = 480;
-
 void SetQuad(ScreenState& screen, int index)
 {
     const PALETTEENTRY& e = screen.entries[index];
@@ -56,8 +53,8 @@ void SetQuad(ScreenState& screen, int index)
 void ResetScreen(ScreenState& state, int width, int height)
 {
     if (width < 1 || height < 1) {
-        width = DefaultWidth;
-        height = DefaultHeight;
+        width = DefaultScreenWidth;
+        height = DefaultScreenHeight;
     }
     if (state.surface.OwnsStorage() && state.surface.Width() == width && state.surface.Height() == height)
         state.surface.Fill(0);
@@ -89,7 +86,7 @@ void StateDeleter::operator()(ScreenState* state) const { delete state; }
 StatePtr<ScreenState> MakeScreenState()
 {
     StatePtr<ScreenState> state(new ScreenState);
-    ResetScreen(*state, DefaultWidth, DefaultHeight);
+    ResetScreen(*state, DefaultScreenWidth, DefaultScreenHeight);
     if (const char* bits = std::getenv("ZQ_DISPLAY_BITS"); bits != nullptr && std::strcmp(bits, "24") == 0)
         state->displayBits = 24;
     return state;

@@ -18,13 +18,18 @@ constexpr int EndFreeEntry = 246;
 // The twenty static colours in system palette order (ten low, then ten high).
 extern const PALETTEENTRY StaticColours[StaticColourCount];
 
+// The screen each run starts with: a 640 x 480 page in the client area of a captioned window, with
+// the window's 3-pixel frame around it and its 19-pixel caption above.
+constexpr int DefaultScreenWidth = 646;
+constexpr int DefaultScreenHeight = 505;
+
 // Makes a fresh screen of that size, cleared to index 0, with the static colours in place and the
-// free entries black. Sizes below 1 are taken as the 640 x 480 default. Every claimed entry is
+// free entries black. Sizes below 1 are taken as the default. Every claimed entry is
 // freed, so palettes realised before find their mapping stale. Every DC handed out for the old
 // screen keeps working against the new one.
 void InitialiseScreen(int width, int height);
 
-// The screen surface; each run of the layer starts with a 640 x 480 one.
+// The screen surface; each run of the layer starts with one of the default size.
 Surface8& GetScreen();
 
 // The system palette as back ends show it (reserved bytes 0).

@@ -1,4 +1,4 @@
-// Edges, text layout, icons and dialog decoration, drawn with the layer's own GDI.
+// Edges, text layout and icons, drawn with the layer's own GDI.
 #include "platform/core/user/ControlDrawing.h"
 
 #include "platform/core/layer/AsciiCase.h"
@@ -11,9 +11,6 @@
 
 namespace plat {
 namespace {
-
-constexpr int CaptionHeight = 18;
-constexpr int ModalFrame = 3;
 
 // Removes mnemonic marks: "&x" becomes "x", whose place in the result goes into marks, "&&"
 // becomes "&", a trailing "&" goes.
@@ -239,75 +236,32 @@ SIZE MeasureText(HDC hdc, std::string_view text, int width, const TextLayout& la
     return size;
 }
 
-BOOL DrawIconAt(HDC hdc, int x, int y, HICON icon)
+BOOL DrawIconAt(HDC hdc, int x, int y, HICON icon, int size)
 {
     const IconRecord* record = FindIconRecord(icon);
     if (record == nullptr || record->isCursor)
         return FALSE;
     if (record->entry == nullptr) {
+        if (size != 0)
+            return FALSE;
         DrawStockIcon(hdc, x, y, record->stockId);
         return TRUE;
     }
     PointerImage image;
-    if (!DecodeCursorFile(record->entry->data, record->entry->size, image))
+    if (!DecodeCursorFile(record->entry->data, record->entry->size, image) || image.width <= 0 || image.height <= 0)
         return FALSE;
+    const int width = size != 0 ? size : image.width;
+    const int height = size != 0 ? size : image.height;
     // Icons are drawn seldom and are small; each opaque pixel goes through SetPixel, which maps
-    // it to the nearest colour of the DC's palette.
-    for (int row = 0; row < image.height; ++row)
-        for (int column = 0; column < image.width; ++column) {
-            const std::uint32_t pixel = image.pixels[static_cast<std::size_t>(row) * image.width + column];
+    // it to the nearest colour of the DC's palette. A smaller size takes every n-th pixel.
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const std::size_t from = static_cast<std::size_t>(row * image.height / height) * image.width + column * image.width / width;
+            const std::uint32_t pixel = image.pixels[from];
             if ((pixel >> 24) != 0)
                 SetPixel(hdc, x + column, y + row, RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF));
         }
     return TRUE;
-}
-
-DialogDecoration DecorationOf(DWORD style, DWORD exStyle)
-{
-    DialogDecoration decoration;
-    if ((exStyle & WS_EX_DLGMODALFRAME) != 0 || (style & WS_DLGFRAME) != 0 || (style & 0x80) != 0)
-        decoration.frame = ModalFrame;
-    else if ((style & WS_BORDER) != 0)
-        decoration.frame = 1;
-    if ((style & WS_CAPTION) == WS_CAPTION)
-        decoration.caption = CaptionHeight;
-    return decoration;
-}
-
-RECT CloseBoxRect(const RECT& window, const DialogDecoration& decoration)
-{
-    const int width = window.right - window.left;
-    const int size = decoration.caption - 4;
-    const int top = decoration.frame + 2;
-    return RECT { width - decoration.frame - 2 - size, top, width - decoration.frame - 2, top + size };
-}
-
-void DrawDialogDecoration(HDC hdc, const RECT& window, const DialogDecoration& decoration, std::string_view caption, bool active)
-{
-    const RECT local { 0, 0, window.right - window.left, window.bottom - window.top };
-    FillSolid(hdc, local, GetSysColor(COLOR_BTNFACE));
-    if (decoration.frame >= 2)
-        DrawEdge3d(hdc, local, Edge::Raised);
-    else if (decoration.frame == 1)
-        DrawFrame(hdc, local, RGB(0, 0, 0), RGB(0, 0, 0));
-    if (decoration.caption == 0)
-        return;
-    const RECT bar { decoration.frame, decoration.frame, local.right - decoration.frame, decoration.frame + decoration.caption };
-    FillSolid(hdc, bar, GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
-    const int oldMode = SetBkMode(hdc, TRANSPARENT);
-    const COLORREF oldColour = SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    const RECT close = CloseBoxRect(window, decoration);
-    DrawTextInRect(hdc, caption, RECT { bar.left + 4, bar.top + 2, close.left - 2, bar.bottom }, TextLayout { TextAlign::Left, false, false });
-    // The close box: a small raised button with a cross.
-    FillSolid(hdc, close, GetSysColor(COLOR_BTNFACE));
-    DrawEdge3d(hdc, close, Edge::Raised);
-    SetTextColor(hdc, RGB(0, 0, 0));
-    for (int i = 4; i < close.right - close.left - 4; ++i) {
-        FillSolid(hdc, RECT { close.left + i, close.top + i - 1, close.left + i + 1, close.top + i + 1 }, RGB(0, 0, 0));
-        FillSolid(hdc, RECT { close.right - i - 1, close.top + i - 1, close.right - i, close.top + i + 1 }, RGB(0, 0, 0));
-    }
-    SetTextColor(hdc, oldColour);
-    SetBkMode(hdc, oldMode);
 }
 
 }

@@ -1,6 +1,5 @@
 // What dialogs and controls draw with: the system colours, raised and sunken edges, text laid out
-// in lines within a rectangle (with "&" marking a mnemonic), icons, and the frame and caption that
-// a dialog draws inside its own window (the layer's windows have no non-client area).
+// in lines within a rectangle (with "&" marking a mnemonic), and icons.
 #pragma once
 
 #include "platform/win32/Gdi.h"
@@ -49,19 +48,9 @@ int DrawTextInRect(HDC hdc, std::string_view text, const RECT& rc, const TextLay
 // The width and height the text takes when laid out width pixels wide.
 SIZE MeasureText(HDC hdc, std::string_view text, int width, const TextLayout& layout);
 
-// Draws a loaded icon (LoadIconA) with its top-left corner at x, y; stock icons draw as the
-// layer's own symbols. Answers FALSE for a handle that is not an icon.
-BOOL DrawIconAt(HDC hdc, int x, int y, HICON icon);
-
-// The band a dialog's caption takes and the width of its frame, by its style.
-struct DialogDecoration {
-    int frame = 0;
-    int caption = 0;
-};
-DialogDecoration DecorationOf(DWORD style, DWORD exStyle);
-// The close box of a captioned window of the given size, in its own coordinates.
-RECT CloseBoxRect(const RECT& window, const DialogDecoration& decoration);
-// Draws the frame, the caption bar with its text and close box, and the face of the dialog.
-void DrawDialogDecoration(HDC hdc, const RECT& window, const DialogDecoration& decoration, std::string_view caption, bool active);
+// Draws a loaded icon (LoadIconA) with its top-left corner at x, y, at its own size or, for a
+// program icon, size x size pixels; stock icons draw as the layer's own symbols, at their own size
+// only. Answers FALSE for a handle that is not an icon, or a stock icon asked for at a size.
+BOOL DrawIconAt(HDC hdc, int x, int y, HICON icon, int size = 0);
 
 }

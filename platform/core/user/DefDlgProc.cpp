@@ -1,6 +1,5 @@
-// The dialog class's window procedure and the default dialog procedure: the frame and caption a
-// dialog draws, the close box, the default button, focus kept across activation, and the colours
-// dialogs give their controls.
+// The dialog class's window procedure and the default dialog procedure: the dialog's face, the
+// default button, focus kept across activation, and the colours dialogs give their controls.
 #include "platform/core/user/ControlDrawing.h"
 #include "platform/core/user/DialogManager.h"
 #include "platform/win32/Controls.h"
@@ -71,38 +70,15 @@ LRESULT CALLBACK DefDlgProcA(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
+        // The frame and caption are the non-client area's; the dialog paints its face.
         PAINTSTRUCT paint {};
         HDC hdc = BeginPaint(dialog, &paint);
         if (hdc != nullptr) {
-            RECT rc {};
-            GetWindowRect(dialog, &rc);
-            HGDIOBJ old = SelectObject(hdc, record != nullptr ? static_cast<HGDIOBJ>(record->font) : GetStockObject(SYSTEM_FONT));
-            char caption[256] = "";
-            GetWindowTextA(dialog, caption, sizeof caption);
-            DrawDialogDecoration(hdc, rc,
-                DecorationOf(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE))),
-                caption, GetActiveWindow() == dialog);
-            SelectObject(hdc, old);
+            RECT client {};
+            GetClientRect(dialog, &client);
+            FillSolid(hdc, client, GetSysColor(COLOR_BTNFACE));
         }
         EndPaint(dialog, &paint);
-        return 0;
-    }
-    case WM_NCACTIVATE:
-    case WM_SETTEXT: {
-        const LRESULT answer = DefWindowProcA(dialog, message, wParam, lParam);
-        InvalidateRect(dialog, nullptr, FALSE);
-        return message == WM_NCACTIVATE ? TRUE : answer;
-    }
-    case WM_LBUTTONDOWN: {
-        // The close box lies in the caption the dialog draws itself.
-        RECT rc {};
-        GetWindowRect(dialog, &rc);
-        const DialogDecoration decoration
-            = DecorationOf(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-        const RECT close = CloseBoxRect(rc, decoration);
-        const POINT pt { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        if (decoration.caption > 0 && (GetWindowLongA(dialog, GWL_STYLE) & WS_SYSMENU) != 0 && PtInRect(&close, pt))
-            SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, lParam);
         return 0;
     }
     case WM_CLOSE:

@@ -265,9 +265,11 @@ HWND CreateDialogShell(const DialogShell& shell, HWND owner, DLGPROC proc, LPARA
         record.font = DefaultDialogFont();
     record.baseUnits = MeasureBaseUnits(record.font);
     State().pending = std::move(record);
-    // The window is made hidden; the caller shows it once its items exist and it is initialised.
+    // The window is made hidden; the caller shows it once its items exist and it is initialised. A
+    // modal frame is the window's, as its caption then shows no system-menu box.
     const DWORD style = (shell.style & ~(WS_VISIBLE | WS_CHILD)) | WS_POPUP | WS_CLIPCHILDREN;
-    HWND dialog = CreateWindowExA(shell.exStyle, DialogClassName, shell.caption.c_str(), style, 0, 0, 0, 0, owner, nullptr,
+    const DWORD exStyle = shell.exStyle | ((shell.style & DS_MODALFRAME) != 0 ? WS_EX_DLGMODALFRAME : 0);
+    HWND dialog = CreateWindowExA(exStyle, DialogClassName, shell.caption.c_str(), style, 0, 0, 0, 0, owner, nullptr,
         nullptr, nullptr);
     DialogRecord unused = std::exchange(State().pending, DialogRecord {});
     if (dialog == nullptr) {
@@ -281,18 +283,18 @@ HWND CreateDialogShell(const DialogShell& shell, HWND owner, DLGPROC proc, LPARA
     return dialog;
 }
 
-POINT DialogLayoutOrigin(HWND dialog)
+SIZE DialogWindowSize(HWND dialog, int width, int height)
 {
-    const DialogDecoration decoration
-        = DecorationOf(static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
-    return POINT { decoration.frame, decoration.frame + decoration.caption };
+    RECT rc { 0, 0, std::max(0, width), std::max(0, height) };
+    AdjustWindowRectEx(&rc, static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE)), FALSE, static_cast<DWORD>(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    return SIZE { rc.right - rc.left, rc.bottom - rc.top };
 }
 
 void PlaceDialog(HWND dialog, int x, int y, int width, int height)
 {
-    const POINT origin = DialogLayoutOrigin(dialog);
-    const int fullWidth = std::max(0, width) + 2 * origin.x;
-    const int fullHeight = std::max(0, height) + origin.y + origin.x;
+    const SIZE full = DialogWindowSize(dialog, width, height);
+    const int fullWidth = full.cx;
+    const int fullHeight = full.cy;
     // Kept on the screen where it fits.
     const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
     const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
@@ -303,8 +305,7 @@ void PlaceDialog(HWND dialog, int x, int y, int width, int height)
 
 HWND CreateDialogItem(HWND dialog, const char* className, const std::string& text, DWORD style, DWORD exStyle, int id, const RECT& rc)
 {
-    const POINT origin = DialogLayoutOrigin(dialog);
-    HWND item = CreateWindowExA(exStyle, className, text.c_str(), (style | WS_CHILD) & ~WS_POPUP, rc.left + origin.x, rc.top + origin.y,
+    HWND item = CreateWindowExA(exStyle, className, text.c_str(), (style | WS_CHILD) & ~WS_POPUP, rc.left, rc.top,
         rc.right - rc.left, rc.bottom - rc.top, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
     if (item == nullptr) {
         Log("dialog: the %s item %d cannot be made", className, id);
@@ -433,12 +434,12 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& dialog, const 
     };
     const RECT area = toPixels(dialog.x, dialog.y, dialog.cx, dialog.cy);
     POINT at { area.left, area.top };
-    const POINT origin = DialogLayoutOrigin(hwnd);
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if ((dialog.style & DS_CENTER) != 0) {
-        at.x = (GetSystemMetrics(SM_CXSCREEN) - width - 2 * origin.x) / 2;
-        at.y = (GetSystemMetrics(SM_CYSCREEN) - height - origin.y - origin.x) / 2;
+        const SIZE full = DialogWindowSize(hwnd, width, height);
+        at.x = (GetSystemMetrics(SM_CXSCREEN) - full.cx) / 2;
+        at.y = (GetSystemMetrics(SM_CYSCREEN) - full.cy) / 2;
     } else if ((dialog.style & DS_ABSALIGN) == 0 && owner != nullptr) {
         // Template places count from the owner's client area.
         ClientToScreen(owner, &at);

@@ -59,9 +59,9 @@ void EnsureDialogClasses();
 constexpr const char* DialogClassName = "#32770";
 constexpr const char* ComboListClassName = "ComboLBox";
 
-// A dialog window without its items and before WM_INITDIALOG: rc is the whole box on the screen,
-// name is what the dialog log calls it. The dialog takes a font of its own when face is not
-// empty, else the layer's default dialog font. Null when the window cannot be made.
+// A dialog window without its items and before WM_INITDIALOG; name is what the dialog log calls
+// it. The dialog takes a font of its own when face is not empty, else the layer's default dialog
+// font. Null when the window cannot be made.
 struct DialogShell {
     DWORD style = 0;
     DWORD exStyle = 0;
@@ -74,11 +74,13 @@ struct DialogShell {
     bool modal = true;
 };
 HWND CreateDialogShell(const DialogShell& shell, HWND owner, DLGPROC proc, LPARAM param);
-// The offset of the dialog's client layout from its window's top-left: frame and caption.
-POINT DialogLayoutOrigin(HWND dialog);
-// Sizes the dialog so that its layout area is width x height pixels, at x, y on the screen.
+// The size of the dialog's window, frame and caption included, around a client area of width x
+// height pixels.
+SIZE DialogWindowSize(HWND dialog, int width, int height);
+// Sizes the dialog so that its client area is width x height pixels, its window's top-left at x, y
+// on the screen, kept on the screen where it fits.
 void PlaceDialog(HWND dialog, int x, int y, int width, int height);
-// Adds an item at rc (layout pixels); the item gets the dialog's font. Null on failure.
+// Adds an item at rc (client pixels); the item gets the dialog's font. Null on failure.
 HWND CreateDialogItem(HWND dialog, const char* className, const std::string& text, DWORD style, DWORD exStyle, int id, const RECT& rc);
 // Sends WM_INITDIALOG and sets the first focus as a dialog's creation does. False when the dialog
 // went away meanwhile.

@@ -9,6 +9,7 @@
 #include "platform/core/user/DialogManager.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
+#include "platform/core/user/NonClient.h"
 #include "platform/core/user/SystemMenu.h"
 #include "platform/core/user/WindowState.h"
 #include "platform/win32/Controls.h"
@@ -449,7 +450,7 @@ LoopStep HandleMouse(const MSG& msg)
 
 }
 
-UINT_PTR TrackSystemMenu(HWND hwnd)
+UINT_PTR TrackSystemMenu(HWND hwnd, MenuOpening opening)
 {
     MenuState& state = Menus();
     if (state.popup.window != nullptr || !IsWindow(hwnd) || !EnsurePopupClass())
@@ -464,12 +465,18 @@ UINT_PTR TrackSystemMenu(HWND hwnd)
         if (!IsSeparator(item) && StandardItemGreyed(hwnd, item.id))
             item.flags |= MF_GRAYED;
     // Opened from the keyboard, the menu starts on its first item.
-    popup.selected = NextSelectable(popup, 1);
+    popup.selected = opening == MenuOpening::Keyboard ? NextSelectable(popup, 1) : -1;
     const SIZE size = LayOutPopup(popup);
     RECT owner {};
     GetWindowRect(hwnd, &owner);
-    const int x = std::max(0, std::min<int>(owner.left, GetSystemMetrics(SM_CXSCREEN) - size.cx));
-    const int y = std::max(0, std::min<int>(owner.top, GetSystemMetrics(SM_CYSCREEN) - size.cy));
+    POINT at { owner.left, owner.top };
+    if (const Window* window = FindWindowRecord(hwnd)) {
+        const CaptionParts parts = LayOutCaption(*window);
+        if (!IsEmptyRect(parts.bar))
+            at = POINT { owner.left + parts.bar.left, owner.top + parts.bar.bottom };
+    }
+    const int x = std::max(0, std::min<int>(at.x, GetSystemMetrics(SM_CXSCREEN) - size.cx));
+    const int y = std::max(0, std::min<int>(at.y, GetSystemMetrics(SM_CYSCREEN) - size.cy));
     const HWND active = GetActiveWindow();
     HWND window = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, PopupClassName, "", WS_POPUP, x, y, size.cx, size.cy, hwnd, nullptr,
         nullptr, nullptr);

@@ -125,9 +125,8 @@ HWND BuildMessageBox(HWND owner, const std::string& text, const std::string& cap
     RECT area { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
     if (owner != nullptr && IsWindowVisible(owner))
         GetWindowRect(owner, &area);
-    const POINT origin = DialogLayoutOrigin(box);
-    PlaceDialog(box, (area.left + area.right - width - 2 * origin.x) / 2, (area.top + area.bottom - height - origin.y - origin.x) / 2, width,
-        height);
+    const SIZE full = DialogWindowSize(box, width, height);
+    PlaceDialog(box, (area.left + area.right - full.cx) / 2, (area.top + area.bottom - full.cy) / 2, width, height);
     if (icon != nullptr) {
         HWND picture = CreateDialogItem(box, "STATIC", "", SS_ICON | WS_VISIBLE, 0, -1, RECT { Margin, Margin, Margin + IconSize, Margin + IconSize });
         if (picture != nullptr)

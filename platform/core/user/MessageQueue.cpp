@@ -524,6 +524,9 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
         if (take) {
             Queue().lastMessageTime = msg->time;
             Queue().lastMessagePos = msg->pt;
+            // The loop ends here: what it drew last is shown before it goes.
+            if (msg->message == WM_QUIT)
+                plat::PresentScreen();
         }
         return TRUE;
     }
@@ -547,7 +550,10 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
         if (plat::FindMessage(*msg, hwnd, filterMin, filterMax, true)) {
             Queue().lastMessageTime = msg->time;
             Queue().lastMessagePos = msg->pt;
-            return msg->message == WM_QUIT ? 0 : 1;
+            if (msg->message != WM_QUIT)
+                return 1;
+            plat::PresentScreen();
+            return 0;
         }
         if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !IsWindow(hwnd)) {
             SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -631,6 +637,14 @@ LRESULT DispatchMessageA(const MSG* msg)
     }
     if (!msg->hwnd || !IsWindow(msg->hwnd))
         return 0;
+    if (msg->message == WM_PAINT) {
+        // A window whose frame alone waited has it drawn and hears no WM_PAINT.
+        const bool framePending = plat::FindWindowRecord(msg->hwnd)->framePending;
+        plat::DrawPendingFrame(msg->hwnd);
+        const plat::Window* window = plat::FindWindowRecord(msg->hwnd);
+        if (!window || (framePending && !window->hasUpdate))
+            return 0;
+    }
     return SendMessageA(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

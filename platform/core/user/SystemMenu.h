@@ -5,11 +5,13 @@
 
 namespace plat {
 
-// Shows the window's system menu at its top-left and runs it until the user chooses an item or
-// dismisses it: Up/Down move, Enter or a click chooses, Esc, Alt or a click outside dismisses.
-// Losing the activation or the capture, WM_QUIT (posted again for the caller) or the window's
-// end also dismiss it. A chosen item is posted to the window as WM_SYSCOMMAND; greyed items
-// cannot be chosen. Answers the chosen command, or 0.
-UINT_PTR TrackSystemMenu(HWND hwnd);
+// Shows the window's system menu below its caption's system-menu box (at its top-left when it has
+// no caption) and runs it until the user chooses an item or dismisses it: Up/Down move, Enter or a
+// click chooses, Esc, Alt or a click outside dismisses. Opened from the keyboard it starts on its
+// first item, opened by a press on the box on none. Losing the activation or the capture, WM_QUIT
+// (posted again for the caller) or the window's end also dismiss it. A chosen item is posted to
+// the window as WM_SYSCOMMAND; greyed items cannot be chosen. Answers the chosen command, or 0.
+enum class MenuOpening { Keyboard, Mouse };
+UINT_PTR TrackSystemMenu(HWND hwnd, MenuOpening opening);
 
 }

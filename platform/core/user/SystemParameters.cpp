@@ -2,6 +2,7 @@
 // controls, the double-click time, and the system colours with a brush of each.
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/core/user/NonClient.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
@@ -42,8 +43,23 @@ int GetSystemMetrics(int index)
     case SM_CXCURSOR:
     case SM_CYCURSOR:
         return 32;
+    case SM_CXBORDER:
+    case SM_CYBORDER:
+        return 1;
+    case SM_CXDLGFRAME:
+    case SM_CYDLGFRAME:
+        return plat::FixedFrameWidth;
+    case SM_CXFRAME:
+    case SM_CYFRAME:
+        return plat::SizingFrameWidth;
+    case SM_CYCAPTION:
+        return plat::CaptionHeight;
+    case SM_CXSIZE:
+        return plat::CaptionBoxWidth + 2;
+    case SM_CYSIZE:
+        return plat::CaptionBoxHeight + 4;
     default:
-        // Windows here have no frame, caption or menu bar, so their metrics are 0.
+        // Windows here have no menu bar.
         return 0;
     }
 }

@@ -28,39 +28,45 @@ void SubtractSiblingsAbove(const Window& parent, POINT parentOrigin, const Windo
 
 }
 
-void ComputeVisibleRegion(HWND hwnd, Region& out, POINT& origin)
+void ComputeVisibleRegion(HWND hwnd, WindowArea area, Region& out, POINT& origin)
 {
     out.Clear();
     origin = POINT {};
     const Window* window = FindWindowRecord(hwnd);
     if (!window || window == &DesktopRecord())
         return;
-    origin = ClientOriginOnScreen(*window);
+    const POINT windowOrigin = WindowOriginOnScreen(*window);
+    const POINT clientOrigin = ClientOriginOnScreen(*window);
+    origin = area == WindowArea::Client ? clientOrigin : windowOrigin;
     if (!IsShownOnScreen(*window))
         return;
-    out.Set(IntersectRects(RECT { origin.x, origin.y, origin.x + window->Width(), origin.y + window->Height() }, GetScreen().Bounds()));
+    const RECT own = area == WindowArea::Client ? RECT { clientOrigin.x, clientOrigin.y, clientOrigin.x + window->ClientWidth(), clientOrigin.y + window->ClientHeight() }
+                                                 : RECT { windowOrigin.x, windowOrigin.y, windowOrigin.x + window->Width(), windowOrigin.y + window->Height() };
+    out.Set(IntersectRects(own, GetScreen().Bounds()));
     const HWND desktop = DesktopRecord().handle;
     // Walk up: at each level the parent's client area bounds the region and the siblings above
     // the current window cut into it.
     const Window* current = window;
-    POINT currentOrigin = origin;
+    POINT currentOrigin = windowOrigin;
     while (current && current->parent && !out.IsEmpty()) {
         const Window* parent = FindWindowRecord(current->parent);
         if (!parent)
             break;
-        const POINT parentOrigin { currentOrigin.x - current->rect.left, currentOrigin.y - current->rect.top };
+        const POINT parentClientOrigin { currentOrigin.x - current->rect.left, currentOrigin.y - current->rect.top };
         const bool topLevel = parent->handle == desktop;
         if (!topLevel)
-            out.Intersect(RECT { parentOrigin.x, parentOrigin.y, parentOrigin.x + parent->Width(), parentOrigin.y + parent->Height() });
-        SubtractSiblingsAbove(*parent, parentOrigin, *current, topLevel, out);
+            out.Intersect(RECT { parentClientOrigin.x, parentClientOrigin.y, parentClientOrigin.x + parent->ClientWidth(),
+                parentClientOrigin.y + parent->ClientHeight() });
+        SubtractSiblingsAbove(*parent, parentClientOrigin, *current, topLevel, out);
+        const RECT parentClient = parent->ClientInWindow();
+        currentOrigin = POINT { parentClientOrigin.x - parentClient.left, parentClientOrigin.y - parentClient.top };
         current = parent;
-        currentOrigin = parentOrigin;
     }
     if (window->style & WS_CLIPCHILDREN) {
         for (HWND child : window->children) {
             const Window* c = FindWindowRecord(child);
             if (c && (c->style & WS_VISIBLE))
-                out.Subtract(OffsetRectBy(c->rect, origin.x, origin.y));
+                out.Subtract(OffsetRectBy(c->rect, clientOrigin.x, clientOrigin.y));
         }
     }
 }

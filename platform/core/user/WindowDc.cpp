@@ -10,9 +10,10 @@ using plat::DeviceContext;
 
 namespace {
 
-// A DC on the screen whose device origin is the window's top-left and which draws on the window's
-// visible region; windows have no non-client area, so GetDC and GetWindowDC give the same.
-HDC WindowDc(HWND hwnd)
+// A DC on the screen that draws on the visible part of the window's client area, its device
+// origin the client area's top-left, or (whole) of the whole window, frame and caption included,
+// its origin the window's top-left.
+HDC WindowDc(HWND hwnd, bool whole)
 {
     if (!IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -20,6 +21,8 @@ HDC WindowDc(HWND hwnd)
     }
     auto dc = std::make_unique<DeviceContext>(DcKind::Window, hwnd);
     dc->m_HandedOut = true;
+    if (whole)
+        dc->CoverWholeWindow();
     return plat::AddDc(std::move(dc));
 }
 
@@ -32,14 +35,14 @@ HDC GetDC(HWND hwnd)
         dc->m_HandedOut = true;
         return plat::AddDc(std::move(dc));
     }
-    return WindowDc(hwnd);
+    return WindowDc(hwnd, false);
 }
 
 HDC GetWindowDC(HWND hwnd)
 {
     if (hwnd == nullptr)
         return GetDC(nullptr);
-    return WindowDc(hwnd);
+    return WindowDc(hwnd, true);
 }
 
 int ReleaseDC(HWND hwnd, HDC hdc)

@@ -1,5 +1,6 @@
 // SendMessage and the default window procedure: the standard answers the program's procedures
 // fall back on.
+#include "platform/core/user/NonClient.h"
 #include "platform/core/user/SystemMenu.h"
 #include "platform/core/user/WindowState.h"
 
@@ -48,11 +49,26 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             window->text = create->lpszName;
         return TRUE;
     }
-    case WM_NCHITTEST: {
-        RECT rc;
-        GetWindowRect(hwnd, &rc);
+    case WM_NCHITTEST:
+        return plat::HitTestWindow(*window, POINT { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) });
+    case WM_NCPAINT:
+        plat::PaintFrame(hwnd);
+        return 0;
+    case WM_NCLBUTTONDOWN: {
         const POINT pt { GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam) };
-        return plat::RectContains(rc, pt) ? HTCLIENT : HTNOWHERE;
+        switch (static_cast<LRESULT>(wParam)) {
+        case HTSYSMENU:
+            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
+            break;
+        case HTMINBUTTON:
+        case HTMAXBUTTON:
+        case HTCLOSE:
+            plat::TrackCaptionBox(hwnd, static_cast<LRESULT>(wParam), pt);
+            break;
+        default:
+            break;
+        }
+        return 0;
     }
     case WM_CLOSE:
         DestroyWindow(hwnd);
@@ -61,7 +77,7 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         const HBRUSH brush = window->windowClass ? window->windowClass->info.hbrBackground : nullptr;
         if (!brush || !wParam)
             return 0;
-        const RECT rc { 0, 0, window->Width(), window->Height() };
+        const RECT rc = window->ClientRect();
         return FillRect(reinterpret_cast<HDC>(wParam), &rc, brush) ? 1 : 0;
     }
     case WM_PAINT: {
@@ -72,6 +88,9 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     }
     case WM_SETTEXT:
         window->text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+        // The caption shows the new text at once.
+        if (plat::NonClientInsets(window->style).top != 0)
+            plat::PaintFrame(hwnd);
         return TRUE;
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<char*>(lParam);
@@ -89,6 +108,10 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             SetFocus(hwnd);
         return 0;
     case WM_NCACTIVATE:
+        // The caption takes the active or the inactive colours at once; the window accepts.
+        window->captionActive = wParam != FALSE;
+        if (plat::NonClientInsets(window->style).top != 0)
+            plat::PaintFrame(hwnd);
         return TRUE;
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
@@ -109,7 +132,12 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         case SC_KEYMENU:
             // Alt+Space opens the system menu of a window that has one.
             if (lParam == ' ' && (GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_SYSMENU) != 0)
-                plat::TrackSystemMenu(hwnd);
+                plat::TrackSystemMenu(hwnd, plat::MenuOpening::Keyboard);
+            break;
+        case SC_MOUSEMENU:
+            // A press on the system-menu box opens the menu beneath it.
+            if ((GetWindowLongPtrA(hwnd, GWL_STYLE) & WS_SYSMENU) != 0)
+                plat::TrackSystemMenu(hwnd, plat::MenuOpening::Mouse);
             break;
         default:
             break;

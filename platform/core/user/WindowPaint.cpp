@@ -3,6 +3,7 @@
 // answers its bounds. Hidden windows collect no update region; a window that becomes visible is
 // invalidated whole, and what a window stops covering is invalidated in every window beneath it.
 #include "platform/core/user/Caret.h"
+#include "platform/core/user/NonClient.h"
 #include "platform/core/user/WindowState.h"
 
 #include "platform/core/gdi/Dc.h"
@@ -28,13 +29,13 @@ bool Meet(RECT& out, const RECT& a, const RECT& b)
 
 RECT ClientRectOf(const Window& window)
 {
-    return RECT { 0, 0, window.Width(), window.Height() };
+    return window.ClientRect();
 }
 
 // Walks a shown window and its visible children top-down; hidden subtrees are skipped whole.
 const Window* FindShownNeedingPaint(const Window& window)
 {
-    if (window.hasUpdate)
+    if (window.hasUpdate || window.framePending)
         return &window;
     for (HWND child : window.children) {
         const Window* c = FindWindowRecord(child);
@@ -97,7 +98,15 @@ void ExposeRegion(Window& window, const Region& area)
         coveredAbove.Add(c->rect);
         if (part.IsEmpty())
             continue;
+        // The part is taken to the child's client coordinates; what of it falls on the child's
+        // frame or caption redraws them.
+        const RECT client = c->ClientInWindow();
         part.Offset(-c->rect.left, -c->rect.top);
+        Region onFrame = part;
+        onFrame.Subtract(client);
+        if (!onFrame.IsEmpty())
+            InvalidateFrame(child);
+        part.Offset(-client.left, -client.top);
         ExposeRegion(*c, part);
     }
     if (desktop) {
@@ -124,12 +133,40 @@ void InvalidateArea(HWND hwnd, const RECT& rc, bool erase)
         return;
     // Without WS_CLIPCHILDREN the parent paints under its children, so they repaint after it.
     // No window procedure runs here, so the child list stays as it is while it is walked.
-    for (HWND child : window->children) {
-        const Window* c = FindWindowRecord(child);
-        RECT part;
-        if (c && (c->style & WS_VISIBLE) && Meet(part, area, c->rect))
-            InvalidateArea(child, RECT { part.left - c->rect.left, part.top - c->rect.top, part.right - c->rect.left, part.bottom - c->rect.top }, true);
-    }
+    for (HWND child : window->children)
+        if (const Window* c = FindWindowRecord(child); c && (c->style & WS_VISIBLE))
+            InvalidateChildPart(*c, area);
+}
+
+void InvalidateChildPart(const Window& child, const RECT& rcInParentClient)
+{
+    RECT part;
+    if (!Meet(part, rcInParentClient, child.rect))
+        return;
+    const RECT client = child.ClientInWindow();
+    const RECT inWindow = OffsetRectBy(part, -child.rect.left, -child.rect.top);
+    InvalidateArea(child.handle, OffsetRectBy(inWindow, -client.left, -client.top), true);
+    RECT inClient;
+    if (!Meet(inClient, inWindow, client) || inClient.left != inWindow.left || inClient.top != inWindow.top || inClient.right != inWindow.right
+        || inClient.bottom != inWindow.bottom)
+        InvalidateFrame(child.handle);
+}
+
+void InvalidateFrame(HWND hwnd)
+{
+    Window* window = FindWindowRecord(hwnd);
+    if (window && !window->destroying && IsShownOnScreen(*window) && NonClientInsets(window->style).top != 0)
+        window->framePending = true;
+}
+
+void DrawPendingFrame(HWND hwnd)
+{
+    const Window* window = FindWindowRecord(hwnd);
+    if (!window || !window->framePending)
+        return;
+    // The flag goes first: a procedure that does not hand WM_NCPAINT on leaves the frame as it is.
+    FindWindowRecord(hwnd)->framePending = false;
+    SendMessageA(hwnd, WM_NCPAINT, 1, 0);
 }
 
 void ExposeArea(HWND parent, const RECT& rcInParentClient)
@@ -291,7 +328,11 @@ BOOL UpdateWindow(HWND hwnd)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    if (window->hasUpdate && plat::IsShownOnScreen(*window))
+    if (!plat::IsShownOnScreen(*window))
+        return TRUE;
+    plat::DrawPendingFrame(hwnd);
+    window = FindWindowRecord(hwnd);
+    if (window && window->hasUpdate && plat::IsShownOnScreen(*window))
         SendMessageA(hwnd, WM_PAINT, 0, 0);
     return TRUE;
 }
@@ -300,6 +341,13 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint)
 {
     Window* window = FindWindowRecord(hwnd);
     if (!window || !paint) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    // The frame is drawn before the client area, as the paint it comes with expects.
+    plat::DrawPendingFrame(hwnd);
+    window = FindWindowRecord(hwnd);
+    if (!window) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }

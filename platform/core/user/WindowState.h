@@ -35,7 +35,7 @@ struct Window {
     // Children in z-order, topmost first.
     std::vector<HWND> children;
     // The window's rectangle in its parent's client coordinates (screen coordinates for top-level
-    // windows). There is no non-client area, so the client area has the same size.
+    // windows), its non-client frame and caption included.
     RECT rect {};
     RECT normalRect {};
     std::string text;
@@ -45,11 +45,22 @@ struct Window {
     Region update;
     bool hasUpdate = false;
     bool erasePending = false;
+    // The frame and caption wait to be drawn (WM_NCPAINT); never set for a window without them.
+    bool framePending = false;
+    // The caption shows the active colours: what DefWindowProc last heard from WM_NCACTIVATE.
+    bool captionActive = false;
     bool destroying = false;
 
     bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
+    // The whole window's size, frame and caption included.
     int Width() const { return rect.right - rect.left; }
     int Height() const { return rect.bottom - rect.top; }
+    // The client area in the window's own coordinates (the window's top-left at 0, 0): the window
+    // less its frame and caption, which a window too small for them does not have room for.
+    RECT ClientInWindow() const;
+    int ClientWidth() const;
+    int ClientHeight() const;
+    RECT ClientRect() const { return RECT { 0, 0, ClientWidth(), ClientHeight() }; }
 };
 
 // Window records by handle. Handles come from the window range and are never reused in a process,
@@ -63,6 +74,8 @@ Window& DesktopRecord();
 
 // The window's client origin in screen coordinates.
 POINT ClientOriginOnScreen(const Window& window);
+// The window's top-left corner (its frame's outer corner) in screen coordinates.
+POINT WindowOriginOnScreen(const Window& window);
 // The top-level ancestor (the window itself when top-level); null for the desktop or a bad handle.
 HWND TopLevelOf(HWND hwnd);
 // True when the window and all its ancestors are visible.
@@ -73,12 +86,13 @@ bool IsShownOnScreen(const Window& window);
 unsigned WindowLayoutEpoch();
 void WindowLayoutChanged();
 
-// The part of the screen a window's DC may draw on, in screen pixels: the window's rectangle within
-// its parent's client area and every ancestor's, less the top-level windows above it, less the
-// siblings above it (and above each ancestor) that clip siblings, and less its own visible
-// children when it clips its children. Empty for a hidden window. origin receives the client
-// origin on the screen.
-void ComputeVisibleRegion(HWND hwnd, Region& out, POINT& origin);
+// The part of the screen a window's DC may draw on, in screen pixels: the window's client area
+// (Client) or the whole window with its frame and caption (Whole), within its parent's client area
+// and every ancestor's, less the top-level windows above it, less the siblings above it (and above
+// each ancestor) that clip siblings, and less its own visible children when it clips its children.
+// Empty for a hidden window. origin receives the area's top-left on the screen.
+enum class WindowArea { Client, Whole };
+void ComputeVisibleRegion(HWND hwnd, WindowArea area, Region& out, POINT& origin);
 
 // Class registry.
 WindowClass* FindWindowClass(LPCSTR nameOrAtom);
@@ -86,6 +100,9 @@ WindowClass* FindWindowClass(LPCSTR nameOrAtom);
 // Painting: adds rc (client coordinates, clipped to the client area) to the window's update
 // region; children are invalidated with it unless the window clips its children.
 void InvalidateArea(HWND hwnd, const RECT& rc, bool erase);
+// Invalidates the part of a child (or top-level window) that an area of its parent's client area
+// (of the screen) covers: its client part, and its frame when the area reaches that.
+void InvalidateChildPart(const Window& child, const RECT& rcInParentClient);
 // Repaints what lies under an area of a parent that a child or top-level window stopped covering:
 // the parent and every visible window beneath the area, at any depth and whether or not their
 // parents clip their children, get the part of it they show in their update regions (with an
@@ -97,6 +114,10 @@ void ExposeArea(HWND parent, const RECT& rcInParentClient);
 // happens when the program next looks for a paint, not through a WM_PAINT. A program that has
 // ended looks no more, so its last screen stays.
 void PaintDesktopWhenDue();
+// Marks a window's frame and caption for drawing, when it has them and shows.
+void InvalidateFrame(HWND hwnd);
+// Draws a window's frame and caption now when they wait to be drawn (WM_NCPAINT).
+void DrawPendingFrame(HWND hwnd);
 // True when some visible window waits for WM_PAINT.
 bool AnyWindowNeedsPaint();
 // The first shown window with an update region, parents before children in z-order, within a

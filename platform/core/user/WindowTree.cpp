@@ -3,6 +3,8 @@
 // lose the window it works on, so records are looked up again by handle after every send.
 #include "platform/core/user/WindowState.h"
 
+#include "platform/core/user/NonClient.h"
+
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
@@ -199,7 +201,19 @@ void FreeBottomUp(HWND hwnd)
 RECT ParentClientRect(const Window& window)
 {
     const Window* parent = FindWindowRecord(window.parent);
-    return parent ? RECT { 0, 0, parent->Width(), parent->Height() } : RECT {};
+    return parent ? parent->ClientRect() : RECT {};
+}
+
+// WM_SIZE carries the client area's size, WM_MOVE its top-left in the parent's client area.
+LPARAM ClientSizeParam(const Window& window)
+{
+    return MAKELPARAM(static_cast<WORD>(window.ClientWidth()), static_cast<WORD>(window.ClientHeight()));
+}
+
+LPARAM ClientPlaceParam(const Window& window)
+{
+    const RECT client = window.ClientInWindow();
+    return MAKELPARAM(static_cast<WORD>(window.rect.left + client.left), static_cast<WORD>(window.rect.top + client.top));
 }
 
 void SendSizeAndMove(HWND hwnd, WPARAM sizeKind)
@@ -207,19 +221,21 @@ void SendSizeAndMove(HWND hwnd, WPARAM sizeKind)
     const Window* window = FindWindowRecord(hwnd);
     if (!window)
         return;
-    const RECT rc = window->rect;
-    SendMessageA(hwnd, WM_SIZE, sizeKind, MAKELPARAM(static_cast<WORD>(rc.right - rc.left), static_cast<WORD>(rc.bottom - rc.top)));
+    const LPARAM place = ClientPlaceParam(*window);
+    SendMessageA(hwnd, WM_SIZE, sizeKind, ClientSizeParam(*window));
     if (FindWindowRecord(hwnd))
-        SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(rc.left), static_cast<WORD>(rc.top)));
+        SendMessageA(hwnd, WM_MOVE, 0, place);
 }
 
-// Marks a window that just became visible, and its visible children, for a full repaint.
+// Marks a window that just became visible, and its visible children, for a full repaint, its
+// frame included.
 void InvalidateShown(HWND hwnd)
 {
     const Window* window = FindWindowRecord(hwnd);
     if (!window || !IsShownOnScreen(*window))
         return;
-    InvalidateArea(hwnd, RECT { 0, 0, window->Width(), window->Height() }, true);
+    InvalidateArea(hwnd, window->ClientRect(), true);
+    InvalidateFrame(hwnd);
     for (HWND child : window->children)
         InvalidateShown(child);
 }
@@ -270,6 +286,9 @@ HWND DeepestChildAt(HWND start, POINT screenPoint)
             return current;
         const POINT origin = ClientOriginOnScreen(*window);
         const POINT local { screenPoint.x - origin.x, screenPoint.y - origin.y };
+        // Children show only inside the client area; a point on the frame is the window's own.
+        if (!RectContains(window->ClientRect(), local))
+            return current;
         HWND next = nullptr;
         for (HWND child : window->children) {
             const Window* c = FindWindowRecord(child);
@@ -311,14 +330,26 @@ Window& DesktopRecord()
     return *desktop;
 }
 
+POINT WindowOriginOnScreen(const Window& window)
+{
+    if (!window.parent)
+        return POINT { 0, 0 };
+    POINT origin { window.rect.left, window.rect.top };
+    for (const Window* parent = FindWindowRecord(window.parent); parent && parent->parent; parent = FindWindowRecord(parent->parent)) {
+        const RECT client = parent->ClientInWindow();
+        origin.x += parent->rect.left + client.left;
+        origin.y += parent->rect.top + client.top;
+    }
+    return origin;
+}
+
 POINT ClientOriginOnScreen(const Window& window)
 {
-    POINT origin { 0, 0 };
-    const Window* current = &window;
-    while (current && current->parent) {
-        origin.x += current->rect.left;
-        origin.y += current->rect.top;
-        current = FindWindowRecord(current->parent);
+    POINT origin = WindowOriginOnScreen(window);
+    if (window.parent) {
+        const RECT client = window.ClientInWindow();
+        origin.x += client.left;
+        origin.y += client.top;
     }
     return origin;
 }
@@ -645,7 +676,7 @@ HWND WindowFromPoint(POINT screenPoint)
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
 {
     const Window* window = plat::FindWindowOrFail(parent);
-    if (!window || !plat::RectContains(RECT { 0, 0, window->Width(), window->Height() }, clientPoint))
+    if (!window || !plat::RectContains(window->ClientRect(), clientPoint))
         return nullptr;
     for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
@@ -719,10 +750,11 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     }
     if (moved || sized) {
         const WPARAM kind = (window->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+        const LPARAM place = plat::ClientPlaceParam(*window);
         if (sized)
-            SendMessageA(hwnd, WM_SIZE, kind, MAKELPARAM(static_cast<WORD>(newRect.right - newRect.left), static_cast<WORD>(newRect.bottom - newRect.top)));
+            SendMessageA(hwnd, WM_SIZE, kind, plat::ClientSizeParam(*window));
         if (moved && FindWindowRecord(hwnd))
-            SendMessageA(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(newRect.left), static_cast<WORD>(newRect.top)));
+            SendMessageA(hwnd, WM_MOVE, 0, place);
     }
     window = FindWindowRecord(hwnd);
     if (window && !(flags & SWP_NOACTIVATE) && !window->IsChildStyle() && plat::IsShownOnScreen(*window))
@@ -747,7 +779,7 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    const POINT origin = plat::ClientOriginOnScreen(*window);
+    const POINT origin = plat::WindowOriginOnScreen(*window);
     *rect = RECT { origin.x, origin.y, origin.x + window->Width(), origin.y + window->Height() };
     return TRUE;
 }
@@ -759,7 +791,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    *rect = RECT { 0, 0, window->Width(), window->Height() };
+    *rect = window->ClientRect();
     return TRUE;
 }
 
@@ -815,14 +847,22 @@ int MapWindowPoints(HWND from, HWND to, LPPOINT points, UINT count)
     return MAKELONG(static_cast<WORD>(dx), static_cast<WORD>(dy));
 }
 
-BOOL AdjustWindowRect(LPRECT rect, DWORD, BOOL)
+BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
 {
-    return rect ? TRUE : FALSE;
+    return AdjustWindowRectEx(rect, style, menu, 0);
 }
 
-BOOL AdjustWindowRectEx(LPRECT rect, DWORD, BOOL, DWORD)
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL, DWORD)
 {
-    return rect ? TRUE : FALSE;
+    if (!rect)
+        return FALSE;
+    // Windows here have no menu bar; a captioned one has its frame and caption.
+    const RECT insets = plat::NonClientInsets(style);
+    rect->left -= insets.left;
+    rect->top -= insets.top;
+    rect->right += insets.right;
+    rect->bottom += insets.bottom;
+    return TRUE;
 }
 
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement)
@@ -938,9 +978,8 @@ BOOL ShowWindow(HWND hwnd, int command)
     if ((!wasShown || resized) && !(window->style & WS_MINIMIZE))
         plat::InvalidateShown(hwnd);
     if (resized) {
-        const RECT rc = window->rect;
         const bool minimized = sizeKind == SIZE_MINIMIZED;
-        SendMessageA(hwnd, WM_SIZE, sizeKind, minimized ? 0 : MAKELPARAM(static_cast<WORD>(rc.right - rc.left), static_cast<WORD>(rc.bottom - rc.top)));
+        SendMessageA(hwnd, WM_SIZE, sizeKind, minimized ? 0 : plat::ClientSizeParam(*window));
     }
     window = FindWindowRecord(hwnd);
     if (!window)
