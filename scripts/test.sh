@@ -31,15 +31,18 @@ cd build/release-tests
 echo "Running each test program of the Release configuration as a whole, shuffled"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-# Prints the program's output when it fails; the exit status says whether it passed.
+# Prints the program's output when it fails, with the test it was running when it stopped (a crash
+# or a hang names no failure); the exit status says whether it passed. A program still running
+# after 15 minutes has hung and is stopped.
 run_whole() {
     local program=$1 log
     log="$2/$(basename "$program").log"
-    if "$program" --gtest_shuffle >"$log" 2>&1; then
+    if timeout 900 "$program" --gtest_shuffle >"$log" 2>&1; then
         echo "passed: $(basename "$program")"
     else
         echo "FAILED: $(basename "$program") (seed and failures below)"
         grep -E '^Note: Randomizing|FAILED|Failure|ERROR' "$log" | head -40
+        grep -E '^\[ RUN' "$log" | tail -1
         return 1
     fi
 }
