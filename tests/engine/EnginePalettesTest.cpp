@@ -32,9 +32,12 @@ private:
 // A LOGPALETTE image: version 0x300, the stored count, then entries of grey levels.
 std::vector<std::uint8_t> PaletteImage(int storedCount, int entries)
 {
-    std::vector<std::uint8_t> bytes { 0x00, 0x03, static_cast<std::uint8_t>(storedCount & 0xFF), static_cast<std::uint8_t>(storedCount >> 8) };
+    std::vector<std::uint8_t> bytes(4 + 4 * static_cast<std::size_t>(entries), 0);
+    bytes[1] = 0x03;
+    bytes[2] = static_cast<std::uint8_t>(storedCount & 0xFF);
+    bytes[3] = static_cast<std::uint8_t>(storedCount >> 8);
     for (int i = 0; i < entries; ++i)
-        bytes.insert(bytes.end(), { static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i), 0 });
+        std::fill_n(bytes.begin() + 4 + 4 * i, 3, static_cast<std::uint8_t>(i));
     return bytes;
 }
 

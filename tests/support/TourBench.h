@@ -200,9 +200,9 @@ protected:
         for (ZQCTourStep* step = steps.First(); step != nullptr; step = steps.Next(step)) {
             std::string text = step->GetAction() != nullptr ? ActionKeyword(step->GetAction()->GetId()) : "none";
             if (auto* delay = dynamic_cast<ZQCDelayAction*>(step->GetAction()))
-                text += " " + std::to_string(delay->m_Seconds);
+                text.append(" ").append(std::to_string(delay->m_Seconds));
             if (auto* located = dynamic_cast<ZQCTourLocationStep*>(step))
-                text += " " + PagesText(located->GetStart()) + " > " + PagesText(located->GetEnd());
+                text.append(" ").append(PagesText(located->GetStart())).append(" > ").append(PagesText(located->GetEnd()));
             texts.push_back(text);
         }
         return texts;
@@ -212,8 +212,11 @@ protected:
         if (location == nullptr)
             return "-";
         std::string text = "[";
-        for (std::int32_t i = 0; i < location->GetCount(); ++i)
-            text += (i > 0 ? "," : "") + std::to_string(location->GetPage(i));
+        for (std::int32_t i = 0; i < location->GetCount(); ++i) {
+            if (i > 0)
+                text += ',';
+            text += std::to_string(location->GetPage(i));
+        }
         return text + "]";
     }
 };
