@@ -2,8 +2,8 @@
 # Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
 # example: -L foundation). Without them, the Release configuration (optimised, no sanitizers: the
-# program as users get it) is built too and each of its test programs runs once as a whole, its
-# tests in shuffled order, so that a test depending on what another left behind, or on what only
+# program as users get it) is built too, its ctest runs, and each of its test programs runs once
+# as a whole, its tests in shuffled order, so that a test depending on what another left behind, or on what only
 # the sanitizers' slower and padded heap hides, fails; then the fuzz targets of the picture and
 # animation readers, the video device, the page-record readers and the tour file reader (built
 # with clang) run together for 60 seconds, seeded from the corpus, the sample title and tours the
@@ -27,6 +27,7 @@ cd "$root"
 cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_CHECK_HEADERS=OFF >/dev/null
 cmake --build build/release-tests
 cd build/release-tests
+ctest --output-on-failure -j "$(nproc)"
 
 echo "Running each test program of the Release configuration as a whole, shuffled"
 logs=$(mktemp -d)
