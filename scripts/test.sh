@@ -3,11 +3,11 @@
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
 # example: -L foundation). Without them, the Release configuration (optimised, no sanitizers: the
 # program as users get it) is built too, its ctest runs, and each of its test programs runs once
-# as a whole, its tests in shuffled order, so that a test depending on what another left behind, or on what only
-# the sanitizers' slower and padded heap hides, fails; then the fuzz targets of the picture and
-# animation readers, the video device, the page-record readers and the tour file reader (built
-# with clang) run together for 60 seconds, seeded from the corpus, the sample title and tours the
-# program writes.
+# as a whole, its tests in shuffled order, so that a test depending on what another left behind,
+# or on what only the sanitizers' slower and padded heap hides, fails; then the fuzz targets of
+# the picture and animation readers, the video device, the page-record readers and the tour file
+# reader (built with clang) run together for 60 seconds, seeded from the corpus, the sample title
+# and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
