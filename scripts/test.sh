@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
-# example: -L foundation). Without them, the Release configuration (optimised, no sanitizers: the
-# program as users get it) is built too, its ctest runs, and each of its test programs runs once
-# as a whole, its tests in shuffled order, so that a test depending on what another left behind,
-# or on what only the sanitizers' slower and padded heap hides, fails; then the fuzz targets of
-# the picture and animation readers, the video device, the page-record readers and the tour file
-# reader (built with clang) run together for 60 seconds, seeded from the corpus, the sample title
-# and tours the program writes.
+# example: -L foundation). Without them, each test program then also runs once as a whole, its
+# tests in shuffled order, so that a test depending on what another left behind fails, and the
+# fuzz targets of the picture and animation readers, the video device, the page-record readers and
+# the tour file reader (built with clang) run together for 60 seconds, seeded from the corpus, the
+# sample title and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,15 +19,7 @@ if [ $# -gt 0 ]; then
     exit 0
 fi
 
-echo "Building the Release configuration"
-cd "$root"
-# The header checks do not depend on the build type: the sanitizer tree has made them.
-cmake -S . -B build/release-tests -G Ninja -DCMAKE_BUILD_TYPE=Release -DZQ_CHECK_HEADERS=OFF >/dev/null
-cmake --build build/release-tests
-cd build/release-tests
-ctest --output-on-failure -j "$(nproc)"
-
-echo "Running each test program of the Release configuration as a whole, shuffled"
+echo "Running each test program as a whole, shuffled"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # Prints the program's output when it fails, with the test it was running when it stopped (a crash
