@@ -14,6 +14,9 @@
 #include <cstring>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace palette_actions_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -162,5 +165,6 @@ TEST_F(PaletteActions, StoredFormsRead)
     EXPECT_EQ(change.GetOwner(), nullptr) << "ChangePalette keeps no owner";
 }
 
+}
 }
 }

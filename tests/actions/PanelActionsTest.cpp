@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace panel_actions_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -218,5 +221,6 @@ TEST_F(PanelActions, StoredFormsReadAndWriteBack)
     EXPECT_FALSE(resize.ReadFromStore(cut, nullptr));
 }
 
+}
 }
 }

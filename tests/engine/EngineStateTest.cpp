@@ -18,6 +18,10 @@
 
 #include <memory>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace engine_state_tests {
+
 namespace {
 
 class Listener : public ZQCEngineObject {
@@ -73,6 +77,8 @@ TEST(EngineState, NothingOfARunReachesTheNext)
     EXPECT_EQ(GetEngine(), nullptr);
     auto engine = std::make_unique<ZQCEngine>();
     EXPECT_EQ(GetEngine(), engine.get()) << "the new run takes its own engine";
+}
+
 }
 
 }

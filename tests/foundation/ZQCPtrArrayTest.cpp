@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace z_q_c_ptr_array_tests {
+
 namespace {
 
 class Counted : public ZQCObject {
@@ -241,4 +245,6 @@ TEST(ZQCPtrArray, StreamReadIsNotStoppedByAnEarlierRefusedField)
     std::uint16_t trailing = 0;
     EXPECT_TRUE(reader.ReadField([&] { reader.ReadUShort(trailing); }));
     EXPECT_EQ(trailing, 0xCAFE);
+}
+
 }

@@ -17,6 +17,9 @@
 #include <vector>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace control_tests {
 namespace {
 
 // A media action whose position, length and playing state the test sets; it notes what the
@@ -321,5 +324,6 @@ TEST_F(Controls, DestructionFreesEachPictureOnce)
     EXPECT_EQ(TakeLog(), (std::vector<std::string> { "play done" })) << "a play action not done is marked done";
 }
 
+}
 }
 }

@@ -17,6 +17,9 @@
 #include <string>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace hostile_object_tests {
 namespace {
 
 enum class Event { Press, Release, RollOn, RollOff, Move, Timer, Paint, PageOpened };
@@ -510,5 +513,6 @@ TEST_F(HostileObjects, AGroupEndedInItsMembersClickLeavesNothingDangling)
     }
 }
 
+}
 }
 }

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace repeating_button_tests {
 namespace {
 
 enum Colour : BYTE { Normal = 30, Highlight, DisabledLook };
@@ -313,8 +316,10 @@ TEST_F(RepeatingButtons, AScrollArrowFindsThePaletteEachTime)
 
 }
 }
+}
 
 namespace zqtest {
+namespace repeating_button_tests {
 namespace {
 
 // An on_click that closes the arrow's own page, at the press or at a later tick: nothing of the
@@ -351,5 +356,6 @@ TEST_F(RepeatingButtons, AnArrowWhoseClickClosesItsPageLeavesNothingRunning)
     }
 }
 
+}
 }
 }

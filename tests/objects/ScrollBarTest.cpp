@@ -14,6 +14,9 @@
 #include <limits>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace scroll_bar_tests {
 namespace {
 
 enum Colour : BYTE { Up = 40, Down, ThumbLook, TrackLook, UpPressed, DownPressed, ThumbDragged, TrackPressed };
@@ -483,8 +486,10 @@ TEST_F(ScrollBars, PartnersDestroyedDuringADragOrARepeatLeaveNothingDangling)
 
 }
 }
+}
 
 namespace zqtest {
+namespace scroll_bar_tests {
 namespace {
 
 // Bars whose rectangle leaves no room (no height, upside down, shorter than its arrows) and
@@ -533,5 +538,6 @@ TEST_F(ScrollBars, DegenerateBarsKeepThePositionInRangeWhereverTheyArePressed)
     }
 }
 
+}
 }
 }

@@ -8,6 +8,9 @@
 #include <memory>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace sprite_tests {
 namespace {
 
 using zq::writers::SpriteSpec;
@@ -500,5 +503,6 @@ TEST_F(Sprites, BoundaryHitsRunOnlyProceduresOfTheirSide)
     EXPECT_EQ(left->m_Runs, 0);
 }
 
+}
 }
 }

@@ -22,6 +22,9 @@
 #include <string>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_building_tests {
 namespace {
 
 using zq::writers::BigEndianBytes;
@@ -271,5 +274,6 @@ TEST_F(PageBuilding, PrintSetUpIsAnEmptyRecordOfItsOwnSizeAndItsBlocksGoWithTheE
     EXPECT_EQ(GlobalSize(devNames), 0u);
 }
 
+}
 }
 }

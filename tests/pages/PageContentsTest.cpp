@@ -7,6 +7,9 @@
 #include <cstring>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_contents_tests {
 namespace {
 
 constexpr int kHomeTemplate = 7;
@@ -103,5 +106,6 @@ TEST_F(PageContents, EventsReachTheCurrentPagesTemplateHandlersFoundByItsId)
     EXPECT_EQ(Log(), "[1013]: Couldn't find template definition '99'\n[1013]: Couldn't find template definition '99'\n");
 }
 
+}
 }
 }

@@ -15,6 +15,9 @@
 #include <typeinfo>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_kinds_tests {
 namespace {
 
 TEST(PageKinds, PopupAndPaletteShareAClassAndOnlyTheChildPageRefusesTheFocus)
@@ -408,5 +411,6 @@ TEST_F(MagnifierDrag, TheDragLoopSurvivesWhatItsDispatchedMessagesDo)
     }
 }
 
+}
 }
 }

@@ -7,6 +7,9 @@
 #include <array>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_window_tests {
 namespace {
 
 using Events = std::vector<std::string>;
@@ -222,5 +225,6 @@ TEST_F(PageWindows, APanelThatGoesIsForgottenAsTheWindowsCaptureHoverAndFocusPan
     EXPECT_EQ(TakeEvents(), (Events { "o1 key 107", "o1 rollon", "o1 move 10,10" }));
 }
 
+}
 }
 }

@@ -9,6 +9,9 @@
 #include "tests/support/PageBench.h"
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace panel_input_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -411,5 +414,6 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     DestroyWindow(window);
 }
 
+}
 }
 }

@@ -9,6 +9,9 @@
 #include "tests/support/SectionPicture.h"
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace panel_painting_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -282,5 +285,6 @@ TEST_F(PanelPainting, ForceScreenPaintDrawsStraightOntoTheWindowAndKeepsTheTrans
     EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour));
 }
 
+}
 }
 }

@@ -8,6 +8,9 @@
 #include <cstdint>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace panel_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -229,5 +232,6 @@ TEST_F(Panels, APanelStandsForADefinitionOnlyWhenEveryFieldAgrees)
     }
 }
 
+}
 }
 }

@@ -11,6 +11,9 @@
 #include <memory>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace plain_panel_kinds_tests {
 namespace {
 
 constexpr int kHomeTemplate = 7;
@@ -273,5 +276,6 @@ TEST_F(PlainPanelKinds, AnOptionsPanelTiesTheTitlesOptionsToThePagesAndLetsThemG
     EXPECT_EQ(options.GetSnapshot(), nullptr) << "the picture went with the panel";
 }
 
+}
 }
 }

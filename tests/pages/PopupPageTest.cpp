@@ -9,6 +9,9 @@
 #include <functional>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace popup_page_tests {
 namespace {
 
 constexpr int kHomeTemplate = 7;
@@ -411,5 +414,6 @@ TEST_F(PopupPages, APopupOpenedFromAWaitingWindowGoesToItsOwnerAndTakesItOver)
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
+}
 }
 }

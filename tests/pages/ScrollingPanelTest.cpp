@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace scrolling_panel_tests {
 namespace {
 
 constexpr int kTemplate = 7;
@@ -269,5 +272,6 @@ TEST_F(ScrollingPanels, TheAmbientPanelReleasesTheCaptureWhenAnotherPageLiesOver
     EXPECT_EQ(Panel()->GetCaptureObject(), nullptr);
 }
 
+}
 }
 }

@@ -12,6 +12,9 @@
 #include <memory>
 
 namespace zqtest {
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace transition_reentrancy_tests {
 namespace {
 
 constexpr int kHomeTemplate = 7;
@@ -150,5 +153,6 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
     }
 }
 
+}
 }
 }

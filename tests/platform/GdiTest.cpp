@@ -13,6 +13,10 @@
 #include <cstdio>
 #include <string>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace gdi_tests {
+
 namespace {
 
 BYTE ScreenPixel(int x, int y)
@@ -311,4 +315,6 @@ TEST(Drawing, ExtremeCoordinatesAreClippedWithoutOverflow)
     DeleteObject(pen);
     DeleteDC(memory);
     ReleaseDC(nullptr, dc);
+}
+
 }

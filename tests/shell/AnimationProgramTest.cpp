@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace animation_program_tests {
+
 namespace {
 
 using zq::driver::DriverSound;
@@ -181,6 +185,8 @@ TEST_F(AnimationProgram, AClickOnTheFernPlaysTheMothOnceAndFoldsItAway)
     ASSERT_TRUE(Click(kFern) && m_Program.Run(150)) << m_Program.Error();
     EXPECT_GE(FrameAt(kMothMark, kMothFrames), 1);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
 
 }

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace click_program_tests {
+
 namespace {
 
 // Points of the clearing's panel, relative to its top-left corner; on the buttons, a point of their
@@ -144,6 +148,8 @@ TEST_F(ClickProgram, TheSunAndMoonToggleAndTheNameSaysWhichIsUp)
     EXPECT_EQ(IndexAt(kSunAndMoon), moon) << "a second click brings the moon back";
     EXPECT_NE(NameArea(), sunUp);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
 
 }

@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace file_dialogs_tests {
+
 namespace {
 
 using Entries = std::vector<std::string>;
@@ -209,6 +213,8 @@ TEST(PathParts, SplitIntoGrowableParts)
         GetFileExtension(c.path.c_str(), result);
         EXPECT_EQ(std::string(result.GetLength() ? result.GetText() : ""), c.extension) << c.path;
     }
+}
+
 }
 
 }

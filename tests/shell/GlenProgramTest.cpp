@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace glen_program_tests {
+
 namespace {
 
 constexpr int kGlenPage = 27;
@@ -66,6 +70,8 @@ TEST_F(GlenProgram, AClickOnTheAcornWhileTheWindowIsOpenOnlyClosesTheWindow)
     ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
     EXPECT_NE(Counter(), before) << "the acorn counted";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
 
 }

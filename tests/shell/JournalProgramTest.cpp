@@ -16,6 +16,10 @@
 #include <utility>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace journal_program_tests {
+
 namespace {
 
 constexpr int kJournalPage = 50;
@@ -237,6 +241,8 @@ TEST_F(IndexProgram, EnterOnALineThatLeavesThePageGoesToTheJournal)
     ASSERT_TRUE(journalPaper) << m_Program.Error();
     EXPECT_NE(journalPaper->index, m_PanelIndex) << "the journal's text is shown";
     EXPECT_NE(IndexAt(kProbe), m_PanelIndex) << "the index's panel is gone";
+}
+
 }
 
 }

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_kinds_program_tests {
+
 namespace {
 
 using zq::driver::IndexedImage;
@@ -179,6 +183,8 @@ TEST_F(OrchardProgram, APitPopupKeepsItsPopupOpenOnAClickOffUntilItCloses)
     ASSERT_NO_FATAL_FAILURE(ClickAt(kOnOrchard));
     EXPECT_EQ(IndexAt(kInBasket), orchard) << "without its pit the basket closes on a click off it";
     EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
 }
 
 }

@@ -10,6 +10,10 @@
 
 #include <utility>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace page_moving_program_tests {
+
 namespace {
 
 using zq::driver::ProgramDriver;
@@ -79,6 +83,8 @@ TEST_F(HollowProgram, AHotspotChangesThePageBackReturnsAndQuitCloses)
     const int x = m_Left + kQuit.first, y = m_Top + kQuit.second;
     ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle() && m_Program.MouseUp(x, y)) << m_Program.Error();
     EXPECT_EQ(m_Program.WaitForExit(10000), 0) << m_Program.Error();
+}
+
 }
 
 }

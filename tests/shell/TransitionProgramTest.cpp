@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace transition_program_tests {
+
 namespace {
 
 using zq::driver::IndexedImage;
@@ -163,6 +167,8 @@ TEST_F(TransitionProgram, TheSunFadesToBlackAndBackRestoringTheTitlesEntriesOnly
     ASSERT_TRUE(after) << m_Program.Error();
     EXPECT_EQ(after->palette, m_Heath.palette) << "entries 10-245 are back, the static ones never moved";
     EXPECT_EQ(Difference(*after, m_Heath), "");
+}
+
 }
 
 }

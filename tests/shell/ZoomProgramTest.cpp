@@ -12,6 +12,10 @@
 #include <utility>
 #include <vector>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace zoom_program_tests {
+
 namespace {
 
 constexpr int kCanopyPage = 46;
@@ -161,6 +165,8 @@ TEST_F(ZoomProgram, TheCrownsPanelScrollsTheSpotClickedOnTheFernUnderThePointer)
     ASSERT_TRUE(shown) << "the crown's view shows its plots under the pointer";
     EXPECT_EQ(*shown, spot);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
 
 }

@@ -21,7 +21,7 @@ namespace zqtest {
 inline constexpr int kSceneFirstTemplate = 20;
 inline constexpr int kScenePanelId = 1;
 // The names of the scene stores: the pages' folder, the map, the sprite frames.
-inline constexpr int kMapName = 2;
+inline constexpr int kSceneMapName = 2;
 
 // A Display panel that tells the hook of every release it is given, at its window point.
 class ReleaseProbePanel : public ZQCDisplay {
@@ -90,7 +90,7 @@ inline std::string SplitBmp(int width, int height, int split, BYTE colour)
 // The backdrop record: the map picture at the panel's origin.
 inline std::pair<int, std::vector<std::uint8_t>> MapBackdrop()
 {
-    return { zq::obj::Bitmap.Get(), BitmapRecord({ .id = 1, .rect = ZQCRect(0, 0, 1, 1) }, kMapName) };
+    return { zq::obj::Bitmap.Get(), BitmapRecord({ .id = 1, .rect = ZQCRect(0, 0, 1, 1) }, kSceneMapName) };
 }
 
 class ScenePages : public PageBench {

@@ -12,6 +12,10 @@
 #include <filesystem>
 #include <optional>
 
+// These tests and their helpers keep to a namespace of their own: compiled in one batch with
+// other test sources, they meet none of those sources' names.
+namespace habitat_program_tests {
+
 namespace {
 
 using zq::driver::DriverWindow;
@@ -182,6 +186,8 @@ TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameOrQuittingDuringAWalkEndsItClean
         }
         EXPECT_EQ(m_Program.WaitForExit(), std::optional<int>(0)) << m_Program.Error();
     }
+}
+
 }
 
 }
