@@ -1,11 +1,13 @@
-// The font cache: logical font descriptions resolved by fontconfig to face files, opened with
-// FreeType at the size the description asks for, with metrics reported as a palette display's font
-// mapper reports them for outline fonts and glyphs rendered as 1-bit masks.
+// The font cache: logical font descriptions resolved to face files, from the cache's own table of
+// the faces it maps the usual Windows faces to or else by fontconfig, opened with FreeType at the
+// size the description asks for, with metrics reported as a palette display's font mapper reports
+// them for outline fonts and glyphs rendered as 1-bit masks.
 #include "platform/core/gdi/Font.h"
 
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/LayerHooks.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -16,19 +18,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <sys/stat.h>
 
 namespace plat {
 
 struct FontState {
-    // Both made on first use, so runs that draw no text never load the host's font set.
+    // Made on first use, so runs that draw no text start no FreeType.
     FT_Library library = nullptr;
-    FcConfig* config = nullptr;
     bool started = false;
+    // Made the first time a face is asked for that the cache's own table does not hold, so a
+    // run whose text uses only those faces never reads the host's font configuration.
+    FcConfig* config = nullptr;
+    bool configStarted = false;
+    // Where the files of the table's faces are looked for.
+    std::string faceFolder = "/usr/share/fonts";
     // Realised fonts by description, for as long as a logical font or the recent list holds them.
     // Entries whose font has gone are swept out once the map reaches sweepAt entries.
     std::unordered_map<std::string, std::weak_ptr<RealisedFont>> fonts;
@@ -61,9 +70,19 @@ struct FontState {
             library = nullptr;
             Log("Font: FreeType does not start");
         }
-        config = FcInitLoadConfigAndFonts();
-        if (config == nullptr)
-            Log("Font: fontconfig does not start");
+    }
+
+    // The host's font configuration, loaded on the first call; null, with a log line once, when it
+    // does not load.
+    FcConfig* Config()
+    {
+        if (!configStarted) {
+            configStarted = true;
+            config = FcInitLoadConfigAndFonts();
+            if (config == nullptr)
+                Log("Font: fontconfig does not start");
+        }
+        return config;
     }
 
     // Puts the font at the front of the recent list and lets the oldest go while the list is over
@@ -256,6 +275,75 @@ FaceChoice Match(FcConfig* config, const FaceRequest& request, bool sameFamily)
     return choice;
 }
 
+// A face file of the cache's own table: its family, the style it holds on fontconfig's scales and
+// its place below the face folder.
+struct TableFace {
+    const char* family;
+    int weight;
+    int slant;
+    const char* file;
+};
+
+// The faces the substitutes name, where the Debian packages of the Liberation and URW fonts put
+// them. fontconfig knows them by the same families and styles and picks these files for them.
+constexpr TableFace TableFaces[] = {
+    { "Liberation Sans", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSans-Regular.ttf" },
+    { "Liberation Sans", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSans-Bold.ttf" },
+    { "Liberation Sans", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSans-Italic.ttf" },
+    { "Liberation Sans", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSans-BoldItalic.ttf" },
+    { "Liberation Serif", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSerif-Regular.ttf" },
+    { "Liberation Serif", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSerif-Bold.ttf" },
+    { "Liberation Serif", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSerif-Italic.ttf" },
+    { "Liberation Serif", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSerif-BoldItalic.ttf" },
+    { "Liberation Mono", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationMono-Regular.ttf" },
+    { "Liberation Mono", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationMono-Bold.ttf" },
+    { "Liberation Mono", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationMono-Italic.ttf" },
+    { "Liberation Mono", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationMono-BoldItalic.ttf" },
+    { "Standard Symbols PS", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "opentype/urw-base35/StandardSymbolsPS.otf" },
+};
+
+// The table's face for a request, chosen as fontconfig chooses within a family: the slant first,
+// then the nearest weight, a tie going to the heavier face. Not found when the family is not in
+// the table, when its file is not in the folder, or when the face lacks the boldness or slant
+// asked for: a host's font configuration may give such a match a style of its own, so fontconfig
+// answers those.
+FaceChoice ChooseFromTable(const std::string& folder, const FaceRequest& request)
+{
+    const int slant = request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    const int weight = FcWeightFromOpenType(static_cast<int>(request.weight));
+    const TableFace* best = nullptr;
+    const auto better = [&](const TableFace& face) {
+        if ((face.slant == slant) != (best->slant == slant))
+            return face.slant == slant;
+        const int distance = std::abs(face.weight - weight);
+        const int bestDistance = std::abs(best->weight - weight);
+        return distance < bestDistance || (distance == bestDistance && face.weight > best->weight);
+    };
+    for (const TableFace& face : TableFaces)
+        if (EqualsIgnoringAsciiCase(face.family, request.family) && (best == nullptr || better(face)))
+            best = &face;
+    FaceChoice choice;
+    if (best == nullptr || (request.weight >= FW_SEMIBOLD && best->weight < FC_WEIGHT_DEMIBOLD) || (request.italic && best->slant == FC_SLANT_ROMAN))
+        return choice;
+    const std::string file = folder + "/" + best->file;
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return choice;
+    choice.found = true;
+    choice.file = file;
+    choice.family = best->family;
+    choice.weight = best->weight;
+    choice.slant = best->slant;
+    return choice;
+}
+
+// The face for a request of a family: the table's when it holds one, else fontconfig's.
+FaceChoice ChooseFace(FontState& state, const FaceRequest& request)
+{
+    FaceChoice choice = ChooseFromTable(state.faceFolder, request);
+    return choice.found ? choice : Match(state.Config(), request, true);
+}
+
 // Rounds half away from zero, as the font mapper does.
 long Round(double value)
 {
@@ -307,6 +395,7 @@ public:
         font->m_Embolden = request.weight >= FW_SEMIBOLD && choice.weight < FC_WEIGHT_DEMIBOLD;
         font->m_Oblique = request.italic && choice.slant == FC_SLANT_ROMAN;
         font->m_Family = choice.family;
+        font->m_File = choice.file;
         if (!font->SetSize(description, request))
             return nullptr;
         return font;
@@ -516,20 +605,20 @@ std::unique_ptr<RealisedFont> MakeFont(FontState& state, const LOGFONTA& descrip
     FaceChoice choice;
     if (substitute != nullptr) {
         request = RequestFor(description, *substitute, substitute->face);
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
     } else if (!faceName.empty()) {
         // A face the host has under its own name, with the description's pitch and family for
         // what the metrics report.
         request = RequestFor(description, GenericSubstitute(description), faceName);
         request.symbol = description.lfCharSet == SYMBOL_CHARSET;
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
     }
     if (!choice.found) {
         const Substitute& generic = GenericSubstitute(description);
         request = RequestFor(description, substitute != nullptr ? *substitute : generic, substitute != nullptr ? substitute->face : generic.face);
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
         if (!choice.found)
-            choice = Match(state.config, request, false);
+            choice = Match(state.Config(), request, false);
     }
     if (choice.found)
         if (std::unique_ptr<RealisedFont> font = FreeTypeFont::Open(state.library, description, request, choice))
@@ -569,6 +658,11 @@ RealisedFont& Realise(GdiFont& font)
     state.SweepGone();
     font.m_Realised = std::move(realised);
     return *font.m_Realised;
+}
+
+void SetFaceFolder(const std::string& folder)
+{
+    Layer().fonts->faceFolder = folder;
 }
 
 FontCacheUse MeasureFontCache()
