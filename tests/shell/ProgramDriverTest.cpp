@@ -103,8 +103,8 @@ TEST_F(ProgramDriving, ARunThatPlaysNoVideoMapsNoFfmpeg)
 }
 
 // The first page sets its text in a face of the font cache's own table, so a run to it never loads
-// the host's font configuration: none of the font caches fontconfig maps is mapped.
-TEST_F(ProgramDriving, ARunToTheFirstPageLoadsNoFontConfiguration)
+// fontconfig: neither its library nor any of the font caches it maps is mapped.
+TEST_F(ProgramDriving, ARunToTheFirstPageLoadsNoFontconfig)
 {
     ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
@@ -112,6 +112,7 @@ TEST_F(ProgramDriving, ARunToTheFirstPageLoadsNoFontConfiguration)
     ASSERT_GT(program.ProcessId(), 0);
     const std::string all = zqtest::ProcessMaps(program.ProcessId());
     EXPECT_NE(all.find("/truetype/liberation2/LiberationSans-"), std::string::npos) << "the page's text is set in a face of the table";
+    EXPECT_EQ(all.find("libfontconfig"), std::string::npos) << all;
     EXPECT_EQ(all.find("fontconfig/"), std::string::npos) << all;
 }
 
