@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -52,6 +52,7 @@ struct FontconfigCalls {
     decltype(&FcWeightFromOpenType) weightFromOpenType = nullptr;
 };
 
+// Finds one call in the library; false, with a log line, when it is not there.
 template <typename Call>
 bool FindCall(void* library, const char* name, Call& call)
 {
