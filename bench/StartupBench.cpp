@@ -2,7 +2,10 @@
 // for input, which comes after the first page is painted. The run is headless on the virtual
 // clock, so the start-up's timed waits cost no real time; the goal is under 100 ms. The same on
 // titles of 10 to 30,000 templates, whose start-up should cost the same whatever their size:
-// "cpu_ms" is the CPU time the program used to its first wait. The two template titles are also
+// "cpu_ms" is the CPU time the program used to its first wait. The sample's start is also timed in
+// turn with an empty C program started the same way, whose CPU time is the floor of any process:
+// "ratio" is the program's median over the empty program's, and should stay under 3. The two
+// template titles are also
 // started in turn, so that the machine's load weighs on both alike, and the medians of their CPU
 // times compared: "ratio" should stay under 1.3.
 #include "bench/TitleRun.h"
@@ -16,7 +19,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <cerrno>
+#include <csignal>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +132,67 @@ double Median(std::vector<double> values)
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
+
+// The CPU milliseconds of one run of the empty program, started by fork and execve as the driver
+// starts the program and read from the scheduler's count before the process is reaped; -1 when it
+// does not run to code 0.
+double EmptyProgramCpuMs()
+{
+    char* const arguments[] = { const_cast<char*>(ZQ_EMPTY_PROGRAM), nullptr };
+    const pid_t child = fork();
+    if (child == 0) {
+        execve(ZQ_EMPTY_PROGRAM, arguments, environ);
+        _exit(127);
+    }
+    if (child < 0)
+        return -1;
+    siginfo_t info {};
+    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0)
+        if (errno != EINTR)
+            return -1;
+    const double cpuMs = ProcessCpuSeconds(child) * 1e3;
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? cpuMs : -1;
+}
+
+// Starts the sample to its first wait and runs the empty program in turn, the first of each pair
+// alternating; "program_ms" and "empty_ms" are the medians of their CPU times, "ratio" the first
+// over the second.
+void StartToFirstPageAgainstEmptyProgram(benchmark::State& state)
+{
+    std::vector<double> programMs, emptyMs;
+    bool emptyFirst = false;
+    for (auto _ : state) {
+        for (const bool emptyTurn : { emptyFirst, !emptyFirst }) {
+            double cpuMs = -1;
+            if (emptyTurn) {
+                cpuMs = EmptyProgramCpuMs();
+                if (cpuMs < 0) {
+                    state.SkipWithError("the empty program did not run");
+                    return;
+                }
+                emptyMs.push_back(cpuMs);
+                continue;
+            }
+            zq::driver::ProgramDriver program;
+            if (!program.InstallSample() || !program.Start()) {
+                state.SkipWithError(program.Error().c_str());
+                return;
+            }
+            programMs.push_back(ProcessCpuSeconds(program.ProcessId()) * 1e3);
+            (void)program.PostToFrame(WM_CLOSE);
+            (void)program.WaitForExit();
+        }
+        emptyFirst = !emptyFirst;
+    }
+    state.counters["program_ms"] = Median(programMs);
+    state.counters["empty_ms"] = Median(emptyMs);
+    state.counters["ratio"] = Median(programMs) / Median(emptyMs);
+}
+BENCHMARK(StartToFirstPageAgainstEmptyProgram)->Unit(benchmark::kMillisecond)->Iterations(21);
 
 // Starts on the 10-template and the 30,000-template title in turn, the first of each pair
 // alternating; "small_ms" and "large_ms" are the medians of their CPU times, "ratio" large over

@@ -1,6 +1,6 @@
 // What a test changes of the layer's own ways: its log kept instead of written, ExitProcess
-// returning to the test, and the dialog script emptied or watched. Only tests and the files that
-// keep these include this header.
+// returning to the test, the dialog script emptied or watched, and the folder of the font cache's
+// own faces. Only tests and the files that keep these include this header.
 #pragma once
 
 #include "platform/win32/Types.h"
@@ -18,6 +18,10 @@ std::vector<std::string> TakeCapturedLog();
 
 // Replaces what ExitProcess does, so the call returns; an empty function restores std::exit.
 void SetExitHook(std::function<void(UINT)> hook);
+
+// Where the font cache looks for the files of its own table of faces, in place of the host's font
+// folder; a face whose file is not there is asked of fontconfig.
+void SetFaceFolder(const std::string& folder);
 
 // Drops the queued answers, the queued dialog actions, the records and the shown hook.
 void ResetDialogScript();

@@ -1,14 +1,20 @@
 // The font cache: logical fonts of one description share a face while any of them lives, a few
 // released ones are kept for the next font of the same description, and every other face and its
 // glyphs go with the last logical font, so a title that makes any number of fonts runs in bounded
-// memory.
+// memory. The faces the cache maps the usual Windows faces to come from its own table of face
+// files, the same files fontconfig picks for them, and from fontconfig when a file is not there.
 #include "platform/core/gdi/Font.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +88,88 @@ TEST(FontCache, ThousandsOfDistinctFontsMadeUsedAndDeletedStayBounded)
     EXPECT_LE(most.glyphBytes, plat::RecentGlyphByteLimit + largestFont);
     EXPECT_GT(largestFont, 10000u) << "the large fonts rendered large glyphs";
     DeleteDC(dc);
+}
+
+// A font of 16 pixels; the quality is kept in the font's description, which the cache keys its
+// fonts by, but plays no part in the choice of face.
+HFONT MakeStyledFont(const char* face, LONG weight, bool italic, BYTE quality)
+{
+    LOGFONTA description {};
+    description.lfHeight = -16;
+    description.lfWeight = weight;
+    description.lfItalic = italic ? TRUE : FALSE;
+    description.lfQuality = quality;
+    description.lfCharSet = std::strcmp(face, "Symbol") == 0 ? SYMBOL_CHARSET : ANSI_CHARSET;
+    std::strncpy(description.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&description);
+}
+
+// Every face name the cache maps, at weights either side of where the bold face takes over and
+// upright or italic, is realised from the table and again, under another quality, with the table's
+// folder empty, so that fontconfig chooses: both give the same file, family, metrics and glyphs.
+TEST(FontFaces, TheTableGivesTheFacesFontconfigGives)
+{
+    const char* const names[] = { "Arial", "Helvetica", "MS Sans Serif", "System", "Times New Roman", "Times", "MS Serif",
+        "Courier New", "Courier", "Symbol", "Liberation Sans", "" };
+    const LONG weights[] = { 0, 100, 400, 549, 550, 600, 699, 700, 1000 };
+    struct Pair {
+        std::string name;
+        HFONT table = nullptr;
+        HFONT fontconfig = nullptr;
+    };
+    std::vector<Pair> pairs;
+    for (const char* name : names)
+        for (const LONG weight : weights)
+            for (const bool italic : { false, true })
+                pairs.push_back({ std::string("\"") + name + "\" weight " + std::to_string(weight) + (italic ? " italic" : ""),
+                    MakeStyledFont(name, weight, italic, DEFAULT_QUALITY), MakeStyledFont(name, weight, italic, DRAFT_QUALITY) });
+    std::size_t fromTable = 0;
+    for (const Pair& pair : pairs)
+        if (RealisedOf(pair.table).File().starts_with("/usr/share/fonts/"))
+            ++fromTable;
+    EXPECT_EQ(fromTable, pairs.size()) << "every face is a file of the host's font folder";
+
+    zq::test::TempDirectory empty;
+    plat::SetFaceFolder(empty.Path());
+    for (const Pair& pair : pairs) {
+        plat::RealisedFont& table = RealisedOf(pair.table);
+        plat::RealisedFont& fontconfig = RealisedOf(pair.fontconfig);
+        ASSERT_NE(&table, &fontconfig) << pair.name;
+        EXPECT_EQ(table.File(), fontconfig.File()) << pair.name;
+        EXPECT_EQ(table.Family(), fontconfig.Family()) << pair.name;
+        EXPECT_EQ(std::memcmp(&table.Metrics(), &fontconfig.Metrics(), sizeof(TEXTMETRICA)), 0) << pair.name;
+        for (const BYTE code : { BYTE { 'W' }, BYTE { 'g' }, BYTE { 0xE9 } }) {
+            const plat::Glyph& shown = table.GlyphFor(code);
+            const plat::Glyph& expected = fontconfig.GlyphFor(code);
+            EXPECT_EQ(shown.advance, expected.advance) << pair.name << ", code " << int { code };
+            EXPECT_EQ(shown.bits, expected.bits) << pair.name << ", code " << int { code };
+        }
+    }
+    for (const Pair& pair : pairs) {
+        DeleteObject(pair.table);
+        DeleteObject(pair.fontconfig);
+    }
+}
+
+// The table's folder holds the regular sans-serif face only: that face is read from there, and the
+// bold one, whose file is missing, comes from fontconfig.
+TEST(FontFaces, AFaceMissingFromTheTablesFolderComesFromFontconfig)
+{
+    const std::string regular = "truetype/liberation2/LiberationSans-Regular.ttf";
+    zq::test::TempDirectory folder;
+    folder.MakeFolder("truetype/liberation2");
+    std::error_code error;
+    std::filesystem::create_symlink("/usr/share/fonts/" + regular, folder.At(regular), error);
+    ASSERT_FALSE(error) << error.message();
+    plat::SetFaceFolder(folder.Path());
+
+    HFONT upright = MakeStyledFont("Arial", FW_NORMAL, false, DEFAULT_QUALITY);
+    HFONT bold = MakeStyledFont("Arial", FW_BOLD, false, DEFAULT_QUALITY);
+    EXPECT_EQ(RealisedOf(upright).File(), folder.At(regular));
+    EXPECT_EQ(RealisedOf(bold).File(), "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf");
+    EXPECT_EQ(RealisedOf(bold).Family(), "Liberation Sans");
+    DeleteObject(upright);
+    DeleteObject(bold);
 }
 
 }

@@ -102,6 +102,20 @@ TEST_F(ProgramDriving, ARunThatPlaysNoVideoMapsNoFfmpeg)
     EXPECT_EQ(all.find("libavcodec"), std::string::npos);
 }
 
+// The first page sets its text in a face of the font cache's own table, so a run to it never loads
+// fontconfig: neither its library nor any of the font caches it maps is mapped.
+TEST_F(ProgramDriving, ARunToTheFirstPageLoadsNoFontconfig)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_GT(program.ProcessId(), 0);
+    const std::string all = zqtest::ProcessMaps(program.ProcessId());
+    EXPECT_NE(all.find("/truetype/liberation2/LiberationSans-"), std::string::npos) << "the page's text is set in a face of the table";
+    EXPECT_EQ(all.find("libfontconfig"), std::string::npos) << all;
+    EXPECT_EQ(all.find("fontconfig/"), std::string::npos) << all;
+}
+
 TEST_F(ProgramDriving, ClosingTheFrameWindowEndsTheProgramWithCodeZero)
 {
     struct Case {

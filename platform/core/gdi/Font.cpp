@@ -1,11 +1,13 @@
-// The font cache: logical font descriptions resolved by fontconfig to face files, opened with
-// FreeType at the size the description asks for, with metrics reported as a palette display's font
-// mapper reports them for outline fonts and glyphs rendered as 1-bit masks.
+// The font cache: logical font descriptions resolved to face files, from the cache's own table of
+// the faces it maps the usual Windows faces to or else by fontconfig, opened with FreeType at the
+// size the description asks for, with metrics reported as a palette display's font mapper reports
+// them for outline fonts and glyphs rendered as 1-bit masks.
 #include "platform/core/gdi/Font.h"
 
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
+#include "platform/testing/LayerHooks.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -17,18 +19,84 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <unordered_map>
+#include <dlfcn.h>
+#include <sys/stat.h>
 
 namespace plat {
 
+namespace {
+
+// The library the host's fontconfig is, loaded the first time a face is asked of it, so a run whose
+// faces all come from the font cache's own table never maps it or reads its configuration.
+constexpr const char* FontconfigLibrary = "libfontconfig.so.1";
+
+// The fontconfig calls the font cache makes.
+struct FontconfigCalls {
+    decltype(&FcInitLoadConfigAndFonts) initLoadConfigAndFonts = nullptr;
+    decltype(&FcConfigDestroy) configDestroy = nullptr;
+    decltype(&FcPatternCreate) patternCreate = nullptr;
+    decltype(&FcPatternDestroy) patternDestroy = nullptr;
+    decltype(&FcPatternAddString) patternAddString = nullptr;
+    decltype(&FcPatternAddInteger) patternAddInteger = nullptr;
+    decltype(&FcPatternAddBool) patternAddBool = nullptr;
+    decltype(&FcConfigSubstitute) configSubstitute = nullptr;
+    decltype(&FcDefaultSubstitute) defaultSubstitute = nullptr;
+    decltype(&FcFontMatch) fontMatch = nullptr;
+    decltype(&FcPatternGetString) patternGetString = nullptr;
+    decltype(&FcPatternGetInteger) patternGetInteger = nullptr;
+    decltype(&FcWeightFromOpenType) weightFromOpenType = nullptr;
+};
+
+// Finds one call in the library; false, with a log line, when it is not there.
+template <typename Call>
+bool FindCall(void* library, const char* name, Call& call)
+{
+    call = reinterpret_cast<Call>(dlsym(library, name));
+    if (call == nullptr)
+        Log("Font: %s has no %s", FontconfigLibrary, name);
+    return call != nullptr;
+}
+
+// Loads the library and finds every call; false, with a log line, when one is missing. The library
+// stays mapped once loaded, as the configuration's data may be referred to until the process ends.
+[[nodiscard]] bool LoadFontconfig(FontconfigCalls& calls)
+{
+    void* library = dlopen(FontconfigLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        Log("Font: %s does not load: %s", FontconfigLibrary, reason != nullptr ? reason : "unknown reason");
+        return false;
+    }
+    const bool found = FindCall(library, "FcInitLoadConfigAndFonts", calls.initLoadConfigAndFonts)
+        && FindCall(library, "FcConfigDestroy", calls.configDestroy) && FindCall(library, "FcPatternCreate", calls.patternCreate)
+        && FindCall(library, "FcPatternDestroy", calls.patternDestroy) && FindCall(library, "FcPatternAddString", calls.patternAddString)
+        && FindCall(library, "FcPatternAddInteger", calls.patternAddInteger) && FindCall(library, "FcPatternAddBool", calls.patternAddBool)
+        && FindCall(library, "FcConfigSubstitute", calls.configSubstitute) && FindCall(library, "FcDefaultSubstitute", calls.defaultSubstitute)
+        && FindCall(library, "FcFontMatch", calls.fontMatch) && FindCall(library, "FcPatternGetString", calls.patternGetString)
+        && FindCall(library, "FcPatternGetInteger", calls.patternGetInteger)
+        && FindCall(library, "FcWeightFromOpenType", calls.weightFromOpenType);
+    dlclose(library);
+    return found;
+}
+
+}
+
 struct FontState {
-    // Both made on first use, so runs that draw no text never load the host's font set.
+    // Made on first use, so runs that draw no text start no FreeType.
     FT_Library library = nullptr;
-    FcConfig* config = nullptr;
     bool started = false;
+    // Loaded and made the first time a face is asked for that the cache's own table does not hold,
+    // so a run whose text uses only those faces never loads fontconfig.
+    FontconfigCalls fontconfig;
+    FcConfig* config = nullptr;
+    bool configStarted = false;
+    // Where the files of the table's faces are looked for.
+    std::string faceFolder = "/usr/share/fonts";
     // Realised fonts by description, for as long as a logical font or the recent list holds them.
     // Entries whose font has gone are swept out once the map reaches sweepAt entries.
     std::unordered_map<std::string, std::weak_ptr<RealisedFont>> fonts;
@@ -47,7 +115,7 @@ struct FontState {
         if (library != nullptr)
             FT_Done_FreeType(library);
         if (config != nullptr)
-            FcConfigDestroy(config);
+            fontconfig.configDestroy(config);
     }
     FontState(const FontState&) = delete;
     FontState& operator=(const FontState&) = delete;
@@ -61,9 +129,21 @@ struct FontState {
             library = nullptr;
             Log("Font: FreeType does not start");
         }
-        config = FcInitLoadConfigAndFonts();
-        if (config == nullptr)
-            Log("Font: fontconfig does not start");
+    }
+
+    // The host's font configuration, loaded with fontconfig on the first call; null, with a log
+    // line once, when either does not load.
+    FcConfig* Config()
+    {
+        if (!configStarted) {
+            configStarted = true;
+            if (LoadFontconfig(fontconfig)) {
+                config = fontconfig.initLoadConfigAndFonts();
+                if (config == nullptr)
+                    Log("Font: fontconfig does not start");
+            }
+        }
+        return config;
     }
 
     // Puts the font at the front of the recent list and lets the oldest go while the list is over
@@ -202,10 +282,7 @@ FaceRequest RequestFor(const LOGFONTA& description, const Substitute& substitute
     return request;
 }
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using Pattern = std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)>;
 
 // The face fontconfig offers for a request.
 struct FaceChoice {
@@ -219,28 +296,32 @@ struct FaceChoice {
 
 // Asks fontconfig for the request's family. With sameFamily, a face of another family (fontconfig's
 // fallback) counts as not found.
-FaceChoice Match(FcConfig* config, const FaceRequest& request, bool sameFamily)
+FaceChoice Match(FontState& state, const FaceRequest& request, bool sameFamily)
 {
     FaceChoice choice;
-    Pattern pattern(FcPatternCreate());
-    if (config == nullptr || !pattern)
+    FcConfig* config = state.Config();
+    if (config == nullptr)
         return choice;
-    FcPatternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FcWeightFromOpenType(static_cast<int>(request.weight)));
-    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
+    const FontconfigCalls& fc = state.fontconfig;
+    Pattern pattern(fc.patternCreate(), fc.patternDestroy);
+    if (!pattern)
+        return choice;
+    fc.patternAddString(pattern.get(), FC_FAMILY, reinterpret_cast<const FcChar8*>(request.family.c_str()));
+    fc.patternAddInteger(pattern.get(), FC_WEIGHT, fc.weightFromOpenType(static_cast<int>(request.weight)));
+    fc.patternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc.patternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
+    fc.configSubstitute(config, pattern.get(), FcMatchPattern);
+    fc.defaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    Pattern match(FcFontMatch(config, pattern.get(), &result));
+    Pattern match(fc.fontMatch(config, pattern.get(), &result), fc.patternDestroy);
     if (!match)
         return choice;
     FcChar8* file = nullptr;
-    if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
+    if (fc.patternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch || file == nullptr)
         return choice;
     bool sameName = false;
     FcChar8* family = nullptr;
-    for (int i = 0; FcPatternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+    for (int i = 0; fc.patternGetString(match.get(), FC_FAMILY, i, &family) == FcResultMatch; ++i) {
         if (i == 0)
             choice.family = reinterpret_cast<const char*>(family);
         if (EqualsIgnoringAsciiCase(reinterpret_cast<const char*>(family), request.family))
@@ -249,11 +330,113 @@ FaceChoice Match(FcConfig* config, const FaceRequest& request, bool sameFamily)
     if (sameFamily && !sameName)
         return choice;
     choice.file = reinterpret_cast<const char*>(file);
-    FcPatternGetInteger(match.get(), FC_INDEX, 0, &choice.index);
-    FcPatternGetInteger(match.get(), FC_WEIGHT, 0, &choice.weight);
-    FcPatternGetInteger(match.get(), FC_SLANT, 0, &choice.slant);
+    fc.patternGetInteger(match.get(), FC_INDEX, 0, &choice.index);
+    fc.patternGetInteger(match.get(), FC_WEIGHT, 0, &choice.weight);
+    fc.patternGetInteger(match.get(), FC_SLANT, 0, &choice.slant);
     choice.found = true;
     return choice;
+}
+
+// A face file of the cache's own table: its family, the style it holds on fontconfig's scales and
+// its place below the face folder.
+struct TableFace {
+    const char* family;
+    int weight;
+    int slant;
+    const char* file;
+};
+
+// The faces the substitutes name, where the Debian packages of the Liberation and URW fonts put
+// them. fontconfig knows them by the same families and styles and picks these files for them.
+constexpr TableFace TableFaces[] = {
+    { "Liberation Sans", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSans-Regular.ttf" },
+    { "Liberation Sans", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSans-Bold.ttf" },
+    { "Liberation Sans", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSans-Italic.ttf" },
+    { "Liberation Sans", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSans-BoldItalic.ttf" },
+    { "Liberation Serif", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSerif-Regular.ttf" },
+    { "Liberation Serif", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationSerif-Bold.ttf" },
+    { "Liberation Serif", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSerif-Italic.ttf" },
+    { "Liberation Serif", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationSerif-BoldItalic.ttf" },
+    { "Liberation Mono", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "truetype/liberation2/LiberationMono-Regular.ttf" },
+    { "Liberation Mono", FC_WEIGHT_BOLD, FC_SLANT_ROMAN, "truetype/liberation2/LiberationMono-Bold.ttf" },
+    { "Liberation Mono", FC_WEIGHT_REGULAR, FC_SLANT_ITALIC, "truetype/liberation2/LiberationMono-Italic.ttf" },
+    { "Liberation Mono", FC_WEIGHT_BOLD, FC_SLANT_ITALIC, "truetype/liberation2/LiberationMono-BoldItalic.ttf" },
+    { "Standard Symbols PS", FC_WEIGHT_REGULAR, FC_SLANT_ROMAN, "opentype/urw-base35/StandardSymbolsPS.otf" },
+};
+
+// A weight of the OpenType scale (1 to 1000) on fontconfig's scale, mapped as fontconfig maps it:
+// straight between the named weights, rounded.
+int FontconfigWeight(LONG openType)
+{
+    struct Point {
+        int openType;
+        int fontconfig;
+    };
+    static constexpr Point Points[] = {
+        { 0, FC_WEIGHT_THIN },
+        { 100, FC_WEIGHT_THIN },
+        { 200, FC_WEIGHT_EXTRALIGHT },
+        { 300, FC_WEIGHT_LIGHT },
+        { 350, FC_WEIGHT_DEMILIGHT },
+        { 380, FC_WEIGHT_BOOK },
+        { 400, FC_WEIGHT_REGULAR },
+        { 500, FC_WEIGHT_MEDIUM },
+        { 600, FC_WEIGHT_DEMIBOLD },
+        { 700, FC_WEIGHT_BOLD },
+        { 800, FC_WEIGHT_EXTRABOLD },
+        { 900, FC_WEIGHT_BLACK },
+        { 1000, FC_WEIGHT_EXTRABLACK },
+    };
+    const double weight = std::clamp<double>(openType, 0, 1000);
+    std::size_t i = 1;
+    while (weight > Points[i].openType)
+        ++i;
+    const Point& low = Points[i - 1];
+    const Point& high = Points[i];
+    const double mapped = low.fontconfig + (weight - low.openType) * (high.fontconfig - low.fontconfig) / (high.openType - low.openType);
+    return static_cast<int>(mapped + 0.5);
+}
+
+// The table's face for a request, chosen as fontconfig chooses within a family: the slant first,
+// then the nearest weight, a tie going to the heavier face. Not found when the family is not in
+// the table, when its file is not in the folder, or when the face lacks the boldness or slant
+// asked for: a host's font configuration may give such a match a style of its own, so fontconfig
+// answers those.
+FaceChoice ChooseFromTable(const std::string& folder, const FaceRequest& request)
+{
+    const int slant = request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    const int weight = FontconfigWeight(request.weight);
+    const TableFace* best = nullptr;
+    const auto better = [&](const TableFace& face) {
+        if ((face.slant == slant) != (best->slant == slant))
+            return face.slant == slant;
+        const int distance = std::abs(face.weight - weight);
+        const int bestDistance = std::abs(best->weight - weight);
+        return distance < bestDistance || (distance == bestDistance && face.weight > best->weight);
+    };
+    for (const TableFace& face : TableFaces)
+        if (EqualsIgnoringAsciiCase(face.family, request.family) && (best == nullptr || better(face)))
+            best = &face;
+    FaceChoice choice;
+    if (best == nullptr || (request.weight >= FW_SEMIBOLD && best->weight < FC_WEIGHT_DEMIBOLD) || (request.italic && best->slant == FC_SLANT_ROMAN))
+        return choice;
+    const std::string file = folder + "/" + best->file;
+    struct stat status {};
+    if (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return choice;
+    choice.found = true;
+    choice.file = file;
+    choice.family = best->family;
+    choice.weight = best->weight;
+    choice.slant = best->slant;
+    return choice;
+}
+
+// The face for a request of a family: the table's when it holds one, else fontconfig's.
+FaceChoice ChooseFace(FontState& state, const FaceRequest& request)
+{
+    FaceChoice choice = ChooseFromTable(state.faceFolder, request);
+    return choice.found ? choice : Match(state, request, true);
 }
 
 // Rounds half away from zero, as the font mapper does.
@@ -307,6 +490,7 @@ public:
         font->m_Embolden = request.weight >= FW_SEMIBOLD && choice.weight < FC_WEIGHT_DEMIBOLD;
         font->m_Oblique = request.italic && choice.slant == FC_SLANT_ROMAN;
         font->m_Family = choice.family;
+        font->m_File = choice.file;
         if (!font->SetSize(description, request))
             return nullptr;
         return font;
@@ -516,20 +700,20 @@ std::unique_ptr<RealisedFont> MakeFont(FontState& state, const LOGFONTA& descrip
     FaceChoice choice;
     if (substitute != nullptr) {
         request = RequestFor(description, *substitute, substitute->face);
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
     } else if (!faceName.empty()) {
         // A face the host has under its own name, with the description's pitch and family for
         // what the metrics report.
         request = RequestFor(description, GenericSubstitute(description), faceName);
         request.symbol = description.lfCharSet == SYMBOL_CHARSET;
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
     }
     if (!choice.found) {
         const Substitute& generic = GenericSubstitute(description);
         request = RequestFor(description, substitute != nullptr ? *substitute : generic, substitute != nullptr ? substitute->face : generic.face);
-        choice = Match(state.config, request, true);
+        choice = ChooseFace(state, request);
         if (!choice.found)
-            choice = Match(state.config, request, false);
+            choice = Match(state, request, false);
     }
     if (choice.found)
         if (std::unique_ptr<RealisedFont> font = FreeTypeFont::Open(state.library, description, request, choice))
@@ -569,6 +753,11 @@ RealisedFont& Realise(GdiFont& font)
     state.SweepGone();
     font.m_Realised = std::move(realised);
     return *font.m_Realised;
+}
+
+void SetFaceFolder(const std::string& folder)
+{
+    Layer().fonts->faceFolder = folder;
 }
 
 FontCacheUse MeasureFontCache()

@@ -1,5 +1,6 @@
-// Logical fonts resolved to real faces: fontconfig picks the face (the usual Windows faces map to
-// metric-compatible ones), FreeType renders its glyphs without anti-aliasing, and the metrics are
+// Logical fonts resolved to real faces: the usual Windows faces map to metric-compatible ones,
+// found in the cache's own table of face files or by fontconfig, which also picks any other face;
+// FreeType renders its glyphs without anti-aliasing, and the metrics are
 // worked out the way a palette display's font mapper reports them.
 #pragma once
 
@@ -39,6 +40,8 @@ public:
     const TEXTMETRICA& Metrics() const { return m_Metrics; }
     // The family of the face chosen, as fontconfig names it.
     const std::string& Family() const { return m_Family; }
+    // The file the face was read from; empty for the stand-in of blank glyphs.
+    const std::string& File() const { return m_File; }
     // Where an underline goes: its top row below the baseline, and its thickness (at least 1).
     int UnderlineOffset() const { return m_UnderlineOffset; }
     int UnderlineThickness() const { return m_UnderlineThickness; }
@@ -73,6 +76,7 @@ protected:
 
     TEXTMETRICA m_Metrics {};
     std::string m_Family;
+    std::string m_File;
     int m_UnderlineOffset = 1;
     int m_UnderlineThickness = 1;
 
