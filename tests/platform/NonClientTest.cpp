@@ -1,6 +1,7 @@
 // The frame and caption of captioned windows: the client area they leave and the places it has on
 // the screen, what points over them hit, how they show in the active and inactive colours, and the
 // caption's boxes as the mouse presses them.
+#include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Controls.h"
@@ -268,6 +269,39 @@ TEST_F(NonClient, CaptionBoxesActOnAReleaseOverThem)
             DestroyWindow(frame);
         Drain();
     }
+}
+
+// While the window's class has CS_NOCLOSE (as the program's frame has while it prints) the close
+// box shows greyed and takes no press; with the style gone and the caption drawn again it closes.
+TEST_F(NonClient, TheCloseBoxIsGreyedAndInertWhileTheClassHasNoClose)
+{
+    HWND frame = TopLevel(10, 20, 200, 100, FrameStyle);
+    ASSERT_NE(frame, nullptr);
+    SetActiveWindow(frame);
+    Drain();
+    // The close box runs from 189, 25 to 205, 39; its cross starts three rows down, four across.
+    const POINT cross { 193, 28 };
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_BTNTEXT)));
+
+    const DWORD style = GetClassLongA(frame, GCL_STYLE);
+    SetClassLongA(frame, GCL_STYLE, static_cast<LONG>(style | CS_NOCLOSE));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_GRAYTEXT)));
+    zqtest::g_Received.clear();
+    PressAndRelease(POINT { 198, 30 }, POINT { 198, 30 });
+    EXPECT_EQ(Commands(), std::vector<WPARAM> {});
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_TRUE(IsWindow(frame));
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_GRAYTEXT))) << "the press did not draw it enabled";
+
+    SetClassLongA(frame, GCL_STYLE, static_cast<LONG>(style));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_BTNTEXT)));
+    // A second later, so the press is not a double click.
+    plat::AdvanceClock(1000);
+    PressAndRelease(POINT { 198, 30 }, POINT { 198, 30 });
+    EXPECT_EQ(Commands(), std::vector<WPARAM> { SC_CLOSE });
+    EXPECT_FALSE(IsWindow(frame));
 }
 
 // A press on the system-menu box opens the system menu beneath it; an item's access key then

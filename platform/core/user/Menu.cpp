@@ -169,7 +169,8 @@ bool IsSeparator(const MenuState::Item& item) { return (item.flags & MF_SEPARATO
 
 bool IsGreyed(const MenuState::Item& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) != 0; }
 
-// The standard commands the window's present state does not allow are greyed.
+// The standard commands the window's present state does not allow are greyed; Close is greyed
+// while the window's class has CS_NOCLOSE.
 bool StandardItemGreyed(HWND hwnd, UINT_PTR id)
 {
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
@@ -181,6 +182,7 @@ bool StandardItemGreyed(HWND hwnd, UINT_PTR id)
     case SC_SIZE: return iconic || zoomed || (style & WS_THICKFRAME) == 0;
     case SC_MINIMIZE: return iconic || (style & WS_MINIMIZEBOX) == 0;
     case SC_MAXIMIZE: return zoomed || (style & WS_MAXIMIZEBOX) == 0;
+    case SC_CLOSE: return (GetClassLongA(hwnd, GCL_STYLE) & CS_NOCLOSE) != 0;
     default: return false;
     }
 }
