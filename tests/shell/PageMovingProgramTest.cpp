@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -48,6 +49,62 @@ TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFar
     EXPECT_EQ(program.WaitForExit(10000), 0) << program.Error();
 }
 
+// A double click on the frame's system-menu box goes through the farewell too: the first press
+// opens the system menu, and a second press on the box within the double-click time closes the
+// program, whether it comes while the menu shows or with the first. A second press after that
+// time only closes the menu.
+TEST(PageMovingProgram, ADoubleClickOnTheSystemMenuBoxQuitsThroughTheFarewell)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    constexpr int kSystemMenuX = 8;
+    constexpr int kSystemMenuY = -10;
+    struct Case {
+        const char* name;
+        // Clock time between the clicks while the menu shows; below 0 for a double click made
+        // before the program looks.
+        int gap;
+        bool quits;
+    };
+    const Case cases[] = {
+        { "a double click", -1, true },
+        { "a second click while the menu shows", 0, true },
+        { "a second click after the double-click time", 600, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        ASSERT_TRUE(program.Start({ "/start=5" })) << program.Error();
+        ASSERT_TRUE(program.Run(1500)) << program.Error();
+        const auto trail = program.Pixel(kPanelX, kPanelY);
+        ASSERT_TRUE(trail) << program.Error();
+        ASSERT_TRUE(program.Run(3000)) << program.Error();
+        const auto forest = program.Pixel(kPanelX, kPanelY);
+        ASSERT_TRUE(forest) << program.Error();
+        ASSERT_NE(forest->index, trail->index);
+
+        if (c.gap < 0) {
+            ASSERT_TRUE(program.DoubleClick(kSystemMenuX, kSystemMenuY)) << program.Error();
+        } else {
+            ASSERT_TRUE(program.Click(kSystemMenuX, kSystemMenuY) && program.RunUntilIdle()) << program.Error();
+            if (c.gap > 0) {
+                ASSERT_TRUE(program.Run(static_cast<std::uint32_t>(c.gap))) << program.Error();
+            }
+            ASSERT_TRUE(program.Click(kSystemMenuX, kSystemMenuY)) << program.Error();
+        }
+        ASSERT_TRUE(program.Run(1000)) << program.Error();
+        const auto shown = program.Pixel(kPanelX, kPanelY);
+        ASSERT_TRUE(shown) << program.Error();
+        if (!c.quits) {
+            EXPECT_EQ(shown->index, forest->index) << "the forest stays";
+            EXPECT_TRUE(program.Run(3000)) << "the program runs on";
+            continue;
+        }
+        EXPECT_EQ(shown->index, trail->index) << "the farewell shows";
+        EXPECT_EQ(program.WaitForExit(10000), 0) << program.Error();
+    }
+}
 
 // Points of the hollow's panel, relative to its top-left corner: the leaf (the way to the stream),
 // the moon (Quit), a point on no object; on the stream, its Back button.
