@@ -22,22 +22,35 @@ constexpr int kPanelY = 200;
 constexpr int kCloseBoxX = 630;
 constexpr int kCloseBoxY = -10;
 
-TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFarewell)
+// The panel's index where the trail showed and where the forest shows.
+struct TrailAndForest {
+    int trail = -1;
+    int forest = -1;
+};
+
+// Starts the program on the trail and runs it until the trail's link has changed the page to the
+// forest, three seconds after the trail opened.
+void StartOnTheTrailAndGoToTheForest(ProgramDriver& program, TrailAndForest& shown)
 {
-    if (zq::driver::DefaultTorvoBinary().empty())
-        GTEST_SKIP() << "the build did not say where the torvo binary is";
-    ProgramDriver program;
     ASSERT_TRUE(program.InstallSample()) << program.Error();
     ASSERT_TRUE(program.Start({ "/start=5" })) << program.Error();
     ASSERT_TRUE(program.Run(1500)) << program.Error();
     const auto trail = program.Pixel(kPanelX, kPanelY);
     ASSERT_TRUE(trail) << program.Error();
-
-    // Three seconds after the trail opened, its link has changed the page to the forest.
     ASSERT_TRUE(program.Run(3000)) << program.Error();
     const auto forest = program.Pixel(kPanelX, kPanelY);
     ASSERT_TRUE(forest) << program.Error();
-    EXPECT_NE(forest->index, trail->index) << "the forest's panel shows in another colour";
+    shown = TrailAndForest { trail->index, forest->index };
+}
+
+TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFarewell)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    ProgramDriver program;
+    TrailAndForest shown;
+    ASSERT_NO_FATAL_FAILURE(StartOnTheTrailAndGoToTheForest(program, shown));
+    EXPECT_NE(shown.forest, shown.trail) << "the forest's panel shows in another colour";
 
     // The caption's close box, pressed and released over it, shows the farewell, which closes
     // the program two seconds later.
@@ -45,7 +58,7 @@ TEST(PageMovingProgram, TheTrailLinksToTheForestAndTheCloseBoxQuitsThroughTheFar
     ASSERT_TRUE(program.Run(1000)) << program.Error();
     const auto farewell = program.Pixel(kPanelX, kPanelY);
     ASSERT_TRUE(farewell) << program.Error();
-    EXPECT_EQ(farewell->index, trail->index) << "the farewell shares the trail's template";
+    EXPECT_EQ(farewell->index, shown.trail) << "the farewell shares the trail's template";
     EXPECT_EQ(program.WaitForExit(10000), 0) << program.Error();
 }
 
@@ -74,15 +87,9 @@ TEST(PageMovingProgram, ADoubleClickOnTheSystemMenuBoxQuitsThroughTheFarewell)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ProgramDriver program;
-        ASSERT_TRUE(program.InstallSample()) << program.Error();
-        ASSERT_TRUE(program.Start({ "/start=5" })) << program.Error();
-        ASSERT_TRUE(program.Run(1500)) << program.Error();
-        const auto trail = program.Pixel(kPanelX, kPanelY);
-        ASSERT_TRUE(trail) << program.Error();
-        ASSERT_TRUE(program.Run(3000)) << program.Error();
-        const auto forest = program.Pixel(kPanelX, kPanelY);
-        ASSERT_TRUE(forest) << program.Error();
-        ASSERT_NE(forest->index, trail->index);
+        TrailAndForest pages;
+        ASSERT_NO_FATAL_FAILURE(StartOnTheTrailAndGoToTheForest(program, pages));
+        ASSERT_NE(pages.forest, pages.trail);
 
         if (c.gap < 0) {
             ASSERT_TRUE(program.DoubleClick(kSystemMenuX, kSystemMenuY)) << program.Error();
@@ -97,11 +104,11 @@ TEST(PageMovingProgram, ADoubleClickOnTheSystemMenuBoxQuitsThroughTheFarewell)
         const auto shown = program.Pixel(kPanelX, kPanelY);
         ASSERT_TRUE(shown) << program.Error();
         if (!c.quits) {
-            EXPECT_EQ(shown->index, forest->index) << "the forest stays";
+            EXPECT_EQ(shown->index, pages.forest) << "the forest stays";
             EXPECT_TRUE(program.Run(3000)) << "the program runs on";
             continue;
         }
-        EXPECT_EQ(shown->index, trail->index) << "the farewell shows";
+        EXPECT_EQ(shown->index, pages.trail) << "the farewell shows";
         EXPECT_EQ(program.WaitForExit(10000), 0) << program.Error();
     }
 }
