@@ -15,12 +15,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
 class FreshRunPerTest : public testing::EmptyTestEventListener {
 public:
-    FreshRunPerTest() { s_Current = this; }
+    // Each run names the test program's own path as its module.
+    explicit FreshRunPerTest(std::string modulePath)
+        : m_ModulePath(std::move(modulePath))
+    {
+        s_Current = this;
+    }
     ~FreshRunPerTest() override { s_Current = nullptr; }
 
     void OnTestStart(const testing::TestInfo&) override
@@ -30,6 +37,7 @@ public:
         options.clock = plat::ClockKind::Virtual;
         if (!plat::Initialise(options))
             std::abort();
+        plat::SetModulePath(m_ModulePath);
         m_Floors = zq::test::MakeFloorStates();
     }
 
@@ -48,6 +56,7 @@ public:
     static FreshRunPerTest* s_Current;
 
 private:
+    std::string m_ModulePath;
     std::unique_ptr<zq::test::FloorStates> m_Floors;
 };
 
@@ -72,7 +81,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     plat::SetModuleResources(&zq::ProgramResources());
     std::error_code ignored;
-    plat::SetModulePath(std::filesystem::absolute(argv[0], ignored).string());
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest(std::filesystem::absolute(argv[0], ignored).string()));
     return RUN_ALL_TESTS();
 }
