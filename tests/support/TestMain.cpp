@@ -6,6 +6,7 @@
 // depend on the fonts the host has.
 #include "platform/core/layer/Platform.h"
 #include "platform/core/kernel/ResourceTable.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/FloorStates.h"
@@ -80,7 +81,12 @@ int main(int argc, char** argv)
     setenv("FONTCONFIG_FILE", ZQ_FONTCONFIG_FILE, 1);
     testing::InitGoogleTest(&argc, argv);
     plat::SetModuleResources(&zq::ProgramResources());
+    // The log's lines the tests keep, for the whole run, before any layer starts.
+    plat::LogCapture logCapture;
+    plat::InstallLogCapture(&logCapture);
     std::error_code ignored;
     testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest(std::filesystem::absolute(argv[0], ignored).string()));
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    plat::InstallLogCapture(nullptr);
+    return result;
 }
