@@ -399,6 +399,9 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_NCLBUTTONUP:
         return engine != nullptr ? OnNonClientRelease(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
     case WM_NCLBUTTONDBLCLK:
+        // A double click on the caption does nothing, and its release is no page click. The one on
+        // the system-menu box never comes here: its first press opened the system menu, whose loop
+        // takes the second press and closes the program.
         if (engine != nullptr)
             engine->GetFrameInput().m_SwallowNextButtonUp = true;
         return kHandled;

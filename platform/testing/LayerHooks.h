@@ -11,7 +11,17 @@
 
 namespace plat {
 
-// Keeps the log's lines instead of letting them reach standard error; false drops what is kept.
+// Where the log keeps its lines instead of writing them: a test program's main makes one for its
+// whole run and installs it (null uninstalls it), so a line logged while no layer runs, by a
+// start-up that fails, is kept too. Without one every line reaches standard error.
+struct LogCapture {
+    bool capturing = false;
+    std::vector<std::string> lines;
+};
+void InstallLogCapture(LogCapture* capture);
+
+// Keeps the log's lines in the installed capture instead of letting them reach standard error;
+// false drops what is kept.
 void CaptureLog(bool capture);
 // The lines kept since the last call, oldest first; clears them.
 std::vector<std::string> TakeCapturedLog();

@@ -42,7 +42,8 @@ namespace plat {
 // The one instance handle the whole layer gives the program. Never null.
 HINSTANCE ProgramInstance();
 // Maps the drive to the executable's folder, makes the module file name "X:\<file name>" and
-// the current directory the root of that drive.
+// the current directory the root of that drive. The name, like the command line and the lock
+// folder below, is the running layer's: a later run starts from the defaults.
 void SetModulePath(std::string_view hostExecutablePath, char driveLetter = 'C');
 // The host path of the running executable with every symbolic link resolved, whatever name or
 // link it was started through; empty when the host cannot tell.

@@ -271,6 +271,31 @@ TEST_F(SystemMenuLoop, CloseItemClosesTheWindow)
     EXPECT_FALSE(IsWindow(m_Window));
 }
 
+// While the window's class has CS_NOCLOSE, Close shows greyed: neither its access key, Enter on it
+// nor Alt+F4 closes the window.
+TEST_F(SystemMenuLoop, CloseIsGreyedWhileTheClassHasNoClose)
+{
+    SetClassLongA(m_Window, GCL_STYLE, static_cast<LONG>(GetClassLongA(m_Window, GCL_STYLE) | CS_NOCLOSE));
+    struct Case {
+        const char* what;
+        std::function<void()> keys;
+    };
+    const Case cases[] = {
+        { "C, Close's access key, selects it", [] { AltSpace(), Press('C'), Press(VK_RETURN), Press(VK_ESCAPE); } },
+        { "Enter on Close", [] { AltSpace(), Press(VK_UP), Press(VK_UP), Press(VK_RETURN), Press(VK_ESCAPE); } },
+        { "Alt+F4", [] { Key(VK_MENU, true), Press(VK_F4), Key(VK_MENU, false); } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        s_Commands.clear();
+        test.keys();
+        Drain();
+        EXPECT_EQ(s_Commands, std::vector<WPARAM> {});
+        EXPECT_EQ(Popup(), nullptr);
+        EXPECT_TRUE(IsWindow(m_Window));
+    }
+}
+
 TEST_F(SystemMenuLoop, AWindowWithoutSystemMenuOpensNone)
 {
     SetWindowLongPtrA(m_Window, GWL_STYLE, WS_POPUP | WS_VISIBLE);

@@ -1,6 +1,7 @@
 // The frame and caption of captioned windows: the client area they leave and the places it has on
 // the screen, what points over them hit, how they show in the active and inactive colours, and the
 // caption's boxes as the mouse presses them.
+#include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Controls.h"
@@ -63,6 +64,9 @@ protected:
     }
     // Where the system menu showed.
     static inline RECT s_MenuPlace {};
+    // The second press of a double click on the system-menu box: where, and how long after the first.
+    static inline POINT s_SecondPress {};
+    static inline std::uint32_t s_Gap = 0;
 
     static std::vector<WPARAM> Commands()
     {
@@ -270,6 +274,39 @@ TEST_F(NonClient, CaptionBoxesActOnAReleaseOverThem)
     }
 }
 
+// While the window's class has CS_NOCLOSE (as the program's frame has while it prints) the close
+// box shows greyed and takes no press; with the style gone and the caption drawn again it closes.
+TEST_F(NonClient, TheCloseBoxIsGreyedAndInertWhileTheClassHasNoClose)
+{
+    HWND frame = TopLevel(10, 20, 200, 100, FrameStyle);
+    ASSERT_NE(frame, nullptr);
+    SetActiveWindow(frame);
+    Drain();
+    // The close box runs from 189, 25 to 205, 39; its cross starts three rows down, four across.
+    const POINT cross { 193, 28 };
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_BTNTEXT)));
+
+    const DWORD style = GetClassLongA(frame, GCL_STYLE);
+    SetClassLongA(frame, GCL_STYLE, static_cast<LONG>(style | CS_NOCLOSE));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_GRAYTEXT)));
+    zqtest::g_Received.clear();
+    PressAndRelease(POINT { 198, 30 }, POINT { 198, 30 });
+    EXPECT_EQ(Commands(), std::vector<WPARAM> {});
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_TRUE(IsWindow(frame));
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_GRAYTEXT))) << "the press did not draw it enabled";
+
+    SetClassLongA(frame, GCL_STYLE, static_cast<LONG>(style));
+    SendMessageA(frame, WM_NCACTIVATE, TRUE, 0);
+    EXPECT_EQ(ScreenAt(cross.x, cross.y), IndexOf(GetSysColor(COLOR_BTNTEXT)));
+    // A second later, so the press is not a double click.
+    plat::AdvanceClock(1000);
+    PressAndRelease(POINT { 198, 30 }, POINT { 198, 30 });
+    EXPECT_EQ(Commands(), std::vector<WPARAM> { SC_CLOSE });
+    EXPECT_FALSE(IsWindow(frame));
+}
+
 // A press on the system-menu box opens the system menu beneath it; an item's access key then
 // chooses it.
 TEST_F(NonClient, TheSystemMenuBoxOpensTheSystemMenu)
@@ -294,6 +331,76 @@ TEST_F(NonClient, TheSystemMenuBoxOpensTheSystemMenu)
     EXPECT_EQ(s_MenuPlace.top, 41);
     EXPECT_EQ(Commands(), (std::vector<WPARAM> { SC_MOUSEMENU, SC_CLOSE }));
     EXPECT_FALSE(IsWindow(frame));
+}
+
+// A double click on the system-menu box closes the window: the first press opens the menu, and a
+// second press on the box within the double-click time, whether it comes while the menu shows or
+// was made before the menu took the mouse, closes the window. A later press, or one elsewhere,
+// only closes the menu; so does a double click while Close is greyed.
+TEST_F(NonClient, ADoubleClickOnTheSystemMenuBoxClosesTheWindow)
+{
+    struct Case {
+        const char* name;
+        // Milliseconds between the presses; below 0 for both made before the menu opens.
+        int gap;
+        POINT second;
+        bool noClose;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "a second press while the menu shows", 10, { 16, 30 }, false, true },
+        { "both presses before the menu opens", -1, { 16, 30 }, false, true },
+        { "a second press at the double-click time's end", 500, { 17, 31 }, false, true },
+        { "a second press after the double-click time", 501, { 16, 30 }, false, false },
+        { "a second press on the caption", 10, { 100, 30 }, false, false },
+        { "Close greyed", 10, { 16, 30 }, true, false },
+        { "Close greyed, both presses before the menu opens", -1, { 16, 30 }, true, false },
+    };
+    const POINT box { 16, 30 };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND frame = TopLevel(10, 20, 200, 100, FrameStyle);
+        ASSERT_NE(frame, nullptr);
+        if (c.noClose)
+            SetClassLongA(frame, GCL_STYLE, static_cast<LONG>(GetClassLongA(frame, GCL_STYLE) | CS_NOCLOSE));
+        SetActiveWindow(frame);
+        SetFocus(frame);
+        Drain();
+        zqtest::g_Received.clear();
+        s_MenuPlace = RECT {};
+        s_SecondPress = c.second;
+        s_Gap = static_cast<std::uint32_t>(c.gap);
+        Mouse(plat::InputEvent::Kind::ButtonDown, box);
+        Mouse(plat::InputEvent::Kind::ButtonUp, box);
+        if (c.gap < 0) {
+            Mouse(plat::InputEvent::Kind::ButtonDown, c.second);
+            Mouse(plat::InputEvent::Kind::ButtonUp, c.second);
+        } else {
+            // The timer fires inside the menu's loop, 10 ms after the first press; the second press
+            // comes the gap after that press.
+            SetTimer(frame, 7, 10, [](HWND hwnd, UINT, UINT_PTR id, DWORD) {
+                KillTimer(hwnd, id);
+                if (HWND popup = FindWindowA("#32768", nullptr))
+                    GetWindowRect(popup, &s_MenuPlace);
+                plat::AdvanceClock(s_Gap - 10);
+                Mouse(plat::InputEvent::Kind::ButtonDown, s_SecondPress);
+                Mouse(plat::InputEvent::Kind::ButtonUp, s_SecondPress);
+            });
+        }
+        Drain();
+        if (c.gap >= 0) {
+            EXPECT_EQ(s_MenuPlace.top, 41) << "the menu showed";
+        }
+        const std::vector<WPARAM> closing { SC_MOUSEMENU, SC_CLOSE };
+        EXPECT_EQ(Commands(), c.closes ? closing : std::vector<WPARAM> { SC_MOUSEMENU });
+        EXPECT_EQ(IsWindow(frame), c.closes ? FALSE : TRUE);
+        EXPECT_EQ(FindWindowA("#32768", nullptr), nullptr) << "the menu went";
+        EXPECT_EQ(GetCapture(), nullptr);
+        if (IsWindow(frame))
+            DestroyWindow(frame);
+        plat::AdvanceClock(1000);
+        Drain();
+    }
 }
 
 }

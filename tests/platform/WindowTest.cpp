@@ -370,18 +370,27 @@ TEST_F(WindowTest, DefaultProcedureClosesOnSystemCloseAndAltF4)
         WPARAM wParam;
         LPARAM lParam;
         bool toChild;
+        bool noClose;
         bool closes;
     } cases[] = {
-        { "SC_CLOSE sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, false, true },
-        { "Alt+F4 is SC_CLOSE", WM_SYSKEYDOWN, VK_F4, altDown, false, true },
-        { "Alt+F4 in a child closes its top-level window", WM_SYSKEYDOWN, VK_F4, altDown, true, true },
-        { "F4 without Alt does nothing", WM_SYSKEYDOWN, VK_F4, 0, false, false },
+        { "SC_CLOSE sends WM_CLOSE", WM_SYSCOMMAND, SC_CLOSE, 0, false, false, true },
+        { "Alt+F4 is SC_CLOSE", WM_SYSKEYDOWN, VK_F4, altDown, false, false, true },
+        { "Alt+F4 in a child closes its top-level window", WM_SYSKEYDOWN, VK_F4, altDown, true, false, true },
+        { "F4 without Alt does nothing", WM_SYSKEYDOWN, VK_F4, 0, false, false, false },
+        { "SC_CLOSE to a class with CS_NOCLOSE does nothing", WM_SYSCOMMAND, SC_CLOSE, 0, false, true, false },
+        { "nor does Alt+F4 in its child", WM_SYSKEYDOWN, VK_F4, altDown, true, true, false },
     };
     for (const auto& c : cases) {
-        const HWND top = TopLevel(0, 0, 50, 50);
+        const HWND top = TopLevel(0, 0, 50, 50, WS_POPUP | WS_VISIBLE, c.noClose ? PlainClass : DoubleClickClass);
         const HWND child = Child(top, 1, 0, 0, 10, 10);
+        if (c.noClose)
+            SetClassLongA(top, GCL_STYLE, static_cast<LONG>(GetClassLongA(top, GCL_STYLE) | CS_NOCLOSE));
+        zqtest::g_Received.clear();
         DefWindowProcA(c.toChild ? child : top, c.message, c.wParam, c.lParam);
         EXPECT_EQ(!IsWindow(top), c.closes) << c.name;
+        if (c.message == WM_SYSKEYDOWN) {
+            EXPECT_EQ(ReceivedOf({ WM_SYSCOMMAND }).size(), c.closes ? 1u : 0u) << c.name << ": Alt+F4 sends SC_CLOSE only where it closes";
+        }
         DestroyWindow(top);
     }
 }

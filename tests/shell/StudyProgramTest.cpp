@@ -4,6 +4,8 @@
 // as they close.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
+#include "tools/driver/IndexedPng.h"
+#include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +95,47 @@ TEST_F(StudyProgram, SettingsPrintAndCopyTheStudy)
     EXPECT_EQ(sheet->At(kFern.first * 15 / 2, kFern.second * 15 / 2), fern);
     EXPECT_EQ(sheet->At(4799, 3599), m_PanelIndex) << "the page's last dot";
     EXPECT_EQ(sheet->At(0, 3600), 255) << "paper below the page";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// While the study prints, the frame's close box shows greyed, and a press and release on it
+// made meanwhile do nothing: the page prints, the farewell does not show and the program runs on.
+// The box is enabled again once printing is over.
+TEST_F(StudyProgram, TheCloseBoxIsGreyedAndInertWhilePrinting)
+{
+    // The frame's close box, in page coordinates: its middle, and the first dot of its cross, on
+    // the screen and in a kept frame (whose origin is the frame window's).
+    constexpr int kCloseX = 630, kCloseY = -10;
+    constexpr int kCrossX = 626, kCrossY = -14;
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const int study = IndexAt(kClear);
+    const auto enabled = m_Program.Pixel(kCrossX, kCrossY);
+    ASSERT_TRUE(enabled) << m_Program.Error();
+
+    ASSERT_TRUE(m_Program.KeepFrames(1000)) << m_Program.Error();
+    const int x = m_Left + kPrintPage.first, y = m_Top + kPrintPage.second;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.MouseUp(x, y)) << m_Program.Error();
+    ASSERT_TRUE(m_Program.MoveMouse(kCloseX, kCloseY) && m_Program.MouseDown(kCloseX, kCloseY) && m_Program.MouseUp(kCloseX, kCloseY))
+        << m_Program.Error();
+    ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error() << ": the program ended";
+    EXPECT_EQ(Printed().size(), 1u);
+    EXPECT_EQ(IndexAt(kClear), study) << "the farewell did not show";
+
+    const auto kept = m_Program.KeptFrameCount();
+    ASSERT_TRUE(kept) << m_Program.Error();
+    bool sawGreyed = false;
+    for (std::size_t i = 0; i < *kept; ++i) {
+        const std::string path = m_Program.Host("kept.png");
+        ASSERT_TRUE(m_Program.WriteKeptFrame(i, path)) << m_Program.Error();
+        const auto frame = zq::driver::ReadIndexedPng(path);
+        ASSERT_TRUE(frame) << path;
+        if (frame->At(kCrossX + zq::driver::PageLeft, kCrossY + zq::driver::PageTop) != enabled->index)
+            sawGreyed = true;
+    }
+    EXPECT_TRUE(sawGreyed) << "a frame presented while printing shows the box greyed, of " << *kept << " kept";
+    const auto after = m_Program.Pixel(kCrossX, kCrossY);
+    ASSERT_TRUE(after) << m_Program.Error();
+    EXPECT_EQ(after->index, enabled->index) << "enabled again";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

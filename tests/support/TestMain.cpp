@@ -6,6 +6,7 @@
 // depend on the fonts the host has.
 #include "platform/core/layer/Platform.h"
 #include "platform/core/kernel/ResourceTable.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Process.h"
 #include "resources/ProgramResources.h"
 #include "tests/support/FloorStates.h"
@@ -15,12 +16,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <utility>
 
 namespace {
 
 class FreshRunPerTest : public testing::EmptyTestEventListener {
 public:
-    FreshRunPerTest() { s_Current = this; }
+    // Each run names the test program's own path as its module.
+    explicit FreshRunPerTest(std::string modulePath)
+        : m_ModulePath(std::move(modulePath))
+    {
+        s_Current = this;
+    }
     ~FreshRunPerTest() override { s_Current = nullptr; }
 
     void OnTestStart(const testing::TestInfo&) override
@@ -30,6 +38,7 @@ public:
         options.clock = plat::ClockKind::Virtual;
         if (!plat::Initialise(options))
             std::abort();
+        plat::SetModulePath(m_ModulePath);
         m_Floors = zq::test::MakeFloorStates();
     }
 
@@ -48,6 +57,7 @@ public:
     static FreshRunPerTest* s_Current;
 
 private:
+    std::string m_ModulePath;
     std::unique_ptr<zq::test::FloorStates> m_Floors;
 };
 
@@ -71,8 +81,12 @@ int main(int argc, char** argv)
     setenv("FONTCONFIG_FILE", ZQ_FONTCONFIG_FILE, 1);
     testing::InitGoogleTest(&argc, argv);
     plat::SetModuleResources(&zq::ProgramResources());
+    // The log's lines the tests keep, for the whole run, before any layer starts.
+    plat::LogCapture logCapture;
+    plat::InstallLogCapture(&logCapture);
     std::error_code ignored;
-    plat::SetModulePath(std::filesystem::absolute(argv[0], ignored).string());
-    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest);
-    return RUN_ALL_TESTS();
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest(std::filesystem::absolute(argv[0], ignored).string()));
+    const int result = RUN_ALL_TESTS();
+    plat::InstallLogCapture(nullptr);
+    return result;
 }

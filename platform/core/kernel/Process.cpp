@@ -1,13 +1,15 @@
 // The program's module and instance, its command line, semaphores (named ones held through lock
 // files, which is what keeps a second copy of the program from starting) and the exit hook.
-// Semaphores belong to the running layer; the module, command line, lock folder and exit hook are
-// facts of the process and outlive a restart of the layer.
+// All of it belongs to the running layer: the program sets its module path, command line, lock
+// folder and exit hook once the layer runs, and a run that follows starts from the defaults. The
+// program's drive and folder alone are facts of the process, kept by the file system.
 #include "platform/win32/Process.h"
 
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Errors.h"
 
@@ -18,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,12 +35,6 @@ namespace {
 // The program instance sits at the classic image base: never null, never a heap address, and
 // outside every handle kind's range (its kind bits are zero).
 constexpr std::uintptr_t ProgramInstanceValue = 0x400000;
-
-std::string g_ModuleFileName;
-std::string g_CommandLine;
-bool g_CommandLineSet = false;
-std::string g_LockDirectory;
-std::function<void(UINT)> g_ExitHook;
 
 struct Semaphore {
     LONG count = 0;
@@ -59,6 +56,19 @@ struct Semaphore {
 
 namespace plat {
 
+// What the program set of its process for this run; empty where it set nothing.
+struct ProcessState {
+    // "X:\<file name>", made when first asked for when the program named no module path.
+    std::string moduleFileName;
+    // The command line GetCommandLineA hands out; its buffer stays for the run.
+    std::optional<std::string> commandLine;
+    std::string lockDirectory;
+    std::function<void(UINT)> exitHook;
+};
+
+void StateDeleter::operator()(ProcessState* state) const { delete state; }
+StatePtr<ProcessState> MakeProcessState() { return StatePtr<ProcessState>(new ProcessState); }
+
 // The kernel objects of the running layer, by handle. Several handles may share one object.
 struct KernelObjectState {
     std::unordered_map<HANDLE, std::shared_ptr<Semaphore>> objects;
@@ -76,6 +86,11 @@ namespace {
 plat::KernelObjectState& Objects()
 {
     return *plat::Layer().kernelObjects;
+}
+
+plat::ProcessState& Facts()
+{
+    return *plat::Layer().process;
 }
 
 // A fresh kernel handle for the object; null with ERROR_NOT_ENOUGH_MEMORY once handles run out.
@@ -111,20 +126,21 @@ std::string BaseName(std::string_view path)
 
 const std::string& ModuleFileName()
 {
-    if (g_ModuleFileName.empty()) {
+    std::string& moduleFileName = Facts().moduleFileName;
+    if (moduleFileName.empty()) {
         const std::string host = plat::RunningExecutablePath();
         std::string name = host.empty() ? "PROGRAM.EXE" : BaseName(host);
-        g_ModuleFileName = std::string(1, plat::ProgramDrive()) + ":\\" + name;
+        moduleFileName = std::string(1, plat::ProgramDrive()) + ":\\" + name;
     }
-    return g_ModuleFileName;
+    return moduleFileName;
 }
 
 // The lock directory in use: the configured one, or a folder of this user's under
 // $XDG_RUNTIME_DIR or /tmp, made private and checked to be ours so no other user can plant it.
 std::optional<std::string> LockDirectory()
 {
-    if (!g_LockDirectory.empty())
-        return g_LockDirectory;
+    if (const std::string& configured = Facts().lockDirectory; !configured.empty())
+        return configured;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::string directory = runtime && runtime[0] == '/'
         ? std::string(runtime) + "/torvo-locks"
@@ -195,18 +211,14 @@ void SetModulePath(std::string_view hostExecutablePath, char driveLetter)
         executable = std::filesystem::path(hostExecutablePath);
     if (!SetProgramFolder(driveLetter, executable.parent_path().string()))
         return;
-    g_ModuleFileName = std::string(1, ProgramDrive()) + ":\\" + BaseName(hostExecutablePath);
+    Facts().moduleFileName = std::string(1, ProgramDrive()) + ":\\" + BaseName(hostExecutablePath);
 }
 
-void SetCommandLine(std::string_view commandLine)
-{
-    g_CommandLine = std::string(commandLine);
-    g_CommandLineSet = true;
-}
+void SetCommandLine(std::string_view commandLine) { Facts().commandLine = std::string(commandLine); }
 
-void SetLockDirectory(std::string_view hostDirectory) { g_LockDirectory = std::string(hostDirectory); }
+void SetLockDirectory(std::string_view hostDirectory) { Facts().lockDirectory = std::string(hostDirectory); }
 
-void SetExitHook(std::function<void(UINT)> hook) { g_ExitHook = std::move(hook); }
+void SetExitHook(std::function<void(UINT)> hook) { Facts().exitHook = std::move(hook); }
 
 void ReportRunningCopy(const char* semaphoreName)
 {
@@ -363,17 +375,18 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size)
 
 LPSTR GetCommandLineA()
 {
-    if (!g_CommandLineSet) {
-        g_CommandLine = "\"" + ModuleFileName() + "\"";
-        g_CommandLineSet = true;
-    }
-    return g_CommandLine.data();
+    std::optional<std::string>& commandLine = Facts().commandLine;
+    if (!commandLine)
+        commandLine = "\"" + ModuleFileName() + "\"";
+    return commandLine->data();
 }
 
 void ExitProcess(UINT exitCode)
 {
-    if (g_ExitHook) {
-        g_ExitHook(exitCode);
+    // Only a running layer holds a hook; the call runs on a copy, as it may end the run.
+    if (plat::IsInitialised() && Facts().exitHook) {
+        const std::function<void(UINT)> hook = Facts().exitHook;
+        hook(exitCode);
         return;
     }
     std::exit(static_cast<int>(exitCode));

@@ -18,6 +18,7 @@ struct ScreenState;
 struct FontState;
 struct GdiState;
 struct PresentationState;
+struct ProcessState;
 struct KernelObjectState;
 struct StartupState;
 struct WindowTableState;
@@ -51,6 +52,7 @@ struct StateDeleter {
     void operator()(FontState* state) const;
     void operator()(GdiState* state) const;
     void operator()(PresentationState* state) const;
+    void operator()(ProcessState* state) const;
     void operator()(KernelObjectState* state) const;
     void operator()(StartupState* state) const;
     void operator()(WindowTableState* state) const;
@@ -87,6 +89,7 @@ StatePtr<ScreenState> MakeScreenState();
 StatePtr<FontState> MakeFontState();
 StatePtr<GdiState> MakeGdiState();
 StatePtr<PresentationState> MakePresentationState();
+StatePtr<ProcessState> MakeProcessState();
 StatePtr<KernelObjectState> MakeKernelObjectState();
 StatePtr<StartupState> MakeStartupState();
 StatePtr<WindowTableState> MakeWindowTableState();
@@ -120,6 +123,9 @@ struct LayerState {
     StatePtr<FontState> fonts;
     StatePtr<GdiState> gdi;
     StatePtr<PresentationState> presentation;
+    // What the program set of its process for the run: its module name, command line, lock folder
+    // and exit hook.
+    StatePtr<ProcessState> process;
     StatePtr<KernelObjectState> kernelObjects;
     StatePtr<StartupState> startup;
     // Classes outlive the windows that point at them.

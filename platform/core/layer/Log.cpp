@@ -1,4 +1,5 @@
-// The layer's log: one line per failure, to standard error or to a list that tests read.
+// The layer's log: one line per failure, to standard error or to the capture a test program
+// installed, whose lines its tests read.
 #include "platform/core/layer/Log.h"
 
 #include "platform/testing/LayerHooks.h"
@@ -11,15 +12,15 @@
 namespace plat {
 namespace {
 
-bool s_Capturing = false;
-std::vector<std::string> s_Captured;
+// The capture the test program owns, while it is installed.
+LogCapture* s_Capture = nullptr;
 
 void WriteLine(const char* format, va_list args)
 {
     char line[1024];
     std::vsnprintf(line, sizeof line, format, args);
-    if (s_Capturing) {
-        s_Captured.emplace_back(line);
+    if (s_Capture != nullptr && s_Capture->capturing) {
+        s_Capture->lines.emplace_back(line);
         return;
     }
     std::fprintf(stderr, "platform: %s\n", line);
@@ -44,17 +45,22 @@ bool Fail(const char* format, ...)
     return false;
 }
 
+void InstallLogCapture(LogCapture* capture) { s_Capture = capture; }
+
 void CaptureLog(bool capture)
 {
-    s_Capturing = capture;
+    if (s_Capture == nullptr)
+        return;
+    s_Capture->capturing = capture;
     if (!capture)
-        s_Captured.clear();
+        s_Capture->lines.clear();
 }
 
 std::vector<std::string> TakeCapturedLog()
 {
     std::vector<std::string> lines;
-    lines.swap(s_Captured);
+    if (s_Capture != nullptr)
+        lines.swap(s_Capture->lines);
     return lines;
 }
 

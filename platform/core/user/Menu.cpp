@@ -169,7 +169,8 @@ bool IsSeparator(const MenuState::Item& item) { return (item.flags & MF_SEPARATO
 
 bool IsGreyed(const MenuState::Item& item) { return (item.flags & (MF_GRAYED | MF_DISABLED)) != 0; }
 
-// The standard commands the window's present state does not allow are greyed.
+// The standard commands the window's present state does not allow are greyed; Close is greyed
+// while the window's class has CS_NOCLOSE.
 bool StandardItemGreyed(HWND hwnd, UINT_PTR id)
 {
     const auto style = static_cast<DWORD>(GetWindowLongPtrA(hwnd, GWL_STYLE));
@@ -181,6 +182,7 @@ bool StandardItemGreyed(HWND hwnd, UINT_PTR id)
     case SC_SIZE: return iconic || zoomed || (style & WS_THICKFRAME) == 0;
     case SC_MINIMIZE: return iconic || (style & WS_MINIMIZEBOX) == 0;
     case SC_MAXIMIZE: return zoomed || (style & WS_MAXIMIZEBOX) == 0;
+    case SC_CLOSE: return (GetClassLongA(hwnd, GCL_STYLE) & CS_NOCLOSE) != 0;
     default: return false;
     }
 }
@@ -358,7 +360,7 @@ void Select(int index)
     UpdateWindow(popup.window);
 }
 
-enum class LoopStep { Continue, Dismiss, Choose };
+enum class LoopStep { Continue, Dismiss, Choose, Close };
 
 // The item's access key: the character its label's prefix marks, in upper case; 0 for none.
 char AccessKeyOf(const MenuState::Item& item) { return MnemonicOf(LabelOf(item)); }
@@ -415,7 +417,26 @@ LoopStep HandleKey(const MSG& msg)
     }
 }
 
-LoopStep HandleMouse(const MSG& msg)
+// How the menu was opened: by a press on its owner's system-menu box (at the time the press was
+// made) or from the keyboard.
+struct Opening {
+    HWND owner = nullptr;
+    bool byPress = false;
+    DWORD pressTime = 0;
+};
+
+// A second left press on the owner's system-menu box within the double-click time of the press
+// that opened the menu is a double click on the box.
+bool IsSecondPressOnBox(const MSG& msg, const Opening& opening)
+{
+    const bool left = msg.message == WM_LBUTTONDOWN || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCLBUTTONDBLCLK;
+    if (!opening.byPress || !left || msg.time - opening.pressTime > GetDoubleClickTime())
+        return false;
+    const Window* window = FindWindowRecord(opening.owner);
+    return window != nullptr && HitTestWindow(*window, msg.pt) == HTSYSMENU;
+}
+
+LoopStep HandleMouse(const MSG& msg, const Opening& opening)
 {
     const MenuState::Popup& popup = Menus().popup;
     RECT onScreen {};
@@ -432,6 +453,11 @@ LoopStep HandleMouse(const MSG& msg)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    // A press routed before the menu took the capture comes as a non-client message.
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+        if (!inside && IsSecondPressOnBox(msg, opening))
+            return LoopStep::Close;
         if (!inside)
             return LoopStep::Dismiss;
         if (hit >= 0)
@@ -455,6 +481,7 @@ UINT_PTR TrackSystemMenu(HWND hwnd, MenuOpening opening)
     MenuState& state = Menus();
     if (state.popup.window != nullptr || !IsWindow(hwnd) || !EnsurePopupClass())
         return 0;
+    const Opening opened { hwnd, opening == MenuOpening::Mouse, static_cast<DWORD>(GetMessageTime()) };
     HMENU handle = GetSystemMenu(hwnd, FALSE);
     const MenuState::Menu* menu = FindMenu(handle);
     if (menu == nullptr || menu->items.empty())
@@ -502,14 +529,22 @@ UINT_PTR TrackSystemMenu(HWND hwnd, MenuOpening opening)
         }
         if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
             step = HandleKey(msg);
-        else if (msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST)
-            step = HandleMouse(msg);
+        else if ((msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST) || msg.message == WM_NCLBUTTONDOWN || msg.message == WM_NCLBUTTONDBLCLK)
+            step = HandleMouse(msg, opened);
         else
             DispatchMessageA(&msg);
     }
 
     MenuState::Popup& shown = Menus().popup;
-    const UINT_PTR chosen = step == LoopStep::Choose ? shown.items[static_cast<std::size_t>(shown.selected)].id : 0;
+    UINT_PTR chosen = step == LoopStep::Choose ? shown.items[static_cast<std::size_t>(shown.selected)].id : 0;
+    // A double click on the system-menu box closes the window, unless its Close is greyed.
+    if (step == LoopStep::Close) {
+        const auto close = std::find_if(shown.items.begin(), shown.items.end(), [](const MenuState::Item& item) {
+            return !IsSeparator(item) && item.id == SC_CLOSE;
+        });
+        if (close == shown.items.end() || !IsGreyed(*close))
+            chosen = SC_CLOSE;
+    }
     shown = MenuState::Popup {};
     if (GetCapture() == window)
         ReleaseCapture();

@@ -58,6 +58,7 @@ CaptionParts LayOutCaption(const Window& window)
     const int top = parts.bar.top + 2;
     const int right = parts.bar.right - 2;
     parts.close = RECT { right - CaptionBoxWidth, top, right, top + CaptionBoxHeight };
+    parts.closeEnabled = window.windowClass == nullptr || (window.windowClass->info.style & CS_NOCLOSE) == 0;
     if ((window.style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0) {
         parts.maximise = RECT { parts.close.left - 2 - CaptionBoxWidth, top, parts.close.left - 2, top + CaptionBoxHeight };
         parts.minimise = RECT { parts.maximise.left - CaptionBoxWidth, top, parts.maximise.left, top + CaptionBoxHeight };
@@ -202,7 +203,7 @@ void DrawCaption(HDC hdc, HWND hwnd, const Window& window, const CaptionParts& p
     DrawCaptionBox(hdc, parts.minimise, CaptionBox::Minimise, parts.minimiseEnabled, false);
     DrawCaptionBox(hdc, parts.maximise, (window.style & WS_MAXIMIZE) != 0 ? CaptionBox::Restore : CaptionBox::Maximise, parts.maximiseEnabled,
         false);
-    DrawCaptionBox(hdc, parts.close, CaptionBox::Close, true, false);
+    DrawCaptionBox(hdc, parts.close, CaptionBox::Close, parts.closeEnabled, false);
 }
 
 // A DC on the whole window that draws on its frame and caption only.
@@ -262,6 +263,7 @@ void TrackCaptionBox(HWND hwnd, LRESULT hit, POINT screenPoint)
         break;
     case HTCLOSE:
         area = parts.close;
+        enabled = parts.closeEnabled;
         break;
     default:
         return;

@@ -29,7 +29,7 @@ RECT NonClientInsets(DWORD style);
 // A part the window does not have is empty. WS_SYSMENU brings the close box, and the system-menu
 // box unless the window has a modal frame (WS_EX_DLGMODALFRAME) or is a tool window; either
 // WS_MINIMIZEBOX or WS_MAXIMIZEBOX brings both the minimise and the maximise box, the one the
-// style lacks greyed.
+// style lacks greyed. The close box is greyed while the window's class has CS_NOCLOSE.
 struct CaptionParts {
     RECT bar {};
     RECT systemMenu {};
@@ -38,6 +38,7 @@ struct CaptionParts {
     RECT close {};
     bool minimiseEnabled = false;
     bool maximiseEnabled = false;
+    bool closeEnabled = false;
 };
 CaptionParts LayOutCaption(const Window& window);
 

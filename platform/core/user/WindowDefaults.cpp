@@ -143,14 +143,18 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             break;
         }
         return 0;
-    case WM_SYSKEYDOWN:
-        // Alt+F4 asks the top-level window to close, as its system menu's Close item would.
-        if (static_cast<int>(wParam) == VK_F4 && (static_cast<DWORD_PTR>(lParam) & kAltDownBit) != 0)
-            SendMessageA(plat::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_CLOSE, 0);
-        // Alt+Space asks the top-level window for its system menu.
-        else if (static_cast<int>(wParam) == VK_SPACE && (static_cast<DWORD_PTR>(lParam) & kAltDownBit) != 0)
-            SendMessageA(plat::TopLevelOf(hwnd), WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    case WM_SYSKEYDOWN: {
+        if ((static_cast<DWORD_PTR>(lParam) & kAltDownBit) == 0)
+            return 0;
+        const HWND topLevel = plat::TopLevelOf(hwnd);
+        // Alt+F4 asks the top-level window to close, as its system menu's Close item would; not
+        // while that Close is greyed. Alt+Space asks it for its system menu.
+        if (static_cast<int>(wParam) == VK_F4 && (GetClassLongA(topLevel, GCL_STYLE) & CS_NOCLOSE) == 0)
+            SendMessageA(topLevel, WM_SYSCOMMAND, SC_CLOSE, 0);
+        else if (static_cast<int>(wParam) == VK_SPACE)
+            SendMessageA(topLevel, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return 0;
+    }
     case WM_NCLBUTTONDBLCLK:
         if (static_cast<LRESULT>(wParam) == HTSYSMENU)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
