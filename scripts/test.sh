@@ -15,7 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BUILD_BENCH=ON
+# Both trees compile each test program's sources in batches of eight, one translation unit a batch,
+# which parses the headers they share once: well under half the time of compiling each alone.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BUILD_BENCH=ON -DZQ_UNITY_TESTS=ON
 logs=$(mktemp -d)
 beside=
 # A run that stops early stops the builds beside it too.
@@ -25,8 +27,7 @@ if [ $# -eq 0 ]; then
     # The header checks and the benchmarks do not depend on the build type: the sanitizer tree
     # makes them.
     # Debug information of lines and functions only, enough for a failure's stack, costs a tenth
-    # of the build's time less than Release's -O3. The test programs' sources are compiled in
-    # batches there, which takes a third of the time; the sanitizer tree compiles each alone.
+    # of the build's time less than Release's -O3.
     cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_CHECK_HEADERS=OFF -DZQ_UNITY_TESTS=ON \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
     # Line tables only: a crash's stack still names files and lines, and the build takes far less
