@@ -91,7 +91,7 @@ private:
 // steps; removing one deletes it, and the list deletes what is left when it goes.
 class ZQCTourStepList : public ZQCObject {
 public:
-    ZQCTourStepList() { m_Steps.SetOwnsItems(false); }
+    ZQCTourStepList() = default;
     ZQCTourStepList(const ZQCTourStepList&) = delete;
     ZQCTourStepList& operator=(const ZQCTourStepList&) = delete;
     ~ZQCTourStepList() override { RemoveAll(); }
@@ -122,7 +122,7 @@ public:
 private:
     static ZQCTourStep* ToStep(ZQCObject* item) { return static_cast<ZQCTourStep*>(item); }
 
-    ZQCList m_Steps;
+    ZQCRefList m_Steps;
     std::int32_t m_PlaceCount { 0 };
 };
 

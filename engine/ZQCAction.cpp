@@ -15,9 +15,6 @@ namespace {
 
 ZQCAction::ZQCAction()
 {
-    // The tables own the bindings; these lists only remember them.
-    m_PostBindings.SetOwnsItems(false);
-    m_PreBindings.SetOwnsItems(false);
     SetBlockingIfIdle();
 }
 

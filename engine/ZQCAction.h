@@ -126,8 +126,9 @@ protected:
     ZQCBool m_IsCopy { false };
     // The media target binding a media kind makes in Execute; owned.
     ZQCObject* m_TargetBinding { nullptr };
-    ZQCBindingList m_PostBindings;
-    ZQCBindingList m_PreBindings;
+    // The tables own the bindings; these lists only remember them.
+    ZQCBindingRefList m_PostBindings;
+    ZQCBindingRefList m_PreBindings;
 
 private:
     ZQCBool AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before);

@@ -5,6 +5,7 @@
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/Settings.h"
@@ -31,11 +32,8 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
         reader.ReadInt16(value);
         if (!ReaderOk(reader))
             break;
-        int* cell = new (std::nothrow) int(value);
-        if (cell == nullptr || !list.Append(cell)) {
-            delete cell;
+        if (!list.Append(zq::MakeNoThrow<int>(value)))
             return false;
-        }
     }
     return ReaderOk(reader);
 }

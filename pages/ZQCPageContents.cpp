@@ -57,7 +57,6 @@ const char* CopyTextBlock::Load()
 
 ZQCPageContents::ZQCPageContents()
 {
-    m_Panels.SetOwnsItems(true);
 }
 
 ZQCPageContents::~ZQCPageContents()

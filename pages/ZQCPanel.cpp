@@ -457,7 +457,7 @@ ZQCBool ZQCPanelList::Remove(ZQCPanel* panel)
     if (!Contains(panel))
         return false;
     panel->MarkClosing();
-    if (m_OwnsItems && panel->GetCaptureObject() != nullptr) {
+    if (panel->GetCaptureObject() != nullptr) {
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
         // Releasing may have sent messages whose handlers emptied the list.
