@@ -308,7 +308,7 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
         m_Source = std::move(source);
         m_TemplateBase = templatesStart;
     } else {
-        m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
+        m_TemplateBytes = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(m_TemplateByteCount) + 1);
         if (m_TemplateBytes == nullptr)
             return false;
         reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);

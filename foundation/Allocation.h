@@ -19,11 +19,17 @@ template <typename T, typename... Args>
     return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
 }
 
-// An array of count value-initialised elements, or null when memory runs out.
+// How the elements of a new array start: as their type's default construction leaves them (bytes
+// are then undefined until written), or zeroed.
+enum class ArrayStart { Default, Zeroed };
+
+// An array of count elements, or null when memory runs out.
 template <typename T>
-[[nodiscard]] std::unique_ptr<T[]> MakeArrayNoThrow(std::size_t count)
+[[nodiscard]] std::unique_ptr<T[]> MakeArrayNoThrow(std::size_t count, ArrayStart start = ArrayStart::Default)
 {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+    if (start == ArrayStart::Zeroed)
+        return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+    return std::unique_ptr<T[]>(new (std::nothrow) T[count]);
 }
 
 }
