@@ -101,15 +101,14 @@ void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
     CopyBaseFrom(source);
 }
 
-ZQCBool ZQCKeywordAction::ScheduleMade(ZQCAction* made)
+ZQCBool ZQCKeywordAction::ScheduleMade(std::unique_ptr<ZQCAction> made)
 {
     ZQCEngine* engine = GetEngine();
-    if (made == nullptr || engine == nullptr || engine->GetScheduler() == nullptr) {
-        delete made;
+    if (made == nullptr || engine == nullptr || engine->GetScheduler() == nullptr)
         return false;
-    }
     made->CopyBindings(*this);
-    engine->Schedule(made);
+    // The scheduler owns the action from here on.
+    engine->Schedule(made.release());
     engine->RunScheduler();
     return true;
 }

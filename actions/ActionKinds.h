@@ -7,10 +7,11 @@
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
-#include <new>
+#include <memory>
 
 // What every action kind shares here: the id and resource kind its constructor sets, and the
 // copy the factory makes of it.
@@ -31,7 +32,7 @@ protected:
     // What a Fire that makes its own new action ends with: the new action takes this one's
     // subscribers, goes to the scheduler as its copy, and a step is asked for. False, deleting it,
     // for none or when there is no scheduler.
-    ZQCBool ScheduleMade(ZQCAction* made);
+    ZQCBool ScheduleMade(std::unique_ptr<ZQCAction> made);
     // The reader of a kind that stores no parameters but keeps the object holding it: true.
     ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
 };
@@ -78,11 +79,11 @@ ActionKind KeywordActionKind()
 {
     return ActionKind {
         MakeKind<ZQCAction, Kind>,
-        [](const ZQCAction& source) {
-            Kind* made = new (std::nothrow) Kind;
+        [](const ZQCAction& source) -> std::unique_ptr<ZQCAction> {
+            std::unique_ptr<Kind> made = MakeNoThrow<Kind>();
             if (made != nullptr)
                 made->CopyFrom(source);
-            return static_cast<ZQCAction*>(made);
+            return made;
         },
     };
 }

@@ -138,12 +138,12 @@ ZQCBool ZQCCreateBitmapAction::Execute()
 
 ZQCBool ZQCCreateBitmapAction::Fire()
 {
-    auto* made = static_cast<ZQCCreateBitmapAction*>(CreateActionById(zq::act::CreateBitmap));
+    std::unique_ptr<ZQCCreateBitmapAction> made = CreateActionAs<ZQCCreateBitmapAction>(zq::act::CreateBitmap);
     if (made == nullptr)
         return false;
     made->SetParameters(m_ImageName, m_Position, m_Transparent, m_Owner);
     made->m_OwnerPath = m_OwnerPath.kind != zq::OwnerPath::Kind::None ? m_OwnerPath : zq::PathOfOwner(m_Owner);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 void ZQCCreateBitmapAction::CopyFrom(const ZQCAction& source)
@@ -318,11 +318,11 @@ ZQCBool ZQCChangeVexaPanelBmpAction::Execute()
 
 ZQCBool ZQCChangeVexaPanelBmpAction::Fire()
 {
-    auto* made = static_cast<ZQCChangeVexaPanelBmpAction*>(CreateActionById(zq::act::ChangeVexaPanelBmp));
+    std::unique_ptr<ZQCChangeVexaPanelBmpAction> made = CreateActionAs<ZQCChangeVexaPanelBmpAction>(zq::act::ChangeVexaPanelBmp);
     if (made == nullptr)
         return false;
     made->SetParameters(m_PanelId, m_ImageName, m_ScrollPoint, m_Transition);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 void ZQCChangeVexaPanelBmpAction::CopyFrom(const ZQCAction& source)

@@ -4,6 +4,7 @@
 
 #include "actions/PageActions.h"
 #include "engine/PageStore.h"
+#include "foundation/Allocation.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -12,7 +13,6 @@
 #include "platform/win32/Profile.h"
 
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -73,11 +73,11 @@ std::optional<InstalledApp> LocateInstalledApp(const std::string& appName)
 ZQCBool RunPageJump(std::int32_t kind, std::int32_t pageId, std::int32_t value)
 {
     if (kind == 0) {
-        std::unique_ptr<ZQCChangePageAction> change(new (std::nothrow) ZQCChangePageAction);
+        std::unique_ptr<ZQCChangePageAction> change = zq::MakeNoThrow<ZQCChangePageAction>();
         return change != nullptr && change->SetParameters(pageId, value, nullptr) && change->Fire();
     }
     if (kind == 1) {
-        std::unique_ptr<ZQCOpenPageAction> open(new (std::nothrow) ZQCOpenPageAction);
+        std::unique_ptr<ZQCOpenPageAction> open = zq::MakeNoThrow<ZQCOpenPageAction>();
         return open != nullptr && open->SetParameters(pageId, value, nullptr) && open->Fire();
     }
     return true;

@@ -10,7 +10,6 @@
 #include "platform/win32/User.h"
 
 #include <algorithm>
-#include <new>
 #include <string>
 
 namespace {
@@ -134,10 +133,10 @@ ZQCBool ZQCSendMessageAction::Execute()
 
 ZQCBool ZQCSendMessageAction::Fire()
 {
-    auto* copy = new (std::nothrow) ZQCSendMessageAction;
+    auto copy = zq::MakeNoThrow<ZQCSendMessageAction>();
     if (copy != nullptr)
         copy->SetParameters(m_MessageId, m_Value, nullptr);
-    return ScheduleMade(copy);
+    return ScheduleMade(std::move(copy));
 }
 
 int ZQCSendMessageAction::GetParameterText(ZQCString& text)

@@ -9,6 +9,7 @@
 #include "engine/AmbientSoundControl.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCOptionSet.h"
+#include "foundation/Allocation.h"
 #include "foundation/EngineHooks.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
@@ -60,7 +61,7 @@ ZQCPage* OpenSubjectPage(const ZQCOptionSet& options)
 // purpose; message 1002 when it cannot be made.
 void ChangePaletteFor(std::int32_t option)
 {
-    std::unique_ptr<ZQCChangePaletteAction> change(new (std::nothrow) ZQCChangePaletteAction);
+    std::unique_ptr<ZQCChangePaletteAction> change = zq::MakeNoThrow<ZQCChangePaletteAction>();
     if (change == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
@@ -191,7 +192,7 @@ ZQCBool ZQCOptionAction::Fire()
 {
     // Closing the options page goes through a new action of no owner: the owner closes with it.
     if (m_Option == KeepAndClose || m_Option == RevertAndClose)
-        return ScheduleMade(Make(m_Option));
+        return ScheduleMade(std::unique_ptr<ZQCAction>(Make(m_Option)));
     return ZQCKeywordAction::Fire();
 }
 

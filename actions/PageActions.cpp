@@ -21,7 +21,6 @@
 #include "platform/win32/User.h"
 
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
@@ -335,7 +334,7 @@ void PageChange::MoveKeptAndPendingWindows()
 
 ZQCBool PageChange::Run()
 {
-    m_Contents.reset(zq::AsPageContents(NewPageContents()));
+    m_Contents.reset(zq::AsPageContents(NewPageContents().release()));
     if (m_Contents == nullptr || !m_Contents->Load(m_PageId))
         return false;
     DispatchPendingStepMessages();
@@ -434,7 +433,7 @@ ZQCBool ZQCPageChangeAction::Fire()
     bool suspended = false;
     if (!engine->AreTransitionsOff() && TransitionCodeAt(m_Transition) == zq::kSoundTransitionCode)
         suspended = PlayNavigationSound(*engine, zq::TransitionKeywordAt(m_Transition));
-    auto* copy = static_cast<ZQCPageChangeAction*>(CloneAction(*this));
+    std::unique_ptr<ZQCPageChangeAction> copy = CloneActionAs<ZQCPageChangeAction>(*this);
     if (copy == nullptr) {
         if (suspended)
             engine->RequestRefresh();
@@ -443,7 +442,7 @@ ZQCBool ZQCPageChangeAction::Fire()
     }
     copy->m_EndsModalState = true;
     copy->m_EndsRefreshSuspension = suspended;
-    return ScheduleMade(copy);
+    return ScheduleMade(std::move(copy));
 }
 
 ZQCBool ZQCPageChangeAction::Execute()
@@ -514,10 +513,10 @@ void ZQCOpenPageAction::WriteToStore(ZQCBinaryWriter& writer)
 
 ZQCBool ZQCPageOpenAction::Fire()
 {
-    ZQCAction* made = CreateActionById(m_Id);
-    if (auto* copy = dynamic_cast<ZQCPageOpenAction*>(made))
+    std::unique_ptr<ZQCAction> made = CreateActionById(m_Id);
+    if (auto* copy = dynamic_cast<ZQCPageOpenAction*>(made.get()))
         copy->SetParameters(m_PageId, m_OpenTransition, nullptr);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 ZQCBool ZQCPageOpenAction::OpenPage()
@@ -625,10 +624,10 @@ ZQCBool ZQCClosePageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObjec
 
 ZQCBool ZQCClosePageAction::Fire()
 {
-    auto* copy = new (std::nothrow) ZQCClosePageAction;
+    auto copy = zq::MakeNoThrow<ZQCClosePageAction>();
     if (copy != nullptr)
         copy->SetTarget(m_PageId);
-    return ScheduleMade(copy);
+    return ScheduleMade(std::move(copy));
 }
 
 ZQCBool ZQCClosePageAction::Execute()

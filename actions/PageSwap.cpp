@@ -12,15 +12,12 @@ namespace zq {
 
 void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
 {
-    if (ZQCListNode* node = list.FindNode(panel); node != nullptr && list.UnlinkNode(node))
-        delete node;
+    (void)list.Release(panel);
 }
 
 void ReleasePanels(ZQCPanelList& list)
 {
-    list.SetOwnsItems(false);
-    list.RemoveAll();
-    list.SetOwnsItems(true);
+    list.ReleaseAll();
 }
 
 void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> contents, std::vector<ZQCPanel*>& newPanels)

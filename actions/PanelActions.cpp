@@ -167,11 +167,11 @@ ZQCBool ZQCResizePanelAction::Execute()
 
 ZQCBool ZQCResizePanelAction::Fire()
 {
-    auto* made = static_cast<ZQCResizePanelAction*>(CreateActionById(zq::act::ResizePanel));
+    std::unique_ptr<ZQCResizePanelAction> made = CreateActionAs<ZQCResizePanelAction>(zq::act::ResizePanel);
     if (made == nullptr)
         return false;
     made->SetParameters(m_PageId, m_PanelId, m_Width, m_Height, m_Target);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 void ZQCResizePanelAction::CopyFrom(const ZQCAction& source)

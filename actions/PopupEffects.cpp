@@ -7,6 +7,7 @@
 #include "actions/ZQCDragTracker.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
@@ -160,7 +161,7 @@ std::int32_t OpenEffectIndexFromName(const ZQCStringRef& keyword)
 
 void AnimateZoomRect(const ZQCRect& first, const ZQCRect& second, bool opening)
 {
-    std::unique_ptr<RECT[]> rects(new (std::nothrow) RECT[kOutlineCount]);
+    std::unique_ptr<RECT[]> rects = zq::MakeArrayNoThrow<RECT>(kOutlineCount);
     if (rects == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
@@ -237,7 +238,7 @@ HWND OpenZoomBoxPage(const ZQCStringRef& windowName, int x, int y, int width, in
         ZQCPage* current = zq::AsPage(engine->GetCurrentPageWindow());
         if (current == nullptr)
             return nullptr;
-        std::unique_ptr<ZQCDragTracker> tracker(new (std::nothrow) ZQCDragTracker);
+        std::unique_ptr<ZQCDragTracker> tracker = zq::MakeNoThrow<ZQCDragTracker>();
         if (tracker == nullptr)
             return nullptr;
         const ZQCString animation = NavName("nav\\", effect.name);

@@ -7,6 +7,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
@@ -87,7 +88,7 @@ ZQCBool ZQCTourDataArray::Create()
     const std::int32_t found = finder.Count();
     if (found <= 0)
         return true;
-    std::unique_ptr<EntryArray> entries(new (std::nothrow) EntryArray);
+    std::unique_ptr<EntryArray> entries = zq::MakeNoThrow<EntryArray>();
     if (entries == nullptr) {
         OhNoItsAnError(
             zq::msg::kTemporaryError, "ZQCTourDataArray::Create (Text Mode)\n\nIndex Data Array Allocation Failed\n");
@@ -107,7 +108,7 @@ ZQCBool ZQCTourDataArray::Create()
             DeleteFileByName(path.CStr());
             continue;
         }
-        std::unique_ptr<ZQCTourDataEntry> entry(new (std::nothrow) ZQCTourDataEntry);
+        std::unique_ptr<ZQCTourDataEntry> entry = zq::MakeNoThrow<ZQCTourDataEntry>();
         if (entry == nullptr)
             continue;
         entry->m_TourName = name;

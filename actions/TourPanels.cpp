@@ -210,14 +210,12 @@ void ZQCTourPanelBase::AppendPauseStep()
         return;
     // Unsigned, so the difference holds across the wrap of the tick counter.
     const std::uint32_t elapsed = Now() - m_StepEndTime;
-    auto* delay = dynamic_cast<ZQCDelayAction*>(CreateActionById(zq::act::Delay));
+    std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
     ZQCTourStep* step = delay != nullptr ? CreateStep() : nullptr;
-    if (step == nullptr) {
-        delete delay;
+    if (step == nullptr)
         return;
-    }
     delay->SetSeconds(static_cast<std::int32_t>(elapsed / 1000));
-    step->SetAction(delay);
+    step->SetAction(std::move(delay));
     SetStartFromEnd(*step, *last);
     SetEndFromEnd(*step, *last);
     if (!m_Steps.Append(step))
@@ -290,15 +288,13 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
     auto* object = owner != nullptr && owner->Kind() == EventObjectKind::DisplayObject ? dynamic_cast<ZQCDisplayObject*>(owner) : nullptr;
     if (action.IsMediaAction() && object == nullptr)
         return;
-    ZQCAction* replay = object != nullptr ? object->CreateReplayAction() : nullptr;
+    std::unique_ptr<ZQCAction> replay(object != nullptr ? object->CreateReplayAction() : nullptr);
     if (replay == nullptr)
         replay = CloneAction(action);
     ZQCTourStep* step = replay != nullptr ? CreateStep() : nullptr;
-    if (step == nullptr) {
-        delete replay;
+    if (step == nullptr)
         return;
-    }
-    step->SetAction(replay);
+    step->SetAction(std::move(replay));
     step->CaptureStart();
     if (!m_Steps.Append(step)) {
         delete step;
@@ -563,10 +559,10 @@ ZQCBool ZQCTourPanelBase::Resume()
             if (ZQCTourStep* pause = CreateStep()) {
                 pause->CaptureStart();
                 pause->CaptureEnd();
-                auto* delay = dynamic_cast<ZQCDelayAction*>(CreateActionById(zq::act::Delay));
+                std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
                 if (delay != nullptr)
                     delay->SetSeconds(1);
-                pause->SetAction(delay);
+                pause->SetAction(std::move(delay));
                 if (!m_Steps.Append(pause))
                     delete pause;
             }

@@ -7,6 +7,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramDirectory.h"
 #include "platform/win32/Files.h"
@@ -51,11 +52,12 @@ ZQCBool ZQCTourStep::IsDelay() const
     return m_Action != nullptr && m_Action->GetId() == zq::act::Delay;
 }
 
-ZQCTourLocationStep::ZQCTourLocationStep(ZQCAction* action, ZQCPageLocation* start, ZQCPageLocation* end)
-    : m_Start(start)
-    , m_End(end)
+ZQCTourLocationStep::ZQCTourLocationStep(std::unique_ptr<ZQCAction> action, std::unique_ptr<ZQCPageLocation> start,
+    std::unique_ptr<ZQCPageLocation> end)
+    : m_Start(std::move(start))
+    , m_End(std::move(end))
 {
-    SetAction(action);
+    SetAction(std::move(action));
 }
 
 ZQCTourLocationStep::~ZQCTourLocationStep() = default;
@@ -70,7 +72,7 @@ ZQCBool ZQCTourLocationStep::Capture(std::unique_ptr<ZQCPageLocation>& slot)
     const ZQCPageLocation* present = title->CaptureLocation(&keptOut);
     if (present == nullptr || keptOut)
         return false;
-    std::unique_ptr<ZQCPageLocation> location(new (std::nothrow) ZQCPageLocation);
+    std::unique_ptr<ZQCPageLocation> location = zq::MakeNoThrow<ZQCPageLocation>();
     if (location == nullptr)
         return false;
     location->SetFromObject(*present);
@@ -83,7 +85,7 @@ void ZQCTourLocationStep::CopyInto(std::unique_ptr<ZQCPageLocation>& slot, const
     slot.reset();
     if (location == nullptr)
         return;
-    slot.reset(new (std::nothrow) ZQCPageLocation);
+    slot = zq::MakeNoThrow<ZQCPageLocation>();
     if (slot != nullptr)
         slot->SetFromObject(*location);
 }
@@ -107,15 +109,15 @@ void ZQCTourLocationStep::GoToStart()
     JumpTo(m_Start.get());
 }
 
-ZQCAction* ZQCTourLocationStep::CreateAction()
+std::unique_ptr<ZQCAction> ZQCTourLocationStep::CreateAction()
 {
     if (m_End != nullptr) {
-        auto* link = new (std::nothrow) ZQCLink2Action;
+        auto link = zq::MakeNoThrow<ZQCLink2Action>();
         if (link != nullptr)
             link->SetTarget(*m_End, 0);
         return link;
     }
-    auto* delay = new (std::nothrow) ZQCDelayAction;
+    auto delay = zq::MakeNoThrow<ZQCDelayAction>();
     if (delay != nullptr)
         delay->SetSeconds(1);
     return delay;
@@ -236,8 +238,8 @@ ZQCBool zq::ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString&
         return false;
     name = readName;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<ZQCPageLocation> start(new (std::nothrow) ZQCPageLocation);
-        std::unique_ptr<ZQCPageLocation> end(new (std::nothrow) ZQCPageLocation);
+        std::unique_ptr<ZQCPageLocation> start = zq::MakeNoThrow<ZQCPageLocation>();
+        std::unique_ptr<ZQCPageLocation> end = zq::MakeNoThrow<ZQCPageLocation>();
         if (start == nullptr || end == nullptr || !start->Read(reader) || StreamFailed(reader) || !end->Read(reader)
             || StreamFailed(reader))
             return false;
@@ -246,19 +248,14 @@ ZQCBool zq::ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString&
         if (StreamFailed(reader) || !IsTourActionKind(id))
             return false;
         // A message step reads back in its replay form, which writes its record again.
-        std::unique_ptr<ZQCAction> action(id == act::sendmessage ? new (std::nothrow) ZQCObjectMessageAction : CreateActionById(id));
+        std::unique_ptr<ZQCAction> action = id == act::sendmessage ? MakeNoThrow<ZQCObjectMessageAction>() : CreateActionById(id);
         if (action == nullptr || !action->ReadFromStore(reader, owner) || StreamFailed(reader))
             return false;
-        auto* step = new (std::nothrow) ZQCTourLocationStep(action.get(), start.get(), end.get());
-        if (step == nullptr)
+        auto step = MakeNoThrow<ZQCTourLocationStep>(std::move(action), std::move(start), std::move(end));
+        if (step == nullptr || !steps.Append(step.get()))
             return false;
-        action.release();
-        start.release();
-        end.release();
-        if (!steps.Append(step)) {
-            delete step;
-            return false;
-        }
+        // The list owns the step from here on.
+        (void)step.release();
     }
     return true;
 }

@@ -34,7 +34,7 @@ public:
     virtual void GoToEnd() { }
     // A new action that repeats arriving at the step's end: a Link2 there, or a Delay of a
     // second for a step without an end; none in the base.
-    virtual ZQCAction* CreateAction() { return nullptr; }
+    virtual std::unique_ptr<ZQCAction> CreateAction() { return nullptr; }
     // The step's record: the action's in the base.
     virtual void Write(ZQCBinaryWriter& writer);
 
@@ -43,7 +43,7 @@ public:
     ZQCBool IsDelay() const;
     ZQCAction* GetAction() const { return m_Action.get(); }
     // The step owns the action from then on; a previous one is deleted.
-    void SetAction(ZQCAction* action) { m_Action.reset(action); }
+    void SetAction(std::unique_ptr<ZQCAction> action) { m_Action = std::move(action); }
 
     ZQCBool m_Armed;
 
@@ -56,7 +56,7 @@ class ZQCTourLocationStep : public ZQCTourStep {
 public:
     ZQCTourLocationStep() = default;
     // Takes the three over (a step read from a file).
-    ZQCTourLocationStep(ZQCAction* action, ZQCPageLocation* start, ZQCPageLocation* end);
+    ZQCTourLocationStep(std::unique_ptr<ZQCAction> action, std::unique_ptr<ZQCPageLocation> start, std::unique_ptr<ZQCPageLocation> end);
     ~ZQCTourLocationStep() override;
 
     ZQCBool HasBothLocations() const override { return m_Start != nullptr && m_End != nullptr; }
@@ -65,7 +65,7 @@ public:
     ZQCBool CaptureStart() override { return Capture(m_Start); }
     void GoToStart() override;
     void GoToEnd() override { JumpTo(m_End.get()); }
-    ZQCAction* CreateAction() override;
+    std::unique_ptr<ZQCAction> CreateAction() override;
     // Start, end, then the action's record; a step is written only when it is complete.
     void Write(ZQCBinaryWriter& writer) override;
 
@@ -91,7 +91,7 @@ private:
 // steps; removing one deletes it, and the list deletes what is left when it goes.
 class ZQCTourStepList : public ZQCObject {
 public:
-    ZQCTourStepList() { m_Steps.SetOwnsItems(false); }
+    ZQCTourStepList() = default;
     ZQCTourStepList(const ZQCTourStepList&) = delete;
     ZQCTourStepList& operator=(const ZQCTourStepList&) = delete;
     ~ZQCTourStepList() override { RemoveAll(); }
@@ -122,7 +122,7 @@ public:
 private:
     static ZQCTourStep* ToStep(ZQCObject* item) { return static_cast<ZQCTourStep*>(item); }
 
-    ZQCList m_Steps;
+    ZQCRefList m_Steps;
     std::int32_t m_PlaceCount { 0 };
 };
 

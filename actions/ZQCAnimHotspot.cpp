@@ -6,13 +6,12 @@
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
-
-#include <new>
 
 namespace {
 
@@ -112,14 +111,14 @@ ZQCBool ZQCAnimHotspot::Prepare()
             ZQCPanel* target = ownerPage != nullptr ? ownerPage->FindPanel(m_TargetPanelId) : nullptr;
             if (target == nullptr)
                 return false;
-            proxy.reset(new (std::nothrow) AnimProxy(*this));
+            proxy = zq::MakeNoThrow<AnimProxy>(*this);
             if (proxy == nullptr)
                 return false;
             proxy->Attach(target, zq::obj::NULL_OBJ);
             proxyPage = ownerPage;
             owner = proxy.get();
         }
-        std::unique_ptr<ZQCPicsAction> play(new (std::nothrow) ZQCPicsAction);
+        std::unique_ptr<ZQCPicsAction> play = zq::MakeNoThrow<ZQCPicsAction>();
         if (play == nullptr)
             return false;
         if (m_Transparent)
@@ -128,7 +127,7 @@ ZQCBool ZQCAnimHotspot::Prepare()
         play->SetWithoutHost(true);
         if (!play->SetParameters(m_AnimationName, -1, -1, true, 0, false, owner, m_AnimPosition.m_X, m_AnimPosition.m_Y))
             return false;
-        std::unique_ptr<ZQCStopPicsAction> stop(new (std::nothrow) ZQCStopPicsAction);
+        std::unique_ptr<ZQCStopPicsAction> stop = zq::MakeNoThrow<ZQCStopPicsAction>();
         if (stop == nullptr || (play->GetMedia() != nullptr && !stop->SetTarget(m_AnimationName, this)))
             return false;
         m_PlayAction = std::move(play);

@@ -59,10 +59,7 @@ ZQCCommandAction::ZQCCommandAction()
         m_Procedure = make();
 }
 
-ZQCCommandAction::~ZQCCommandAction()
-{
-    delete m_Procedure;
-}
+ZQCCommandAction::~ZQCCommandAction() = default;
 
 ZQCBool ZQCCommandAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {

@@ -6,6 +6,7 @@
 #include "engine/ProcedureBase.h"
 
 #include <cstdint>
+#include <memory>
 
 // Stored form: the procedure's record. A scheduled copy finds its owner again by the page, panel
 // and object ids it had when the copy was made, so a copy queued behind the closing of its owner's
@@ -30,9 +31,9 @@ public:
     // A new text is refused: 5.
     int SetParameterText(const ZQCStringRef& text) override;
 
-    zq::ProcedureBase* GetProcedure() const { return m_Procedure; }
+    zq::ProcedureBase* GetProcedure() const { return m_Procedure.get(); }
 
 private:
-    zq::ProcedureBase* m_Procedure { nullptr };
+    std::unique_ptr<zq::ProcedureBase> m_Procedure;
     zq::OwnerPath m_OwnerPath;
 };

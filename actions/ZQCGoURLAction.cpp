@@ -24,7 +24,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace {
@@ -267,10 +266,10 @@ ZQCBool ZQCGoURLAction::Fire()
 {
     if (m_Address.IsEmpty())
         return false;
-    auto* made = new (std::nothrow) ZQCGoURLAction;
+    auto made = zq::MakeNoThrow<ZQCGoURLAction>();
     if (made != nullptr)
         made->SetParameters(m_Address, m_Owner);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 ZQCBool ZQCGoURLAction::Execute()

@@ -6,6 +6,7 @@
 #include "actions/PicsActions.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/BitmapResources.h"
 #include "graphics/Dib.h"
@@ -65,9 +66,9 @@ ZQCBool ZQCPicsPlayerControl::Open()
     m_PlayAction.reset();
     m_StopAction.reset();
     m_RewindAction.reset();
-    std::unique_ptr<ZQCPicsAction> play(new (std::nothrow) ZQCPicsAction);
-    std::unique_ptr<ZQCStopPicsAction> stop(new (std::nothrow) ZQCStopPicsAction);
-    std::unique_ptr<ZQCSeekPicsAction> rewind(new (std::nothrow) ZQCSeekPicsAction);
+    std::unique_ptr<ZQCPicsAction> play = zq::MakeNoThrow<ZQCPicsAction>();
+    std::unique_ptr<ZQCStopPicsAction> stop = zq::MakeNoThrow<ZQCStopPicsAction>();
+    std::unique_ptr<ZQCSeekPicsAction> rewind = zq::MakeNoThrow<ZQCSeekPicsAction>();
     if (play == nullptr || stop == nullptr || rewind == nullptr)
         return false;
     if (!play->SetParameters(m_MediaName, -1, -1, m_CreateMedia, 1, false, this, 0, 0) || !stop->SetTarget(m_MediaName, this)

@@ -6,6 +6,7 @@
 #include "actions/PageActions.h"
 #include "actions/VideoActions.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/BitmapResources.h"
 #include "graphics/Dib.h"
@@ -108,9 +109,9 @@ ZQCBool ZQCVideoPlayerControl::Open()
         || !LoadPicture(m_StopIdleImage, zq::ids::PlayerRewindAtStartBitmap))
         return false;
 
-    std::unique_ptr<ZQCVideoAction> play(new (std::nothrow) ZQCVideoAction);
-    std::unique_ptr<ZQCStopVideoAction> stop(new (std::nothrow) ZQCStopVideoAction);
-    std::unique_ptr<ZQCSeekVideoAction> seek(new (std::nothrow) ZQCSeekVideoAction);
+    std::unique_ptr<ZQCVideoAction> play = zq::MakeNoThrow<ZQCVideoAction>();
+    std::unique_ptr<ZQCStopVideoAction> stop = zq::MakeNoThrow<ZQCStopVideoAction>();
+    std::unique_ptr<ZQCSeekVideoAction> seek = zq::MakeNoThrow<ZQCSeekVideoAction>();
     if (play == nullptr || stop == nullptr || seek == nullptr)
         return false;
     play->ClearBlockingIfIdle();
@@ -273,7 +274,7 @@ ZQCBool ZQCVideoSliderControl::Open()
         }
     }
     if (m_VideoMode != 1) {
-        std::unique_ptr<ZQCTargetVideoAction> target(new (std::nothrow) ZQCTargetVideoAction);
+        std::unique_ptr<ZQCTargetVideoAction> target = zq::MakeNoThrow<ZQCTargetVideoAction>();
         if (target == nullptr)
             return false;
         target->ClearBlockingIfIdle();
@@ -416,7 +417,7 @@ ZQCBool ZQCVideoControl::Open()
     if (!ZQCVideoControlBase::Open())
         return false;
     DropPlayAction();
-    std::unique_ptr<ZQCPlayVideoAction> play(new (std::nothrow) ZQCPlayVideoAction);
+    std::unique_ptr<ZQCPlayVideoAction> play = zq::MakeNoThrow<ZQCPlayVideoAction>();
     if (play == nullptr)
         return false;
     play->ClearBlockingIfIdle();

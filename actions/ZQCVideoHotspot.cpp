@@ -6,12 +6,11 @@
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "media/ZQCVideoMedia.h"
 #include "pages/ZQCPanel.h"
-
-#include <new>
 
 namespace {
 
@@ -54,11 +53,11 @@ ZQCBool ZQCVideoHotspot::Open()
 {
     StopTimer();
     m_VideoAction.reset();
-    m_VideoStopAction.reset(new (std::nothrow) ZQCStopVideoAction);
+    m_VideoStopAction = zq::MakeNoThrow<ZQCStopVideoAction>();
     if (m_VideoStopAction == nullptr)
         return false;
     m_VideoStopAction->SetParameters(m_VideoName, this);
-    m_VideoAction.reset(new (std::nothrow) ZQCPlayHotspotVideoAction);
+    m_VideoAction = zq::MakeNoThrow<ZQCPlayHotspotVideoAction>();
     if (m_VideoAction == nullptr)
         return false;
     // Without a video of the name the hotspot stays, doing nothing.

@@ -6,13 +6,12 @@
 #include "actions/WaveActions.h"
 #include "actions/ZoomActions.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
-
-#include <new>
 
 namespace {
 
@@ -55,7 +54,7 @@ ZQCBool ZQCGenericZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         return true;
     if (!m_Rect.Contains(point))
         return result;
-    std::unique_ptr<ZQCZoomAction> zoom(new (std::nothrow) ZQCZoomAction);
+    std::unique_ptr<ZQCZoomAction> zoom = zq::MakeNoThrow<ZQCZoomAction>();
     m_Zoom.reset();
     if (zoom == nullptr
         || !zoom->SetParameters(m_PageId, m_ClickOffset, m_Rect.m_Right - m_Rect.m_Left, m_Rect.m_Bottom - m_Rect.m_Top, this, false))

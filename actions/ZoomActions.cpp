@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 #include <vector>
 
 namespace {
@@ -249,7 +248,7 @@ bool Zoom::PaintAndOpen()
 
 ZQCBool Zoom::Run()
 {
-    m_Contents.reset(zq::AsPageContents(NewPageContents()));
+    m_Contents.reset(zq::AsPageContents(NewPageContents().release()));
     if (m_Contents == nullptr || !m_Contents->Load(m_Action.m_PageId))
         return false;
     m_StoredPosition = m_Contents->GetPosition();
@@ -336,11 +335,11 @@ ZQCBool ZQCZoomAction::Fire()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || engine->GetScheduler() == nullptr)
         return false;
-    auto* made = new (std::nothrow) ZQCZoomAction;
+    auto made = zq::MakeNoThrow<ZQCZoomAction>();
     if (made == nullptr)
         return false;
     made->SetParameters(m_PageId, m_Point, m_RefWidth, m_RefHeight, nullptr, m_Direct);
-    return ScheduleMade(made);
+    return ScheduleMade(std::move(made));
 }
 
 void ZQCZoomAction::CopyFrom(const ZQCAction& source)

@@ -2,6 +2,7 @@
 // map.
 #include "engine/EnginePalettes.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ProgramHandles.h"
@@ -81,7 +82,7 @@ void EnginePalettes::Release()
 const std::uint16_t* EnginePalettes::BuildCaptionColourMap()
 {
     if (m_CaptionColourMap == nullptr) {
-        std::unique_ptr<std::uint16_t[]> map(new (std::nothrow) std::uint16_t[256]());
+        std::unique_ptr<std::uint16_t[]> map = zq::MakeArrayNoThrow<std::uint16_t>(256, zq::ArrayStart::Zeroed);
         if (map == nullptr)
             return nullptr;
         GetPaletteEffectMap(m_Current, kCaptionEffectMode, 0, 0, map.get());

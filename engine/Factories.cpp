@@ -7,30 +7,28 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 
-#include <new>
-
 namespace {
 
 template <typename Result>
-Result* MakeWith(Result* (*make)())
+std::unique_ptr<Result> MakeWith(std::unique_ptr<Result> (*make)())
 {
     return make != nullptr ? make() : nullptr;
 }
 
 }
 
-ZQCAction* CreateAction(ZQCTypeId id)
+std::unique_ptr<ZQCAction> CreateAction(ZQCTypeId id)
 {
     const zq::ActionKind* kind = zq::Kinds().FindAction(id);
     return kind != nullptr ? kind->create() : nullptr;
 }
 
-ZQCAction* CopyAction(ZQCTypeId id, const ZQCAction* source)
+std::unique_ptr<ZQCAction> CopyAction(ZQCTypeId id, const ZQCAction* source)
 {
     if (source == nullptr)
         return nullptr;
     const zq::ActionKind* kind = zq::Kinds().FindAction(id);
-    ZQCAction* copy = kind != nullptr ? kind->copy(*source) : nullptr;
+    std::unique_ptr<ZQCAction> copy = kind != nullptr ? kind->copy(*source) : nullptr;
     if (copy == nullptr) {
         OhNoItsAnError(zq::msg::kInvalidAction);
         return nullptr;
@@ -41,27 +39,17 @@ ZQCAction* CopyAction(ZQCTypeId id, const ZQCAction* source)
     return copy;
 }
 
-ZQCDisplayObject* CreateDisplayObject(int kind)
-{
-    return MakeWith(zq::Kinds().FindDisplayObject(kind));
-}
-
-zq::PanelBase* CreatePanel(ZQCTypeId kind)
+std::unique_ptr<zq::PanelBase> CreatePanel(ZQCTypeId kind)
 {
     return MakeWith(zq::Kinds().FindPanel(kind));
 }
 
-zq::PageWindowBase* CreatePage(ZQCTypeId kind)
+std::unique_ptr<zq::PageWindowBase> CreatePage(ZQCTypeId kind)
 {
     return MakeWith(zq::Kinds().FindPage(kind));
 }
 
-ZQCMedia* CreateResource(ZQCTypeId kind)
-{
-    return MakeWith(zq::Kinds().FindMedia(kind));
-}
-
-zq::PageContentsBase* NewPageContents()
+std::unique_ptr<zq::PageContentsBase> NewPageContents()
 {
     return MakeWith(zq::Kinds().GetPageContentsMaker());
 }

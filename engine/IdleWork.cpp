@@ -17,7 +17,6 @@ bool IsTickAtOrAfter(DWORD a, DWORD b)
 
 IdleWork::IdleWork()
 {
-    m_Handlers.SetOwnsItems(false);
 }
 
 ZQCBool IdleWork::Run(long idleCount)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/TypeRegistry.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCObject.h"
 #include "platform/win32/Types.h"
 
@@ -12,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <new>
+#include <memory>
 
 class ZQCAction;
 class ZQCDisplayObject;
@@ -30,15 +31,17 @@ class PanelBase;
 // How one action kind is made: fresh, and as a copy of an action of the same kind. Either may
 // answer null when memory runs out.
 struct ActionKind {
-    ZQCAction* (*create)() { nullptr };
-    ZQCAction* (*copy)(const ZQCAction& source) { nullptr };
+    std::unique_ptr<ZQCAction> (*create)() { nullptr };
+    std::unique_ptr<ZQCAction> (*copy)(const ZQCAction& source) { nullptr };
 };
 
-using DisplayObjectMaker = ZQCDisplayObject* (*)();
-using PanelMaker = PanelBase* (*)();
-using PageMaker = PageWindowBase* (*)();
-using PageContentsMaker = PageContentsBase* (*)();
-using MediaMaker = ZQCMedia* (*)();
+// The makers of the other families; each answers a new object owned by the caller, or null when
+// memory runs out.
+using DisplayObjectMaker = std::unique_ptr<ZQCDisplayObject> (*)();
+using PanelMaker = std::unique_ptr<PanelBase> (*)();
+using PageMaker = std::unique_ptr<PageWindowBase> (*)();
+using PageContentsMaker = std::unique_ptr<PageContentsBase> (*)();
+using MediaMaker = std::unique_ptr<ZQCMedia> (*)();
 
 // The actions that carry out the engine's own requests: the page-change and page-open actions
 // that go to a page (the quit page) and the option action that applies an option.
@@ -68,7 +71,7 @@ using VideoObjectLocator = ZQCBool (*)(PageWindowBase& page, std::int32_t panelI
 using PanelLocator = ZQCBool (*)(PanelBase& panel, HWND& pageWindow, std::int32_t& x, std::int32_t& y);
 // Makes an empty script procedure (the script language's).
 class ProcedureBase;
-using ProcedureMaker = ProcedureBase* (*)();
+using ProcedureMaker = std::unique_ptr<ProcedureBase> (*)();
 // Reads the template library's script lists: the variables of global scopes 0 and 1, the
 // functions of scope 1 and the built-in function table; false when one of them fails.
 using LibraryScriptReader = ZQCBool (*)(ZQCBinaryReader& reader);
@@ -178,9 +181,9 @@ KindRegistry& Kinds();
 
 // The maker of a kind class built by its constructor without arguments; null when memory runs out.
 template <class Base, class Kind>
-Base* MakeKind()
+std::unique_ptr<Base> MakeKind()
 {
-    return new (std::nothrow) Kind;
+    return MakeNoThrow<Kind>();
 }
 
 }

@@ -32,8 +32,6 @@ ZQCBool ZQCPageList::Remove(zq::PageWindowBase* page)
 {
     if (!Contains(page))
         return false;
-    if (!m_OwnsItems)
-        return ZQCList::Remove(page);
     // Leaving may release the capture, which sends messages; a handler that removed the window
     // meanwhile has deleted it, and this removal then has nothing left to do.
     page->LeaveOpenPages();

@@ -129,8 +129,11 @@ private:
 // to the open-page list; removing one here only unlinks it.
 class ZQCPendingPageList : public ZQCPageList {
 public:
-    ZQCPendingPageList() { SetOwnsItems(false); }
+    ZQCPendingPageList() = default;
     ~ZQCPendingPageList() override;
 
     ZQCBool Remove(zq::PageWindowBase* page) override;
+
+protected:
+    void FreeItem(ZQCObject*) override { }
 };

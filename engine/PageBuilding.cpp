@@ -73,7 +73,7 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
             ReleaseCaptureObject();
     }
 
-    std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
+    std::unique_ptr<zq::PageContentsBase> contents = NewPageContents();
     if (contents == nullptr)
         return false;
     if (!contents->Load(pageId)) {
@@ -114,7 +114,7 @@ ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
         }
     }
 
-    std::unique_ptr<zq::PageWindowBase> made(CreatePageByKind(*contents));
+    std::unique_ptr<zq::PageWindowBase> made = CreatePageByKind(*contents);
     if (made == nullptr)
         return false;
     if (!made->Attach(contents.get())) {
@@ -188,11 +188,11 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
         ZQCTypeId storedKind;
         if (!reader->ReadField([&] { reader->ReadPanelKind(storedKind); }))
             return false;
-        panel.reset(CreatePanelByKind(definition.m_PanelKind));
+        panel = CreatePanelByKind(definition.m_PanelKind);
         if (panel == nullptr || !panel->ReadFromStore(*reader, contents))
             return false;
     } else {
-        panel.reset(CreatePanelByKind(definition.m_PanelKind));
+        panel = CreatePanelByKind(definition.m_PanelKind);
         if (panel == nullptr || !panel->InitFromDefinition(definition.m_DefinitionId, contents))
             return false;
     }
@@ -203,17 +203,17 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
     return true;
 }
 
-zq::PanelBase* ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
+std::unique_ptr<zq::PanelBase> ZQCEngine::CreatePanelByKind(ZQCTypeId kind)
 {
-    zq::PanelBase* panel = CreatePanel(kind);
+    std::unique_ptr<zq::PanelBase> panel = CreatePanel(kind);
     if (panel == nullptr)
         OhNoItsAnError(zq::msg::kPanelMissing, static_cast<int>(kind.Get()));
     return panel;
 }
 
-zq::PageWindowBase* ZQCEngine::CreatePageByKind(zq::PageContentsBase& contents)
+std::unique_ptr<zq::PageWindowBase> ZQCEngine::CreatePageByKind(zq::PageContentsBase& contents)
 {
-    zq::PageWindowBase* page = CreatePage(contents.GetPageKind());
+    std::unique_ptr<zq::PageWindowBase> page = CreatePage(contents.GetPageKind());
     if (page == nullptr)
         OhNoItsAnError(zq::msg::kUnknownPageKind, static_cast<int>(contents.GetPageKind().Get()));
     return page;
@@ -223,7 +223,7 @@ void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
 {
     ZQCTypeId kind;
     {
-        const std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
+        const std::unique_ptr<zq::PageContentsBase> contents = NewPageContents();
         if (contents == nullptr)
             return;
         if (!contents->Load(pageId)) {

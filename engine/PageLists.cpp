@@ -8,7 +8,6 @@ namespace zq {
 
 PageLists::PageLists()
 {
-    m_KeptPages.SetOwnsItems(false);
 }
 
 PageWindowBase* PageLists::FindOpenPage(std::int32_t pageId)

@@ -72,7 +72,7 @@ public:
 
 private:
     ZQCPageList m_OpenPages;
-    ZQCList m_KeptPages;
+    ZQCRefList m_KeptPages;
     ZQCPendingPageList m_PendingPages;
     PageWindowBase* m_CurrentPage { nullptr };
     PageWindowBase* m_PreviousPage { nullptr };

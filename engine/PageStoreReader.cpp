@@ -6,6 +6,7 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
@@ -118,7 +119,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
             ReportUnusable(path);
             return false;
         }
-        library.reset(new (std::nothrow) ZQCTemplateLibrary);
+        library = zq::MakeNoThrow<ZQCTemplateLibrary>();
         if (!library)
             return false;
         if (!library->Read(block, std::move(source))) {
@@ -139,7 +140,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
     // checked against the object data when its record is read, so one bad record spoils only
     // its own page.
     const std::int32_t tableSize = header.OffsetTableSize();
-    std::unique_ptr<BYTE[]> table(new (std::nothrow) BYTE[static_cast<std::size_t>(tableSize) + 1]);
+    std::unique_ptr<BYTE[]> table = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(tableSize) + 1);
     if (!table) {
         ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
@@ -156,7 +157,7 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         ReportUnusable(path);
         return false;
     }
-    m_ObjectOffsets.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count) + 1]);
+    m_ObjectOffsets = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(count) + 1);
     if (!m_ObjectOffsets) {
         ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
@@ -178,7 +179,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
 {
     if (size < 2)
         return false;
-    std::unique_ptr<BYTE[]> raw(new (std::nothrow) BYTE[static_cast<std::size_t>(size)]);
+    std::unique_ptr<BYTE[]> raw = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(size));
     if (!raw) {
         ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
@@ -190,8 +191,8 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
 
     // Each name is copied once, followed by a zero byte, so views of names of any length end
     // in place: the laid-out table needs at most B + N + 1 bytes.
-    std::unique_ptr<char[]> names(new (std::nothrow) char[static_cast<std::size_t>(size) + count + 1]);
-    std::unique_ptr<ZQCStringRef[]> records(new (std::nothrow) ZQCStringRef[static_cast<std::size_t>(count) + 1]);
+    std::unique_ptr<char[]> names = zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(size) + count + 1);
+    std::unique_ptr<ZQCStringRef[]> records = zq::MakeArrayNoThrow<ZQCStringRef>(static_cast<std::size_t>(count) + 1);
     if (!names || !records) {
         ErrorBoxOk(zq::msg::kResourcesShort);
         return false;

@@ -15,9 +15,6 @@ namespace {
 
 ZQCAction::ZQCAction()
 {
-    // The tables own the bindings; these lists only remember them.
-    m_PostBindings.SetOwnsItems(false);
-    m_PreBindings.SetOwnsItems(false);
     SetBlockingIfIdle();
 }
 
@@ -79,11 +76,12 @@ ZQCBool ZQCAction::Fire()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || engine->GetScheduler() == nullptr)
         return false;
-    ZQCAction* copy = CloneAction(*this);
+    std::unique_ptr<ZQCAction> copy = CloneAction(*this);
     if (copy == nullptr)
         return false;
     copy->CopyBindings(*this);
-    engine->Schedule(copy);
+    // The scheduler owns the copy from here on.
+    engine->Schedule(copy.release());
     engine->RunScheduler();
     return true;
 }
@@ -198,26 +196,24 @@ ZQCBool ZQCActionSequence::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject
         ZQCTypeId id;
         if (!reader.ReadField([&] { reader.ReadActionId(id); }))
             return false;
-        ZQCAction* action = CreateActionById(id);
-        if (action == nullptr)
+        std::unique_ptr<ZQCAction> action = CreateActionById(id);
+        if (action == nullptr || !action->ReadFromStore(reader, owner) || !Append(action.get()))
             return false;
-        if (!action->ReadFromStore(reader, owner) || !Append(action)) {
-            delete action;
-            return false;
-        }
+        // The sequence owns the action from here on.
+        (void)action.release();
     }
     return true;
 }
 
-ZQCAction* CreateActionById(ZQCTypeId id)
+std::unique_ptr<ZQCAction> CreateActionById(ZQCTypeId id)
 {
-    ZQCAction* action = CreateAction(id);
+    std::unique_ptr<ZQCAction> action = CreateAction(id);
     if (action != nullptr)
         action->SetId(id);
     return action;
 }
 
-ZQCAction* CloneAction(const ZQCAction& action)
+std::unique_ptr<ZQCAction> CloneAction(const ZQCAction& action)
 {
     return CopyAction(action.GetId(), &action);
 }

@@ -8,6 +8,7 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCEventObject;
 class ZQCMedia;
@@ -126,8 +127,9 @@ protected:
     ZQCBool m_IsCopy { false };
     // The media target binding a media kind makes in Execute; owned.
     ZQCObject* m_TargetBinding { nullptr };
-    ZQCBindingList m_PostBindings;
-    ZQCBindingList m_PreBindings;
+    // The tables own the bindings; these lists only remember them.
+    ZQCBindingRefList m_PostBindings;
+    ZQCBindingRefList m_PreBindings;
 
 private:
     ZQCBool AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before);
@@ -157,6 +159,25 @@ private:
 
 // A new action of the kind with the id stamped on it; null, without a message, for an id no kind
 // serves.
-ZQCAction* CreateActionById(ZQCTypeId id);
+std::unique_ptr<ZQCAction> CreateActionById(ZQCTypeId id);
 // A copy of the action made by its kind; null and message 1126 for an id no kind serves.
-ZQCAction* CloneAction(const ZQCAction& action);
+std::unique_ptr<ZQCAction> CloneAction(const ZQCAction& action);
+
+// The forms of the two above for a caller that needs the kind's class: null as well when the
+// kind made is not a T, and nothing is left over then.
+template <class T>
+std::unique_ptr<T> CreateActionAs(ZQCTypeId id)
+{
+    std::unique_ptr<ZQCAction> made = CreateActionById(id);
+    if (dynamic_cast<T*>(made.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(made.release()));
+}
+template <class T>
+std::unique_ptr<T> CloneActionAs(const ZQCAction& action)
+{
+    std::unique_ptr<ZQCAction> copy = CloneAction(action);
+    if (dynamic_cast<T*>(copy.get()) == nullptr)
+        return nullptr;
+    return std::unique_ptr<T>(static_cast<T*>(copy.release()));
+}

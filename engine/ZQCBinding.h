@@ -81,6 +81,9 @@ private:
     static ZQCBinding* ToBinding(void* item) { return static_cast<ZQCBinding*>(static_cast<ZQCObject*>(item)); }
 };
 
+// Bindings remembered by an action; the tables own them, so removing one here only unlinks it.
+class ZQCBindingRefList : public ZQCReferencesOf<ZQCBindingList> { };
+
 // New bindings appended to the list of the id in the before or after table of events or actions;
 // null for an id outside the family's tables, while the tables do not exist, or for a null target.
 ZQCBinding* BindEventPre(ZQCEngineObject* target, ZQCTypeId eventId, std::int16_t filter, const ZQCObject* sourceFilter);

@@ -26,9 +26,9 @@ private:
 
 // The list of named cursors with the current entry and the one ShowWatch replaced. The list does
 // not own its entries; the manager keeps them alive as long as it lives.
-class ZQCCursorManager : public ZQCList {
+class ZQCCursorManager : public ZQCRefList {
 public:
-    ZQCCursorManager() { SetOwnsItems(false); }
+    ZQCCursorManager() = default;
     ~ZQCCursorManager() override;
 
     // Appends an entry at the end of the table.

@@ -197,7 +197,7 @@ ZQCBool ZQCEngine::Initialise()
         return fail();
     SizeMainWindow();
 
-    std::unique_ptr<zq::PageContentsBase> contents(NewPageContents());
+    std::unique_ptr<zq::PageContentsBase> contents = NewPageContents();
     if (contents == nullptr)
         return fail();
     const std::int32_t startPage = m_TemplateLibrary->GetStartPage();

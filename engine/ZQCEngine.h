@@ -130,8 +130,8 @@ public:
     // do not come from the store. False after the panel's failure, with nothing appended.
     ZQCBool CreatePanelFromDefinition(const ZQCPanelDefinition& definition, ZQCList& panels, zq::PageContentsBase* contents);
     // Factory calls that report an unknown kind (messages 1048 and 1014).
-    zq::PanelBase* CreatePanelByKind(ZQCTypeId kind);
-    zq::PageWindowBase* CreatePageByKind(zq::PageContentsBase& contents);
+    std::unique_ptr<zq::PanelBase> CreatePanelByKind(ZQCTypeId kind);
+    std::unique_ptr<zq::PageWindowBase> CreatePageByKind(zq::PageContentsBase& contents);
     void GoToPage(const std::int32_t& pageId, std::int32_t value);
 
     // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the

@@ -10,9 +10,9 @@
 #include <cstdint>
 
 // Actions in order. Removing an action deletes it when it is a copy and only unlinks it otherwise.
-class ZQCActionQueue : public ZQCList {
+class ZQCActionQueue : public ZQCRefList {
 public:
-    ZQCActionQueue() { SetOwnsItems(false); }
+    ZQCActionQueue() = default;
     // Removes every action, deleting the copies.
     ~ZQCActionQueue() override;
 

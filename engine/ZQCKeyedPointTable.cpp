@@ -1,6 +1,8 @@
 // The keyed point table's reader and lookups.
 #include "engine/ZQCKeyedPointTable.h"
 
+#include "foundation/Allocation.h"
+
 #include <new>
 
 ZQCBool ZQCKeyedPointTable::Read(ZQCBinaryReader& reader)
@@ -13,7 +15,7 @@ ZQCBool ZQCKeyedPointTable::Read(ZQCBinaryReader& reader)
         return false;
     if (count <= 0)
         return true;
-    std::unique_ptr<Record[]> records(new (std::nothrow) Record[static_cast<std::size_t>(count)]);
+    std::unique_ptr<Record[]> records = zq::MakeArrayNoThrow<Record>(static_cast<std::size_t>(count));
     if (!records)
         return false;
     for (std::int32_t i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "engine/EngineState.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/Verify.h"
@@ -40,7 +41,7 @@ void ZQCStoreItem::Read(ZQCBinaryReader& reader, std::int64_t containerLimit)
 
 ZQCBool ZQCStoreItemList::Reserve(std::int32_t capacity)
 {
-    m_Sorted.reset(new (std::nothrow) ZQCStoreItem*[static_cast<std::size_t>(capacity)]);
+    m_Sorted = zq::MakeArrayNoThrow<ZQCStoreItem*>(static_cast<std::size_t>(capacity));
     m_SortedCapacity = m_Sorted ? capacity : 0;
     m_SortedCount = 0;
     return m_Sorted != nullptr;
@@ -97,7 +98,7 @@ bool StreamTable::Add(std::int32_t id, ZQCStoreItemStream* stream)
     }
     if (m_Used == m_Capacity) {
         const std::int32_t capacity = m_Capacity > 0 ? m_Capacity * 2 : 8;
-        std::unique_ptr<Entry[]> grown(new (std::nothrow) Entry[static_cast<std::size_t>(capacity)]);
+        std::unique_ptr<Entry[]> grown = zq::MakeArrayNoThrow<Entry>(static_cast<std::size_t>(capacity));
         if (grown == nullptr)
             return false;
         std::copy(m_Entries.get(), m_Entries.get() + m_Used, grown.get());

@@ -1,6 +1,7 @@
 // Page locations with their stored form, link references and the link-target table.
 #include "engine/ZQCPageLocation.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 
@@ -189,7 +190,7 @@ ZQCBool ZQCLinkTargetSet::Read(ZQCBinaryReader& reader)
         return false;
     if (count <= 0)
         return true;
-    m_Locations.reset(new (std::nothrow) ZQCPageLocation[static_cast<std::size_t>(count)]);
+    m_Locations = zq::MakeArrayNoThrow<ZQCPageLocation>(static_cast<std::size_t>(count));
     if (!m_Locations) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return false;
@@ -217,7 +218,7 @@ ZQCBool ZQCLinkTargetTable::Read(ZQCBinaryReader& reader)
     if (!ReaderOk(reader))
         return false;
     if (count > 0) {
-        m_Sets.reset(new (std::nothrow) ZQCLinkTargetSet[static_cast<std::size_t>(count)]);
+        m_Sets = zq::MakeArrayNoThrow<ZQCLinkTargetSet>(static_cast<std::size_t>(count));
         if (!m_Sets) {
             OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;

@@ -41,7 +41,7 @@ ZQCScopeList::~ZQCScopeList()
         delete node;
         if (scope != nullptr && --scope->m_Entries == 0) {
             scope->m_List = nullptr;
-            if (m_OwnsItems && scope->GetOwner() == nullptr)
+            if (scope->GetOwner() == nullptr)
                 delete scope;
         }
     }
@@ -74,8 +74,7 @@ ZQCBool ZQCScopeList::Remove(ZQCScopeBase* scope)
     if (scope == nullptr || scope->m_List != this)
         return false;
     Forget(scope);
-    if (m_OwnsItems)
-        delete scope;
+    delete scope;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/Settings.h"
@@ -31,11 +32,8 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
         reader.ReadInt16(value);
         if (!ReaderOk(reader))
             break;
-        int* cell = new (std::nothrow) int(value);
-        if (cell == nullptr || !list.Append(cell)) {
-            delete cell;
+        if (!list.Append(zq::MakeNoThrow<int>(value)))
             return false;
-        }
     }
     return ReaderOk(reader);
 }
@@ -310,7 +308,7 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
         m_Source = std::move(source);
         m_TemplateBase = templatesStart;
     } else {
-        m_TemplateBytes.reset(new (std::nothrow) BYTE[static_cast<std::size_t>(m_TemplateByteCount) + 1]);
+        m_TemplateBytes = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(m_TemplateByteCount) + 1);
         if (m_TemplateBytes == nullptr)
             return false;
         reader.Seek(templatesStart).ReadBytes(m_TemplateBytes.get(), m_TemplateByteCount);

@@ -6,10 +6,9 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPageLocation.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
-
-#include <new>
 
 namespace {
 
@@ -84,7 +83,7 @@ ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
     if (engine == nullptr)
         return nullptr;
     if (m_Location == nullptr) {
-        m_Location.reset(new (std::nothrow) ZQCPageLocation);
+        m_Location = zq::MakeNoThrow<ZQCPageLocation>();
         if (m_Location == nullptr) {
             OhNoItsAnError(zq::msg::kLowOnMemory);
             return nullptr;
@@ -107,7 +106,7 @@ ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
     }
     // A path of no entries would keep the previous count: no pages give a new, empty location.
     if (m_CapturePages.empty()) {
-        m_Location.reset(new (std::nothrow) ZQCPageLocation);
+        m_Location = zq::MakeNoThrow<ZQCPageLocation>();
         return m_Location.get();
     }
     m_Location->SetPath(m_CapturePages.data(), m_CaptureValues.data(), static_cast<std::int32_t>(m_CapturePages.size()), 0, false);

@@ -2,6 +2,7 @@
 // calls, in the modes "rb", "wb" and "rb+".
 #include "foundation/ZQCDbfFile.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/DbfStatus.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
@@ -56,7 +57,7 @@ std::unique_ptr<char[]> BuildName(const char* name, const char* extension)
             addDot = true;
     }
     const std::size_t total = keep + (addDot ? 1 : 0) + extensionLength;
-    std::unique_ptr<char[]> built(new (std::nothrow) char[std::max<std::size_t>(total + 1, 16)]);
+    std::unique_ptr<char[]> built = zq::MakeArrayNoThrow<char>(std::max<std::size_t>(total + 1, 16));
     if (!built)
         return nullptr;
     std::memcpy(built.get(), name, keep);
@@ -129,7 +130,7 @@ std::int16_t ZQCDbfFile::Open(const char* name, const char* extension, int mode,
     }
     if (bufferSize != 0) {
         const std::size_t size = std::clamp<std::size_t>(static_cast<std::size_t>(std::max(bufferSize, 0)), kMinBuffer, kMaxBuffer);
-        m_Buffer.reset(new (std::nothrow) std::uint8_t[size]);
+        m_Buffer = zq::MakeArrayNoThrow<std::uint8_t>(size);
         if (m_Buffer)
             m_BufferSize = size;
     }
@@ -139,7 +140,7 @@ std::int16_t ZQCDbfFile::Open(const char* name, const char* extension, int mode,
     } else {
         // Without the caller's buffer the stream keeps a small one of its own, or reads and
         // writes straight through when even that cannot be had.
-        m_OwnBuffer.reset(new (std::nothrow) std::uint8_t[kOwnBuffer]);
+        m_OwnBuffer = zq::MakeArrayNoThrow<std::uint8_t>(kOwnBuffer);
         m_Window = m_OwnBuffer.get();
         m_WindowCapacity = m_OwnBuffer ? kOwnBuffer : 0;
     }

@@ -3,6 +3,7 @@
 // the same whatever the host's locale.
 #include "foundation/ZQCDbfRecord.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/DbfStatus.h"
 #include "foundation/Language.h"
 #include "platform/core/layer/AsciiCase.h"
@@ -165,7 +166,7 @@ std::int16_t ZQCDbfRecord::Attach(ZQCDbfTable* table)
         return Fail(table->GetError());
     if (table->GetRecordLength() == 0)
         return Fail(kDbfNotOpenOrEmpty);
-    m_Image.reset(new (std::nothrow) std::uint8_t[table->GetRecordLength()]);
+    m_Image = zq::MakeArrayNoThrow<std::uint8_t>(table->GetRecordLength());
     if (!m_Image)
         return Fail(kDbfOutOfMemory);
     m_Table = table;
@@ -457,7 +458,7 @@ std::int16_t ZQCDbfRecord::Find(const ZQCDbfRecord& templateRecord, std::uint32_
         return status;
     const std::uint32_t perChunk = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(kSearchBytes / (m_RecordLength + 4u)));
     const std::uint32_t chunkRecords = std::min(perChunk, m_Table->GetRecordCount());
-    std::unique_ptr<std::uint8_t[]> chunk(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(chunkRecords) * m_RecordLength]);
+    std::unique_ptr<std::uint8_t[]> chunk = zq::MakeArrayNoThrow<std::uint8_t>(static_cast<std::size_t>(chunkRecords) * m_RecordLength);
     if (!chunk)
         return Fail(kDbfOutOfMemory);
     const std::uint8_t* wanted = templateRecord.m_Image.get();

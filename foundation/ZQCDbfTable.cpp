@@ -2,6 +2,7 @@
 // appending and deleting records.
 #include "foundation/ZQCDbfTable.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/DbfStatus.h"
 #include "foundation/FoundationState.h"
 #include "foundation/ZQCDbfRecord.h"
@@ -104,7 +105,7 @@ std::int16_t ParseFieldList(const char* fieldList, ParsedFieldList& parsed)
     if (!fieldList || !*fieldList)
         return kDbfBadArgument;
     const std::size_t length = std::strlen(fieldList);
-    parsed.text.reset(new (std::nothrow) char[length + 1]);
+    parsed.text = zq::MakeArrayNoThrow<char>(length + 1);
     if (!parsed.text)
         return kDbfOutOfMemory;
     std::size_t count = 1;
@@ -113,7 +114,7 @@ std::int16_t ParseFieldList(const char* fieldList, ParsedFieldList& parsed)
         count += fieldList[i] == '|';
     }
     parsed.text[length] = '\0';
-    parsed.fields.reset(new (std::nothrow) FieldEntry[count]);
+    parsed.fields = zq::MakeArrayNoThrow<FieldEntry>(count);
     if (!parsed.fields)
         return kDbfOutOfMemory;
     const std::string_view all(parsed.text.get(), length);
@@ -278,7 +279,7 @@ std::int16_t ZQCDbfTable::OpenExisting(const char* name, int bufferSize)
     const std::uint32_t recordCount = plat::LoadLe32(header + 4);
 
     m_DescriptorBytes = headerLength - kHeaderSize;
-    m_Descriptors.reset(new (std::nothrow) std::uint8_t[m_DescriptorBytes]);
+    m_Descriptors = zq::MakeArrayNoThrow<std::uint8_t>(m_DescriptorBytes);
     if (!m_Descriptors || m_DataFile.ReadAt(kHeaderSize, m_Descriptors.get(), m_DescriptorBytes, 1) != 0)
         return Fail(kDbfDamaged);
 
@@ -342,7 +343,7 @@ void ZQCDbfTable::OpenMemoFile(const char* name)
     m_MemoNextFree = plat::LoadBe32(header);
     const std::uint32_t blockSize = plat::LoadBe32(header + 4);
     if (blockSize >= 1 && blockSize <= kMaxMemoBlock) {
-        m_MemoBlock.reset(new (std::nothrow) std::uint8_t[blockSize]);
+        m_MemoBlock = zq::MakeArrayNoThrow<std::uint8_t>(blockSize);
         if (m_MemoBlock)
             m_MemoBlockSize = blockSize;
     }
@@ -359,7 +360,7 @@ std::int16_t ZQCDbfTable::CreateMemoFile(const char* name, bool& made)
     if (m_MemoFile.WriteAt(0, header, kMemoHeaderSize, 1) != 0 || m_MemoFile.Flush() != 0)
         return m_MemoFile.GetStatus();
     m_MemoNextFree = 1;
-    m_MemoBlock.reset(new (std::nothrow) std::uint8_t[kMemoBlockSize]);
+    m_MemoBlock = zq::MakeArrayNoThrow<std::uint8_t>(kMemoBlockSize);
     m_MemoBlockSize = m_MemoBlock ? kMemoBlockSize : 0;
     return 0;
 }
@@ -395,7 +396,7 @@ std::int16_t ZQCDbfTable::MakeTableFiles(const char* name, const char* fieldList
         return Fail(m_DataFile.GetStatus());
     dataMade = !static_cast<bool>(m_DataFile.IsReadOnly());
     m_DescriptorBytes = kDescriptorSize * fieldCount + 1;
-    m_Descriptors.reset(new (std::nothrow) std::uint8_t[m_DescriptorBytes]());
+    m_Descriptors = zq::MakeArrayNoThrow<std::uint8_t>(m_DescriptorBytes, zq::ArrayStart::Zeroed);
     if (!m_Descriptors)
         return Fail(kDbfOutOfMemory);
 
@@ -584,7 +585,7 @@ std::int16_t ZQCDbfTable::DeleteCurrentRecord()
     const std::uint32_t toMove = m_RecordCount - m_CurrentRecord;
     std::unique_ptr<std::uint8_t[]> piece;
     if (toMove > 0) {
-        piece.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(std::min(perPiece, toMove)) * m_RecordLength]);
+        piece = zq::MakeArrayNoThrow<std::uint8_t>(static_cast<std::size_t>(std::min(perPiece, toMove)) * m_RecordLength);
         if (!piece) {
             (void)m_DataFile.Unlock();
             return Fail(kDbfOutOfMemory);

@@ -2,6 +2,8 @@
 // typed lists' own clearing and copying.
 #include "foundation/ZQCList.h"
 
+#include "foundation/Allocation.h"
+
 #include <new>
 
 ZQCList::~ZQCList()
@@ -100,34 +102,43 @@ void ZQCList::Unlink(ZQCListNode* node)
     node->m_Prev = nullptr;
 }
 
-ZQCBool ZQCList::Remove(ZQCObject* item)
+void ZQCList::FreeItem(ZQCObject* item)
 {
-    return RemoveItem(item, DeleteObject);
+    delete item;
 }
 
-ZQCBool ZQCList::RemoveItem(const void* item, void (*freeItem)(void*))
+void* ZQCList::TakeItem(const void* item, bool& found)
 {
+    found = false;
     ZQCListNode* node = FindItemNode(item);
     if (node == nullptr)
-        return false;
+        return nullptr;
     Unlink(node);
-    void* owned = node->m_Item;
+    void* taken = node->m_Item;
     delete node;
-    if (m_OwnsItems && owned != nullptr)
-        freeItem(owned);
-    return true;
+    found = true;
+    return taken;
 }
 
-void ZQCList::RemoveAll()
+ZQCBool ZQCList::Remove(ZQCObject* item)
 {
-    RemoveAllItems(DeleteObject);
+    bool found = false;
+    void* taken = TakeItem(item, found);
+    if (taken != nullptr)
+        FreeItem(static_cast<ZQCObject*>(taken));
+    return found;
 }
 
-void ZQCList::RemoveAllItems(void (*freeItem)(void*))
+ZQCBool ZQCList::Release(const ZQCObject* item)
 {
-    if (m_Count == 0)
-        return;
-    // The chain is detached before any item is deleted, so an item whose destructor asks this list
+    bool found = false;
+    (void)TakeItem(item, found);
+    return found;
+}
+
+ZQCListNode* ZQCList::DetachAll()
+{
+    // The chain is detached before any item is freed, so an item whose destructor asks this list
     // about itself finds it empty instead of a half-freed chain.
     ZQCListNode* node = m_Head;
     m_Head = nullptr;
@@ -136,11 +147,33 @@ void ZQCList::RemoveAllItems(void (*freeItem)(void*))
     m_Count = 0;
     for (ZQCListWalk* walk = m_Walks; walk != nullptr; walk = walk->m_Older)
         walk->ListEmptied();
-    const bool owns = static_cast<bool>(m_OwnsItems);
+    return node;
+}
+
+void ZQCList::RemoveAll()
+{
+    if (m_Count == 0)
+        return;
+    ZQCListNode* node = DetachAll();
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
-        if (owns && node->m_Item != nullptr)
-            freeItem(node->m_Item);
+        if (node->m_Item != nullptr)
+            FreeItem(static_cast<ZQCObject*>(node->m_Item));
+        delete node;
+        node = next;
+    }
+}
+
+void ZQCList::ReleaseAll()
+{
+    if (m_Count != 0)
+        FreeChain(DetachAll());
+}
+
+void ZQCList::FreeChain(ZQCListNode* node)
+{
+    while (node != nullptr) {
+        ZQCListNode* next = node->m_Next;
         delete node;
         node = next;
     }
@@ -273,32 +306,39 @@ void ZQCListWalk::ListGone()
     m_Older = nullptr;
 }
 
-namespace {
-
-void DeleteInt(void* item)
-{
-    delete static_cast<int*>(item);
-}
-
-}
-
 ZQCIntList::~ZQCIntList()
 {
     RemoveAll();
 }
 
+ZQCBool ZQCIntList::Append(std::unique_ptr<int>&& item)
+{
+    if (!AppendItem(item.get()))
+        return false;
+    (void)item.release();
+    return true;
+}
+
 ZQCBool ZQCIntList::Remove(const int* item)
 {
-    return RemoveItem(item, DeleteInt);
+    bool found = false;
+    std::unique_ptr<int> taken(static_cast<int*>(TakeItem(item, found)));
+    return found;
 }
 
 void ZQCIntList::RemoveAll()
 {
-    RemoveAllItems(DeleteInt);
+    ZQCListNode* node = m_Count != 0 ? DetachAll() : nullptr;
+    while (node != nullptr) {
+        ZQCListNode* next = node->m_Next;
+        std::unique_ptr<int> value(static_cast<int*>(node->m_Item));
+        delete node;
+        node = next;
+    }
 }
 
 ZQCPointList::ZQCPointList(const ZQCPointList& other)
-    : ZQCList()
+    : ZQCOwningList<ZQCPoint>()
 {
     *this = other;
 }
@@ -307,16 +347,12 @@ ZQCPointList& ZQCPointList::operator=(const ZQCPointList& other)
 {
     if (&other == this)
         return *this;
-    ZQCList::RemoveAll();
+    RemoveAll();
     for (const ZQCListNode* node = other.m_Head; node != nullptr; node = node->m_Next) {
-        const ZQCPoint* point = ToPoint(node->m_Item);
-        auto* copy = new (std::nothrow) ZQCPoint(point != nullptr ? *point : ZQCPoint());
-        if (copy == nullptr)
+        const ZQCPoint* point = ToItem(node->m_Item);
+        auto copy = zq::MakeNoThrow<ZQCPoint>(point != nullptr ? *point : ZQCPoint());
+        if (copy == nullptr || !Append(std::move(copy)))
             return *this;
-        if (!Append(copy)) {
-            delete copy;
-            return *this;
-        }
     }
     return *this;
 }

@@ -1,6 +1,7 @@
-// The general doubly linked list of item pointers, with an owns-items flag and a cursor that makes
-// item-by-item walks cost one step per call, the walk that holds up while the list changes under
-// it, and the small typed lists built on it.
+// The general doubly linked list of item pointers with a cursor that makes item-by-item walks cost
+// one step per call, the walk that holds up while the list changes under it, and the small typed
+// lists built on it. Whether a list frees its items is a matter of its type: a ZQCList owns them,
+// a ZQCRefList only points at them, and a ZQCOwningList<T> takes them in as unique_ptr.
 #pragma once
 
 #include "foundation/Forward.h"
@@ -8,6 +9,7 @@
 #include "foundation/ZQCObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCListWalk;
 
@@ -22,10 +24,11 @@ public:
     void* m_Item { nullptr };
 };
 
-// Items are identified by pointer identity; the list never looks at their contents. A new list owns
-// its items: an owning list deletes an item (through ZQCObject's virtual destructor) when its node is
-// removed by Remove or RemoveAll, and so when the list is destroyed. The cursor is the node of the
-// item last returned by First, Last, Next or Prev; unlinking that node clears it.
+// Items are identified by pointer identity; the list never looks at their contents. A ZQCList owns
+// its items: it deletes an item (through ZQCObject's virtual destructor) when its node is removed by
+// Remove or RemoveAll, and so when the list is destroyed. A list type whose items live elsewhere
+// says so by its type (ZQCRefList, or its own FreeItem). The cursor is the node of the item last
+// returned by First, Last, Next or Prev; unlinking that node clears it.
 class ZQCList : public ZQCObject {
 public:
     ZQCList() = default;
@@ -33,7 +36,6 @@ public:
     ZQCList& operator=(const ZQCList&) = delete;
     ~ZQCList() override;
 
-    void SetOwnsItems(ZQCBool owns) { m_OwnsItems = owns; }
     std::int32_t GetCount() const { return m_Count; }
     ZQCBool IsEmpty() const { return m_Count == 0; }
 
@@ -42,10 +44,16 @@ public:
     ZQCBool Prepend(ZQCObject* item) { return PrependItem(item); }
     // A new node just before the first node holding existing; appended when existing is absent.
     void InsertBefore(ZQCObject* existing, ZQCObject* item) { InsertItemBefore(existing, item); }
-    // Unlinks the node FindNode finds, deletes the item when owning and the node; false when absent.
+    // Unlinks the node FindNode finds, frees the item as the list's type does, and deletes the node;
+    // false when absent.
     ZQCBool Remove(ZQCObject* item);
-    // Deletes every node from head to tail, each item first when owning.
+    // Deletes every node from head to tail, freeing each item first as the list's type does.
     void RemoveAll();
+    // Unlinks the node FindNode finds and deletes it, leaving the item to the caller, who takes it
+    // over from an owning list; false when absent.
+    ZQCBool Release(const ZQCObject* item);
+    // Deletes every node and frees no item: the caller has taken the items over.
+    void ReleaseAll();
 
     ZQCObject* First() { return static_cast<ZQCObject*>(FirstItem()); }
     ZQCObject* Last() { return static_cast<ZQCObject*>(LastItem()); }
@@ -83,22 +91,26 @@ protected:
     // Links a node that belongs to no list just before a node of this list, or at the tail for
     // none; allocates nothing.
     void LinkNodeBefore(ZQCListNode* node, ZQCListNode* before);
-    // Remove and RemoveAll with the way an owned item is freed; the typed lists whose items are not
-    // objects pass their own.
-    ZQCBool RemoveItem(const void* item, void (*freeItem)(void*));
-    void RemoveAllItems(void (*freeItem)(void*));
+    // Unlinks and deletes the node FindNode finds and answers its item, which the list no longer
+    // holds; found tells an absent item from a null one.
+    void* TakeItem(const void* item, bool& found);
+    // Empties the list and answers its former chain, head first, for the caller to free node by node.
+    ZQCListNode* DetachAll();
 
-    static void DeleteObject(void* item) { delete static_cast<ZQCObject*>(item); }
+    // Frees an item whose node has left by Remove or RemoveAll. A list of references frees nothing;
+    // a list type that frees its items otherwise says how here. The destructor of a type that
+    // overrides this empties the list itself, since the base destructor no longer reaches it.
+    virtual void FreeItem(ZQCObject* item);
 
     ZQCListNode* m_Head { nullptr };
     ZQCListNode* m_Tail { nullptr };
     std::int32_t m_Count { 0 };
-    ZQCBool m_OwnsItems { true };
     ZQCListNode* m_Cursor { nullptr };
 
 private:
     friend class ZQCListWalk;
     void Unlink(ZQCListNode* node);
+    void FreeChain(ZQCListNode* node);
 
     // The walks under way on this list, each linked to the one registered before it.
     ZQCListWalk* m_Walks { nullptr };
@@ -139,14 +151,88 @@ private:
     ZQCListWalk* m_Older { nullptr };
 };
 
-// A list of heap integers (allocated with new int), freed as plain integers without any destructor.
-// Its destructor clears it the same way, so its integers never reach the object deletion of the base.
+// A list type made into a list of references: removing or clearing unlinks, and the items stay
+// alive with whoever owns them.
+template <class List>
+class ZQCReferencesOf : public List {
+public:
+    ZQCReferencesOf() = default;
+    // Unlinks every node here, so the owning base never reaches the items.
+    ~ZQCReferencesOf() override { this->ReleaseAll(); }
+
+protected:
+    void FreeItem(ZQCObject*) override { }
+};
+
+// The plain list of references, for owners whose items live elsewhere (windows, handlers, cached
+// bitmaps).
+class ZQCRefList : public ZQCReferencesOf<ZQCList> { };
+
+// A list that owns items of one type: items come in as unique_ptr and go out freed (Remove,
+// RemoveAll, destruction) or handed back (Take). Reads are typed; identity, the cursor and walks are
+// the base list's.
+template <typename T>
+class ZQCOwningList : public ZQCList {
+public:
+    ZQCOwningList() = default;
+    ~ZQCOwningList() override = default;
+
+    // The list takes the item over at the tail (head); false when no node can be allocated, and the
+    // item then stays with the caller.
+    ZQCBool Append(std::unique_ptr<T>&& item)
+    {
+        if (!AppendItem(static_cast<ZQCObject*>(item.get())))
+            return false;
+        (void)item.release();
+        return true;
+    }
+    ZQCBool Prepend(std::unique_ptr<T>&& item)
+    {
+        if (!PrependItem(static_cast<ZQCObject*>(item.get())))
+            return false;
+        (void)item.release();
+        return true;
+    }
+    // Takes the item over just before the first node holding existing, or at the tail when existing
+    // is absent; false, the item staying with the caller, when no node can be allocated.
+    ZQCBool InsertBefore(const T* existing, std::unique_ptr<T>&& item)
+    {
+        const std::int32_t before = GetCount();
+        InsertItemBefore(static_cast<const ZQCObject*>(existing), static_cast<ZQCObject*>(item.get()));
+        if (GetCount() == before)
+            return false;
+        (void)item.release();
+        return true;
+    }
+    // Unlinks the item and hands it back; null when it is not in the list.
+    std::unique_ptr<T> Take(T* item)
+    {
+        bool found = false;
+        void* taken = TakeItem(static_cast<const ZQCObject*>(item), found);
+        return std::unique_ptr<T>(found ? static_cast<T*>(static_cast<ZQCObject*>(taken)) : nullptr);
+    }
+
+    T* First() { return ToItem(FirstItem()); }
+    T* Last() { return ToItem(LastItem()); }
+    T* Next(const T* item) { return ToItem(NextItem(static_cast<const ZQCObject*>(item))); }
+    T* Prev(const T* item) { return ToItem(PrevItem(static_cast<const ZQCObject*>(item))); }
+    T* GetAt(std::int32_t index) const { return ToItem(ItemAt(index)); }
+    ZQCBool Contains(const T* item) const { return item != nullptr && FindItemNode(static_cast<const ZQCObject*>(item)) != nullptr; }
+
+protected:
+    static T* ToItem(void* item) { return static_cast<T*>(static_cast<ZQCObject*>(item)); }
+};
+
+// A list of heap integers, freed as plain integers without any destructor. Its destructor clears
+// it the same way, so its integers never reach the object deletion of the base.
 class ZQCIntList : public ZQCList {
 public:
     ZQCIntList() = default;
     ~ZQCIntList() override;
 
-    ZQCBool Append(int* item) { return AppendItem(item); }
+    // The list takes the integer over; false, the integer staying with the caller, when no node can
+    // be allocated.
+    ZQCBool Append(std::unique_ptr<int>&& item);
     int* First() { return static_cast<int*>(FirstItem()); }
     int* Next(const int* item) { return static_cast<int*>(NextItem(item)); }
     int* GetAt(std::int32_t index) const { return static_cast<int*>(ItemAt(index)); }
@@ -155,28 +241,19 @@ public:
 };
 
 // A list of heap ZQCPoint copies.
-class ZQCPointList : public ZQCList {
+class ZQCPointList : public ZQCOwningList<ZQCPoint> {
 public:
     ZQCPointList() = default;
     ZQCPointList(const ZQCPointList& other);
     ~ZQCPointList() override = default;
 
-    ZQCBool Append(ZQCPoint* item) { return AppendItem(static_cast<ZQCObject*>(item)); }
-    ZQCPoint* First() { return ToPoint(FirstItem()); }
-    ZQCPoint* Next(ZQCPoint* item) { return ToPoint(NextItem(static_cast<ZQCObject*>(item))); }
-    ZQCPoint* GetAt(std::int32_t index) const { return ToPoint(ItemAt(index)); }
-    ZQCBool Remove(ZQCPoint* item) { return ZQCList::Remove(item); }
-
     // Replaces the points with new copies of the other list's, in order. When a copy cannot be
     // allocated the copying stops and the points copied so far stay. Nothing happens on itself.
     ZQCPointList& operator=(const ZQCPointList& other);
-
-private:
-    static ZQCPoint* ToPoint(void* item) { return static_cast<ZQCPoint*>(static_cast<ZQCObject*>(item)); }
 };
 
-// The engine's idle handlers, in the order they get idle time. The engine makes it not owning.
-class ZQCIdleHandlerList : public ZQCList {
+// The engine's idle handlers, in the order they get idle time; each handler belongs to its maker.
+class ZQCIdleHandlerList : public ZQCRefList {
 public:
     ZQCIdleHandlerList() = default;
     ~ZQCIdleHandlerList() override = default;

@@ -2,6 +2,7 @@
 // the two ways keys compare.
 #include "foundation/ZQCSortKey.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/Language.h"
 
 #include <climits>
@@ -102,7 +103,7 @@ void ZQCSortKey::ResetKey()
 {
     const char* text = GetText() ? GetText() : "";
     const std::size_t length = std::strlen(text);
-    m_Key.reset(new (std::nothrow) char[length + 10]);
+    m_Key = zq::MakeArrayNoThrow<char>(length + 10);
     m_KeySize = m_Key ? static_cast<std::int32_t>(length + 10) : 0;
     if (m_Key)
         std::memcpy(m_Key.get(), text, length + 1);
@@ -146,7 +147,7 @@ void ZQCSortKey::ExpandChar(char byte, const char* text)
     if (found == 0)
         return;
     const std::size_t expanded = length - found + found * textLength;
-    std::unique_ptr<char[]> grown(new (std::nothrow) char[expanded + 2]);
+    std::unique_ptr<char[]> grown = zq::MakeArrayNoThrow<char>(expanded + 2);
     if (!grown)
         return;
     char* to = grown.get();

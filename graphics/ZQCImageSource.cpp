@@ -1,6 +1,7 @@
 // The file, memory and store image sources.
 #include "graphics/ZQCImageSource.h"
 
+#include "foundation/Allocation.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ ZQCBool ZQCFileImageSource::Open(const char* name)
     if (m_File == HFILE_ERROR)
         return false;
     if (m_Buffer == nullptr)
-        m_Buffer.reset(new (std::nothrow) BYTE[kBufferSize]);
+        m_Buffer = zq::MakeArrayNoThrow<BYTE>(kBufferSize);
     if (m_Buffer == nullptr) {
         CloseFile(m_File);
         m_File = HFILE_ERROR;

@@ -78,15 +78,9 @@ private:
 };
 
 // Lists that own their styles.
-class ZQCCharacterStyleList : public ZQCList {
-public:
-    ZQCCharacterStyleList() { SetOwnsItems(true); }
-};
+class ZQCCharacterStyleList : public ZQCList { };
 
-class ZQCParagraphStyleList : public ZQCList {
-public:
-    ZQCParagraphStyleList() { SetOwnsItems(true); }
-};
+class ZQCParagraphStyleList : public ZQCList { };
 
 class ZQCStyleTable : public ZQCObject {
 public:

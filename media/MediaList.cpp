@@ -1,7 +1,7 @@
 // The live media list's program-wide calls.
 #include "media/MediaList.h"
 
-#include "engine/Factories.h"
+#include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
@@ -25,9 +25,15 @@ ZQCMediaList& GetMediaList()
     return zq::MediaFloor().list;
 }
 
-ZQCMedia* CreateMediaOfKind(ZQCTypeId kind)
+std::unique_ptr<ZQCMedia> CreateResource(ZQCTypeId kind)
 {
-    ZQCMedia* media = CreateResource(kind);
+    const zq::MediaMaker make = zq::Kinds().FindMedia(kind);
+    return make != nullptr ? make() : nullptr;
+}
+
+std::unique_ptr<ZQCMedia> CreateMediaOfKind(ZQCTypeId kind)
+{
+    std::unique_ptr<ZQCMedia> media = CreateResource(kind);
     if (media == nullptr)
         OhNoItsAnError(zq::msg::kInvalidResource);
     return media;
@@ -44,19 +50,15 @@ ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStrin
         media->AttachOwner(requester);
         return media;
     }
-    ZQCMedia* media = CreateMediaOfKind(kind);
-    if (media == nullptr)
+    std::unique_ptr<ZQCMedia> media = CreateMediaOfKind(kind);
+    if (media == nullptr || !media->Initialise(name, creationValue) || !media->Open(requester) || !media->AttachOwner(requester))
         return nullptr;
-    if (!media->Initialise(name, creationValue) || !media->Open(requester) || !media->AttachOwner(requester)) {
-        delete media;
-        return nullptr;
-    }
-    if (!list.Append(media)) {
+    if (!list.Append(media.get())) {
         media->DetachOwner(requester);
-        delete media;
         return nullptr;
     }
-    return media;
+    // The media list owns the resource from here on.
+    return media.release();
 }
 
 ZQCBool ReleaseMedia(ZQCAction* requester, ZQCMedia* media)

@@ -6,6 +6,7 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCAction;
 class ZQCMedia;
@@ -16,9 +17,11 @@ class ZQCMediaList;
 // of its owners. A found resource that is not open is opened again for the requester. Null when
 // a new one cannot be made, initialised or opened.
 ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStringRef& name, std::int32_t creationValue);
-// A new resource of the kind from the resource factory; null after message 1125 for a kind no
-// floor registered.
-ZQCMedia* CreateMediaOfKind(ZQCTypeId kind);
+// A new resource of the kind's class, owned by the caller; null, without a message, for a kind no
+// floor registered or when memory runs out.
+std::unique_ptr<ZQCMedia> CreateResource(ZQCTypeId kind);
+// The same, with message 1125 for a kind no floor registered.
+std::unique_ptr<ZQCMedia> CreateMediaOfKind(ZQCTypeId kind);
 // The requester's media target binding lets go and the requester leaves the owners; the last
 // owner to leave takes the resource off the list and deletes it (after the walk when one is
 // running). True when the resource left the list.

@@ -2,6 +2,7 @@
 // sound queue's notices drive.
 #include "media/PicsPlayer.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/Settings.h"
 #include "media/PicsImage.h"
 #include "media/WaveQueue.h"
@@ -190,7 +191,7 @@ ZQCPicsAnimation* OpenPICSStream(
     auto animation = std::unique_ptr<ZQCPicsAnimation>(new (std::nothrow) ZQCPicsAnimation);
     if (!animation)
         return nullptr;
-    animation->m_Image.reset(new (std::nothrow) IB(palette));
+    animation->m_Image = zq::MakeNoThrow<IB>(palette);
     if (!animation->m_Image)
         return nullptr;
     animation->m_Stream = std::move(stream);
@@ -229,7 +230,7 @@ ZQCPicsAnimation* OpenPICSStream(
     animation->m_Format = format.Release();
 
     code = kPicsNoMemory;
-    animation->m_SoundQueue.reset(new (std::nothrow) WQ(std::uint32_t { leadChunks } + 2));
+    animation->m_SoundQueue = zq::MakeNoThrow<WQ>(std::uint32_t { leadChunks } + 2);
     if (!animation->m_SoundQueue || animation->m_SoundQueue->GetCount() == 0)
         return nullptr;
 

@@ -2,6 +2,7 @@
 // refills and stop, and the volume helpers.
 #include "media/WaveStream.h"
 
+#include "foundation/Allocation.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Mmio.h"
@@ -76,7 +77,7 @@ bool ReadFormat(ZQCWaveStream& stream, HMMIO file, DWORD size, std::uint16_t& co
 {
     if (size < kShortestFormat || size > kFormatFields + 0xFFFF)
         return false;
-    std::unique_ptr<std::uint8_t[]> stored(new (std::nothrow) std::uint8_t[size]);
+    std::unique_ptr<std::uint8_t[]> stored = zq::MakeArrayNoThrow<std::uint8_t>(size);
     if (!stored) {
         code = kWaveNoMemory;
         return false;
@@ -86,7 +87,7 @@ bool ReadFormat(ZQCWaveStream& stream, HMMIO file, DWORD size, std::uint16_t& co
     const std::uint8_t* bytes = stored.get();
     const DWORD extension = size > kFormatFields ? std::min<DWORD>(Le16(bytes + 16), size - kFormatFields) : 0;
     stream.m_BlockSize = static_cast<std::uint32_t>(sizeof(WAVEFORMATEX) + extension);
-    stream.m_FormatBlock.reset(new (std::nothrow) std::uint8_t[stream.m_BlockSize]);
+    stream.m_FormatBlock = zq::MakeArrayNoThrow<std::uint8_t>(stream.m_BlockSize);
     if (!stream.m_FormatBlock) {
         code = kWaveNoMemory;
         return false;
@@ -161,7 +162,7 @@ bool AllocateWaveBuffers(ZQCWaveStream& stream)
     if (stream.m_BufferSize == 0)
         return false;
     for (int i = 0; i < kWaveBufferCount; ++i) {
-        stream.m_BufferBlocks[i].reset(new (std::nothrow) std::uint8_t[sizeof(WAVEHDR) + stream.m_BufferSize + kBufferSpare]);
+        stream.m_BufferBlocks[i] = zq::MakeArrayNoThrow<std::uint8_t>(sizeof(WAVEHDR) + stream.m_BufferSize + kBufferSpare);
         if (!stream.m_BufferBlocks[i]) {
             for (auto& block : stream.m_BufferBlocks)
                 block.reset();

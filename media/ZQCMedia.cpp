@@ -5,11 +5,11 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/FileAccess.h"
 #include "foundation/ProgramDirectory.h"
 #include "media/MediaState.h"
 
-#include <new>
 #include <vector>
 
 ZQCMedia::ZQCMedia(ZQCTypeId kind)
@@ -19,10 +19,7 @@ ZQCMedia::ZQCMedia(ZQCTypeId kind)
 
 ZQCMedia::~ZQCMedia()
 {
-    if (m_Owners != nullptr) {
-        m_Owners->RemoveAll();
-        delete m_Owners;
-    }
+    m_Owners.reset();
     m_CurrentOwner = nullptr;
 }
 
@@ -31,11 +28,8 @@ ZQCBool ZQCMedia::Initialise(const ZQCStringRef& name, std::int32_t creationValu
     m_Name = name;
     m_CreationValue = creationValue;
     if (m_Owners == nullptr)
-        m_Owners = new (std::nothrow) ZQCList;
-    if (m_Owners == nullptr)
-        return false;
-    m_Owners->SetOwnsItems(false);
-    return true;
+        m_Owners = zq::MakeNoThrow<ZQCRefList>();
+    return m_Owners != nullptr;
 }
 
 ZQCBool ZQCMedia::CanOpen() { return true; }

@@ -7,6 +7,7 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCAction;
 
@@ -83,7 +84,7 @@ protected:
     ZQCTypeId m_Kind;
     std::int32_t m_CreationValue { 0 };
     // Made by Initialise; holds the owner actions without owning them.
-    ZQCList* m_Owners { nullptr };
+    std::unique_ptr<ZQCRefList> m_Owners;
     ZQCAction* m_CurrentOwner { nullptr };
 
 private:

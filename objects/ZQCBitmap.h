@@ -27,9 +27,9 @@ public:
 
 // The program's one cache of shared pictures, held by the objects state. Entries leave it only
 // through Release; the cache deletes the entries left when it goes.
-class ZQCBitmapCache : public ZQCList {
+class ZQCBitmapCache : public ZQCRefList {
 public:
-    ZQCBitmapCache() { SetOwnsItems(false); }
+    ZQCBitmapCache() = default;
     ~ZQCBitmapCache() override;
 
     // The first entry whose key equals the key, letter case ignored; none when absent.

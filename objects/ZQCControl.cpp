@@ -6,6 +6,7 @@
 #include "engine/ZQCAction.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -315,7 +315,7 @@ ZQCBool ZQCControl::Paint(ZQCSlate* slate, const ZQCRect&)
     }
     const int width = GetBitmapWidth(m_BackgroundImage);
     const int height = GetBitmapHeight(m_BackgroundImage);
-    std::unique_ptr<ZQCOffscreenSlate> image(new (std::nothrow) ZQCOffscreenSlate(width, height));
+    std::unique_ptr<ZQCOffscreenSlate> image = zq::MakeNoThrow<ZQCOffscreenSlate>(width, height);
     if (image == nullptr || image->GetBitmap().IsNull() || image->GetDC() == nullptr)
         return false;
     ZQCBool drawn = DrawParts(image.get(), position, length);

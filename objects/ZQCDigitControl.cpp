@@ -2,6 +2,7 @@
 #include "objects/ZQCDigitControl.h"
 
 #include "engine/PageStore.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -13,7 +14,6 @@
 #include "platform/win32/Gdi.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -169,9 +169,9 @@ ZQCBool ZQCNameDisplayControl::Paint(ZQCSlate* slate, const ZQCRect&)
     const ZQCPoint start(clip.m_Left, clip.m_Top);
     std::unique_ptr<ZQCTextWriter> writer;
     if (m_ParagraphStyle != nullptr)
-        writer.reset(new (std::nothrow) ZQCTextWriter(slate->GetDC(), m_ParagraphStyle, start, &clip));
+        writer = zq::MakeNoThrow<ZQCTextWriter>(slate->GetDC(), m_ParagraphStyle, start, &clip);
     else
-        writer.reset(new (std::nothrow) ZQCTextWriter(slate->GetDC(), m_CharacterStyle, start, &clip));
+        writer = zq::MakeNoThrow<ZQCTextWriter>(slate->GetDC(), m_CharacterStyle, start, &clip);
     if (writer == nullptr)
         return false;
     writer->WriteText(m_Text.GetText() != nullptr ? m_Text.GetText() : "", false);

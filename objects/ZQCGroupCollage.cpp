@@ -3,6 +3,7 @@
 #include "objects/ZQCGroupCollage.h"
 
 #include "engine/TypeRegistry.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ZQCCollage.h"
@@ -107,7 +108,7 @@ ZQCBool ZQCGroupCollage::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
             std::int32_t id = -1;
             reader.ReadInt16(id);
             if (!ReadFailed(reader))
-                m_MemberIds.Append(new int(id));
+                (void)m_MemberIds.Append(zq::MakeNoThrow<int>(id));
         }
         ReadFlaggedId(reader, m_PartnerId);
     });

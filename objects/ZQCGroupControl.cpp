@@ -112,7 +112,7 @@ ZQCBool ZQCGroupControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
         // A group inside a group would read groups without end; the record is refused instead.
         if (memberKind == zq::obj::GroupControl)
             return false;
-        std::unique_ptr<ZQCDisplayObject> member(CreateDisplayObject(memberKind.Get()));
+        std::unique_ptr<ZQCDisplayObject> member = zq::CreateDisplayObject(memberKind.Get());
         if (member == nullptr) {
             // The unknown kind's record has no length to skip by: the rest cannot be read.
             OhNoItsAnError(zq::msg::kDisplayObjectMissing, static_cast<int>(memberKind.Get()));

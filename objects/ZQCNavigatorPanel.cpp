@@ -6,6 +6,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCKeyedPointTable.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ZQCBitmap.h"
 #include "objects/ZQCDigitControl.h"
@@ -49,7 +50,7 @@ ZQCBool ZQCNavigatorPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageConten
     m_HerePoints.reset();
     m_PointCount = 0;
     if (count != 0) {
-        m_HerePoints.reset(new (std::nothrow) ZQCPoint[count]);
+        m_HerePoints = zq::MakeArrayNoThrow<ZQCPoint>(count);
         if (m_HerePoints == nullptr)
             return false;
         for (std::uint16_t i = 0; i < count; ++i) {

@@ -5,6 +5,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/Dib.h"
@@ -34,7 +35,7 @@ ZQCBool ZQCWordHandlerList::Read(ZQCBinaryReader& reader)
         return false;
     if (count <= 0)
         return true;
-    std::unique_ptr<std::int32_t[]> entries(new (std::nothrow) std::int32_t[static_cast<std::size_t>(count)]);
+    std::unique_ptr<std::int32_t[]> entries = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(count));
     if (entries == nullptr)
         return false;
     const bool read = reader.ReadField([&] {

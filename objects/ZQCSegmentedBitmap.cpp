@@ -4,6 +4,7 @@
 
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
@@ -186,7 +187,7 @@ ZQCBool ZQCSegmentedBitmap::Open()
         Release();
         return false;
     }
-    m_ViewSlate.reset(new (std::nothrow) ZQCOffscreenSlate(static_cast<int>(viewWidth), static_cast<int>(viewHeight)));
+    m_ViewSlate = zq::MakeNoThrow<ZQCOffscreenSlate>(static_cast<int>(viewWidth), static_cast<int>(viewHeight));
     if (m_ViewSlate == nullptr || m_ViewSlate->GetBitmap().IsNull() || m_ViewSlate->GetDC() == nullptr) {
         Release();
         return false;
@@ -197,7 +198,7 @@ ZQCBool ZQCSegmentedBitmap::Open()
         const std::int64_t width = std::min<std::int64_t>(m_Layout.segmentWidth, viewWidth);
         const std::int64_t height = std::min<std::int64_t>(m_Layout.segmentHeight, viewHeight);
         m_DecodedBytes = static_cast<std::size_t>(((width + 3) & ~std::int64_t { 3 }) * height);
-        m_Decoded.reset(new (std::nothrow) BYTE[m_DecodedBytes]);
+        m_Decoded = zq::MakeArrayNoThrow<BYTE>(m_DecodedBytes);
         if (m_Decoded == nullptr) {
             Release();
             return false;

@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/RandomNumbers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ZQCSpriteObject.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
-#include <new>
 
 ZQCSpriteCollection::ZQCSpriteCollection() = default;
 
@@ -47,7 +47,7 @@ ZQCBool ZQCSpriteCollection::ReadFromStore(ZQCBinaryReader& reader)
         return false;
     m_Folder = folder;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<ZQCSpriteObject> sprite(new (std::nothrow) ZQCSpriteObject);
+        std::unique_ptr<ZQCSpriteObject> sprite = zq::MakeNoThrow<ZQCSpriteObject>();
         if (sprite == nullptr)
             return false;
         std::int32_t kind = 0;
@@ -119,7 +119,7 @@ ZQCSpriteCollection* TitleSpriteCollection()
     if (title == nullptr)
         return nullptr;
     if (title->m_SpriteCollection == nullptr)
-        title->m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
+        title->m_SpriteCollection = zq::MakeNoThrow<ZQCSpriteCollection>();
     return static_cast<ZQCSpriteCollection*>(title->m_SpriteCollection.get());
 }
 

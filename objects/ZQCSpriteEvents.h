@@ -89,9 +89,9 @@ private:
 };
 
 // A list of sprites that does not own them, with the relation its sprites keep as their notifier.
-class ZQCSpriteList : public ZQCList {
+class ZQCSpriteList : public ZQCRefList {
 public:
-    ZQCSpriteList() : m_Relation(*this) { SetOwnsItems(false); }
+    ZQCSpriteList() : m_Relation(*this) { }
     ~ZQCSpriteList() override = default;
 
     ZQCBool Append(ZQCSpriteObject* sprite);

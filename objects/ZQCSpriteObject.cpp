@@ -8,6 +8,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -104,7 +105,7 @@ ZQCBool ZQCSpriteObject::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
         reader.ReadInt16(alignment).ReadInt16(m_SpeedX).ReadInt16(m_SpeedY).ReadInt16(m_Loops).ReadInt16(m_EntrySides);
         reader.ReadPoint(m_HotPoint).ReadInt16(polyPresent);
         if (polyPresent != 0) {
-            std::unique_ptr<ZQCHitMask> mask(new (std::nothrow) ZQCHitMask);
+            std::unique_ptr<ZQCHitMask> mask = zq::MakeNoThrow<ZQCHitMask>();
             if (mask == nullptr) {
                 maskMade = false;
                 return;
@@ -156,7 +157,7 @@ ZQCBool ZQCSpriteObject::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
         return false;
     const zq::ProcedureMaker make = zq::Kinds().GetProcedureMaker();
     for (std::int32_t i = 0; i < procedureCount; ++i) {
-        std::unique_ptr<zq::ProcedureBase> procedure(make != nullptr ? make() : nullptr);
+        std::unique_ptr<zq::ProcedureBase> procedure = make != nullptr ? make() : nullptr;
         if (procedure == nullptr || !procedure->Read(reader, this))
             return false;
         if (!m_Events.Add(procedure.release()))
@@ -214,7 +215,7 @@ ZQCBool ZQCSpriteObject::RebuildFrames()
     // shows it, so they have no panel of their own.
     ZQCPanel* const pictureOwner = m_CollectionFolder.IsEmpty() ? m_Owner : nullptr;
     for (std::int32_t i = 0; i < m_FrameCount; ++i) {
-        std::unique_ptr<ZQCBitmap> frame(new (std::nothrow) ZQCBitmap);
+        std::unique_ptr<ZQCBitmap> frame = zq::MakeNoThrow<ZQCBitmap>();
         if (frame == nullptr)
             return false;
         frame->Attach(pictureOwner, zq::obj::Bitmap);

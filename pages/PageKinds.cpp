@@ -4,6 +4,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "media/MediaList.h"
 #include "pages/PanelKinds.h"
 #include "pages/ZQCDisplayObject.h"
@@ -50,9 +51,9 @@ const ZQCTemplateDefinition* TemplateOf(const ZQCPageContents* contents)
     return library != nullptr && contents != nullptr ? library->FindTemplate(contents->GetTemplateId()) : nullptr;
 }
 
-zq::PageContentsBase* MakePageContents()
+std::unique_ptr<zq::PageContentsBase> MakePageContents()
 {
-    return new (std::nothrow) ZQCPageContents;
+    return zq::MakeNoThrow<ZQCPageContents>();
 }
 
 }

@@ -3,6 +3,7 @@
 // page windows beneath a panel that shows through.
 #include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/Settings.h"
@@ -16,7 +17,6 @@
 #include "platform/win32/User.h"
 
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -177,7 +177,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         const bool slide = effectsOn && m_TransitionArmed && zq::IsSlideCode(code);
         const bool vertical = code == zq::transition::SlideUp || code == zq::transition::SlideDown;
         if (slide) {
-            image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, vertical ? width : 2 * width, vertical ? 2 * height : height));
+            image = zq::MakeNoThrow<ZQCOffscreenSlate>(slate, vertical ? width : 2 * width, vertical ? 2 * height : height);
             if (image == nullptr || image->GetBitmap().m_Bitmap == nullptr || image->GetDC() == nullptr) {
                 image.reset();
                 ErrorBoxOk(zq::msg::kText, "Cannot Create Slate!");
@@ -186,7 +186,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             }
         }
         if (image == nullptr)
-            image.reset(new (std::nothrow) ZQCOffscreenSlate(slate, width, height));
+            image = zq::MakeNoThrow<ZQCOffscreenSlate>(slate, width, height);
         if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {
             // Content coordinates land in the image with rect's top-left at its first pixel.
             image->OffsetOrigin(rect.m_Left, rect.m_Top);

@@ -3,6 +3,7 @@
 // fades, the centre reveal and the pixel dissolve. Each effect draws in steps and the final copy
 // always leaves the whole new picture on the window.
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/SystemHelpers.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/Palettes.h"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <new>
 
 namespace {
 
@@ -359,7 +359,7 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     const int height = rect.Height();
     if (picture == nullptr || width <= 0 || height <= 0)
         return;
-    std::unique_ptr<ZQCOffscreenSlate> working(new (std::nothrow) ZQCOffscreenSlate(slate, width, height));
+    std::unique_ptr<ZQCOffscreenSlate> working = zq::MakeNoThrow<ZQCOffscreenSlate>(slate, width, height);
     if (working == nullptr || working->GetBitmap().m_Bitmap == nullptr || working->GetDC() == nullptr)
         return;
     BITMAPINFOHEADER workingHeader {};

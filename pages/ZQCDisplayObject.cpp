@@ -3,9 +3,11 @@
 // engine.
 #include "pages/ZQCDisplayObject.h"
 
+#include "engine/KindRegistry.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "pages/RectProperties.h"
@@ -89,7 +91,7 @@ ZQCBool ZQCDisplayObject::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner
         ReadStoreName(reader, m_CursorName);
         reader.ReadBool(m_Visible).ReadInt16(m_ZOrder);
         if (TestStyle(PolyRegion)) {
-            std::unique_ptr<ZQCHitMask> mask(new (std::nothrow) ZQCHitMask);
+            std::unique_ptr<ZQCHitMask> mask = zq::MakeNoThrow<ZQCHitMask>();
             if (mask == nullptr) {
                 maskMade = false;
                 return;
@@ -467,6 +469,12 @@ ZQCDisplayObject* ZQCDisplayObjectList::Snapshot::At(std::int32_t index) const
 }
 
 namespace zq {
+
+std::unique_ptr<ZQCDisplayObject> CreateDisplayObject(int kind)
+{
+    const DisplayObjectMaker make = Kinds().FindDisplayObject(kind);
+    return make != nullptr ? make() : nullptr;
+}
 
 ZQCBool DisplayObjectOwnsCapture(const ZQCDisplayObject& object)
 {

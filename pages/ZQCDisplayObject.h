@@ -308,6 +308,10 @@ private:
 
 namespace zq {
 
+// A new display object of the kind's class, owned by the caller; null for an id no floor
+// registered (including the bounds) or when memory runs out. The kind is not recorded in it.
+std::unique_ptr<ZQCDisplayObject> CreateDisplayObject(int kind);
+
 // The engine's question before it opens a page: whether the object holding the capture keeps it.
 // Registered with the page kinds.
 ZQCBool DisplayObjectOwnsCapture(const ZQCDisplayObject& object);

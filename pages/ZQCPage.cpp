@@ -22,7 +22,6 @@ using Alive = ZQCHandlerList::LifeWatch;
 
 ZQCPage::ZQCPage()
 {
-    m_ChildWindows.SetOwnsItems(false);
 }
 
 ZQCPage::~ZQCPage()

@@ -175,7 +175,7 @@ protected:
     // under the point.
     void RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*handle)(const ZQCPoint&));
 
-    ZQCList m_ChildWindows;
+    ZQCRefList m_ChildWindows;
     ZQCPage* m_Owner { nullptr };
     ZQCRect m_OwnerRect;
     ZQCPageContents* m_Contents { nullptr };

@@ -5,6 +5,7 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
@@ -39,7 +40,7 @@ const char* CopyTextBlock::Load()
         path += "\\copytext\\copytext.dat";
     }
     // The stored number of bytes and a zero byte after them: readers stop at the first zero.
-    std::unique_ptr<char[]> text(new (std::nothrow) char[static_cast<std::size_t>(m_Length) + 1]);
+    std::unique_ptr<char[]> text = zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(m_Length) + 1);
     if (!text)
         return nullptr;
     text[m_Length] = '\0';
@@ -57,7 +58,6 @@ const char* CopyTextBlock::Load()
 
 ZQCPageContents::ZQCPageContents()
 {
-    m_Panels.SetOwnsItems(true);
 }
 
 ZQCPageContents::~ZQCPageContents()
@@ -125,7 +125,7 @@ ZQCBool ZQCPageContents::ReadRecord(ZQCBinaryReader& reader)
         ZQCTypeId kind;
         if (!reader.ReadField([&] { reader.ReadPanelKind(kind); }))
             return false;
-        ZQCPanel* panel = zq::AsPanel(engine->CreatePanelByKind(kind));
+        ZQCPanel* panel = zq::AsPanel(engine->CreatePanelByKind(kind).release());
         if (panel == nullptr)
             return false;
         if (!panel->ReadFromStore(reader, this) || !m_Panels.Append(panel)) {

@@ -70,13 +70,11 @@ ZQCBool ZQCPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* c
         ZQCTypeId kind;
         if (!reader.ReadField([&] { reader.ReadObjectKind(kind); }))
             return false;
-        ZQCDisplayObject* object = CreateObject(kind);
-        if (object == nullptr)
+        std::unique_ptr<ZQCDisplayObject> made = CreateObject(kind);
+        if (made == nullptr || !made->ReadFromStore(reader, this, kind) || !m_Objects.InsertByLayer(made.get()))
             return false;
-        if (!object->ReadFromStore(reader, this, kind) || !m_Objects.InsertByLayer(object)) {
-            delete object;
-            return false;
-        }
+        // The panel's list owns the object from here on.
+        ZQCDisplayObject* object = made.release();
         GrowContentTo(object->GetRect());
     }
     if (!m_Handlers.Read(reader, this))
@@ -244,9 +242,9 @@ ZQCDisplayObject* ZQCPanel::FindObjectBySecondId(std::int32_t number)
     return nullptr;
 }
 
-ZQCDisplayObject* ZQCPanel::CreateObject(ZQCTypeId kind)
+std::unique_ptr<ZQCDisplayObject> ZQCPanel::CreateObject(ZQCTypeId kind)
 {
-    ZQCDisplayObject* object = CreateDisplayObject(kind.Get());
+    std::unique_ptr<ZQCDisplayObject> object = zq::CreateDisplayObject(kind.Get());
     if (object == nullptr)
         OhNoItsAnError(zq::msg::kDisplayObjectMissing, static_cast<int>(kind.Get()));
     return object;
@@ -457,7 +455,7 @@ ZQCBool ZQCPanelList::Remove(ZQCPanel* panel)
     if (!Contains(panel))
         return false;
     panel->MarkClosing();
-    if (m_OwnsItems && panel->GetCaptureObject() != nullptr) {
+    if (panel->GetCaptureObject() != nullptr) {
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
         // Releasing may have sent messages whose handlers emptied the list.

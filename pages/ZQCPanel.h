@@ -9,6 +9,7 @@
 #include "pages/ZQCDisplayObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCKeyMessage;
 class ZQCOffscreenSlate;
@@ -123,7 +124,7 @@ public:
     ZQCDisplayObject* FindObjectBySecondId(std::int32_t number);
     // A new object of the kind through the engine's factory; message 1030 and none for a kind
     // nobody registered.
-    ZQCDisplayObject* CreateObject(ZQCTypeId kind);
+    std::unique_ptr<ZQCDisplayObject> CreateObject(ZQCTypeId kind);
     // The first object of the kind loads the picture; the content size then fits the panel and
     // the objects' placements again. Nothing when no object has the kind.
     void ChangeObjectPicture(const ZQCStringRef& name, ZQCTypeId kind);

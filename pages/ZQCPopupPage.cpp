@@ -8,6 +8,7 @@
 #include "engine/WindowMaker.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCWindowSlate.h"
 #include "platform/win32/Controls.h"
@@ -386,7 +387,7 @@ ZQCBool ZQCPopupPage::PaintCaptionStrips(ZQCSlate* slate, int which)
         return false;
     std::unique_ptr<ZQCWindowSlate> own;
     if (slate == nullptr) {
-        own.reset(new (std::nothrow) ZQCWindowSlate(m_Hwnd, 0, 0));
+        own = zq::MakeNoThrow<ZQCWindowSlate>(m_Hwnd, 0, 0);
         if (own == nullptr)
             return false;
         slate = own.get();

@@ -5,8 +5,6 @@
 #include "script/ZQCProcedure.h"
 #include "script/ZQCScope.h"
 
-#include <new>
-
 void RegisterScriptKinds(zq::KindRegistry& kinds)
 {
     TheScopeList().SetScopeMaker(zq::MakeScriptScope);

@@ -209,11 +209,10 @@ ZQCProcedure& ZQCProcedure::operator=(const ZQCProcedure& other)
     m_Actions.RemoveAll();
     const ZQCActionSequence& actions = other.m_Actions;
     for (std::int32_t i = 0; i < actions.GetCount(); ++i) {
-        ZQCAction* clone = CloneAction(*actions.GetAt(i));
-        if (clone == nullptr || !m_Actions.Append(clone)) {
-            delete clone;
+        std::unique_ptr<ZQCAction> clone = CloneAction(*actions.GetAt(i));
+        if (clone == nullptr || !m_Actions.Append(clone.get()))
             return *this;
-        }
+        (void)clone.release();
     }
     m_Flags = other.m_Flags;
     m_Name = other.m_Name;

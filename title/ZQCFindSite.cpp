@@ -1,11 +1,10 @@
 // The find sites' stored form and lookups.
 #include "title/ZQCFindSite.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
-
-#include <new>
 
 ZQCBool ZQCFindSite::Read(ZQCBinaryReader& reader)
 {
@@ -32,7 +31,7 @@ ZQCBool ZQCFindSiteList::Read(ZQCBinaryReader& reader)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<ZQCFindSite> site(new (std::nothrow) ZQCFindSite);
+        std::unique_ptr<ZQCFindSite> site = zq::MakeNoThrow<ZQCFindSite>();
         if (site == nullptr) {
             OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;

@@ -2,6 +2,7 @@
 #include "title/ZQCGlobeCollageData.h"
 
 #include "actions/PageActions.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -145,7 +145,7 @@ ZQCBool ZQCFindSiteCollageData::OpenSitePage(ZQCCollageCursor& cursor, std::int3
     const ZQCFindSite* site = owner != nullptr ? owner->GetSite(cursor.GetItem()) : nullptr;
     if (site == nullptr)
         return false;
-    std::unique_ptr<ZQCPageChangeAction> change(new (std::nothrow) ZQCPageChangeAction);
+    std::unique_ptr<ZQCPageChangeAction> change = zq::MakeNoThrow<ZQCPageChangeAction>();
     if (change == nullptr || !change->SetParameters(site->m_PageId, 0, nullptr))
         return false;
     // Fire schedules a copy; this one goes at once.

@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -13,7 +14,6 @@
 #include "title/ZQCTitleApp.h"
 
 #include <algorithm>
-#include <new>
 
 namespace {
 
@@ -125,7 +125,7 @@ ZQCBool ZQCGlobePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBa
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::unique_ptr<ZQCGlobeSite> site(new (std::nothrow) ZQCGlobeSite);
+        std::unique_ptr<ZQCGlobeSite> site = zq::MakeNoThrow<ZQCGlobeSite>();
         if (site == nullptr) {
             ErrorBoxOk(zq::msg::kLowMemoryOperationFailed);
             return false;

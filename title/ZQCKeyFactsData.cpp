@@ -1,12 +1,12 @@
 // The key-facts lists' stored forms.
 #include "title/ZQCKeyFactsData.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 
 #include <array>
-#include <new>
 
 namespace {
 
@@ -14,7 +14,7 @@ namespace {
 template <typename Element>
 Element* AppendNew(std::vector<std::unique_ptr<Element>>& list)
 {
-    std::unique_ptr<Element> element(new (std::nothrow) Element);
+    std::unique_ptr<Element> element = zq::MakeNoThrow<Element>();
     if (element == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;

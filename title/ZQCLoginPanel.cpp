@@ -5,6 +5,7 @@
 #include "actions/PageActions.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "foundation/Allocation.h"
 #include "foundation/DbfStatus.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
@@ -14,8 +15,6 @@
 #include "pages/ZQCDialogPanel.h"
 #include "pages/ZQCPage.h"
 #include "title/ZQCTitleApp.h"
-
-#include <new>
 
 namespace {
 
@@ -46,7 +45,7 @@ ZQCBool ZQCLoginPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBa
     reader.ReadInt16(m_OkButtonId).ReadLong(m_ConfirmPage);
     if (StreamFailed(reader) || contents == nullptr)
         return false;
-    m_CloseAction.reset(new (std::nothrow) ZQCClosePageAction);
+    m_CloseAction = zq::MakeNoThrow<ZQCClosePageAction>();
     return m_CloseAction != nullptr && m_CloseAction->SetTarget(contents->GetPageId());
 }
 

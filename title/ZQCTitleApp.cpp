@@ -6,6 +6,7 @@
 #include "actions/LinkActions.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/Language.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -48,7 +49,7 @@ zq::PageWindowBase* AsOpenPage(ZQCEventObject* page)
 ZQCTitleApp::ZQCTitleApp()
 {
     m_History.SetHost(this);
-    m_SpriteCollection.reset(new (std::nothrow) ZQCSpriteCollection);
+    m_SpriteCollection = zq::MakeNoThrow<ZQCSpriteCollection>();
     // The character tables of the language chosen at start-up: a Country setting that names a
     // language leaves them for the title to apply.
     ApplyLanguageTables();
@@ -237,7 +238,7 @@ void ZQCTitleApp::CacheSpriteFrames(ZQCDisplayObject* sprite)
             cached = cached || zq::CompareNoCase(bitmap->GetImageName().GetText(), name.GetText()) == 0;
         if (cached)
             continue;
-        std::unique_ptr<ZQCBitmap> bitmap(new (std::nothrow) ZQCBitmap);
+        std::unique_ptr<ZQCBitmap> bitmap = zq::MakeNoThrow<ZQCBitmap>();
         if (bitmap == nullptr)
             return;
         // The picture resolves in the folder of the sprite's panel, then the bitmap belongs to no

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -18,7 +20,7 @@ public:
     void CopyFrom(const zq::ProcedureBase&) override { }
     ZQCBool HasCode() const override { return true; }
 
-    static zq::ProcedureBase* Make() { return new FixedProcedure; }
+    static std::unique_ptr<zq::ProcedureBase> Make() { return std::make_unique<FixedProcedure>(); }
 };
 
 using CommandRepaint = SpriteScene;

@@ -59,7 +59,7 @@ protected:
     std::unique_ptr<Action> CopyOwned(Action& action)
     {
         action.SetOwner(Object(1));
-        return std::unique_ptr<Action>(static_cast<Action*>(CopyAction(action.GetId(), &action)));
+        return std::unique_ptr<Action>(static_cast<Action*>(CopyAction(action.GetId(), &action).release()));
     }
     void ClosePage() { m_Real->RemoveOpenPage(m_Real->GetFirstOpenPage()); }
 };

@@ -29,7 +29,8 @@ void AppendPauseOnPage10(ZQCTourFilePanel& panel)
     start->SetPath(pages.data(), values.data(), 1, 0, true);
     auto* end = new ZQCPageLocation;
     end->SetPath(pages.data(), values.data(), 1, 0, true);
-    panel.GetSteps().Append(new ZQCTourLocationStep(new ZQCDelayAction, start, end));
+    panel.GetSteps().Append(new ZQCTourLocationStep(std::make_unique<ZQCDelayAction>(), std::unique_ptr<ZQCPageLocation>(start),
+        std::unique_ptr<ZQCPageLocation>(end)));
 }
 
 TEST_F(TourActions, TheTourRecordReadsWhatItsCommandNeedsAndWritesItBack)

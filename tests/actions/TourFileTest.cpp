@@ -27,7 +27,8 @@ ZQCPageLocation* Location(std::vector<std::int32_t> pages)
 
 ZQCTourStep* Step(ZQCAction* action, std::vector<std::int32_t> start, std::vector<std::int32_t> end)
 {
-    return new ZQCTourLocationStep(action, Location(std::move(start)), end.empty() ? nullptr : Location(std::move(end)));
+    return new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(action), std::unique_ptr<ZQCPageLocation>(Location(std::move(start))),
+        std::unique_ptr<ZQCPageLocation>(end.empty() ? nullptr : Location(std::move(end))));
 }
 
 class TourFiles : public TourBench {
@@ -53,7 +54,7 @@ protected:
         open->SetParameters(12, 0, nullptr);
         steps.Append(Step(open, { 30 }, { 30, 12 }));
         steps.Append(Step(new ZQCPlayWaveAction, { 30, 12 }, { 30, 12 }));
-        steps.Append(Step(CreateActionById(zq::act::CHANGEPAGE), { 30 }, {}));
+        steps.Append(Step(CreateActionById(zq::act::CHANGEPAGE).release(), { 30 }, {}));
         panel.m_TourName = "Valley walk";
     }
     std::vector<std::uint8_t> FileBytes(const std::string& relative)

@@ -47,7 +47,7 @@ TEST_F(TourPanelKind, TheZoomHotspotRestsWhileATourRecordsPausedOrNot)
     AppendBaseRecord(record, { .id = 9, .rect = ZQCRect(50, 10, 90, 60) });
     record.Be16(0).Be16(0).Be32(20);
     const std::vector<std::uint8_t> bytes = record.Get();
-    auto* hotspot = dynamic_cast<ZQCZoomHotspot*>(zq::Kinds().FindDisplayObject(zq::obj::ZoomHotspot.Get())());
+    auto* hotspot = dynamic_cast<ZQCZoomHotspot*>(zq::Kinds().FindDisplayObject(zq::obj::ZoomHotspot.Get())().release());
     ASSERT_NE(hotspot, nullptr);
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(hotspot->ReadFromStore(reader, PanelOf(1), zq::obj::ZoomHotspot)) << Log();

@@ -453,23 +453,23 @@ TEST_F(TourReplay, ATourFileLeadingNowhereReplaysToItsEnd)
     ZQCTourFilePanel& panel = *Tour();
     const auto location = [](std::vector<std::int32_t> pages) {
         std::vector<std::int32_t> values(pages.size());
-        auto* made = new ZQCPageLocation;
+        auto made = std::make_unique<ZQCPageLocation>();
         if (!pages.empty())
             made->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
         return made;
     };
     auto* change = new ZQCChangePageAction;
     change->SetParameters(999, 0, nullptr);
-    panel.GetSteps().Append(new ZQCTourLocationStep(change, location({ 10 }), location({ 999 })));
+    panel.GetSteps().Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(change), location({ 10 }), location({ 999 })));
     auto* open = new ZQCOpenPageAction;
     open->SetParameters(998, 0, nullptr);
-    panel.GetSteps().Append(new ZQCTourLocationStep(open, location({}), location({})));
+    panel.GetSteps().Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(open), location({}), location({})));
     auto* message = new ZQCObjectMessageAction;
     message->SetParameters(99, 1, nullptr);
-    panel.GetSteps().Append(new ZQCTourLocationStep(message, location({ 999, 11 }), location({ 10 })));
+    panel.GetSteps().Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(message), location({ 999, 11 }), location({ 10 })));
     auto* link = new ZQCLink2Action;
-    link->SetTarget(*std::unique_ptr<ZQCPageLocation>(location({ 997, 996 })), 0);
-    panel.GetSteps().Append(new ZQCTourLocationStep(link, location({ 10 }), location({ 997, 996 })));
+    link->SetTarget(*location({ 997, 996 }), 0);
+    panel.GetSteps().Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(link), location({ 10 }), location({ 997, 996 })));
     ASSERT_TRUE(panel.SaveTourFile("C:\\nowhere.trs"));
     ASSERT_TRUE(panel.LoadTourFile("C:\\nowhere")) << Log();
     ASSERT_EQ(panel.GetSteps().GetCount(), 4);

@@ -84,7 +84,7 @@ public:
     }
     ZQCBool Open() override { return Strike("open") ? ZQCBool(true) : ZQCDisplay::Open(); }
 
-    static zq::PanelBase* Make() { return new HostilePanel; }
+    static std::unique_ptr<zq::PanelBase> Make() { return std::make_unique<HostilePanel>(); }
     // A panel kind no floor serves, taken for this panel; none when every kind is served.
     static std::optional<ZQCTypeId> Register()
     {

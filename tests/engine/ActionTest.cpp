@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -71,10 +73,9 @@ TEST_F(Actions, UnknownKindCannotBeCopiedAndFireReportsItForARefresh)
     EXPECT_FALSE(unknown.Fire());
     EXPECT_EQ(CreateActionById(zq::act::NULL_ACT), nullptr);
     EXPECT_EQ(CreateActionById(zq::act::LAST_ACT), nullptr);
-    ZQCAction* made = CreateActionById(TraceAction::Kind);
+    const std::unique_ptr<ZQCAction> made = CreateActionById(TraceAction::Kind);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetId(), TraceAction::Kind);
-    delete made;
 }
 
 TEST_F(Actions, StoredActionListsReadWhatTheyCanAndStopAtTheFirstFault)

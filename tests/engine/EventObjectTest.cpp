@@ -116,7 +116,7 @@ TEST_F(EventFiring, ActionThatCannotBeScheduledAsksForOneRefreshPerList)
     // Two actions of the firing object's list carry an id no factory serves.
     ZQCActionSequence& actions = *m_Object.m_Handlers.First()->m_Actions;
     actions.First()->SetId(zq::act::LAST_ACT);
-    ZQCAction* second = CreateActionById(TraceAction::Kind);
+    ZQCAction* second = CreateActionById(TraceAction::Kind).release();
     second->SetId(zq::act::LAST_ACT);
     actions.Append(second);
     m_Object.FireEvent(zq::evt::on_click, 0);

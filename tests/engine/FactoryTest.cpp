@@ -28,13 +28,13 @@ TEST_F(Factories, AnIdNobodyRegisteredMakesNothing)
     folder.ReadSettings("LogErrors=1\n");
     SetMainStarted();
     for (int id = -1; id <= zq::obj::LAST_OBJ.Get(); ++id)
-        EXPECT_EQ(CreateDisplayObject(id), nullptr) << id;
+        EXPECT_EQ(zq::Kinds().FindDisplayObject(id), nullptr) << id;
     for (int id = -1; id <= zq::panel::LAST_PANEL.Get(); ++id)
         EXPECT_EQ(CreatePanel(id), nullptr) << id;
     for (int id = -1; id <= zq::page::LAST_PAGE.Get(); ++id)
         EXPECT_EQ(CreatePage(id), nullptr) << id;
     for (int id = -1; id <= LAST_RES.Get(); ++id)
-        EXPECT_EQ(CreateResource(id), nullptr) << id;
+        EXPECT_EQ(zq::Kinds().FindMedia(id), nullptr) << id;
     EXPECT_EQ(CreateAction(zq::act::Back), nullptr);
     EXPECT_EQ(folder.Read("error.log"), "") << "the factories report nothing";
 
@@ -43,8 +43,8 @@ TEST_F(Factories, AnIdNobodyRegisteredMakesNothing)
     EXPECT_EQ(CopyAction(zq::act::Back, &source), nullptr);
     EXPECT_EQ(folder.Read("error.log"), "Attempt to create an invalid action\n");
     EXPECT_EQ(NewPageContents(), nullptr) << "page contents come from the pages floor's maker";
-    zq::Kinds().SetPageContentsMaker([]() -> zq::PageContentsBase* { return new StubPageContents; });
-    EXPECT_NE(std::unique_ptr<zq::PageContentsBase>(NewPageContents()), nullptr) << "page contents need no kind";
+    zq::Kinds().SetPageContentsMaker([]() -> std::unique_ptr<zq::PageContentsBase> { return std::make_unique<StubPageContents>(); });
+    EXPECT_NE(NewPageContents(), nullptr) << "page contents need no kind";
 }
 
 TEST_F(Factories, EachIdInsideItsFamilyIsRegisteredOnce)

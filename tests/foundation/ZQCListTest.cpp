@@ -1,5 +1,5 @@
-// Lists: the cursor walk, removal through the cursor, node moves between lists, ownership, and the
-// walk that holds up while each visit changes the list.
+// Lists: the cursor walk, removal through the cursor, node moves between lists, ownership by the
+// list's type, and the walk that holds up while each visit changes the list.
 #include "foundation/ZQCList.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,7 @@ std::vector<ZQCObject*> Walk(ZQCList& list)
 
 TEST(ZQCList, EmptyAndIndexEdges)
 {
-    ZQCList list;
-    list.SetOwnsItems(false);
+    ZQCRefList list;
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list.Last(), nullptr);
     EXPECT_EQ(list.GetAt(0), nullptr);
@@ -57,8 +56,7 @@ TEST(ZQCList, EmptyAndIndexEdges)
 
 TEST(ZQCList, WalkEndsWithANullCursorAndRestartsFromTheHead)
 {
-    ZQCList list;
-    list.SetOwnsItems(false);
+    ZQCRefList list;
     Items it;
     list.Append(&it.a);
     list.Append(&it.b);
@@ -75,8 +73,7 @@ TEST(ZQCList, WalkEndsWithANullCursorAndRestartsFromTheHead)
 
 TEST(ZQCList, RemovingTheCursorItemEndsTheWalk)
 {
-    ZQCList list;
-    list.SetOwnsItems(false);
+    ZQCRefList list;
     Items it;
     list.Append(&it.a);
     list.Append(&it.b);
@@ -91,8 +88,7 @@ TEST(ZQCList, RemovingTheCursorItemEndsTheWalk)
 
 TEST(ZQCList, DuplicateRemovalPrefersTheCursorNode)
 {
-    ZQCList list;
-    list.SetOwnsItems(false);
+    ZQCRefList list;
     Items it;
     list.Append(&it.a); // node 0
     list.Append(&it.b);
@@ -115,8 +111,7 @@ TEST(ZQCList, DuplicateRemovalPrefersTheCursorNode)
 
 TEST(ZQCList, InsertBefore)
 {
-    ZQCList list;
-    list.SetOwnsItems(false);
+    ZQCRefList list;
     Items it;
     list.Append(&it.a);
     list.InsertBefore(&it.d, &it.b);
@@ -134,10 +129,8 @@ TEST(ZQCList, InsertBefore)
 
 TEST(ZQCList, NodesMoveBetweenListsOnlyFromTheirOwnList)
 {
-    ZQCList from;
-    ZQCList to;
-    from.SetOwnsItems(false);
-    to.SetOwnsItems(false);
+    ZQCRefList from;
+    ZQCRefList to;
     Items it;
     from.Append(&it.a);
     from.Append(&it.b);
@@ -158,7 +151,7 @@ TEST(ZQCList, NodesMoveBetweenListsOnlyFromTheirOwnList)
     EXPECT_FALSE(from.ContainsNode(node));
 }
 
-TEST(ZQCList, OwningListsDeleteAndOthersKeep)
+TEST(ZQCList, OwnershipFollowsTheListType)
 {
     int deaths = 0;
     {
@@ -166,19 +159,22 @@ TEST(ZQCList, OwningListsDeleteAndOthersKeep)
         list.Append(new Counted(&deaths));
         list.Append(new Counted(&deaths));
     }
-    EXPECT_EQ(deaths, 2) << "a new list owns its items";
+    EXPECT_EQ(deaths, 2) << "a plain list owns its items";
 
     deaths = 0;
     auto kept1 = std::make_unique<Counted>(&deaths);
     auto kept2 = std::make_unique<Counted>(&deaths);
     {
-        ZQCList list;
-        list.SetOwnsItems(false);
-        list.Append(kept1.get());
-        list.Append(kept2.get());
-        EXPECT_TRUE(list.Remove(kept1.get()));
+        ZQCRefList refs;
+        refs.Append(kept1.get());
+        refs.Append(kept2.get());
+        ZQCList& asList = refs;
+        EXPECT_TRUE(asList.Remove(kept1.get())) << "removal through the base reference";
+        asList.Append(kept1.get());
+        asList.RemoveAll();
+        refs.Append(kept2.get());
     }
-    EXPECT_EQ(deaths, 0) << "a list told not to own leaves its items alive";
+    EXPECT_EQ(deaths, 0) << "a list of references leaves its items alive, whatever reference removes them";
 
     ZQCList list;
     auto* removed = new Counted(&deaths);
@@ -191,31 +187,82 @@ TEST(ZQCList, OwningListsDeleteAndOthersKeep)
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(list.Last(), nullptr);
-    EXPECT_EQ(list.Next(removed), nullptr);
+    EXPECT_FALSE(list.Remove(removed)) << "an item no longer listed";
+}
+
+TEST(ZQCList, ReleasedItemsGoToTheCaller)
+{
+    int deaths = 0;
+    ZQCList list;
+    auto first = std::make_unique<Counted>(&deaths);
+    auto second = std::make_unique<Counted>(&deaths);
+    list.Append(first.get());
+    list.Append(second.get());
+    EXPECT_TRUE(list.Release(first.get()));
+    EXPECT_FALSE(list.Release(first.get())) << "already gone";
+    EXPECT_EQ(list.GetCount(), 1);
+    list.ReleaseAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.First(), nullptr);
+    EXPECT_EQ(deaths, 0) << "the owning list freed nothing it released";
+}
+
+TEST(ZQCOwningList, TakesItemsInAndHandsThemBack)
+{
+    int deaths = 0;
+    {
+        ZQCOwningList<Counted> list;
+        auto item = std::make_unique<Counted>(&deaths);
+        Counted* first = item.get();
+        ASSERT_TRUE(list.Append(std::move(item)));
+        EXPECT_EQ(item, nullptr) << "the list has taken the item over";
+        ASSERT_TRUE(list.Prepend(std::make_unique<Counted>(&deaths)));
+        Counted* head = list.First();
+        ASSERT_TRUE(list.InsertBefore(first, std::make_unique<Counted>(&deaths)));
+        ASSERT_EQ(list.GetCount(), 3);
+        EXPECT_EQ(list.Next(head), list.GetAt(1));
+        EXPECT_EQ(list.Last(), first);
+        EXPECT_EQ(list.Prev(first), list.GetAt(1));
+        EXPECT_TRUE(list.Contains(first));
+
+        std::unique_ptr<Counted> taken = list.Take(first);
+        ASSERT_EQ(taken.get(), first);
+        EXPECT_FALSE(list.Contains(first));
+        EXPECT_EQ(list.Take(first), nullptr) << "an item no longer listed";
+        EXPECT_EQ(deaths, 0);
+        taken.reset();
+        EXPECT_EQ(deaths, 1);
+
+        EXPECT_TRUE(list.Remove(head));
+        EXPECT_EQ(deaths, 2);
+        EXPECT_EQ(list.GetCount(), 1);
+    }
+    EXPECT_EQ(deaths, 3) << "the last item goes with the list";
 }
 
 TEST(ZQCIntList, FreesItsIntegersAsPlainValues)
 {
     // AddressSanitizer reports a mismatched or missing free here.
     ZQCIntList list;
-    int* first = new int(1);
-    list.Append(first);
-    list.Append(new int(2));
-    list.Append(new int(3));
+    auto owned = std::make_unique<int>(1);
+    int* first = owned.get();
+    ASSERT_TRUE(list.Append(std::move(owned)));
+    list.Append(std::make_unique<int>(2));
+    list.Append(std::make_unique<int>(3));
     EXPECT_EQ(*list.GetAt(1), 2);
     EXPECT_EQ(*list.Next(first), 2);
     EXPECT_TRUE(list.Remove(first));
     EXPECT_EQ(*list.First(), 2);
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
-    list.Append(new int(4)); // left for the destructor
+    list.Append(std::make_unique<int>(4)); // left for the destructor
 }
 
 TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
 {
     ZQCPointList source;
-    source.Append(new ZQCPoint(1, 2));
-    source.Append(new ZQCPoint(-3, 4));
+    source.Append(std::make_unique<ZQCPoint>(1, 2));
+    source.Append(std::make_unique<ZQCPoint>(-3, 4));
     ZQCPoint* original = source.First();
 
     ZQCPointList& self = source;
@@ -224,7 +271,7 @@ TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
     EXPECT_EQ(source.First(), original) << "self-assignment changes nothing";
 
     ZQCPointList copy;
-    copy.Append(new ZQCPoint(9, 9));
+    copy.Append(std::make_unique<ZQCPoint>(9, 9));
     copy = source;
     ASSERT_EQ(copy.GetCount(), 2);
     EXPECT_NE(copy.GetAt(0), source.GetAt(0)) << "copies, not shared points";
@@ -296,8 +343,7 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
         std::vector<NamedItem> items;
         for (char name : std::string("abcde"))
             items.emplace_back(name);
-        ZQCList list;
-        list.SetOwnsItems(false);
+        ZQCRefList list;
         for (NamedItem& item : items)
             list.Append(&item);
         std::string visited;
@@ -313,8 +359,7 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
 TEST(ZQCListWalk, EndsWhenItsListIsDestroyedAndNestedWalksKeepTheirPlaces)
 {
     std::vector<NamedItem> items { NamedItem('a'), NamedItem('b'), NamedItem('c') };
-    auto list = std::make_unique<ZQCList>();
-    list->SetOwnsItems(false);
+    auto list = std::make_unique<ZQCRefList>();
     for (NamedItem& item : items)
         list->Append(&item);
     ZQCListWalk outer(*list);

@@ -5,6 +5,7 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ObjectKinds.h"
 #include "objects/SpritePanels.h"
+#include "pages/ZQCDisplayObject.h"
 #include "tests/support/ObjectRecords.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +26,8 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
         { zq::obj::SmallNavHotspot, zq::obj::Hotspot3D },
     };
     for (const Case& c : shared) {
-        std::unique_ptr<ZQCDisplayObject> first(CreateDisplayObject(c.first.Get()));
-        std::unique_ptr<ZQCDisplayObject> second(CreateDisplayObject(c.second.Get()));
+        std::unique_ptr<ZQCDisplayObject> first(zq::CreateDisplayObject(c.first.Get()));
+        std::unique_ptr<ZQCDisplayObject> second(zq::CreateDisplayObject(c.second.Get()));
         const ZQCDisplayObject& firstObject = *first;
         const ZQCDisplayObject& secondObject = *second;
         EXPECT_EQ(typeid(firstObject), typeid(secondObject)) << ObjectKindKeyword(c.second);
@@ -48,7 +49,7 @@ TEST(ObjectKinds, PlainKindsReadTheDisplayObjectRecord)
         = zqtest::BaseRecord({ .id = 7, .messageId = 3, .style = 1, .rect = ZQCRect(-5, 10, 300, 0x7FFF), .visible = false, .zOrder = 4 });
     for (const ZQCTypeId kind : { zq::obj::Include, zq::obj::PlaceHolderControl, zq::obj::ActionList }) {
         SCOPED_TRACE(ObjectKindKeyword(kind));
-        std::unique_ptr<ZQCDisplayObject> object(CreateDisplayObject(kind.Get()));
+        std::unique_ptr<ZQCDisplayObject> object(zq::CreateDisplayObject(kind.Get()));
         ASSERT_NE(object, nullptr);
         ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
         ASSERT_TRUE(object->ReadFromStore(reader, nullptr, kind));
@@ -62,7 +63,7 @@ TEST(ObjectKinds, PlainKindsReadTheDisplayObjectRecord)
         EXPECT_EQ(object->GetZOrder(), 4);
 
         for (std::size_t cut = 0; cut < record.size(); ++cut) {
-            std::unique_ptr<ZQCDisplayObject> shortened(CreateDisplayObject(kind.Get()));
+            std::unique_ptr<ZQCDisplayObject> shortened(zq::CreateDisplayObject(kind.Get()));
             ZQCBinaryReader cutReader(record.data(), static_cast<std::int32_t>(cut));
             EXPECT_FALSE(shortened->ReadFromStore(cutReader, nullptr, kind)) << "cut to " << cut << " bytes";
         }

@@ -139,10 +139,9 @@ TEST_F(DisplayObjects, HitTestsTakeTheRectangleEdgesTheMaskAndTheDisabledState)
 
     // An invisible object still takes the panel's clicks.
     ZQCPanel& panel = *PanelOf(kPageFolderPanel);
-    panel.GetObjects().SetOwnsItems(false);
     ASSERT_TRUE(panel.GetObjects().InsertByLayer(plain.get()));
     EXPECT_EQ(panel.ObjectAtPoint(ZQCPoint(12, 12)), plain.get());
-    panel.GetObjects().Remove(plain.get());
+    EXPECT_TRUE(panel.GetObjects().TakeOut(plain.get()));
 }
 
 // Each row acts on the object left by the rows before it, which starts at (10, 10, 60, 40) in a
@@ -230,8 +229,8 @@ TEST_F(DisplayObjects, TheCursorPropertyTakesOnlyNamesOfTheCursorTable)
 
 TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
 {
+    // The panel's list owns what it holds; the test's objects are taken out again, never removed.
     ZQCDisplayObjectList& list = PanelOf(kPageFolderPanel)->GetObjects();
-    list.SetOwnsItems(false);
     std::vector<std::unique_ptr<ZQCDisplayObject>> objects;
     for (int zOrder : { 5, 0, 5, -2 }) {
         objects.push_back(Read(BaseRecord({ .id = static_cast<int>(objects.size()) + 1, .zOrder = zOrder })));
@@ -247,7 +246,7 @@ TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
     std::unique_ptr<ZQCDisplayObject> head = Read(BaseRecord({ .id = 9, .zOrder = 100 }));
     ASSERT_TRUE(list.Prepend(head.get()));
     EXPECT_EQ(ids(), (std::vector<int> { 9, 4, 2, 1, 3 })) << "Prepend ignores the Z Order";
-    list.Remove(head.get());
+    list.TakeOut(head.get());
 
     // A walk over a snapshot meets every object still there once, however the list changes.
     const ZQCDisplayObjectList::Snapshot snapshot(list);
@@ -261,12 +260,12 @@ TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
             EXPECT_EQ(object->SetIntProperty(29, 10), PropertyResult::Done);
         }
         if (object->GetId() == 2)
-            list.Remove(objects[0].get());
+            list.TakeOut(objects[0].get());
     }
     EXPECT_EQ(met, (std::vector<int> { 4, 2, 3 })) << "the object removed during the walk is not met, the moved one once";
     EXPECT_EQ(ids(), (std::vector<int> { 2, 3, 4 })) << "a new Z Order moves the object in its panel's list";
     EXPECT_FALSE(list.Reorder(objects[0].get())) << "an object outside the list is not put back";
-    list.RemoveAll();
+    list.ReleaseAll();
 }
 
 TEST_F(DisplayObjects, TransparencyIsReadFromThePixelUpAndLeftOfThePoint)

@@ -95,10 +95,10 @@ TEST_F(PageContents, EventsReachTheCurrentPagesTemplateHandlersFoundByItsId)
     // Contents whose template the library lacks, shown by the current page: the library says so
     // when they load and again when an event looks for the template's handlers.
     m_Folder.Write("error.log", "");
-    auto* contents = static_cast<ZQCPageContents*>(NewPageContents());
+    auto* contents = static_cast<ZQCPageContents*>(NewPageContents().release());
     ASSERT_TRUE(contents->Load(MissingTemplate));
     EXPECT_EQ(contents->GetPageKind(), zq::page::NULL_PAGE);
-    zq::PageWindowBase* window = CreatePage(zq::page::POPUP_PAGE);
+    zq::PageWindowBase* window = CreatePage(zq::page::POPUP_PAGE).release();
     ASSERT_TRUE(window->Attach(contents));
     ASSERT_TRUE(m_Real->AddOpenPage(window));
     m_Real->SetCurrentPage(window);

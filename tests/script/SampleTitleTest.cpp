@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 
 namespace zqtest {
 namespace {
@@ -39,8 +40,8 @@ public:
         });
     }
     ZQCBool Execute() override { return true; }
-    static ZQCAction* Create() { return new SilentWaveAction; }
-    static ZQCAction* Copy(const ZQCAction&) { return new SilentWaveAction; }
+    static std::unique_ptr<ZQCAction> Create() { return std::make_unique<SilentWaveAction>(); }
+    static std::unique_ptr<ZQCAction> Copy(const ZQCAction&) { return std::make_unique<SilentWaveAction>(); }
 };
 
 // The sample's pages carry their words in name objects, whose styles the title's own object reads,

@@ -7,6 +7,8 @@
 #include "tests/support/PageBench.h"
 #include "tests/support/ScriptTestSupport.h"
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -73,7 +75,7 @@ public:
         return id == VisibleProperty ? PropertyType::Logical : PropertyType::None;
     }
 
-    static ZQCDisplayObject* Make() { return new DigitProbe; }
+    static std::unique_ptr<ZQCDisplayObject> Make() { return std::make_unique<DigitProbe>(); }
 
     std::int32_t m_Value { 0 };
 };

@@ -198,7 +198,7 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
             m_Engine->GetFrameInput().m_SwallowAfterActivation = false;
             SetCursorPos(250, 180);
             plat::AdvanceClock(1000);
-            auto* contents = NewPageContents();
+            auto* contents = NewPageContents().release();
             ASSERT_TRUE(contents->Load(Home)) << name;
             ASSERT_TRUE(m_Engine->ShowPage(contents)) << name;
             ZQCPanel* panel = HomePanel();
@@ -221,7 +221,7 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
                     HWND fresh = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
                     m_Windows.push_back(fresh);
                     engine->SetMainWindow(fresh);
-                    auto* other = NewPageContents();
+                    auto* other = NewPageContents().release();
                     if (other->Load(OtherHome))
                         engine->ShowPage(other);
                     else

@@ -5,6 +5,7 @@
 #include "engine/Factories.h"
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
+#include "media/MediaList.h"
 #include "engine/ZQCAction.h"
 #include "pages/ZQCPage.h"
 #include "media/MediaKinds.h"
@@ -68,7 +69,7 @@ TEST(ProgramKinds, EveryIdOfTheKeywordTablesIsRegisteredByExactlyOneFloor)
 TEST(ProgramKinds, EveryIdInsideAFamilyMakesAnObjectAndTheBoundsMakeNone)
 {
     for (int id = 1; id < zq::obj::LAST_OBJ.Get(); ++id)
-        EXPECT_NE(std::unique_ptr<ZQCDisplayObject>(CreateDisplayObject(id)), nullptr) << ObjectKindKeyword(id);
+        EXPECT_NE(std::unique_ptr<ZQCDisplayObject>(zq::CreateDisplayObject(id)), nullptr) << ObjectKindKeyword(id);
     for (int id = 1; id < zq::panel::LAST_PANEL.Get(); ++id)
         EXPECT_NE(std::unique_ptr<zq::PanelBase>(CreatePanel(id)), nullptr) << PanelKindKeyword(id);
     for (int id = 1; id < zq::page::LAST_PAGE.Get(); ++id)
@@ -79,7 +80,7 @@ TEST(ProgramKinds, EveryIdInsideAFamilyMakesAnObjectAndTheBoundsMakeNone)
         EXPECT_EQ(media->GetKind().Get(), id) << "a resource records its own kind";
     }
     for (int id : { -1, 0, static_cast<int>(zq::obj::LAST_OBJ.Get()) })
-        EXPECT_EQ(CreateDisplayObject(id), nullptr) << id;
+        EXPECT_EQ(zq::CreateDisplayObject(id), nullptr) << id;
     for (int id : { -1, 0, static_cast<int>(zq::panel::LAST_PANEL.Get()) })
         EXPECT_EQ(CreatePanel(id), nullptr) << id;
     for (int id : { -1, 0, static_cast<int>(zq::page::LAST_PAGE.Get()) })

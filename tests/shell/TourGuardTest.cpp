@@ -19,11 +19,9 @@ using Events = std::vector<std::string>;
 class ProbeTourPanel : public ZQCTourPanel {
 public:
     ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
-    void HoldButton(ZQCDisplayObject& button)
-    {
-        m_Objects.SetOwnsItems(false);
-        m_Objects.InsertByLayer(&button);
-    }
+    // The panel's list owns what it holds; the button goes back to the test first.
+    ~ProbeTourPanel() override { m_Objects.ReleaseAll(); }
+    void HoldButton(ZQCDisplayObject& button) { m_Objects.InsertByLayer(&button); }
 };
 
 class ProbeButton : public ZQCDisplayObject {

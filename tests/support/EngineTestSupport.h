@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,13 @@ public:
         Complete();
     }
 
-    static ZQCAction* Create() { return new TraceAction; }
-    static ZQCAction* Copy(const ZQCAction& source)
+    static std::unique_ptr<ZQCAction> Create() { return std::make_unique<TraceAction>(); }
+    static std::unique_ptr<ZQCAction> Copy(const ZQCAction& source)
     {
         const auto& from = static_cast<const TraceAction&>(source);
         if (s_TraceCopies)
             g_Trace.push_back("copy " + std::to_string(from.m_Tag));
-        auto* copy = new TraceAction;
+        auto copy = std::make_unique<TraceAction>();
         copy->CopyBaseFrom(from);
         copy->m_Tag = from.m_Tag;
         copy->m_Playing = from.m_Playing;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,7 +83,7 @@ public:
             + std::to_string(rect.m_Bottom);
     }
 
-    static ZQCDisplayObject* Make() { return new ProbeObject; }
+    static std::unique_ptr<ZQCDisplayObject> Make() { return std::make_unique<ProbeObject>(); }
 
     // Runs after every noted call, with the event's text; set by a test, cleared by the bench.
     static inline std::function<void(ProbeObject&, const std::string&)> s_Hook;
