@@ -314,7 +314,10 @@ TEST_F(PanelTransitions, OnTheRealClockTheEffectsSleepThroughTheirPauses)
         // Generous: a loaded machine runs a woken thread late, and a timed push or unroll loses
         // the fractions of a row its steps leave over.
         EXPECT_LT(took, 3 * c.least + 1000) << c.name;
-        EXPECT_LT(cpu, 0.5 * took + 10.0) << c.name << ": " << cpu << " ms of processor time in " << took << " ms";
+        // A fifth of the processor in an optimised build, most of it with the sanitizers' checks;
+        // spinning on the clock takes all of it.
+        const double share = zq::test::kSanitizedBuild ? 0.8 : 0.2;
+        EXPECT_LT(cpu, share * took + 10.0) << c.name << ": " << cpu << " ms of processor time in " << took << " ms";
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/layer/Screen.h"
 #include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "tools/driver/IndexedPng.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -425,7 +426,8 @@ TEST_F(ProgramBinary, ASpritePageSleepsBetweenItsStepsOnTheRealClock)
     (void)FinishProgram(child, m_Scratch);
     EXPECT_TRUE(stillRunning) << "the run ended before it was measured";
     EXPECT_TRUE(settled) << "the glade kept the processor busy after start-up";
-    // At most a fifth of a processor over two seconds: room for a loaded machine and a build
-    // with sanitizers.
-    EXPECT_LE(after.cpuTicks - before.cpuTicks, 2 * ticksPerSecond / 5) << "busy between the sprites' steps";
+    // Over two seconds, at most a tenth of a processor in an optimised build (room for a loaded
+    // machine) and half of one with the sanitizers' checks; a loop that never pauses takes all of it.
+    const long budget = zq::test::kSanitizedBuild ? ticksPerSecond : ticksPerSecond / 5;
+    EXPECT_LE(after.cpuTicks - before.cpuTicks, budget) << "busy between the sprites' steps";
 }
