@@ -17,10 +17,10 @@
 
 namespace {
 
-ZQCPageLocation* Location(std::vector<std::int32_t> pages)
+std::unique_ptr<ZQCPageLocation> Location(std::vector<std::int32_t> pages)
 {
     std::vector<std::int32_t> values(pages.size());
-    auto* location = new ZQCPageLocation;
+    auto location = std::make_unique<ZQCPageLocation>();
     location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
     return location;
 }
@@ -40,23 +40,23 @@ private:
         std::filesystem::create_directories(folder);
         ZQCTourStepList steps;
         auto* link = new ZQCLink2Action;
-        link->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 20, 11 })), 3);
-        steps.Append(new ZQCTourLocationStep(link, Location({ 10 }), Location({ 20, 11 })));
+        link->SetTarget(*Location({ 20, 11 }), 3);
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(link), Location({ 10 }), Location({ 20, 11 })));
         auto* delay = new ZQCDelayAction;
         delay->SetSeconds(4);
-        steps.Append(new ZQCTourLocationStep(delay, Location({ 20, 11 }), Location({ 20, 11 })));
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(delay), Location({ 20, 11 }), Location({ 20, 11 })));
         auto* message = new ZQCObjectMessageAction;
         message->SetParameters(7, 5, nullptr);
-        steps.Append(new ZQCTourLocationStep(message, Location({ 20 }), Location({ 20 })));
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(message), Location({ 20 }), Location({ 20 })));
         auto* change = new ZQCChangePageAction;
         change->SetParameters(30, 2, nullptr);
-        steps.Append(new ZQCTourLocationStep(change, Location({ 20 }), Location({ 30 })));
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(change), Location({ 20 }), Location({ 30 })));
         auto* open = new ZQCOpenPageAction;
         open->SetParameters(12, 1, nullptr);
-        steps.Append(new ZQCTourLocationStep(open, Location({ 30 }), Location({ 30, 12 })));
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(open), Location({ 30 }), Location({ 30, 12 })));
         auto* plain = new ZQCLinkAction;
-        plain->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 10 })), 0);
-        steps.Append(new ZQCTourLocationStep(plain, Location({ 30, 12 }), Location({ 10 })));
+        plain->SetTarget(*Location({ 10 }), 0);
+        steps.Append(new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(plain), Location({ 30, 12 }), Location({ 10 })));
         // The whole tour, then each step alone as a tour of its own.
         Save(steps, "A walk", folder / "tour-all.trs");
         int n = 0;
