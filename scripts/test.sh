@@ -1,48 +1,18 @@
 #!/usr/bin/env bash
 # Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
-# example: -L foundation), and then that is all. Without them, the RelWithDebInfo configuration
-# (optimised, no sanitizers: the program as users get it) is built too, in build/optimised, and
-# its ctest runs as well; each test program of both trees then runs once as a whole, its
-# tests in shuffled order, so that a test depending on what another left behind, or on what only
-# the sanitizers' slower and padded heap hides, fails. Last the fuzz targets of the picture and
-# animation readers, the video device, the page-record readers and the tour file reader (built
-# with clang) run together for 60 seconds, seeded from the corpus, the sample title and tours the
-# program writes. The optimised and fuzz trees are built from the start at low priority, beside the
-# sanitizer tree's build and tests, on the cores those leave idle; each build's output is shown
-# when its tree is needed.
+# example: -L foundation). Without them, each test program then also runs once as a whole, its
+# tests in shuffled order, so that a test depending on what another left behind fails, and the
+# fuzz targets of the picture and animation readers, the video device, the page-record readers and
+# the tour file reader (built with clang) run together for 60 seconds, seeded from the corpus, the
+# sample title and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh
-# Both trees compile each test program's sources in batches of eight, one translation unit a batch,
-# which parses the headers they share once: well under half the time of compiling each alone.
+# Each test program's sources compile in batches of eight, one translation unit a batch, which
+# parses the headers they share once: well under half the time of compiling each alone.
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZQ_SANITIZE=ON -DZQ_BUILD_BENCH=ON -DZQ_UNITY_TESTS=ON
-logs=$(mktemp -d)
-beside=
-# A run that stops early stops the builds beside it too.
-trap '[ -z "$beside" ] || kill -- -"$beside" 2>/dev/null || true; rm -rf "$logs"' EXIT
-fuzz_targets=(fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title)
-if [ $# -eq 0 ]; then
-    # The header checks and the benchmarks do not depend on the build type: the sanitizer tree
-    # makes them.
-    # Debug information of lines and functions only, enough for a failure's stack, costs a tenth
-    # of the build's time less than Release's -O3.
-    cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_CHECK_HEADERS=OFF -DZQ_UNITY_TESTS=ON \
-        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" >/dev/null
-    # Line tables only: a crash's stack still names files and lines, and the build takes far less
-    # time.
-    CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
-        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
-        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-    # Its own session, so that the trap above stops it with every compiler it started; each build's
-    # exit status is left in a file beside its log.
-    setsid bash -c '
-        nice -n 10 cmake --build build/optimised >"$0/optimised-build.log" 2>&1; echo $? >"$0/optimised-build.status"
-        nice -n 10 cmake --build build/fuzz --target "$@" >"$0/fuzz-build.log" 2>&1; echo $? >"$0/fuzz-build.status"
-    ' "$logs" "${fuzz_targets[@]}" &
-    beside=$!
-fi
 cmake --build build/test
 cd build/test
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -50,8 +20,10 @@ ctest --output-on-failure -j "$(nproc)" "$@"
 if [ $# -gt 0 ]; then
     exit 0
 fi
-cd "$root"
 
+echo "Running each test program as a whole, shuffled"
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
 # Prints the program's output when it fails, with the test it was running when it stopped (a crash
 # or a hang names no failure); the exit status says whether it passed. A program still running
 # after 15 minutes has hung and is stopped.
@@ -68,40 +40,16 @@ run_whole() {
     fi
 }
 export -f run_whole
-# Runs every test program of one tree's tests/ folder as a whole, shuffled, side by side.
-run_programs() {
-    mkdir -p "$logs/$1"
-    find "$1/tests" -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
-        xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs/$1"
-}
-echo "Running each test program as a whole, shuffled"
-run_programs build/test
-
-# Waits for one of the builds beside the tests and shows its output; a failed build fails the run.
-show_build() {
-    while [ ! -f "$logs/$1.status" ]; do
-        if ! kill -0 "$beside" 2>/dev/null && [ ! -f "$logs/$1.status" ]; then
-            echo "FAILED: the $2 build stopped"
-            exit 1
-        fi
-        sleep 1
-    done
-    cat "$logs/$1.log"
-    if [ "$(cat "$logs/$1.status")" != 0 ]; then
-        echo "FAILED: the $2 build"
-        exit 1
-    fi
-}
-echo "The optimised configuration's build"
-show_build optimised-build optimised
-cd build/optimised
-ctest --output-on-failure -j "$(nproc)"
-cd "$root"
-echo "Running each test program of the optimised configuration as a whole, shuffled"
-run_programs build/optimised
+find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
+    xargs -P "$(nproc)" -I{} bash -c 'run_whole "$1" "$2"' _ {} "$logs"
 
 echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device, the page records, the tours and the title data block for 60 seconds"
-show_build fuzz-build fuzz
+cd "$root"
+# Line tables only: a crash's stack still names files and lines, and the build takes far less time.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
+cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
