@@ -168,6 +168,9 @@ LRESULT OnSystemKey(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam
     if (engine.GetCaptureObject() != nullptr)
         engine.ReleaseCaptureObject();
     if (static_cast<int>(wParam) == VK_F4 && (lParam & kAltDownBit) != 0) {
+        // While Close is greyed (a page printing) Alt+F4 closes nothing, and the keys after it work.
+        if ((GetClassLongA(GetMainWindow(), GCL_STYLE) & CS_NOCLOSE) != 0)
+            return 0;
         input.m_AltF4Latched = true;
         if (!IsFrameWindow(window)) {
             SendMessageA(GetMainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);

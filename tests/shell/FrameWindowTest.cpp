@@ -526,6 +526,37 @@ TEST_F(FrameStore, SystemCloseGoesToTheQuitPageUnlessItShowsAlready)
     EXPECT_FALSE(PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE)) << "no quit page was asked for";
 }
 
+// An Alt+F4 refused while the frame's Close is greyed (a page printing) leaves later ones working.
+TEST_F(FrameKeys, AnAltF4RefusedWhileCloseIsGreyedLeavesLaterOnesWorking)
+{
+    AddPage("frame", m_Frame);
+    constexpr LPARAM altDown = LPARAM { 1 } << 29;
+    const DWORD style = GetClassLongA(m_Frame, GCL_STYLE);
+    SetClassLongA(m_Frame, GCL_STYLE, static_cast<LONG>(style | CS_NOCLOSE));
+    SendMessageA(m_Frame, WM_SYSKEYDOWN, VK_F4, altDown);
+    const bool stayed = FindPageOfWindow(m_Frame) != nullptr;
+    SetClassLongA(m_Frame, GCL_STYLE, static_cast<LONG>(style));
+    EXPECT_TRUE(stayed) << "refused while greyed";
+    EXPECT_EQ(SendMessageA(m_Frame, WM_SYSKEYDOWN, VK_F4, altDown), 0);
+    EXPECT_EQ(FindPageOfWindow(m_Frame), nullptr) << "Alt+F4 closes once Close is allowed again";
+}
+
+// Alt+F4 on another page window asks for no quit page while the frame's Close is greyed.
+TEST_F(FrameStore, AnAltF4OnAnotherPageWindowAsksNoQuitPageWhileCloseIsGreyed)
+{
+    ASSERT_TRUE(LoadStore(1));
+    ASSERT_NE(AddStoredPage("frame", m_Frame, 0), nullptr);
+    ProbePage* child = AddChildPage("child");
+    MSG step;
+    while (PeekMessageA(&step, nullptr, WM_USER, WM_USER, PM_REMOVE)) { }
+    const DWORD style = GetClassLongA(m_Frame, GCL_STYLE);
+    SetClassLongA(m_Frame, GCL_STYLE, static_cast<LONG>(style | CS_NOCLOSE));
+    SendMessageA(child->GetHwnd(), WM_SYSKEYDOWN, VK_F4, LPARAM { 1 } << 29);
+    const bool asked = PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE) != FALSE;
+    SetClassLongA(m_Frame, GCL_STYLE, static_cast<LONG>(style));
+    EXPECT_FALSE(asked) << "no quit page while Close is greyed";
+}
+
 TEST_F(FrameStore, TrackingSizeIsThePageLessItsFrame)
 {
     ASSERT_TRUE(LoadStore(std::nullopt));
