@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debug configuration with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# every test; the benchmarks in bench/ are built, not run. Extra arguments go to ctest (for
-# example: -L foundation). Without them, each test program then also runs once as a whole, its
-# tests in shuffled order, so that a test depending on what another left behind fails, and the
-# fuzz targets of the picture and animation readers, the video device, the page-record readers and
-# the tour file reader (built with clang) run together for 60 seconds, seeded from the corpus, the
-# sample title and tours the program writes.
+# Builds and runs every test in two configurations, then fuzzes. First Debug with AddressSanitizer
+# and UndefinedBehaviorSanitizer (build/test): every header is checked on its own, the benchmarks in
+# bench/ are built, not run, and ctest runs. Extra arguments go to that ctest (for example:
+# -L foundation), and then that is all. Without them, the optimised configuration without
+# sanitizers, the program as users get it, is built too (build/optimised: RelWithDebInfo's -O2,
+# without debug information) and its ctest runs; each of its test programs then runs once as a
+# whole, its tests in shuffled order, so that a test depending on what another left behind, or on
+# freed memory staying unused as the sanitizers' quarantine keeps it, fails. Last the fuzz targets
+# of the picture and animation readers, the video device, the page-record readers and the tour file
+# reader (built with clang) run together for 60 seconds, seeded from the corpus, the sample title
+# and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,7 +25,15 @@ if [ $# -gt 0 ]; then
     exit 0
 fi
 
-echo "Running each test program as a whole, shuffled"
+cd "$root"
+cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_UNITY_TESTS=ON -DZQ_CHECK_HEADERS=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+cmake --build build/optimised
+cd build/optimised
+unset ASAN_OPTIONS UBSAN_OPTIONS
+ctest --output-on-failure -j "$(nproc)"
+
+echo "Running each test program of the optimised configuration as a whole, shuffled"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # Prints the program's output when it fails, with the test it was running when it stopped (a crash
