@@ -6,6 +6,7 @@
 #include "platform/core/user/IconHandles.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/Process.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
@@ -89,6 +90,21 @@ TEST(LayerState, NothingARunWasToldReachesTheNext)
         c.check(made);
     }
     ASSERT_TRUE(zq::test::RestartLayer());
+}
+
+// Handle values are the one thing a run does not start afresh: they count on over the process,
+// so a handle kept from an earlier run can never name an object of a later one.
+TEST(LayerState, HandlesOfAnEarlierRunNeverComeBack)
+{
+    const HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 4);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(zq::test::RestartLayer());
+    const HGLOBAL second = GlobalAlloc(GMEM_MOVEABLE, 8);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GlobalSize(first), 0u) << "the first run's block is gone with its run";
+    EXPECT_EQ(GlobalSize(second), 8u);
+    EXPECT_EQ(GlobalFree(second), nullptr);
 }
 
 }
