@@ -3,9 +3,9 @@
 // change and touches nothing of one that has gone.
 #include "actions/BitmapActions.h"
 
+#include "actions/ActionsState.h"
 #include "actions/ScrollSpritePanelAction.h"
 
-#include "engine/EngineState.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
@@ -183,7 +183,7 @@ ZQCBool ZQCPaintBitmapAction::Execute()
     if (picture.IsNull())
         return false;
     const ZQCRect painted(m_Position.m_X, m_Position.m_Y, m_Position.m_X + GetBitmapWidth(picture), m_Position.m_Y + GetBitmapHeight(picture));
-    zq::EngineFloor().paintedBitmapRect = painted;
+    zq::ActionsFloor().paintedBitmapRect = painted;
 
     // The owner's drawing starts at its rectangle's corner, so for the drawing its rectangle is
     // the painted area.
@@ -224,7 +224,7 @@ ZQCBool ZQCClearBitmapAction::Execute()
     ZQCPanel* panel = DrawingPanelOf(FindOwner());
     if (panel == nullptr)
         return false;
-    ZQCRect area = zq::EngineFloor().paintedBitmapRect;
+    ZQCRect area = zq::ActionsFloor().paintedBitmapRect;
     return panel->Paint(nullptr, &area, true);
 }
 

@@ -39,7 +39,7 @@ public:
 
 // Draws the picture at m_Position onto the screen over the owner's panel, through the owner:
 // nothing of the page changes, so the picture stays until that area is next painted. The area
-// becomes the program's painted area (EngineState::paintedBitmapRect).
+// becomes the program's painted area (ActionsState::paintedBitmapRect).
 class ZQCPaintBitmapAction : public ZQCOwnerPathAction {
 public:
     ZQCPaintBitmapAction() : ZQCOwnerPathAction(zq::act::PaintBitmap, NULL_RES) { }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "engine/TypeTables.h"
-#include "foundation/ZQCGeometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,14 +32,8 @@ public:
     ZQCEngine* engine { nullptr };
     // Installed by the shell; not owned.
     WindowMaker* windowMaker { nullptr };
-    // The answer of the modal dialog page: 7 while a dialog is open, else the index of the button
-    // chosen (1 also for a dialog closed without a choice).
-    std::int32_t dialogResult { 7 };
     // The last id given to a resource-store stream; ids are never reused in a run.
     std::int32_t lastStreamId { 0 };
-    // The screen area the last PaintBitmap drew over, in its owner's content coordinates, which
-    // every ClearBitmap repaints; empty before any.
-    ZQCRect paintedBitmapRect;
     std::unique_ptr<KindRegistry> kinds;
     std::unique_ptr<ZQCScopeList> scopes;
     // Between NumberTypeIds and FreeTypeTables; held in place, so making them cannot fail.

@@ -51,8 +51,8 @@ void SkipValueList(ZQCBinaryReader& reader)
 
 // Two lists of the same length whose items pairwise pass same; walked node by node, so that
 // comparing touches no cursor.
-template <typename Item, typename Same>
-bool ListsPairwiseEqual(const ZQCList& left, const ZQCList& right, Same same)
+template <typename Item, typename List, typename Same>
+bool ListsPairwiseEqual(const List& left, const List& right, Same same)
 {
     if (left.GetCount() != right.GetCount())
         return false;

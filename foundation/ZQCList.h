@@ -224,11 +224,17 @@ protected:
 };
 
 // A list of heap integers, freed as plain integers without any destructor. Its destructor clears
-// it the same way, so its integers never reach the object deletion of the base.
-class ZQCIntList : public ZQCList {
+// it the same way, so its integers never reach the object deletion of the base. The base is
+// private: no ZQCList& or ZQCObject* can name it, so no call of the base can free an integer as
+// an object.
+class ZQCIntList : private ZQCList {
 public:
     ZQCIntList() = default;
     ~ZQCIntList() override;
+
+    using ZQCList::GetCount;
+    using ZQCList::GetHeadNode;
+    using ZQCList::IsEmpty;
 
     // The list takes the integer over; false, the integer staying with the caller, when no node can
     // be allocated.

@@ -2,7 +2,6 @@
 // state, shared by every dialog page.
 #include "pages/ZQCDialogPanel.h"
 
-#include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCBinding.h"
@@ -11,6 +10,7 @@
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCKeyMessage.h"
+#include "pages/PagesState.h"
 #include "pages/ZQCDisplayObject.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/User.h"
@@ -28,12 +28,12 @@ namespace zq {
 
 std::int32_t GetDialogResult()
 {
-    return EngineFloor().dialogResult;
+    return PagesFloor().dialogResult;
 }
 
 void SetDialogResult(std::int32_t answer)
 {
-    EngineFloor().dialogResult = answer;
+    PagesFloor().dialogResult = answer;
 }
 
 }

@@ -88,8 +88,8 @@ int RefuseSwitch(const char* format, std::string_view argument)
 // when the block is missing or lacks either text.
 bool PrintVersion()
 {
-    const plat::ResourceTable* table = plat::ModuleResources();
-    for (std::size_t i = 0; table != nullptr && i < table->entryCount; ++i) {
+    const plat::ResourceTable* table = &zq::ProgramResources();
+    for (std::size_t i = 0; i < table->entryCount; ++i) {
         const plat::ResourceEntry& entry = table->entries[i];
         if (entry.type.name != nullptr || entry.type.id != VersionResourceType)
             continue;
@@ -211,15 +211,15 @@ int main(int argc, char** argv)
         launch.platform.clock = plat::ClockKind::Virtual;
         if (!launch.platform.quitAfterMs)
             launch.platform.quitAfterMs = 0;
-        plat::SetHeadlessDriverDescriptor(launch.driverDescriptor);
-        plat::SetHeadlessDriverFirstRun(launch.driverFirstRunMs.value_or(0));
+        launch.platform.driverDescriptor = launch.driverDescriptor;
+        launch.platform.driverFirstRunMs = launch.driverFirstRunMs.value_or(0);
     }
 
-    plat::SetModuleResources(&zq::ProgramResources());
     if (launch.printVersion)
         return PrintVersion() ? 0 : 1;
     if (!plat::Initialise(launch.platform))
         return 1;
+    plat::SetModuleResources(&zq::ProgramResources());
     plat::SetModulePath(ExecutablePath(argv[0]));
     if (!launch.driverScript.empty() && !plat::RunDriverScript(launch.driverScript)) {
         std::fprintf(stderr, "torvo: the driver script %s was not taken\n", launch.driverScript.c_str());

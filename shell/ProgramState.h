@@ -3,11 +3,13 @@
 // declared. Nothing of a run outlives it.
 #pragma once
 
+#include "actions/ActionsState.h"
 #include "engine/EngineState.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"
 #include "media/MediaState.h"
 #include "objects/ObjectsState.h"
+#include "pages/PagesState.h"
 #include "script/ScriptState.h"
 #include "shell/ShellState.h"
 
@@ -30,7 +32,9 @@ public:
     GraphicsState graphics;
     EngineState engine;
     MediaState media;
+    PagesState pages;
     ObjectsState objects;
+    ActionsState actions;
     ScriptState script;
     ShellState shell;
 };

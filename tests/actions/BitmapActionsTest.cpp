@@ -2,8 +2,8 @@
 // repaint of the last such area; CreateBitmap's marker in the object list, replaced in place on a
 // navigator; CacheBitmap's calls into the title's frame cache; ChangeVexaPanelBmp's new background
 // on scrolling sprite panels only; and owners that go between the actions.
+#include "actions/ActionsState.h"
 #include "actions/BitmapActions.h"
-#include "engine/EngineState.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ZQCNavigatorPanel.h"
 #include "tests/support/ScenePages.h"
@@ -156,7 +156,7 @@ TEST_F(BitmapActions, PaintDrawsOverTheOwnersAreaAndClearRepaintsOnlyTheLastArea
     EXPECT_EQ(ViewPixel(31, 10), StripeAt(31));
     EXPECT_EQ(Text(Backdrop()->GetRect()), Text(backdropRect));
     ASSERT_TRUE(PaintAt(Backdrop(), "blot", 50, 5));
-    EXPECT_EQ(Text(zq::EngineFloor().paintedBitmapRect), Text(ZQCRect(50, 5, 60, 15)));
+    EXPECT_EQ(Text(zq::ActionsFloor().paintedBitmapRect), Text(ZQCRect(50, 5, 60, 15)));
 
     ASSERT_TRUE(ClearOn(Backdrop()));
     EXPECT_EQ(ViewPixel(55, 10), StripeAt(55));
@@ -168,7 +168,7 @@ TEST_F(BitmapActions, ClearBeforeAnyPaintChangesNothing)
 {
     ASSERT_TRUE(BringPictures()) << Log();
     ASSERT_TRUE(PaintAt(Backdrop(), "spot", 20, 5));
-    zq::EngineFloor().paintedBitmapRect = ZQCRect();
+    zq::ActionsFloor().paintedBitmapRect = ZQCRect();
     EXPECT_TRUE(ClearOn(Backdrop()));
     EXPECT_EQ(ViewPixel(25, 10), kSpotIndex);
     EXPECT_FALSE(ClearOn(nullptr));
@@ -177,7 +177,7 @@ TEST_F(BitmapActions, ClearBeforeAnyPaintChangesNothing)
 TEST_F(BitmapActions, PaintFailsWithoutAPictureOrADisplayObjectAndChangesNothing)
 {
     ASSERT_TRUE(BringPictures()) << Log();
-    zq::EngineFloor().paintedBitmapRect = ZQCRect(1, 2, 3, 4);
+    zq::ActionsFloor().paintedBitmapRect = ZQCRect(1, 2, 3, 4);
     struct Case {
         const char* name;
         ZQCEventObject* owner;
@@ -191,7 +191,7 @@ TEST_F(BitmapActions, PaintFailsWithoutAPictureOrADisplayObjectAndChangesNothing
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(PaintAt(c.owner, c.picture, 20, 5)) << c.name;
-        EXPECT_EQ(Text(zq::EngineFloor().paintedBitmapRect), Text(ZQCRect(1, 2, 3, 4))) << c.name;
+        EXPECT_EQ(Text(zq::ActionsFloor().paintedBitmapRect), Text(ZQCRect(1, 2, 3, 4))) << c.name;
         EXPECT_EQ(ViewPixel(25, 10), StripeAt(25)) << c.name;
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -239,6 +240,12 @@ TEST(ZQCOwningList, TakesItemsInAndHandsThemBack)
     }
     EXPECT_EQ(deaths, 3) << "the last item goes with the list";
 }
+
+// The integers are no objects: nothing that frees through the owning list's interface may reach
+// them, so the list does not convert to one.
+static_assert(!std::is_convertible_v<ZQCIntList*, ZQCList*>);
+static_assert(!std::is_convertible_v<ZQCIntList&, ZQCList&>);
+static_assert(!std::is_convertible_v<ZQCIntList*, ZQCObject*>);
 
 TEST(ZQCIntList, FreesItsIntegersAsPlainValues)
 {

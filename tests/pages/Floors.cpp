@@ -1,10 +1,10 @@
-// The pages' tests run on fresh states of the floors up to the media floor, with the kinds of the
+// The pages' tests run on fresh states of the floors up to the pages, with the kinds of the
 // floors up to the pages registered.
 #include "media/MediaKinds.h"
 #include "pages/PageKinds.h"
-#include "tests/support/MediaFloors.h"
+#include "tests/support/PageFloors.h"
 
 std::unique_ptr<zq::test::FloorStates> zq::test::MakeFloorStates()
 {
-    return std::make_unique<MediaFloorsWith<RegisterMediaKinds, RegisterPageKinds>>();
+    return std::make_unique<PageFloorsWith<RegisterMediaKinds, RegisterPageKinds>>();
 }

@@ -492,7 +492,7 @@ private:
 };
 
 const plat::BackendRegistration s_HostQueueRegistration {
-    "test-host-queue", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<HostQueueBackend>(); }
+    "test-host-queue", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<HostQueueBackend>(); }
 };
 
 }
@@ -555,7 +555,7 @@ private:
 };
 
 const plat::BackendRegistration s_HeldInputRegistration {
-    "test-held-input", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<HeldInputBackend>(); }
+    "test-held-input", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<HeldInputBackend>(); }
 };
 
 }
@@ -710,7 +710,7 @@ public:
 };
 
 const plat::BackendRegistration s_CountingRegistration {
-    "test-counting", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<CountingBackend>(); }
+    "test-counting", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<CountingBackend>(); }
 };
 
 }

@@ -3,7 +3,6 @@
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
-#include "tests/support/LayerRestart.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -180,25 +179,18 @@ TEST(SplitPath, SplitsDriveFolderNameAndExtension)
 
 }
 
-// The program's drive is a fact of the process (the executable's folder): every run of the layer
-// maps it afresh, whatever the run before did to the drive, and recording a new folder while the
-// layer runs maps it at once.
-TEST_F(PathTest, TheProgramDriveIsMappedAfreshByEveryRun)
+// The program's drive is the running layer's: recording its folder maps it at once, and a bad
+// letter or an empty folder is refused. A later run starts without it.
+TEST_F(PathTest, RecordingTheProgramFolderMapsItAtOnce)
 {
-    ASSERT_TRUE(zq::test::RestartLayer());
-    const char drive = plat::ProgramDrive();
-    const std::string processFolder = plat::DriveRoot(drive).value_or("");
-    ASSERT_FALSE(processFolder.empty()) << "the test main records the executable's folder";
-
-    ASSERT_TRUE(plat::SetProgramFolder(drive, Host("root/Data")));
-    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "mapped at once";
-    const std::string image = std::string(1, drive) + ":\\Pages\\image.bmp";
-    EXPECT_EQ(plat::ResolvePath(image, plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
-    ASSERT_TRUE(plat::MapDrive(drive, Host("root")));
-
-    ASSERT_TRUE(zq::test::RestartLayer());
-    EXPECT_EQ(plat::DriveRoot(drive), Host("root/Data")) << "the recorded folder, not the first run's mapping";
+    ASSERT_TRUE(plat::SetProgramFolder('d', Host("root/Data")));
+    EXPECT_EQ(plat::ProgramDrive(), 'D');
+    EXPECT_EQ(plat::DriveRoot('D'), Host("root/Data")) << "mapped at once";
+    EXPECT_EQ(plat::ResolvePath("D:\\Pages\\image.bmp", plat::ResolveFor::Existing), Host("root/Data/Pages/Image.BMP"));
+    char current[MAX_PATH];
+    ASSERT_GT(GetCurrentDirectoryA(sizeof current, current), 0u);
+    EXPECT_STREQ(current, "D:\\") << "the current directory is the program drive's root";
     EXPECT_FALSE(plat::SetProgramFolder('1', Host("root")));
-    EXPECT_FALSE(plat::SetProgramFolder(drive, ""));
-    ASSERT_TRUE(plat::SetProgramFolder(drive, processFolder));
+    EXPECT_FALSE(plat::SetProgramFolder('D', ""));
+    EXPECT_EQ(plat::ProgramDrive(), 'D') << "a refused folder changes nothing";
 }

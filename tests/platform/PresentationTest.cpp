@@ -191,7 +191,7 @@ private:
 };
 
 const plat::BackendRegistration s_BusyHostRegistration {
-    "test-busy-host", -100, [] { return true; }, []() -> std::unique_ptr<plat::Backend> { return std::make_unique<BusyHostBackend>(); }
+    "test-busy-host", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<BusyHostBackend>(); }
 };
 
 class BusyHost : public PlatformTest {

@@ -48,7 +48,7 @@ public:
         plat::ResetDialogScript();
         plat::SetWindowsDirectory("");
         zq::ResetProgramDirectory();
-        // The program's drive is a fact of the process: later tests find it where it was.
+        // The rest of the run finds the program's drive where it was.
         if (!m_SavedFolder.empty())
             (void)plat::SetProgramFolder(m_SavedDrive, m_SavedFolder);
         // Settings read later must not see this folder's values.

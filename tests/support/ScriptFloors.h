@@ -5,12 +5,12 @@
 
 #include "engine/KindRegistry.h"
 #include "script/ScriptState.h"
-#include "tests/support/ObjectFloors.h"
+#include "tests/support/ActionFloors.h"
 
 namespace zq::test {
 
 template <void (*... Registrations)(KindRegistry&)>
-struct ScriptFloorsWith : ObjectFloorsWith<Registrations...> {
+struct ScriptFloorsWith : ActionFloorsWith<Registrations...> {
     ScriptState script;
 };
 

@@ -38,6 +38,7 @@ public:
         options.clock = plat::ClockKind::Virtual;
         if (!plat::Initialise(options))
             std::abort();
+        plat::SetModuleResources(&zq::ProgramResources());
         plat::SetModulePath(m_ModulePath);
         m_Floors = zq::test::MakeFloorStates();
     }
@@ -53,6 +54,8 @@ public:
         m_Floors.reset();
         m_Floors = zq::test::MakeFloorStates();
     }
+
+    const std::string& ModulePath() const { return m_ModulePath; }
 
     static FreshRunPerTest* s_Current;
 
@@ -74,13 +77,19 @@ void RestartFloors()
     FreshRunPerTest::s_Current->RestartFloors();
 }
 
+const std::string& TestProgramPath()
+{
+    if (FreshRunPerTest::s_Current == nullptr)
+        std::abort();
+    return FreshRunPerTest::s_Current->ModulePath();
+}
+
 }
 
 int main(int argc, char** argv)
 {
     setenv("FONTCONFIG_FILE", ZQ_FONTCONFIG_FILE, 1);
     testing::InitGoogleTest(&argc, argv);
-    plat::SetModuleResources(&zq::ProgramResources());
     // The log's lines the tests keep, for the whole run, before any layer starts.
     plat::LogCapture logCapture;
     plat::InstallLogCapture(&logCapture);

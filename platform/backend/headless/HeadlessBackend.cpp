@@ -10,10 +10,10 @@
 
 namespace plat {
 
-HeadlessBackend::HeadlessBackend(int driverDescriptor)
+HeadlessBackend::HeadlessBackend(int driverDescriptor, std::uint32_t driverFirstRunMs)
 {
     if (driverDescriptor >= 0)
-        m_Driver = std::make_unique<HeadlessDriver>(driverDescriptor);
+        m_Driver = std::make_unique<HeadlessDriver>(driverDescriptor, driverFirstRunMs);
 }
 
 HeadlessBackend::~HeadlessBackend() = default;
@@ -122,7 +122,9 @@ namespace {
 
 const BackendRegistration s_Registration {
     HeadlessBackendName, 0, [] { return true; },
-    []() -> std::unique_ptr<Backend> { return std::make_unique<HeadlessBackend>(TakeHeadlessDriverDescriptor()); }
+    [](const Options& options) -> std::unique_ptr<Backend> {
+        return std::make_unique<HeadlessBackend>(options.driverDescriptor, options.driverFirstRunMs);
+    }
 };
 
 }

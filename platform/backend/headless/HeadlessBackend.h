@@ -24,8 +24,9 @@ struct KeptFrame {
 
 class HeadlessBackend final : public Backend {
 public:
-    // A driven run when descriptor is a driver channel (see HeadlessDriver.h), a plain one for -1.
-    explicit HeadlessBackend(int driverDescriptor = -1);
+    // A driven run when descriptor is a driver channel (see HeadlessDriver.h), with its first run
+    // (0: until the first wait); a plain one for -1.
+    explicit HeadlessBackend(int driverDescriptor = -1, std::uint32_t driverFirstRunMs = 0);
     ~HeadlessBackend() override;
 
     void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) override;

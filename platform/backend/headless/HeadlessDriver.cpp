@@ -32,9 +32,6 @@
 namespace plat {
 namespace {
 
-int s_DriverDescriptor = -1;
-std::uint32_t s_FirstRunMs = 0;
-
 constexpr std::uint32_t MaxRunMilliseconds = 0x7FFFFFFF;
 // The most frames a test may ask to keep; each holds a whole screen.
 constexpr unsigned MaxKeptFrames = 4096;
@@ -261,24 +258,12 @@ bool RunDriverScript(const std::string& path)
     return true;
 }
 
-void SetHeadlessDriverDescriptor(int descriptor) { s_DriverDescriptor = descriptor; }
-
-int TakeHeadlessDriverDescriptor()
-{
-    const int descriptor = s_DriverDescriptor;
-    s_DriverDescriptor = -1;
-    return descriptor;
-}
-
-void SetHeadlessDriverFirstRun(std::uint32_t milliseconds) { s_FirstRunMs = milliseconds; }
-
 // The virtual clock starts at 0, so the first run's end is the clock value itself.
-HeadlessDriver::HeadlessDriver(int descriptor)
+HeadlessDriver::HeadlessDriver(int descriptor, std::uint32_t firstRunMs)
     : m_Descriptor(descriptor)
-    , m_RunUntil(s_FirstRunMs)
-    , m_Timed(s_FirstRunMs != 0)
+    , m_RunUntil(firstRunMs)
+    , m_Timed(firstRunMs != 0)
 {
-    s_FirstRunMs = 0;
 }
 
 HeadlessDriver::~HeadlessDriver()

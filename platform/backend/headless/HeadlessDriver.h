@@ -67,8 +67,9 @@ namespace plat {
 // milliseconds from the start would stop.
 class HeadlessDriver {
 public:
-    // Takes over the descriptor of a connected stream socket; it is closed with the driver.
-    explicit HeadlessDriver(int descriptor);
+    // Takes over the descriptor of a connected stream socket; it is closed with the driver. The
+    // first run lasts until the clock reaches firstRunMs, or until the first wait for 0.
+    explicit HeadlessDriver(int descriptor, std::uint32_t firstRunMs = 0);
     ~HeadlessDriver();
     HeadlessDriver(const HeadlessDriver&) = delete;
     HeadlessDriver& operator=(const HeadlessDriver&) = delete;
@@ -107,15 +108,5 @@ private:
 // and dialogs that come before a run's first wait have their answers. False, with a log line,
 // when the file cannot be read or a line is not such a command.
 [[nodiscard]] bool RunDriverScript(const std::string& path);
-
-// The descriptor that the next headless back end made takes as its driver channel (-1: none).
-// Set by the program's entry from its switch before the layer starts.
-void SetHeadlessDriverDescriptor(int descriptor);
-// Hands the descriptor set to the back end being made, once.
-int TakeHeadlessDriverDescriptor();
-// The first run of the next driver made: until the clock reaches milliseconds from the start,
-// as "run MS" would, instead of until the first wait (0: until the first wait). Set by the
-// program's entry from its switch before the layer starts.
-void SetHeadlessDriverFirstRun(std::uint32_t milliseconds);
 
 }

@@ -30,7 +30,7 @@ void LogFromModule(const char* line)
 // Makes the back end from the module; null, with a log line, when the module is missing or
 // refuses. The module is never unloaded: SDL keeps threads and handlers, and the audio streams it
 // made may outlive the back end.
-std::unique_ptr<Backend> LoadSdlBackend()
+std::unique_ptr<Backend> LoadSdlBackend(const Options&)
 {
     using Entry = Backend* (*)(const BackendModuleHost*);
     const auto make = reinterpret_cast<Entry>(FindProgramModuleEntry(SdlModuleFileName, BackendModuleEntry, "SdlBackend"));

@@ -22,6 +22,7 @@ namespace plat {
 namespace {
 
 constexpr int DriveCount = 26;
+constexpr char DefaultProgramDrive = 'C';
 
 struct Share {
     std::string server;
@@ -42,8 +43,11 @@ struct WindowsPath {
 
 // The drive map of one run: drive and share roots, drive types and labels, drives that are not
 // ready and network connections, the Windows directory, the current directory and the one each
-// drive keeps for when it becomes current again.
+// drive keeps for when it becomes current again, and the program's drive with the host folder it
+// stands for, which the run is told once it starts.
 struct FileSystemState {
+    char programDrive = DefaultProgramDrive;
+    std::string programFolder;
     std::array<std::string, DriveCount> driveRoots;
     std::array<UINT, DriveCount> driveTypes {};
     std::array<std::string, DriveCount> volumeLabels;
@@ -56,11 +60,6 @@ struct FileSystemState {
 };
 
 namespace {
-
-// The program's drive and the host folder it stands for belong to the process (they come from
-// the executable's path, set before the layer starts); every run maps them afresh.
-char s_ProgramDrive = 'C';
-std::string s_ProgramFolder;
 
 FileSystemState& State() { return *Layer().fileSystem; }
 
@@ -284,8 +283,13 @@ bool MapShare(std::string_view server, std::string_view share, std::string_view 
 
 void UnmapAllDrives()
 {
-    State() = FileSystemState {};
-    State().current = WindowsPath { s_ProgramDrive, {}, {}, {} };
+    FileSystemState& state = State();
+    const char programDrive = state.programDrive;
+    std::string programFolder = std::move(state.programFolder);
+    state = FileSystemState {};
+    state.programDrive = programDrive;
+    state.programFolder = std::move(programFolder);
+    state.current = WindowsPath { programDrive, {}, {}, {} };
 }
 
 void SetDriveType(char letter, UINT driveType)
@@ -458,26 +462,26 @@ void SetWindowsDirectory(std::string_view hostDirectory)
 
 std::string WindowsDirectory() { return State().windowsDirectory; }
 
-char ProgramDrive() { return s_ProgramDrive; }
+char ProgramDrive() { return IsInitialised() ? State().programDrive : DefaultProgramDrive; }
 
 void SetProgramDrive(char letter)
 {
     int index = DriveIndex(letter);
-    if (index < 0)
+    if (index < 0 || !IsInitialised())
         return;
-    s_ProgramDrive = static_cast<char>('A' + index);
-    if (IsInitialised())
-        State().current = WindowsPath { s_ProgramDrive, {}, {}, {} };
+    State().programDrive = static_cast<char>('A' + index);
+    State().current = WindowsPath { State().programDrive, {}, {}, {} };
 }
 
 bool SetProgramFolder(char letter, std::string_view hostDirectory)
 {
     if (DriveIndex(letter) < 0 || hostDirectory.empty())
         return Fail("SetProgramFolder: drive '%c' and a folder are both needed", letter);
-    s_ProgramFolder = TrimHostDirectory(hostDirectory);
+    if (!IsInitialised())
+        return Fail("SetProgramFolder: the layer is not running");
+    State().programFolder = TrimHostDirectory(hostDirectory);
     SetProgramDrive(letter);
-    if (IsInitialised())
-        State().driveRoots[DriveIndex(letter)] = s_ProgramFolder;
+    State().driveRoots[DriveIndex(letter)] = State().programFolder;
     return true;
 }
 
@@ -501,7 +505,7 @@ void ApplyEnvironmentDrives(FileSystemState& state)
     }
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         const int index = letter - 'A';
-        if (letter == s_ProgramDrive)
+        if (letter == state.programDrive)
             continue;
         if (const std::string folder = variable(std::string("ZQ_DRIVE_") + letter); !folder.empty())
             state.driveRoots[index] = TrimHostDirectory(folder);
@@ -517,9 +521,7 @@ void ApplyEnvironmentDrives(FileSystemState& state)
 StatePtr<FileSystemState> MakeFileSystemState()
 {
     StatePtr<FileSystemState> state(new FileSystemState);
-    state->current = WindowsPath { s_ProgramDrive, {}, {}, {} };
-    if (!s_ProgramFolder.empty())
-        state->driveRoots[s_ProgramDrive - 'A'] = s_ProgramFolder;
+    state->current = WindowsPath { state->programDrive, {}, {}, {} };
     ApplyEnvironmentDrives(*state);
     return state;
 }

@@ -73,13 +73,14 @@ void SetWindowsDirectory(std::string_view hostDirectory);
 // The host folder of the Windows directory, empty when none is configured.
 std::string WindowsDirectory();
 
-// The program's drive letter ('C' by default), a fact of the process. Setting it puts the current
-// directory of the running layer at its root.
+// The program's drive letter of the running layer ('C' for a run not told otherwise, and while
+// no layer runs). Setting it puts the current directory at its root; it does nothing while no
+// layer runs.
 char ProgramDrive();
 void SetProgramDrive(char letter);
-// Records the host folder of the program's drive for the process: every Initialise maps it
-// afresh, and a running layer maps it at once. False, with a log line, for a bad letter or an
-// empty folder.
+// Maps the program's drive of the running layer to a host folder at once; each run starts
+// without one, so every start-up names it (SetModulePath). False, with a log line, for a bad
+// letter, an empty folder or no running layer.
 [[nodiscard]] bool SetProgramFolder(char letter, std::string_view hostDirectory);
 
 }

@@ -40,8 +40,9 @@ struct ResourceTable {
     std::size_t stringCount;
 };
 
-// Registers the table the program instance's resources come from (null unregisters). The table
-// must outlive every handle obtained from it; the compiled program table is static.
+// Registers the table the running layer's program instance serves its resources from (null
+// unregisters); each run starts with none. The table must outlive every handle obtained from it;
+// the compiled program table is static. ModuleResources answers null while no layer runs.
 void SetModuleResources(const ResourceTable* table);
 const ResourceTable* ModuleResources();
 

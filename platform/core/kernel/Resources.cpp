@@ -3,6 +3,8 @@
 #include "platform/core/kernel/ResourceTable.h"
 
 #include "platform/core/layer/AsciiCase.h"
+#include "platform/core/layer/LayerState.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/core/user/IconHandles.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Resources.h"
@@ -12,9 +14,16 @@
 #include <functional>
 
 namespace plat {
-namespace {
 
-const ResourceTable* s_Table = nullptr;
+// The table the run's program instance serves its resources from; none until the run is told.
+struct ResourceState {
+    const ResourceTable* table = nullptr;
+};
+
+void StateDeleter::operator()(ResourceState* state) const { delete state; }
+StatePtr<ResourceState> MakeResourceState() { return StatePtr<ResourceState>(new ResourceState); }
+
+namespace {
 
 // Whether a key of the table matches a name or type as a caller gives it: an integer id, a
 // "#123" text standing for the id, or a name compared without regard to letter case.
@@ -48,11 +57,12 @@ bool KeyMatches(const ResourceKey& key, LPCSTR query)
 // The entry behind a handle that FindResourceA or LoadResource gave out, or null.
 const ResourceEntry* EntryOfHandle(const void* handle)
 {
-    if (s_Table == nullptr || handle == nullptr || s_Table->entryCount == 0)
+    const ResourceTable* table = ModuleResources();
+    if (table == nullptr || handle == nullptr || table->entryCount == 0)
         return nullptr;
     const ResourceEntry* entry = static_cast<const ResourceEntry*>(handle);
     const std::less<const ResourceEntry*> before;
-    if (before(entry, s_Table->entries) || !before(entry, s_Table->entries + s_Table->entryCount))
+    if (before(entry, table->entries) || !before(entry, table->entries + table->entryCount))
         return nullptr;
     return entry;
 }
@@ -61,11 +71,11 @@ const ResourceEntry* EntryOfHandle(const void* handle)
 
 void SetModuleResources(const ResourceTable* table)
 {
-    s_Table = table;
+    Layer().resources->table = table;
     ForgetProgramIcons();
 }
 
-const ResourceTable* ModuleResources() { return s_Table; }
+const ResourceTable* ModuleResources() { return IsInitialised() ? Layer().resources->table : nullptr; }
 
 const ResourceString* FindResourceString(const ResourceTable& table, std::uint32_t id)
 {

@@ -32,7 +32,7 @@ BackendRegistration::BackendRegistration(const char* name_, int priority_, Avail
     registry.insert(position, this);
 }
 
-CreatedBackend CreateBackend(const std::string& name)
+CreatedBackend CreateBackend(const std::string& name, const Options& options)
 {
     for (const BackendRegistration* registration : Registry()) {
         if (!name.empty() && name != registration->name)
@@ -45,7 +45,7 @@ CreatedBackend CreateBackend(const std::string& name)
             continue;
         }
         // The factory is the one start of the back end; when it fails the choice moves on.
-        if (std::unique_ptr<Backend> backend = registration->factory())
+        if (std::unique_ptr<Backend> backend = registration->factory(options))
             return CreatedBackend { std::move(backend), registration->name };
         if (!name.empty())
             return {};

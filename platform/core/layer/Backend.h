@@ -14,6 +14,8 @@ struct RGBQUAD;
 
 namespace plat {
 
+struct Options;
+
 class Surface8;
 struct PointerImage;
 
@@ -133,8 +135,9 @@ struct BackendRegistration {
     // A cheap look at whether the back end can run here (a display is named, say), without
     // starting anything; the factory may still fail.
     using Available = bool (*)();
-    // Makes the back end; null, with a log line, when it cannot start.
-    using Factory = std::unique_ptr<Backend> (*)();
+    // Makes the back end for a start with the options given; null, with a log line, when it
+    // cannot start.
+    using Factory = std::unique_ptr<Backend> (*)(const Options& options);
 
     BackendRegistration(const char* name, int priority, Available available, Factory factory);
     BackendRegistration(const BackendRegistration&) = delete;
@@ -154,8 +157,8 @@ struct CreatedBackend {
 
 // Makes the named back end, or with an empty name the first available one that starts, trying
 // each only once. Null backend, with a log line, when the named one is unknown, unavailable or
-// fails to start, or none starts.
-CreatedBackend CreateBackend(const std::string& name);
+// fails to start, or none starts. The options go to the factory.
+CreatedBackend CreateBackend(const std::string& name, const Options& options);
 
 // The back end the platform runs on; null outside Initialise/Shutdown.
 Backend* CurrentBackend();

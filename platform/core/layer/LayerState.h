@@ -19,6 +19,8 @@ struct FontState;
 struct GdiState;
 struct PresentationState;
 struct ProcessState;
+struct ResourceState;
+struct IconState;
 struct KernelObjectState;
 struct StartupState;
 struct WindowTableState;
@@ -53,6 +55,8 @@ struct StateDeleter {
     void operator()(GdiState* state) const;
     void operator()(PresentationState* state) const;
     void operator()(ProcessState* state) const;
+    void operator()(ResourceState* state) const;
+    void operator()(IconState* state) const;
     void operator()(KernelObjectState* state) const;
     void operator()(StartupState* state) const;
     void operator()(WindowTableState* state) const;
@@ -90,6 +94,8 @@ StatePtr<FontState> MakeFontState();
 StatePtr<GdiState> MakeGdiState();
 StatePtr<PresentationState> MakePresentationState();
 StatePtr<ProcessState> MakeProcessState();
+StatePtr<ResourceState> MakeResourceState();
+StatePtr<IconState> MakeIconState();
 StatePtr<KernelObjectState> MakeKernelObjectState();
 StatePtr<StartupState> MakeStartupState();
 StatePtr<WindowTableState> MakeWindowTableState();
@@ -126,6 +132,10 @@ struct LayerState {
     // What the program set of its process for the run: its module name, command line, lock folder
     // and exit hook.
     StatePtr<ProcessState> process;
+    // The resource table the program instance serves, and the program icons and cursors loaded
+    // from it; both outlive the window classes and cursors that hold their handles.
+    StatePtr<ResourceState> resources;
+    StatePtr<IconState> icons;
     StatePtr<KernelObjectState> kernelObjects;
     StatePtr<StartupState> startup;
     // Classes outlive the windows that point at them.

@@ -10,6 +10,7 @@
 #include "platform/core/layer/Verify.h"
 #include "platform/core/mm/VideoDevice.h"
 #include "platform/core/user/WindowState.h"
+#include "platform/win32/Errors.h"
 
 #include <cstdlib>
 
@@ -73,7 +74,10 @@ bool Initialise(const Options& options)
 {
     if (s_Layer)
         Shutdown();
-    CreatedBackend created = CreateBackend(RequestedBackend(options));
+    // The last error is kept per thread, as Win32 keeps it; the starting thread's value belongs to
+    // the run before and does not reach this one.
+    SetLastError(ERROR_SUCCESS);
+    CreatedBackend created = CreateBackend(RequestedBackend(options), options);
     if (!created.backend)
         return Fail("Initialise: no back end to run on");
     const Options settled = Settle(options, created.name);

@@ -33,6 +33,12 @@ struct Options {
     // (frame-000001.png, ...), made when missing. "" takes ZQ_FRAMES_DIR from the environment when
     // it is set, or saves none. Other back ends save nothing.
     std::string framesFolder;
+    // A driven run's channel (see HeadlessDriver.h): the connected socket the headless back end
+    // takes over and closes with itself, -1 for none; and its first run, until the clock reaches
+    // that many milliseconds from the start instead of until the first wait (0). Other back ends
+    // take neither.
+    int driverDescriptor = -1;
+    std::uint32_t driverFirstRunMs = 0;
 };
 
 // Starts the layer; false, with one log line, when no back end can be made. Calling it again

@@ -2,6 +2,8 @@
 // table's string table, and the handles of stock and program icons and cursors.
 #include "platform/core/user/IconHandles.h"
 
+#include "platform/core/layer/LayerState.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Resources.h"
 #include "platform/win32/User.h"
@@ -11,23 +13,32 @@
 #include <map>
 
 namespace plat {
+
+// One record per program icon or cursor the run loaded; map nodes keep their addresses, which are
+// the handles given out.
+struct IconState {
+    std::map<const ResourceEntry*, IconRecord> programIcons;
+};
+
+void StateDeleter::operator()(IconState* state) const { delete state; }
+StatePtr<IconState> MakeIconState() { return StatePtr<IconState>(new IconState); }
+
 namespace {
 
-IconRecord s_StockIcons[] = {
+// The stock records never change; their addresses are the stock handles.
+const IconRecord s_StockIcons[] = {
     { false, 32512, nullptr }, { false, 32513, nullptr }, { false, 32514, nullptr },
     { false, 32515, nullptr }, { false, 32516, nullptr }, { false, 32517, nullptr },
 };
-IconRecord s_StockCursors[] = {
+const IconRecord s_StockCursors[] = {
     { true, 32512, nullptr }, { true, 32513, nullptr }, { true, 32514, nullptr }, { true, 32515, nullptr },
     { true, 32516, nullptr }, { true, 32640, nullptr }, { true, 32641, nullptr }, { true, 32642, nullptr },
     { true, 32643, nullptr }, { true, 32644, nullptr }, { true, 32645, nullptr }, { true, 32646, nullptr },
     { true, 32648, nullptr }, { true, 32649, nullptr }, { true, 32650, nullptr },
 };
-// One record per loaded program icon or cursor; map nodes keep their addresses, which are the
-// handles given out.
-std::map<const ResourceEntry*, IconRecord> s_ProgramIcons;
+std::map<const ResourceEntry*, IconRecord>& ProgramIcons() { return Layer().icons->programIcons; }
 
-const IconRecord* FindStock(IconRecord* records, std::size_t count, LPCSTR name)
+const IconRecord* FindStock(const IconRecord* records, std::size_t count, LPCSTR name)
 {
     if (!IS_INTRESOURCE(name))
         return nullptr;
@@ -51,7 +62,7 @@ HICON LoadIconOrCursor(HINSTANCE instance, LPCSTR name, bool isCursor)
         if (found == nullptr)
             return nullptr;
         const ResourceEntry* entry = reinterpret_cast<const ResourceEntry*>(found);
-        record = &s_ProgramIcons.try_emplace(entry, IconRecord { isCursor, 0, entry }).first->second;
+        record = &ProgramIcons().try_emplace(entry, IconRecord { isCursor, 0, entry }).first->second;
     }
     return reinterpret_cast<HICON>(const_cast<IconRecord*>(record));
 }
@@ -67,7 +78,7 @@ BOOL DestroyIconOrCursor(const void* handle)
 
 }
 
-void ForgetProgramIcons() { s_ProgramIcons.clear(); }
+void ForgetProgramIcons() { ProgramIcons().clear(); }
 
 const IconRecord* FindIconRecord(const void* handle)
 {
@@ -79,7 +90,9 @@ const IconRecord* FindIconRecord(const void* handle)
     for (const IconRecord& record : s_StockCursors)
         if (&record == handle)
             return &record;
-    for (const auto& [entry, record] : s_ProgramIcons)
+    if (!IsInitialised())
+        return nullptr;
+    for (const auto& [entry, record] : ProgramIcons())
         if (&record == handle)
             return &record;
     return nullptr;
