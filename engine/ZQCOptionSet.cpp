@@ -36,13 +36,12 @@ void ZQCOption::Apply()
     const zq::OptionActionMaker make = zq::Kinds().GetOptionActionMaker();
     if (make == nullptr)
         return;
-    ZQCAction* action = make(m_Command);
+    const std::unique_ptr<ZQCAction> action = make(m_Command);
     if (action == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
     action->Execute();
-    delete action;
 }
 
 ZQCOptionSet::~ZQCOptionSet()
