@@ -27,31 +27,33 @@
 #include "actions/ZQCCommandAction.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "pages/ZQCDisplayObject.h"
 
+#include <memory>
 #include <new>
 
 namespace {
 
-ZQCAction* MakePageChange(std::int32_t pageId, std::int32_t value)
+std::unique_ptr<ZQCAction> MakePageChange(std::int32_t pageId, std::int32_t value)
 {
-    auto* action = new (std::nothrow) ZQCChangePageAction;
+    std::unique_ptr<ZQCChangePageAction> action = zq::MakeNoThrow<ZQCChangePageAction>();
     if (action != nullptr)
         action->SetParametersByName(pageId, value, nullptr);
     return action;
 }
 
-ZQCAction* MakePageOpen(std::int32_t pageId, std::int32_t value)
+std::unique_ptr<ZQCAction> MakePageOpen(std::int32_t pageId, std::int32_t value)
 {
-    auto* action = new (std::nothrow) ZQCOpenPageAction;
+    std::unique_ptr<ZQCOpenPageAction> action = zq::MakeNoThrow<ZQCOpenPageAction>();
     if (action != nullptr)
         action->SetParameters(pageId, value, nullptr);
     return action;
 }
 
-ZQCAction* MakePageClose(std::int32_t pageId, std::int32_t value)
+std::unique_ptr<ZQCAction> MakePageClose(std::int32_t pageId, std::int32_t value)
 {
-    auto* action = new (std::nothrow) ZQCClosePageAction;
+    std::unique_ptr<ZQCClosePageAction> action = zq::MakeNoThrow<ZQCClosePageAction>();
     if (action != nullptr)
         action->SetParameters(pageId, value);
     return action;
@@ -59,9 +61,9 @@ ZQCAction* MakePageClose(std::int32_t pageId, std::int32_t value)
 
 // The action that replays a click on a hotspot: its message to the first object of the open
 // pages that answers to the id.
-ZQCAction* MakeObjectMessage(std::int32_t messageId, std::int32_t value)
+std::unique_ptr<ZQCAction> MakeObjectMessage(std::int32_t messageId, std::int32_t value)
 {
-    auto* action = new (std::nothrow) ZQCObjectMessageAction;
+    std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
     if (action != nullptr)
         action->SetParameters(messageId, value, nullptr);
     return action;
@@ -69,10 +71,10 @@ ZQCAction* MakeObjectMessage(std::int32_t messageId, std::int32_t value)
 
 // A sound an object plays in code, such as an animating bitmap's: the action finds its resource
 // now, and a missing sound still gives an action, which plays nothing.
-ZQCAction* MakeWave(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue, std::int32_t playCount,
+std::unique_ptr<ZQCAction> MakeWave(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue, std::int32_t playCount,
     ZQCBool spareFlag, ZQCEventObject* owner)
 {
-    auto* action = new (std::nothrow) ZQCWaveAction;
+    std::unique_ptr<ZQCWaveAction> action = zq::MakeNoThrow<ZQCWaveAction>();
     if (action != nullptr)
         action->SetParameters(name, from, to, creationValue, playCount, spareFlag, owner);
     return action;

@@ -57,7 +57,7 @@ public:
     // The number, and no owner.
     void SetParameters(std::int32_t option);
     // What the option set runs to apply an option at once: a new action of the number.
-    static ZQCAction* Make(std::int32_t option);
+    static std::unique_ptr<ZQCAction> Make(std::int32_t option);
 
     std::int32_t m_Option { 0 };
 };

@@ -10,6 +10,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "objects/ZQCDigitControl.h"
@@ -47,10 +48,9 @@ ZQCTitleAppBase* Title()
 }
 
 // The marker leaves the panel it was attached to without reaching back into it, then goes.
-void Discard(ZQCDisplayObject* object)
+void Discard(std::unique_ptr<ZQCNavPositionBitmap> object)
 {
     object->Attach(nullptr, zq::obj::NULL_OBJ);
-    delete object;
 }
 
 // Gives the new marker its picture, place and transparency; false at the first the object refuses,
@@ -101,12 +101,13 @@ ZQCBool ZQCCreateBitmapAction::Execute()
     ZQCPanel* panel = DrawingPanelOf(FindOwner());
     if (panel == nullptr)
         return false;
-    auto* marker = new (std::nothrow) ZQCNavPositionBitmap;
-    if (marker == nullptr)
+    std::unique_ptr<ZQCNavPositionBitmap> made = zq::MakeNoThrow<ZQCNavPositionBitmap>();
+    if (made == nullptr)
         return false;
+    ZQCNavPositionBitmap* marker = made.get();
     marker->Attach(panel, zq::obj::NavPositionBitmap);
     if (!SetUpMarker(*panel, *marker, m_ImageName, m_Position, m_Transparent)) {
-        Discard(marker);
+        Discard(std::move(made));
         return false;
     }
 
@@ -118,18 +119,24 @@ ZQCBool ZQCCreateBitmapAction::Execute()
         if (previous != nullptr && objects.Contains(previous)) {
             objects.InsertBefore(previous, marker);
             if (!objects.Contains(marker)) {
-                Discard(marker);
+                Discard(std::move(made));
                 return false;
             }
+            // The panel's list owns the marker from here on.
+            (void)made.release();
             area.Union(previous->GetRect());
             (void)objects.Remove(previous);
-        } else if (!InsertAboveFirst(objects, marker)) {
-            Discard(marker);
+        } else if (InsertAboveFirst(objects, marker)) {
+            (void)made.release();
+        } else {
+            Discard(std::move(made));
             return false;
         }
         panel->SetCreatedObject(marker);
-    } else if (!InsertAboveFirst(objects, marker)) {
-        Discard(marker);
+    } else if (InsertAboveFirst(objects, marker)) {
+        (void)made.release();
+    } else {
+        Discard(std::move(made));
         return false;
     }
     (void)panel->Paint(nullptr, &area, true);

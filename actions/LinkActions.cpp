@@ -9,6 +9,7 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCPageHistory.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCString.h"
 #include "objects/ZQCScrollBitmap.h"
@@ -17,6 +18,7 @@
 #include "platform/win32/User.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -31,14 +33,17 @@ ZQCTitleAppBase* Title()
     return engine != nullptr ? engine->GetTitleObject() : nullptr;
 }
 
-// Marks a made action as the scheduler's and hands it over, at the tail or the head.
-void HandOver(ZQCEngine& engine, ZQCAction* action, bool atHead)
+// Marks a made action as the scheduler's and hands it over, at the tail or the head; answers the
+// action, which the scheduler now owns.
+ZQCAction* HandOver(ZQCEngine& engine, std::unique_ptr<ZQCAction> made, bool atHead)
 {
+    ZQCAction* action = made.release();
     action->SetIsCopy(true);
     if (atHead)
         engine.ScheduleFirst(action);
     else
         engine.Schedule(action);
+    return action;
 }
 
 }
@@ -150,14 +155,14 @@ ZQCBool ZQCPageLinkAction::SetTargetByObject(const ZQCLinkRef& key)
     return found;
 }
 
-ZQCPageLinkAction* ZQCPageLinkAction::MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend)
+std::unique_ptr<ZQCPageLinkAction> ZQCPageLinkAction::MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend)
 {
-    return new (std::nothrow) ZQCPageLinkAction(pendingCount, noAppend);
+    return zq::MakeNoThrow<ZQCPageLinkAction>(pendingCount, noAppend);
 }
 
-ZQCPageLinkAction* ZQCLinkAction::MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend)
+std::unique_ptr<ZQCPageLinkAction> ZQCLinkAction::MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend)
 {
-    return new (std::nothrow) ZQCLinkAction(pendingCount, noAppend);
+    return zq::MakeNoThrow<ZQCLinkAction>(pendingCount, noAppend);
 }
 
 ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int32_t baseId, std::int32_t& pending,
@@ -167,12 +172,11 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
     bool nothingOpened = true;
     // A present location without pages has no base page, which any target base differs from.
     if (present.GetCount() < 1 || baseId != present.GetPage(0)) {
-        auto* change = new (std::nothrow) ZQCPageChangeAction;
+        std::unique_ptr<ZQCPageChangeAction> change = zq::MakeNoThrow<ZQCPageChangeAction>();
         if (change == nullptr)
             return false;
         change->SetParameters(baseId, m_Target.GetValue(), nullptr);
-        HandOver(engine, change, false);
-        scheduled.push_back(change);
+        scheduled.push_back(HandOver(engine, std::move(change), false));
         ++pending;
         nothingOpened = false;
     }
@@ -189,32 +193,30 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
         closeBefore = close;
         openBefore = open;
         if (close) {
-            auto* closing = new (std::nothrow) ZQCClosePageAction;
+            std::unique_ptr<ZQCClosePageAction> closing = zq::MakeNoThrow<ZQCClosePageAction>();
             if (closing == nullptr)
                 return false;
             closing->SetTarget(present.GetPage(level));
-            HandOver(engine, closing, true);
-            scheduled.push_back(closing);
+            scheduled.push_back(HandOver(engine, std::move(closing), true));
             ++pending;
         }
         if (open) {
-            auto* append = new (std::nothrow) ZQCAppendPageAction;
+            std::unique_ptr<ZQCAppendPageAction> append = zq::MakeNoThrow<ZQCAppendPageAction>();
             if (append == nullptr)
                 return false;
             append->SetParameters(m_Target.GetPage(level), m_Target.GetEntryValue(level), nullptr);
-            HandOver(engine, append, false);
-            scheduled.push_back(append);
+            scheduled.push_back(HandOver(engine, std::move(append), false));
             ++pending;
             nothingOpened = false;
             noAppend = false;
         }
     }
     if (nothingOpened && AddsPrescroll()) {
-        auto* prescroll = new (std::nothrow) ZQCPrescrollAction;
+        std::unique_ptr<ZQCPrescrollAction> prescroll = zq::MakeNoThrow<ZQCPrescrollAction>();
         if (prescroll == nullptr)
             return false;
         prescroll->SetParameters(m_Index);
-        HandOver(engine, prescroll, false);
+        (void)HandOver(engine, std::move(prescroll), false);
     }
     return true;
 }
@@ -240,12 +242,14 @@ ZQCBool ZQCPageLinkAction::Fire()
     std::vector<ZQCAction*> scheduled;
     if (!ScheduleJump(*present, baseId, m_PendingCount, m_NoAppend, scheduled))
         return false;
-    ZQCPageLinkAction* followUp = MakeFollowUp(m_PendingCount, m_NoAppend);
-    if (followUp == nullptr)
+    std::unique_ptr<ZQCPageLinkAction> made = MakeFollowUp(m_PendingCount, m_NoAppend);
+    if (made == nullptr)
         return false;
-    followUp->SetTarget(m_Target, 0);
-    followUp->m_Scheduled = std::move(scheduled);
-    followUp->CopyBindings(*this);
+    made->SetTarget(m_Target, 0);
+    made->m_Scheduled = std::move(scheduled);
+    made->CopyBindings(*this);
+    // The scheduler owns the follow-up from here on.
+    ZQCPageLinkAction* followUp = made.release();
     engine->Schedule(followUp);
 
     title->BeginLink();

@@ -5,8 +5,10 @@
 
 #include "actions/ActionKinds.h"
 #include "engine/ZQCPageLocation.h"
+#include "foundation/Allocation.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ZQCBinding;
@@ -62,7 +64,7 @@ public:
 
 protected:
     // The follow-up a jump of this kind schedules; null when none can be made.
-    virtual ZQCPageLinkAction* MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend);
+    virtual std::unique_ptr<ZQCPageLinkAction> MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend);
     // Link adds the Prescroll step to a jump that opens nothing.
     virtual ZQCBool AddsPrescroll() { return false; }
 
@@ -89,7 +91,7 @@ public:
     ZQCLinkAction(std::int32_t pendingCount, ZQCBool noAppend) : ZQCPageLinkAction(pendingCount, noAppend) { }
 
 protected:
-    ZQCPageLinkAction* MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend) override;
+    std::unique_ptr<ZQCPageLinkAction> MakeFollowUp(std::int32_t pendingCount, ZQCBool noAppend) override;
     ZQCBool AddsPrescroll() override { return true; }
 };
 

@@ -192,7 +192,7 @@ ZQCBool ZQCOptionAction::Fire()
 {
     // Closing the options page goes through a new action of no owner: the owner closes with it.
     if (m_Option == KeepAndClose || m_Option == RevertAndClose)
-        return ScheduleMade(std::unique_ptr<ZQCAction>(Make(m_Option)));
+        return ScheduleMade(Make(m_Option));
     return ZQCKeywordAction::Fire();
 }
 
@@ -209,9 +209,9 @@ void ZQCOptionAction::SetParameters(std::int32_t option)
     SetOwner(nullptr);
 }
 
-ZQCAction* ZQCOptionAction::Make(std::int32_t option)
+std::unique_ptr<ZQCAction> ZQCOptionAction::Make(std::int32_t option)
 {
-    auto* made = new (std::nothrow) ZQCOptionAction;
+    std::unique_ptr<ZQCOptionAction> made = zq::MakeNoThrow<ZQCOptionAction>();
     if (made != nullptr)
         made->SetParameters(option);
     return made;

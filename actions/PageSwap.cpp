@@ -8,6 +8,22 @@
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
 
+#include <memory>
+
+namespace {
+
+// Hands a panel to a list that owns what it holds; false, the panel going with the call, when no
+// node can be had.
+bool AppendOwned(ZQCPanelList& list, std::unique_ptr<ZQCPanel> panel)
+{
+    if (!list.Append(panel.get()))
+        return false;
+    (void)panel.release();
+    return true;
+}
+
+}
+
 namespace zq {
 
 void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
@@ -27,8 +43,7 @@ void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> co
     ZQCPanelList& old = window.GetPageContents()->GetPanels();
     while (ZQCPanel* panel = old.First()) {
         DetachPanel(old, panel);
-        if (!fresh.Append(panel))
-            delete panel;
+        (void)AppendOwned(fresh, std::unique_ptr<ZQCPanel>(panel));
     }
     std::unique_ptr<ZQCPageContents> previous(window.SetPageContents(contents.release()));
     previous.reset();
@@ -36,10 +51,8 @@ void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> co
     std::vector<ZQCPanel*> attached;
     for (ZQCPanel* panel : newPanels) {
         panel->SetWindow(&window);
-        if (panels.Append(panel))
+        if (AppendOwned(panels, std::unique_ptr<ZQCPanel>(panel)))
             attached.push_back(panel);
-        else
-            delete panel;
     }
     newPanels.swap(attached);
 }

@@ -7,12 +7,14 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "media/ZQCMediaTargetBinding.h"
 #include "pages/ZQCPanel.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -283,9 +285,10 @@ ZQCBool ZQCGalleryPicsAction::Execute()
 {
     if (m_Media == nullptr)
         return false;
-    delete m_TargetBinding;
-    auto* binding = new (std::nothrow) ZQCMediaTargetBinding;
-    m_TargetBinding = binding;
+    m_TargetBinding.reset();
+    std::unique_ptr<ZQCMediaTargetBinding> made = zq::MakeNoThrow<ZQCMediaTargetBinding>();
+    ZQCMediaTargetBinding* binding = made.get();
+    m_TargetBinding = std::move(made);
     return binding != nullptr && binding->AttachAndPlay(this);
 }
 

@@ -9,8 +9,10 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "engine/ZQCEventHandler.h"
+#include "foundation/Allocation.h"
 #include "pages/ZQCPageContents.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -199,9 +201,9 @@ ZQCBool ZQCTourFilePanel::SaveToNewFile()
     return SaveTourFile(zq::FirstFreeTourFileName(folder));
 }
 
-ZQCTourStep* ZQCTourFilePanel::CreateStep()
+std::unique_ptr<ZQCTourStep> ZQCTourFilePanel::CreateStep()
 {
-    return new (std::nothrow) ZQCTourLocationStep;
+    return zq::MakeNoThrow<ZQCTourLocationStep>();
 }
 
 void ZQCTourFilePanel::SetStartFromStart(ZQCTourStep& step, const ZQCTourStep& other)

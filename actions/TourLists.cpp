@@ -26,6 +26,7 @@
 #include "platform/win32/Gdi.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -38,9 +39,9 @@ constexpr std::int32_t kDeleteMode = 1;
 constexpr std::int32_t kConfirmed = 0;
 
 template <typename Handler>
-ZQCObject* MakeHandler()
+std::unique_ptr<ZQCObject> MakeHandler()
 {
-    return new (std::nothrow) Handler;
+    return zq::MakeNoThrow<Handler>();
 }
 
 const char* TextOf(const ZQCString& text)

@@ -8,10 +8,12 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
+#include "foundation/Allocation.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/Multimedia.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -167,9 +169,9 @@ void ZQCTourPanelBase::ClearSteps()
     m_Steps.RemoveAll();
 }
 
-ZQCTourStep* ZQCTourPanelBase::CreateStep()
+std::unique_ptr<ZQCTourStep> ZQCTourPanelBase::CreateStep()
 {
-    return new (std::nothrow) ZQCTourStep;
+    return zq::MakeNoThrow<ZQCTourStep>();
 }
 
 void ZQCTourPanelBase::DeleteStep(ZQCTourStep* step)
@@ -211,15 +213,14 @@ void ZQCTourPanelBase::AppendPauseStep()
     // Unsigned, so the difference holds across the wrap of the tick counter.
     const std::uint32_t elapsed = Now() - m_StepEndTime;
     std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
-    ZQCTourStep* step = delay != nullptr ? CreateStep() : nullptr;
+    std::unique_ptr<ZQCTourStep> step = delay != nullptr ? CreateStep() : nullptr;
     if (step == nullptr)
         return;
     delay->SetSeconds(static_cast<std::int32_t>(elapsed / 1000));
     step->SetAction(std::move(delay));
     SetStartFromEnd(*step, *last);
     SetEndFromEnd(*step, *last);
-    if (!m_Steps.Append(step))
-        delete step;
+    (void)m_Steps.Append(std::move(step));
 }
 
 void ZQCTourPanelBase::AdvanceCursor()
@@ -291,15 +292,13 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
     std::unique_ptr<ZQCAction> replay(object != nullptr ? object->CreateReplayAction() : nullptr);
     if (replay == nullptr)
         replay = CloneAction(action);
-    ZQCTourStep* step = replay != nullptr ? CreateStep() : nullptr;
+    std::unique_ptr<ZQCTourStep> step = replay != nullptr ? CreateStep() : nullptr;
     if (step == nullptr)
         return;
     step->SetAction(std::move(replay));
     step->CaptureStart();
-    if (!m_Steps.Append(step)) {
-        delete step;
+    if (!m_Steps.Append(std::move(step)))
         return;
-    }
     RefreshStepCount();
     m_ActionPending = true;
     StartTimer();
@@ -318,18 +317,15 @@ void ZQCTourPanelBase::OnRecordingEvent(ZQCBinding& binding, ZQCObject* source)
         return;
     }
     // Closing a window records a jump to the pages left open.
-    ZQCTourStep* step = CreateStep();
+    std::unique_ptr<ZQCTourStep> step = CreateStep();
     if (step == nullptr)
         return;
     ZQCTourStep* last = m_Steps.Last();
-    if (!step->CaptureEnd() || last == nullptr) {
-        delete step;
+    if (!step->CaptureEnd() || last == nullptr)
         return;
-    }
     SetStartFromEnd(*step, *last);
     step->SetAction(step->CreateAction());
-    if (!m_Steps.Append(step))
-        delete step;
+    (void)m_Steps.Append(std::move(step));
     RefreshStepCount();
 }
 
@@ -548,26 +544,21 @@ ZQCBool ZQCTourPanelBase::Resume()
     HoldOpening();
     // The user may have moved while the recording rested: the tour jumps to where it goes on and
     // waits a second there.
-    ZQCTourStep* place = CreateStep();
-    if (place != nullptr) {
+    if (std::unique_ptr<ZQCTourStep> place = CreateStep()) {
         place->CaptureStart();
         place->CaptureEnd();
         if (place->HasBothLocations()) {
             place->SetAction(place->CreateAction());
-            if (!m_Steps.Append(place))
-                delete place;
-            if (ZQCTourStep* pause = CreateStep()) {
+            (void)m_Steps.Append(std::move(place));
+            if (std::unique_ptr<ZQCTourStep> pause = CreateStep()) {
                 pause->CaptureStart();
                 pause->CaptureEnd();
                 std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
                 if (delay != nullptr)
                     delay->SetSeconds(1);
                 pause->SetAction(std::move(delay));
-                if (!m_Steps.Append(pause))
-                    delete pause;
+                (void)m_Steps.Append(std::move(pause));
             }
-        } else {
-            delete place;
         }
     }
     RefreshStepCount();

@@ -55,7 +55,7 @@ public:
     // Every step goes, a step being recorded included; a replay cursor on one becomes none.
     virtual void ClearSteps();
     // A new step without action or locations.
-    virtual ZQCTourStep* CreateStep();
+    virtual std::unique_ptr<ZQCTourStep> CreateStep();
     // The step takes a copy of one location of the other; nothing in the base.
     virtual void SetStartFromStart(ZQCTourStep&, const ZQCTourStep&) { }
     virtual void SetEndFromStart(ZQCTourStep&, const ZQCTourStep&) { }
@@ -191,7 +191,7 @@ public:
     // Replaces the tour by the one in the name's ".trs" file. False when it does not open (the
     // tour is then empty and keeps its name) or does not read (the steps read before stay).
     ZQCBool LoadTourFile(const ZQCStringRef& name) override;
-    ZQCTourStep* CreateStep() override;
+    std::unique_ptr<ZQCTourStep> CreateStep() override;
     void SetStartFromStart(ZQCTourStep& step, const ZQCTourStep& other) override;
     void SetEndFromStart(ZQCTourStep& step, const ZQCTourStep& other) override;
     void SetStartFromEnd(ZQCTourStep& step, const ZQCTourStep& other) override;

@@ -132,50 +132,51 @@ void ZQCTourLocationStep::Write(ZQCBinaryWriter& writer)
     ZQCTourStep::Write(writer);
 }
 
-ZQCBool ZQCTourStepList::Append(ZQCTourStep* step)
+ZQCBool ZQCTourStepList::Append(std::unique_ptr<ZQCTourStep>&& step)
 {
-    if (step == nullptr || !m_Steps.Append(step))
+    if (step == nullptr)
         return false;
-    if (step->IsPlace())
+    const ZQCBool place = step->IsPlace();
+    if (!m_Steps.Append(std::move(step)))
+        return false;
+    if (place)
         ++m_PlaceCount;
     return true;
 }
 
 void ZQCTourStepList::Remove(ZQCTourStep* step)
 {
-    if (step == nullptr || !m_Steps.Remove(step))
-        return;
-    if (step->IsPlace())
+    const std::unique_ptr<ZQCTourStep> taken = step != nullptr ? m_Steps.Take(step) : nullptr;
+    if (taken != nullptr && taken->IsPlace())
         --m_PlaceCount;
-    delete step;
 }
 
-ZQCTourStep* ZQCTourStepList::RemoveLast()
+std::unique_ptr<ZQCTourStep> ZQCTourStepList::RemoveLast()
 {
     ZQCTourStep* last = Last();
     if (last == nullptr)
         return nullptr;
-    m_Steps.Remove(last);
-    if (last->IsPlace())
+    std::unique_ptr<ZQCTourStep> taken = m_Steps.Take(last);
+    if (taken->IsPlace())
         --m_PlaceCount;
-    return last;
+    return taken;
 }
 
 void ZQCTourStepList::RemoveAll()
 {
-    while (ZQCTourStep* last = RemoveLast())
-        delete last;
+    // Each step goes as the statement that took it ends.
+    while (RemoveLast() != nullptr) {
+    }
     m_PlaceCount = 0;
 }
 
 void ZQCTourStepList::TakeAll(ZQCTourStepList& other)
 {
-    while (ZQCTourStep* step = other.First()) {
-        other.m_Steps.Remove(step);
+    while (std::unique_ptr<ZQCTourStep> step = other.m_Steps.Take(other.First())) {
         if (step->IsPlace())
             --other.m_PlaceCount;
-        if (!Append(step))
-            delete step;
+        // A step no node can be had for goes with step.
+        (void)Append(std::move(step));
     }
 }
 
@@ -252,10 +253,8 @@ ZQCBool zq::ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString&
         if (action == nullptr || !action->ReadFromStore(reader, owner) || StreamFailed(reader))
             return false;
         auto step = MakeNoThrow<ZQCTourLocationStep>(std::move(action), std::move(start), std::move(end));
-        if (step == nullptr || !steps.Append(step.get()))
+        if (step == nullptr || !steps.Append(std::move(step)))
             return false;
-        // The list owns the step from here on.
-        (void)step.release();
     }
     return true;
 }

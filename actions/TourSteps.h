@@ -96,23 +96,23 @@ public:
     ZQCTourStepList& operator=(const ZQCTourStepList&) = delete;
     ~ZQCTourStepList() override { RemoveAll(); }
 
-    // At the tail; false, the step not taken (the caller still owns it), when no node can be had.
-    ZQCBool Append(ZQCTourStep* step);
+    // At the tail; false, the step staying with the caller, for none or when no node can be had.
+    ZQCBool Append(std::unique_ptr<ZQCTourStep>&& step);
     // Unlinks and deletes the step; nothing for none or a step not in the list.
     void Remove(ZQCTourStep* step);
     // Unlinks the last step and hands it to the caller; none when empty.
-    ZQCTourStep* RemoveLast();
+    std::unique_ptr<ZQCTourStep> RemoveLast();
     // Deletes every step, last first.
     void RemoveAll();
     // Moves every step of the other list, in order, to the tail of this one; the other list is
     // left empty. A step no node can be had for is deleted.
     void TakeAll(ZQCTourStepList& other);
 
-    ZQCTourStep* First() { return ToStep(m_Steps.First()); }
-    ZQCTourStep* Last() { return ToStep(m_Steps.Last()); }
-    ZQCTourStep* Next(ZQCTourStep* step) { return ToStep(m_Steps.Next(step)); }
-    ZQCTourStep* Prev(ZQCTourStep* step) { return ToStep(m_Steps.Prev(step)); }
-    ZQCBool Contains(const ZQCTourStep* step) const { return step != nullptr && m_Steps.FindNode(step) != nullptr; }
+    ZQCTourStep* First() { return m_Steps.First(); }
+    ZQCTourStep* Last() { return m_Steps.Last(); }
+    ZQCTourStep* Next(ZQCTourStep* step) { return m_Steps.Next(step); }
+    ZQCTourStep* Prev(ZQCTourStep* step) { return m_Steps.Prev(step); }
+    ZQCBool Contains(const ZQCTourStep* step) const { return m_Steps.Contains(step); }
     std::int32_t GetCount() const { return m_Steps.GetCount(); }
     ZQCBool IsEmpty() const { return m_Steps.IsEmpty(); }
     std::int32_t GetPlaceCount() const { return m_PlaceCount; }
@@ -120,9 +120,7 @@ public:
     std::int32_t CountPlacesBefore(ZQCTourStep* step);
 
 private:
-    static ZQCTourStep* ToStep(ZQCObject* item) { return static_cast<ZQCTourStep*>(item); }
-
-    ZQCRefList m_Steps;
+    ZQCOwningList<ZQCTourStep> m_Steps;
     std::int32_t m_PlaceCount { 0 };
 };
 

@@ -6,12 +6,14 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "media/ZQCMediaTargetBinding.h"
 #include "media/ZQCWaveMedia.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 
 namespace {
@@ -109,9 +111,10 @@ ZQCBool ZQCWaveAction::Execute()
         return true;
     if (m_Media->IsPlaying())
         return false;
-    delete m_TargetBinding;
-    auto* binding = new (std::nothrow) ZQCMediaTargetBinding;
-    m_TargetBinding = binding;
+    m_TargetBinding.reset();
+    std::unique_ptr<ZQCMediaTargetBinding> made = zq::MakeNoThrow<ZQCMediaTargetBinding>();
+    ZQCMediaTargetBinding* binding = made.get();
+    m_TargetBinding = std::move(made);
     if (binding == nullptr)
         return false;
     if (IsTourRecording() && !m_BeganModal) {
@@ -134,7 +137,7 @@ ZQCBool ZQCWaveAction::Complete()
     if (m_Media == nullptr)
         return false;
     if (Repeats()) {
-        auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding);
+        auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get());
         return binding != nullptr && binding->AttachAndPlay(this);
     }
     // The resource goes before the end is told: a holder that hears it may delete this action.

@@ -3,9 +3,11 @@
 
 #include "actions/PicsActions.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -21,17 +23,18 @@ bool IsKeptForLater(UINT message)
 
 }
 
+ZQCDragTracker::ZQCDragTracker() = default;
+
 ZQCDragTracker::~ZQCDragTracker()
 {
     if (ZQCEngine* engine = GetEngine())
         engine->ClearModalObject(this);
-    delete m_Action;
 }
 
 ZQCBool ZQCDragTracker::Prepare(const ZQCStringRef& name, ZQCEventObject* owner)
 {
-    delete m_Action;
-    m_Action = new (std::nothrow) ZQCPicsAction;
+    m_Action.reset();
+    m_Action = zq::MakeNoThrow<ZQCPicsAction>();
     if (m_Action == nullptr)
         return false;
     m_Action->SetOwnerFolder(false);

@@ -5,12 +5,14 @@
 
 #include "engine/ZQCEventObject.h"
 
+#include <memory>
+
 class ZQCPicsAction;
 
 // Used once: Prepare, optionally adjust the action, Track, delete.
 class ZQCDragTracker : public ZQCEventObject {
 public:
-    ZQCDragTracker() = default;
+    ZQCDragTracker();
     // Deletes the action; the engine forgets the runner as its modal object.
     ~ZQCDragTracker() override;
     ZQCDragTracker(const ZQCDragTracker&) = delete;
@@ -31,12 +33,12 @@ public:
     // The owner object must outlive the call: one that a page close can take holds the runner.
     ZQCBool Track();
 
-    ZQCPicsAction* GetAction() const { return m_Action; }
+    ZQCPicsAction* GetAction() const { return m_Action.get(); }
 
 private:
     // Whether the loop goes on: running, and the animation still playing or paused.
     bool KeepsTracking();
 
-    ZQCPicsAction* m_Action { nullptr };
+    std::unique_ptr<ZQCPicsAction> m_Action;
     ZQCBool m_Running { false };
 };

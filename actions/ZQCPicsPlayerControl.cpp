@@ -101,9 +101,9 @@ ZQCBool ZQCPicsPlayerControl::OnMessage(int value)
     return true;
 }
 
-ZQCAction* ZQCPicsPlayerControl::CreateReplayAction()
+std::unique_ptr<ZQCAction> ZQCPicsPlayerControl::CreateReplayAction()
 {
-    auto* action = new (std::nothrow) ZQCObjectMessageAction;
+    std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
     if (action != nullptr)
         action->SetParameters(GetMessageId(), m_PlayMessage, nullptr);
     return action;

@@ -26,7 +26,7 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // A sendmessage of the control's message id with the play message and no owner; the caller
     // owns it. None while the action kinds have no maker.
-    ZQCAction* CreateReplayAction() override;
+    std::unique_ptr<ZQCAction> CreateReplayAction() override;
     // The play action is about to run: as the control does, and the control also hears its end.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
     // The play action's end: as the control does; a play that ended with its animation neither

@@ -205,9 +205,9 @@ ZQCBool ZQCVideoPlayerControl::OnMessage(int value)
     return true;
 }
 
-ZQCAction* ZQCVideoPlayerControl::CreateReplayAction()
+std::unique_ptr<ZQCAction> ZQCVideoPlayerControl::CreateReplayAction()
 {
-    auto* action = new (std::nothrow) ZQCObjectMessageAction;
+    std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
     if (action != nullptr)
         action->SetParameters(GetMessageId(), m_PlayMessage, nullptr);
     return action;
@@ -260,17 +260,17 @@ ZQCBool ZQCVideoSliderControl::Open()
             continue;
         }
         if (button.m_ButtonKind == kPageButton) {
-            auto* open = new (std::nothrow) ZQCOpenPageAction;
+            std::unique_ptr<ZQCOpenPageAction> open = zq::MakeNoThrow<ZQCOpenPageAction>();
             if (open == nullptr)
                 return false;
-            button.m_ButtonAction.reset(open);
             open->SetParameters(button.m_ButtonValue, 0, this);
+            button.m_ButtonAction = std::move(open);
         } else if (button.m_ButtonKind == kPlayButton) {
-            auto* target = new (std::nothrow) ZQCTargetVideoAction;
+            std::unique_ptr<ZQCTargetVideoAction> target = zq::MakeNoThrow<ZQCTargetVideoAction>();
             if (target == nullptr)
                 return false;
-            button.m_ButtonAction.reset(target);
             target->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId(), 1, true);
+            button.m_ButtonAction = std::move(target);
         }
     }
     if (m_VideoMode != 1) {

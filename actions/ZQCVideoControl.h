@@ -38,7 +38,7 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // An object-message action to the control's message id with the play message; the caller
     // owns it.
-    ZQCAction* CreateReplayAction() override;
+    std::unique_ptr<ZQCAction> CreateReplayAction() override;
     // One engine timer at most: a second start while one runs does nothing. Stop ends every timer
     // of the control; whether one was stopped.
     ZQCBool StartTimer() override;

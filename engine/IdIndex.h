@@ -2,11 +2,11 @@
 // panel definitions are found in constant time instead of by walking the list.
 #pragma once
 
+#include "foundation/Allocation.h"
 #include "foundation/ZQCList.h"
 
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace zq {
 
@@ -29,7 +29,7 @@ public:
             int bits = 3;
             while ((1 << bits) < 2 * count)
                 ++bits;
-            m_Slots.reset(new (std::nothrow) Slot[std::size_t { 1 } << bits]());
+            m_Slots = zq::MakeArrayNoThrow<Slot>(std::size_t { 1 } << bits, zq::ArrayStart::Zeroed);
             if (m_Slots == nullptr)
                 return false;
             m_Shift = 32 - bits;

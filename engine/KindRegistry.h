@@ -45,8 +45,8 @@ using MediaMaker = std::unique_ptr<ZQCMedia> (*)();
 
 // The actions that carry out the engine's own requests: the page-change and page-open actions
 // that go to a page (the quit page) and the option action that applies an option.
-using PageActionMaker = ZQCAction* (*)(std::int32_t pageId, std::int32_t value);
-using OptionActionMaker = ZQCAction* (*)(std::int32_t command);
+using PageActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t pageId, std::int32_t value);
+using OptionActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t command);
 // The pop-up windows' opening and closing effects (sound, outline, lift animation): the opener
 // plays the effect of the index and makes the window, writing the point the window grows from;
 // the closer destroys the window and plays the closing effect back to that point.
@@ -54,11 +54,11 @@ using PopupWindowOpener = HWND (*)(const ZQCStringRef& windowName, int x, int y,
     std::int32_t effect, ZQCPoint& point, DWORD style);
 using PopupWindowCloser = bool (*)(HWND window, std::int32_t effect, const ZQCPoint& point);
 // The action that sends an object's message with a value, as a click on a hotspot does.
-using MessageActionMaker = ZQCAction* (*)(std::int32_t messageId, std::int32_t value);
+using MessageActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t messageId, std::int32_t value);
 // A wave action of a sound made in code, with its play range, creation value, play count, spare
 // flag and owner (none: the template library's folder); the caller owns it. Null when memory runs
 // out.
-using WaveActionMaker = ZQCAction* (*)(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
+using WaveActionMaker = std::unique_ptr<ZQCAction> (*)(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
     std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner);
 // Whether a display object keeps the mouse capture while a page opens (its OwnCapture style).
 using CaptureOwnershipTest = ZQCBool (*)(const ZQCDisplayObject& object);

@@ -25,7 +25,7 @@ ZQCAction::~ZQCAction()
     if (!m_IsCopy)
         if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
             engine->GetScheduler()->Forget(this);
-    delete m_TargetBinding;
+    m_TargetBinding.reset();
     ClearBindings(m_PostBindings);
     ClearBindings(m_PreBindings);
 }

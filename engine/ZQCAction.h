@@ -89,7 +89,7 @@ public:
     // Set on a copy made for the scheduler: the scheduler deletes it when it drops it.
     ZQCBool IsCopy() const { return m_IsCopy; }
     // The media target binding the action holds, or null; the action owns it.
-    ZQCObject* GetTargetBinding() const { return m_TargetBinding; }
+    ZQCObject* GetTargetBinding() const { return m_TargetBinding.get(); }
     void SetIsCopy(ZQCBool isCopy) { m_IsCopy = isCopy; }
 
     // Called only by the scheduler, after it subscribed to the action's end: tells the "before"
@@ -126,7 +126,7 @@ protected:
     ZQCBool m_Blocking { true };
     ZQCBool m_IsCopy { false };
     // The media target binding a media kind makes in Execute; owned.
-    ZQCObject* m_TargetBinding { nullptr };
+    std::unique_ptr<ZQCObject> m_TargetBinding;
     // The tables own the bindings; these lists only remember them.
     ZQCBindingRefList m_PostBindings;
     ZQCBindingRefList m_PreBindings;

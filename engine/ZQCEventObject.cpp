@@ -5,10 +5,13 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCColour.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
+
+#include <memory>
 
 namespace {
 
@@ -17,10 +20,8 @@ constexpr std::int32_t UncheckedProperty = 32;
 
 }
 
-ZQCEventObject::~ZQCEventObject()
-{
-    delete m_Script;
-}
+ZQCEventObject::ZQCEventObject() = default;
+ZQCEventObject::~ZQCEventObject() = default;
 
 void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }
 HDC ZQCEventObject::GetDC() { return nullptr; }
@@ -140,12 +141,12 @@ ZQCBool ZQCEventObject::ReadScript(ZQCBinaryReader& reader)
         return false;
     if (!present)
         return true;
-    ZQCScopeBase* scope = TheScopeList().MakeScope();
-    if (scope == nullptr)
+    std::unique_ptr<ZQCScopeBase> made = TheScopeList().MakeScope();
+    if (made == nullptr)
         return false;
+    ZQCScopeBase* scope = made.get();
     scope->SetOwner(this);
-    delete m_Script;
-    m_Script = scope;
+    m_Script = std::move(made);
     const EventObjectKind kind = Kind();
     if (kind != EventObjectKind::ScriptFunction && kind != EventObjectKind::ScriptProcedure)
         TheScopeList().Add(scope);

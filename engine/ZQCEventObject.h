@@ -10,6 +10,7 @@
 #include "platform/win32/Types.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCDibBitmap;
 class ZQCScopeBase;
@@ -45,7 +46,7 @@ enum class EventObjectKind : int {
 class ZQCEventObject : public ZQCEngineObject {
 public:
     // Empty handler list, no script holder.
-    ZQCEventObject() = default;
+    ZQCEventObject();
     // Deletes the script holder (which takes itself off the scope list) and the handlers.
     ~ZQCEventObject() override;
     ZQCEventObject(const ZQCEventObject&) = delete;
@@ -109,10 +110,10 @@ public:
     // for a property the object lacks; WrongType otherwise.
     PropertyResult CheckPropertyType(std::int32_t id, PropertyType expected);
 
-    ZQCScopeBase* GetScript() const { return m_Script; }
+    ZQCScopeBase* GetScript() const { return m_Script.get(); }
 
     ZQCHandlerList m_Handlers;
 
 protected:
-    ZQCScopeBase* m_Script { nullptr };
+    std::unique_ptr<ZQCScopeBase> m_Script;
 };

@@ -4,7 +4,10 @@
 #include "engine/ZQCIdleScheduler.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "platform/win32/User.h"
+
+#include <memory>
 
 ZQCActionQueue::~ZQCActionQueue()
 {
@@ -40,7 +43,7 @@ std::int32_t ZQCActionQueue::PurgeDone(const ZQCAction* keep)
 
 ZQCIdleScheduler::ZQCIdleScheduler()
 {
-    m_Queues.Append(new ZQCActionQueue);
+    (void)m_Queues.Append(std::make_unique<ZQCActionQueue>());
 }
 
 ZQCIdleScheduler::~ZQCIdleScheduler()
@@ -116,11 +119,10 @@ void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
         BottomQueue()->Append(action);
         return;
     }
-    auto* top = new ZQCActionQueue;
-    if (!m_Queues.Append(top)) {
-        delete top;
+    std::unique_ptr<ZQCActionQueue> made = zq::MakeNoThrow<ZQCActionQueue>();
+    ZQCActionQueue* top = made.get();
+    if (top == nullptr || !m_Queues.Append(std::move(made)))
         return;
-    }
     ZQCActionQueue* old = m_Queue;
     old->Detach(action);
     ScheduleFirst(action);

@@ -37,19 +37,12 @@ private:
 };
 
 // The stack of queues; the last is the top. Owns its queues.
-class ZQCActionQueueList : public ZQCList {
+class ZQCActionQueueList : public ZQCOwningList<ZQCActionQueue> {
 public:
     ZQCActionQueueList() = default;
     ~ZQCActionQueueList() override = default;
 
-    ZQCActionQueue* First() { return ToQueue(FirstItem()); }
-    ZQCActionQueue* Last() { return ToQueue(LastItem()); }
-    ZQCActionQueue* Prev(ZQCActionQueue* queue) { return ToQueue(PrevItem(static_cast<ZQCObject*>(queue))); }
-    ZQCBool Append(ZQCActionQueue* queue) { return ZQCList::Append(queue); }
     ZQCBool Remove(ZQCActionQueue* queue) { return ZQCList::Remove(queue); }
-
-private:
-    static ZQCActionQueue* ToQueue(void* item) { return static_cast<ZQCActionQueue*>(static_cast<ZQCObject*>(item)); }
 };
 
 // A blocking action (one that must finish before anything behind it starts) runs at the front of a

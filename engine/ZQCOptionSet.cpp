@@ -5,6 +5,7 @@
 #include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/Settings.h"
@@ -36,13 +37,12 @@ void ZQCOption::Apply()
     const zq::OptionActionMaker make = zq::Kinds().GetOptionActionMaker();
     if (make == nullptr)
         return;
-    ZQCAction* action = make(m_Command);
+    const std::unique_ptr<ZQCAction> action = make(m_Command);
     if (action == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
     action->Execute();
-    delete action;
 }
 
 ZQCOptionSet::~ZQCOptionSet()
@@ -55,16 +55,14 @@ ZQCBool ZQCOptionSet::Read(ZQCBinaryReader& reader)
     std::int32_t count = 0;
     reader.ReadInt16(count);
     for (std::int32_t i = 0; i < count && !StreamFailed(reader); ++i) {
-        auto* option = new (std::nothrow) ZQCOption;
+        std::unique_ptr<ZQCOption> option = zq::MakeNoThrow<ZQCOption>();
         if (option == nullptr) {
             OhNoItsAnError(zq::msg::kLowOnMemory);
             return false;
         }
         reader.ReadInt16(option->m_Number).ReadBool(option->m_On).ReadInt16(option->m_Command);
-        if (StreamFailed(reader) || !m_Options.Append(option)) {
-            delete option;
+        if (StreamFailed(reader) || !m_Options.Append(std::move(option)))
             break;
-        }
     }
     return !StreamFailed(reader);
 }

@@ -31,12 +31,7 @@ public:
 };
 
 // The options in stored order; owns them.
-class ZQCOptionList : public ZQCList {
-public:
-    ZQCOption* GetAt(std::int32_t index) const { return static_cast<ZQCOption*>(ZQCList::GetAt(index)); }
-    ZQCOption* First() { return static_cast<ZQCOption*>(ZQCList::First()); }
-    ZQCOption* Next(ZQCOption* option) { return static_cast<ZQCOption*>(ZQCList::Next(option)); }
-};
+class ZQCOptionList : public ZQCOwningList<ZQCOption> { };
 
 struct ZQCOptionSet {
     ZQCOptionSet() = default;

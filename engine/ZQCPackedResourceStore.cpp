@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -47,9 +48,10 @@ ZQCBool ZQCStoreItemList::Reserve(std::int32_t capacity)
     return m_Sorted != nullptr;
 }
 
-ZQCBool ZQCStoreItemList::Add(ZQCStoreItem* item)
+ZQCBool ZQCStoreItemList::Add(std::unique_ptr<ZQCStoreItem>&& held)
 {
-    if (!Append(item))
+    ZQCStoreItem* item = held.get();
+    if (item == nullptr || !Append(std::move(held)))
         return false;
     if (m_SortedCount < m_SortedCapacity)
         m_Sorted[m_SortedCount++] = item;
@@ -285,12 +287,12 @@ void ZQCPackedResourceStore::ReadItemIndex(const char* path)
             reader.ReadInt16(count);
             if (!StreamFailed(reader) && count > 0 && m_Items.Reserve(count)) {
                 for (std::int32_t i = 0; i < count && !StreamFailed(reader); ++i) {
-                    auto* item = new (std::nothrow) ZQCStoreItem;
+                    std::unique_ptr<ZQCStoreItem> item = zq::MakeNoThrow<ZQCStoreItem>();
                     if (item == nullptr)
                         break;
                     item->Read(reader, indexAt);
-                    if (StreamFailed(reader) || !item->m_Valid || !m_Items.Add(item))
-                        delete item;
+                    if (!StreamFailed(reader) && item->m_Valid)
+                        (void)m_Items.Add(std::move(item));
                 }
             }
         }
@@ -300,14 +302,13 @@ void ZQCPackedResourceStore::ReadItemIndex(const char* path)
 
 std::int32_t ZQCPackedResourceStore::Open(const char* name)
 {
-    auto* stream = new (std::nothrow) ZQCFileItemStream(name, this);
+    std::unique_ptr<ZQCFileItemStream> stream = zq::MakeNoThrow<ZQCFileItemStream>(name, this);
     if (stream == nullptr)
         return 0;
-    if (!stream->IsFound()) {
-        delete stream;
+    if (!stream->IsFound())
         return -1;
-    }
-    return stream->GetId();
+    // The stream is its id's from here on, until Close(id) takes it.
+    return stream.release()->GetId();
 }
 
 ZQCStoreItemStream* ZQCPackedResourceStore::FindStream(std::int32_t id)
@@ -330,5 +331,5 @@ std::int32_t ZQCPackedResourceStore::Seek(std::int32_t id, std::int32_t position
 void ZQCPackedResourceStore::Close(std::int32_t id)
 {
     // The stream's destructor takes it out of the table.
-    delete FindStream(id);
+    const std::unique_ptr<ZQCStoreItemStream> stream(FindStream(id));
 }

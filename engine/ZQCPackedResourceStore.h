@@ -34,18 +34,16 @@ public:
 };
 
 // The entries in file order (owned), a sorted index over them and the sum of their lengths.
-class ZQCStoreItemList : public ZQCList {
+class ZQCStoreItemList : public ZQCOwningList<ZQCStoreItem> {
 public:
     ZQCStoreItemList() = default;
     ~ZQCStoreItemList() override = default;
 
-    ZQCStoreItem* GetAt(std::int32_t index) const { return static_cast<ZQCStoreItem*>(ZQCList::GetAt(index)); }
-    ZQCStoreItem* First() { return static_cast<ZQCStoreItem*>(ZQCList::First()); }
-    ZQCStoreItem* Next(ZQCStoreItem* item) { return static_cast<ZQCStoreItem*>(ZQCList::Next(item)); }
     // Makes room in the sorted index for capacity entries.
     ZQCBool Reserve(std::int32_t capacity);
-    // Appends the item (owned from then on) and puts it into the sorted index while it has room.
-    ZQCBool Add(ZQCStoreItem* item);
+    // Takes the item over at the tail and puts it into the sorted index while it has room; false,
+    // the item staying with the caller, when no node can be had.
+    ZQCBool Add(std::unique_ptr<ZQCStoreItem>&& item);
     // The entry with the name (A-Z folded). The index must be sorted that way: the search is
     // binary. Without an index the entries are walked.
     ZQCStoreItem* Find(const ZQCStringRef& name);

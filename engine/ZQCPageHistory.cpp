@@ -4,9 +4,11 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -22,21 +24,10 @@ bool TemplateKeepsOutOfHistory(std::int32_t templateId)
 
 }
 
-ZQCPageLocation* ZQCPageHistoryList::RemoveFirst()
-{
-    if (m_Head == nullptr)
-        return nullptr;
-    ZQCListNode* node = m_Head;
-    auto* location = static_cast<ZQCPageLocation*>(static_cast<ZQCObject*>(node->m_Item));
-    UnlinkNode(node);
-    delete node;
-    return location;
-}
-
 void ZQCPageHistoryList::RemoveOldest()
 {
-    if (m_Tail != nullptr)
-        Remove(static_cast<ZQCObject*>(m_Tail->m_Item));
+    if (ZQCPageLocation* oldest = Last())
+        Remove(oldest);
 }
 
 ZQCBool ZQCPageHistoryList::FirstEquals(const ZQCPageLocation& location)
@@ -44,10 +35,7 @@ ZQCBool ZQCPageHistoryList::FirstEquals(const ZQCPageLocation& location)
     return m_Head != nullptr && GetAt(0)->SamePages(location);
 }
 
-ZQCPageHistory::~ZQCPageHistory()
-{
-    delete m_Pending;
-}
+ZQCPageHistory::~ZQCPageHistory() = default;
 
 ZQCBool ZQCPageHistory::Record()
 {
@@ -55,13 +43,10 @@ ZQCBool ZQCPageHistory::Record()
     if (m_Pending != nullptr) {
         if (m_Entries.GetCount() >= kMaxEntries)
             m_Entries.RemoveOldest();
-        ZQCPageLocation* leaving = m_Pending;
-        m_Pending = nullptr;
+        std::unique_ptr<ZQCPageLocation> leaving = std::move(m_Pending);
         m_AfterBack = m_GoingBack;
-        if (!m_Entries.Prepend(leaving)) {
-            delete leaving;
+        if (!m_Entries.Prepend(std::move(leaving)))
             return false;
-        }
         if (!m_GoingBack)
             result = true;
     }
@@ -101,7 +86,7 @@ ZQCBool ZQCPageHistory::Record()
     const ZQCPageLocation* capture = m_Host->CaptureLocation();
     if (capture == nullptr)
         return false;
-    m_Pending = new (std::nothrow) ZQCPageLocation;
+    m_Pending = zq::MakeNoThrow<ZQCPageLocation>();
     if (m_Pending == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return false;
@@ -109,7 +94,7 @@ ZQCBool ZQCPageHistory::Record()
     m_Pending->SetFromObject(*capture);
 
     if (m_Entries.FirstEquals(*m_Pending)) {
-        delete m_Entries.RemoveFirst();
+        m_Entries.Remove(m_Entries.First());
         if (m_Entries.IsEmpty()) {
             m_EnableOwed = false;
             EnableBackButtons(false);
@@ -125,14 +110,13 @@ ZQCBool ZQCPageHistory::Record()
 
 ZQCBool ZQCPageHistory::GoBack()
 {
-    ZQCPageLocation* entry = m_Entries.RemoveFirst();
+    std::unique_ptr<ZQCPageLocation> entry = m_Entries.RemoveFirst();
     if (entry == nullptr) {
         EnableBackButtons(false);
         return false;
     }
     if (m_AfterBack) {
         // The most recent entry is the page the previous Back left.
-        delete entry;
         entry = m_Entries.RemoveFirst();
         m_AfterBack = false;
         if (entry == nullptr) {
@@ -145,7 +129,7 @@ ZQCBool ZQCPageHistory::GoBack()
 
     ZQCPageLocation target;
     const bool targetSet = static_cast<bool>(target.SetFromObject(*entry));
-    delete entry;
+    entry.reset();
     if (!targetSet || m_Host == nullptr)
         return false;
     m_GoingBack = true;

@@ -7,6 +7,7 @@
 #include "foundation/ZQCObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCEventObject;
 
@@ -37,21 +38,19 @@ public:
     virtual void NotifyBackButtons(ZQCBool on) = 0;
 };
 
-// The recorded locations, most recent first. Taking one out does not delete it; the ones left
+// The recorded locations, most recent first. Taking one out hands it to the caller; the ones left
 // are deleted with the list.
-class ZQCPageHistoryList : public ZQCList {
+class ZQCPageHistoryList : public ZQCOwningList<ZQCPageLocation> {
 public:
     ZQCPageHistoryList() = default;
     ~ZQCPageHistoryList() override = default;
 
     // The most recent entry, taken out and handed to the caller; null when empty.
-    ZQCPageLocation* RemoveFirst();
+    std::unique_ptr<ZQCPageLocation> RemoveFirst() { return Take(First()); }
     // Deletes the oldest entry.
     void RemoveOldest();
-    ZQCBool Prepend(ZQCPageLocation* location) { return ZQCList::Prepend(location); }
     // The list is not empty and its most recent entry shows the same pages as the location.
     ZQCBool FirstEquals(const ZQCPageLocation& location);
-    ZQCPageLocation* GetAt(std::int32_t index) const { return static_cast<ZQCPageLocation*>(ZQCList::GetAt(index)); }
 };
 
 class ZQCPageHistory : public ZQCObject {
@@ -75,11 +74,11 @@ public:
     void EnableBackButtons(ZQCBool on);
 
     const ZQCPageHistoryList& GetEntries() const { return m_Entries; }
-    const ZQCPageLocation* GetPending() const { return m_Pending; }
+    const ZQCPageLocation* GetPending() const { return m_Pending.get(); }
 
 private:
     ZQCPageHistoryHost* m_Host { nullptr };
-    ZQCPageLocation* m_Pending { nullptr };
+    std::unique_ptr<ZQCPageLocation> m_Pending;
     ZQCPageHistoryList m_Entries;
     ZQCBool m_GoingBack;
     ZQCBool m_AfterBack;

@@ -6,6 +6,7 @@
 #include "foundation/Messages.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -25,10 +26,8 @@ ZQCPageLocation::~ZQCPageLocation()
 
 void ZQCPageLocation::FreeArrays()
 {
-    if (m_Flags & kFlagOwnsArrays) {
-        delete[] m_Pages;
-        delete[] m_Values;
-    }
+    m_OwnPages.reset();
+    m_OwnValues.reset();
     m_Pages = nullptr;
     m_Values = nullptr;
     m_Allocated = 0;
@@ -46,8 +45,10 @@ ZQCBool ZQCPageLocation::SetPath(const std::int32_t* pages, const std::int32_t* 
         if (!(m_Flags & kFlagOwnsArrays) || m_Allocated != m_Count) {
             FreeArrays();
             m_Flags &= ~kFlagValid;
-            m_Pages = new (std::nothrow) std::int32_t[static_cast<std::size_t>(m_Count)];
-            m_Values = new (std::nothrow) std::int32_t[static_cast<std::size_t>(m_Count)];
+            m_OwnPages = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(m_Count));
+            m_OwnValues = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(m_Count));
+            m_Pages = m_OwnPages.get();
+            m_Values = m_OwnValues.get();
             m_Flags |= kFlagOwnsArrays;
             m_Allocated = m_Count;
             if (m_Pages == nullptr || m_Values == nullptr) {

@@ -58,8 +58,11 @@ private:
     std::int32_t m_Count { 0 };
     // The change transition kept with the path; the entries' values are the open transitions.
     std::int32_t m_Value { 0 };
+    // The path's arrays: the location's own, or a caller's it was told to use as they are.
     std::int32_t* m_Pages { nullptr };
     std::int32_t* m_Values { nullptr };
+    std::unique_ptr<std::int32_t[]> m_OwnPages;
+    std::unique_ptr<std::int32_t[]> m_OwnValues;
     // The length of the arrays the location owns, apart from the count a read or a call set.
     std::int32_t m_Allocated { 0 };
 };

@@ -2,7 +2,9 @@
 #include "engine/ZQCScope.h"
 
 #include "engine/EngineState.h"
+#include "foundation/Allocation.h"
 
+#include <memory>
 #include <new>
 
 ZQCScopeBase::~ZQCScopeBase()
@@ -23,9 +25,10 @@ ZQCFunction* ZQCScopeBase::FindFunction(std::int32_t) { return nullptr; }
 ZQCScopeList::ZQCScopeList()
 {
     for (ZQCScopeBase*& scope : m_GlobalScopes) {
-        scope = MakeScope();
-        if (scope != nullptr)
-            Add(scope);
+        std::unique_ptr<ZQCScopeBase> made = MakeScope();
+        // The list owns its global scopes.
+        if (made != nullptr && Add(made.get()))
+            scope = made.release();
     }
 }
 
@@ -111,14 +114,12 @@ void ZQCScopeList::RestoreGlobalScopes()
         ZQCScopeBase*& scope = m_GlobalScopes[index];
         if (scope != nullptr)
             continue;
-        ZQCScopeBase* made = MakeScope();
-        if (made == nullptr || !PrependItem(static_cast<ZQCObject*>(made))) {
-            delete made;
+        std::unique_ptr<ZQCScopeBase> made = MakeScope();
+        if (made == nullptr || !PrependItem(static_cast<ZQCObject*>(made.get())))
             continue;
-        }
         made->m_List = this;
         made->m_Entries = 1;
-        scope = made;
+        scope = made.release();
     }
 }
 
@@ -126,30 +127,26 @@ void ZQCScopeList::SetScopeMaker(ScopeMaker maker)
 {
     m_Maker = maker;
     for (ZQCScopeBase*& scope : m_GlobalScopes) {
-        ZQCScopeBase* made = MakeScope();
-        if (made == nullptr)
+        std::unique_ptr<ZQCScopeBase> made = MakeScope();
+        if (made == nullptr || scope == nullptr)
             continue;
-        if (scope != nullptr) {
-            // In the old scope's place, so the order of the list stays.
-            ZQCListNode* node = FindItemNode(static_cast<ZQCObject*>(scope));
-            if (node != nullptr && scope->m_Entries == 1) {
-                node->m_Item = static_cast<ZQCObject*>(made);
-                made->m_List = this;
-                made->m_Entries = 1;
-                scope->m_List = nullptr;
-                scope->m_Entries = 0;
-                delete scope;
-                scope = made;
-                continue;
-            }
-        }
-        delete made;
+        // In the old scope's place, so the order of the list stays.
+        ZQCListNode* node = FindItemNode(static_cast<ZQCObject*>(scope));
+        if (node == nullptr || scope->m_Entries != 1)
+            continue;
+        node->m_Item = static_cast<ZQCObject*>(made.get());
+        made->m_List = this;
+        made->m_Entries = 1;
+        const std::unique_ptr<ZQCScopeBase> old(scope);
+        old->m_List = nullptr;
+        old->m_Entries = 0;
+        scope = made.release();
     }
 }
 
-ZQCScopeBase* ZQCScopeList::MakeScope()
+std::unique_ptr<ZQCScopeBase> ZQCScopeList::MakeScope()
 {
-    return m_Maker != nullptr ? m_Maker() : new (std::nothrow) ZQCScopeBase;
+    return m_Maker != nullptr ? m_Maker() : zq::MakeNoThrow<ZQCScopeBase>();
 }
 
 ZQCVariable* ZQCScopeList::FindVariable(std::int32_t nameId, std::int32_t panelId, std::int32_t pageId) const

@@ -8,6 +8,7 @@
 #include "foundation/ZQCObject.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCEventObject;
 class ZQCFunction;
@@ -56,7 +57,7 @@ private:
 };
 
 // Makes an empty script holder; null when memory runs out.
-using ScopeMaker = ZQCScopeBase* (*)();
+using ScopeMaker = std::unique_ptr<ZQCScopeBase> (*)();
 
 // The scopes that are visible, searched from the last to the first: the two global scopes, made
 // with the list, then the scopes of the event objects in the order they were read, then the
@@ -95,7 +96,7 @@ public:
     // are made again by it.
     void SetScopeMaker(ScopeMaker maker);
     // A new, empty script holder; null when memory runs out.
-    ZQCScopeBase* MakeScope();
+    std::unique_ptr<ZQCScopeBase> MakeScope();
 
     // The variable of the name in the most recent scope that holds it and accepts the ids; null
     // when none does. The walk allocates nothing and moves no cursor.

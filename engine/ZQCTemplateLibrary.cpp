@@ -11,6 +11,7 @@
 #include "foundation/Settings.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -146,11 +147,9 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     std::int32_t count = 0;
     reader.ReadInt16(count);
     for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
-        auto* definition = new (std::nothrow) ZQCPanelDefinition;
-        if (definition == nullptr || !definition->Read(reader) || !m_PanelDefinitions.Append(definition)) {
-            delete definition;
+        std::unique_ptr<ZQCPanelDefinition> definition = zq::MakeNoThrow<ZQCPanelDefinition>();
+        if (definition == nullptr || !definition->Read(reader) || !m_PanelDefinitions.Append(std::move(definition)))
             return false;
-        }
     }
     if (!ReaderOk(reader) || !m_Handlers.Read(reader, nullptr) || !ReaderOk(reader))
         return false;
@@ -290,11 +289,10 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
         if (first)
             m_RecordSlots[slot] = start - templatesStart + 1;
         if (handlerCount > 0) {
-            auto* definition = new (std::nothrow) ZQCTemplateDefinition;
-            if (definition == nullptr || !definition->Read(reader.Seek(start)) || !m_Templates.Append(definition)) {
-                delete definition;
+            std::unique_ptr<ZQCTemplateDefinition> made = zq::MakeNoThrow<ZQCTemplateDefinition>();
+            ZQCTemplateDefinition* definition = made.get();
+            if (definition == nullptr || !definition->Read(reader.Seek(start)) || !m_Templates.Append(std::move(made)))
                 return false;
-            }
             if (first)
                 m_DefinitionSlots[slot] = definition;
         }
@@ -320,7 +318,8 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
 {
-    auto* definition = new (std::nothrow) ZQCTemplateDefinition;
+    std::unique_ptr<ZQCTemplateDefinition> held = zq::MakeNoThrow<ZQCTemplateDefinition>();
+    ZQCTemplateDefinition* definition = held.get();
     if (definition == nullptr)
         return nullptr;
     const std::int32_t offset = m_RecordSlots[slot] - 1;
@@ -336,10 +335,8 @@ ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
         ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
         made = static_cast<bool>(definition->Read(reader.Seek(offset)));
     }
-    if (!made || !m_Templates.Append(definition)) {
-        delete definition;
+    if (!made || !m_Templates.Append(std::move(held)))
         return nullptr;
-    }
     m_DefinitionSlots[slot] = definition;
     return definition;
 }

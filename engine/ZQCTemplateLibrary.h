@@ -36,18 +36,7 @@ public:
 };
 
 // The definitions in stored order; owns them.
-class ZQCPanelDefinitionList : public ZQCList {
-public:
-    ZQCPanelDefinition* First() { return ToDefinition(FirstItem()); }
-    ZQCPanelDefinition* Next(ZQCPanelDefinition* item) { return ToDefinition(NextItem(static_cast<ZQCObject*>(item))); }
-    ZQCPanelDefinition* GetAt(std::int32_t index) const { return ToDefinition(ItemAt(index)); }
-
-private:
-    static ZQCPanelDefinition* ToDefinition(void* item)
-    {
-        return static_cast<ZQCPanelDefinition*>(static_cast<ZQCObject*>(item));
-    }
-};
+class ZQCPanelDefinitionList : public ZQCOwningList<ZQCPanelDefinition> { };
 
 // The six window flags of a template, in stored order.
 enum class TemplateWindowFlag : int {
@@ -175,7 +164,7 @@ public:
     // Pop-up pages close quickly: they destroy their window directly.
     ZQCBool m_DestroyPopups;
     // The templates made into definitions so far, in the order they were made; owning.
-    ZQCList m_Templates;
+    ZQCOwningList<ZQCTemplateDefinition> m_Templates;
     ZQCHandlerList m_GlobalHandlers;
     ZQCString m_Directory;
     std::int32_t m_Value { 255 };

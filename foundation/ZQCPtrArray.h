@@ -8,6 +8,7 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <memory>
 
 // The block, count and growth of every pointer array; ZQCPtrArray<T> gives the slots their type and
 // says how an owned element is deleted.
@@ -87,6 +88,18 @@ public:
             Slots()[index] = element;
         return index;
     }
+    // The owning form: the array takes the element over in a new slot after the last; its index,
+    // or -1 when the array cannot grow, the element then staying with the caller.
+    std::int32_t Append(std::unique_ptr<T>&& element)
+    {
+        const std::int32_t index = Append(element.get());
+        if (index >= 0)
+            (void)element.release();
+        return index;
+    }
+    // Puts a new element into an empty slot of an owning array; the slot stays empty when memory
+    // runs out. The index is not checked against the capacity.
+    void Fill(std::uint32_t index, std::unique_ptr<T>&& element) { Slots()[index] = element.release(); }
     // The address of a slot; the index is not checked against the capacity.
     T** GetAt(std::uint32_t index) { return Slots() + index; }
     T* const* GetAt(std::uint32_t index) const { return static_cast<T* const*>(m_Items) + index; }

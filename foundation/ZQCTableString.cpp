@@ -1,7 +1,9 @@
 // The name pool's two forms: a list of owned copies, and a view of the page store's name records.
 #include "foundation/ZQCTableString.h"
+#include "foundation/Allocation.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 
 ZQCStringRef ZQCTableString::ItemText(const void* item)
@@ -20,13 +22,11 @@ void ZQCTableString::SetStoreNames(const ZQCStringRef* records, std::int32_t cou
 
 ZQCBool ZQCTableString::add(const ZQCStringRef& name)
 {
-    auto* copy = new (std::nothrow) ZQCStringBase(name);
-    if (copy == nullptr)
+    std::unique_ptr<ZQCStringBase> copy = zq::MakeNoThrow<ZQCStringBase>(name);
+    if (copy == nullptr || !Append(copy.get()))
         return false;
-    if (!Append(copy)) {
-        delete copy;
-        return false;
-    }
+    // The table owns its names.
+    (void)copy.release();
     return true;
 }
 

@@ -4,6 +4,7 @@
 // frame decoded and drawn into a window.
 #include "fuzz/FuzzHarness.h"
 
+#include "foundation/Allocation.h"
 #include "graphics/DrawBackend.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCWindowSlate.h"
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         animation = OpenPICS("F:\\input.ani", harness.window, zq::GetCurrentPalette(), code, readFirstFrame, false, 0, 0);
     } else {
-        animation = OpenPICSStream(new (std::nothrow) ZQCPicsStream(data + 1, size - 1), harness.window, zq::GetCurrentPalette(), code,
+        animation = OpenPICSStream(zq::MakeNoThrow<ZQCPicsStream>(data + 1, size - 1), harness.window, zq::GetCurrentPalette(), code,
             readFirstFrame, 3, -2);
     }
     if (animation == nullptr)

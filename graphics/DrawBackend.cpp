@@ -79,7 +79,6 @@ ZQCDCPool::~ZQCDCPool()
     for (int i = 0; i < m_Count; ++i)
         if (m_Entries[i].dc != nullptr)
             DeleteDC(m_Entries[i].dc);
-    delete[] m_Entries;
 }
 
 void ZQCDCPool::Create(int count)
@@ -87,9 +86,8 @@ void ZQCDCPool::Create(int count)
     for (int i = 0; i < m_Count; ++i)
         if (m_Entries[i].dc != nullptr)
             DeleteDC(m_Entries[i].dc);
-    delete[] m_Entries;
     m_Count = static_cast<std::int16_t>(std::clamp(count, 0, 32767));
-    m_Entries = new Entry[static_cast<std::size_t>(m_Count)] {};
+    m_Entries = std::make_unique<Entry[]>(static_cast<std::size_t>(m_Count));
     const bool wing = static_cast<bool>(IsWinGInUse());
     for (int i = 0; i < m_Count; ++i)
         m_Entries[i] = Entry { wing ? CreateCompatibleDC(nullptr) : nullptr, false };

@@ -11,6 +11,7 @@
 #include "platform/win32/Gdi.h"
 
 #include <cstdint>
+#include <memory>
 
 // Fills a header the way WinG recommends an 8-bit DIB for the display: 1 x orientation pixels,
 // where the orientation (-1, top-down, unless set otherwise) gives the preferred row order.
@@ -60,7 +61,7 @@ private:
         HDC dc;
         ZQCBool inUse;
     };
-    Entry* m_Entries { nullptr };
+    std::unique_ptr<Entry[]> m_Entries;
     std::int16_t m_Count { 0 };
 };
 

@@ -1,11 +1,13 @@
 // Reading and finding the title's text styles, and the fonts of character styles.
 #include "graphics/ZQCStyle.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/GraphicsHost.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 ZQCCharacterStyle::~ZQCCharacterStyle()
@@ -71,23 +73,15 @@ ZQCCharacterStyle* ZQCParagraphStyle::GetCharacterStyle()
 namespace {
 
 template <typename Style>
-bool ReadStyleList(ZQCBinaryReader& reader, ZQCList& list)
+bool ReadStyleList(ZQCBinaryReader& reader, ZQCOwningList<Style>& list)
 {
     std::int16_t count = 0;
     if (!reader.ReadField([&] { reader.ReadShort(count); }))
         return false;
     for (int i = 0; i < count; ++i) {
-        Style* style = new (std::nothrow) Style;
-        if (style == nullptr)
+        std::unique_ptr<Style> style = zq::MakeNoThrow<Style>();
+        if (style == nullptr || !style->Read(reader) || !list.Append(std::move(style)))
             return false;
-        if (!style->Read(reader)) {
-            delete style;
-            return false;
-        }
-        if (!list.Append(style)) {
-            delete style;
-            return false;
-        }
     }
     return true;
 }
@@ -101,8 +95,7 @@ ZQCBool ZQCStyleTable::Read(ZQCBinaryReader& reader)
 
 ZQCCharacterStyle* ZQCStyleTable::FindCharacterStyle(int id)
 {
-    for (ZQCObject* item = m_CharacterStyles.First(); item != nullptr; item = m_CharacterStyles.Next(item)) {
-        auto* style = static_cast<ZQCCharacterStyle*>(item);
+    for (ZQCCharacterStyle* style = m_CharacterStyles.First(); style != nullptr; style = m_CharacterStyles.Next(style)) {
         if (style->m_Id == id)
             return style;
     }
@@ -111,8 +104,7 @@ ZQCCharacterStyle* ZQCStyleTable::FindCharacterStyle(int id)
 
 ZQCParagraphStyle* ZQCStyleTable::FindParagraphStyle(int id)
 {
-    for (ZQCObject* item = m_ParagraphStyles.First(); item != nullptr; item = m_ParagraphStyles.Next(item)) {
-        auto* style = static_cast<ZQCParagraphStyle*>(item);
+    for (ZQCParagraphStyle* style = m_ParagraphStyles.First(); style != nullptr; style = m_ParagraphStyles.Next(style)) {
         if (style->m_Id == id)
             return style;
     }

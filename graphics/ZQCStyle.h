@@ -78,9 +78,9 @@ private:
 };
 
 // Lists that own their styles.
-class ZQCCharacterStyleList : public ZQCList { };
+class ZQCCharacterStyleList : public ZQCOwningList<ZQCCharacterStyle> { };
 
-class ZQCParagraphStyleList : public ZQCList { };
+class ZQCParagraphStyleList : public ZQCOwningList<ZQCParagraphStyle> { };
 
 class ZQCStyleTable : public ZQCObject {
 public:

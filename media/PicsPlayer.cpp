@@ -172,13 +172,12 @@ ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int&
         }
         mode = GetMungeFlag() ? PicsSource::Store : PicsSource::File;
     }
-    return OpenPICSStream(new (std::nothrow) ZQCPicsStream(name, mode), window, palette, code, readFirstFrame, x, y);
+    return OpenPICSStream(zq::MakeNoThrow<ZQCPicsStream>(name, mode), window, palette, code, readFirstFrame, x, y);
 }
 
 ZQCPicsAnimation* OpenPICSStream(
-    ZQCPicsStream* source, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y)
+    std::unique_ptr<ZQCPicsStream> stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y)
 {
-    auto stream = std::unique_ptr<ZQCPicsStream>(source);
     code = kPicsCannotOpen;
     std::uint8_t header[kHeaderSize];
     if (!stream || !stream->IsOpen() || !stream->Read(header, sizeof header))
@@ -188,7 +187,7 @@ ZQCPicsAnimation* OpenPICSStream(
         return nullptr;
     }
     code = kPicsNoMemory;
-    auto animation = std::unique_ptr<ZQCPicsAnimation>(new (std::nothrow) ZQCPicsAnimation);
+    std::unique_ptr<ZQCPicsAnimation> animation = zq::MakeNoThrow<ZQCPicsAnimation>();
     if (!animation)
         return nullptr;
     animation->m_Image = zq::MakeNoThrow<IB>(palette);

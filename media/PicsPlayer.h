@@ -10,6 +10,7 @@
 #include "platform/win32/Wave.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCEventObject;
 class ZQCPicsStream;
@@ -40,10 +41,10 @@ inline constexpr int kPicsWrongState = 14;
 // is read now and kept undecoded. x and y move every frame. Null, with the code, on failure.
 ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
     int x, int y);
-// The same over a source already made, which the animation takes over (or deletes when the open
-// fails).
+// The same over a source already made, which the animation takes over (or which goes when the
+// open fails); a null source does not open.
 ZQCPicsAnimation* OpenPICSStream(
-    ZQCPicsStream* stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y);
+    std::unique_ptr<ZQCPicsStream> stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y);
 // Draws the first frame into the slate and starts the sound; only a ready animation plays (else
 // kPicsWrongState). Transparent frames are laid over what the host paints behind them, or with
 // withoutHost (or no host) over the slate's own pixels. An animation whose sound leaves nothing

@@ -1,12 +1,14 @@
 // The wave buffers of a PICS animation's sound track and their ring.
 #include "media/WaveQueue.h"
 
+#include "foundation/Allocation.h"
 #include "media/ZQCPicsStream.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -112,7 +114,7 @@ ZQCBool WB::IsPlaying() const
 
 WQ::WQ(std::uint32_t count)
     : m_Count(count)
-    , m_Buffers(new (std::nothrow) WB[count])
+    , m_Buffers(zq::MakeArrayNoThrow<WB>(count))
 {
     if (!m_Buffers)
         m_Count = 0;

@@ -5,11 +5,13 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
 #include "foundation/Messages.h"
 #include "media/WaveStream.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -28,15 +30,14 @@ ZQCWaveMedia::~ZQCWaveMedia()
     Stop();
     CloseWaveStream(m_Stream);
     m_Stream = nullptr;
-    delete m_Resource;
 }
 
 ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
 {
     std::uint16_t code = kWaveOk;
     if (m_Name.GetLength() > 0 && m_Name.CStr()[0] == '@') {
-        delete m_Resource;
-        m_Resource = new (std::nothrow) ZQCWaveResource(m_Name.CStr() + 1);
+        m_Resource.reset();
+        m_Resource = zq::MakeNoThrow<ZQCWaveResource>(m_Name.CStr() + 1);
         if (m_Resource != nullptr && m_Resource->GetData() != nullptr)
             m_Stream = OpenWaveStream(nullptr, code, m_Resource->GetData(), m_Resource->GetSize());
     } else {

@@ -52,5 +52,5 @@ public:
 
 private:
     ZQCWaveStream* m_Stream { nullptr };
-    ZQCWaveResource* m_Resource { nullptr };
+    std::unique_ptr<ZQCWaveResource> m_Resource;
 };

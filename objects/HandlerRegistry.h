@@ -7,9 +7,10 @@
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
+#include <memory>
 
 // Makes a new handler; the collage that asked owns it. Null when memory runs out.
-using ZQCHandlerFactory = ZQCObject* (*)();
+using ZQCHandlerFactory = std::unique_ptr<ZQCObject> (*)();
 
 // One registered name: a copy of the name, its factory and the number of registrations of the
 // name not yet removed, linked towards the tail (next) and the head (previous).

@@ -3,12 +3,14 @@
 #include "objects/ZQCBitmap.h"
 
 #include "engine/PageStore.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "objects/ObjectsState.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/Gdi.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -108,15 +110,16 @@ ZQCBool ZQCBitmap::Open()
         const ZQCDibBitmap picture = LoadImageEx(m_ImageName, false);
         if (picture.IsNull())
             return false;
-        entry = new (std::nothrow) ZQCSharedBitmap(key, picture);
-        if (entry == nullptr) {
+        std::unique_ptr<ZQCSharedBitmap> made = zq::MakeNoThrow<ZQCSharedBitmap>(key, picture);
+        if (made == nullptr) {
             DeleteObject(picture.m_Bitmap);
             return false;
         }
-        if (!Cache().Append(entry)) {
-            delete entry;
+        entry = made.get();
+        if (!Cache().Append(entry))
             return false;
-        }
+        // The cache owns the entry from here on.
+        (void)made.release();
     }
     m_Shared = entry;
     m_Rect.m_Right = static_cast<std::int16_t>(m_Rect.m_Left + GetBitmapWidth(entry->m_Bitmap));

@@ -2,6 +2,7 @@
 #include "objects/ZQCCollage.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/GraphicsHost.h"
@@ -56,7 +57,7 @@ std::int32_t CountOf(ZQCCollageData* data)
 template <class Handler>
 std::unique_ptr<Handler> MakeHandler(ZQCHandlerFactory factory)
 {
-    std::unique_ptr<ZQCObject> made(factory());
+    std::unique_ptr<ZQCObject> made = factory();
     auto* handler = dynamic_cast<Handler*>(made.get());
     if (handler == nullptr)
         return nullptr;
@@ -224,9 +225,9 @@ ZQCListLayout::ZQCListLayout()
     SetVisibleCallbacks(FirstVisibleItem, LastVisibleItem);
 }
 
-ZQCObject* ZQCListLayout::Create()
+std::unique_ptr<ZQCObject> ZQCListLayout::Create()
 {
-    return new ZQCListLayout;
+    return zq::MakeNoThrow<ZQCListLayout>();
 }
 
 ZQCBool ZQCListLayout::Attach(ZQCCollage* collage)

@@ -109,7 +109,7 @@ public:
     // end of its last item, 0 for a handler without items.
     ZQCBool Attach(ZQCCollage* collage) override;
     // A new list layout: the factory of every layout name the program registers.
-    static ZQCObject* Create();
+    static std::unique_ptr<ZQCObject> Create();
 
     // The list's callbacks. With n items: next of -1 is 0 and of the last item -1; previous of -1
     // is the last item and of 0 -1; item starts are the previous item's end; the visible items

@@ -1,13 +1,15 @@
 // The edit text buffer.
 #include "objects/ZQCEditText.h"
+#include "foundation/Allocation.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 
 std::unique_ptr<char[]> ZQCEditText::Allocate(std::int32_t length)
 {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[static_cast<std::size_t>(length) + 1]);
+    return zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(length) + 1);
 }
 
 ZQCEditText::ZQCEditText()

@@ -1,9 +1,11 @@
 // Byte-wise comparison, plain collations and the comparators that share them.
 #include "objects/ZQCKeyComparator.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 
+#include <memory>
 #include <new>
 
 int CompareBytes(const char* first, const char* second)
@@ -20,13 +22,14 @@ ZQCRefCounted* ZQCPlainCollation::Clone()
 {
     if (IsOnHeap())
         return this;
-    auto* copy = new (std::nothrow) ZQCPlainCollation(m_CompareFunction);
+    std::unique_ptr<ZQCPlainCollation> copy = zq::MakeNoThrow<ZQCPlainCollation>(m_CompareFunction);
     if (copy == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return nullptr;
     }
     copy->MarkOnHeap();
-    return copy;
+    // The heap copy's counts own it from here on.
+    return copy.release();
 }
 
 int ZQCPlainCollation::Compare(const ZQCItemKey& first, const ZQCItemKey& second) const

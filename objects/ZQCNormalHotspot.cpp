@@ -139,7 +139,7 @@ void ZQCNormalHotspot::OnTimer(const ZQCMessageInfo&)
     ShowHighlight(false);
 }
 
-ZQCAction* ZQCNormalHotspot::CreateReplayAction()
+std::unique_ptr<ZQCAction> ZQCNormalHotspot::CreateReplayAction()
 {
     const zq::MessageActionMaker make = zq::Kinds().GetMessageActionMaker();
     return make != nullptr ? make(m_MessageId, m_MessageValue) : nullptr;
@@ -307,7 +307,7 @@ ZQCBool ZQCOpenPageHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* own
     if (!reader.ReadField([&] { reader.ReadLong(m_PageId).ReadShort(m_Transition); }))
         return false;
     const zq::PageActionMaker make = zq::Kinds().GetPageOpenMaker();
-    m_OpenAction.reset(make != nullptr ? make(m_PageId, m_Transition) : nullptr);
+    m_OpenAction = make != nullptr ? make(m_PageId, m_Transition) : nullptr;
     if (m_OpenAction == nullptr)
         return false;
     m_OpenAction->SetOwner(this);

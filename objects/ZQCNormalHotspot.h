@@ -35,7 +35,7 @@ public:
     void OnTimer(const ZQCMessageInfo& message) override;
     // The action that sends this hotspot's message, for a tour to replay the click; none while
     // the action kinds are not installed. The caller owns it.
-    ZQCAction* CreateReplayAction() override;
+    std::unique_ptr<ZQCAction> CreateReplayAction() override;
 
     // The rectangle (1-4), moved or resized only within the owner panel, and Highlight (5).
     PropertyResult GetIntProperty(std::int32_t id, std::int32_t& value) override;

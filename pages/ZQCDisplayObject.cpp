@@ -159,7 +159,7 @@ void ZQCDisplayObject::TakeFocus() { }
 void ZQCDisplayObject::LoseFocus() { }
 std::int32_t ZQCDisplayObject::OnNotify(std::int32_t, const ZQCString*, std::int32_t, ZQCBool) { return 0; }
 ZQCBool ZQCDisplayObject::ReloadImage(const ZQCStringRef&, ZQCBool) { return false; }
-ZQCAction* ZQCDisplayObject::CreateReplayAction() { return nullptr; }
+std::unique_ptr<ZQCAction> ZQCDisplayObject::CreateReplayAction() { return nullptr; }
 ZQCStringRef ZQCDisplayObject::GetGroupName() const { return ZQCStringRef(); }
 void ZQCDisplayObject::Deselect() { }
 

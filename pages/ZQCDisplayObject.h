@@ -159,7 +159,7 @@ public:
     virtual ZQCDibBitmap GetPicture() { return ZQCDibBitmap(); }
     // A new action that replays a click on the object during a tour (the caller owns it); none in
     // the base.
-    virtual ZQCAction* CreateReplayAction();
+    virtual std::unique_ptr<ZQCAction> CreateReplayAction();
     virtual void SetTransparent() { m_Transparent = true; }
     virtual void ClearTransparent() { m_Transparent = false; }
     // The radio group the object belongs to; empty in the base.

@@ -2,6 +2,7 @@
 #include "script/ZQCFunction.h"
 
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/NumberText.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -92,7 +94,7 @@ ZQCBool ZQCFunction::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
     m_ParamCount = parameters;
     if (!ReadScript(reader) || !m_Body.ReadRecord(reader, owner))
         return false;
-    m_Body.ResolveReferences(m_Script);
+    m_Body.ResolveReferences(m_Script.get());
     return true;
 }
 
@@ -104,17 +106,17 @@ ZQCBool ZQCFunction::CopyFrom(const ZQCFunction& other)
     m_ParamCount = other.m_ParamCount;
     m_ReturnType = other.m_ReturnType;
     m_Body = other.m_Body;
-    delete m_Script;
-    m_Script = nullptr;
-    const auto* parameters = dynamic_cast<const ZQCScope*>(other.m_Script);
+    m_Script.reset();
+    const auto* parameters = dynamic_cast<const ZQCScope*>(other.m_Script.get());
     if (parameters == nullptr)
         return true;
-    auto* copy = new (std::nothrow) ZQCScope;
+    std::unique_ptr<ZQCScope> copy = zq::MakeNoThrow<ZQCScope>();
     if (copy == nullptr)
         return false;
     copy->SetOwner(this);
-    m_Script = copy;
-    return copy->CopyFrom(*parameters);
+    const ZQCBool copied = copy->CopyFrom(*parameters);
+    m_Script = std::move(copy);
+    return copied;
 }
 
 ZQCBool ZQCFunction::Call(ZQCEventObject* context)
@@ -126,7 +128,7 @@ ZQCBool ZQCFunction::Call(ZQCEventObject* context)
         state.stopReported = true;
         return false;
     }
-    auto* scope = dynamic_cast<ZQCScope*>(m_Script);
+    auto* scope = dynamic_cast<ZQCScope*>(m_Script.get());
     ZQCOperandList& stack = state.valueStack;
     std::array<ZQCVariable*, MaxBuiltinParameters> builtinParameters {};
     if (m_ParamCount > 0) {
@@ -170,11 +172,9 @@ ZQCBool ZQCFunctionList::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* function = new (std::nothrow) ZQCFunction;
-        if (function == nullptr || !function->Read(reader, owner) || !Append(function)) {
-            delete function;
+        std::unique_ptr<ZQCFunction> function = zq::MakeNoThrow<ZQCFunction>();
+        if (function == nullptr || !function->Read(reader, owner) || !Append(std::move(function)))
             return false;
-        }
     }
     return true;
 }
@@ -183,11 +183,9 @@ ZQCBool ZQCFunctionList::CopyFrom(const ZQCFunctionList& other)
 {
     RemoveAll();
     for (const ZQCListNode* node = other.m_Head; node != nullptr; node = node->m_Next) {
-        auto* copy = new (std::nothrow) ZQCFunction;
-        if (copy == nullptr || !copy->CopyFrom(*ToFunction(node->m_Item)) || !Append(copy)) {
-            delete copy;
+        std::unique_ptr<ZQCFunction> copy = zq::MakeNoThrow<ZQCFunction>();
+        if (copy == nullptr || !copy->CopyFrom(*ToItem(node->m_Item)) || !Append(std::move(copy)))
             return false;
-        }
     }
     return true;
 }
@@ -195,7 +193,7 @@ ZQCBool ZQCFunctionList::CopyFrom(const ZQCFunctionList& other)
 ZQCFunction* ZQCFunctionList::FindById(std::int32_t id) const
 {
     for (const ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
-        ZQCFunction* function = ToFunction(node->m_Item);
+        ZQCFunction* function = ToItem(node->m_Item);
         if (function->m_Id == id)
             return function;
     }
@@ -307,11 +305,9 @@ ZQCBool ZQCBuiltinFunctionList::Read(ZQCBinaryReader& reader)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* builtin = new (std::nothrow) ZQCBuiltinFunction;
-        if (builtin == nullptr || !builtin->Read(reader) || !Append(builtin)) {
-            delete builtin;
+        std::unique_ptr<ZQCBuiltinFunction> builtin = zq::MakeNoThrow<ZQCBuiltinFunction>();
+        if (builtin == nullptr || !builtin->Read(reader) || !Append(std::move(builtin)))
             return false;
-        }
     }
     return true;
 }

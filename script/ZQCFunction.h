@@ -43,7 +43,7 @@ public:
 };
 
 // The functions of one scope, owned.
-class ZQCFunctionList : public ZQCList {
+class ZQCFunctionList : public ZQCOwningList<ZQCFunction> {
 public:
     ZQCFunctionList() = default;
     ~ZQCFunctionList() override = default;
@@ -54,15 +54,8 @@ public:
     // Replaces the functions by copies of the other list's; false when memory runs out.
     ZQCBool CopyFrom(const ZQCFunctionList& other);
 
-    ZQCBool Append(ZQCFunction* function) { return AppendItem(static_cast<ZQCObject*>(function)); }
-    ZQCFunction* First() { return ToFunction(FirstItem()); }
-    ZQCFunction* Last() { return ToFunction(LastItem()); }
-    ZQCFunction* Next(ZQCFunction* function) { return ToFunction(NextItem(static_cast<ZQCObject*>(function))); }
     // The first function in list order with the id, or null; moves no cursor.
     ZQCFunction* FindById(std::int32_t id) const;
-
-private:
-    static ZQCFunction* ToFunction(void* item) { return static_cast<ZQCFunction*>(static_cast<ZQCObject*>(item)); }
 };
 
 // One record of the built-in table: a function id and the kind of built-in it runs.
@@ -92,7 +85,7 @@ public:
 };
 
 // The program's one table of built-ins, filled by the template library's reader.
-class ZQCBuiltinFunctionList : public ZQCList {
+class ZQCBuiltinFunctionList : public ZQCOwningList<ZQCBuiltinFunction> {
 public:
     ZQCBuiltinFunctionList() = default;
     ~ZQCBuiltinFunctionList() override = default;

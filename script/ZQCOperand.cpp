@@ -5,6 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ObjectKinds.h"
 #include "pages/ZQCDisplayObject.h"
@@ -14,6 +15,7 @@
 #include "script/ZQCVariable.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <new>
 
@@ -495,10 +497,10 @@ ZQCBool ZQCOperandList::Push(const ZQCOperand& operand)
     if (static_cast<std::size_t>(m_Count) < m_Slots.size()) {
         *m_Slots[static_cast<std::size_t>(m_Count)] = operand;
     } else {
-        auto* slot = new (std::nothrow) ZQCOperand(operand);
+        std::unique_ptr<ZQCOperand> slot = zq::MakeNoThrow<ZQCOperand>(operand);
         if (slot == nullptr)
             return false;
-        m_Slots.emplace_back(slot);
+        m_Slots.push_back(std::move(slot));
     }
     ++m_Count;
     return true;

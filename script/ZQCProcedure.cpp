@@ -3,12 +3,14 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "script/ScriptState.h"
 #include "script/ZQCScope.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -62,7 +64,7 @@ void ZQCProcedure::ResolveReferences(ZQCScopeBase* outer)
 {
     ZQCScopeList& scopes = TheScopeList();
     const bool outerAdded = outer != nullptr && scopes.Add(outer);
-    const bool localsAdded = m_Script != nullptr && scopes.Add(m_Script);
+    const bool localsAdded = m_Script != nullptr && scopes.Add(m_Script.get());
     for (std::int32_t i = 0; i < m_Conditions.GetCount(); ++i)
         m_Conditions.GetAt(i)->m_Expression.ResolveOperands();
     for (std::int32_t i = 0; i < m_Assignments.GetCount(); ++i) {
@@ -72,7 +74,7 @@ void ZQCProcedure::ResolveReferences(ZQCScopeBase* outer)
     for (std::int32_t i = 0; i < m_Statements.GetCount(); ++i)
         m_Statements.GetAt(i)->m_Expression.ResolveOperands();
     if (localsAdded)
-        scopes.TakeOut(m_Script);
+        scopes.TakeOut(m_Script.get());
     if (outerAdded)
         scopes.TakeOut(outer);
 }
@@ -87,7 +89,7 @@ ZQCBool ZQCProcedure::RunCode(ZQCEventObject* context, bool keepResult)
     const std::int32_t start = stack.GetCount();
     const RunCount counted(state);
     const zq::ProcedureWatch watch(*this, context);
-    ZQCScopeBase* locals = m_Script;
+    ZQCScopeBase* locals = m_Script.get();
     const bool localsAdded = locals != nullptr && TheScopeList().Add(locals);
 
     bool result = true;
@@ -196,14 +198,12 @@ ZQCProcedure& ZQCProcedure::operator=(const ZQCProcedure& other)
     m_Assignments = other.m_Assignments;
     m_Statements = other.m_Statements;
     // The copy runs with locals of its own, as the original has them.
-    delete m_Script;
-    m_Script = nullptr;
-    if (const auto* locals = dynamic_cast<const ZQCScope*>(other.m_Script)) {
-        auto* copy = new (std::nothrow) ZQCScope;
-        if (copy != nullptr) {
+    m_Script.reset();
+    if (const auto* locals = dynamic_cast<const ZQCScope*>(other.m_Script.get())) {
+        if (std::unique_ptr<ZQCScope> copy = zq::MakeNoThrow<ZQCScope>()) {
             copy->SetOwner(this);
             (void)copy->CopyFrom(*locals);
-            m_Script = copy;
+            m_Script = std::move(copy);
         }
     }
     m_Actions.RemoveAll();

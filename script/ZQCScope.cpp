@@ -1,9 +1,11 @@
 // Script holders and the visibility of their variables.
 #include "script/ZQCScope.h"
 
+#include "foundation/Allocation.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 
+#include <memory>
 #include <new>
 
 ZQCScope::~ZQCScope()
@@ -59,6 +61,6 @@ ZQCVariable* ZQCScope::FindVisibleVariable(std::int32_t nameId, std::int32_t pan
 
 namespace zq {
 
-ZQCScopeBase* MakeScriptScope() { return new (std::nothrow) ZQCScope; }
+std::unique_ptr<ZQCScopeBase> MakeScriptScope() { return zq::MakeNoThrow<ZQCScope>(); }
 
 }

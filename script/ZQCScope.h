@@ -34,6 +34,6 @@ public:
 namespace zq {
 
 // The script language's maker of script holders, installed in the scope list.
-ZQCScopeBase* MakeScriptScope();
+std::unique_ptr<ZQCScopeBase> MakeScriptScope();
 
 }

@@ -32,12 +32,10 @@ ZQCBool ZQCStatementList<Statement>::Read(ZQCBinaryReader& reader)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* statement = new (std::nothrow) Statement;
-        if (statement == nullptr || !statement->Read(reader)) {
-            delete statement;
+        std::unique_ptr<Statement> statement = zq::MakeNoThrow<Statement>();
+        if (statement == nullptr || !statement->Read(reader))
             return false;
-        }
-        Append(statement);
+        Append(std::move(statement));
     }
     return true;
 }

@@ -2,12 +2,12 @@
 // and conditions, with the lists of them a procedure indexes.
 #pragma once
 
+#include "foundation/Allocation.h"
 #include "foundation/ZQCObject.h"
 #include "script/ZQCExpression.h"
 
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <vector>
 
 class ZQCEventObject;
@@ -73,17 +73,17 @@ public:
             return *this;
         m_Items.clear();
         for (const std::unique_ptr<Statement>& item : other.m_Items) {
-            auto* copy = new (std::nothrow) Statement;
+            std::unique_ptr<Statement> copy = zq::MakeNoThrow<Statement>();
             if (copy == nullptr)
                 break;
             *copy = *item;
-            m_Items.emplace_back(copy);
+            m_Items.push_back(std::move(copy));
         }
         return *this;
     }
 
     // Takes the statement over.
-    void Append(Statement* statement) { m_Items.emplace_back(statement); }
+    void Append(std::unique_ptr<Statement> statement) { m_Items.push_back(std::move(statement)); }
     // The statement at the index, or null outside the list.
     Statement* GetAt(std::int32_t index) const
     {

@@ -1,10 +1,12 @@
 // Script variables and the variable list of a scope.
 #include "script/ZQCVariable.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "script/ZQCOperand.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -29,13 +31,9 @@ bool ReadStore(ZQCBinaryReader& reader, Array& store, ReadOne readOne)
     if (!reader.ReadField([&] { reader.ReadLong(count); }) || count < 0 || count > ZQCVariable::MaxElements)
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* element = readOne();
-        if (element == nullptr)
+        auto element = readOne();
+        if (element == nullptr || store.Append(std::move(element)) < 0)
             return false;
-        if (store.Append(element) < 0) {
-            delete element;
-            return false;
-        }
     }
     return true;
 }
@@ -46,13 +44,8 @@ void CopyPointers(ZQCPtrArray<T>& to, const ZQCPtrArray<T>& from, bool& copied)
     to.RemoveAll();
     for (std::uint32_t i = 0; i < from.GetCount(); ++i) {
         const T* source = *from.GetAt(i);
-        T* element = source != nullptr ? new (std::nothrow) T(*source) : nullptr;
-        if (source != nullptr && element == nullptr) {
-            copied = false;
-            return;
-        }
-        if (to.Append(element) < 0) {
-            delete element;
+        std::unique_ptr<T> element = source != nullptr ? zq::MakeNoThrow<T>(*source) : nullptr;
+        if ((source != nullptr && element == nullptr) || to.Append(std::move(element)) < 0) {
             copied = false;
             return;
         }
@@ -60,12 +53,13 @@ void CopyPointers(ZQCPtrArray<T>& to, const ZQCPtrArray<T>& from, bool& copied)
 }
 
 // Stores a value into an owned 32-bit slot, making it when the slot holds none.
-void StoreValue(std::int32_t*& slot, std::int32_t value)
+template <typename Array>
+void StoreValue(Array& store, std::uint32_t index, std::int32_t value)
 {
-    if (slot == nullptr)
-        slot = new (std::nothrow) std::int32_t(value);
-    else
+    if (std::int32_t* slot = *store.GetAt(index))
         *slot = value;
+    else
+        store.Fill(index, zq::MakeNoThrow<std::int32_t>(value));
 }
 
 }
@@ -125,23 +119,21 @@ ZQCBool ZQCVariable::Read(ZQCBinaryReader& reader)
     if (!reader.ReadField([&] { m_Logicals.Read(reader); }) || !reader.ReadField([&] { m_Numbers.Read(reader); })
         || !reader.ReadField([&] { m_Points.Read(reader); }) || !reader.ReadField([&] { m_Rects.Read(reader); }))
         return false;
-    const bool stringsRead = ReadStore(reader, m_Strings, [&reader]() -> ZQCString* {
-        auto* text = new (std::nothrow) ZQCString;
-        if (text != nullptr && !reader.ReadField([&] { reader.ReadString(*text); })) {
-            delete text;
+    const bool stringsRead = ReadStore(reader, m_Strings, [&reader]() -> std::unique_ptr<ZQCString> {
+        std::unique_ptr<ZQCString> text = zq::MakeNoThrow<ZQCString>();
+        if (text != nullptr && !reader.ReadField([&] { reader.ReadString(*text); }))
             return nullptr;
-        }
         return text;
     });
     if (!stringsRead || !reader.ReadField([&] { m_Reals.Read(reader); }))
         return false;
-    const auto readShort = [&reader]() -> std::int32_t* {
+    const auto readShort = [&reader]() -> std::unique_ptr<std::int32_t> {
         std::int32_t value = 0;
-        return reader.ReadField([&] { reader.ReadInt16(value); }) ? new (std::nothrow) std::int32_t(value) : nullptr;
+        return reader.ReadField([&] { reader.ReadInt16(value); }) ? zq::MakeNoThrow<std::int32_t>(value) : nullptr;
     };
-    const auto readLong = [&reader]() -> std::int32_t* {
+    const auto readLong = [&reader]() -> std::unique_ptr<std::int32_t> {
         std::int32_t value = 0;
-        return reader.ReadField([&] { reader.ReadLong(value); }) ? new (std::nothrow) std::int32_t(value) : nullptr;
+        return reader.ReadField([&] { reader.ReadLong(value); }) ? zq::MakeNoThrow<std::int32_t>(value) : nullptr;
     };
     if (!ReadStore(reader, m_ObjectNameIds, readShort) || !ReadStore(reader, m_ObjectPanelIds, readShort)
         || !ReadStore(reader, m_ObjectPageIds, readLong))
@@ -281,11 +273,10 @@ void ZQCVariable::SetString(const ZQCStringRef& value, ZQCSubscripts subscripts)
     const std::int32_t index = IndexIn(subscripts, static_cast<std::int32_t>(m_Strings.GetCount()));
     if (index < 0)
         return;
-    ZQCString*& slot = *m_Strings.GetAt(static_cast<std::uint32_t>(index));
-    if (slot == nullptr)
-        slot = new (std::nothrow) ZQCString(value);
-    else
+    if (ZQCString* slot = *m_Strings.GetAt(static_cast<std::uint32_t>(index)))
         *slot = value;
+    else
+        m_Strings.Fill(static_cast<std::uint32_t>(index), zq::MakeNoThrow<ZQCString>(value));
 }
 
 void ZQCVariable::SetNumber(std::int32_t value, ZQCSubscripts subscripts, std::int32_t member)
@@ -331,9 +322,9 @@ void ZQCVariable::SetObjectPath(std::int32_t id, std::int32_t panelId, std::int3
     if (index < 0)
         return;
     const auto slot = static_cast<std::uint32_t>(index);
-    StoreValue(*m_ObjectNameIds.GetAt(slot), id);
-    StoreValue(*m_ObjectPanelIds.GetAt(slot), panelId);
-    StoreValue(*m_ObjectPageIds.GetAt(slot), pageId);
+    StoreValue(m_ObjectNameIds, slot, id);
+    StoreValue(m_ObjectPanelIds, slot, panelId);
+    StoreValue(m_ObjectPageIds, slot, pageId);
 }
 
 int ZQCVariable::GetMember(std::int32_t member, std::int32_t* value, ZQCSubscripts subscripts) const
@@ -521,11 +512,9 @@ ZQCBool ZQCVariableList::Read(ZQCBinaryReader& reader)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* variable = new (std::nothrow) ZQCVariable;
-        if (variable == nullptr || !variable->Read(reader) || !Append(variable)) {
-            delete variable;
+        std::unique_ptr<ZQCVariable> variable = zq::MakeNoThrow<ZQCVariable>();
+        if (variable == nullptr || !variable->Read(reader) || !Append(std::move(variable)))
             return false;
-        }
     }
     return true;
 }
@@ -534,11 +523,9 @@ ZQCBool ZQCVariableList::CopyFrom(const ZQCVariableList& other)
 {
     RemoveAll();
     for (const ZQCListNode* node = other.m_Head; node != nullptr; node = node->m_Next) {
-        auto* copy = new (std::nothrow) ZQCVariable;
-        if (copy == nullptr || !copy->CopyFrom(*ToVariable(node->m_Item)) || !Append(copy)) {
-            delete copy;
+        std::unique_ptr<ZQCVariable> copy = zq::MakeNoThrow<ZQCVariable>();
+        if (copy == nullptr || !copy->CopyFrom(*ToItem(node->m_Item)) || !Append(std::move(copy)))
             return false;
-        }
     }
     return true;
 }
@@ -546,7 +533,7 @@ ZQCBool ZQCVariableList::CopyFrom(const ZQCVariableList& other)
 ZQCVariable* ZQCVariableList::FindByName(std::int32_t nameId) const
 {
     for (const ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
-        ZQCVariable* variable = ToVariable(node->m_Item);
+        ZQCVariable* variable = ToItem(node->m_Item);
         if (variable->GetNameId() == nameId)
             return variable;
     }

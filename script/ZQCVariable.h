@@ -124,7 +124,7 @@ private:
 };
 
 // The variables of one scope, in stored order; owns them.
-class ZQCVariableList : public ZQCList {
+class ZQCVariableList : public ZQCOwningList<ZQCVariable> {
 public:
     ZQCVariableList() = default;
     ~ZQCVariableList() override = default;
@@ -135,15 +135,6 @@ public:
     // Replaces the variables by copies of the other list's; false when memory runs out.
     ZQCBool CopyFrom(const ZQCVariableList& other);
 
-    ZQCBool Append(ZQCVariable* variable) { return AppendItem(static_cast<ZQCObject*>(variable)); }
-    ZQCVariable* First() { return ToVariable(FirstItem()); }
-    ZQCVariable* Last() { return ToVariable(LastItem()); }
-    ZQCVariable* Next(ZQCVariable* variable) { return ToVariable(NextItem(static_cast<ZQCObject*>(variable))); }
-    ZQCVariable* Prev(ZQCVariable* variable) { return ToVariable(PrevItem(static_cast<ZQCObject*>(variable))); }
-    ZQCVariable* GetAt(std::int32_t index) const { return ToVariable(ItemAt(index)); }
     // The first variable in list order with the name id, or null; moves no cursor.
     ZQCVariable* FindByName(std::int32_t nameId) const;
-
-private:
-    static ZQCVariable* ToVariable(void* item) { return static_cast<ZQCVariable*>(static_cast<ZQCObject*>(item)); }
 };

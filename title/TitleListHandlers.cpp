@@ -1,19 +1,21 @@
 // The registrations of the title's list handlers.
 #include "title/TitleListHandlers.h"
 
+#include "foundation/Allocation.h"
 #include "objects/ObjectsState.h"
 #include "title/ZQCGlobeCollageData.h"
 #include "title/ZQCKeyFactsIndex.h"
 #include "title/ZQCWrapListBoxData.h"
 
+#include <memory>
 #include <new>
 
 namespace {
 
 template <typename Handler>
-ZQCObject* MakeHandler()
+std::unique_ptr<ZQCObject> MakeHandler()
 {
-    return new (std::nothrow) Handler;
+    return zq::MakeNoThrow<Handler>();
 }
 
 }

@@ -88,13 +88,15 @@ struct ZQC3DModule::Entries {
     Function Get(int index) const { return reinterpret_cast<Function>(all[index]); }
 };
 
+ZQC3DModule::ZQC3DModule() = default;
+
 ZQC3DModule::~ZQC3DModule()
 {
     if (m_Initialised && m_Entries != nullptr) {
         m_Entries->Get<Entries::NoArguments>(kCloseEntry)();
         Leave();
     }
-    delete m_Entries;
+    m_Entries.reset();
     if (m_Library != nullptr)
         FreeLibrary(m_Library);
 }
@@ -136,8 +138,7 @@ ZQCBool ZQC3DModule::Initialise(const ZQCStringRef& dataFolder)
             return false;
         }
     }
-    delete m_Entries;
-    m_Entries = entries.release();
+    m_Entries = std::move(entries);
 
     const std::int32_t message = MessageForStartResult(m_Entries->Get<Entries::Initialise>(kInitialiseEntry)(GetMainWindow()));
     if (message != 0) {

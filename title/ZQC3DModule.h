@@ -8,6 +8,7 @@
 #include "platform/win32/Types.h"
 
 #include <cstdint>
+#include <memory>
 
 // The module's file in the program directory.
 inline constexpr const char* k3DModuleFileName = "libzq3d.so";
@@ -28,7 +29,7 @@ struct ZQC3DHotspot {
 
 class ZQC3DModule : public ZQCObject {
 public:
-    ZQC3DModule() = default;
+    ZQC3DModule();
     // Closes a started module, leaves 3D mode and unloads the library.
     ~ZQC3DModule() override;
     ZQC3DModule(const ZQC3DModule&) = delete;
@@ -78,7 +79,7 @@ private:
     bool DispatchWaitingMessages(WPARAM& quitCode);
 
     HMODULE m_Library { nullptr };
-    Entries* m_Entries { nullptr };
+    std::unique_ptr<Entries> m_Entries;
     ZQCBool m_Initialised;
     ZQCBool m_In3D;
     ZQCBool m_LeaveAfterRun;

@@ -9,11 +9,13 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "media/MediaList.h"
 #include "media/WaveStream.h"
 #include "media/ZQCWaveMedia.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -113,7 +115,7 @@ void ZQCAmbientSound::PreNotify(ZQCBinding* binding, ZQCObject* source)
         return;
     if (binding == m_Bindings[BeforeWave]) {
         // Only the player's own start ends its wait; any other sound leaves it queued.
-        if (source != nullptr && source == static_cast<ZQCObject*>(m_Player))
+        if (source != nullptr && source == static_cast<ZQCObject*>(m_Player.get()))
             m_StartPending = false;
     } else if (binding == m_Bindings[BeforeChange]) {
         OnChangeStarting(source);
@@ -212,24 +214,24 @@ void ZQCAmbientSound::Start()
         return;
     }
     m_StartAfterLink = false;
-    auto* player = new (std::nothrow) ZQCWaveAction;
-    if (player == nullptr)
+    std::unique_ptr<ZQCWaveAction> made = zq::MakeNoThrow<ZQCWaveAction>();
+    if (made == nullptr)
         return;
-    player->ClearBlockingIfIdle();
+    made->ClearBlockingIfIdle();
     // A sound that does not open leaves a resource that plays nothing: no player is kept for it.
-    if (!player->SetParameters(SoundName(m_Current), -1, -1, 1, -1, true, this) || StreamOf(player) == nullptr) {
-        delete player;
+    if (!made->SetParameters(SoundName(m_Current), -1, -1, 1, -1, true, this) || StreamOf(made.get()) == nullptr) {
         m_Current = -1;
         return;
     }
-    m_Player = player;
+    ZQCWaveAction* player = made.get();
+    m_Player = std::move(made);
     m_StartPending = true;
     player->Queue(false);
 }
 
 ZQCBool ZQCAmbientSound::IsWavePlaying()
 {
-    ZQCWaveAction* player = m_Player;
+    ZQCWaveAction* player = m_Player.get();
     if (player == nullptr)
         return false;
     ZQCWaveMedia* media = WaveOf(player);
@@ -242,7 +244,7 @@ ZQCBool ZQCAmbientSound::IsWavePlaying()
         player->SetDone(true);
     }
     // What StopAllMedia or the done notice ran may have dealt with the player already.
-    if (m_Player == player)
+    if (m_Player.get() == player)
         DeletePlayer();
     return false;
 }
@@ -253,11 +255,10 @@ void ZQCAmbientSound::FadeOut(DWORD milliseconds)
         return;
     // The fade passes device notices on, whose handlers may stop or fade the sound again: the
     // player leaves the controller before the fade, so only this call ends it.
-    ZQCWaveAction* player = m_Player;
-    m_Player = nullptr;
+    std::unique_ptr<ZQCWaveAction> player = std::move(m_Player);
     m_StartPending = false;
     ZQCEngine* engine = GetEngine();
-    ZQCWaveStream* stream = StreamOf(player);
+    ZQCWaveStream* stream = StreamOf(player.get());
     bool faded = false;
     bool volumeRead = false;
     std::uint16_t left = 0;
@@ -271,31 +272,29 @@ void ZQCAmbientSound::FadeOut(DWORD milliseconds)
         engine->RequestRefresh();
         faded = true;
     }
-    if (ZQCWaveMedia* media = WaveOf(player)) {
+    if (ZQCWaveMedia* media = WaveOf(player.get())) {
         media->Pause();
         // The stream may have closed during the fade; a volume never read is not written back.
         ZQCWaveStream* after = media->GetStream();
         if (faded && volumeRead && after != nullptr && after->m_Device != nullptr)
             SetWaveVolume(&after->m_Device, left, right);
     }
-    EndPlayer(player);
+    EndPlayer(std::move(player));
 }
 
-void ZQCAmbientSound::EndPlayer(ZQCWaveAction* player)
+void ZQCAmbientSound::EndPlayer(std::unique_ptr<ZQCWaveAction> player)
 {
-    if (ZQCWaveMedia* media = WaveOf(player))
+    if (ZQCWaveMedia* media = WaveOf(player.get()))
         media->Stop();
     player->SetDone(true);
-    // Deleting a held action takes it out of the scheduler's queues.
-    delete player;
+    // Deleting a held action, as the call ends, takes it out of the scheduler's queues.
 }
 
 void ZQCAmbientSound::DeletePlayer()
 {
-    ZQCWaveAction* player = m_Player;
-    m_Player = nullptr;
+    // The player leaves the controller before it goes, so what its end runs finds none.
+    const std::unique_ptr<ZQCWaveAction> player = std::move(m_Player);
     m_StartPending = false;
-    delete player;
 }
 
 ZQCBool ZQCAmbientSound::Pause()
@@ -348,10 +347,9 @@ void ZQCAmbientSound::Stop()
 {
     if (m_Current == -1 || !IsWavePlaying())
         return;
-    ZQCWaveAction* player = m_Player;
-    m_Player = nullptr;
+    std::unique_ptr<ZQCWaveAction> player = std::move(m_Player);
     m_StartPending = false;
-    EndPlayer(player);
+    EndPlayer(std::move(player));
 }
 
 ZQCBool ZQCAmbientSound::IsPlaying()

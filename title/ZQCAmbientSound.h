@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ZQCBinding;
@@ -90,7 +91,7 @@ private:
     // then stops it and deletes the player; the choice stays.
     void FadeOut(DWORD milliseconds);
     // Stops the sound of a player the controller has let go, marks it done and deletes it.
-    void EndPlayer(ZQCWaveAction* player);
+    void EndPlayer(std::unique_ptr<ZQCWaveAction> player);
     void DeletePlayer();
     void Unsubscribe();
 
@@ -107,5 +108,5 @@ private:
     // A start was held back while a link was under way; the link's end makes it.
     ZQCBool m_StartAfterLink;
     ZQCTypeId m_PageKind;
-    ZQCWaveAction* m_Player { nullptr };
+    std::unique_ptr<ZQCWaveAction> m_Player;
 };

@@ -5,9 +5,11 @@
 #include "engine/PageBases.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/ZQCPage.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -63,14 +65,14 @@ ZQCBool ZQCHabitatPanel::Open()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || m_PageId == -1)
         return opened;
-    auto* open = new (std::nothrow) ZQCPageOpenAction;
+    std::unique_ptr<ZQCPageOpenAction> open = zq::MakeNoThrow<ZQCPageOpenAction>();
     if (open == nullptr)
         return false;
     open->SetParameters(m_PageId, 0, this);
     open->SetOwner(this);
-    // The scheduler deletes it when it is done.
+    // The scheduler owns it from here on and deletes it when it is done.
     open->SetIsCopy(true);
-    engine->ScheduleFirst(open);
+    engine->ScheduleFirst(open.release());
     engine->RunScheduler();
     return opened;
 }

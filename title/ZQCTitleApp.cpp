@@ -22,6 +22,7 @@
 #include "title/ZQCGlobeCollageData.h"
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <new>
 
@@ -108,7 +109,7 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
     m_Options.Read(reader);
     m_Options.LoadStates();
     ChoosePaletteByOptions();
-    auto table = std::unique_ptr<ZQCStyleTable>(new (std::nothrow) ZQCStyleTable);
+    std::unique_ptr<ZQCStyleTable> table = zq::MakeNoThrow<ZQCStyleTable>();
     if (table == nullptr || StreamFailed(reader) || !table->Read(reader))
         return false;
     m_StyleTable = std::move(table);

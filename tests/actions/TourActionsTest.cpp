@@ -29,7 +29,7 @@ void AppendPauseOnPage10(ZQCTourFilePanel& panel)
     start->SetPath(pages.data(), values.data(), 1, 0, true);
     auto* end = new ZQCPageLocation;
     end->SetPath(pages.data(), values.data(), 1, 0, true);
-    panel.GetSteps().Append(new ZQCTourLocationStep(std::make_unique<ZQCDelayAction>(), std::unique_ptr<ZQCPageLocation>(start),
+    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::make_unique<ZQCDelayAction>(), std::unique_ptr<ZQCPageLocation>(start),
         std::unique_ptr<ZQCPageLocation>(end)));
 }
 

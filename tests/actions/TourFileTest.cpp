@@ -25,9 +25,9 @@ ZQCPageLocation* Location(std::vector<std::int32_t> pages)
     return location;
 }
 
-ZQCTourStep* Step(ZQCAction* action, std::vector<std::int32_t> start, std::vector<std::int32_t> end)
+std::unique_ptr<ZQCTourStep> Step(ZQCAction* action, std::vector<std::int32_t> start, std::vector<std::int32_t> end)
 {
-    return new ZQCTourLocationStep(std::unique_ptr<ZQCAction>(action), std::unique_ptr<ZQCPageLocation>(Location(std::move(start))),
+    return std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(action), std::unique_ptr<ZQCPageLocation>(Location(std::move(start))),
         std::unique_ptr<ZQCPageLocation>(end.empty() ? nullptr : Location(std::move(end))));
 }
 

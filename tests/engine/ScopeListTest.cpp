@@ -67,12 +67,12 @@ TEST(ScopeList, AnInstalledMakerMakesTheGlobalScopesAgainInPlace)
     int deleted = 0;
     auto* object = new CountedScope(deleted);
     ASSERT_TRUE(scopes.Add(object));
-    scopes.SetScopeMaker([]() -> ZQCScopeBase* {
+    scopes.SetScopeMaker([]() -> std::unique_ptr<ZQCScopeBase> {
         class Made : public ZQCScopeBase {
         public:
             ZQCBool Read(ZQCBinaryReader&) override { return true; }
         };
-        return new Made;
+        return std::make_unique<Made>();
     });
     EXPECT_EQ(scopes.GetCount(), 3);
     EXPECT_EQ(scopes.GetAt(0), scopes.GetGlobalScope(0));

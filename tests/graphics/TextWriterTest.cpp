@@ -32,9 +32,9 @@ ZQCColour Title(int i)
 }
 
 // A transparent character style in the title colours above.
-ZQCCharacterStyle* MakeStyle(int id, int twips, const char* face = "Arial")
+std::unique_ptr<ZQCCharacterStyle> MakeStyle(int id, int twips, const char* face = "Arial")
 {
-    auto* style = new ZQCCharacterStyle;
+    auto style = std::make_unique<ZQCCharacterStyle>();
     style->m_Id = static_cast<std::int16_t>(id);
     style->m_Size = static_cast<std::int16_t>(twips);
     style->m_FaceName = ZQCString(face);

@@ -61,7 +61,7 @@ TEST_F(ClickableRecords, EachKindReadsItsOwnFieldsAndRefusesARecordCutInThem)
             [](zq::writers::BigEndianBytes& r) { r.Be16(1).Be16(3).Be16(5).Bytes({ 'G', 'l', 'a', 'd', 'e' }); }, false },
         { "toggle bitmap", [] () -> ZQCDisplayObject* { return new ZQCToggleBitmap; }, zq::obj::ToggleBitmap, be16s(2), true },
     };
-    zq::Kinds().SetPageActionMakers(nullptr, [](std::int32_t, std::int32_t) -> ZQCAction* { return new OpenAction; });
+    zq::Kinds().SetPageActionMakers(nullptr, [](std::int32_t, std::int32_t) -> std::unique_ptr<ZQCAction> { return std::make_unique<OpenAction>(); });
     for (const Case& c : cases) {
         zq::writers::BigEndianBytes head;
         AppendBaseRecord(head, { .rect = ZQCRect(20, 20, 40, 30) });

@@ -8,8 +8,8 @@
 namespace zqtest {
 namespace {
 
-ZQCObject* MakeFirst() { return nullptr; }
-ZQCObject* MakeSecond() { return nullptr; }
+std::unique_ptr<ZQCObject> MakeFirst() { return nullptr; }
+std::unique_ptr<ZQCObject> MakeSecond() { return nullptr; }
 
 TEST(HandlerRegistry, NamesAreFoundInAnyLetterCase)
 {

@@ -230,7 +230,7 @@ public:
 
 TEST_F(Hotspots, AnOpenPageHotspotWaitsOnceForItsPageToBeCurrentAgain)
 {
-    zq::Kinds().SetPageActionMakers(nullptr, [](std::int32_t, std::int32_t) -> ZQCAction* { return new OpenProbe; });
+    zq::Kinds().SetPageActionMakers(nullptr, [](std::int32_t, std::int32_t) -> std::unique_ptr<ZQCAction> { return std::make_unique<OpenProbe>(); });
     OpenProbe::s_Fired = 0;
     zq::writers::BigEndianBytes record;
     AppendBaseRecord(record, { .rect = ZQCRect(20, 20, 40, 30) });

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ public:
         SetItemHandlers(Draw, Activate, AcceptPoint, KeepCursor, Select);
         SetNameCallbacks(ItemName, SearchItemByName);
     }
-    static ZQCObject* Create() { return new TestListData; }
+    static std::unique_ptr<ZQCObject> Create() { return std::make_unique<TestListData>(); }
     static TestListData& Of(ZQCCollageCursor& cursor) { return *static_cast<TestListData*>(cursor.GetOwner()); }
 
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*) override

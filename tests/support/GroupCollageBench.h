@@ -23,6 +23,7 @@
 #include "tools/writers/ScrollableWriter.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,7 +61,7 @@ public:
         SetItemHandlers(Draw, Activate, AcceptPoint, KeepCursor, SelectAsked);
         SetNameCallbacks(Name, ZQCCollageData::SearchItemByName);
     }
-    static ZQCObject* Create() { return new NamedItems; }
+    static std::unique_ptr<ZQCObject> Create() { return std::make_unique<NamedItems>(); }
 
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*) override
     {

@@ -41,9 +41,10 @@ public:
     ZQCMedia* GetMedia() override { return m_Media; }
     ZQCBool Play()
     {
-        delete m_TargetBinding;
-        auto* binding = new ZQCMediaTargetBinding;
-        m_TargetBinding = binding;
+        m_TargetBinding.reset();
+        auto made = std::make_unique<ZQCMediaTargetBinding>();
+        ZQCMediaTargetBinding* binding = made.get();
+        m_TargetBinding = std::move(made);
         return binding->AttachAndPlay(this);
     }
     ZQCBool OnMediaEnd() override

@@ -5,6 +5,8 @@
 #include "graphics/ZQCStyle.h"
 #include "tests/support/PageTestSupport.h"
 
+#include <memory>
+
 namespace zqtest {
 
 // Its one character style, kId, is a 10-point face.
@@ -14,10 +16,10 @@ public:
 
     StyledTitle()
     {
-        auto* style = new ZQCCharacterStyle;
+        auto style = std::make_unique<ZQCCharacterStyle>();
         style->m_Id = kId;
         style->m_Size = 200;
-        m_Styles.CharacterStyles().Append(style);
+        m_Styles.CharacterStyles().Append(std::move(style));
     }
     ZQCStyleTable* GetStyleTable() override { return &m_Styles; }
 
