@@ -1,10 +1,12 @@
 // The settings file: where it is found, how the start-up settings complete and default, and the
 // writer of the data directory.
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/SettledFile.h"
 
 #include "foundation/EngineHooks.h"
 #include "foundation/ProgramDirectory.h"
 #include "foundation/Settings.h"
+#include "platform/testing/SettingsReads.h"
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,18 @@ TEST(StartupSettings, LogFileNamesTheLog)
     folder.ReadSettings("LogErrors=1\nLogFile=C:\\logs\\run.log\n");
     EXPECT_EQ(TextOf(GetErrorLogFileName()), "C:\\logs\\run.log");
     EXPECT_EQ(folder.Read("logs/run.log"), "");
+}
+
+// Start-up takes its thirty-odd keys from one read of the settings file.
+TEST(StartupSettings, AreReadWithOneReadOfTheFile)
+{
+    ProgramFolder folder;
+    folder.Write("3D Vexalith.ini", "[Directory]\nCanMunge=1\nData=D:\\data\n");
+    zq::test::WaitUntilSettled(folder.Host("3D Vexalith.ini").string());
+    const std::size_t reads = plat::SettingsFileReads();
+    ReadStartupSettings();
+    EXPECT_EQ(plat::SettingsFileReads() - reads, 1u);
+    EXPECT_EQ(TextOf(zq::GetStartupSettings().mungeOutputPath), "D:\\data");
 }
 
 TEST(SettingReaders, ReadIntegersOfSectionDirectory)

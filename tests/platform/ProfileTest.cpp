@@ -4,14 +4,19 @@
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/testing/FileFaults.h"
+#include "platform/testing/SettingsReads.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/Profile.h"
+#include "tests/support/SettledFile.h"
 #include "tests/support/TempDirectory.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -208,6 +213,44 @@ TEST_F(ProfileTest, WritesKeepEveryOtherLine)
     ASSERT_TRUE(WritePrivateProfileStringA("Directory", "Data", "x", "C:\\Title\\New.ini"));
     EXPECT_EQ(m_Folder.Read("Title/New.ini"), "[Directory]\r\nData=x\r\n") << "a missing file is created";
     EXPECT_FALSE(WritePrivateProfileStringA("Directory", "Data", "x", "C:\\Nowhere\\New.ini"));
+}
+
+// A file is read from the disk once while it stays as it was; every change, by the program's own
+// write or by another process rewriting it in place or replacing it, is seen by the next read.
+TEST_F(ProfileTest, TheNextReadSeesEveryChangeOfTheFile)
+{
+    const char* file = "C:\\Title\\Settings.ini";
+    const std::string path = m_Folder.At("Title/Settings.ini");
+    std::string inPlace = SettingsText;
+    inPlace.replace(inPlace.find("Sound=1"), 7, "Sound=3");
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "a write of the program", [&] { EXPECT_TRUE(WritePrivateProfileStringA("Toggles", "Sound", "2", file)); }, "2" },
+        { "another process rewriting the file in place at the same length",
+            [&] { std::ofstream(path, std::ios::binary | std::ios::trunc) << inPlace; }, "3" },
+        { "another process replacing the file",
+            [&] {
+                m_Folder.Write("Title/new.tmp", "[Toggles]\r\nSound=4\r\n");
+                std::filesystem::rename(m_Folder.At("Title/new.tmp"), path);
+            },
+            "4" },
+        { "the file removed", [&] { std::filesystem::remove(path); }, "gone" },
+    };
+    for (const Case& c : cases) {
+        m_Folder.Write("Title/Settings.ini", SettingsText);
+        zq::test::WaitUntilSettled(path);
+        EXPECT_EQ(Read("Toggles", "Sound", "gone"), "1") << c.name;
+        const std::size_t reads = plat::SettingsFileReads();
+        EXPECT_EQ(Read("toggles", "sound", "gone"), "1") << c.name;
+        EXPECT_EQ(GetPrivateProfileIntA("Directory", "MinimumkRAM", 0, file), 7u) << c.name;
+        EXPECT_EQ(plat::SettingsFileReads(), reads) << c.name << ": an unchanged file is not read again";
+        c.change();
+        EXPECT_EQ(Read("Toggles", "Sound", "gone"), c.expected) << c.name;
+    }
 }
 
 // A write that leaves the text as it stands does not touch the file: with every write to the disk

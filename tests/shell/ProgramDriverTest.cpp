@@ -77,7 +77,7 @@ TEST_F(ProgramDriving, AHeadlessRunMapsNoSdlEvenWithTheModuleBesideIt)
     ASSERT_TRUE(program.Start()) << program.Error();
     ASSERT_GT(program.ProcessId(), 0);
     const std::string all = zqtest::ProcessMaps(program.ProcessId());
-    EXPECT_NE(all.find("libpng"), std::string::npos) << "the maps were read";
+    EXPECT_NE(all.find("/torvo"), std::string::npos) << "the maps were read";
     EXPECT_EQ(all.find("libSDL2"), std::string::npos);
     EXPECT_EQ(all.find("libzq_sdl.so"), std::string::npos);
 #else
@@ -96,7 +96,7 @@ TEST_F(ProgramDriving, ARunThatPlaysNoVideoMapsNoFfmpeg)
     ASSERT_TRUE(std::filesystem::exists(program.Host("libzq_video.so"))) << "the module lies beside the program";
     ASSERT_GT(program.ProcessId(), 0);
     const std::string all = zqtest::ProcessMaps(program.ProcessId());
-    EXPECT_NE(all.find("libpng"), std::string::npos) << "the maps were read";
+    EXPECT_NE(all.find("/torvo"), std::string::npos) << "the maps were read";
     EXPECT_EQ(all.find("libzq_video.so"), std::string::npos);
     EXPECT_EQ(all.find("libavformat"), std::string::npos);
     EXPECT_EQ(all.find("libavcodec"), std::string::npos);

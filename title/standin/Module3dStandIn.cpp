@@ -7,10 +7,10 @@
 #include "platform/win32/ModuleLayer.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -21,6 +21,9 @@ constexpr DWORD kFrameMs = 20;
 constexpr std::int32_t kEnvironmentCount = 3;
 // The frame a highlighted object is drawn with.
 constexpr int kHighlightWidth = 4;
+// The room kept for a name the program hands over (an information screen, the grab folder): the
+// module keeps plain buffers, so that it needs no C++ runtime of its own.
+constexpr std::size_t kNameBytes = 1024;
 
 // An object of an environment: its id and its place on a 640 x 480 view, scaled to the screen.
 struct SceneObject {
@@ -48,7 +51,7 @@ struct Module {
     std::int32_t environment = 0;
     int width = 640;
     int height = 480;
-    std::string grabFolder;
+    char grabFolder[kNameBytes] {};
     int pointerX = -1;
     int pointerY = -1;
     bool highlight = false;
@@ -56,7 +59,7 @@ struct Module {
     bool helpPending = false;
     bool endPending = false;
     bool infoShown = false;
-    std::string infoName;
+    char infoName[kNameBytes] {};
     RECT closeRect {};
 };
 Module s_Module;
@@ -122,7 +125,7 @@ void Paint(HDC hdc)
         Fill(hdc, s_Module.closeRect, kCloseBox);
         s_Module.layer->SetBkMode(hdc, TRANSPARENT);
         s_Module.layer->SetTextColor(hdc, RGB(255, 255, 255));
-        s_Module.layer->TextOutA(hdc, 40, 40, s_Module.infoName.c_str(), static_cast<int>(s_Module.infoName.size()));
+        s_Module.layer->TextOutA(hdc, 40, 40, s_Module.infoName, static_cast<int>(std::strlen(s_Module.infoName)));
         return;
     }
     const int horizon = s_Module.height * 5 / 8;
@@ -139,7 +142,7 @@ void Paint(HDC hdc)
 
 void SaveGrab()
 {
-    const BOOL saved = !s_Module.grabFolder.empty() && s_Module.layer->SaveScreenGrab(s_Module.grabFolder.c_str());
+    const BOOL saved = s_Module.grabFolder[0] != '\0' && s_Module.layer->SaveScreenGrab(s_Module.grabFolder);
     Note("grab %s", saved ? "saved" : "failed");
 }
 
@@ -342,7 +345,7 @@ VEXA_EXPORT void VEXA_SetCloseRect(RECT closeRect)
 VEXA_EXPORT void VEXA_LoadInfoScreen(const char* name)
 {
     Note("VEXA_LoadInfoScreen %s", name != nullptr ? name : "");
-    s_Module.infoName = name != nullptr ? name : "";
+    std::snprintf(s_Module.infoName, sizeof s_Module.infoName, "%s", name != nullptr ? name : "");
     s_Module.infoShown = true;
     Redraw();
 }
@@ -350,7 +353,7 @@ VEXA_EXPORT void VEXA_LoadInfoScreen(const char* name)
 VEXA_EXPORT void VEXA_SetScreenGrabPath(const char* folder)
 {
     Note("VEXA_SetScreenGrabPath %s", folder != nullptr ? folder : "");
-    s_Module.grabFolder = folder != nullptr ? folder : "";
+    std::snprintf(s_Module.grabFolder, sizeof s_Module.grabFolder, "%s", folder != nullptr ? folder : "");
 }
 
 VEXA_EXPORT void VEXA_SetMouseHotspot(std::int32_t x, std::int32_t y) { Note("VEXA_SetMouseHotspot %d %d", x, y); }

@@ -1,16 +1,20 @@
-// INI files: read whole on every call, looked up without regard to case, and rewritten line
-// for line so that comments, order and lines the reader does not understand survive a write. A
-// write replaces the file atomically, so a crash, a full disk or a failed read never loses or
-// shortens it.
+// INI files: read whole, kept while the file stays as it was read, looked up without regard to
+// case, and rewritten line for line so that comments, order and lines the reader does not
+// understand survive a write. A write replaces the file atomically, so a crash, a full disk or a
+// failed read never loses or shortens it.
 #include "platform/win32/Profile.h"
 
 #include "platform/core/layer/AsciiCase.h"
+#include "platform/core/layer/LayerState.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/HostFile.h"
+#include "platform/testing/SettingsReads.h"
 #include "platform/win32/Errors.h"
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,13 +112,69 @@ IniText SplitLines(const std::string& content)
     return text;
 }
 
-std::optional<IniText> LoadIni(LPCSTR fileName)
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_ctim, b.st_ctim)
+        && SameTime(a.st_mtim, b.st_mtim);
+}
+
+}
+
+namespace plat {
+
+// A settings file as last read: its lines, and the file's identity, size and times then. The
+// lines are used again only while the file answers the same and was settled when read: its change
+// time earlier than the file-time clock after the read, so that any later write, by this program
+// or another process, gives the file a change time of its own.
+struct KeptIni {
+    IniText text;
+    struct stat file {};
+    bool settled = false;
+};
+
+struct ProfileState {
+    std::map<std::string, KeptIni, std::less<>> files;
+    std::size_t reads = 0;
+};
+
+void StateDeleter::operator()(ProfileState* state) const { delete state; }
+StatePtr<ProfileState> MakeProfileState() { return StatePtr<ProfileState>(new ProfileState); }
+
+std::size_t SettingsFileReads() { return Layer().profiles->reads; }
+
+}
+
+namespace {
+
+// The file's lines, read again only when the file changed since the last read; null when it is
+// missing or cannot be read. The lines stay valid until the next call.
+const IniText* LoadIni(LPCSTR fileName)
 {
     std::optional<std::string> host = ResolveIniFile(fileName, plat::ResolveFor::Existing);
+    if (!host)
+        return nullptr;
+    plat::ProfileState& state = *plat::Layer().profiles;
+    const auto kept = state.files.try_emplace(*host).first;
+    struct stat file {};
+    const bool known = stat(host->c_str(), &file) == 0;
+    if (known && kept->second.settled && SameFile(kept->second.file, file))
+        return &kept->second.text;
+    // The identity is taken before the read: a write between the two makes the next call read
+    // again, never keeps old lines.
     std::string content;
-    if (!host || !plat::ReadWholeHostFile(*host, content))
-        return std::nullopt;
-    return SplitLines(content);
+    if (!plat::ReadWholeHostFile(*host, content)) {
+        state.files.erase(kept);
+        return nullptr;
+    }
+    ++state.reads;
+    kept->second.text = SplitLines(content);
+    kept->second.file = file;
+    timespec now {};
+    kept->second.settled = known && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0
+        && (file.st_ctim.tv_sec < now.tv_sec || (file.st_ctim.tv_sec == now.tv_sec && file.st_ctim.tv_nsec < now.tv_nsec));
+    return &kept->second.text;
 }
 
 // The line of the section's header, or -1.
@@ -210,7 +270,7 @@ DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultVal
 {
     if (!returnedString || size == 0)
         return 0;
-    std::optional<IniText> text = LoadIni(fileName);
+    const IniText* text = LoadIni(fileName);
     if (!appName || !keyName) {
         std::vector<std::string_view> names;
         if (text && !appName) {
@@ -244,7 +304,7 @@ DWORD GetPrivateProfileStringA(LPCSTR appName, LPCSTR keyName, LPCSTR defaultVal
 
 UINT GetPrivateProfileIntA(LPCSTR appName, LPCSTR keyName, INT defaultValue, LPCSTR fileName)
 {
-    std::optional<IniText> text = LoadIni(fileName);
+    const IniText* text = LoadIni(fileName);
     if (!text || !appName || !keyName)
         return static_cast<UINT>(defaultValue);
     std::optional<std::string_view> value = FindValue(*text, appName, keyName);
@@ -271,7 +331,7 @@ DWORD GetPrivateProfileSectionA(LPCSTR appName, LPSTR returnedString, DWORD size
     if (!returnedString || size == 0)
         return 0;
     std::vector<std::string> entries;
-    std::optional<IniText> text = LoadIni(fileName);
+    const IniText* text = LoadIni(fileName);
     if (text && appName) {
         int header = FindSection(*text, appName);
         if (header >= 0) {

@@ -12,6 +12,7 @@ struct ClockState;
 struct DialogScriptState;
 struct FileSystemState;
 struct HostFileState;
+struct ProfileState;
 struct FileState;
 struct MemoryState;
 struct ScreenState;
@@ -48,6 +49,7 @@ struct StateDeleter {
     void operator()(DialogScriptState* state) const;
     void operator()(FileSystemState* state) const;
     void operator()(HostFileState* state) const;
+    void operator()(ProfileState* state) const;
     void operator()(FileState* state) const;
     void operator()(MemoryState* state) const;
     void operator()(ScreenState* state) const;
@@ -87,6 +89,7 @@ StatePtr<ClockState> MakeClockState();
 StatePtr<DialogScriptState> MakeDialogScriptState();
 StatePtr<FileSystemState> MakeFileSystemState();
 StatePtr<HostFileState> MakeHostFileState();
+StatePtr<ProfileState> MakeProfileState();
 StatePtr<FileState> MakeFileState();
 StatePtr<MemoryState> MakeMemoryState();
 StatePtr<ScreenState> MakeScreenState();
@@ -122,6 +125,8 @@ struct LayerState {
     StatePtr<DialogScriptState> dialogScript;
     StatePtr<FileSystemState> fileSystem;
     StatePtr<HostFileState> hostFile;
+    // The settings files read in the run, kept while they stay as they were read.
+    StatePtr<ProfileState> profiles;
     StatePtr<FileState> files;
     StatePtr<MemoryState> memory;
     StatePtr<ScreenState> screen;
