@@ -126,7 +126,13 @@ ZQCAnimatingBitmap* ZQCAnimationTimerGroups::TimerOwnerOf(std::int32_t interval)
 
 ZQCAnimatingBitmap::~ZQCAnimatingBitmap()
 {
+    Retire();
+}
+
+void ZQCAnimatingBitmap::OnRetire()
+{
     LeaveTimerGroup();
+    ZQCBitmap::OnRetire();
 }
 
 ZQCBool ZQCAnimatingBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

@@ -339,7 +339,13 @@ PropertyType ZQCStateButton::GetPropertyType(std::int32_t id, std::int32_t& labe
 
 ZQCRepeatButton::~ZQCRepeatButton()
 {
+    Retire();
+}
+
+void ZQCRepeatButton::OnRetire()
+{
     StopRepeating();
+    ZQCButton::OnRetire();
 }
 
 ZQCBool ZQCRepeatButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

@@ -352,15 +352,21 @@ ZQCCollage::ZQCCollage() = default;
 
 ZQCCollage::~ZQCCollage()
 {
+    Retire();
+    // The layout goes first: it looks at the data handler, never the other way round.
+    m_StyleHandler.reset();
+    m_DataHandler.reset();
+}
+
+void ZQCCollage::OnRetire()
+{
     StopAutoScroll();
     if (m_LinkedGroup != nullptr) {
         ZQCDisplayObject* group = m_LinkedGroup;
         m_LinkedGroup = nullptr;
         group->OnNotify(GoneNotice, nullptr, 0, false);
     }
-    // The layout goes first: it looks at the data handler, never the other way round.
-    m_StyleHandler.reset();
-    m_DataHandler.reset();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCCollage::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

@@ -41,7 +41,7 @@ ZQCRect PictureRect(const ZQCDibBitmap& picture, const ZQCPoint& at)
 
 ZQCControl::~ZQCControl()
 {
-    StopTimer();
+    Retire();
     // Kinds may load one picture into several members: each distinct handle is deleted once.
     HBITMAP pictures[] = { m_PlayImage.m_Bitmap, m_PlayPressedImage.m_Bitmap, m_PlayExtraImage1.m_Bitmap, m_PlayExtraImage2.m_Bitmap,
         m_PauseImage.m_Bitmap, m_PausePressedImage.m_Bitmap, m_StopImage.m_Bitmap, m_StopPressedImage.m_Bitmap,
@@ -53,8 +53,14 @@ ZQCControl::~ZQCControl()
             DeleteObject(picture);
         previous = picture;
     }
+}
+
+void ZQCControl::OnRetire()
+{
+    ZQCControl::StopTimer();
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

@@ -91,7 +91,13 @@ ZQCBool ActivateCollageItem(ZQCCollage& collage, std::int32_t item, std::int32_t
 
 ZQCGroupCollage::~ZQCGroupCollage()
 {
+    Retire();
+}
+
+void ZQCGroupCollage::OnRetire()
+{
     UnlinkPartners();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCGroupCollage::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -523,8 +529,14 @@ void ZQCGroupCollage::Enable(ZQCBool redraw)
 
 ZQCCollageButton::~ZQCCollageButton()
 {
+    Retire();
+}
+
+void ZQCCollageButton::OnRetire()
+{
     if (ZQCGroupCollage* group = std::exchange(m_Group, nullptr))
         group->OnNotify(ZQCGroupCollage::kMemberGone, nullptr, 0, false);
+    ZQCButton::OnRetire();
 }
 
 ZQCBool ZQCCollageButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

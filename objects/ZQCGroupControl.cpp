@@ -40,19 +40,31 @@ ZQCGroupControl::ZQCGroupControl()
 
 ZQCGroupControl::~ZQCGroupControl()
 {
+    Retire();
+}
+
+void ZQCGroupControl::OnRetire()
+{
     // The radio buttons of the panel, and of its other groups, that found this group forget it.
-    if (m_Owner == nullptr)
-        return;
-    const auto forget = [this](ZQCDisplayObjectList& objects) {
+    if (m_Owner != nullptr) {
+        const auto forget = [this](ZQCDisplayObjectList& objects) {
+            for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+                if (auto* radio = dynamic_cast<ZQCRadioButton*>(object))
+                    radio->ForgetGroupControl(this);
+        };
+        ZQCDisplayObjectList& objects = m_Owner->GetObjects();
+        forget(objects);
         for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
-            if (auto* radio = dynamic_cast<ZQCRadioButton*>(object))
-                radio->ForgetGroupControl(this);
-    };
-    ZQCDisplayObjectList& objects = m_Owner->GetObjects();
-    forget(objects);
-    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
-        if (auto* group = dynamic_cast<ZQCGroupControl*>(object); group != nullptr && group != this)
-            forget(group->m_Members);
+            if (auto* group = dynamic_cast<ZQCGroupControl*>(object); group != nullptr && group != this)
+                forget(group->m_Members);
+    }
+    // The members go with the group: each leaves the engine's tables and the panel now, while the
+    // panel is there.
+    const ZQCDisplayObjectList::Snapshot members(m_Members);
+    for (std::int32_t i = 0; i < members.GetCount(); ++i)
+        if (ZQCDisplayObject* member = members.At(i))
+            member->Retire();
+    ZQCDisplayObject::OnRetire();
 }
 
 template <typename Call>

@@ -19,6 +19,7 @@ public:
     // The cursor is "Arrow" until the record says otherwise.
     ZQCGroupControl();
     ~ZQCGroupControl() override;
+    void OnRetire() override;
 
     // Passed on to every member in list order; false at the first member that answers false, or
     // when the group went during the walk; true with no members.

@@ -69,8 +69,14 @@ ZQCLocator::ZQCLocator()
 
 ZQCLocator::~ZQCLocator()
 {
+    Retire();
     DeletePicture();
+}
+
+void ZQCLocator::OnRetire()
+{
     DetachFromPanel();
+    ZQCDisplayObject::OnRetire();
 }
 
 void ZQCLocator::DetachFromPanel()

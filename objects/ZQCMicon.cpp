@@ -28,8 +28,14 @@ constexpr std::int32_t kTenthOfASecond = 100;
 
 ZQCMicon::~ZQCMicon()
 {
-    StopTimer();
+    Retire();
     FreeFrames();
+}
+
+void ZQCMicon::OnRetire()
+{
+    StopTimer();
+    ZQCNormalHotspot::OnRetire();
 }
 
 ZQCBool ZQCMicon::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

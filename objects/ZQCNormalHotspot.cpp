@@ -56,7 +56,13 @@ bool AmbientHasSound()
 
 ZQCNormalHotspot::~ZQCNormalHotspot()
 {
+    Retire();
+}
+
+void ZQCNormalHotspot::OnRetire()
+{
     StopTimer();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCNormalHotspot::SetDefaults()
@@ -297,7 +303,13 @@ ZQCBool ZQCHotspot::OnMouseUp(const ZQCPoint&, ZQCBool)
 
 ZQCOpenPageHotspot::~ZQCOpenPageHotspot()
 {
+    Retire();
+}
+
+void ZQCOpenPageHotspot::OnRetire()
+{
     Unbind(m_CloseBinding);
+    ZQCHotspot::OnRetire();
 }
 
 ZQCBool ZQCOpenPageHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)

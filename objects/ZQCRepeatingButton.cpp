@@ -41,11 +41,17 @@ ZQCBool ZQCRepeatingButton::OnMouseMove(const ZQCPoint& point)
 
 ZQCRepeatingScrollButton::~ZQCRepeatingScrollButton()
 {
+    Retire();
+}
+
+void ZQCRepeatingScrollButton::OnRetire()
+{
     if (m_ShowPressed) {
         m_ShowPressed = false;
         if (ZQCPage* navigator = FindNavigatorPage())
             zq::ShowPageWindow(*navigator);
     }
+    ZQCRepeatingButton::OnRetire();
 }
 
 ZQCPage* ZQCRepeatingScrollButton::FindNavigatorPage()

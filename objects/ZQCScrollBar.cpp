@@ -55,12 +55,18 @@ ZQCScrollBar::ZQCScrollBar()
 
 ZQCScrollBar::~ZQCScrollBar()
 {
+    Retire();
+    DeletePictures();
+}
+
+void ZQCScrollBar::OnRetire()
+{
     if (ZQCEngine* engine = GetEngine())
         engine->KillTimerOf(this, -1);
     m_Repeating = false;
     if (ZQCDisplayObject* listener = FindListener())
         listener->OnNotify(kBarDestroyed, nullptr, 0, false);
-    DeletePictures();
+    ZQCScrollable::OnRetire();
 }
 
 void ZQCScrollBar::DeletePictures()

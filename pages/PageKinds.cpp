@@ -114,6 +114,11 @@ ZQCBool ZQCBasePage::Open()
 
 ZQCBasePage::~ZQCBasePage()
 {
+    Retire();
+}
+
+void ZQCBasePage::OnRetire()
+{
     if (ZQCEngine* engine = GetEngine()) {
         // The windows kept open past their owner's closing come back, and nothing stays open.
         ZQCList& kept = engine->GetKeptPages();
@@ -138,11 +143,17 @@ ZQCBasePage::~ZQCBasePage()
     if (window != nullptr && IsWindow(window))
         DestroyWindow(window);
     StopAllMedia(false);
+    ZQCPage::OnRetire();
 }
 
 // The child page.
 
 ZQCChildPage::~ZQCChildPage()
+{
+    Retire();
+}
+
+void ZQCChildPage::OnRetire()
 {
     HWND window = m_Hwnd;
     m_Hwnd = nullptr;
@@ -151,6 +162,7 @@ ZQCChildPage::~ZQCChildPage()
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr && m_ParentPage != nullptr && engine->ContainsPage(m_ParentPage))
         engine->SetCurrentPage(m_ParentPage);
+    ZQCPage::OnRetire();
 }
 
 ZQCBool ZQCChildPage::Attach(zq::PageContentsBase* contents)
@@ -281,16 +293,28 @@ void ZQCKeepOwnerPopup::ReleaseOwner(ZQCPopupPage& owner)
 
 ZQCPadPopPage::~ZQCPadPopPage()
 {
+    Retire();
+}
+
+void ZQCPadPopPage::OnRetire()
+{
     if (auto* owner = dynamic_cast<ZQCPiconPage*>(FindKeptOwner())) {
         ReleaseOwner(*owner);
         owner->ResetGroupControl();
     }
+    ZQCKeepOwnerPopup::OnRetire();
 }
 
 ZQCPitPopPage::~ZQCPitPopPage()
 {
+    Retire();
+}
+
+void ZQCPitPopPage::OnRetire()
+{
     if (ZQCPopupPage* owner = FindKeptOwner())
         ReleaseOwner(*owner);
+    ZQCKeepOwnerPopup::OnRetire();
 }
 
 void RegisterPageKinds(zq::KindRegistry& kinds)

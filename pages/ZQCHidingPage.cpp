@@ -75,10 +75,16 @@ ZQCPage* FindNavPalettePage()
 
 ZQCHidingPage::~ZQCHidingPage()
 {
+    Retire();
+}
+
+void ZQCHidingPage::OnRetire()
+{
     for (ZQCBinding** binding : { &m_AfterChange, &m_BeforeChange, &m_BeforeZoom, &m_AfterZoom }) {
         Unbind(*binding);
         *binding = nullptr;
     }
+    ZQCPopupPage::OnRetire();
 }
 
 ZQCBool ZQCHidingPage::Attach(zq::PageContentsBase* contents)
@@ -132,9 +138,15 @@ void ZQCHidingPage::PostNotify(ZQCBinding* binding, ZQCObject*)
 
 ZQCNavPalettePage::~ZQCNavPalettePage()
 {
+    Retire();
+}
+
+void ZQCNavPalettePage::OnRetire()
+{
     Unbind(m_AfterOpen);
     Unbind(m_AfterClose);
     m_AfterOpen = m_AfterClose = nullptr;
+    ZQCHidingPage::OnRetire();
 }
 
 ZQCBool ZQCNavPalettePage::Attach(zq::PageContentsBase* contents)

@@ -26,6 +26,11 @@ ZQCPage::ZQCPage()
 
 ZQCPage::~ZQCPage()
 {
+    Retire();
+}
+
+void ZQCPage::OnRetire()
+{
     delete m_Contents;
     m_Contents = nullptr;
     m_FocusPanel = m_CapturePanel = m_HoverPanel = nullptr;
@@ -46,6 +51,7 @@ ZQCPage::~ZQCPage()
                 page->SetOwner(nullptr);
         }
     }
+    zq::PageWindowBase::OnRetire();
 }
 
 void ZQCPage::GetDirectory(ZQCString& directory)
