@@ -502,10 +502,9 @@ void ZQCCollage::UpdateItemCursor(std::int32_t item)
             engine->SetCursorByName(ZQCStringRef(""));
         return;
     }
-    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
     cursor.SetItemCursor();
-    if (self.Ended())
+    if (IsDead())
         cursor.ForgetOwner();
 }
 
@@ -513,20 +512,18 @@ bool ZQCCollage::Notify(std::int32_t code, std::int32_t value)
 {
     if (m_LinkedGroup == nullptr)
         return true;
-    Alive self(m_Handlers);
     m_LinkedGroup->OnNotify(code, nullptr, value, false);
-    return !self.Ended();
+    return !IsDead();
 }
 
 void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction scroll, DrawAction draw)
 {
     const std::int32_t old = m_SelectedItem;
     std::int32_t chosen = item;
-    Alive self(m_Handlers);
     {
         ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
         chosen = cursor.Select(code, old);
-        if (self.Ended()) {
+        if (IsDead()) {
             cursor.ForgetOwner();
             return;
         }
@@ -537,10 +534,10 @@ void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction 
     }
     m_SelectedItem = chosen;
     (this->*scroll)(&ZQCCollage::NoAction);
-    if (self.Ended())
+    if (IsDead())
         return;
     (this->*draw)();
-    if (self.Ended())
+    if (IsDead())
         return;
     Notify(SelectionNotice, code);
 }
@@ -554,9 +551,8 @@ void ZQCCollage::ScrollTo(std::int32_t position, DrawAction draw)
     if (position == m_TopCell)
         return;
     m_TopCell = position;
-    Alive self(m_Handlers);
     (this->*draw)();
-    if (self.Ended())
+    if (IsDead())
         return;
     Notify(ScrollNotice, 0);
 }
@@ -663,13 +659,12 @@ void ZQCCollage::StopAutoScroll()
 
 bool ZQCCollage::EndPress()
 {
-    Alive self(m_Handlers);
     if (IsCurrent()) {
         // The release ends the press itself, so giving the capture back tells nobody.
         m_Owner->ClearCaptureObject();
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return false;
     }
     StopAutoScroll();
@@ -682,19 +677,18 @@ ZQCBool ZQCCollage::OnMouseDown(const ZQCPoint& point)
         return false;
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(point);
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     if (m_Owner != nullptr)
         m_Owner->SetCaptureObject(this);
-    if (self.Ended())
+    if (IsDead())
         return true;
     ForEachItem(item, MouseDownStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
-    if (self.Ended())
+    if (IsDead())
         return true;
     StartAutoScroll();
     return true;
@@ -708,12 +702,11 @@ ZQCBool ZQCCollage::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return false;
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(point);
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     ForEachItem(item, MouseUpStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
     return true;
@@ -726,10 +719,9 @@ ZQCBool ZQCCollage::OnDoubleClick(const ZQCPoint& point)
     if (TestState(Disabled))
         return true;
     // With no selection the handler is asked about item -1, which it refuses.
-    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), m_SelectedItem, this);
     cursor.Activate(0);
-    if (self.Ended())
+    if (IsDead())
         cursor.ForgetOwner();
     return true;
 }
@@ -738,12 +730,11 @@ ZQCBool ZQCCollage::OnMouseMove(const ZQCPoint& point)
 {
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     if (HoldsCapture() && item != m_SelectedItem)
         ForEachItem(item, DragStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
@@ -782,7 +773,6 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
         m_TickDivider = 1;
         m_ScrollDirection = direction;
     }
-    Alive self(m_Handlers);
     if (direction > 0) {
         if (GetVisibleEnd() == GetCellCount())
             return;
@@ -792,14 +782,14 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
             return;
         ScrollTo(zq::SaturateToInt32(static_cast<std::int64_t>(m_TopCell) - m_ScrollStep), &ZQCCollage::NoAction);
     }
-    if (self.Ended())
+    if (IsDead())
         return;
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
-    if (self.Ended())
+    if (IsDead())
         return;
     if (item != -1) {
         ForEachItem(item, AutoScrollStep, &ZQCCollage::NoScroll, &ZQCCollage::NoAction);
-        if (self.Ended())
+        if (IsDead())
             return;
     }
     Redraw();

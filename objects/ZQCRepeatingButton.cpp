@@ -5,12 +5,6 @@
 #include "pages/ZQCHidingPage.h"
 #include "pages/ZQCPanel.h"
 
-namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
-
-}
-
 // The repeating button.
 
 ZQCBool ZQCRepeatingButton::Close()
@@ -65,12 +59,11 @@ bool ZQCRepeatingScrollButton::SetNavigatorShown(bool shown)
     ZQCPage* navigator = FindNavigatorPage();
     if (navigator == nullptr)
         return true;
-    Alive self(m_Handlers);
     if (shown)
         zq::ShowPageWindow(*navigator);
     else
         zq::HidePageWindow(*navigator);
-    if (self.Ended())
+    if (IsDead())
         return false;
     if (IsCurrent())
         m_Owner->SetCaptureObject(this);

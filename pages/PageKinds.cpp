@@ -14,8 +14,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Where a video covers an object: the panel's position plus the object's, below the caption.
 ZQCBool LocateVideoObject(zq::PageWindowBase& window, std::int32_t panelId, std::int32_t objectId, std::int32_t& x, std::int32_t& y)
 {
@@ -75,9 +73,8 @@ ZQCBool ZQCBasePage::Attach(zq::PageContentsBase* contents)
 ZQCBool ZQCBasePage::Create()
 {
     m_Creating = true;
-    Alive self(m_Handlers);
     const ZQCBool loaded = LoadPanels();
-    if (self.Ended())
+    if (IsDead())
         return false;
     m_Creating = false;
     // The page shows in the main window from now on: this is its first showing.
@@ -105,9 +102,8 @@ ZQCBool ZQCBasePage::Refresh()
 
 ZQCBool ZQCBasePage::Open()
 {
-    Alive self(m_Handlers);
     FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::page::BASE_PAGE.Get()));
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCPage::Open();
 }
@@ -202,10 +198,9 @@ ZQCBool ZQCChildPage::Create()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
-    Alive self(m_Handlers);
     m_Creating = true;
-    if (!LoadPanels() || self.Ended()) {
-        if (!self.Ended())
+    if (!LoadPanels() || IsDead()) {
+        if (!IsDead())
             m_Creating = false;
         return false;
     }
@@ -219,7 +214,7 @@ ZQCBool ZQCChildPage::Create()
     const ZQCPoint position = GetPagePosition();
     HWND made = zq::OpenPlainPopupWindow(ZQCStringRef(""), corner.m_Left + position.m_X, corner.m_Top + position.m_Y, size.m_Width, size.m_Height,
         m_ParentPage->GetHwnd(), WS_CHILD | WS_VISIBLE);
-    if (self.Ended()) {
+    if (IsDead()) {
         if (made != nullptr && IsWindow(made))
             DestroyWindow(made);
         return false;
@@ -235,9 +230,8 @@ ZQCBool ZQCChildPage::Refresh()
 
 ZQCBool ZQCChildPage::Open()
 {
-    Alive self(m_Handlers);
     FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::page::CHILD_PAGE.Get()));
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCPage::Open();
 }

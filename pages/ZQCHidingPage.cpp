@@ -12,8 +12,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 bool HidesOver(ZQCTypeId kind)
 {
     return kind == zq::page::BASE_PAGE || kind == zq::page::NAVPALETTE_PAGE;
@@ -168,10 +166,9 @@ void ZQCNavPalettePage::PostNotify(ZQCBinding* binding, ZQCObject* source)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return;
-    Alive self(m_Handlers);
     if (IsHidingBinding(binding)) {
         ZQCHidingPage::PostNotify(binding, source);
-        if (self.Ended() || binding != m_AfterChange)
+        if (IsDead() || binding != m_AfterChange)
             return;
         engine->SetCurrentPage(this);
         FireEvent(zq::evt::on_positionchange, static_cast<std::int16_t>(zq::page::NAVPALETTE_PAGE.Get()));
