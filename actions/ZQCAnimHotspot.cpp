@@ -30,16 +30,25 @@ private:
 
 ZQCAnimHotspot::~ZQCAnimHotspot()
 {
+    Retire();
+    m_PlayAction.reset();
+    m_StopAction.reset();
+    DropProxyIfGone();
+    m_ProxyObject.reset();
+}
+
+void ZQCAnimHotspot::OnRetire()
+{
     // A hotspot that goes while its held pass plays gives the refresh back, or the mouse would
     // stay dead; one that no longer plays (stopped with all media, or at a page change) leaves the
     // refresh to whoever stopped it.
     if (ZQCEngine* engine = GetEngine())
         if (engine->ClearModalObject(this) && m_HoldingPass)
             engine->RequestRefresh();
-    m_PlayAction.reset();
-    m_StopAction.reset();
-    DropProxyIfGone();
-    m_ProxyObject.reset();
+    // The proxy leaves its panel now, while its page is open; the page's end took it otherwise.
+    if (ZQCEngine* engine = GetEngine(); m_ProxyObject != nullptr && engine != nullptr && engine->ContainsPage(m_ProxyPage))
+        m_ProxyObject->Retire();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCAnimHotspot::SetDefaults()

@@ -27,6 +27,7 @@ public:
     ZQCAnimHotspot() = default;
     // Always stops being the engine's modal object; deletes the actions and the proxy.
     ~ZQCAnimHotspot() override;
+    void OnRetire() override;
     ZQCAnimHotspot(const ZQCAnimHotspot&) = delete;
     ZQCAnimHotspot& operator=(const ZQCAnimHotspot&) = delete;
 

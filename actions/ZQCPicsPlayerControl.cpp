@@ -29,8 +29,13 @@ ZQCRect PictureRect(const ZQCPoint& at, const ZQCDibBitmap& picture)
 
 ZQCPicsPlayerControl::~ZQCPicsPlayerControl()
 {
-    // The base's destructor can no longer reach this kind's StopTimer.
-    StopTimer();
+    Retire();
+}
+
+void ZQCPicsPlayerControl::OnRetire()
+{
+    ZQCPicsPlayerControl::StopTimer();
+    ZQCControl::OnRetire();
 }
 
 bool ZQCPicsPlayerControl::ReplacePicture(ZQCDibBitmap& slot, int id)

@@ -14,6 +14,7 @@ public:
     ZQCPicsPlayerControl() = default;
     // Stops being the engine's modal object before anything of it goes.
     ~ZQCPicsPlayerControl() override;
+    void OnRetire() override;
 
     // The play message queues the play action (blocking, the control subscribed to its start);
     // other values are ignored. True.

@@ -357,8 +357,14 @@ ZQCBool ZQCVideoSliderControl::Paint(ZQCSlate* slate, const ZQCRect& update)
 
 ZQCVideoControlBase::~ZQCVideoControlBase()
 {
+    Retire();
+}
+
+void ZQCVideoControlBase::OnRetire()
+{
     if (m_VideoResource != nullptr)
         m_VideoResource->HideWindow();
+    ZQCVideoSliderControl::OnRetire();
 }
 
 ZQCBool ZQCVideoControlBase::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -407,8 +413,14 @@ ZQCBool ZQCVideoControlBase::OnMessage(int value)
 
 ZQCVideoControl::~ZQCVideoControl()
 {
-    // The bases' destructors find no play action; the resource stays known to hide its window.
+    Retire();
+}
+
+void ZQCVideoControl::OnRetire()
+{
+    // The bases find no play action; the resource stays known to hide its window.
     DropPlayAction();
+    ZQCVideoControlBase::OnRetire();
 }
 
 ZQCBool ZQCVideoControl::Open()

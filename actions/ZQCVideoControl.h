@@ -141,6 +141,7 @@ class ZQCVideoControlBase : public ZQCVideoSliderControl {
 public:
     // Hides the playback window of its video, when it has one.
     ~ZQCVideoControlBase() override;
+    void OnRetire() override;
 
     ZQCBool OnMessage(int value) override;
     ZQCBool Open() override;
@@ -163,6 +164,7 @@ class ZQCVideoControl : public ZQCVideoControlBase {
 public:
     // Lets the PLAYVIDEO action go before the bases run.
     ~ZQCVideoControl() override;
+    void OnRetire() override;
 
     ZQCBool Open() override;
     // Without a play action, the base release (all media stop). Otherwise by the part under the

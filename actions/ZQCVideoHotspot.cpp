@@ -20,6 +20,11 @@ using Alive = ZQCHandlerList::LifeWatch;
 
 ZQCVideoHotspot::~ZQCVideoHotspot()
 {
+    Retire();
+}
+
+void ZQCVideoHotspot::OnRetire()
+{
     StopTimer();
     ZQCVideoMedia* video = GetVideo();
     if (!m_Opening && video != nullptr && video->IsPlaying()) {
@@ -27,6 +32,7 @@ ZQCVideoHotspot::~ZQCVideoHotspot()
         if (ZQCVideoMedia* still = GetVideo())
             still->HideWindow();
     }
+    ZQCNormalHotspot::OnRetire();
 }
 
 ZQCVideoMedia* ZQCVideoHotspot::GetVideo() const

@@ -20,6 +20,7 @@ public:
     // Stops its timer and, unless its page's opening start is under way, all playing media when its
     // video plays; then lets both actions go.
     ~ZQCVideoHotspot() override;
+    void OnRetire() override;
 
     // The play action starts: the poll timer runs.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;

@@ -3,6 +3,9 @@
 
 #include "engine/ZQCEngine.h"
 
+#include <memory>
+#include <utility>
+
 namespace zq {
 
 PanelBase* PageContentsBase::FindPanelByDefinition(std::int32_t definitionId)
@@ -21,6 +24,17 @@ PanelBase* PageContentsBase::FindPanelByDefinition(std::int32_t definitionId)
 ZQCPageList::~ZQCPageList()
 {
     RemoveAllPages();
+}
+
+void ZQCPageList::FreeItem(ZQCObject* item)
+{
+    std::unique_ptr<zq::PageWindowBase> page(ToPage(item));
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
+        return;
+    page->Retire();
+    page->MarkDead();
+    engine->GetDeferredFrees().Free(std::move(page));
 }
 
 ZQCBool ZQCPageList::Contains(const zq::PageWindowBase* page) const

@@ -121,6 +121,12 @@ public:
     // Removes every window, first to last.
     void RemoveAllPages();
 
+protected:
+    // Deletes the window, or, while a dispatch runs, retires it (its window, contents and child
+    // windows go as they would at its end), marks it dead and hands it to the engine to free once
+    // the outermost dispatch has returned.
+    void FreeItem(ZQCObject* item) override;
+
 private:
     static zq::PageWindowBase* ToPage(void* item) { return static_cast<zq::PageWindowBase*>(static_cast<ZQCObject*>(item)); }
 };

@@ -2,6 +2,7 @@
 // page kind, its owner, focus and place in the open pages.
 #include "engine/ZQCEngine.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/Factories.h"
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
@@ -60,6 +61,9 @@ ZQCTemplateDefinition* ZQCEngine::FindTemplateOf(const zq::PageContentsBase& con
 
 ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openValue, ZQCBool refreshIfOpen)
 {
+    // Opening runs the page's code, which may close it again: what closes is freed once the
+    // outermost call has returned.
+    zq::DispatchScope dispatch;
     if (refreshIfOpen && FindOpenPage(pageId) != nullptr) {
         RequestRefresh();
         return true;
@@ -95,6 +99,7 @@ ZQCBool ZQCEngine::OpenPageById(const std::int32_t& pageId, std::int32_t openVal
 
 ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
 {
+    zq::DispatchScope dispatch;
     if (contents == nullptr)
         return false;
     if (ZQCTemplateDefinition* definition = FindTemplateOf(*contents)) {

@@ -114,6 +114,8 @@ ZQCEngine::ZQCEngine()
 ZQCEngine::~ZQCEngine()
 {
     CloseCoverageTables();
+    // What a dispatch left goes first, and what the engine's end removes is freed at once.
+    m_DeferredFrees.End();
     // Pages go first: removing them runs page and panel code that still asks for the caret, the
     // title object, the scheduler, the palettes and the main window. The last opened goes first,
     // so the base page, and the main window that ends with it, go last: every other page's
@@ -419,6 +421,7 @@ ZQCBool ZQCEngine::RunIdleHandlers(long idleCount)
 {
     // Nothing of a page, a panel or a handler is on the stack here: the main loop calls this
     // between messages.
+    zq::DispatchScope dispatch;
     (void)RunPointerUpdate();
     const ZQCBool worked = m_Idle.Run(idleCount);
     return worked || m_PointerUpdatePending;

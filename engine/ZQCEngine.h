@@ -3,6 +3,7 @@
 // the idle work, the refresh state, pointer, capture, focus and the modal object, and the palettes.
 #pragma once
 
+#include "engine/DeferredFrees.h"
 #include "engine/EnginePalettes.h"
 #include "engine/FrameInput.h"
 #include "engine/IdleWork.h"
@@ -145,7 +146,11 @@ public:
     ZQCBool KillTimer(std::int32_t slot) { return m_Timers.Kill(m_MainWindow, slot); }
     // Hands a WM_TIMER record to the owner of the slot its wParam names; ignored for a free slot or
     // an id outside the table.
-    void DispatchTimer(const ZQCMessageInfo& message) { m_Timers.Dispatch(message); }
+    void DispatchTimer(const ZQCMessageInfo& message)
+    {
+        zq::DispatchScope dispatch;
+        m_Timers.Dispatch(message);
+    }
     ZQCEngineObject* FindTimerOwner(std::int32_t slot) const { return m_Timers.OwnerOf(slot); }
 
     // Idle work: first the pointer update asked for since the last pass, then each handler in
@@ -153,6 +158,8 @@ public:
     // application is not active. True when some handler did work, or when the idle work asked for
     // a pointer update, which the next pass runs.
     ZQCBool RunIdleHandlers(long idleCount);
+    // What was closed or removed during a dispatch, freed once the outermost has returned.
+    zq::DeferredFrees& GetDeferredFrees() { return m_DeferredFrees; }
     ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_Idle.Add(handler); }
     ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_Idle.Remove(handler); }
     // What a handler says, while it runs, about the work it reports: due when the clock reaches
@@ -303,6 +310,7 @@ private:
     std::unique_ptr<ZQCPackedResourceStore> m_ResourceStore;
     PRINTDLGA m_PrintSetup {};
     zq::PrintProgress m_PrintProgress;
+    zq::DeferredFrees m_DeferredFrees;
     zq::PageLists m_Pages;
     zq::PointerFocus m_Focus;
     zq::TimerSlots m_Timers;

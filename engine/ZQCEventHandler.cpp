@@ -3,6 +3,8 @@
 
 #include "foundation/ZQCBinaryStream.h"
 
+#include <utility>
+
 ZQCEventHandler::~ZQCEventHandler()
 {
     delete m_Actions;
@@ -24,8 +26,12 @@ ZQCBool ZQCEventHandler::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
 
 ZQCHandlerList::LifeWatch::LifeWatch(ZQCHandlerList& list)
     : m_List(&list)
-    , m_Outer(list.m_Watches)
+    , m_Outer(nullptr)
+    , m_Ended(list.m_Over)
 {
+    if (m_Ended)
+        return;
+    m_Outer = list.m_Watches;
     list.m_Watches = this;
 }
 
@@ -37,7 +43,13 @@ ZQCHandlerList::LifeWatch::~LifeWatch()
 
 ZQCHandlerList::~ZQCHandlerList()
 {
-    for (LifeWatch* watch = m_Watches; watch != nullptr; watch = watch->m_Outer)
+    EndWatches();
+}
+
+void ZQCHandlerList::EndWatches()
+{
+    m_Over = true;
+    for (LifeWatch* watch = std::exchange(m_Watches, nullptr); watch != nullptr; watch = watch->m_Outer)
         watch->m_Ended = true;
 }
 

@@ -2,6 +2,7 @@
 // script holder.
 #include "engine/ZQCEventObject.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCScope.h"
@@ -61,10 +62,34 @@ EventObjectKind ZQCEventObject::Kind() { return EventObjectKind::Other; }
 ZQCBool ZQCEventObject::Open() { return true; }
 ZQCBool ZQCEventObject::Close() { return true; }
 
+void ZQCEventObject::Retire()
+{
+    if (m_Retired)
+        return;
+    m_Retired = true;
+    OnRetire();
+}
+
+void ZQCEventObject::OnRetire()
+{
+}
+
+void ZQCEventObject::MarkDead()
+{
+    m_Dead = true;
+    m_Handlers.EndWatches();
+    OnDead();
+}
+
+void ZQCEventObject::OnDead()
+{
+}
+
 void ZQCEventObject::FireEvent(ZQCTypeId eventId, std::int16_t parameter)
 {
     if (IsEventBlocked(eventId))
         return;
+    zq::DispatchScope dispatch;
     // A binding target or an action that acts at once may close the page this object, or the
     // page whose handlers run, belongs to: each list is watched, and the event goes no further
     // once the firing object is gone.

@@ -112,8 +112,33 @@ public:
 
     ZQCScopeBase* GetScript() const { return m_Script.get(); }
 
+    // Everything the object's end does but freeing its memory, once: it leaves the engine's tables
+    // and its owner, tells its partners and lets go of what others reach it by, so that nothing
+    // calls it afterwards. An object closed or removed while a dispatch runs is retired at once and
+    // freed later; otherwise its destructor retires it.
+    void Retire();
+    bool IsRetired() const { return m_Retired; }
+
+    // True once the object was closed or removed while a dispatch ran: it is out of every list
+    // and table, acts no more, and its memory goes when the outermost dispatch has returned.
+    bool IsDead() const { return m_Dead; }
+    // Marks the object dead; every watch on its handlers ends, and the object lets go of what
+    // may be freed before it (OnDead).
+    void MarkDead();
+
     ZQCHandlerList m_Handlers;
 
 protected:
+    // A kind's part of Retire: what its end lets go of, then its base's part. A kind that
+    // overrides it calls Retire from its destructor, so that the most derived such kind runs the
+    // whole chain while the object is whole. Nothing by default.
+    virtual void OnRetire();
+    // What a family lets go of when its object is marked dead; nothing by default.
+    virtual void OnDead();
+
     std::unique_ptr<ZQCScopeBase> m_Script;
+
+private:
+    bool m_Retired { false };
+    bool m_Dead { false };
 };

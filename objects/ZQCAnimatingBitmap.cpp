@@ -19,8 +19,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Intervals from 1 to this many milliseconds play in one blocking run.
 constexpr std::int32_t kFastestSlow = 55;
 
@@ -126,7 +124,13 @@ ZQCAnimatingBitmap* ZQCAnimationTimerGroups::TimerOwnerOf(std::int32_t interval)
 
 ZQCAnimatingBitmap::~ZQCAnimatingBitmap()
 {
+    Retire();
+}
+
+void ZQCAnimatingBitmap::OnRetire()
+{
     LeaveTimerGroup();
+    ZQCBitmap::OnRetire();
 }
 
 ZQCBool ZQCAnimatingBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -266,7 +270,6 @@ void ZQCAnimatingBitmap::OnTimer(const ZQCMessageInfo&)
         return;
     // A step fires on_finish and a repaint paints: either may destroy any member, the timer's
     // owner included, so each member is looked up again before it is called.
-    Alive self(m_Handlers);
     const std::int32_t interval = m_Interval;
     ZQCAnimationTimerGroups& groups = Groups();
     const std::vector<ZQCAnimationTimerGroups::Member> members = groups.MembersOf(interval);
@@ -277,7 +280,7 @@ void ZQCAnimatingBitmap::OnTimer(const ZQCMessageInfo&)
         if (!bitmap.AdvanceFrame() || !groups.Contains(member, interval))
             continue;
         // The members show their steps while the timer's owner is visible.
-        if (!self.Ended() && m_Visible)
+        if (!IsDead() && m_Visible)
             bitmap.Repaint();
     }
 }
@@ -285,15 +288,14 @@ void ZQCAnimatingBitmap::OnTimer(const ZQCMessageInfo&)
 void ZQCAnimatingBitmap::RunOnePass()
 {
     // A looping strip ends after one pass here: the run has an end.
-    Alive self(m_Handlers);
     const ZQCBool loop = m_Loop;
     m_Loop = false;
     while (AdvanceFrame()) {
         Repaint();
-        if (self.Ended())
+        if (IsDead())
             return;
     }
-    if (!self.Ended())
+    if (!IsDead())
         m_Loop = loop;
 }
 
@@ -315,27 +317,26 @@ void ZQCAnimatingBitmap::PlayWithSound()
     if (sound != nullptr)
         sound->AddPreBinding(this);
 
-    Alive self(m_Handlers);
     const ZQCBool loop = m_Loop;
     m_Loop = false;
     DWORD next = timeGetTime() + static_cast<DWORD>(m_Interval);
     if (sound != nullptr)
         sound->Execute();
-    if (self.Ended())
+    if (IsDead())
         return;
     next = timeGetTime() + static_cast<DWORD>(m_Interval);
     for (;;) {
         // The clock is compared across its wrap.
         while (static_cast<std::int32_t>(timeGetTime() - next) < 0) {
         }
-        if (!AdvanceFrame() || self.Ended())
+        if (!AdvanceFrame() || IsDead())
             break;
         Repaint();
-        if (self.Ended())
+        if (IsDead())
             break;
         next = timeGetTime() + static_cast<DWORD>(m_Interval);
     }
-    if (!self.Ended())
+    if (!IsDead())
         m_Loop = loop;
 }
 
@@ -393,9 +394,8 @@ ZQCBool ZQCAnimatingBitmap::OnMouseDown(const ZQCPoint& point)
         Open();
     if (IsMiss(point))
         return true;
-    Alive self(m_Handlers);
     Repaint();
-    if (!self.Ended())
+    if (!IsDead())
         FireEvent(zq::evt::on_click, static_cast<std::int16_t>(m_TypeId.Get()));
     return true;
 }
@@ -415,10 +415,9 @@ ZQCBool ZQCAnimatingBitmap::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     }
     if (m_Shared == nullptr)
         Open();
-    Alive self(m_Handlers);
     if (!ZQCDisplayObject::OnMouseUp(point, flag))
         return false;
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (IsMiss(point)) {
         lookIdle();
@@ -428,7 +427,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (!m_Rect.Contains(point))
         return true;
     Repaint();
-    if (!self.Ended())
+    if (!IsDead())
         FireEvent(zq::evt::on_click, static_cast<std::int16_t>(m_TypeId.Get()));
     return true;
 }
@@ -439,10 +438,9 @@ ZQCBool ZQCAnimatingBitmap::OnMouseMove(const ZQCPoint& point)
         return true;
     if (m_Shared == nullptr)
         Open();
-    Alive self(m_Handlers);
     if (IsCurrent())
         Repaint();
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (ZQCEngine* engine = GetEngine())
         engine->SetCursorByName(IsMiss(point) ? ZQCStringRef("Arrow") : m_CursorName);

@@ -63,6 +63,7 @@ public:
     ZQCAnimatingBitmap() = default;
     // Leaves its timer group, handing the group's timer on when it held it.
     ~ZQCAnimatingBitmap() override;
+    void OnRetire() override;
 
     // The bitmap record, the frame size, the interval, the strip's flags, the five message values
     // and the sound; false when any field does not read. A slow object joins the timer group of

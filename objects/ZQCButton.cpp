@@ -17,8 +17,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kSelectedProperty = 10;
 constexpr std::int32_t kToggleProperty = 102;
 constexpr std::int32_t kSelectedLabel = 1309;
@@ -167,9 +165,8 @@ ZQCBool ZQCButton::OnMouseDown(const ZQCPoint& point)
     if (IsOffPicture(point) || TestState(Disabled))
         return true;
     if (TestStyle(ResetResources)) {
-        Alive self(m_Handlers);
         StopAllMedia(false);
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     m_Pressed = true;
@@ -188,9 +185,8 @@ ZQCBool ZQCButton::OnMouseUp(const ZQCPoint& point, ZQCBool)
     if (TestState(Disabled))
         return true;
     m_Pressed = false;
-    Alive self(m_Handlers);
     Repaint();
-    if (!self.Ended() && m_Rect.Contains(point))
+    if (!IsDead() && m_Rect.Contains(point))
         FireEvent(zq::evt::on_click, KindParameter(m_TypeId));
     return true;
 }
@@ -201,7 +197,6 @@ ZQCBool ZQCButton::OnMouseMove(const ZQCPoint& point)
     if (!IsVisible())
         return true;
     EnsureOpen();
-    Alive self(m_Handlers);
     if (TestState(Disabled)) {
         cursor = "Arrow";
     } else if (IsCurrent()) {
@@ -220,7 +215,7 @@ ZQCBool ZQCButton::OnMouseMove(const ZQCPoint& point)
     } else if (IsOffPicture(point)) {
         cursor = "Arrow";
     }
-    if (!self.Ended())
+    if (!IsDead())
         SetCursor(cursor);
     return true;
 }
@@ -261,10 +256,9 @@ ZQCBool ZQCStateButton::OnMouseDown(const ZQCPoint& point)
     EnsureOpen();
     if (IsOffPicture(point) || TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     if (TestStyle(ResetResources))
         StopAllMedia(false);
-    if (!self.Ended())
+    if (!IsDead())
         DrawNow(m_HighlightBitmap, m_DrawTransparent);
     return true;
 }
@@ -275,14 +269,13 @@ ZQCBool ZQCStateButton::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return true;
     if (!m_Rect.Contains(point))
         return false;
-    Alive self(m_Handlers);
     if (!m_Toggle) {
         FireEvent(zq::evt::on_click, KindParameter(m_TypeId));
         return true;
     }
     const bool wasSelected = static_cast<bool>(TestState(Selected));
     FireEvent(wasSelected ? zq::evt::on_clickoff : zq::evt::on_click, KindParameter(m_TypeId));
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (wasSelected)
         ClearStateBits(Selected);
@@ -339,7 +332,13 @@ PropertyType ZQCStateButton::GetPropertyType(std::int32_t id, std::int32_t& labe
 
 ZQCRepeatButton::~ZQCRepeatButton()
 {
+    Retire();
+}
+
+void ZQCRepeatButton::OnRetire()
+{
     StopRepeating();
+    ZQCButton::OnRetire();
 }
 
 ZQCBool ZQCRepeatButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -373,16 +372,15 @@ void ZQCRepeatButton::FireRepeat()
 
 ZQCBool ZQCRepeatButton::OnMouseDown(const ZQCPoint& point)
 {
-    Alive self(m_Handlers);
     if (TestStyle(ResetResources))
         StopAllMedia(false);
-    if (self.Ended())
+    if (IsDead())
         return true;
     DrawNow(m_HighlightBitmap, m_DrawTransparent);
-    if (self.Ended() || !m_Rect.Contains(point))
+    if (IsDead() || !m_Rect.Contains(point))
         return true;
     FireRepeat();
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (ZQCEngine* engine = GetEngine())
         engine->SetResumeTime(0);
@@ -392,9 +390,8 @@ ZQCBool ZQCRepeatButton::OnMouseDown(const ZQCPoint& point)
 
 ZQCBool ZQCRepeatButton::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
-    Alive self(m_Handlers);
     DrawNow(m_NormalBitmap, m_DrawTransparent);
-    if (!self.Ended() && m_Repeating)
+    if (!IsDead() && m_Repeating)
         StopRepeating();
     return true;
 }
@@ -412,10 +409,9 @@ void ZQCRepeatButton::OnTimer(const ZQCMessageInfo&)
     // The floor's flag outlives the button, which the tick's handlers may destroy.
     floor.repeatTickRunning = true;
     StopRepeating();
-    Alive self(m_Handlers);
     if (GetKeyState(VK_LBUTTON) < 0) {
         FireRepeat();
-        if (!self.Ended()) {
+        if (!IsDead()) {
             if (ZQCEngine* engine = GetEngine())
                 engine->SetResumeTime(0);
             StartRepeating();
@@ -428,18 +424,17 @@ void ZQCRepeatButton::OnTimer(const ZQCMessageInfo&)
 
 ZQCBool ZQCRepeatButton::OnMouseMove(const ZQCPoint& point)
 {
-    Alive self(m_Handlers);
     ZQCBool drawn = true;
     // While held the button follows the mouse: pressed and repeating over it, normal off it.
     if (IsCurrent()) {
         const bool inside = static_cast<bool>(m_Rect.Contains(point));
         drawn = DrawNow(inside ? m_HighlightBitmap : m_NormalBitmap, m_DrawTransparent);
-        if (!self.Ended() && !inside)
+        if (!IsDead() && !inside)
             StopRepeating();
-        else if (!self.Ended() && !zq::ObjectsFloor().repeatTickRunning)
+        else if (!IsDead() && !zq::ObjectsFloor().repeatTickRunning)
             StartRepeating();
     }
-    if (drawn && !self.Ended())
+    if (drawn && !IsDead())
         SetCursor(m_CursorName);
     return drawn;
 }
@@ -508,11 +503,10 @@ ZQCBool ZQCSmallNavButton::OnMouseDown(const ZQCPoint&)
 {
     if (!IsVisible())
         return true;
-    Alive self(m_Handlers);
     ZQCTitleAppBase* title = Title();
     if (title == nullptr || !title->AmbientHasSound())
         StopAllMedia(false);
-    if (!self.Ended())
+    if (!IsDead())
         DrawNow(m_HighlightBitmap, m_DrawTransparent);
     return true;
 }

@@ -112,6 +112,7 @@ class ZQCRepeatButton : public ZQCButton {
 public:
     // Stops its timer.
     ~ZQCRepeatButton() override;
+    void OnRetire() override;
 
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     ZQCBool OnMouseDown(const ZQCPoint& point) override;

@@ -353,15 +353,21 @@ ZQCCollage::ZQCCollage() = default;
 
 ZQCCollage::~ZQCCollage()
 {
+    Retire();
+    // The layout goes first: it looks at the data handler, never the other way round.
+    m_StyleHandler.reset();
+    m_DataHandler.reset();
+}
+
+void ZQCCollage::OnRetire()
+{
     StopAutoScroll();
     if (m_LinkedGroup != nullptr) {
         ZQCDisplayObject* group = m_LinkedGroup;
         m_LinkedGroup = nullptr;
         group->OnNotify(GoneNotice, nullptr, 0, false);
     }
-    // The layout goes first: it looks at the data handler, never the other way round.
-    m_StyleHandler.reset();
-    m_DataHandler.reset();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCCollage::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -497,10 +503,9 @@ void ZQCCollage::UpdateItemCursor(std::int32_t item)
             engine->SetCursorByName(ZQCStringRef(""));
         return;
     }
-    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
     cursor.SetItemCursor();
-    if (self.Ended())
+    if (IsDead())
         cursor.ForgetOwner();
 }
 
@@ -508,20 +513,18 @@ bool ZQCCollage::Notify(std::int32_t code, std::int32_t value)
 {
     if (m_LinkedGroup == nullptr)
         return true;
-    Alive self(m_Handlers);
     m_LinkedGroup->OnNotify(code, nullptr, value, false);
-    return !self.Ended();
+    return !IsDead();
 }
 
 void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction scroll, DrawAction draw)
 {
     const std::int32_t old = m_SelectedItem;
     std::int32_t chosen = item;
-    Alive self(m_Handlers);
     {
         ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
         chosen = cursor.Select(code, old);
-        if (self.Ended()) {
+        if (IsDead()) {
             cursor.ForgetOwner();
             return;
         }
@@ -532,10 +535,10 @@ void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction 
     }
     m_SelectedItem = chosen;
     (this->*scroll)(&ZQCCollage::NoAction);
-    if (self.Ended())
+    if (IsDead())
         return;
     (this->*draw)();
-    if (self.Ended())
+    if (IsDead())
         return;
     Notify(SelectionNotice, code);
 }
@@ -549,9 +552,8 @@ void ZQCCollage::ScrollTo(std::int32_t position, DrawAction draw)
     if (position == m_TopCell)
         return;
     m_TopCell = position;
-    Alive self(m_Handlers);
     (this->*draw)();
-    if (self.Ended())
+    if (IsDead())
         return;
     Notify(ScrollNotice, 0);
 }
@@ -658,13 +660,12 @@ void ZQCCollage::StopAutoScroll()
 
 bool ZQCCollage::EndPress()
 {
-    Alive self(m_Handlers);
     if (IsCurrent()) {
         // The release ends the press itself, so giving the capture back tells nobody.
         m_Owner->ClearCaptureObject();
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return false;
     }
     StopAutoScroll();
@@ -677,19 +678,18 @@ ZQCBool ZQCCollage::OnMouseDown(const ZQCPoint& point)
         return false;
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(point);
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     if (m_Owner != nullptr)
         m_Owner->SetCaptureObject(this);
-    if (self.Ended())
+    if (IsDead())
         return true;
     ForEachItem(item, MouseDownStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
-    if (self.Ended())
+    if (IsDead())
         return true;
     StartAutoScroll();
     return true;
@@ -703,12 +703,11 @@ ZQCBool ZQCCollage::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return false;
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(point);
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     ForEachItem(item, MouseUpStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
     return true;
@@ -721,10 +720,9 @@ ZQCBool ZQCCollage::OnDoubleClick(const ZQCPoint& point)
     if (TestState(Disabled))
         return true;
     // With no selection the handler is asked about item -1, which it refuses.
-    Alive self(m_Handlers);
     ZQCCollageCursor cursor(m_DataHandler.get(), m_SelectedItem, this);
     cursor.Activate(0);
-    if (self.Ended())
+    if (IsDead())
         cursor.ForgetOwner();
     return true;
 }
@@ -733,12 +731,11 @@ ZQCBool ZQCCollage::OnMouseMove(const ZQCPoint& point)
 {
     if (TestState(Disabled))
         return true;
-    Alive self(m_Handlers);
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
-    if (self.Ended())
+    if (IsDead())
         return true;
     UpdateItemCursor(item);
-    if (self.Ended() || item == -1)
+    if (IsDead() || item == -1)
         return false;
     if (HoldsCapture() && item != m_SelectedItem)
         ForEachItem(item, DragStep, &ZQCCollage::KeepSelectionVisible, &ZQCCollage::Redraw);
@@ -777,7 +774,6 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
         m_TickDivider = 1;
         m_ScrollDirection = direction;
     }
-    Alive self(m_Handlers);
     if (direction > 0) {
         if (GetVisibleEnd() == GetCellCount())
             return;
@@ -787,14 +783,14 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
             return;
         ScrollTo(zq::SaturateToInt32(static_cast<std::int64_t>(m_TopCell) - m_ScrollStep), &ZQCCollage::NoAction);
     }
-    if (self.Ended())
+    if (IsDead())
         return;
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
-    if (self.Ended())
+    if (IsDead())
         return;
     if (item != -1) {
         ForEachItem(item, AutoScrollStep, &ZQCCollage::NoScroll, &ZQCCollage::NoAction);
-        if (self.Ended())
+        if (IsDead())
             return;
     }
     Redraw();

@@ -163,6 +163,7 @@ public:
     ZQCCollage();
     // Stops the auto-scroll, tells the group (notice 6) and deletes both handlers.
     ~ZQCCollage() override;
+    void OnRetire() override;
 
     // The base record, the background colour, the reserved word and the two handler names, then
     // each handler's own part. False when a field does not read, a name is not registered, a

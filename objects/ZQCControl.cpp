@@ -20,8 +20,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Draws the picture from its top-left corner into the rectangle, no more of it than the
 // rectangle holds; an empty rectangle draws nothing and succeeds.
 ZQCBool DrawPicture(ZQCSlate* slate, const ZQCDibBitmap& picture, const ZQCRect& into)
@@ -41,7 +39,7 @@ ZQCRect PictureRect(const ZQCDibBitmap& picture, const ZQCPoint& at)
 
 ZQCControl::~ZQCControl()
 {
-    StopTimer();
+    Retire();
     // Kinds may load one picture into several members: each distinct handle is deleted once.
     HBITMAP pictures[] = { m_PlayImage.m_Bitmap, m_PlayPressedImage.m_Bitmap, m_PlayExtraImage1.m_Bitmap, m_PlayExtraImage2.m_Bitmap,
         m_PauseImage.m_Bitmap, m_PausePressedImage.m_Bitmap, m_StopImage.m_Bitmap, m_StopPressedImage.m_Bitmap,
@@ -53,8 +51,14 @@ ZQCControl::~ZQCControl()
             DeleteObject(picture);
         previous = picture;
     }
+}
+
+void ZQCControl::OnRetire()
+{
+    ZQCControl::StopTimer();
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -97,9 +101,8 @@ void ZQCControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
     if (binding == nullptr || source == nullptr || !binding->IsActionBinding())
         return;
     m_Playing = true;
-    Alive alive(m_Handlers);
     Repaint();
-    if (!alive.Ended())
+    if (!IsDead())
         StartTimer();
 }
 
@@ -113,22 +116,21 @@ void ZQCControl::OnTimer(const ZQCMessageInfo& message)
 {
     if (m_PlayAction == nullptr)
         return;
-    Alive alive(m_Handlers);
     StepPlayAction(message);
-    if (alive.Ended())
+    if (IsDead())
         return;
     if (!IsMediaPlaying()) {
         StopTimer();
         m_PlayAction->SetDone(true);
-        if (alive.Ended())
+        if (IsDead())
             return;
         if (m_StopAction != nullptr)
             m_StopAction->Execute();
-        if (alive.Ended())
+        if (IsDead())
             return;
         if (m_RewindAtEnd && m_RewindAction != nullptr)
             m_RewindAction->Execute();
-        if (alive.Ended())
+        if (IsDead())
             return;
         m_Playing = false;
     }
@@ -143,11 +145,10 @@ ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
 
 void ZQCControl::QueuePlayAction()
 {
-    Alive alive(m_Handlers);
     m_PlayAction->SetBlockingIfIdle();
     m_PlayAction->AddPreBinding(this);
     m_PlayAction->Queue(false);
-    if (!alive.Ended())
+    if (!IsDead())
         m_Playing = true;
 }
 
@@ -168,9 +169,8 @@ ZQCBool ZQCControl::OnPageOpened()
         m_Ready = true;
     if (m_PlayAction == nullptr || !m_AutoStart)
         return true;
-    Alive alive(m_Handlers);
     StopAllMedia(true);
-    if (alive.Ended())
+    if (IsDead())
         return true;
     m_PlayAction->AddPreBinding(this);
     return m_PlayAction->Queue(false);
@@ -202,7 +202,6 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
     if (m_PlayAction == nullptr)
         return ZQCDisplayObject::OnMouseUp(point, flag);
-    Alive alive(m_Handlers);
     m_Position = m_PlayAction->GetPosition();
     const std::int32_t position = m_Position;
     const std::int32_t length = m_PlayAction->GetLength();
@@ -214,10 +213,10 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         if (m_PlayAction->IsRunning() || m_PlayAction->IsPaused() || position > 0) {
             StopTimer();
             m_PlayAction->SetDone(true);
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             answer = m_RewindAction != nullptr && m_RewindAction->Execute();
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             m_Playing = false;
             repaint = true;
@@ -225,7 +224,7 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     } else {
         repaint = static_cast<bool>(m_Pressed);
     }
-    if (alive.Ended())
+    if (IsDead())
         return answer;
     m_Pressed = m_PlayPressed = m_StopPressed = false;
     return repaint ? Repaint() : answer;
@@ -234,29 +233,28 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length, bool& repaint)
 {
     // Each action may run handlers that end the control: nothing of it is touched after that.
-    Alive alive(m_Handlers);
     ZQCBool answer = true;
     if (m_PlayAction->IsRunning() && position < length) {
         StopTimer();
         answer = m_StopAction != nullptr && m_StopAction->Execute();
-        if (alive.Ended())
+        if (IsDead())
             return answer;
         m_Playing = false;
         repaint = true;
     } else if (m_PlayAction->IsPaused()) {
         StartTimer();
         answer = m_PlayAction->Resume();
-        if (alive.Ended())
+        if (IsDead())
             return answer;
         m_Playing = true;
         repaint = true;
     } else if (length != 0 && position == length) {
         // Played to its end: only the second part rewinds it.
-    } else if (!StopAllMedia(false) && !alive.Ended()) {
+    } else if (!StopAllMedia(false) && !IsDead()) {
         // A click while other media play only stops them.
         m_PlayAction->AddPreBinding(this);
         answer = m_PlayAction->Queue(false);
-        if (alive.Ended())
+        if (IsDead())
             return answer;
         m_Playing = true;
         repaint = true;

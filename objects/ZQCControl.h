@@ -21,6 +21,7 @@ public:
     // Stops its timers, frees each distinct picture once, marks a play action that is not done as
     // done (its subscribers hear it), then deletes the three actions.
     ~ZQCControl() override;
+    void OnRetire() override;
 
     // The play action is about to run: playing, repainted, timer started. And it finished: the
     // timer stops. Only action bindings count.

@@ -96,15 +96,21 @@ ZQCEditBox::ZQCEditBox()
 
 ZQCEditBox::~ZQCEditBox()
 {
+    Retire();
+    FreePictures();
+}
+
+void ZQCEditBox::OnRetire()
+{
     if (ZQCEngine* engine = GetEngine()) {
         if (ZQCCaret* caret = engine->GetCaret())
             caret->Detach(this);
     }
     if (ZQCDisplayObject* group = std::exchange(m_Group, nullptr))
         group->OnNotify(kGoneNotice, nullptr, 0, false);
-    // The base's destructor makes the panel forget the box as its focus object, which clears the
-    // page's focus object without a message sent from here.
-    FreePictures();
+    // The base makes the panel forget the box as its focus object, which clears the page's focus
+    // object without a message sent from here.
+    ZQCDisplayObject::OnRetire();
 }
 
 void ZQCEditBox::FreePictures()

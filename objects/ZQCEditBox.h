@@ -24,6 +24,7 @@ public:
     ZQCEditBox();
     // Takes the caret back, tells the group (notice 2) and deletes each picture once.
     ~ZQCEditBox() override;
+    void OnRetire() override;
 
     // Text (31) reads and sets the text; setting it repaints the box and places the caret.
     PropertyResult GetStringProperty(std::int32_t id, ZQCString& value) override;

@@ -155,9 +155,8 @@ ZQCBool ZQCFileOpenHotspot::Create()
 {
     m_ChosenFile = m_SourceFile;
     ZQCString chosen(m_ChosenFile);
-    ZQCHandlerList::LifeWatch self(m_Handlers);
     const ZQCBool confirmed = ShowOpenDialog(chosen);
-    if (confirmed && !self.Ended())
+    if (confirmed && !IsDead())
         m_ChosenFile = chosen;
     return true;
 }
@@ -179,24 +178,23 @@ ZQCBool ZQCSaveAsHotspot::Create()
     }
     // Opening may ask the user, and the dialog runs messages: either may close the page and take
     // this hotspot with it, after which nothing of it is touched.
-    ZQCHandlerList::LifeWatch self(m_Handlers);
     OpenedFile input;
-    if (!input.Open(source.CStr(), OF_READ) || self.Ended())
+    if (!input.Open(source.CStr(), OF_READ) || IsDead())
         return false;
     m_ChosenFile = m_SourceFile;
     ZQCString chosen(m_ChosenFile);
     OpenedFile output;
     ZQCBool confirmed = ShowSaveDialog(chosen);
-    while (confirmed && !self.Ended() && !output.IsOpen()) {
+    while (confirmed && !IsDead() && !output.IsOpen()) {
         m_ChosenFile = chosen;
         // Creating the destination would truncate the source when they are one file.
         if (plat::IsSameFile(source.CStr(), chosen.CStr()))
             return true;
-        if (output.Open(chosen.CStr(), OF_CREATE | OF_WRITE) || self.Ended())
+        if (output.Open(chosen.CStr(), OF_CREATE | OF_WRITE) || IsDead())
             break;
         confirmed = ShowSaveDialog(chosen);
     }
-    if (self.Ended() || !output.IsOpen())
+    if (IsDead() || !output.IsOpen())
         return false;
     const bool copied = CopyBlocks(input.Get(), output.Get());
     output.Close();

@@ -91,7 +91,13 @@ ZQCBool ActivateCollageItem(ZQCCollage& collage, std::int32_t item, std::int32_t
 
 ZQCGroupCollage::~ZQCGroupCollage()
 {
+    Retire();
+}
+
+void ZQCGroupCollage::OnRetire()
+{
     UnlinkPartners();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCGroupCollage::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -216,7 +222,6 @@ bool ZQCGroupCollage::WalkObjectsAt(const ZQCPoint& point, bool once, Call call)
 {
     if (m_Owner == nullptr)
         return false;
-    Alive self(m_Handlers);
     // The panel owns the group, so it lives while the group does.
     ZQCPanel* panel = m_Owner;
     const ZQCDisplayObjectList::Snapshot objects(panel->GetObjects());
@@ -227,7 +232,7 @@ bool ZQCGroupCollage::WalkObjectsAt(const ZQCPoint& point, bool once, Call call)
             continue;
         taken = true;
         call(*object);
-        if (once || self.Ended() || panel->IsClosing())
+        if (once || IsDead() || panel->IsClosing())
             break;
     }
     return taken;
@@ -366,9 +371,8 @@ void ZQCGroupCollage::TakeFocus()
     ZQCPage* page = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
     if (page == nullptr || page->GetFocusObject() == this)
         return;
-    Alive self(m_Handlers);
     page->SetFocusObject(this);
-    if (!self.Ended())
+    if (!IsDead())
         RepaintOwner(m_Rect);
 }
 
@@ -377,17 +381,15 @@ void ZQCGroupCollage::LoseFocus()
     ZQCPage* page = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
     if (page == nullptr || page->GetFocusObject() != this)
         return;
-    Alive self(m_Handlers);
     page->ClearFocusObject();
-    if (!self.Ended())
+    if (!IsDead())
         RepaintOwner(m_Rect);
 }
 
 std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text, std::int32_t value, ZQCBool flag)
 {
-    // Each partner call may end the group or a partner: the group is watched, and partners are
-    // read again from the members, which their notices clear.
-    Alive self(m_Handlers);
+    // Each partner call may end the group or a partner: the group asks whether it is dead, and
+    // partners are read again from the members, which their notices clear.
     switch (code) {
     case kTextChanged: {
         const ZQCString typed = text != nullptr ? *text : ZQCString();
@@ -396,22 +398,22 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
         if (m_EditBox != nullptr) {
             const ZQCRect area = m_EditBox->GetRect();
             RepaintOwner(area);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
         }
         if (m_LinkedCollage != nullptr) {
             ZQCSortedData* data = m_LinkedCollage->GetDataHandler();
             const std::int32_t item = data != nullptr ? data->FindItemByName(typed) : -1;
-            if (self.Ended())
+            if (IsDead())
                 return 0;
             if (m_LinkedCollage != nullptr)
                 m_LinkedCollage->ForEachItemRedraw(item, kTypedSearchStep, &ZQCCollage::KeepSelectionVisible);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
         }
         if (FindScrollBar() != nullptr && m_LinkedCollage != nullptr) {
             m_ScrollBar->SetPosition(m_LinkedCollage->GetTopCell());
-            if (self.Ended())
+            if (IsDead())
                 return 0;
         }
         if (!m_Members.empty())
@@ -428,21 +430,21 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             ZQCSortedData* data = m_LinkedCollage != nullptr ? m_LinkedCollage->GetDataHandler() : nullptr;
             if (selected != -1 && data != nullptr)
                 name = ItemName(*m_LinkedCollage, selected);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
             const char* chars = name.GetText() != nullptr ? name.GetText() : "";
             const auto length = static_cast<std::int32_t>(std::strlen(chars));
             if (m_EditBox != nullptr)
                 m_EditBox->SetText(chars, false, false);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
             if (m_EditBox != nullptr)
                 m_EditBox->TakeFocus();
-            if (self.Ended())
+            if (IsDead())
                 return 0;
             if (m_EditBox != nullptr)
                 m_EditBox->SetSelection(length, 0, true);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
         }
         if (!m_Members.empty())
@@ -468,7 +470,7 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             const std::int32_t position = m_ScrollBar->GetPosition();
             if (m_LinkedCollage != nullptr)
                 m_LinkedCollage->ScrollTo(position, &ZQCCollage::Redraw);
-            if (self.Ended())
+            if (IsDead())
                 return 0;
         }
         if (m_EditBox != nullptr)
@@ -498,24 +500,22 @@ void ZQCGroupCollage::UpdateMembers()
 void ZQCGroupCollage::Disable(ZQCBool redraw)
 {
     SetStateBits(Disabled);
-    Alive self(m_Handlers);
     if (m_LinkedCollage != nullptr)
         m_LinkedCollage->Disable(redraw);
-    if (!self.Ended() && m_EditBox != nullptr)
+    if (!IsDead() && m_EditBox != nullptr)
         m_EditBox->Disable(redraw);
-    if (!self.Ended() && redraw)
+    if (!IsDead() && redraw)
         RepaintOwner(m_Rect);
 }
 
 void ZQCGroupCollage::Enable(ZQCBool redraw)
 {
     ClearStateBits(Disabled);
-    Alive self(m_Handlers);
     if (m_LinkedCollage != nullptr)
         m_LinkedCollage->Enable(redraw);
-    if (!self.Ended() && m_EditBox != nullptr)
+    if (!IsDead() && m_EditBox != nullptr)
         m_EditBox->Enable(redraw);
-    if (!self.Ended() && redraw)
+    if (!IsDead() && redraw)
         RepaintOwner(m_Rect);
 }
 
@@ -523,8 +523,14 @@ void ZQCGroupCollage::Enable(ZQCBool redraw)
 
 ZQCCollageButton::~ZQCCollageButton()
 {
+    Retire();
+}
+
+void ZQCCollageButton::OnRetire()
+{
     if (ZQCGroupCollage* group = std::exchange(m_Group, nullptr))
         group->OnNotify(ZQCGroupCollage::kMemberGone, nullptr, 0, false);
+    ZQCButton::OnRetire();
 }
 
 ZQCBool ZQCCollageButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -543,9 +549,8 @@ ZQCBool ZQCCollageButton::Paint(ZQCSlate* slate, const ZQCRect& update)
 
 ZQCBool ZQCCollageButton::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    Alive self(m_Handlers);
     ZQCButton::OnMouseUp(point, flag);
-    if (self.Ended() || TestState(Disabled) || !m_Rect.Contains(point) || m_Group == nullptr)
+    if (IsDead() || TestState(Disabled) || !m_Rect.Contains(point) || m_Group == nullptr)
         return true;
     if (ZQCCollage* collage = m_Group->GetCollage())
         zq::ActivateCollageItem(*collage, collage->GetSelectedItem(), m_ActivateArgument);

@@ -37,6 +37,7 @@ public:
     ZQCGroupCollage() = default;
     // Unlinks the partners still linked to it.
     ~ZQCGroupCollage() override;
+    void OnRetire() override;
 
     // The base record, then the collage, edit-box and scroll-bar ids (each behind a flag), the
     // member ids and the partner id (behind a flag); false when any of it does not read.
@@ -122,6 +123,7 @@ public:
     ZQCCollageButton() = default;
     // Tells the group that it goes (notice 9), which unlinks every member.
     ~ZQCCollageButton() override;
+    void OnRetire() override;
 
     // The button record, then the shown flag and the BE32 activation argument; false when any of
     // it does not read.

@@ -40,32 +40,43 @@ ZQCGroupControl::ZQCGroupControl()
 
 ZQCGroupControl::~ZQCGroupControl()
 {
+    Retire();
+}
+
+void ZQCGroupControl::OnRetire()
+{
     // The radio buttons of the panel, and of its other groups, that found this group forget it.
-    if (m_Owner == nullptr)
-        return;
-    const auto forget = [this](ZQCDisplayObjectList& objects) {
+    if (m_Owner != nullptr) {
+        const auto forget = [this](ZQCDisplayObjectList& objects) {
+            for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+                if (auto* radio = dynamic_cast<ZQCRadioButton*>(object))
+                    radio->ForgetGroupControl(this);
+        };
+        ZQCDisplayObjectList& objects = m_Owner->GetObjects();
+        forget(objects);
         for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
-            if (auto* radio = dynamic_cast<ZQCRadioButton*>(object))
-                radio->ForgetGroupControl(this);
-    };
-    ZQCDisplayObjectList& objects = m_Owner->GetObjects();
-    forget(objects);
-    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
-        if (auto* group = dynamic_cast<ZQCGroupControl*>(object); group != nullptr && group != this)
-            forget(group->m_Members);
+            if (auto* group = dynamic_cast<ZQCGroupControl*>(object); group != nullptr && group != this)
+                forget(group->m_Members);
+    }
+    // The members go with the group: each leaves the engine's tables and the panel now, while the
+    // panel is there.
+    const ZQCDisplayObjectList::Snapshot members(m_Members);
+    for (std::int32_t i = 0; i < members.GetCount(); ++i)
+        if (ZQCDisplayObject* member = members.At(i))
+            member->Retire();
+    ZQCDisplayObject::OnRetire();
 }
 
 template <typename Call>
 ZQCBool ZQCGroupControl::PassOn(Call call)
 {
-    Alive self(m_Handlers);
     // A member's call may reorder the list through its Z Order; each is still met once.
     const ZQCDisplayObjectList::Snapshot members(m_Members);
     for (std::int32_t i = 0; i < members.GetCount(); ++i) {
         ZQCDisplayObject* member = members.At(i);
         if (member == nullptr)
             continue;
-        if (!call(*member) || self.Ended())
+        if (!call(*member) || IsDead())
             return false;
     }
     return true;
@@ -140,19 +151,18 @@ ZQCDisplayObject* ZQCGroupControl::MemberAt(const ZQCPoint& point)
     return nullptr;
 }
 
-bool ZQCGroupControl::IsStillOpen(const Alive& self, const ZQCPanel* panel)
+bool ZQCGroupControl::IsStillOpen(const ZQCPanel* panel) const
 {
     // The panel outlives the group, so it is looked at only while the group lives.
-    return !self.Ended() && (panel == nullptr || !panel->IsClosing());
+    return !IsDead() && (panel == nullptr || !panel->IsClosing());
 }
 
 void ZQCGroupControl::ClickMember(ZQCDisplayObject& member, const ZQCPoint& point, ZQCBool flag)
 {
-    // Members go only with the group, which the caller watches; the press may already end it.
-    Alive self(m_Handlers);
+    // Members go only with the group; the press may already end it.
     const ZQCPanel* panel = m_Owner;
     member.OnMouseDown(point);
-    if (IsStillOpen(self, panel))
+    if (IsStillOpen(panel))
         member.OnMouseUp(point, flag);
 }
 
@@ -161,19 +171,18 @@ ZQCBool ZQCGroupControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     ZQCDisplayObject* clicked = MemberAt(point);
     if (clicked == nullptr)
         return true;
-    Alive self(m_Handlers);
     ZQCPanel* panel = m_Owner;
     ZQCDisplayObject* previous = m_Selection;
     if (previous != nullptr && previous != clicked && previous->IsSelected()) {
         ClickMember(*previous, m_LastClickPoint, flag);
-        if (!IsStillOpen(self, panel))
+        if (!IsStillOpen(panel))
             return true;
     }
     if (clicked != m_Selection) {
         if (panel != nullptr) {
             ZQCBool closed;
             panel->CloseChildPages(closed, true);
-            if (!IsStillOpen(self, panel))
+            if (!IsStillOpen(panel))
                 return true;
         }
         // The point is the selection's before its click runs handlers that may end the group.
@@ -189,7 +198,6 @@ ZQCBool ZQCGroupControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 
 ZQCBool ZQCGroupControl::OnMouseMove(const ZQCPoint& point)
 {
-    Alive self(m_Handlers);
     ZQCBool taken;
     for (ZQCDisplayObject* member = m_Members.First(); member != nullptr && !taken; member = m_Members.Next(member)) {
         if (!member->GetRect().Contains(point))
@@ -205,7 +213,7 @@ ZQCBool ZQCGroupControl::OnMouseMove(const ZQCPoint& point)
             if (!panelAlive.Ended())
                 panel->SetBoolProperty(kPageCloseIfClickedProperty, closesPages);
         }
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     return taken ? taken : ZQCDisplayObject::OnMouseMove(point);
@@ -274,9 +282,8 @@ ZQCBool ZQCRadioButton::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         return true;
     m_Selected = !m_Selected;
     m_Pressed = false;
-    Alive self(m_Handlers);
     Repaint();
-    if (!self.Ended() && m_Selected && m_Rect.Contains(point))
+    if (!IsDead() && m_Selected && m_Rect.Contains(point))
         FireEvent(zq::evt::on_click, static_cast<std::int16_t>(m_TypeId.Get()));
     return true;
 }

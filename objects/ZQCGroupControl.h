@@ -19,6 +19,7 @@ public:
     // The cursor is "Arrow" until the record says otherwise.
     ZQCGroupControl();
     ~ZQCGroupControl() override;
+    void OnRetire() override;
 
     // Passed on to every member in list order; false at the first member that answers false, or
     // when the group went during the walk; true with no members.
@@ -58,8 +59,8 @@ public:
 private:
     // The first member whose rectangle holds the point, or none.
     ZQCDisplayObject* MemberAt(const ZQCPoint& point);
-    // Whether the group its watch is on still lives and its panel is not closing.
-    static bool IsStillOpen(const ZQCHandlerList::LifeWatch& self, const ZQCPanel* panel);
+    // Whether the group still lives and its panel is not closing.
+    bool IsStillOpen(const ZQCPanel* panel) const;
     // A press and a release at the point on the member, as a click of the user's would give it.
     void ClickMember(ZQCDisplayObject& member, const ZQCPoint& point, ZQCBool flag);
     // Runs the call on every member in list order while the group lives; false at the first

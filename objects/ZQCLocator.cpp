@@ -15,8 +15,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // The frame's colours: outer and inner line while the locator holds its panel's capture, and
 // otherwise.
 constexpr COLORREF kHeldOuter = PALETTERGB(0, 0, 132);
@@ -69,8 +67,14 @@ ZQCLocator::ZQCLocator()
 
 ZQCLocator::~ZQCLocator()
 {
+    Retire();
     DeletePicture();
+}
+
+void ZQCLocator::OnRetire()
+{
     DetachFromPanel();
+    ZQCDisplayObject::OnRetire();
 }
 
 void ZQCLocator::DetachFromPanel()
@@ -235,9 +239,8 @@ void ZQCLocator::Relayout(ZQCBool reset)
     } else {
         m_ScrollPos = ZQCPoint();
     }
-    Alive self(m_Handlers);
     ScrollPanel();
-    if (!self.Ended())
+    if (!IsDead())
         RepaintNow();
 }
 
@@ -275,9 +278,8 @@ ZQCBool ZQCLocator::OnMouseDown(const ZQCPoint& point)
     // Without a panel, or with a frame that covers the map, the press moves nothing.
     if (!IsVisible() || m_Fits || m_Panel == nullptr || m_Owner == nullptr)
         return true;
-    Alive self(m_Handlers);
     StopAllMedia(false);
-    if (self.Ended() || m_Owner == nullptr)
+    if (IsDead() || m_Owner == nullptr)
         return true;
     m_DragState = kIdle;
     m_Owner->SetCaptureObject(this);
@@ -307,10 +309,9 @@ ZQCBool ZQCLocator::OnMouseMove(const ZQCPoint& point)
     if (left == m_Box.m_Left && top == m_Box.m_Top)
         return true;
     m_Box = ZQCRect(left, top, left + m_BoxSize.m_Width, top + m_BoxSize.m_Height);
-    Alive self(m_Handlers);
     if (!RepaintNow())
         return false;
-    if (!self.Ended())
+    if (!IsDead())
         ScrollPanel();
     return true;
 }
@@ -319,13 +320,12 @@ ZQCBool ZQCLocator::OnMouseUp(const ZQCPoint&, ZQCBool forced)
 {
     if (!IsVisible())
         return true;
-    Alive self(m_Handlers);
     if (IsCurrent()) {
         // The release ends the press itself, so giving the capture back tells nobody.
         m_Owner->ClearCaptureObject();
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     if (forced || m_Fits || m_Panel == nullptr || (m_DragState == kIdle && !TestStyle(NoRefresh)))
@@ -333,7 +333,7 @@ ZQCBool ZQCLocator::OnMouseUp(const ZQCPoint&, ZQCBool forced)
     m_DragState = kIdle;
     if (!RepaintNow())
         return false;
-    if (!self.Ended())
+    if (!IsDead())
         ScrollPanel();
     return true;
 }

@@ -21,6 +21,7 @@ public:
     ZQCLocator();
     // Deletes the map picture and detaches from the panel.
     ~ZQCLocator() override;
+    void OnRetire() override;
 
     // The base record, then BE16 the map picture's name-table index (0: none) and BE16 the
     // panel's definition id, sign-extended; false when any of it does not read.

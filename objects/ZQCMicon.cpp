@@ -16,8 +16,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // The parameter of a micon's on_click, whatever its own kind.
 constexpr std::int16_t kMiconParameter = 12;
 constexpr std::int32_t kTenthOfASecond = 100;
@@ -28,8 +26,14 @@ constexpr std::int32_t kTenthOfASecond = 100;
 
 ZQCMicon::~ZQCMicon()
 {
-    StopTimer();
+    Retire();
     FreeFrames();
+}
+
+void ZQCMicon::OnRetire()
+{
+    StopTimer();
+    ZQCNormalHotspot::OnRetire();
 }
 
 ZQCBool ZQCMicon::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -67,7 +71,6 @@ ZQCBool ZQCMicon::Open()
     if (m_FrameNames.empty())
         return true;
     m_FrameTable.assign(m_FrameNames.size(), ZQCDibBitmap());
-    Alive self(m_Handlers);
     for (std::size_t frame = 0; frame < m_FrameNames.size(); ++frame) {
         // Frames come from the library's directory, not the page's folder; a failed load shows a
         // message box, during which the page may close.
@@ -75,7 +78,7 @@ ZQCBool ZQCMicon::Open()
         if (m_Owner != nullptr)
             m_Owner->SetUsesPageFolder(false);
         const ZQCDibBitmap picture = LoadImageEx(m_FrameNames[frame]);
-        if (self.Ended()) {
+        if (IsDead()) {
             if (picture.m_Bitmap != nullptr)
                 DeleteObject(picture.m_Bitmap);
             return false;
@@ -100,21 +103,20 @@ ZQCBool ZQCMicon::Paint(ZQCSlate* slate, const ZQCRect& area)
 
 ZQCBool ZQCMicon::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    Alive self(m_Handlers);
     ZQCBool stopped;
     if (!flag)
         stopped = StopAllMedia(false);
-    if (self.Ended())
+    if (IsDead())
         return true;
     if ((stopped || flag) && !TestStyle(AlwaysActive))
         return true;
     if (!m_Rect.Contains(point))
         return true;
     ShowHighlight(true);
-    if (self.Ended())
+    if (IsDead())
         return true;
     FireEvent(zq::evt::on_click, kMiconParameter);
-    if (!self.Ended())
+    if (!IsDead())
         m_Clicked = true;
     return true;
 }

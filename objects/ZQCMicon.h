@@ -19,6 +19,7 @@ public:
     ZQCMicon() = default;
     // Stops its timer and deletes the frame pictures.
     ~ZQCMicon() override;
+    void OnRetire() override;
 
     // The hotspot record, the interval, the frame count and each frame's picture name and point.
     // False at the first field that does not read.

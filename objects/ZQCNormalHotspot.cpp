@@ -22,8 +22,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 enum Property : std::int32_t { Left = 1, Top = 2, Width = 3, Height = 4, Highlight = 5, OnClick = 25 };
 constexpr std::int32_t kHighlightLabel = 1304;
 constexpr std::int32_t kOnClickLabel = 1324;
@@ -56,7 +54,13 @@ bool AmbientHasSound()
 
 ZQCNormalHotspot::~ZQCNormalHotspot()
 {
+    Retire();
+}
+
+void ZQCNormalHotspot::OnRetire()
+{
     StopTimer();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCNormalHotspot::SetDefaults()
@@ -101,22 +105,20 @@ ZQCPage* ZQCNormalHotspot::GetPageWindow() const
 
 void ZQCNormalHotspot::Click()
 {
-    Alive self(m_Handlers);
     ShowHighlight(true);
-    if (self.Ended())
+    if (IsDead())
         return;
     FireEvent(zq::evt::on_click, KindParameter(m_TypeId));
-    if (!self.Ended() && m_Highlight != 0)
+    if (!IsDead() && m_Highlight != 0)
         StartTimer(0);
 }
 
 ZQCBool ZQCNormalHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    Alive self(m_Handlers);
     ZQCBool stopped = false;
     if (TestStyle(ResetResources))
         stopped = StopAllMedia(false);
-    if (self.Ended())
+    if (IsDead())
         return true;
     if ((stopped || flag) && !TestStyle(AlwaysActive))
         return true;
@@ -297,7 +299,13 @@ ZQCBool ZQCHotspot::OnMouseUp(const ZQCPoint&, ZQCBool)
 
 ZQCOpenPageHotspot::~ZQCOpenPageHotspot()
 {
+    Retire();
+}
+
+void ZQCOpenPageHotspot::OnRetire()
+{
     Unbind(m_CloseBinding);
+    ZQCHotspot::OnRetire();
 }
 
 ZQCBool ZQCOpenPageHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -316,13 +324,12 @@ ZQCBool ZQCOpenPageHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* own
 
 ZQCBool ZQCOpenPageHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    Alive self(m_Handlers);
-    if (!ZQCHotspot::OnMouseUp(point, flag) || self.Ended() || m_OpenAction == nullptr)
+    if (!ZQCHotspot::OnMouseUp(point, flag) || IsDead() || m_OpenAction == nullptr)
         return false;
     if (!m_OpenAction->Fire())
         return false;
     // A second click while the first page is still open keeps the one wait it has.
-    if (!self.Ended() && m_CloseBinding == nullptr)
+    if (!IsDead() && m_CloseBinding == nullptr)
         m_CloseBinding = BindEventPost(this, zq::evt::on_close, 0, nullptr);
     return true;
 }
@@ -456,10 +463,9 @@ void ZQCRepeatingHotspot::StopRepeating()
 
 ZQCBool ZQCRepeatingHotspot::OnMouseDown(const ZQCPoint& point)
 {
-    Alive self(m_Handlers);
     if (TestStyle(ResetResources))
         StopAllMedia(false);
-    if (self.Ended())
+    if (IsDead())
         return true;
     ZQCPage* page = GetPageWindow();
     if (page != nullptr && page->IsBusy())
@@ -467,7 +473,7 @@ ZQCBool ZQCRepeatingHotspot::OnMouseDown(const ZQCPoint& point)
     if (!m_Rect.Contains(point))
         return true;
     FireEvent(zq::evt::on_click, KindParameter(zq::obj::Hotspot));
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (ZQCEngine* engine = GetEngine())
         engine->SetResumeTime(0);
@@ -478,11 +484,10 @@ ZQCBool ZQCRepeatingHotspot::OnMouseDown(const ZQCPoint& point)
 
 ZQCBool ZQCRepeatingHotspot::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
-    Alive self(m_Handlers);
     ZQCPage* page = GetPageWindow();
     if (page != nullptr && page->IsBusy()) {
         page->CloseChildWindows(false);
-        if (self.Ended() || !TestStyle(AlwaysActive))
+        if (IsDead() || !TestStyle(AlwaysActive))
             return true;
     }
     if (m_Repeating)
@@ -502,10 +507,9 @@ void ZQCRepeatingHotspot::OnTimer(const ZQCMessageInfo&)
     if (!m_Repeating)
         return;
     StopRepeating();
-    Alive self(m_Handlers);
     if (GetKeyState(VK_LBUTTON) < 0) {
         FireEvent(zq::evt::on_click, KindParameter(zq::obj::Hotspot));
-        if (self.Ended())
+        if (IsDead())
             return;
         if (ZQCEngine* engine = GetEngine())
             engine->SetResumeTime(0);
@@ -578,9 +582,8 @@ ZQCBool ZQCScrollRolloverHotspots::OnRollOn()
 {
     if (IsBlocked())
         return true;
-    Alive self(m_Handlers);
     ZQCRollRepeatHotspot::OnRollOn();
-    if (self.Ended())
+    if (IsDead())
         return true;
     m_RolledOn = true;
     ShowNavPalette(false);

@@ -20,6 +20,7 @@ class ZQCNormalHotspot : public ZQCDisplayObject {
 public:
     ZQCNormalHotspot() = default;
     ~ZQCNormalHotspot() override;
+    void OnRetire() override;
 
     // Cursor "hand", ResetResources, no highlight and message value 0.
     ZQCBool SetDefaults() override;
@@ -91,6 +92,7 @@ public:
     ZQCOpenPageHotspot() = default;
     // Ends its wait for on_close.
     ~ZQCOpenPageHotspot() override;
+    void OnRetire() override;
 
     // The hotspot record, the page id and the transition, then the open action made for them;
     // false when the action kinds cannot make it.

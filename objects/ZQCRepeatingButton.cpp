@@ -5,12 +5,6 @@
 #include "pages/ZQCHidingPage.h"
 #include "pages/ZQCPanel.h"
 
-namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
-
-}
-
 // The repeating button.
 
 ZQCBool ZQCRepeatingButton::Close()
@@ -41,11 +35,17 @@ ZQCBool ZQCRepeatingButton::OnMouseMove(const ZQCPoint& point)
 
 ZQCRepeatingScrollButton::~ZQCRepeatingScrollButton()
 {
+    Retire();
+}
+
+void ZQCRepeatingScrollButton::OnRetire()
+{
     if (m_ShowPressed) {
         m_ShowPressed = false;
         if (ZQCPage* navigator = FindNavigatorPage())
             zq::ShowPageWindow(*navigator);
     }
+    ZQCRepeatingButton::OnRetire();
 }
 
 ZQCPage* ZQCRepeatingScrollButton::FindNavigatorPage()
@@ -59,12 +59,11 @@ bool ZQCRepeatingScrollButton::SetNavigatorShown(bool shown)
     ZQCPage* navigator = FindNavigatorPage();
     if (navigator == nullptr)
         return true;
-    Alive self(m_Handlers);
     if (shown)
         zq::ShowPageWindow(*navigator);
     else
         zq::HidePageWindow(*navigator);
-    if (self.Ended())
+    if (IsDead())
         return false;
     if (IsCurrent())
         m_Owner->SetCaptureObject(this);

@@ -40,6 +40,7 @@ class ZQCRepeatingScrollButton : public ZQCRepeatingButton {
 public:
     // Shows the palette again when the button still hides it.
     ~ZQCRepeatingScrollButton() override;
+    void OnRetire() override;
 
     // Finds the palette (none when no palette page is open), then the button's Open.
     ZQCBool Open() override;

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kRepeatTimerMs = 100;
 // Ticks before the first repeat (about 300 ms) and repeats between two accelerations.
 constexpr std::int32_t kFirstRepeatTicks = 3;
@@ -55,12 +53,18 @@ ZQCScrollBar::ZQCScrollBar()
 
 ZQCScrollBar::~ZQCScrollBar()
 {
+    Retire();
+    DeletePictures();
+}
+
+void ZQCScrollBar::OnRetire()
+{
     if (ZQCEngine* engine = GetEngine())
         engine->KillTimerOf(this, -1);
     m_Repeating = false;
     if (ZQCDisplayObject* listener = FindListener())
         listener->OnNotify(kBarDestroyed, nullptr, 0, false);
-    DeletePictures();
+    ZQCScrollable::OnRetire();
 }
 
 void ZQCScrollBar::DeletePictures()
@@ -278,9 +282,8 @@ bool ZQCScrollBar::TellListener()
     ZQCDisplayObject* listener = FindListener();
     if (listener == nullptr)
         return true;
-    Alive self(m_Handlers);
     listener->OnNotify(kPositionChanged, nullptr, 0, false);
-    return !self.Ended();
+    return !IsDead();
 }
 
 void ZQCScrollBar::SetPosition(std::int32_t position)
@@ -390,7 +393,6 @@ ZQCBool ZQCScrollBar::OnMouseDown(const ZQCPoint& point)
         m_RepeatStep = m_LineStep;
     }
     m_PressedPart = part;
-    Alive self(m_Handlers);
     if (part == Thumb) {
         if (!m_Dragging && m_Owner != nullptr) {
             m_Owner->SetCaptureObject(this);
@@ -411,7 +413,7 @@ ZQCBool ZQCScrollBar::OnMouseDown(const ZQCPoint& point)
         m_Repeating = engine != nullptr && engine->AddTimer(this, &slot, kRepeatTimerMs);
     }
     OnPositionChanged();
-    if (self.Ended())
+    if (IsDead())
         return true;
     // The first step at once, on the bar and then on the linked object with its own steps.
     const auto step = [part](ZQCScrollable& object) {
@@ -423,7 +425,7 @@ ZQCBool ZQCScrollBar::OnMouseDown(const ZQCPoint& point)
         }
     };
     step(*this);
-    if (!self.Ended() && m_LinkedObject != nullptr)
+    if (!IsDead() && m_LinkedObject != nullptr)
         step(*m_LinkedObject);
     return true;
 }
@@ -451,9 +453,8 @@ void ZQCScrollBar::OnTimer(const ZQCMessageInfo&)
         OnMouseUp(point, false);
         return;
     }
-    Alive self(m_Handlers);
     SetPosition(zq::SaturateToInt32(static_cast<std::int64_t>(m_Position) + m_RepeatStep));
-    if (!self.Ended() && m_LinkedObject != nullptr)
+    if (!IsDead() && m_LinkedObject != nullptr)
         m_LinkedObject->SetPosition(m_Position);
 }
 
@@ -473,11 +474,10 @@ ZQCBool ZQCScrollBar::OnMouseMove(const ZQCPoint& point)
     }
     const std::int64_t offset = static_cast<std::int64_t>(point.m_Y) - m_PartRects[Track].m_Top - m_PartRects[Thumb].Height() / 2;
     const std::int32_t position = PixelsToPosition(zq::SaturateToInt32(offset));
-    Alive self(m_Handlers);
     SetPosition(position);
-    if (!self.Ended() && m_LiveTracking && !TellListener())
+    if (!IsDead() && m_LiveTracking && !TellListener())
         return true;
-    if (!self.Ended() && m_LinkedObject != nullptr)
+    if (!IsDead() && m_LinkedObject != nullptr)
         m_LinkedObject->SetPosition(position);
     return true;
 }
@@ -508,13 +508,12 @@ ZQCBool ZQCScrollBar::OnMouseUp(const ZQCPoint&, ZQCBool)
     // A bar disabled during the hold still lets go of the capture, the repeat and the drag.
     if (!m_Enabled)
         SetCursor("Arrow");
-    Alive self(m_Handlers);
     if (IsCurrent()) {
         // The release ends the press itself, so giving the capture back tells nobody.
         m_Owner->ClearCaptureObject();
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     EndPress();

@@ -31,6 +31,7 @@ public:
     ZQCScrollBar();
     // Stops the repeat, tells the listener (notice 8) and deletes the pictures.
     ~ZQCScrollBar() override;
+    void OnRetire() override;
 
     // The scrollable record, then the eight picture names, the two spare values, the line step,
     // the acceleration, the live-tracking flag and the BE32 page step (0 or below counts as 1).

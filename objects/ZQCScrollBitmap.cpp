@@ -17,8 +17,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kDisabledLabel = 1307;
 
 // The ids of one direction's three properties and the label of its position.
@@ -78,10 +76,9 @@ ZQCBool ZQCScrollBitmap::Open()
 {
     Close();
     m_LoadTried = true;
-    Alive self(m_Handlers);
     // The loader's message box lets messages through: this object may be gone when it returns.
     ZQCDibBitmap picture = LoadImage(m_BitmapName, false, true);
-    if (self.Ended()) {
+    if (IsDead()) {
         if (picture.m_Bitmap != nullptr)
             DeleteObject(picture.m_Bitmap);
         return false;
@@ -123,8 +120,7 @@ ZQCBool ZQCScrollBitmap::Paint(ZQCSlate* slate, const ZQCRect& update)
     if (m_Bitmap.IsNull()) {
         if (m_LoadTried)
             return false;
-        Alive self(m_Handlers);
-        if (!Open() || self.Ended())
+        if (!Open() || IsDead())
             return false;
     }
     const std::int32_t offset = ClampedOffset();

@@ -27,20 +27,26 @@ std::int64_t ScaleRounded(std::int64_t value, std::int64_t numerator, std::int64
 
 ZQCScrollable::~ZQCScrollable()
 {
+    Retire();
+}
+
+void ZQCScrollable::OnRetire()
+{
     // The partner of a pair, and any other object of the panel that linked here, must not call
     // this object after it is gone.
-    if (m_Owner == nullptr)
-        return;
-    ZQCDisplayObjectList& objects = m_Owner->GetObjects();
-    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object)) {
-        auto* other = dynamic_cast<ZQCScrollable*>(object);
-        if (other == nullptr || other == this)
-            continue;
-        if (other->m_LinkedObject == this)
-            other->m_LinkedObject = nullptr;
-        if (other->m_Controller == this)
-            other->m_Controller = nullptr;
+    if (m_Owner != nullptr) {
+        ZQCDisplayObjectList& objects = m_Owner->GetObjects();
+        for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object)) {
+            auto* other = dynamic_cast<ZQCScrollable*>(object);
+            if (other == nullptr || other == this)
+                continue;
+            if (other->m_LinkedObject == this)
+                other->m_LinkedObject = nullptr;
+            if (other->m_Controller == this)
+                other->m_Controller = nullptr;
+        }
     }
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCBool ZQCScrollable::SetDefaults()

@@ -30,6 +30,7 @@ public:
     ZQCScrollable() = default;
     // Clears the links the two objects of a pair hold to this one.
     ~ZQCScrollable() override;
+    void OnRetire() override;
 
     // Attaches to the panel with the kind and sets the defaults, then reads the object's own
     // record (it takes the place of the display-object record): id, rectangle, cursor name, link

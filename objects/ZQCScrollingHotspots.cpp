@@ -16,8 +16,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::uint32_t kKeyDown = 256;
 constexpr COLORREF kFrameColour = RGB(255, 0, 0);
 
@@ -66,8 +64,7 @@ std::int32_t ZQCScrollingHotspots::LineOffset() const
 
 ZQCBool ZQCScrollingHotspots::Paint(ZQCSlate* slate, const ZQCRect& update)
 {
-    Alive self(m_Handlers);
-    if (!ZQCPrintableScrollBitmap::Paint(slate, update) || self.Ended())
+    if (!ZQCPrintableScrollBitmap::Paint(slate, update) || IsDead())
         return false;
     ZQCSlate* drawn = slate != nullptr ? slate : CreateSlate();
     HDC dc = drawn != nullptr ? drawn->GetDC() : nullptr;

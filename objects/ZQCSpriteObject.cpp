@@ -63,13 +63,22 @@ ZQCSpriteObject::ZQCSpriteObject()
 
 ZQCSpriteObject::~ZQCSpriteObject()
 {
+    Retire();
+    m_CurrentBitmap = nullptr;
+    FreeFrameObjects();
+}
+
+void ZQCSpriteObject::OnRetire()
+{
     // The area the sprite covered is repainted without it.
     if (m_Notifier != nullptr && !m_Rect.IsEmpty())
         m_Notifier->InvalidateRects(this, 1, m_Rect, m_Rect);
     if (ZQCSpritePanel* panel = SpritePanel())
         panel->ForgetSprite(this);
-    m_CurrentBitmap = nullptr;
-    FreeFrameObjects();
+    // The frames name the panel too: they leave it now, while it is there.
+    for (const std::unique_ptr<ZQCBitmap>& frame : m_Frames)
+        frame->Retire();
+    ZQCDisplayObject::OnRetire();
 }
 
 ZQCSpritePanel* ZQCSpriteObject::SpritePanel() const

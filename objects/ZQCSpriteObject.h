@@ -38,6 +38,7 @@ public:
     ZQCSpriteObject();
     // Frees the frames; the panel that showed the sprite forgets it.
     ~ZQCSpriteObject() override;
+    void OnRetire() override;
 
     // The display-object record, then the sprite's own: counts are checked, a negative frame
     // count reads as none, procedures with an event id outside the table are kept unfired. False

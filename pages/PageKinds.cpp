@@ -14,8 +14,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Where a video covers an object: the panel's position plus the object's, below the caption.
 ZQCBool LocateVideoObject(zq::PageWindowBase& window, std::int32_t panelId, std::int32_t objectId, std::int32_t& x, std::int32_t& y)
 {
@@ -75,9 +73,8 @@ ZQCBool ZQCBasePage::Attach(zq::PageContentsBase* contents)
 ZQCBool ZQCBasePage::Create()
 {
     m_Creating = true;
-    Alive self(m_Handlers);
     const ZQCBool loaded = LoadPanels();
-    if (self.Ended())
+    if (IsDead())
         return false;
     m_Creating = false;
     // The page shows in the main window from now on: this is its first showing.
@@ -105,14 +102,18 @@ ZQCBool ZQCBasePage::Refresh()
 
 ZQCBool ZQCBasePage::Open()
 {
-    Alive self(m_Handlers);
     FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::page::BASE_PAGE.Get()));
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCPage::Open();
 }
 
 ZQCBasePage::~ZQCBasePage()
+{
+    Retire();
+}
+
+void ZQCBasePage::OnRetire()
 {
     if (ZQCEngine* engine = GetEngine()) {
         // The windows kept open past their owner's closing come back, and nothing stays open.
@@ -138,11 +139,17 @@ ZQCBasePage::~ZQCBasePage()
     if (window != nullptr && IsWindow(window))
         DestroyWindow(window);
     StopAllMedia(false);
+    ZQCPage::OnRetire();
 }
 
 // The child page.
 
 ZQCChildPage::~ZQCChildPage()
+{
+    Retire();
+}
+
+void ZQCChildPage::OnRetire()
 {
     HWND window = m_Hwnd;
     m_Hwnd = nullptr;
@@ -151,6 +158,7 @@ ZQCChildPage::~ZQCChildPage()
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr && m_ParentPage != nullptr && engine->ContainsPage(m_ParentPage))
         engine->SetCurrentPage(m_ParentPage);
+    ZQCPage::OnRetire();
 }
 
 ZQCBool ZQCChildPage::Attach(zq::PageContentsBase* contents)
@@ -190,10 +198,9 @@ ZQCBool ZQCChildPage::Create()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
-    Alive self(m_Handlers);
     m_Creating = true;
-    if (!LoadPanels() || self.Ended()) {
-        if (!self.Ended())
+    if (!LoadPanels() || IsDead()) {
+        if (!IsDead())
             m_Creating = false;
         return false;
     }
@@ -207,7 +214,7 @@ ZQCBool ZQCChildPage::Create()
     const ZQCPoint position = GetPagePosition();
     HWND made = zq::OpenPlainPopupWindow(ZQCStringRef(""), corner.m_Left + position.m_X, corner.m_Top + position.m_Y, size.m_Width, size.m_Height,
         m_ParentPage->GetHwnd(), WS_CHILD | WS_VISIBLE);
-    if (self.Ended()) {
+    if (IsDead()) {
         if (made != nullptr && IsWindow(made))
             DestroyWindow(made);
         return false;
@@ -223,9 +230,8 @@ ZQCBool ZQCChildPage::Refresh()
 
 ZQCBool ZQCChildPage::Open()
 {
-    Alive self(m_Handlers);
     FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::page::CHILD_PAGE.Get()));
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCPage::Open();
 }
@@ -281,16 +287,28 @@ void ZQCKeepOwnerPopup::ReleaseOwner(ZQCPopupPage& owner)
 
 ZQCPadPopPage::~ZQCPadPopPage()
 {
+    Retire();
+}
+
+void ZQCPadPopPage::OnRetire()
+{
     if (auto* owner = dynamic_cast<ZQCPiconPage*>(FindKeptOwner())) {
         ReleaseOwner(*owner);
         owner->ResetGroupControl();
     }
+    ZQCKeepOwnerPopup::OnRetire();
 }
 
 ZQCPitPopPage::~ZQCPitPopPage()
 {
+    Retire();
+}
+
+void ZQCPitPopPage::OnRetire()
+{
     if (ZQCPopupPage* owner = FindKeptOwner())
         ReleaseOwner(*owner);
+    ZQCKeepOwnerPopup::OnRetire();
 }
 
 void RegisterPageKinds(zq::KindRegistry& kinds)

@@ -16,6 +16,7 @@ public:
     // Closes every window over it, kept ones included; with the main window still there, removes
     // its own panels, then destroys the main window (which ends the program); stops the media.
     ~ZQCBasePage() override;
+    void OnRetire() override;
 
     // Stores the contents, takes the main window and the template's options A and B.
     ZQCBool Attach(zq::PageContentsBase* contents) override;
@@ -38,6 +39,7 @@ public:
     // Destroys the window while it exists; the parent page becomes current again while it is
     // still open.
     ~ZQCChildPage() override;
+    void OnRetire() override;
 
     // Stores the contents, the template's option A, and the engine's current page as the parent.
     ZQCBool Attach(zq::PageContentsBase* contents) override;
@@ -95,6 +97,7 @@ public:
     ZQCPadPopPage() : ZQCKeepOwnerPopup(zq::page::PICON_PAGE) { }
     // Releases the picon page and resets its group control.
     ~ZQCPadPopPage() override;
+    void OnRetire() override;
 };
 
 class ZQCPitPopPage : public ZQCKeepOwnerPopup {
@@ -102,6 +105,7 @@ public:
     ZQCPitPopPage() : ZQCKeepOwnerPopup(zq::page::POPUP_PAGE) { }
     // Releases the pop-up page.
     ~ZQCPitPopPage() override;
+    void OnRetire() override;
 };
 
 // Registers the page-window kinds, the page contents, this floor's panel kinds and the display

@@ -2,6 +2,7 @@
 // roll-off, double clicks, keys, the capture inside a panel and the cursor's content point.
 // Every call into an object may close the page (and with it the panel and the object), so the
 // panel and the object are watched across each one.
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "pages/ZQCPage.h"
@@ -53,6 +54,9 @@ ZQCPoint ZQCPanel::GetCursorPoint() const
 
 ZQCBool ZQCPanel::OnMouseDown(const ZQCPoint& point)
 {
+    // Input may reach a panel from outside its page: what it closes or removes is freed once the
+    // outermost such call has returned.
+    zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
     ZQCDisplayObject* object = ObjectAtPoint(content);
     if (object == nullptr)
@@ -67,6 +71,7 @@ ZQCBool ZQCPanel::OnMouseDown(const ZQCPoint& point)
 
 ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
     Alive self(m_Handlers);
     ZQCDisplayObject* captured = m_CaptureObject;
@@ -114,6 +119,7 @@ void ZQCPanel::ReleaseCaptureOfLostObject()
 
 ZQCBool ZQCPanel::OnMouseDoubleClick(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
     if (ZQCDisplayObject* object = ObjectAtPoint(content))
         object->OnDoubleClick(content);
@@ -122,6 +128,7 @@ ZQCBool ZQCPanel::OnMouseDoubleClick(const ZQCPoint& point)
 
 ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
     // No roll-on or roll-off while an object holds the capture.
     if (m_CaptureObject != nullptr)
@@ -159,11 +166,13 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
 
 ZQCBool ZQCPanel::OnMouseEnter()
 {
+    zq::DispatchScope dispatch;
     return true;
 }
 
 ZQCBool ZQCPanel::OnMouseLeave()
 {
+    zq::DispatchScope dispatch;
     ZQCDisplayObject* hover = m_HoverObject;
     m_HoverObject = nullptr;
     if (hover != nullptr)
@@ -173,6 +182,7 @@ ZQCBool ZQCPanel::OnMouseLeave()
 
 ZQCBool ZQCPanel::OnKey(const ZQCKeyMessage& key)
 {
+    zq::DispatchScope dispatch;
     if (ZQCDisplayObject* single = m_FocusObject != nullptr ? m_FocusObject : m_CaptureObject) {
         single->OnKey(key);
         return true;

@@ -15,7 +15,9 @@
 #include "platform/win32/Gdi.h"
 
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -50,6 +52,11 @@ using Alive = ZQCHandlerList::LifeWatch;
 
 ZQCDisplayObject::~ZQCDisplayObject()
 {
+    Retire();
+}
+
+void ZQCDisplayObject::OnRetire()
+{
     // The engine's tables hold plain pointers: an object going away with a timer running, idle
     // time asked for or modal standing would be called after it is gone.
     if (ZQCEngine* engine = GetEngine()) {
@@ -59,6 +66,12 @@ ZQCDisplayObject::~ZQCDisplayObject()
     }
     if (m_Owner != nullptr)
         m_Owner->ForgetObject(this);
+}
+
+void ZQCDisplayObject::OnDead()
+{
+    // Its panel may be freed before it is: nothing dead reaches back into it.
+    m_Owner = nullptr;
 }
 
 void ZQCDisplayObject::Attach(ZQCPanel* owner, ZQCTypeId kind)
@@ -404,6 +417,22 @@ ZQCBool ZQCDisplayObjectList::InsertByLayer(ZQCDisplayObject* object)
         return false;
     LinkNodeBefore(node, FirstNodeAbove(ZOrderOf(*object)));
     return true;
+}
+
+ZQCDisplayObjectList::~ZQCDisplayObjectList()
+{
+    RemoveAll();
+}
+
+void ZQCDisplayObjectList::FreeItem(ZQCObject* item)
+{
+    std::unique_ptr<ZQCDisplayObject> object(ToObject(item));
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
+        return;
+    object->Retire();
+    object->MarkDead();
+    engine->GetDeferredFrees().Free(std::move(object));
 }
 
 ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)

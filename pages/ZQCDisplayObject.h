@@ -49,8 +49,7 @@ public:
 
     // Kind 0, no owner, no style, state or hit mask, visible, Z Order 0, id and message id -1.
     ZQCDisplayObject() = default;
-    // Deletes the hit mask, stops the engine's timers and idle calls for the object and makes its
-    // panel forget it (capture, hover, focus and created object), so nothing calls it afterwards.
+    // Retires the object when that has not been done, and deletes the hit mask.
     ~ZQCDisplayObject() override;
 
     // The engine-object and event-object operations as display objects answer them.
@@ -235,6 +234,12 @@ protected:
     // gone when it returns.
     void RepaintOwner(const ZQCRect& area);
 
+    // Stops the engine's timers and idle calls for the object and makes its panel forget it
+    // (capture, hover, focus and created object).
+    void OnRetire() override;
+    // Names no owner from then on.
+    void OnDead() override;
+
 private:
     PropertyResult SetPlacement(std::int32_t id, std::int32_t value);
 };
@@ -247,7 +252,8 @@ public:
     class Snapshot;
 
     ZQCDisplayObjectList() = default;
-    ~ZQCDisplayObjectList() override = default;
+    // Removes every object.
+    ~ZQCDisplayObjectList() override;
 
     ZQCDisplayObject* First() { return ToObject(FirstItem()); }
     ZQCDisplayObject* Last() { return ToObject(LastItem()); }
@@ -272,6 +278,11 @@ public:
 
     // Counts removals, so that a snapshot knows when it must look its objects up again.
     std::uint32_t GetRemovalCount() const { return m_Removals; }
+
+protected:
+    // Deletes the object, or, while a dispatch runs, retires it, marks it dead with no owner and
+    // hands it to the engine to free once the outermost dispatch has returned.
+    void FreeItem(ZQCObject* item) override;
 
 private:
     static ZQCDisplayObject* ToObject(void* item) { return static_cast<ZQCDisplayObject*>(static_cast<ZQCObject*>(item)); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 bool HidesOver(ZQCTypeId kind)
 {
     return kind == zq::page::BASE_PAGE || kind == zq::page::NAVPALETTE_PAGE;
@@ -75,10 +73,16 @@ ZQCPage* FindNavPalettePage()
 
 ZQCHidingPage::~ZQCHidingPage()
 {
+    Retire();
+}
+
+void ZQCHidingPage::OnRetire()
+{
     for (ZQCBinding** binding : { &m_AfterChange, &m_BeforeChange, &m_BeforeZoom, &m_AfterZoom }) {
         Unbind(*binding);
         *binding = nullptr;
     }
+    ZQCPopupPage::OnRetire();
 }
 
 ZQCBool ZQCHidingPage::Attach(zq::PageContentsBase* contents)
@@ -132,9 +136,15 @@ void ZQCHidingPage::PostNotify(ZQCBinding* binding, ZQCObject*)
 
 ZQCNavPalettePage::~ZQCNavPalettePage()
 {
+    Retire();
+}
+
+void ZQCNavPalettePage::OnRetire()
+{
     Unbind(m_AfterOpen);
     Unbind(m_AfterClose);
     m_AfterOpen = m_AfterClose = nullptr;
+    ZQCHidingPage::OnRetire();
 }
 
 ZQCBool ZQCNavPalettePage::Attach(zq::PageContentsBase* contents)
@@ -156,10 +166,9 @@ void ZQCNavPalettePage::PostNotify(ZQCBinding* binding, ZQCObject* source)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return;
-    Alive self(m_Handlers);
     if (IsHidingBinding(binding)) {
         ZQCHidingPage::PostNotify(binding, source);
-        if (self.Ended() || binding != m_AfterChange)
+        if (IsDead() || binding != m_AfterChange)
             return;
         engine->SetCurrentPage(this);
         FireEvent(zq::evt::on_positionchange, static_cast<std::int16_t>(zq::page::NAVPALETTE_PAGE.Get()));

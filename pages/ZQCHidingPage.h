@@ -13,6 +13,7 @@ public:
     ZQCHidingPage() = default;
     // Removes its four bindings.
     ~ZQCHidingPage() override;
+    void OnRetire() override;
 
     // The pop-up attach, then the bindings before and after CHANGEPAGE and ZOOM.
     ZQCBool Attach(zq::PageContentsBase* contents) override;
@@ -45,6 +46,7 @@ public:
     ZQCNavPalettePage() = default;
     // Removes its own two bindings, then the hiding page's.
     ~ZQCNavPalettePage() override;
+    void OnRetire() override;
 
     // The hiding attach, the bindings after OPENPAGE and after on_close, and the title is told
     // the palette's page kind.

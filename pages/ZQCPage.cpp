@@ -1,8 +1,9 @@
 // The page window base: contents, panels, painting, input, focus, capture, child windows and
 // leaving the engine's open pages. Any call into a panel or another window may close this one,
-// so the window is watched across each.
+// so after each the window asks whether it was closed meanwhile.
 #include "pages/ZQCPage.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -26,6 +27,11 @@ ZQCPage::ZQCPage()
 
 ZQCPage::~ZQCPage()
 {
+    Retire();
+}
+
+void ZQCPage::OnRetire()
+{
     delete m_Contents;
     m_Contents = nullptr;
     m_FocusPanel = m_CapturePanel = m_HoverPanel = nullptr;
@@ -46,6 +52,7 @@ ZQCPage::~ZQCPage()
                 page->SetOwner(nullptr);
         }
     }
+    zq::PageWindowBase::OnRetire();
 }
 
 void ZQCPage::GetDirectory(ZQCString& directory)
@@ -158,7 +165,6 @@ void ZQCPage::LeaveOpenPages()
         engine->GetKeptPages().Remove(this);
         engine->GetPendingPages().Remove(this);
     }
-    Alive self(m_Handlers);
     ZQCPage* owner = m_Owner;
     if (owner != nullptr) {
         owner->RemoveChildWindow(this);
@@ -172,14 +178,14 @@ void ZQCPage::LeaveOpenPages()
                 if (window->GetOwner() == this)
                     waiting.push_back(window);
             for (zq::PageWindowBase* window : waiting) {
-                if (self.Ended() || !engine->ContainsPage(owner))
+                if (IsDead() || !engine->ContainsPage(owner))
                     break;
                 if (!pending.Contains(window) || window->GetOwner() != this)
                     continue;
                 RemoveChildWindow(window);
                 owner->AdoptWaitingWindow(zq::AsPage(window));
             }
-            if (self.Ended())
+            if (IsDead())
                 return;
         }
     }
@@ -208,11 +214,10 @@ ZQCBool ZQCPage::LoadPanels()
 {
     if (m_Contents == nullptr)
         return true;
-    Alive self(m_Handlers);
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
         panel->SetWindow(this);
-        if (!panel->LoadResources() || self.Ended())
+        if (!panel->LoadResources() || IsDead())
             return false;
         if (!panels.Contains(panel))
             return false;
@@ -268,12 +273,11 @@ ZQCSize ZQCPage::ComputeSize()
 ZQCBool ZQCPage::Open()
 {
     if (m_Contents != nullptr) {
-        Alive self(m_Handlers);
         ZQCPanelList& panels = m_Contents->GetPanels();
         for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
             if (!panel->Open())
                 return false;
-            if (self.Ended())
+            if (IsDead())
                 return false;
         }
     }
@@ -286,11 +290,10 @@ ZQCBool ZQCPage::FreeResources()
 {
     if (m_Contents == nullptr)
         return true;
-    Alive self(m_Handlers);
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
         panel->FreeResources();
-        if (self.Ended() || m_Contents == nullptr)
+        if (IsDead() || m_Contents == nullptr)
             break;
     }
     return true;
@@ -368,7 +371,6 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
         return true;
     ZQCRect update = rect;
     update.Offset(0, -GetCaptionHeight());
-    Alive self(m_Handlers);
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
         const ZQCRect area = panel->GetRect();
@@ -390,7 +392,7 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
         }
         if (!painted)
             return false;
-        if (self.Ended() || !panels.Contains(panel))
+        if (IsDead() || !panels.Contains(panel))
             return true;
     }
     return true;
@@ -398,12 +400,16 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
 
 ZQCBool ZQCPage::OnMouseDown(const ZQCPoint& point)
 {
+    // Input comes to the page from outside: what it closes or removes is freed once the
+    // outermost such call has returned.
+    zq::DispatchScope dispatch;
     RoutePressOrRelease(point, &ZQCPanel::OnMouseDown);
     return true;
 }
 
 ZQCBool ZQCPage::OnMouseUp(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     RoutePressOrRelease(point, &ZQCPanel::OnMouseUp);
     return true;
 }
@@ -414,11 +420,10 @@ void ZQCPage::RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*han
         (m_CapturePanel->*handle)(point);
         return;
     }
-    Alive self(m_Handlers);
     // The panels see a fully painted window before they react.
     if (m_Hwnd != nullptr && GetUpdateRect(m_Hwnd, nullptr, FALSE))
         UpdateWindow(m_Hwnd);
-    if (self.Ended())
+    if (IsDead())
         return;
     if (ZQCPanel* panel = PanelAtPoint(point))
         (panel->*handle)(point);
@@ -426,6 +431,7 @@ void ZQCPage::RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*han
 
 ZQCBool ZQCPage::OnMouseDoubleClick(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     if (ZQCPanel* panel = PanelAtPoint(point))
         panel->OnMouseDoubleClick(point);
     return true;
@@ -433,6 +439,7 @@ ZQCBool ZQCPage::OnMouseDoubleClick(const ZQCPoint& point)
 
 ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
 {
+    zq::DispatchScope dispatch;
     if (m_CapturePanel != nullptr) {
         m_CapturePanel->OnMouseMove(point);
         return true;
@@ -445,17 +452,16 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
         return true;
     }
     if (panel != m_HoverPanel) {
-        Alive self(m_Handlers);
         Alive panelAlive(panel->m_Handlers);
         ZQCPanel* previous = m_HoverPanel;
         m_HoverPanel = panel;
         if (previous != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(previous)) {
             previous->OnMouseLeave();
-            if (self.Ended() || panelAlive.Ended())
+            if (IsDead() || panelAlive.Ended())
                 return true;
         }
         panel->OnMouseEnter();
-        if (self.Ended() || panelAlive.Ended())
+        if (IsDead() || panelAlive.Ended())
             return true;
     }
     panel->OnMouseMove(point);
@@ -464,6 +470,7 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
 
 ZQCBool ZQCPage::OnMouseLeave()
 {
+    zq::DispatchScope dispatch;
     ZQCPanel* hover = m_HoverPanel;
     m_HoverPanel = nullptr;
     if (hover != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(hover))
@@ -479,6 +486,7 @@ ZQCBool ZQCPage::AskPanelAtPoint(const ZQCPoint& point)
 
 ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
 {
+    zq::DispatchScope dispatch;
     if (ZQCPanel* single = m_FocusPanel != nullptr ? m_FocusPanel : m_CapturePanel) {
         single->OnKey(key);
         return true;
@@ -486,11 +494,10 @@ ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
     if (m_Contents == nullptr)
         return true;
     // Every panel gets the key: panels always answer that they took it.
-    Alive self(m_Handlers);
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
         panel->OnKey(key);
-        if (self.Ended() || m_Contents == nullptr)
+        if (IsDead() || m_Contents == nullptr)
             break;
     }
     return true;
@@ -499,10 +506,9 @@ ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
 ZQCDisplayObject* ZQCPage::SetFocusObject(ZQCDisplayObject* object)
 {
     ZQCDisplayObject* previous = GetFocusObject();
-    Alive self(m_Handlers);
     if (previous != nullptr && previous != object) {
         previous->LoseFocus();
-        if (self.Ended())
+        if (IsDead())
             return previous;
     }
     ZQCPanel* panel = object != nullptr ? object->GetOwner() : nullptr;
@@ -512,7 +518,7 @@ ZQCDisplayObject* ZQCPage::SetFocusObject(ZQCDisplayObject* object)
     // A fresh focus message every time, even when the window has the focus already.
     HWND window = m_Hwnd;
     SetFocus(nullptr);
-    if (!self.Ended() && IsWindow(window))
+    if (!IsDead() && IsWindow(window))
         SetFocus(window);
     return previous;
 }
@@ -592,7 +598,6 @@ void ZQCPage::CloseChildPagesOfKindChild(ZQCBool all)
 void ZQCPage::CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child))
 {
     ZQCEngine* engine = GetEngine();
-    Alive self(m_Handlers);
     ZQCObject* item = m_ChildWindows.First();
     while (item != nullptr) {
         auto* child = static_cast<ZQCPage*>(item);
@@ -607,13 +612,13 @@ void ZQCPage::CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child))
             CloseWindowAndPanels(child);
         } else {
             child->CloseChildrenWhere(true, chosen);
-            if (self.Ended())
+            if (IsDead())
                 return;
             // An independent child stays open, in the engine's kept list.
             if (m_ChildWindows.Remove(child) && engine != nullptr && engine->ContainsPage(child))
                 engine->GetKeptPages().Append(child);
         }
-        if (self.Ended())
+        if (IsDead())
             return;
         // Closing may have closed further windows: go on from the child that followed, or start
         // again when it went too (finite: every restart follows a removal).

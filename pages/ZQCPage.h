@@ -22,6 +22,7 @@ public:
     // Deletes the contents (and with them the panels). The windows opened over it forget it as
     // their owner.
     ~ZQCPage() override;
+    void OnRetire() override;
 
     EventObjectKind Kind() override { return EventObjectKind::PageWindow; }
     // The template library's folder followed by the page name.

@@ -615,10 +615,16 @@ ZQCBool ZQCPopupPage::Reparent(ZQCPage* owner)
 
 ZQCPopupPage::~ZQCPopupPage()
 {
+    Retire();
+}
+
+void ZQCPopupPage::OnRetire()
+{
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr) {
         if (m_Hwnd != nullptr && IsWindow(m_Hwnd))
             DestroyWindow(m_Hwnd);
+        ZQCPage::OnRetire();
         return;
     }
     CloseChildPagesOfKindChild(true);
@@ -655,4 +661,5 @@ ZQCPopupPage::~ZQCPopupPage()
     // The owner is looked at again: the closing effect's loop may have closed it.
     if (m_Owner != nullptr && engine->ContainsPage(m_Owner))
         engine->SetCurrentPage(m_Owner);
+    ZQCPage::OnRetire();
 }

@@ -28,6 +28,7 @@ public:
     // Create raised it, hands the focus back, closes the window with its effect and makes the
     // owner current while it is still open.
     ~ZQCPopupPage() override;
+    void OnRetire() override;
 
     // Stores the contents and copies the template's window flags.
     ZQCBool Attach(zq::PageContentsBase* contents) override;

@@ -331,6 +331,8 @@ LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ZQCEngine* engine = GetEngine();
+    // What a message closes or removes is freed once the outermost message has been handled.
+    zq::DispatchScope dispatch;
     switch (message) {
     case WM_CREATE:
         AttachWindowObjectFromCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));

@@ -120,6 +120,7 @@ void InterruptTour(ZQCTitleAppBase& title)
 LRESULT CALLBACK TitleFrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ZQCEngine* engine = GetEngine();
+    zq::DispatchScope dispatch;
     ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
     if (title == nullptr)
         return FrameWndProc(window, message, wParam, lParam);

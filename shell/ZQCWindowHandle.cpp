@@ -128,6 +128,7 @@ ZQCBool DefaultWindowActivation(HWND window, int kind, int state, LPARAM other)
 
 LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    zq::DispatchScope dispatch;
     switch (message) {
     case WM_CREATE:
         AttachWindowObjectFromCreate(window, reinterpret_cast<const CREATESTRUCTA*>(lParam));

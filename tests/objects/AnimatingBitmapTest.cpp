@@ -3,6 +3,7 @@
 // when its holder leaves, the blocking run of a fast strip with its sound, the message values
 // (remove among them, which deletes the object only once its call has returned), and handlers that
 // end the object or its page in the middle of a run.
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "graphics/Dib.h"
@@ -367,9 +368,12 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
         case Where::Tick:
             Tick(Groups().TimerOwnerOf(spec.interval));
             break;
-        case Where::Run:
+        case Where::Run: {
+            // A message action delivers it inside a dispatch.
+            zq::DispatchScope dispatch;
             bitmap->OnMessage(kPlay);
             break;
+        }
         }
         EXPECT_FALSE(handler.Take().empty()) << c.name << ": the handler ran";
         if (c.deed == Deed::ClosePage) {

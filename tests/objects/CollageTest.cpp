@@ -2,6 +2,7 @@
 // and keeping the selection in view, a cell count that shrinks, its record with hostile handler
 // parts and names, selection and auto-scroll with the mouse, its background against the title's
 // transparent colour, its drawing, and handlers or a group that destroy it from inside its calls.
+#include "engine/DeferredFrees.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/GraphicsHost.h"
 #include "objects/HandlerRegistry.h"
@@ -588,7 +589,11 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
         ZQCCollage* collage = MakeList(ZQCRect(0, 0, 100, 60), 30);
         ASSERT_NE(collage, nullptr) << c.name;
         c.arm(collage);
-        c.step(collage);
+        {
+            // Each step is one dispatch, as the message loop's are.
+            zq::DispatchScope dispatch;
+            c.step(collage);
+        }
         EXPECT_FALSE(Alive(collage)) << c.name;
         NoteGoneWindow();
         for (std::uint16_t slot = 0; slot < 15; ++slot) {

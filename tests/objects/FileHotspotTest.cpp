@@ -2,6 +2,7 @@
 // and the save-as hotspot's copy of a page's data file through the scripted Save As dialog,
 // with read and write failures, the source chosen as its own copy and a hotspot destroyed while
 // its dialog runs.
+#include "engine/DeferredFrees.h"
 #include "objects/ZQCFileHotspots.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/core/layer/DialogScript.h"
@@ -247,7 +248,11 @@ TEST_F(FileHotspots, AHotspotDestroyedWhileItsDialogRunsIsNotTouchedAgain)
                 PanelOf(1)->GetObjects().Remove(hotspot);
         });
         plat::ScriptFileDialogChoice("C:\\copy.txt");
-        EXPECT_EQ(hotspot->Create(), !save) << (save ? "nothing is copied for a hotspot that is gone" : "the Open command answers true");
+        {
+            // The command runs inside a dispatch, as a click's does.
+            zq::DispatchScope dispatch;
+            EXPECT_EQ(hotspot->Create(), !save) << (save ? "nothing is copied for a hotspot that is gone" : "the Open command answers true");
+        }
         EXPECT_EQ(m_Folder.Read("copy.txt"), "<missing>");
         plat::SetDialogShownHook(nullptr);
         plat::ResetDialogScript();

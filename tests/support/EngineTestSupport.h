@@ -3,6 +3,7 @@
 // of stored action and handler lists. The engine's test program registers no kinds but this one.
 #pragma once
 
+#include "engine/DeferredFrees.h"
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
@@ -120,6 +121,8 @@ inline const zq::ActionKind TraceActionKind { TraceAction::Create, TraceAction::
 inline LRESULT CALLBACK EngineFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ZQCEngine* engine = GetEngine();
+    // As the program's frame window does, each message is one dispatch.
+    zq::DispatchScope dispatch;
     if (message == WM_USER) {
         RunSchedulerMessage(lParam);
         return 1;
