@@ -47,7 +47,7 @@ constexpr std::int32_t kSeedLimit = 65536;
 // is an item count and a cell size.
 class FuzzListData : public ZQCCollageData {
 public:
-    static ZQCObject* Create() { return new FuzzListData; }
+    static std::unique_ptr<ZQCObject> Create() { return std::make_unique<FuzzListData>(); }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*) override
     {
         reader.ReadInt16(m_Items).ReadInt16(m_CellSize);
