@@ -4,11 +4,14 @@
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
 #include "pages/ZQCPageContents.h"
+#include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
 
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace zqtest {
 // Compiled in one batch with other test sources, these names meet none of theirs.
@@ -180,6 +183,27 @@ TEST_F(DeferredDestruction, TheEnginesEndFreesWhatIsStillWaiting)
     EXPECT_EQ(frees, 0);
     delete m_Real;
     m_Real = nullptr;
+    EXPECT_EQ(frees, 1);
+}
+
+// The code that removed an object may still call it before the dispatch ends: an event the dead
+// object fires then reaches nobody, the "before" watchers included.
+TEST_F(DeferredDestruction, ADeadObjectFiresNoEvent)
+{
+    int frees = 0;
+    Actor* actor = Place(frees);
+    ASSERT_NE(actor, nullptr);
+    EventRecorder events;
+    events.Watch(actor, { zq::evt::on_click });
+    {
+        zq::DispatchScope dispatch;
+        actor->FireEvent(zq::evt::on_click, 0);
+        EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" }) << "alive, it is heard";
+        ASSERT_TRUE(PopupPanel()->GetObjects().Remove(actor));
+        ASSERT_TRUE(actor->IsDead());
+        actor->FireEvent(zq::evt::on_click, 0);
+        EXPECT_EQ(events.Take(), std::vector<std::string> {}) << "a dead object's event reached its watchers";
+    }
     EXPECT_EQ(frees, 1);
 }
 

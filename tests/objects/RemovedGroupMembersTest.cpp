@@ -1,0 +1,69 @@
+// A group control removed while a dispatch runs takes its members with it: they are dead as the
+// group is, so a member whose own click removed the group sees that it is gone and tells nothing
+// more.
+#include "engine/DeferredFrees.h"
+#include "engine/ZQCEventHandler.h"
+#include "objects/ZQCGroupControl.h"
+#include "tests/support/ObjectBench.h"
+#include "tests/support/ObjectRecords.h"
+#include "tests/support/SpriteScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zqtest {
+namespace removed_group_tests {
+namespace {
+
+enum Colour : BYTE { Off = 30, On = 31 };
+
+constexpr int kGroupId = 9;
+
+class RemovedGroup : public ObjectBench {
+protected:
+    void SetUp() override
+    {
+        ObjectBench::SetUp();
+        m_Folder.Write("missing.dib", SolidBmp(20, 10, Off));
+        m_Folder.Write("absent.dib", SolidBmp(20, 10, On));
+    }
+
+    ZQCGroupControl* PlaceGroup()
+    {
+        const ZQCRect at(20, 20, 20, 20);
+        const std::vector<std::pair<int, std::vector<std::uint8_t>>> members = { { zq::obj::RadioButton.Get(),
+            RadioRecord({ .base = { .id = 1, .rect = at }, .normalName = 2, .highlightName = 3, .groupName = "g", .value = kGroupId }) } };
+        const std::vector<std::uint8_t> bytes = GroupRecord({ .id = kGroupId, .rect = ZQCRect(10, 10, 200, 60) }, members);
+        auto* group = new ZQCGroupControl;
+        ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        EXPECT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(group));
+        EXPECT_TRUE(group->Open()) << Log();
+        return group;
+    }
+};
+
+TEST_F(RemovedGroup, ItsMembersAreDeadWithIt)
+{
+    ZQCGroupControl* group = PlaceGroup();
+    ZQCDisplayObject* member = group->GetMembers().First();
+    ASSERT_NE(member, nullptr);
+    EventRecorder events;
+    events.Watch(member, { zq::evt::on_click });
+    {
+        zq::DispatchScope dispatch;
+        ZQCHandlerList::LifeWatch memberAlive(member->m_Handlers);
+        ASSERT_TRUE(PanelOf(1)->GetObjects().Remove(group));
+        EXPECT_TRUE(group->IsDead());
+        EXPECT_TRUE(member->IsDead()) << "a member of a removed group is not dead";
+        EXPECT_TRUE(memberAlive.Ended()) << "a watch over the member's call does not end";
+        member->FireEvent(zq::evt::on_click, 0);
+        EXPECT_EQ(events.Take(), std::vector<std::string> {}) << "a member of a removed group still tells its watchers";
+    }
+}
+
+}
+}
+}
