@@ -64,6 +64,29 @@ TEST_F(RemovedGroup, ItsMembersAreDeadWithIt)
     }
 }
 
+// A member whose click closes the page: the page's panel goes at once, so the member, which the
+// panel's list does not hold, must find itself dead rather than reach back into the panel.
+TEST_F(RemovedGroup, AMemberWhoseClickClosesItsPageReachesNothingFreed)
+{
+    ZQCGroupControl* group = PlaceGroup();
+    ZQCDisplayObject* member = group->GetMembers().First();
+    ASSERT_NE(member, nullptr);
+    EventRecorder events;
+    events.Watch(member, { zq::evt::on_click });
+    bool memberDead = false;
+    bool ownerKept = true;
+    events.hook = [&] {
+        m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+        memberDead = member->IsDead();
+        ownerKept = member->GetOwner() != nullptr;
+    };
+    Click(ZQCPoint(25, 25));
+    EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
+    EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
+    EXPECT_TRUE(memberDead) << "the member of a group on a closed page is not dead";
+    EXPECT_FALSE(ownerKept) << "the member still names the panel that was freed";
+}
+
 }
 }
 }
