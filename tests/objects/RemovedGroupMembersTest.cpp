@@ -3,9 +3,11 @@
 // more.
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
+#include "objects/ZQCButton.h"
 #include "objects/ZQCGroupControl.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
+#include "tests/support/SectionPicture.h"
 #include "tests/support/SpriteScene.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +87,36 @@ TEST_F(RemovedGroup, AMemberWhoseClickClosesItsPageReachesNothingFreed)
     EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
     EXPECT_TRUE(memberDead) << "the member of a group on a closed page is not dead";
     EXPECT_FALSE(ownerKept) << "the member still names the panel that was freed";
+}
+
+// A toggling state button in a group whose click closes the page draws its new look after the
+// click, through the panel it names: that panel went with the page.
+TEST_F(RemovedGroup, AToggleMemberWhoseClickClosesItsPageDrawsOnNoFreedPanel)
+{
+    const std::vector<std::pair<int, std::vector<std::uint8_t>>> none;
+    const std::vector<std::uint8_t> bytes = GroupRecord({ .id = kGroupId, .rect = ZQCRect(10, 10, 200, 60) }, none);
+    auto* group = new ZQCGroupControl;
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(group));
+    struct Toggle : ZQCStateButton {
+        Toggle()
+        {
+            m_Rect = ZQCRect(20, 20, 40, 30);
+            m_NormalBitmap = SectionPicture(20, 10, Off).Release();
+            m_HighlightBitmap = SectionPicture(20, 10, On).Release();
+            SetBoolProperty(102, true);
+        }
+    };
+    auto* toggle = new Toggle;
+    toggle->Attach(PanelOf(1), zq::obj::StateButton);
+    ASSERT_TRUE(group->GetMembers().InsertByLayer(toggle));
+    EventRecorder events;
+    events.Watch(toggle, { zq::evt::on_click });
+    events.hook = [&] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+    Click(ZQCPoint(30, 25));
+    EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
+    EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
 }
 
 }
