@@ -87,7 +87,8 @@ void ZQCEventObject::OnDead()
 
 void ZQCEventObject::FireEvent(ZQCTypeId eventId, std::int16_t parameter)
 {
-    if (IsEventBlocked(eventId))
+    // A dead object acts no more: not even the watchers of its events hear from it.
+    if (IsDead() || IsEventBlocked(eventId))
         return;
     zq::DispatchScope dispatch;
     // A binding target or an action that acts at once may close the page this object, or the

@@ -67,6 +67,15 @@ void ZQCGroupControl::OnRetire()
     ZQCDisplayObject::OnRetire();
 }
 
+void ZQCGroupControl::OnDead()
+{
+    const ZQCDisplayObjectList::Snapshot members(m_Members);
+    for (std::int32_t i = 0; i < members.GetCount(); ++i)
+        if (ZQCDisplayObject* member = members.At(i); member != nullptr && !member->IsDead())
+            member->MarkDead();
+    ZQCDisplayObject::OnDead();
+}
+
 template <typename Call>
 ZQCBool ZQCGroupControl::PassOn(Call call)
 {

@@ -20,6 +20,8 @@ public:
     ZQCGroupControl();
     ~ZQCGroupControl() override;
     void OnRetire() override;
+    // The members die with the group: none acts, or reaches the panel, once it is dead.
+    void OnDead() override;
 
     // Passed on to every member in list order; false at the first member that answers false, or
     // when the group went during the walk; true with no members.
