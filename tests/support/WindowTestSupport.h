@@ -100,10 +100,7 @@ protected:
         ASSERT_TRUE(plat::Initialise(options));
         plat::SetClockSpinStep(0);
         plat::SetClock(100000);
-        g_Received.clear();
-        g_RecordEverything = false;
-        g_CreateAnswer = 0;
-        g_MouseActivateAnswer = MA_ACTIVATE;
+        ResetRecording();
         for (const char* name : { DoubleClickClass, PlainClass }) {
             WNDCLASSA wc {};
             wc.style = name == DoubleClickClass ? CS_DBLCLKS : 0;
@@ -114,8 +111,22 @@ protected:
         }
     }
 
-    // Leaves a fresh headless platform behind, as the test main sets one up for every test.
-    void TearDown() override { RestartLayer(); }
+    // Leaves a fresh headless platform behind, as the test main sets one up for every test, and
+    // the recording procedure answering as it does by default, for tests that use it without this
+    // fixture.
+    void TearDown() override
+    {
+        ResetRecording();
+        RestartLayer();
+    }
+
+    static void ResetRecording()
+    {
+        g_Received.clear();
+        g_RecordEverything = false;
+        g_CreateAnswer = 0;
+        g_MouseActivateAnswer = MA_ACTIVATE;
+    }
 
     static HWND TopLevel(int x, int y, int width, int height, DWORD style = WS_POPUP | WS_VISIBLE, const char* className = DoubleClickClass)
     {
