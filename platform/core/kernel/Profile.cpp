@@ -126,8 +126,8 @@ namespace plat {
 
 // A settings file as last read: its lines, and the file's identity, size and times then. The
 // lines are used again only while the file answers the same and was settled when read: its change
-// time earlier than the file-time clock after the read, so that any later write, by this program
-// or another process, gives the file a change time of its own.
+// time in an earlier second than the file-time clock after the read, so that any later write, by
+// this program or another process, gives the file a change time of its own on any file system.
 struct KeptIni {
     IniText text;
     struct stat file {};
@@ -172,8 +172,9 @@ const IniText* LoadIni(LPCSTR fileName)
     kept->second.text = SplitLines(content);
     kept->second.file = file;
     timespec now {};
-    kept->second.settled = known && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0
-        && (file.st_ctim.tv_sec < now.tv_sec || (file.st_ctim.tv_sec == now.tv_sec && file.st_ctim.tv_nsec < now.tv_nsec));
+    // Whole seconds: where a file system keeps whole-second times, a write later in the second of
+    // the change would give the file the same times again.
+    kept->second.settled = known && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && file.st_ctim.tv_sec < now.tv_sec;
     return &kept->second.text;
 }
 
