@@ -29,13 +29,25 @@ cd "$root"
 cmake -S . -B build/optimised -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZQ_UNITY_TESTS=ON -DZQ_CHECK_HEADERS=OFF \
     "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
 cmake --build build/optimised
+
+# The fuzz tree builds while the optimised tree's tests run, which leave most processors waiting on
+# their clocks; at a lower priority, so that it takes only what they leave. Its own session, so
+# that a run stopped early stops it with every compiler it started.
+# Line tables only: a crash's stack still names files and lines, and the build takes far less time.
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
+logs=$(mktemp -d)
+setsid nice -n 5 cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics \
+    fuzz_video fuzz_page fuzz_tour fuzz_title >"$logs/fuzz-build.log" 2>&1 &
+fuzz_build=$!
+trap 'kill -- -"$fuzz_build" 2>/dev/null || true; rm -rf "$logs"' EXIT
+
 cd build/optimised
 unset ASAN_OPTIONS UBSAN_OPTIONS
 ctest --output-on-failure -j "$(nproc)"
 
 echo "Running each test program of the optimised configuration as a whole, shuffled"
-logs=$(mktemp -d)
-trap 'rm -rf "$logs"' EXIT
 # Prints the program's output when it fails, with the test it was running when it stopped (a crash
 # or a hang names no failure); the exit status says whether it passed. A program still running
 # after 15 minutes has hung and is stopped.
@@ -57,11 +69,12 @@ find tests -maxdepth 1 -type f -name 'test_*' -perm -u+x | sort |
 
 echo "Fuzzing the BMP, GIF, PNG, RIFF, segmented picture and PICS readers, the video device, the page records, the tours and the title data block for 60 seconds"
 cd "$root"
-# Line tables only: a crash's stack still names files and lines, and the build takes far less time.
-CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFUZZ=ON -DZQ_BUILD_TESTS=OFF \
-    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" >/dev/null
-cmake --build build/fuzz --target fuzz_bmp fuzz_gif fuzz_png fuzz_riff fuzz_segmented fuzz_pics fuzz_video fuzz_page fuzz_tour fuzz_title
+if ! wait "$fuzz_build"; then
+    cat "$logs/fuzz-build.log"
+    echo "FAILED: the fuzz tree's build"
+    exit 1
+fi
+tail -1 "$logs/fuzz-build.log"
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
