@@ -11,7 +11,7 @@ file(REMOVE_RECURSE ${locks})
 file(MAKE_DIRECTORY ${locks})
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${locks}
-        ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${TORVO} --sdl --quit-after=5000 --screenshot=${OUTPUT} ${ARGS}
+        ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${TORVO} --sdl --quit-after=5000 --screenshot=${OUTPUT} ${ARGS}
     RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 120)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "torvo under Xvfb ended with ${result}: ${errors}")

@@ -12,9 +12,11 @@ file(CREATE_LINK ${BUILD_DIR}/nature ${FOLDER}/nature SYMBOLIC)
 file(APPEND "${FOLDER}/3D Vexalith.ini" "LogErrors=1\n")
 file(WRITE ${FOLDER}/answers.txt "answer 5 1\n")
 get_filename_component(program ${TORVO} NAME)
+# Without -noreset the server resets as the program's connection closes and signals xvfb-run, whose
+# shell may then take its own clean-up as failed and end with 5 in place of the program's code.
 execute_process(
     COMMAND ${CMAKE_COMMAND} -E env XDG_RUNTIME_DIR=${FOLDER}/locks
-        ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${FOLDER}/${program} --sdl --driver-script=${FOLDER}/answers.txt
+        ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" ${FOLDER}/${program} --sdl --driver-script=${FOLDER}/answers.txt
     RESULT_VARIABLE result ERROR_VARIABLE errors TIMEOUT 120)
 if(NOT result EQUAL 1)
     message(FATAL_ERROR "torvo under Xvfb without its page store ended with ${result}, not 1: ${errors}")
