@@ -2,6 +2,7 @@
 // in one object that start-up makes and shutdown destroys, so nothing of a run outlives it.
 #pragma once
 
+#include "foundation/RunningSlot.h"
 #include "foundation/ZQCGeometry.h"
 
 namespace zq {
@@ -17,6 +18,9 @@ public:
     // The screen area the last PaintBitmap drew over, in its owner's content coordinates, which
     // every ClearBitmap repaints; empty before any.
     ZQCRect paintedBitmapRect;
+
+private:
+    RunningSlot<ActionsState> m_Running { this };
 };
 
 // The running actions state. Using the actions while none runs is a fault of the caller and stops

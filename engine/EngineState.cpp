@@ -1,25 +1,16 @@
-// Making and destroying the engine floor's state, and the one slot that names the running state.
+// Making and destroying the engine floor's state, and finding the running one.
 #include "engine/EngineState.h"
 
 #include "engine/KindRegistry.h"
 #include "engine/WindowMaker.h"
 #include "engine/ZQCScope.h"
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
-
-namespace {
-
-EngineState* s_Running = nullptr;
-
-}
 
 EngineState::EngineState()
     : kinds(std::make_unique<KindRegistry>())
     , scopes(std::make_unique<ZQCScopeList>())
 {
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
 }
 
 EngineState::~EngineState()
@@ -29,18 +20,16 @@ EngineState::~EngineState()
     scopes.reset();
     kinds.reset();
     windowMaker = nullptr;
-    s_Running = nullptr;
 }
 
 EngineState& EngineFloor()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<EngineState>::Get();
 }
 
 EngineState* FindEngineFloor()
 {
-    return s_Running;
+    return RunningSlot<EngineState>::Find();
 }
 
 void InstallWindowMaker(WindowMaker* maker)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/TypeTables.h"
+#include "foundation/RunningSlot.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,9 @@ public:
     std::unique_ptr<ZQCScopeList> scopes;
     // Between NumberTypeIds and FreeTypeTables; held in place, so making them cannot fail.
     std::optional<TypeTables> typeTables;
+
+private:
+    RunningSlot<EngineState> m_Running { this };
 };
 
 // The running engine floor's state. Using the engine floor while none runs is a fault of the

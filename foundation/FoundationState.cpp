@@ -1,16 +1,8 @@
-// Making and destroying the foundation's state in part order, and the one slot that names the
-// running state.
+// Making and destroying the foundation's state in part order, and finding the running one.
 #include "foundation/FoundationState.h"
 
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
-
-namespace {
-
-FoundationState* s_Running = nullptr;
-
-}
 
 FoundationState::FoundationState()
     : settings(MakeSettingsState())
@@ -23,8 +15,6 @@ FoundationState::FoundationState()
     , dbfStatus(MakeDbfStatusState())
     , dbfTable(MakeDbfTableState())
 {
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
 }
 
 FoundationState::~FoundationState()
@@ -41,13 +31,11 @@ FoundationState::~FoundationState()
     settings.reset();
     engineHooks = nullptr;
     instance = nullptr;
-    s_Running = nullptr;
 }
 
 FoundationState& Foundation()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<FoundationState>::Get();
 }
 
 }

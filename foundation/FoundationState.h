@@ -4,6 +4,7 @@
 // nothing of a run outlives it and a second run starts afresh.
 #pragma once
 
+#include "foundation/RunningSlot.h"
 #include "platform/win32/Types.h"
 
 #include <cstdint>
@@ -75,6 +76,9 @@ public:
     FoundationPart<FileAccessState> fileAccess;
     FoundationPart<DbfStatusState> dbfStatus;
     FoundationPart<DbfTableState> dbfTable;
+
+private:
+    RunningSlot<FoundationState> m_Running { this };
 };
 
 // The running foundation state. Using the foundation while none runs is a fault of the caller and

@@ -1,25 +1,14 @@
-// The drawing floor's state: its life, the one slot that names the running state, and the font
-// cache, DC pool and scratch slate made on first use.
+// The drawing floor's state: its life, finding the running one, and the font cache, DC pool and
+// scratch slate made on first use.
 #include "graphics/GraphicsState.h"
 
 #include "graphics/DrawBackend.h"
 #include "graphics/ZQCFont.h"
 #include "graphics/ZQCOffscreenSlate.h"
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
 
-namespace {
-
-GraphicsState* s_Running = nullptr;
-
-}
-
-GraphicsState::GraphicsState()
-{
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
-}
+GraphicsState::GraphicsState() = default;
 
 GraphicsState::~GraphicsState()
 {
@@ -29,13 +18,11 @@ GraphicsState::~GraphicsState()
     dcPool.reset();
     fontCache.reset();
     host = nullptr;
-    s_Running = nullptr;
 }
 
 GraphicsState& Graphics()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<GraphicsState>::Get();
 }
 
 ZQCFontCache& GetFontCache()

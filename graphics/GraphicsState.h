@@ -3,6 +3,8 @@
 // makes and shutdown destroys, so nothing of a run outlives it and a second run starts afresh.
 #pragma once
 
+#include "foundation/RunningSlot.h"
+
 #include <memory>
 
 class ZQCDCPool;
@@ -31,6 +33,9 @@ public:
     std::unique_ptr<ZQCFontCache> fontCache;
     std::unique_ptr<ZQCDCPool> dcPool;
     std::unique_ptr<ZQCOffscreenSlate> scratchSlate;
+
+private:
+    RunningSlot<GraphicsState> m_Running { this };
 };
 
 // The running graphics state. Drawing while none runs is a fault of the caller and stops the run.

@@ -1,35 +1,22 @@
-// Making and destroying the media floor's state, the one slot that names the running state, and
-// the deletion of resources released during a walk.
+// Making and destroying the media floor's state, finding the running one, and the deletion of
+// resources released during a walk.
 #include "media/MediaState.h"
 
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
 
-namespace {
-
-MediaState* s_Running = nullptr;
-
-}
-
-MediaState::MediaState()
-{
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
-}
+MediaState::MediaState() = default;
 
 MediaState::~MediaState()
 {
     // The resources go while the state still runs: a kind's destructor may look at the list.
     list.RemoveAll();
     released.clear();
-    s_Running = nullptr;
 }
 
 MediaState& MediaFloor()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<MediaState>::Get();
 }
 
 MediaBusy::MediaBusy()

@@ -3,6 +3,7 @@
 // object that start-up makes and shutdown destroys.
 #pragma once
 
+#include "foundation/RunningSlot.h"
 #include "media/ZQCMedia.h"
 #include "platform/win32/User.h"
 
@@ -33,6 +34,9 @@ public:
     ZQCVideoMedia* currentVideo { nullptr };
     // The playback window's own procedure, kept by the last open that obtained a window.
     WNDPROC savedVideoWindowProc { nullptr };
+
+private:
+    RunningSlot<MediaState> m_Running { this };
 };
 
 // The running media state. Using the media floor while none runs is a fault of the caller and

@@ -5,6 +5,7 @@
 // start-up makes and shutdown destroys, so nothing of a run outlives it.
 #pragma once
 
+#include "foundation/RunningSlot.h"
 #include "foundation/ZQCColour.h"
 #include "objects/HandlerRegistry.h"
 #include "platform/win32/Types.h"
@@ -50,6 +51,9 @@ public:
     // Set while an edit box follows the mouse with its selection: no edit box starts another
     // selection step meanwhile.
     bool editBoxSelecting { false };
+
+private:
+    RunningSlot<ObjectsState> m_Running { this };
 };
 
 // The running objects state. Using the display objects while none runs is a fault of the caller

@@ -1,31 +1,15 @@
-// Making and destroying the pages' state, and the one slot that names the running state.
+// Making and destroying the pages' state, and finding the running one.
 #include "pages/PagesState.h"
 
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
 
-namespace {
-
-PagesState* s_Running = nullptr;
-
-}
-
-PagesState::PagesState()
-{
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
-}
-
-PagesState::~PagesState()
-{
-    s_Running = nullptr;
-}
+PagesState::PagesState() = default;
+PagesState::~PagesState() = default;
 
 PagesState& PagesFloor()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<PagesState>::Get();
 }
 
 }

@@ -2,6 +2,8 @@
 // start-up makes and shutdown destroys, so nothing of a run outlives it.
 #pragma once
 
+#include "foundation/RunningSlot.h"
+
 #include <cstdint>
 
 namespace zq {
@@ -17,6 +19,9 @@ public:
     // The answer of the modal dialog page: 7 while a dialog is open, else the index of the button
     // chosen (1 also for a dialog closed without a choice).
     std::int32_t dialogResult { 7 };
+
+private:
+    RunningSlot<PagesState> m_Running { this };
 };
 
 // The running pages state. Using the pages while none runs is a fault of the caller and stops the

@@ -2,31 +2,15 @@
 #include "script/ScriptState.h"
 
 #include "engine/ZQCEventObject.h"
-#include "platform/core/layer/Verify.h"
 
 namespace zq {
 
-namespace {
-
-ScriptState* s_Running = nullptr;
-
-}
-
-ScriptState::ScriptState()
-{
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
-}
-
-ScriptState::~ScriptState()
-{
-    s_Running = nullptr;
-}
+ScriptState::ScriptState() = default;
+ScriptState::~ScriptState() = default;
 
 ScriptState& ScriptFloor()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<ScriptState>::Get();
 }
 
 ProcedureWatch::ProcedureWatch(ZQCEventObject& procedure, ZQCEventObject* context)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ZQCEventHandler.h"
+#include "foundation/RunningSlot.h"
 #include "script/ZQCFunction.h"
 #include "script/ZQCOperand.h"
 
@@ -41,6 +42,9 @@ public:
     bool stopReported { false };
     // The innermost run's watch; null outside any run.
     ProcedureWatch* currentRun { nullptr };
+
+private:
+    RunningSlot<ScriptState> m_Running { this };
 };
 
 // The running script state. Using the script language while none runs is a fault of the caller and

@@ -1,18 +1,10 @@
-// Making and destroying the shell's state in part order, and the one slot that names the running
-// state.
+// Making and destroying the shell's state in part order, and finding the running one.
 #include "shell/ShellState.h"
 
 #include "engine/WindowMaker.h"
-#include "platform/core/layer/Verify.h"
 #include "shell/Startup.h"
 
 namespace zq {
-
-namespace {
-
-ShellState* s_Running = nullptr;
-
-}
 
 ShellState::ShellState()
     : app(MakeAppState())
@@ -21,8 +13,6 @@ ShellState::ShellState()
     , windowCreation(MakeWindowCreationState())
     , driveDialog(MakeDriveDialogState())
 {
-    VERIFY(s_Running == nullptr);
-    s_Running = this;
     InstallWindowMaker(&ShellWindowMaker());
 }
 
@@ -34,13 +24,11 @@ ShellState::~ShellState()
     windowClasses.reset();
     startup.reset();
     app.reset();
-    s_Running = nullptr;
 }
 
 ShellState& Shell()
 {
-    VERIFY(s_Running != nullptr);
-    return *s_Running;
+    return RunningSlot<ShellState>::Get();
 }
 
 }

@@ -5,6 +5,8 @@
 // file; this header lists them in the order they are made (and, in reverse, destroyed).
 #pragma once
 
+#include "foundation/RunningSlot.h"
+
 #include <memory>
 
 namespace zq {
@@ -51,6 +53,9 @@ public:
     ShellPart<WindowClassState> windowClasses;
     ShellPart<WindowCreationState> windowCreation;
     ShellPart<DriveDialogState> driveDialog;
+
+private:
+    RunningSlot<ShellState> m_Running { this };
 };
 
 // The running shell state. Using the shell while none runs is a fault of the caller and stops the
