@@ -274,6 +274,14 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
     return result;
 }
 
+ZQCBool SetSectionColours(HDC dc, HPALETTE palette)
+{
+    RGBQUAD table[256] {};
+    if (palette != nullptr)
+        FillSectionColours(table, palette);
+    return SetDIBColorTable(dc, 0, 256, table) == 256;
+}
+
 ZQCDibBitmap DibToDibSection(const void* dib, HPALETTE palette, const void* bits, std::size_t dataLength)
 {
     if (dib == nullptr)

@@ -52,6 +52,9 @@ std::size_t DibDataLength(const void* dib);
 // the recommended orientation decides a positive one. bits receives the pixels; header, when
 // given, the 1064-byte block of the section's header and colour table, which the caller frees.
 ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header);
+// Gives the section selected into the DC the colour table CreateDibSection gives a section made on
+// the palette (all black without one); false when the DC holds no section.
+ZQCBool SetSectionColours(HDC dc, HPALETTE palette);
 
 // A new section holding the DIB's pixels (RLE8 decoded, or copied), through a DC of the pool.
 // bits overrides where the pixels are read (DibBits when null); dataLength is how many bytes are

@@ -1,8 +1,10 @@
-// The pages' part of the program state: the answer of the modal dialog page, in one object that
-// start-up makes and shutdown destroys, so nothing of a run outlives it.
+// The pages' part of the program state: the answer of the modal dialog page and the image panels
+// compose their plain paints in, in one object that start-up makes and shutdown destroys, so
+// nothing of a run outlives it.
 #pragma once
 
 #include "foundation/RunningSlot.h"
+#include "pages/PanelPaintImage.h"
 
 #include <cstdint>
 
@@ -19,6 +21,7 @@ public:
     // The answer of the modal dialog page: 7 while a dialog is open, else the index of the button
     // chosen (1 also for a dialog closed without a choice).
     std::int32_t dialogResult { 7 };
+    PanelPaintImage panelPaintImage;
 
 private:
     RunningSlot<PagesState> m_Running { this };

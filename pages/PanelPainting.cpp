@@ -10,6 +10,7 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "graphics/ZQCSlate.h"
 #include "pages/PageTransitions.h"
+#include "pages/PagesState.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -168,6 +169,8 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         code = 0;
 
     ZQCSlate* target = slate;
+    // The loan of the pages' kept image ends after the slate over it.
+    zq::PanelPaintImage::Loan loan;
     std::unique_ptr<ZQCOffscreenSlate> image;
     const bool effectsOn = engine == nullptr || !engine->AreTransitionsOff();
     if (offscreen) {
@@ -185,6 +188,10 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
                     return true;
             }
         }
+        // A paint that plays no effect composes in the image the pages keep; an effect reads its
+        // image as a section of the paint's own size.
+        if (image == nullptr && (!(m_TransitionArmed && effectsOn) || code == zq::transition::Copy))
+            image = zq::PagesFloor().panelPaintImage.Lend(width, height, loan);
         if (image == nullptr)
             image = zq::MakeNoThrow<ZQCOffscreenSlate>(slate, width, height);
         if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {

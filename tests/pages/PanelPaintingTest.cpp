@@ -1,12 +1,16 @@
 // Painting a page's panels: backgrounds in their definitions' colours, objects drawn into an
 // off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
-// at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, and
-// the armed transition cleared by the first off-screen paint but kept by a paint straight onto the
-// window.
+// at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, the
+// armed transition cleared by the first off-screen paint but kept by a paint straight onto the
+// window, and plain paints sharing one kept image.
 #include "graphics/GraphicsHost.h"
+#include "pages/PagesState.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/SectionPicture.h"
+
+#include <utility>
+#include <vector>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -283,6 +287,96 @@ TEST_F(PanelPainting, ForceScreenPaintDrawsStraightOntoTheWindowAndKeepsTheTrans
     EXPECT_TRUE(panel.IsTransitionArmed());
     EXPECT_FALSE(Object().m_PaintedOffscreen);
     EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour));
+}
+
+// An object that fills its part white and, when given a panel, first paints that panel off-screen
+// from inside its own paint, as an object whose paint reaches another panel does.
+class NestingObject : public FilledObject {
+public:
+    using FilledObject::FilledObject;
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override
+    {
+        if (ZQCPanel* other = std::exchange(m_Other, nullptr); other != nullptr)
+            other->Paint(nullptr, nullptr, true);
+        return FilledObject::Paint(slate, update);
+    }
+    ZQCPanel* m_Other { nullptr };
+};
+
+// Plain paints compose in one image the pages keep, grown to the widest and the tallest panel;
+// each panel's paint, larger or smaller than the image, lands where it should, and a paint begun
+// inside another takes an image of its own.
+TEST_F(PanelPainting, PlainPaintsShareOneImageGrownToTheLargestPanel)
+{
+    constexpr BYTE kLowColour[3] { 0x20, 0xA0, 0x40 };
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
+        .panels = {
+            { .kind = zq::panel::Display.Get(), .id = 1, .colour = { kLeftColour[0], kLeftColour[1], kLeftColour[2] }, .width = 100,
+                .height = 50 },
+            { .kind = zq::panel::Display.Get(), .id = 2, .colour = { kRightColour[0], kRightColour[1], kRightColour[2] }, .width = 150,
+                .height = 200, .x = 200 },
+            { .kind = zq::panel::Display.Get(), .id = 3, .colour = { kLowColour[0], kLowColour[1], kLowColour[2] }, .width = 300,
+                .height = 60, .y = 300 },
+        } } };
+    ASSERT_TRUE(Bring(library, { PageRecord(kTemplate, {}) }, "LogErrors=1\n")) << Log();
+    auto* nesting = new NestingObject(ProbeSpec { .id = 11, .rect = ZQCRect(10, 10, 30, 20) });
+    nesting->Attach(PanelOf(1), ProbeObject::Kind);
+    PanelOf(1)->GetObjects().InsertByLayer(nesting);
+    auto* low = new FilledObject(ProbeSpec { .id = 13, .rect = ZQCRect(250, 40, 290, 55) });
+    low->Attach(PanelOf(3), ProbeObject::Kind);
+    PanelOf(3)->GetObjects().InsertByLayer(low);
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+
+    const HBITMAP image = zq::PagesFloor().panelPaintImage.Bitmap();
+    ASSERT_NE(image, nullptr);
+    BITMAP size {};
+    ASSERT_EQ(GetObjectA(image, sizeof size, &size), static_cast<int>(sizeof size));
+    EXPECT_EQ(size.bmWidth, 300);
+    EXPECT_EQ(size.bmHeight, 200);
+
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    const COLORREF black = RGB(0, 0, 0);
+    struct Pixel {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    };
+    const std::vector<Pixel> left = { { "the small panel", 5, 5, PaletteColour(kLeftColour) }, { "its object's first pixel", 10, 10, white },
+        { "its object's last pixel", 29, 19, white }, { "right of its object", 30, 19, PaletteColour(kLeftColour) },
+        { "its last pixel", 99, 49, PaletteColour(kLeftColour) }, { "below it", 50, 50, black } };
+    const std::vector<Pixel> right = { { "the tall panel", 205, 5, PaletteColour(kRightColour) },
+        { "its last pixel", 349, 199, PaletteColour(kRightColour) }, { "right of it", 350, 100, black } };
+    const std::vector<Pixel> lowPixels = { { "the wide panel", 5, 305, PaletteColour(kLowColour) }, { "its object's first pixel", 250, 340, white },
+        { "its object's last pixel", 289, 354, white }, { "below its object", 289, 355, PaletteColour(kLowColour) },
+        { "its last pixel", 299, 359, PaletteColour(kLowColour) } };
+    struct Case {
+        const char* name;
+        int panel;
+        bool nested;
+        std::vector<const std::vector<Pixel>*> shown;
+    };
+    const Case cases[] = {
+        { "the wide panel", 3, false, { &lowPixels } },
+        { "the tall panel", 2, false, { &right } },
+        { "the small panel", 1, false, { &left } },
+        { "the small panel painting the tall one inside its paint", 1, true, { &left, &right } },
+    };
+    for (const Case& c : cases) {
+        HDC frame = GetDC(m_Frame);
+        RECT everything { 0, 0, 640, 480 };
+        FillRect(frame, &everything, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        ReleaseDC(m_Frame, frame);
+        if (c.nested)
+            nesting->m_Other = PanelOf(2);
+        EXPECT_TRUE(PanelOf(c.panel)->Paint(nullptr, nullptr, true)) << c.name;
+        for (const std::vector<Pixel>* pixels : c.shown)
+            for (const Pixel& pixel : *pixels)
+                EXPECT_EQ(ScreenColour(pixel.x, pixel.y), pixel.colour) << c.name << ": " << pixel.name;
+        EXPECT_EQ(zq::PagesFloor().panelPaintImage.Bitmap(), image) << c.name;
+    }
 }
 
 }
