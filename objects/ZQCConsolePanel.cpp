@@ -36,8 +36,7 @@ ZQCBool ZQCConsolePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContents
 
 ZQCBool ZQCConsolePanel::Open()
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
-    if (!ZQCSpritePanel::Open() || self.Ended())
+    if (!ZQCSpritePanel::Open() || IsDead())
         return false;
     // A panel opened again keeps one subscription.
     Unbind(m_CloseBinding);
