@@ -46,7 +46,7 @@ void ZQCAnimHotspot::OnRetire()
         if (engine->ClearModalObject(this) && m_HoldingPass)
             engine->RequestRefresh();
     // The proxy leaves its panel now, while its page is open; the page's end took it otherwise.
-    if (ZQCEngine* engine = GetEngine(); m_ProxyObject != nullptr && engine != nullptr && engine->ContainsPage(m_ProxyPage))
+    if (m_ProxyObject != nullptr && ProxyPageOpen())
         m_ProxyObject->Retire();
     ZQCDisplayObject::OnRetire();
 }
@@ -83,12 +83,17 @@ bool ZQCAnimHotspot::PlaysBelowUnmadePage() const
     return contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE && !TestStyle(PlayInChild) && m_Owner->GetWindow() == nullptr;
 }
 
+bool ZQCAnimHotspot::ProxyPageOpen() const
+{
+    ZQCEngine* engine = GetEngine();
+    return engine != nullptr && engine->FindOpenPageByWindow(m_ProxyWindow) != nullptr;
+}
+
 void ZQCAnimHotspot::DropProxyIfGone()
 {
     if (m_ProxyObject == nullptr)
         return;
-    ZQCEngine* engine = GetEngine();
-    if (engine != nullptr && engine->ContainsPage(m_ProxyPage))
+    if (ProxyPageOpen())
         return;
     // The proxy's panel went with its page: nothing of it is touched, and everything that drew
     // there is made again by the next Prepare.
@@ -96,7 +101,7 @@ void ZQCAnimHotspot::DropProxyIfGone()
     m_StopAction.reset();
     m_ProxyObject->Attach(nullptr, zq::obj::NULL_OBJ);
     m_ProxyObject.reset();
-    m_ProxyPage = nullptr;
+    m_ProxyWindow = nullptr;
     m_NeedsSetup = true;
 }
 
@@ -111,7 +116,7 @@ ZQCBool ZQCAnimHotspot::Prepare()
     } else {
         ZQCEventObject* owner = this;
         std::unique_ptr<ZQCDisplayObject> proxy;
-        const zq::PageWindowBase* proxyPage = nullptr;
+        HWND proxyWindow = nullptr;
         ZQCPageContents* contents = m_Owner != nullptr ? m_Owner->GetPageContents() : nullptr;
         if (contents != nullptr && contents->GetPageKind() == zq::page::CHILD_PAGE && !TestStyle(PlayInChild)) {
             ZQCPage* page = m_Owner->GetWindow();
@@ -124,7 +129,7 @@ ZQCBool ZQCAnimHotspot::Prepare()
             if (proxy == nullptr)
                 return false;
             proxy->Attach(target, zq::obj::NULL_OBJ);
-            proxyPage = ownerPage;
+            proxyWindow = ownerPage->GetHwnd();
             owner = proxy.get();
         }
         std::unique_ptr<ZQCPicsAction> play = zq::MakeNoThrow<ZQCPicsAction>();
@@ -142,7 +147,7 @@ ZQCBool ZQCAnimHotspot::Prepare()
         m_PlayAction = std::move(play);
         m_StopAction = std::move(stop);
         m_ProxyObject = std::move(proxy);
-        m_ProxyPage = proxyPage;
+        m_ProxyWindow = proxyWindow;
         m_NeedsSetup = false;
     }
     if (m_HoldRefresh && engine != nullptr)

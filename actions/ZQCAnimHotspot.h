@@ -12,10 +12,6 @@
 class ZQCPicsAction;
 class ZQCStopPicsAction;
 
-namespace zq {
-class PageWindowBase;
-}
-
 // While its animation plays the hotspot is the engine's modal object, so each sound buffer the
 // animation finishes reaches it as a step. Mode -2 loops the animation and makes a click fire
 // on_click; any other mode plays it once per click. With HoldRefresh the engine's refresh (and
@@ -74,6 +70,8 @@ public:
 protected:
     using Alive = ZQCHandlerList::LifeWatch;
 
+    // Whether the page of the proxy's panel is still open.
+    bool ProxyPageOpen() const;
     // Drops the proxy and the actions when the page of the proxy's panel has closed.
     void DropProxyIfGone();
     // Fires the event with the hotspot's own object kind as its parameter.
@@ -100,8 +98,9 @@ private:
     std::int32_t m_TargetPanelId { 0 };
     // Owned; drawn on by the play action in the target panel of the owning page.
     std::unique_ptr<ZQCDisplayObject> m_ProxyObject;
-    // The page window of the proxy's panel, compared only, never called.
-    const zq::PageWindowBase* m_ProxyPage { nullptr };
+    // The window of the proxy's page. A window handle is never used again, so the page is found
+    // open by it only while it is the same page; a page at a freed page's address is another one.
+    HWND m_ProxyWindow { nullptr };
     std::unique_ptr<ZQCPicsAction> m_PlayAction;
     std::unique_ptr<ZQCStopPicsAction> m_StopAction;
     // A view into the store's name table, which outlives the hotspot.

@@ -20,8 +20,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // White rows below the text of every printed page.
 constexpr std::int32_t FooterRows = 40;
 constexpr std::int32_t PictureWidthOnSheet = 640;
@@ -141,7 +139,6 @@ ZQCDibBitmap ZQCPrintableScrollBitmap::RenderPage(std::int32_t first, std::int32
 
 std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* documentName)
 {
-    Alive self(m_Handlers);
     const std::int32_t total = m_BitmapRect.Height();
     const std::int64_t sheetWidth = GetDeviceCaps(printer, HORZRES);
     const std::int64_t sheetHeight = GetDeviceCaps(printer, VERTRES);
@@ -217,7 +214,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         GlobalUnlock(dib);
         GlobalFree(dib);
         DeleteObject(page.m_Bitmap);
-        if (self.Ended())
+        if (IsDead())
             return abandon();
         first = next;
         // Whole percents, cut down: the box shows 100 only once the last row is out.
@@ -232,7 +229,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
         } else {
             // Pages already sent come out even after a page failed.
             const std::uint32_t ended = PrinterEndDoc(printer);
-            if (self.Ended())
+            if (IsDead())
                 return abandon();
             if (!pageFailed)
                 error |= ended;
@@ -269,10 +266,9 @@ ZQCBool ZQCPrintableScrollBitmap::Print(std::int16_t mode)
         return false;
     }
     m_PrintWidth = static_cast<std::int32_t>(std::int64_t { GetDeviceCaps(printer, HORZRES) } * m_BitmapRect.Width() / PictureWidthOnSheet);
-    Alive self(m_Handlers);
     const std::uint32_t error = PrintPages(printer, zq::PrintDocumentName().CStr());
     const bool cancelled = zq::PrintCancelled();
-    if (self.Ended() || error == PrintObjectGone) {
+    if (IsDead() || error == PrintObjectGone) {
         zq::EndPrint();
         return false;
     }

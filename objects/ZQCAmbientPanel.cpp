@@ -17,8 +17,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 bool IsAmbientSoundPlaying()
 {
     ZQCEngine* engine = GetEngine();
@@ -38,12 +36,11 @@ ZQCBool ZQCAmbientPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContents
 ZQCBool ZQCAmbientPanel::LoadResources()
 {
     // A sprite that starts as the panel loads may close the page, and the panel with it.
-    Alive self(m_Handlers);
     const ZQCBool loaded = ZQCSpritePanel::LoadResources();
-    if (self.Ended())
+    if (IsDead())
         return false;
     FireEvent(zq::evt::on_load, static_cast<std::int16_t>(zq::panel::AmbientPanel.Get()));
-    return loaded && !self.Ended();
+    return loaded && !IsDead();
 }
 
 ZQCBool ZQCAmbientPanel::OnMouseUp(const ZQCPoint& point)
@@ -54,10 +51,9 @@ ZQCBool ZQCAmbientPanel::OnMouseUp(const ZQCPoint& point)
         const bool missed = !captured->HitTest(content) && !captured->TestStyle(ZQCDisplayObject::OwnCapture);
         const bool picture = kind == zq::obj::Bitmap || kind == zq::obj::ScrollingBitmap;
         if ((missed || picture) && IsAmbientSoundPlaying()) {
-            Alive self(m_Handlers);
             if (ZQCEngine* engine = GetEngine())
                 engine->ReleaseCaptureObject();
-            if (self.Ended())
+            if (IsDead())
                 return true;
         }
     }

@@ -21,8 +21,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 ZQCBool PaintNothing(ZQCGridLayout*, ZQCSlate*, const ZQCRect&, ZQCCollage*) { return false; }
 std::int32_t NoItemAtPoint(ZQCGridLayout*, const ZQCPoint&, ZQCCollage*) { return -1; }
 std::int32_t NoItem(ZQCGridLayout*, std::int32_t) { return -1; }
@@ -204,10 +202,9 @@ void ZQCGridLayout::SetCellCount(std::int32_t count)
 {
     const std::int32_t before = m_CellCount;
     if (m_Collage != nullptr && count < before && count <= m_Collage->GetVisibleCells()) {
-        // The group hears of the scroll and may end the collage, and the layout with it.
-        Alive collageAlive(m_Collage->m_Handlers);
+        // The group hears of the scroll and may end the collage: its cells stay as they were.
         m_Collage->ScrollTo(0, &ZQCCollage::NoAction);
-        if (collageAlive.Ended())
+        if (m_Collage->IsDead())
             return;
     }
     m_CellCount = count;
@@ -296,8 +293,7 @@ ZQCBool ZQCListLayout::PaintCells(ZQCGridLayout* layout, ZQCSlate* slate, const 
     const std::int32_t first = layout->FirstVisibleItem(collage->GetTopCell());
     const std::int32_t last = layout->LastVisibleItem(collage->GetVisibleEnd());
     ZQCBool result = true;
-    // A draw may run an action that ends the collage, and the layout and handler with it.
-    Alive collageAlive(collage->m_Handlers);
+    // A draw may run an action that ends the collage: nothing more is drawn then.
     // Never more items than cells: a handler whose items do not rise ends the walk.
     std::int64_t budget = static_cast<std::int64_t>(std::max(layout->GetCellCount(), 0)) + 1;
     for (std::int32_t item = first; item != -1 && budget > 0; --budget) {
@@ -305,10 +301,8 @@ ZQCBool ZQCListLayout::PaintCells(ZQCGridLayout* layout, ZQCSlate* slate, const 
         const ZQCRect cell = layout->GetCellRect(collage, item);
         if (cell.Intersects(update) && !cursor.DrawItem(cell, slate, item == collage->GetSelectedItem()))
             result = false;
-        if (collageAlive.Ended()) {
-            cursor.ForgetOwner();
+        if (collage->IsDead())
             return false;
-        }
         if (item == last)
             break;
         item = layout->NextItem(item);
@@ -328,16 +322,13 @@ std::int32_t ZQCListLayout::ItemAtPoint(ZQCGridLayout* layout, const ZQCPoint& p
     const std::int32_t first = layout->FirstVisibleItem(static_cast<std::int32_t>(cell));
     const std::int32_t last = layout->LastVisibleItem(static_cast<std::int32_t>(cell + 1));
     std::int64_t budget = static_cast<std::int64_t>(cells) + 1;
-    // A handler's point test may end the collage, and the layout and handler with it: no item then.
-    Alive collageAlive(collage->m_Handlers);
+    // A handler's point test may end the collage: no item then.
     for (std::int32_t item = first; item != -1 && budget > 0; --budget) {
         ZQCCollageCursor cursor(collage->GetDataHandler(), item, collage);
         const ZQCRect rectOfItem = layout->GetCellRect(collage, item);
         const bool accepted = rectOfItem.Contains(point) && cursor.AcceptPoint(rectOfItem, point);
-        if (collageAlive.Ended()) {
-            cursor.ForgetOwner();
+        if (collage->IsDead())
             return -1;
-        }
         if (accepted)
             return item;
         if (item == last)
@@ -505,8 +496,6 @@ void ZQCCollage::UpdateItemCursor(std::int32_t item)
     }
     ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
     cursor.SetItemCursor();
-    if (IsDead())
-        cursor.ForgetOwner();
 }
 
 bool ZQCCollage::Notify(std::int32_t code, std::int32_t value)
@@ -524,22 +513,18 @@ void ZQCCollage::ForEachItem(std::int32_t item, std::int32_t code, ScrollAction 
     {
         ZQCCollageCursor cursor(m_DataHandler.get(), item, this);
         chosen = cursor.Select(code, old);
-        if (IsDead()) {
-            cursor.ForgetOwner();
-            return;
-        }
     }
+    // A selection that ended the collage changes nothing more.
+    if (IsDead())
+        return;
     if (chosen == old) {
         (this->*scroll)(draw);
         return;
     }
     m_SelectedItem = chosen;
+    // A dead collage draws on no panel and tells no group.
     (this->*scroll)(&ZQCCollage::NoAction);
-    if (IsDead())
-        return;
     (this->*draw)();
-    if (IsDead())
-        return;
     Notify(SelectionNotice, code);
 }
 
@@ -553,8 +538,6 @@ void ZQCCollage::ScrollTo(std::int32_t position, DrawAction draw)
         return;
     m_TopCell = position;
     (this->*draw)();
-    if (IsDead())
-        return;
     Notify(ScrollNotice, 0);
 }
 
@@ -722,8 +705,6 @@ ZQCBool ZQCCollage::OnDoubleClick(const ZQCPoint& point)
     // With no selection the handler is asked about item -1, which it refuses.
     ZQCCollageCursor cursor(m_DataHandler.get(), m_SelectedItem, this);
     cursor.Activate(0);
-    if (IsDead())
-        cursor.ForgetOwner();
     return true;
 }
 
@@ -788,11 +769,9 @@ void ZQCCollage::OnTimer(const ZQCMessageInfo&)
     const std::int32_t item = ItemAtPoint(ClampToRect(point));
     if (IsDead())
         return;
-    if (item != -1) {
+    // A step that ended the collage leaves nothing to draw on.
+    if (item != -1)
         ForEachItem(item, AutoScrollStep, &ZQCCollage::NoScroll, &ZQCCollage::NoAction);
-        if (IsDead())
-            return;
-    }
     Redraw();
 }
 

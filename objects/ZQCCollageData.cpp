@@ -4,8 +4,6 @@
 #include "engine/ZQCEngine.h"
 #include "objects/ZQCCollage.h"
 
-#include <optional>
-
 namespace {
 
 ZQCBool AcceptEveryPoint(ZQCCollageCursor&, const ZQCRect&, const ZQCPoint&) { return true; }
@@ -186,20 +184,13 @@ std::int32_t ZQCCollageData::SearchItemByName(ZQCSortedData* sorted, const ZQCSt
     if (count <= 0)
         return -1;
     const ZQCItemKey text(ZQCStringRef(TextOf(name)));
-    // A name callback may run an action that ends the collage, and the handler with it: the
-    // search then ends with no item.
-    std::optional<ZQCHandlerList::LifeWatch> collageAlive;
-    if (ZQCCollage* collage = handler->GetCollage())
-        collageAlive.emplace(collage->m_Handlers);
-    const auto ended = [&] { return collageAlive.has_value() && collageAlive->Ended(); };
+    // A name callback may run an action that ends the collage: the search then ends with no item.
+    ZQCCollage* collage = handler->GetCollage();
+    const auto ended = [collage] { return collage != nullptr && collage->IsDead(); };
     // One cursor per probe, dropped before the next.
     const auto compareWith = [&](std::int32_t item) {
         ZQCCollageCursor cursor(handler, item);
         const ZQCString itemName = cursor.GetItemName();
-        if (ended()) {
-            cursor.ForgetOwner();
-            return 0;
-        }
         return handler->GetComparator().Compare(text, ZQCItemKey(ZQCStringRef(TextOf(itemName))));
     };
     std::int32_t high = count - 1;

@@ -14,8 +14,14 @@
 
 ZQCConsolePanel::~ZQCConsolePanel()
 {
+    Retire();
+}
+
+void ZQCConsolePanel::OnRetire()
+{
     Unbind(m_CloseBinding);
     m_CloseBinding = nullptr;
+    ZQCSpritePanel::OnRetire();
 }
 
 ZQCBool ZQCConsolePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)
@@ -30,8 +36,7 @@ ZQCBool ZQCConsolePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContents
 
 ZQCBool ZQCConsolePanel::Open()
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
-    if (!ZQCSpritePanel::Open() || self.Ended())
+    if (!ZQCSpritePanel::Open() || IsDead())
         return false;
     // A panel opened again keeps one subscription.
     Unbind(m_CloseBinding);

@@ -24,8 +24,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kTextProperty = 31;
 constexpr std::int32_t kTextLabel = 1332;
 constexpr std::uint32_t kCharacterMessage = 0x102;
@@ -260,12 +258,9 @@ ZQCBool ZQCEditBox::SetText(const char* text, ZQCBool redraw, ZQCBool placeCaret
 {
     const ZQCBool answer = m_Text.SetText(text);
     const ZQCBool full = UpdateFull();
-    Alive self(m_Handlers);
     if (placeCaret) {
         const std::int32_t at = full ? 0 : m_Text.GetLength();
         SetSelection(at, at, false);
-        if (self.Ended())
-            return answer;
     }
     if (redraw)
         RepaintOwner(m_Rect);
@@ -293,9 +288,8 @@ ZQCBool ZQCEditBox::SetSelection(std::int32_t caret, std::int32_t anchor, ZQCBoo
 void ZQCEditBox::Disable(ZQCBool redraw)
 {
     SetStateBits(Disabled);
-    Alive self(m_Handlers);
     LoseFocus();
-    if (redraw && !self.Ended())
+    if (redraw)
         RepaintOwner(m_Rect);
 }
 
@@ -321,9 +315,9 @@ ZQCBool ZQCEditBox::Paint(ZQCSlate* slate, const ZQCRect& update)
         ZQCEngine* engine = GetEngine();
         ZQCCaret* caret = engine != nullptr ? engine->GetCaret() : nullptr;
         if (focus && m_LineHeight > 0 && caret != nullptr) {
-            Alive self(m_Handlers);
             caret->Attach(this, ZQCPoint(), m_LineHeight);
-            if (self.Ended())
+            // A box that the caret's move ended draws nothing.
+            if (IsDead())
                 return true;
             UpdateCaret();
         }
@@ -380,10 +374,10 @@ ZQCBool ZQCEditBox::OnMouseDown(const ZQCPoint& point)
 {
     if (TestState(Disabled) || !m_Rect.Contains(point) || m_Owner == nullptr)
         return true;
-    Alive self(m_Handlers);
     m_Owner->SetCaptureObject(this);
     StopAllMedia(false);
-    if (self.Ended() || !IsFocusObject())
+    // A box that stopping the media ended has no focus.
+    if (!IsFocusObject())
         return true;
     m_Selecting = true;
     if (m_Text.GetLength() > 0) {
@@ -395,13 +389,11 @@ ZQCBool ZQCEditBox::OnMouseDown(const ZQCPoint& point)
 
 ZQCBool ZQCEditBox::OnMouseUp(const ZQCPoint& point, ZQCBool)
 {
-    Alive self(m_Handlers);
+    // A box that giving the capture back ended has no focus and no page to take it on.
     if (IsCurrent()) {
         m_Owner->ClearCaptureObject();
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
-            return true;
     }
     m_Selecting = false;
     if (TestState(Disabled))
@@ -435,19 +427,15 @@ void ZQCEditBox::TakeFocus()
     ZQCPage* page = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
     if (page == nullptr || IsFocusObject())
         return;
-    Alive self(m_Handlers);
     page->SetFocusObject(this);
-    if (self.Ended())
-        return;
     SetSelection(m_Text.GetLength(), m_Text.GetLength(), false);
-    if (self.Ended())
+    // A box that the focus change ended takes no caret.
+    if (IsDead())
         return;
     ZQCEngine* engine = GetEngine();
     ZQCCaret* caret = engine != nullptr ? engine->GetCaret() : nullptr;
     if (!TestState(Disabled) && m_LineHeight > 0 && caret != nullptr) {
         caret->Attach(this, ZQCPoint(), m_LineHeight);
-        if (self.Ended())
-            return;
         UpdateCaret();
     }
     RepaintOwner(m_Rect);
@@ -458,9 +446,9 @@ void ZQCEditBox::LoseFocus()
     if (!IsFocusObject())
         return;
     m_Selecting = false;
-    Alive self(m_Handlers);
     m_Owner->GetWindow()->ClearFocusObject();
-    if (self.Ended())
+    // A box that the focus change ended no longer holds the caret.
+    if (IsDead())
         return;
     if (ZQCEngine* engine = GetEngine()) {
         if (ZQCCaret* caret = engine->GetCaret())
@@ -554,19 +542,17 @@ ZQCBool ZQCEditBox::EditKey(const ZQCKeyMessage& key)
 
 void ZQCEditBox::ShowEdit(const ZQCKeyMessage& key)
 {
-    Alive self(m_Handlers);
     if (key.m_MessageId != ZQCKeyMessage::kInterimCharacter)
         UpdateCaret();
-    if (!self.Ended())
-        RepaintOwner(m_Rect);
+    RepaintOwner(m_Rect);
 }
 
 ZQCBool ZQCEditBox::OnKey(const ZQCKeyMessage& key)
 {
-    Alive self(m_Handlers);
     if (m_Group != nullptr) {
+        // A box that its group's key ended edits nothing and tells the group nothing.
         const ZQCBool taken = m_Group->OnKey(key);
-        if (taken || self.Ended())
+        if (taken || IsDead())
             return true;
     }
     const ZQCString before = m_Text.GetText();

@@ -19,8 +19,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::uint32_t kCharacterMessage = 0x102;
 constexpr std::uint16_t kEnter = 13;
 constexpr int kPageUpKey = 0x21;
@@ -49,16 +47,12 @@ bool ReadFailed(const ZQCBinaryReader& reader)
     return (reader.GetState() & (zq::StreamBad | zq::StreamFail)) != 0;
 }
 
-// The data handler's name of the item. The name callback may end the collage, and its handler
-// with it.
+// The data handler's name of the item. The name callback may end the collage; its handler stays
+// until the dispatch has returned.
 ZQCString ItemName(ZQCCollage& collage, std::int32_t item)
 {
-    Alive collageAlive(collage.m_Handlers);
     ZQCCollageCursor cursor(collage.GetDataHandler(), item, &collage);
-    ZQCString name = cursor.GetItemName();
-    if (collageAlive.Ended())
-        cursor.ForgetOwner();
-    return name;
+    return cursor.GetItemName();
 }
 
 // The object of the id on the panel when it is of the class, else none.
@@ -77,12 +71,8 @@ ZQCBool ActivateCollageItem(ZQCCollage& collage, std::int32_t item, std::int32_t
     ZQCSortedData* data = collage.GetDataHandler();
     if (data == nullptr)
         return false;
-    Alive collageAlive(collage.m_Handlers);
     ZQCCollageCursor cursor(data, item, &collage);
-    const ZQCBool answer = cursor.Activate(argument);
-    if (collageAlive.Ended())
-        cursor.ForgetOwner();
-    return answer;
+    return cursor.Activate(argument);
 }
 
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kPageCloseIfClickedProperty = 22;
 
 // The title's option set, or none without a title.
@@ -215,11 +213,10 @@ ZQCBool ZQCGroupControl::OnMouseMove(const ZQCPoint& point)
         if (panel == nullptr) {
             taken = member->OnMouseMove(point);
         } else {
-            Alive panelAlive(panel->m_Handlers);
             const ZQCBool closesPages = panel->GetPageCloseIfClicked();
             panel->SetBoolProperty(kPageCloseIfClickedProperty, false);
             taken = member->OnMouseMove(point);
-            if (!panelAlive.Ended())
+            if (!panel->IsDead())
                 panel->SetBoolProperty(kPageCloseIfClickedProperty, closesPages);
         }
         if (IsDead())

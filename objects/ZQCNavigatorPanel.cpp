@@ -20,19 +20,16 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Shows the sprite on its first frame with its location and anchor at the point. Moving it and
 // showing the frame run its procedures, which may destroy it: false when it has gone.
 bool ShowSpriteAt(ZQCSpriteObject& sprite, const ZQCPoint& point)
 {
-    Alive alive(sprite.m_Handlers);
     sprite.SetLocation(point);
     sprite.MoveTo(point);
-    if (alive.Ended())
+    if (sprite.IsDead())
         return false;
     (void)sprite.SetFrame(1);
-    if (alive.Ended())
+    if (sprite.IsDead())
         return false;
     (void)sprite.SetFlags(ZQCSpriteObject::Shown, true);
     return true;
@@ -125,14 +122,13 @@ std::optional<std::int32_t> ZQCElevNavigatorPanel::GetHereId()
 
 ZQCBool ZQCNavigatorPanel::Open()
 {
-    Alive self(m_Handlers);
     (void)Paint(nullptr, nullptr, true);
-    if (self.Ended())
+    if (IsDead())
         return false;
-    if (!ZQCSpritePanel::Open() || self.Ended())
+    if (!ZQCSpritePanel::Open() || IsDead())
         return false;
     MarkHereObject();
-    return !self.Ended();
+    return !IsDead();
 }
 
 void ZQCNavigatorPanel::MarkHereObject()
@@ -142,10 +138,9 @@ void ZQCNavigatorPanel::MarkHereObject()
         return;
     if (auto* hotspot = dynamic_cast<ZQCNavRollOverHotspot*>(here)) {
         const ZQCPoint corner(hotspot->GetRect().m_Left, hotspot->GetRect().m_Top);
-        Alive hotspotAlive(hotspot->m_Handlers);
         if (ZQCSpriteObject* marker = FindSprite(m_HereMarkerId))
             (void)ShowSpriteAt(*marker, corner);
-        if (!hotspotAlive.Ended())
+        if (!hotspot->IsDead())
             hotspot->MakeCurrent();
     } else if (auto* position = dynamic_cast<ZQCNavPositionBitmap*>(here)) {
         position->Show();
@@ -159,25 +154,23 @@ ZQCSpriteObject* ZQCNavigatorPanel::FindSprite(std::int32_t id)
 
 void ZQCNavigatorPanel::ShowMarkerAt(const ZQCPoint& point)
 {
-    Alive self(m_Handlers);
     if (ZQCSpriteObject* hover = FindSprite(m_HoverMarkerId))
         (void)ShowSpriteAt(*hover, point);
-    if (self.Ended())
+    if (IsDead())
         return;
     if (ZQCSpriteObject* here = FindSprite(m_HereMarkerId)) {
         (void)here->SetModeFlag(ZQCSpriteObject::Framed, false);
         (void)here->SetFrame(1);
     }
-    if (!self.Ended())
+    if (!IsDead())
         (void)PaintSprites();
 }
 
 void ZQCNavigatorPanel::HideMarker()
 {
-    Alive self(m_Handlers);
     if (ZQCSpriteObject* hover = FindSprite(m_HoverMarkerId))
         (void)hover->SetFlags(ZQCSpriteObject::Shown, false);
-    if (self.Ended())
+    if (IsDead())
         return;
     if (ZQCSpriteObject* here = FindSprite(m_HereMarkerId))
         (void)here->SetModeFlag(ZQCSpriteObject::Framed, true);
@@ -197,17 +190,16 @@ ZQCBool ZQCNavigatorPanel::OnMouseUp(const ZQCPoint& point)
         return ZQCDisplay::OnMouseUp(point);
     // The release leaves this window: the capture goes with it, or later mouse input anywhere
     // would keep coming here.
-    Alive self(m_Handlers);
     if (m_CaptureObject != nullptr) {
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
         // The engine held another window's capture: this window lets its own go.
         if (m_CaptureObject != nullptr) {
             m_CaptureObject = nullptr;
             ReleaseCaptureOfLostObject();
-            if (self.Ended())
+            if (IsDead())
                 return true;
         }
     }

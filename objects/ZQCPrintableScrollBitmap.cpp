@@ -19,8 +19,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::uint32_t kKeyDown = 256;
 constexpr std::uint16_t kPrintKey = 'P';
 
@@ -90,7 +88,6 @@ bool ZQCPrintableScrollBitmap::FreeOtherPages()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return true;
-    Alive self(m_Handlers);
     const zq::PageWindowBase* own = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
     ZQCPageList& pages = engine->GetOpenPages();
     std::int32_t index = 0;
@@ -99,7 +96,8 @@ bool ZQCPrintableScrollBitmap::FreeOtherPages()
             continue;
         if (auto* page = dynamic_cast<ZQCPage*>(window))
             page->FreeResources();
-        if (self.Ended())
+        // The object whose load this is went with what was freed: the load ends.
+        if (IsDead())
             return false;
     }
     return true;
@@ -147,10 +145,9 @@ ZQCBool ZQCPrintableScrollBitmap::Open()
 
 ZQCBool ZQCPrintableScrollBitmap::OnPageOpened()
 {
-    Alive self(m_Handlers);
+    // A text that the opening ended has no page to take the focus on.
     ZQCScrollBitmap::OnPageOpened();
-    if (!self.Ended())
-        TakeFocus();
+    TakeFocus();
     return true;
 }
 
@@ -214,11 +211,9 @@ void ZQCPrintableScrollBitmap::ShowKeyMove(ZQCScrollable* bar)
 {
     const ZQCRect area = m_Rect;
     const std::int32_t position = m_Position;
-    Alive self(m_Handlers);
     if (bar != nullptr && bar != this)
         bar->SetPosition(position);
-    if (!self.Ended())
-        RepaintOwner(area);
+    RepaintOwner(area);
 }
 
 void ZQCPrintableScrollBitmap::TakeFocus()
@@ -226,10 +221,8 @@ void ZQCPrintableScrollBitmap::TakeFocus()
     ZQCPage* page = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
     if (page == nullptr || page->GetFocusObject() == this)
         return;
-    Alive self(m_Handlers);
     page->SetFocusObject(this);
-    if (!self.Ended())
-        m_HasFocus = true;
+    m_HasFocus = true;
 }
 
 void ZQCPrintableScrollBitmap::LoseFocus()

@@ -8,8 +8,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Moves by the shift every object but the first (the panorama) and those with FixedPosition whose
 // rectangle the test picks.
 template <class Picks>
@@ -95,7 +93,6 @@ ZQCBool ZQCScrollingLoopingSpritePanel::Paint(ZQCSlate* slate, const ZQCRect* up
         shift = width;
     }
     if (!wrapped.IsEmpty()) {
-        Alive self(m_Handlers);
         // The view moves by the shift for this paint, so the wrapped part lies inside it.
         const ZQCSize saved = m_ScrollPosition;
         m_ScrollPosition.m_Width = ToPosition(static_cast<std::int64_t>(saved.m_Width) + shift);
@@ -107,7 +104,7 @@ ZQCBool ZQCScrollingLoopingSpritePanel::Paint(ZQCSlate* slate, const ZQCRect* up
         else
             WrapRight();
         (void)ZQCScrollingSpritePanel::Paint(slate, &wrapped, offscreen);
-        if (self.Ended())
+        if (IsDead())
             return true;
         m_ScrollPosition = saved;
         if (slate != nullptr)
@@ -142,12 +139,11 @@ ZQCBool ZQCScrollingLoopingSpritePanel::AcrossSeam(const ZQCPoint& point, Handle
     const std::int32_t contentX = point.m_X + m_ScrollPosition.m_Width - m_Rect.m_Left;
     if (width <= 0 || contentX <= width)
         return handler();
-    Alive self(m_Handlers);
     m_ScrollPosition.m_Width = ToPosition(static_cast<std::int64_t>(m_ScrollPosition.m_Width) - width);
     OffsetObjects();
     WrapLeft();
     const ZQCBool result = handler();
-    if (self.Ended())
+    if (IsDead())
         return result;
     WrapRight();
     m_ScrollPosition.m_Width = ToPosition(static_cast<std::int64_t>(m_ScrollPosition.m_Width) + width);

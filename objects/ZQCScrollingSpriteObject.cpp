@@ -11,8 +11,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 constexpr std::int32_t kFixedPositionProperty = 20;
 constexpr std::int32_t kVisibleProperty = 117;
 constexpr std::int32_t kVisibleLabel = 1329;
@@ -90,14 +88,10 @@ void ZQCScrollingSpriteObject::PlaceAt(std::int32_t x, std::int32_t y, ZQCBool f
     SetAnchor(x, y);
     const ZQCPoint scroll = ScrollPosition();
     m_ViewPosition = ZQCPoint(x - scroll.m_X, y - scroll.m_Y);
+    // A sprite that a procedure removes fires and queues nothing more.
     if (fire) {
-        Alive alive(m_Handlers);
         FireSpriteEvent(zq::sprite_event::EnterRegion);
-        if (alive.Ended())
-            return;
         FireSpriteEvent(zq::sprite_event::ExitRegion);
-        if (alive.Ended())
-            return;
     }
     QueueRepaint(2, old, m_Rect);
 }
@@ -110,32 +104,29 @@ ZQCBool ZQCScrollingSpriteObject::OnMouseMove(const ZQCPoint& point)
     if (TestSpriteState(Captured) && m_Owner != nullptr && m_Owner->GetCaptureObject() != this)
         SetStateDirect(Captured, false);
     if (TestSpriteState(Captured)) {
-        Alive alive(m_Handlers);
         const std::int32_t width = m_Owner != nullptr ? m_Owner->GetContentSize().m_Width : 0;
         const ZQCRect before = m_Rect;
         const auto place = [&] {
             PlaceAt(WrapOnce(point.m_X - GetGrab().m_X, width), point.m_Y - GetGrab().m_Y, true);
         };
         place();
-        if (alive.Ended())
-            return true;
         ClearHitSides();
         FireSpriteEvent(zq::sprite_event::MouseMove);
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (m_Rect.Width() != before.Width() || m_Rect.Height() != before.Height()) {
             // A frame of another size stays centred under the mouse.
             SetGrab(ZQCPoint(m_Rect.Width() / 2, m_Rect.Height() / 2));
             place();
-            if (alive.Ended())
+            if (IsDead())
                 return true;
         }
         (void)Step(GetTickCount());
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (ZQCSpritePanel* panel = OwnerSpritePanel())
             (void)panel->PaintSprites();
-        if (alive.Ended())
+        if (IsDead())
             return true;
     }
     (void)ZQCDisplayObject::OnMouseMove(point);
@@ -240,10 +231,8 @@ PropertyResult ZQCBoneSpriteObject::SetIntProperty(std::int32_t id, std::int32_t
             break;
         const ZQCPoint cursor = m_Owner->GetCursorPoint();
         const ZQCPoint wanted(cursor.m_X - m_Rect.Width() / 2, cursor.m_Y - m_Rect.Height() / 2);
-        Alive alive(m_Handlers);
         PlaceAt(wanted.m_X, wanted.m_Y, true);
-        if (!alive.Ended())
-            SetGrab(ZQCPoint(cursor.m_X - wanted.m_X, cursor.m_Y - wanted.m_Y));
+        SetGrab(ZQCPoint(cursor.m_X - wanted.m_X, cursor.m_Y - wanted.m_Y));
         break;
     }
     default:

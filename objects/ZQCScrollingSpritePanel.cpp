@@ -58,9 +58,8 @@ std::int32_t StepOn(std::int32_t position, std::int32_t view, std::int32_t conte
 ZQCBool ZQCScrollingSpritePanel::LoadResources()
 {
     // A sprite that starts as the panel loads may close the page, and the panel with it.
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const ZQCBool loaded = ZQCSpritePanel::LoadResources();
-    if (alive.Ended())
+    if (IsDead())
         return false;
     DecideFit();
     FireEvent(zq::evt::on_load, static_cast<std::int16_t>(zq::panel::ScrollingSpritePanel.Get()));
@@ -81,9 +80,8 @@ ZQCBool ZQCScrollingSpritePanel::OnMouseUp(const ZQCPoint& point)
         ZQCTitleAppBase* title = engine != nullptr ? engine->GetTitleObject() : nullptr;
         if ((outside || capture->GetKind() == zq::obj::Bitmap) && title != nullptr && title->IsAmbientPlaying()) {
             // The captured object hears that its press ended, and may close the page.
-            ZQCHandlerList::LifeWatch alive(m_Handlers);
             engine->ReleaseCaptureObject();
-            if (alive.Ended())
+            if (IsDead())
                 return true;
         }
     }
@@ -150,9 +148,8 @@ void ZQCScrollingSpritePanel::ScrollDown(std::int32_t mode, std::int32_t distanc
 
 void ZQCScrollingSpritePanel::Reload(const ZQCStringRef& name, ZQCBool reset, ZQCTypeId kind)
 {
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     ChangeObjectPicture(name, kind);
-    if (alive.Ended())
+    if (IsDead())
         return;
     DecideFit();
     if (reset)

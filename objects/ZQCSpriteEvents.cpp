@@ -8,7 +8,6 @@
 #include "objects/ZQCSpritePanel.h"
 #include "platform/win32/Multimedia.h"
 
-#include <optional>
 
 namespace {
 
@@ -89,14 +88,10 @@ ZQCBool ZQCSpriteEventTable::NextTimeDue(std::uint32_t elapsed, std::uint64_t& w
 ZQCBool ZQCSpriteEventTable::Fire(std::int32_t index, ZQCSpriteObject& sprite, std::uint32_t keyFlags, ZQCSpriteObject* partner)
 {
     namespace ev = zq::sprite_event;
-    if (!IsIndex(index) || !m_HasEvent[index])
+    // A dead sprite acts no more.
+    if (!IsIndex(index) || !m_HasEvent[index] || sprite.IsDead())
         return false;
-    ZQCHandlerList::LifeWatch alive(sprite.m_Handlers);
     const bool spriteKind = sprite.GetKind() == zq::obj::SpriteObject;
-    // The partner is watched too: what runs may destroy it.
-    std::optional<ZQCHandlerList::LifeWatch> partnerAlive;
-    if (partner != nullptr)
-        partnerAlive.emplace(partner->m_Handlers);
     ZQCBool result;
     // Procedures are never removed while the sprite lives, so an index walk stays valid.
     for (std::size_t i = 0; i < m_Procedures.size(); ++i) {
@@ -159,14 +154,16 @@ ZQCBool ZQCSpriteEventTable::Fire(std::int32_t index, ZQCSpriteObject& sprite, s
                 procedure.m_Flags |= kTimeLatch;
             (void)procedure.Run(&sprite);
             result = true;
-            if (alive.Ended())
+            // The rest of the sprite's procedures run only while it is there.
+            if (sprite.IsDead())
                 return result;
         }
         if (index == ev::Collision && partner != nullptr) {
-            if (partnerAlive->Ended() || partner->GetKind() != zq::obj::SpriteObject)
+            // What ran may have removed the partner; its memory stays until the dispatch ends.
+            if (partner->IsDead() || partner->GetKind() != zq::obj::SpriteObject)
                 return result;
             (void)partner->GetEvents().Fire(ev::Collision, *partner, MirrorSides(keyFlags), nullptr);
-            if (alive.Ended())
+            if (sprite.IsDead())
                 return result;
         }
     }

@@ -46,9 +46,8 @@ ZQCBool ZQCSpriteObject::FreeMove(DWORD tick)
     const std::int64_t dy = static_cast<std::int64_t>(static_cast<DWORD>(tick - m_LastMoveY)) * m_SpeedY / 1000;
     if (dx == 0 && dy == 0)
         return false;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     MoveAlongPath(static_cast<std::int64_t>(m_X) + dx, static_cast<std::int64_t>(m_Y) + dy, true);
-    if (alive.Ended())
+    if (IsDead())
         return false;
     if (dx != 0)
         m_LastMoveX = tick;
@@ -184,16 +183,11 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     // The repaint is queued before any procedure runs, so it is not lost when one moves the sprite
     // again or closes its page.
     Notify(2, old, m_Rect);
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
-    if (fireBoundary) {
+    // A sprite that a procedure removes fires nothing more.
+    if (fireBoundary)
         Fire(zq::sprite_event::HitBoundary, boundarySides);
-        if (alive.Ended())
-            return;
-    }
     if (notify) {
         Fire(zq::sprite_event::EnterRegion);
-        if (alive.Ended())
-            return;
         Fire(zq::sprite_event::ExitRegion);
     }
 }
@@ -324,30 +318,27 @@ ZQCBool ZQCSpriteObject::OnMouseMove(const ZQCPoint& point)
     if (TestSpriteState(Captured) && m_Owner != nullptr && m_Owner->GetCaptureObject() != this)
         m_SpriteState &= ~Captured;
     if ((m_SpriteState & (Active | Playing)) == (Active | Playing) && TestSpriteState(Captured)) {
-        ZQCHandlerList::LifeWatch alive(m_Handlers);
         ZQCPoint p = point;
         ConstrainDrag(p);
         const ZQCRect old = m_Rect;
         MoveAlongPath(p.m_X - m_Grab.m_X, p.m_Y - m_Grab.m_Y, true);
         m_HitSides = 0;
-        if (alive.Ended())
-            return true;
         Fire(zq::sprite_event::MouseMove);
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (m_Rect.Width() != old.Width() || m_Rect.Height() != old.Height()) {
             // A frame of another size stays centred under the mouse.
             m_Grab = ZQCPoint(m_Rect.Width() >> 1, m_Rect.Height() >> 1);
             MoveAlongPath(p.m_X - m_Grab.m_X, p.m_Y - m_Grab.m_Y, true);
-            if (alive.Ended())
+            if (IsDead())
                 return true;
         }
         (void)Step(GetTickCount());
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (ZQCSpritePanel* panel = SpritePanel())
             panel->PaintSprites();
-        if (alive.Ended())
+        if (IsDead())
             return true;
     }
     (void)ZQCDisplayObject::OnMouseMove(point);
@@ -359,11 +350,8 @@ ZQCBool ZQCSpriteObject::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if ((m_SpriteState & (Active | Playing)) != (Active | Playing))
         return false;
     if (TestSpriteState(Captured)) {
-        ZQCHandlerList::LifeWatch alive(m_Handlers);
         (void)SetFlags(Captured, false);
         Fire(zq::sprite_event::ButtonUp);
-        if (alive.Ended())
-            return true;
         if (TestMode(Pathed) && TestMode(Throw)) {
             m_SpeedX = point.m_X - m_PressPoint.m_X;
             m_SpeedY = point.m_Y - m_PressPoint.m_Y;

@@ -68,6 +68,13 @@ ZQCSpriteObject::~ZQCSpriteObject()
     FreeFrameObjects();
 }
 
+void ZQCSpriteObject::OnDead()
+{
+    // The panel that tells the repaints may be freed before the sprite: a dead sprite queues none.
+    m_Notifier = nullptr;
+    ZQCDisplayObject::OnDead();
+}
+
 void ZQCSpriteObject::OnRetire()
 {
     // The area the sprite covered is repainted without it.
@@ -467,10 +474,9 @@ ZQCBool ZQCSpriteObject::ShowFrame()
 {
     if (!IsActive())
         return true;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const ZQCRect old = m_Rect;
     SelectFrame(Placement::Move);
-    if (alive.Ended() || !IsActive())
+    if (IsDead() || !IsActive())
         return false;
     if (old.m_Left != m_Rect.m_Left || old.m_Top != m_Rect.m_Top || old.m_Right != m_Rect.m_Right || old.m_Bottom != m_Rect.m_Bottom)
         Notify(2, old, m_Rect);
@@ -484,11 +490,9 @@ ZQCBool ZQCSpriteObject::ShowFrame()
             panel->PaintSprites();
     }
     Fire(zq::sprite_event::Frame);
-    if (alive.Ended())
-        return false;
     if (last)
         Fire(zq::sprite_event::LastFrame);
-    return !alive.Ended();
+    return !IsDead();
 }
 
 ZQCBool ZQCSpriteObject::SetFrame(std::int32_t frame)
@@ -526,14 +530,13 @@ ZQCBool ZQCSpriteObject::AdvanceFrame()
 {
     if (!IsActive() || !TestMode(Framed) || m_MsPerFrame == 0 || m_FrameCount == 0)
         return true;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     if (TestSpriteState(Forward)) {
         if (m_CurrentFrame >= m_FrameCount - 1) {
             switch (m_AtEnd) {
             case 1:
                 if (!CountLoop())
                     return false;
-                if (alive.Ended())
+                if (IsDead())
                     return true;
                 m_CurrentFrame = 0;
                 break;
@@ -557,7 +560,7 @@ ZQCBool ZQCSpriteObject::AdvanceFrame()
             case 1:
                 if (!CountLoop())
                     return false;
-                if (alive.Ended())
+                if (IsDead())
                     return true;
                 m_CurrentFrame = m_FrameCount - 1;
                 break;
@@ -612,18 +615,15 @@ ZQCBool ZQCSpriteObject::Play(DWORD tick)
         SelectFrame();
     else
         RecomputeRect();
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     Fire(zq::sprite_event::Start);
-    if (!alive.Ended())
-        Notify(4, m_Rect, m_Rect);
+    Notify(4, m_Rect, m_Rect);
     return true;
 }
 
 void ZQCSpriteObject::Stop()
 {
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     Fire(zq::sprite_event::Stop);
-    if (alive.Ended())
+    if (IsDead())
         return;
     SetVisible(false);
     Notify(1, m_Rect, m_Rect);
@@ -659,29 +659,28 @@ ZQCBool ZQCSpriteObject::Step(DWORD tick)
 {
     if ((m_SpriteState & (Enabled | Playing | Active)) != (Enabled | Playing | Active))
         return false;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     bool changed = false;
     if (TestMode(Framed) && m_MsPerFrame > 0 && zq::TickReached(tick, m_NextFrame)) {
         if (!AdvanceFrame()) {
-            if (alive.Ended())
+            if (IsDead())
                 return false;
             Notify(1, m_Rect, m_Rect);
             EndPlay();
             return false;
         }
-        if (alive.Ended() || IsFinished())
+        if (IsDead() || IsFinished())
             return false;
         m_NextFrame = tick + static_cast<DWORD>(m_MsPerFrame);
         changed = true;
     }
     if (TestMode(Pathed) && m_PathType == 1 && zq::TickReached(tick, m_NextMove)) {
         const bool moved = static_cast<bool>(FreeMove(tick));
-        if (alive.Ended() || IsFinished())
+        if (IsDead() || IsFinished())
             return false;
         changed = changed || moved;
     }
     Fire(zq::sprite_event::Time);
-    if (alive.Ended())
+    if (IsDead())
         return false;
     return changed;
 }

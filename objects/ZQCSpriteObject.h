@@ -39,6 +39,7 @@ public:
     // Frees the frames; the panel that showed the sprite forgets it.
     ~ZQCSpriteObject() override;
     void OnRetire() override;
+    void OnDead() override;
 
     // The display-object record, then the sprite's own: counts are checked, a negative frame
     // count reads as none, procedures with an event id outside the table are kept unfired. False
@@ -174,7 +175,10 @@ protected:
 private:
     // The panel as a sprite panel; none for another kind or no panel.
     ZQCSpritePanel* SpritePanel() const;
+    // Queues the repaint with the panel; nothing once the sprite is dead.
     void Notify(std::uint32_t how, const ZQCRect& oldRect, const ZQCRect& newRect);
+    // Runs the event's procedures; nothing once the sprite is dead, and the rest of them no more
+    // once one has removed it.
     ZQCBool Fire(std::int32_t index, std::uint32_t flags = 0, ZQCSpriteObject* partner = nullptr);
     // Reads the frame's picture; a failure is remembered for the frame until the next Close.
     ZQCBool LoadFrame(std::int32_t index);

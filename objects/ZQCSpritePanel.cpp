@@ -110,6 +110,11 @@ void ZQCRandomPlaylist::StopCurrent()
 
 ZQCSpritePanel::~ZQCSpritePanel()
 {
+    Retire();
+}
+
+void ZQCSpritePanel::OnRetire()
+{
     FreePaintImage();
     // The sprites the groups placed belong to the collection: they leave the object list
     // undeleted and keep nothing of this panel.
@@ -131,6 +136,7 @@ ZQCSpritePanel::~ZQCSpritePanel()
     m_IdleLoaderCursor = nullptr;
     m_IdleLoaders.RemoveAll();
     m_Sprites.RemoveAll();
+    ZQCDisplay::OnRetire();
 }
 
 ZQCBool ZQCSpritePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)
@@ -171,7 +177,6 @@ ZQCBool ZQCSpritePanel::LoadResources()
 {
     if (!ZQCDisplay::LoadResources())
         return false;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const DWORD now = GetTickCount();
     // What Play runs may change the list: each sprite is looked up again before its turn.
     std::vector<ZQCSpriteObject*> autoPlay;
@@ -183,7 +188,7 @@ ZQCBool ZQCSpritePanel::LoadResources()
             continue;
         sprite->SetStateDirect(ZQCSpriteObject::Enabled, true);
         (void)sprite->Play(now);
-        if (alive.Ended())
+        if (IsDead())
             return false;
         m_AnimState = RectsPending;
     }
@@ -211,9 +216,8 @@ void ZQCSpritePanel::StartAnimation()
 
 ZQCBool ZQCSpritePanel::OnIdle(long idleCount)
 {
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const ZQCBool worked = Animate(idleCount);
-    if (!worked || alive.Ended())
+    if (!worked || IsDead())
         return worked;
     if (ZQCEngine* engine = GetEngine()) {
         DWORD due = 0;
@@ -262,7 +266,6 @@ void ZQCSpritePanel::OnTimer(const ZQCMessageInfo& message)
 
 ZQCBool ZQCSpritePanel::Animate(long idleCount)
 {
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     // Background loading: the loaders take turns, one frame a pass.
     ZQCSpriteObject* loader = m_IdleLoaderCursor != nullptr ? m_IdleLoaders.Next(m_IdleLoaderCursor) : nullptr;
     m_IdleLoaderCursor = loader != nullptr ? loader : m_IdleLoaders.First();
@@ -274,7 +277,7 @@ ZQCBool ZQCSpritePanel::Animate(long idleCount)
     m_PassTick = now;
     if ((m_AnimState & PlaylistPlaying) == 0 && !m_Playlist.IsEmpty()) {
         RunPlaylist(idleCount, now);
-        if (alive.Ended())
+        if (IsDead())
             return true;
     }
     if ((m_AnimState & (RectsPending | PlaylistPlaying)) != 0)
@@ -298,11 +301,9 @@ void ZQCSpritePanel::RunPlaylist(long idleCount, DWORD now)
         (void)m_Sprites.Append(sprite);
     if (!m_Objects.Contains(sprite))
         (void)m_Objects.InsertByLayer(sprite);
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
-    ZQCHandlerList::LifeWatch spriteAlive(sprite->m_Handlers);
     sprite->SetStateDirect(ZQCSpriteObject::Enabled, true);
     const bool playing = static_cast<bool>(sprite->Play(now));
-    if (alive.Ended() || spriteAlive.Ended())
+    if (IsDead() || sprite->IsDead())
         return;
     if (playing) {
         m_AnimState |= PlaylistPlaying;
@@ -325,7 +326,6 @@ void ZQCSpritePanel::ReleasePlaylistSprite(ZQCSpriteObject* sprite, DWORD now)
 
 ZQCBool ZQCSpritePanel::StepSprites()
 {
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     const DWORD now = GetTickCount();
     bool changed = false;
     bool any = false;
@@ -335,11 +335,10 @@ ZQCBool ZQCSpritePanel::StepSprites()
         if (!sprite->IsReady())
             continue;
         any = true;
-        ZQCHandlerList::LifeWatch spriteAlive(sprite->m_Handlers);
         const bool stepped = static_cast<bool>(sprite->Step(now));
-        if (alive.Ended())
+        if (IsDead())
             return false;
-        if (spriteAlive.Ended())
+        if (sprite->IsDead())
             continue;
         if (stepped) {
             changed = true;
@@ -354,21 +353,21 @@ ZQCBool ZQCSpritePanel::StepSprites()
                 if (!other->IsReady() || !sprite->Collides(*other))
                     continue;
                 (void)sprite->OnCollision(*other, now);
-                if (alive.Ended())
+                if (IsDead())
                     return false;
-                if (spriteAlive.Ended())
+                if (sprite->IsDead())
                     break;
             }
         } else if (!sprite->IsPlaying()) {
             sprite->Stop();
-            if (alive.Ended())
+            if (IsDead())
                 return false;
-            if (!spriteAlive.Ended() && sprite == m_Playlist.GetCurrent())
+            if (!sprite->IsDead() && sprite == m_Playlist.GetCurrent())
                 ReleasePlaylistSprite(sprite, now);
         }
     }
     (void)PaintSprites();
-    if (alive.Ended())
+    if (IsDead())
         return false;
     if (changed) {
         // Roll-on, roll-off and the cursor follow sprites that move under a still mouse, when the
@@ -377,7 +376,7 @@ ZQCBool ZQCSpritePanel::StepSprites()
         POINT point {};
         if (m_PageWindow != nullptr && zq::PointerFocus::FindWindowUnderCursor(window, point) && window == m_PageWindow->GetHwnd()) {
             (void)ZQCPanel::OnMouseMove(ZQCPoint(point.x, point.y));
-            if (alive.Ended())
+            if (IsDead())
                 return false;
         }
     }
@@ -422,7 +421,6 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         m_UpdateRects.clear();
         return true;
     }
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     // The pass draws into one image of the panel's size that holds its visible content, made once
     // and kept, so a pass allocates no bitmap; an image that gets no bitmap means memory is
     // running out.
@@ -449,7 +447,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         m_LastPaintedArea += static_cast<std::int64_t>(rect.Width()) * rect.Height();
         const ZQCRect placed = PlaceUpdateRect(rect);
         (void)Paint(&image, &placed, true);
-        if (alive.Ended())
+        if (IsDead())
             break;
         ZQCRect shown = placed;
         shown.Intersect(visible);
@@ -457,7 +455,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
             slate->CopyFrom(&image, &shown, &shown, false);
     }
     slate->SetPalette(previous, true);
-    if (alive.Ended()) {
+    if (IsDead()) {
         delete slate;
         return false;
     }

@@ -270,14 +270,13 @@ PropertyResult ZQCSpriteObject::SetBoolProperty(std::int32_t id, ZQCBool value)
         return ZQCDisplayObject::SetBoolProperty(id, value);
     if (const PropertyResult check = CheckPropertyType(id, PropertyType::Logical); check != PropertyResult::Done)
         return check;
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
     if (id == 59)
         SetStateDirect(bit->bit, value);
     else if (bit->state)
         (void)SetFlags(bit->bit, value);
     else
         (void)SetModeFlag(bit->bit, value);
-    if (bit->repaint && !alive.Ended())
+    if (bit->repaint)
         Notify(4, m_Rect, m_Rect);
     return PropertyResult::Done;
 }

@@ -10,17 +10,14 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // The backdrop turns see-through and the panel paints itself whole, as overlays open; false when
 // the paint closed the panel.
 bool PrepareOverlay(ZQCSpritePanel& panel)
 {
     if (ZQCBitmap* backdrop = zq::OverlayBackdrop(panel))
         backdrop->SetTransparent();
-    Alive alive(panel.m_Handlers);
     (void)panel.Paint(nullptr, nullptr, true);
-    return !alive.Ended();
+    return !panel.IsDead();
 }
 
 }
@@ -62,14 +59,13 @@ ZQCBool ZQCTransparentSpritePanel::OnMouseUp(const ZQCPoint& point)
 {
     const ZQCPoint content = ToContentPoint(point);
     ZQCEngine* engine = GetEngine();
-    Alive self(m_Handlers);
     if (ZQCDisplayObject* captured = m_CaptureObject) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
         if (engine != nullptr)
             engine->ReleaseCaptureObject();
         // The object that held the capture heard its press end, and may have closed the page.
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     if (!zq::IsBackdropSeeThroughAt(*this, content))

@@ -3,6 +3,7 @@
 // deletion of "TourLoad", and dialogs whose handlers click the list again or close its page.
 #include "actions/TourLists.h"
 #include "actions/TourPanels.h"
+#include "engine/DeferredFrees.h"
 #include "objects/ZQCCollage.h"
 #include "objects/ZQCEditBox.h"
 #include "objects/ZQCGroupCollage.h"
@@ -174,7 +175,12 @@ protected:
             return true;
         });
         ZQCCollage* collage = List(list);
-        const ZQCBool answer = collage != nullptr && zq::ActivateCollageItem(*collage, item, mode);
+        ZQCBool answer = false;
+        {
+            // A list's item is activated from a click or a key, inside a dispatch.
+            zq::DispatchScope dispatch;
+            answer = collage != nullptr && zq::ActivateCollageItem(*collage, item, mode);
+        }
         m_Driver->Clear();
         return answer;
     }

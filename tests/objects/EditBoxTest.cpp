@@ -2,6 +2,7 @@
 // wider than its area, the Text property's caret placement, selection with the mouse picking the
 // character under the point, the caret kept in step and hidden for the paints under it, and
 // handlers that close the page or destroy the box from inside its calls.
+#include "engine/DeferredFrees.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/ZQCStyle.h"
 #include "graphics/ZQCTextWriter.h"
@@ -474,7 +475,11 @@ TEST_F(EditBoxes, HandlersThatCloseThePageOrDestroyTheBoxLeaveNothingDangling)
             ? std::function<void()>([this] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); })
             : std::function<void()>([this, box] { PanelOf(1)->GetObjects().Remove(box); });
         group.hook = deed;
-        Type(*box, "c");
+        {
+            // The page hands the key on inside a dispatch.
+            zq::DispatchScope dispatch;
+            Type(*box, "c");
+        }
         EXPECT_EQ(m_Real->GetCaret()->GetOwner(), nullptr) << c.name << ": the caret forgot the box";
         if (c.deed == Deed::ClosePage)
             EXPECT_EQ(Page(0), nullptr) << c.name;

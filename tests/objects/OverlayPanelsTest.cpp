@@ -1,6 +1,7 @@
 // The overlay sprite panels over the windows beneath them: the navigator's here object placed from
 // the title's page positions and its markers, the releases on see-through pixels passed to the
 // window beneath in that window's client coordinates, and hostile windows that close meanwhile.
+#include "engine/DeferredFrees.h"
 #include "objects/SpritePanels.h"
 #include "objects/ZQCNormalHotspot.h"
 #include "tests/support/ScenePages.h"
@@ -174,6 +175,8 @@ TEST_F(OverlayPanels, AMarkerThatClosesThePageAsItMovesOrShowsEndsTheNavigatorsW
         ASSERT_NE(navigator, nullptr) << c.name << Log();
         const auto closePage = [this](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)); };
         ASSERT_TRUE(SpriteOf(*navigator, c.marker)->GetEvents().Add(new ProbeProcedure(c.event, closePage, c.trigger)));
+        // The navigator opens, and shows the marker, inside a dispatch of the program's.
+        zq::DispatchScope dispatch;
         if (c.opening)
             EXPECT_FALSE(navigator->Open()) << c.name;
         else
@@ -201,6 +204,8 @@ TEST_F(OverlayPanels, ASpriteClosingThePageAsItStartsEndsTheLoadOfEachSceneKind)
         sprite->SetStyleBits(ZQCDisplayObject::AutoPlay);
         const auto closePage = [this, page](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(page)); };
         ASSERT_TRUE(sprite->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Start, closePage)));
+        // A page's panels load inside the dispatch of its opening.
+        zq::DispatchScope dispatch;
         EXPECT_FALSE(scene->LoadResources()) << page;
         EXPECT_EQ(m_Real->FindOpenPage(page), nullptr) << page;
     }

@@ -3,6 +3,7 @@
 // the controlling scroll bar, the focus taken as the page opens, the position a link under way
 // gives it, the page-break list, a line height below 1, and a picture that does not load: no
 // message, and the other pages asked to free their memory only for a file that is there, once.
+#include "engine/DeferredFrees.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ZQCBitmap.h"
@@ -422,7 +423,11 @@ TEST_F(PrintedJournal, APrintTheUserInterruptsEndsCleanly)
             c.interrupt(text);
             return true;
         });
-        EXPECT_EQ(static_cast<bool>(text->Print(5)), c.printAnswer) << c.name << Log();
+        {
+            // A print starts from a key or an action, inside a dispatch.
+            zq::DispatchScope dispatch;
+            EXPECT_EQ(static_cast<bool>(text->Print(5)), c.printAnswer) << c.name << Log();
+        }
         EXPECT_TRUE(interrupted) << c.name << ": the user acted during the print";
         EXPECT_TRUE(SheetFiles().empty()) << c.name << ": the document was aborted";
         EXPECT_EQ(FindWindowA(nullptr, "Printing"), nullptr) << c.name;

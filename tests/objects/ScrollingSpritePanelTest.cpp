@@ -2,6 +2,7 @@
 // places below 0 kept, a content that fits never moving), the looping panel's wrap round its
 // content, its paint and its mouse across the seam, and the scrolling and bone sprites that live in
 // them.
+#include "engine/DeferredFrees.h"
 #include "objects/ZQCScrollingSpriteObject.h"
 #include "tests/support/ScrollingSpriteScene.h"
 
@@ -277,6 +278,8 @@ TEST_F(ScrollingSpritePanels, AHandlerThatClosesThePageAcrossTheSeamEndsTheClick
         ZQCSpriteObject& sprite = *SpriteOf(11);
         ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, [this](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }, 0, 15)));
         const ZQCPoint point(60, 30);
+        // The page's input hands the mouse to the panel inside a dispatch.
+        zq::DispatchScope dispatch;
         (void)Scrolling()->OnMouseDown(point);
         if (Page(0) != nullptr)
             (void)Scrolling()->OnMouseMove(ZQCPoint(62, 30));

@@ -367,7 +367,7 @@ TEST_F(SpritePanels, EveryCutOfASpriteRecordAndOfTheCollectionFailsCleanly)
 }
 
 // What a hostile procedure does to its sprite or page.
-enum class Deed { ClosePage, Hide, Stop, Disable, ChangeFrames, DropAllFrames, AddMissingFrames, StopPartner };
+enum class Deed { ClosePage, RemoveItself, Hide, Stop, Disable, ChangeFrames, DropAllFrames, AddMissingFrames, StopPartner };
 
 TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
 {
@@ -379,8 +379,10 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
         { "collision", zq::sprite_event::Collision }, { "boundary", zq::sprite_event::HitBoundary },
         { "frame", zq::sprite_event::Frame }, { "time", zq::sprite_event::Time },
         { "drag end", zq::sprite_event::ButtonUp }, { "loop", zq::sprite_event::Loop },
+        // A procedure with no region is outside it from the start.
+        { "region exit", zq::sprite_event::ExitRegion }, { "last frame", zq::sprite_event::LastFrame },
     };
-    const Deed deeds[] = { Deed::ClosePage, Deed::Hide, Deed::Stop, Deed::Disable, Deed::ChangeFrames, Deed::DropAllFrames,
+    const Deed deeds[] = { Deed::ClosePage, Deed::RemoveItself, Deed::Hide, Deed::Stop, Deed::Disable, Deed::ChangeFrames, Deed::DropAllFrames,
         Deed::AddMissingFrames, Deed::StopPartner };
     for (const Case& c : events) {
         for (const Deed deed : deeds) {
@@ -398,6 +400,10 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
                 auto* target = static_cast<ZQCSpriteObject*>(context);
                 switch (deed) {
                 case Deed::ClosePage: m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
+                case Deed::RemoveItself:
+                    if (ZQCPanel* panel = target->GetOwner())
+                        (void)panel->GetObjects().Remove(target);
+                    break;
                 case Deed::Hide: (void)target->SetBoolProperty(30, false); break;
                 case Deed::Stop: target->Stop(); break;
                 case Deed::Disable: (void)target->SetBoolProperty(75, false); break;
@@ -417,6 +423,8 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
             ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, act, c.event == zq::sprite_event::Frame ? 2 : 0, 15)));
             ASSERT_TRUE(Sprite(11)->GetEvents().Add(new ProbeProcedure(c.event, act, 0, 15)));
             if (c.event == zq::sprite_event::ButtonUp) {
+                // The panel's input hands the mouse on inside a dispatch.
+                zq::DispatchScope dispatch;
                 ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(155, 5)));
                 (void)sprite.OnMouseMove(ZQCPoint(150, 5));
                 (void)sprite.OnMouseUp(ZQCPoint(150, 5), false);
@@ -439,6 +447,8 @@ TEST_F(SpritePanels, ThePanelGoesBetweenPassesAndDuringADrag)
 
     ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, dragged) }));
     ZQCSpriteObject& sprite = *Sprite(10);
+    // The panel's input hands the mouse on inside a dispatch.
+    zq::DispatchScope dispatch;
     ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(3, 3)));
     sprite.GetEvents().Add(new ProbeProcedure(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
         m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));

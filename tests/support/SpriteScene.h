@@ -3,6 +3,7 @@
 // probe procedure that runs a test's hook when its event fires.
 #pragma once
 
+#include "engine/DeferredFrees.h"
 #include "engine/KindRegistry.h"
 #include "engine/ProcedureBase.h"
 #include "objects/ZQCSpriteObject.h"
@@ -126,6 +127,8 @@ protected:
     void IdlePass(std::uint32_t milliseconds)
     {
         plat::AdvanceClock(milliseconds);
+        // A pass of the engine's idle work, inside which what goes is freed after the pass.
+        zq::DispatchScope dispatch;
         (void)Scene()->OnIdle(1);
     }
 };
