@@ -5,6 +5,7 @@
 
 #include "actions/PageSwap.h"
 #include "actions/WaveActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/Factories.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
@@ -24,6 +25,13 @@
 #include <vector>
 
 namespace {
+
+// A kept panel goes as a panel of a page does: while a dispatch runs (a handler of the panel may
+// have started the change) it is retired and freed once the outermost dispatch has returned.
+struct DisposePanel {
+    void operator()(ZQCPanel* panel) const { zq::Dispose(std::unique_ptr<ZQCEventObject>(panel)); }
+};
+using KeptPanel = std::unique_ptr<ZQCPanel, DisposePanel>;
 
 bool SameRect(const ZQCRect& left, const ZQCRect& right)
 {
@@ -104,7 +112,7 @@ private:
     std::int32_t m_OldTemplate { 0 };
     ZQCSize m_SizeBefore;
     // Old panels kept as the source of a slide, owned here until they served.
-    std::vector<std::unique_ptr<ZQCPanel>> m_Kept;
+    std::vector<KeptPanel> m_Kept;
     // The panels the change made, in page order.
     std::vector<ZQCPanel*> m_NewPanels;
 };
@@ -295,7 +303,7 @@ bool PageChange::PaintNewPanels()
         if (Holds(panel))
             panel->SetTransitionSource(nullptr);
         if (source != nullptr)
-            std::erase_if(m_Kept, [source](const std::unique_ptr<ZQCPanel>& kept) { return kept.get() == source; });
+            std::erase_if(m_Kept, [source](const KeptPanel& kept) { return kept.get() == source; });
         if (!painted)
             return false;
     }

@@ -1,19 +1,14 @@
 // A panel's input routing: the object under a point, presses, releases, moves with roll-on and
 // roll-off, double clicks, keys, the capture inside a panel and the cursor's content point.
-// Every call into an object may close the page (and with it the panel and the object), so the
-// panel and the object are watched across each one.
+// Every call into an object may close the page (and with it the panel and the object): each entry
+// opens a dispatch, so what closed stays whole until it returns, and asks whether it is dead where
+// the rest of the input would act on it.
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/User.h"
-
-namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
-
-}
 
 ZQCDisplayObject* ZQCPanel::ObjectAtPoint(const ZQCPoint& contentPoint)
 {
@@ -61,10 +56,9 @@ ZQCBool ZQCPanel::OnMouseDown(const ZQCPoint& point)
     ZQCDisplayObject* object = ObjectAtPoint(content);
     if (object == nullptr)
         return false;
-    Alive objectAlive(object->m_Handlers);
     if (!object->TestStyle(ZQCDisplayObject::OwnCapture))
         SetCaptureObject(object);
-    if (!objectAlive.Ended())
+    if (!object->IsDead())
         object->OnMouseDown(content);
     return true;
 }
@@ -73,31 +67,28 @@ ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
 {
     zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
-    Alive self(m_Handlers);
     ZQCDisplayObject* captured = m_CaptureObject;
     if (captured != nullptr) {
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
-        Alive capturedAlive(captured->m_Handlers);
         // This release ends the press itself, below, so the capture's end tells nobody.
         m_CaptureObject = nullptr;
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
-        if (capturedAlive.Ended())
+        if (captured->IsDead())
             captured = nullptr;
     } else {
         ReleaseCaptureOfLostObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     ZQCDisplayObject* object = ObjectAtPoint(content);
     // The object that took the press hears of a release that falls on another object or none.
     if (captured != nullptr && captured != object) {
-        Alive objectAlive(object != nullptr ? object->m_Handlers : m_Handlers);
         captured->OnPressEnded(content);
-        if (self.Ended() || objectAlive.Ended())
+        if (IsDead() || (object != nullptr && object->IsDead()))
             return true;
     }
     if (object != nullptr)
@@ -141,15 +132,13 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
             engine->SetCursorByName("Arrow");
         return true;
     }
-    Alive self(m_Handlers);
-    Alive objectAlive(object->m_Handlers);
     if (object != m_HoverObject) {
         // The object rolled off is forgotten before it hears of it: a move handled inside its
         // roll-off finds no stale hover object to roll off again.
         if (ZQCDisplayObject* previous = m_HoverObject) {
             m_HoverObject = nullptr;
             previous->OnRollOff();
-            if (self.Ended() || objectAlive.Ended())
+            if (IsDead() || object->IsDead())
                 return true;
             // Such a move has rolled onto what lies under the pointer already.
             if (m_HoverObject != nullptr)
@@ -157,7 +146,7 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
         }
         m_HoverObject = object;
         object->OnRollOn();
-        if (self.Ended() || objectAlive.Ended())
+        if (IsDead() || object->IsDead())
             return true;
     }
     object->OnMouseMove(content);
@@ -187,13 +176,10 @@ ZQCBool ZQCPanel::OnKey(const ZQCKeyMessage& key)
         single->OnKey(key);
         return true;
     }
-    Alive self(m_Handlers);
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
-    for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
+    for (std::int32_t i = 0; i < objects.GetCount() && !IsDead(); ++i) {
         if (ZQCDisplayObject* object = objects.At(i))
             object->OnKey(key);
-        if (self.Ended())
-            break;
     }
     return true;
 }

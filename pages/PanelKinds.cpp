@@ -2,6 +2,7 @@
 // press, drag and release.
 #include "pages/PanelKinds.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "media/MediaList.h"
@@ -11,8 +12,6 @@
 #include "platform/win32/User.h"
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // Redraws the frame of the engine's focus window while it is open and still has its window.
 void RedrawFocusFrame(ZQCEngine& engine)
@@ -40,9 +39,10 @@ void ZQCDisplay::OnRetire()
 
 ZQCBool ZQCDisplay::Open()
 {
-    Alive self(m_Handlers);
+    // A handler of on_open may close the page: the panel then opens no further.
+    zq::DispatchScope dispatch;
     FireEvent(zq::evt::on_open, static_cast<std::int16_t>(zq::panel::Display.Get()));
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCPanel::Open();
 }
@@ -55,31 +55,32 @@ ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
     const ZQCPoint content = ToContentPoint(point);
     // Pages closed or repainted by the release are drawn once, afterwards.
     engine->SuspendRefresh();
-    Alive self(m_Handlers);
+    // Each step may close the page: the panel stays whole until the release returns, and once it
+    // is dead the steps that act on it are left out.
+    zq::DispatchScope dispatch;
     if (ZQCDisplayObject* captured = m_CaptureObject) {
-        Alive capturedAlive(captured->m_Handlers);
         m_CaptureObject = nullptr;
         engine->ReleaseCaptureObject();
-        if (!self.Ended() && m_PageCloseIfClicked)
+        if (!IsDead() && m_PageCloseIfClicked)
             StopAllMedia(false);
         ZQCBool closed;
-        if (!self.Ended())
+        if (!IsDead())
             CloseChildPages(closed, false);
         // A release that closed a page over the window ends there. The object that took the
         // press hears of the release wherever it falls, so that it does not stay drawn pressed.
-        if (!self.Ended() && !capturedAlive.Ended()) {
+        if (!IsDead() && !captured->IsDead()) {
             if (!closed && (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->HitTest(content))) {
                 captured->OnMouseUp(content, false);
             } else {
                 captured->OnPressEnded(content);
-                if (!closed && !self.Ended())
+                if (!closed && !IsDead())
                     StopAllMedia(false);
             }
         }
     } else {
         ReleaseCaptureOfLostObject();
         ZQCBool closed;
-        if (!self.Ended())
+        if (!IsDead())
             CloseChildPages(closed, false);
     }
     RedrawFocusFrame(*engine);
@@ -100,9 +101,10 @@ ZQCBool ZQCPalettePanel::OnMouseDown(const ZQCPoint& point)
     if (kind == zq::obj::Bitmap) {
         if (ownCapture)
             return ZQCPanel::OnMouseDown(point);
-        Alive self(m_Handlers);
+        // Stopping the media may close the page: the press then ends there.
+        zq::DispatchScope dispatch;
         StopAllMedia(false);
-        if (self.Ended())
+        if (IsDead())
             return true;
         SetCaptureObject(object);
         m_Dragging = true;
@@ -131,23 +133,18 @@ ZQCBool ZQCPalettePanel::OnMouseMove(const ZQCPoint& point)
     if (engine == nullptr || window == nullptr)
         return true;
     engine->SetCursorByName(ZQCStringRef("Null"));
-    Alive self(m_Handlers);
-    // A dispatched message may close the page, or this panel with it.
-    struct Drag {
-        Alive& self;
-        ZQCEngine& engine;
-        ZQCPage* window;
-    } drag { self, *engine, window };
+    // A dispatched message may close the page, or this panel with it: both stay whole until the
+    // move returns, and the drag stops once either is dead.
+    zq::DispatchScope dispatch;
     const zq::DragPump pumped = zq::PumpDragMessages(
         [](void* context) {
-            const auto& on = *static_cast<Drag*>(context);
-            return !on.self.Ended() && on.engine.ContainsPage(on.window);
+            const auto& panel = *static_cast<ZQCPalettePanel*>(context);
+            return !panel.IsDead() && !panel.m_PageWindow->IsDead();
         },
-        &drag);
+        this);
     if (pumped == zq::DragPump::Quit) {
         // The main loop ends the program; the drag ends here.
-        if (!self.Ended())
-            m_Dragging = false;
+        m_Dragging = false;
         return true;
     }
     if (pumped == zq::DragPump::Stopped)

@@ -1,6 +1,7 @@
 // A panel's painting: its DC and slate in content coordinates, the paint of an update rectangle
 // through an off-screen image of exactly that size, the background fill, and the drawing of the
 // page windows beneath a panel that shows through.
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
@@ -21,16 +22,14 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // The message that shows its one argument as its whole text.
 
-// Gives back a slate the paint borrowed from the panel's window: through the panel while the
-// panel lives, else deleted here (the window's release only deletes it).
+// Gives back a slate the paint borrowed from the panel's window, through the panel; a panel that
+// closed meanwhile is still whole while the paint's dispatch lasts.
 class BorrowedSlate {
 public:
-    BorrowedSlate(ZQCPanel& panel, ZQCSlate* slate, HPALETTE previous, const Alive& alive)
-        : m_Panel(panel), m_Slate(slate), m_Previous(previous), m_Alive(alive)
+    BorrowedSlate(ZQCPanel& panel, ZQCSlate* slate, HPALETTE previous)
+        : m_Panel(panel), m_Slate(slate), m_Previous(previous)
     {
     }
     ~BorrowedSlate()
@@ -38,10 +37,7 @@ public:
         if (m_Slate == nullptr)
             return;
         m_Slate->SetPalette(m_Previous, true);
-        if (m_Alive.Ended())
-            delete m_Slate;
-        else
-            m_Panel.ReleaseSlate(m_Slate);
+        m_Panel.ReleaseSlate(m_Slate);
     }
     BorrowedSlate(const BorrowedSlate&) = delete;
     BorrowedSlate& operator=(const BorrowedSlate&) = delete;
@@ -50,7 +46,6 @@ private:
     ZQCPanel& m_Panel;
     ZQCSlate* m_Slate;
     HPALETTE m_Previous;
-    const Alive& m_Alive;
 };
 
 // Hides the engine's caret for a paint that covers it and shows it again when the paint ends,
@@ -143,7 +138,9 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         return true;
 
     ZQCEngine* engine = GetEngine();
-    Alive self(m_Handlers);
+    // An object's paint or a box shown meanwhile may close the page: the panel stays whole until
+    // the paint returns, and paints no further once it is dead.
+    zq::DispatchScope dispatch;
     ZQCSlate* borrowed = nullptr;
     HPALETTE previousPalette = nullptr;
     if (slate == nullptr) {
@@ -153,7 +150,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         previousPalette = borrowed->SetPalette(::GetCurrentPalette(), true);
         slate = borrowed;
     }
-    const BorrowedSlate giveBack(*this, borrowed, previousPalette, self);
+    const BorrowedSlate giveBack(*this, borrowed, previousPalette);
 
     // A paint that arrives while a transition of this panel plays only copies its working image.
     if (m_TransitionRunning) {
@@ -184,7 +181,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             if (image == nullptr || image->GetBitmap().m_Bitmap == nullptr || image->GetDC() == nullptr) {
                 image.reset();
                 ErrorBoxOk(zq::msg::kText, "Cannot Create Slate!");
-                if (self.Ended())
+                if (IsDead())
                     return true;
             }
         }
@@ -207,7 +204,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
                 if (!oldFirst)
                     image->OffsetOrigin(-dx, -dy);
                 m_PreviousPanel->Paint(image.get(), &rect, false);
-                if (self.Ended())
+                if (IsDead())
                     return true;
                 image->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
                 if (oldFirst)
@@ -234,11 +231,11 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             continue;
         part.Intersect(rect);
         object->Paint(target, part);
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     PaintOverlay(target, rect);
-    if (self.Ended())
+    if (IsDead())
         return true;
 
     if (offscreen) {
@@ -246,7 +243,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         const ZQCRect logical = image->GetLogicalRectCopy();
         image->SetLogicalRect(rect.m_Left, rect.m_Top, rect.m_Left + logical.Width(), rect.m_Top + logical.Height());
         PlayTransition(slate, rect, image.get(), m_TransitionArmed && effectsOn ? code : 0, 0);
-        if (!self.Ended())
+        if (!IsDead())
             m_TransitionArmed = false;
     }
     return true;
@@ -292,7 +289,8 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
     area.ClientToScreen(own->GetHwnd());
     bounds.ClientToScreen(own->GetHwnd());
 
-    Alive self(m_Handlers);
+    // A window beneath may close this one as it paints; both stay whole until the paint returns.
+    zq::DispatchScope dispatch;
     ZQCPageList& pages = engine->GetOpenPages();
     zq::PageWindowBase* window = pages.First();
     while (window != nullptr && window != own) {
@@ -304,7 +302,7 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
             logical.ScreenToClient(beneath->GetHwnd());
             slate->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
             beneath->PaintInto(slate, into, false);
-            if (self.Ended() || !engine->ContainsPage(own))
+            if (IsDead() || own->IsDead())
                 return true;
         }
         if (own->FollowsNewPopups()) {
@@ -318,7 +316,8 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
             }
             window = next;
         } else {
-            window = engine->ContainsPage(window) ? pages.Next(window) : nullptr;
+            // A window closed while it painted is in the list no more: the walk ends there.
+            window = pages.Next(window);
         }
     }
     slate->SetLogicalRect(saved.m_Left, saved.m_Top, saved.m_Right, saved.m_Bottom);

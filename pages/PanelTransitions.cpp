@@ -2,6 +2,7 @@
 // paced on the clock, the zoom, the close-in over white, the push and the unroll, the palette
 // fades, the centre reveal and the pixel dissolve. Each effect draws in steps and the final copy
 // always leaves the whole new picture on the window.
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
 #include "foundation/SystemHelpers.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
 namespace code = zq::transition;
 
 constexpr int kWipeStrips = 64;
@@ -95,7 +95,9 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
     if (duration < 0)
         duration = 1;
     ZQCEngine* engine = GetEngine();
-    Alive self(m_Handlers);
+    // A step dispatched meanwhile may close the page: the panel stays whole until the effect
+    // returns, and the effect ends at once when the panel is dead.
+    zq::DispatchScope dispatch;
     // Where the final copy reads the new picture: a slide's new half, rect itself otherwise.
     ZQCRect source = area;
     bool slideReady = false;
@@ -113,7 +115,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
         case code::Zoom:
         case code::CloseIn: {
             DispatchPendingStepMessages();
-            if (self.Ended())
+            if (IsDead())
                 return;
             const int halfWidth = width / 2;
             const int halfHeight = height / 2;
@@ -201,11 +203,11 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
                 slate->CopyFrom(image, &from, &area, false);
             };
             DispatchPendingStepMessages();
-            if (self.Ended())
+            if (IsDead())
                 return;
             showAt(0);
             DispatchPendingStepMessages();
-            if (self.Ended())
+            if (IsDead())
                 return;
             const DWORD start = timeGetTime();
             DWORD stepStart = start;
@@ -227,14 +229,14 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             if (engine != nullptr)
                 engine->SetSlideRate(rate);
             DispatchPendingStepMessages();
-            if (self.Ended())
+            if (IsDead())
                 return;
             break;
         }
         case code::Dissolve:
         case code::DissolveToo:
             DissolveReveal(slate, image, rect);
-            if (self.Ended())
+            if (IsDead())
                 return;
             break;
         case code::PushUp: {
@@ -335,11 +337,11 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
         if (window != nullptr)
             window->SetInTransition(true);
         play();
-        if (window != nullptr && (engine == nullptr || engine->ContainsPage(window)))
+        if (window != nullptr)
             window->SetInTransition(false);
-        if (self.Ended())
-            return true;
         m_TransitionRunning = false;
+        if (IsDead())
+            return true;
     }
     // Whatever the effect selected or realised, the final copy goes through the current palette,
     // selected into the destination as the foreground palette and realised. The engine's current
@@ -372,14 +374,16 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
         return;
     working->OffsetOrigin(rect.m_Left, rect.m_Top);
 
-    Alive self(m_Handlers);
+    // A step dispatched meanwhile may close the page: the panel stays whole until the dissolve
+    // returns, and no paint copies from the working image once it has gone.
+    zq::DispatchScope dispatch;
     m_TransitionImage = working.get();
-    const auto forget = [&] {
-        if (!self.Ended())
-            m_TransitionImage = nullptr;
-    };
+    struct Forget {
+        ZQCOffscreenSlate*& image;
+        ~Forget() { image = nullptr; }
+    } const forget { m_TransitionImage };
     DispatchPendingStepMessages();
-    if (self.Ended())
+    if (IsDead())
         return;
     working->CopyFrom(slate, &rect, &rect, false);
 
@@ -387,10 +391,8 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     const std::int64_t stride = DibStride(workingHeader);
     const std::uint32_t limit = static_cast<std::uint32_t>(stride * height);
     const std::uint32_t mask = DissolveTapMask(HighestBitIndex(static_cast<std::uint32_t>(stride) + 1) + HighestBitIndex(static_cast<std::uint32_t>(height) + 1));
-    if (mask == 0) {
-        forget();
+    if (mask == 0)
         return;
-    }
     const std::uint32_t batch = std::max<std::uint32_t>(limit / kDissolveBatches, 1);
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr)
@@ -401,12 +403,11 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     std::uint32_t shift = 1;
     do {
         DispatchPendingStepMessages();
-        if (self.Ended())
+        if (IsDead())
             break;
         shift = DissolvePixels(pictureBits, workingBits, limit, shift, mask, batch);
         slate->CopyFrom(working.get(), &rect, &rect, false);
     } while (shift != 1);
     if (engine != nullptr)
         engine->RequestRefresh();
-    forget();
 }

@@ -47,8 +47,6 @@ enum Property : std::int32_t {
 std::uint32_t StateBitOf(std::int32_t id) { return 1u << (id - DisabledState); }
 std::uint32_t StyleBitOf(std::int32_t id) { return 1u << (id - FirstStyle); }
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 }
 
 ZQCDisplayObject::~ZQCDisplayObject()

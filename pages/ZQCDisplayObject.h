@@ -22,8 +22,9 @@ class ZQCSlate;
 
 // A display object of a panel. It records its kind and its panel when its panel hands them to its
 // read operation, so two kinds served by one class stay apart. Points and rectangles are in its
-// panel's content coordinates. Every call that may run a handler or repaint can destroy the
-// object: callers watch its handler list (ZQCHandlerList::LifeWatch) across such calls.
+// panel's content coordinates. Every call that may run a handler or repaint can remove the object:
+// it stays whole until the outermost dispatch returns, and callers ask IsDead where the rest of
+// their work would act on it.
 class ZQCDisplayObject : public ZQCEventObject {
 public:
     // Style bits (m_Style). An object with OwnCapture manages the mouse capture itself: a press

@@ -2,6 +2,7 @@
 // releases of its AlwaysActive objects.
 #include "pages/ZQCInsideAnXXXX.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -78,12 +79,12 @@ ZQCBool ZQCInsideAnXXXX::OnMouseMove(const ZQCPoint& point)
     ZQCDisplayObject* object = ObjectAtPoint(ToContentPoint(point));
     if (object == nullptr || !object->TestStyle(ZQCDisplayObject::AlwaysActive))
         return ZQCPanel::OnMouseMove(point);
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    // The move may close the page: the panel stays whole until it returns.
+    zq::DispatchScope dispatch;
     const ZQCBool closeIfClicked = m_PageCloseIfClicked;
     m_PageCloseIfClicked = false;
     const ZQCBool moved = ZQCPanel::OnMouseMove(point);
-    if (!self.Ended())
-        m_PageCloseIfClicked = closeIfClicked;
+    m_PageCloseIfClicked = closeIfClicked;
     return moved;
 }
 
@@ -93,11 +94,10 @@ ZQCBool ZQCInsideAnXXXX::OnMouseUp(const ZQCPoint& point)
     ZQCPage* magnifier = captured != nullptr && captured->TestStyle(ZQCDisplayObject::AlwaysActive) ? zq::FindOpenMagnifier() : nullptr;
     if (magnifier == nullptr)
         return ZQCDisplay::OnMouseUp(point);
-    ZQCEngine* engine = GetEngine();
+    // The release may close the magnifier: it stays whole until the release returns.
+    zq::DispatchScope dispatch;
     magnifier->SetStaysOnClickOff(true);
     const ZQCBool released = ZQCDisplay::OnMouseUp(point);
-    // The release may have closed the magnifier: it is unmarked only while it is still open.
-    if (engine != nullptr && engine->ContainsPage(magnifier))
-        magnifier->SetStaysOnClickOff(false);
+    magnifier->SetStaysOnClickOff(false);
     return released;
 }

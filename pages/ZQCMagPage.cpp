@@ -3,6 +3,7 @@
 // both are found again after each.
 #include "pages/ZQCMagPage.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "pages/DragPump.h"
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // The first panel of the page of the kind, or none.
 ZQCPanel* FirstPanelOfKind(ZQCPage& page, ZQCTypeId kind)
@@ -59,8 +58,9 @@ ZQCPanel* ZQCMagPage::FindView()
 
 ZQCBool ZQCMagPage::Create()
 {
-    Alive self(m_Handlers);
-    if (!ZQCPopupPage::Create() || self.Ended())
+    // Making the window may close the page: it then sets nothing up.
+    zq::DispatchScope dispatch;
+    if (!ZQCPopupPage::Create() || IsDead())
         return false;
     return Setup();
 }
@@ -125,9 +125,10 @@ ZQCBool ZQCMagPage::Refresh()
 
 ZQCBool ZQCMagPage::Open()
 {
-    Alive self(m_Handlers);
+    // A handler of the opening may close the page: it then opens no further.
+    zq::DispatchScope dispatch;
     const ZQCBool opened = ZQCPopupPage::Open();
-    if (self.Ended())
+    if (IsDead())
         return false;
     if (ZQCEngine* engine = GetEngine())
         engine->SetCursorByName(ZQCStringRef("Arrow"));
@@ -186,14 +187,15 @@ bool ZQCMagPage::RepaintUncovered(const RECT& oldWindow)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return true;
-    Alive self(m_Handlers);
-    // The list is copied: painting may close windows, each of which is looked up again.
+    // The list is copied: painting may close windows, which stay whole until the repaint returns
+    // and are passed over once dead.
+    zq::DispatchScope dispatch;
     std::vector<zq::PageWindowBase*> windows;
     ZQCPageList& pages = engine->GetOpenPages();
     for (zq::PageWindowBase* page = pages.First(); page != nullptr; page = pages.Next(page))
         windows.push_back(page);
     for (zq::PageWindowBase* window : windows) {
-        if (!engine->ContainsPage(window))
+        if (window->IsDead())
             continue;
         ZQCPage* page = zq::AsPage(window);
         if (page == this) {
@@ -201,11 +203,10 @@ bool ZQCMagPage::RepaintUncovered(const RECT& oldWindow)
             for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
                 if (panel == m_ViewPanel)
                     continue;
+                // A panel taken out meanwhile ends the walk: its list names no next one.
                 panel->Paint(nullptr, nullptr, true);
-                if (self.Ended())
+                if (IsDead())
                     return false;
-                if (m_Contents == nullptr || !m_Contents->GetPanels().Contains(panel))
-                    break;
             }
             continue;
         }
@@ -216,7 +217,7 @@ bool ZQCMagPage::RepaintUncovered(const RECT& oldWindow)
         ScreenToClient(hwnd, &corners[0]);
         ScreenToClient(hwnd, &corners[1]);
         page->PaintInto(nullptr, ZQCRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y), true);
-        if (self.Ended())
+        if (IsDead())
             return false;
     }
     if (m_Hwnd != nullptr && IsWindow(m_Hwnd))
@@ -232,17 +233,14 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
     if (engine == nullptr || m_Hwnd == nullptr)
         return true;
     engine->SetCursorByName(ZQCStringRef("Null"));
-    Alive self(m_Handlers);
-    struct Watch {
-        Alive& self;
-        ZQCMagPage& page;
-    } watch { self, *this };
-    // A dispatched message may close the page, or end the drag with a release.
+    // A dispatched message may close the page, or end the drag with a release; the page stays
+    // whole until the move returns.
+    zq::DispatchScope dispatch;
     const auto stillOn = [](void* context) {
-        auto& w = *static_cast<Watch*>(context);
-        return !w.self.Ended() && static_cast<bool>(w.page.m_Dragging);
+        const auto& page = *static_cast<ZQCMagPage*>(context);
+        return !page.IsDead() && static_cast<bool>(page.m_Dragging);
     };
-    const zq::DragPump pumped = zq::PumpDragMessages(stillOn, &watch);
+    const zq::DragPump pumped = zq::PumpDragMessages(stillOn, this);
     if (pumped == zq::DragPump::Stopped)
         return true;
     if (pumped == zq::DragPump::Quit) {
@@ -264,12 +262,12 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
     if (!ComputeDragStep(CursorInClient(), window, dx, dy))
         return true;
     SetWindowPos(m_Hwnd, nullptr, window.left + dx, window.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW);
-    if (self.Ended() || !RepaintUncovered(window))
+    if (IsDead() || !RepaintUncovered(window))
         return true;
     ZQCPanel* view = FindView();
     const ZQCSize before = view != nullptr ? view->GetScrollPosition() : ZQCSize();
     UpdateView();
-    if (self.Ended())
+    if (IsDead())
         return true;
     // The window moved without a repaint: a view whose scroll stayed where it was (its scroll
     // repaints nothing then) is drawn at its new place here.
@@ -283,20 +281,21 @@ ZQCBool ZQCMagPage::OnMouseUp(const ZQCPoint& point)
 {
     if (!m_Dragging)
         return ZQCPopupPage::OnMouseUp(point);
-    Alive self(m_Handlers);
+    // Moving and repainting may close the page: it then does no more.
+    zq::DispatchScope dispatch;
     RECT window {};
     int dx = 0;
     int dy = 0;
     if (m_Hwnd != nullptr && IsWindow(m_Hwnd) && ComputeDragStep(CursorInClient(), window, dx, dy)) {
         SetWindowPos(m_Hwnd, HWND_TOP, window.left + dx, window.top + dy, 0, 0, SWP_NOSIZE);
-        if (self.Ended())
+        if (IsDead())
             return true;
         if (m_Hwnd != nullptr && IsWindow(m_Hwnd))
             UpdateWindow(m_Hwnd);
-        if (self.Ended())
+        if (IsDead())
             return true;
         UpdateView();
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     EndDrag();

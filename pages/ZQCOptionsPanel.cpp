@@ -1,6 +1,7 @@
 // The options panel and the picture of the open pages it has the title's options take.
 #include "pages/ZQCOptionsPanel.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCOptionSet.h"
@@ -112,9 +113,9 @@ ZQCBool ZQCOptionsPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContents
 
 ZQCBool ZQCOptionsPanel::Open()
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool opened = ZQCDisplay::Open();
-    if (self.Ended())
+    if (IsDead())
         return false;
     if (opened) {
         if (ZQCOptionSet* options = zq::FindTitleOptions())
@@ -125,9 +126,9 @@ ZQCBool ZQCOptionsPanel::Open()
 
 ZQCBool ZQCOptionsPanel::LoadResources()
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool loaded = ZQCDisplay::LoadResources();
-    if (self.Ended())
+    if (IsDead())
         return false;
     if (loaded && m_PageWindow != nullptr) {
         if (ZQCOptionSet* options = zq::FindTitleOptions())

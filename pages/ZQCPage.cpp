@@ -17,12 +17,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
-
-}
-
 ZQCPage::ZQCPage()
 {
 }
@@ -171,15 +165,17 @@ void ZQCPage::LeaveOpenPages()
         owner->RemoveChildWindow(this);
         if (!FollowsNewPopups() && engine != nullptr && engine->ContainsPage(owner)) {
             // The windows waiting for the next pop-up that this one owns pass to its owner. Each
-            // re-parenting makes a window, and its messages may close pages: the waiting windows
-            // are taken from a copy of the list and each is looked for again before it moves.
+            // re-parenting makes a window, and its messages may close pages, which stay whole until
+            // the hand-over ends: the waiting windows are taken from a copy of the list and each is
+            // looked for again before it moves.
+            zq::DispatchScope dispatch;
             std::vector<zq::PageWindowBase*> waiting;
             ZQCPendingPageList& pending = engine->GetPendingPages();
             for (zq::PageWindowBase* window = pending.First(); window != nullptr; window = pending.Next(window))
                 if (window->GetOwner() == this)
                     waiting.push_back(window);
             for (zq::PageWindowBase* window : waiting) {
-                if (IsDead() || !engine->ContainsPage(owner))
+                if (IsDead() || owner->IsDead())
                     break;
                 if (!pending.Contains(window) || window->GetOwner() != this)
                     continue;
@@ -393,7 +389,8 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
         }
         if (!painted)
             return false;
-        if (IsDead() || !panels.Contains(panel))
+        // A panel taken out meanwhile ends the walk: its list names no next one.
+        if (IsDead())
             return true;
     }
     return true;
@@ -453,16 +450,15 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
         return true;
     }
     if (panel != m_HoverPanel) {
-        Alive panelAlive(panel->m_Handlers);
         ZQCPanel* previous = m_HoverPanel;
         m_HoverPanel = panel;
         if (previous != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(previous)) {
             previous->OnMouseLeave();
-            if (IsDead() || panelAlive.Ended())
+            if (IsDead() || panel->IsDead())
                 return true;
         }
         panel->OnMouseEnter();
-        if (IsDead() || panelAlive.Ended())
+        if (IsDead() || panel->IsDead())
             return true;
     }
     panel->OnMouseMove(point);
@@ -632,7 +628,9 @@ void ZQCPage::CloseWindowAndPanels(ZQCPage* window)
     ZQCEngine* engine = GetEngine();
     if (window == nullptr || engine == nullptr)
         return;
-    Alive alive(window->m_Handlers);
+    // Closing the panels' child pages may close the window, or take its panels away; all stay
+    // whole until the closing ends.
+    zq::DispatchScope dispatch;
     if (ZQCPageContents* contents = window->GetPageContents()) {
         ZQCPanelList& panels = contents->GetPanels();
         for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
@@ -642,10 +640,8 @@ void ZQCPage::CloseWindowAndPanels(ZQCPage* window)
             panel->CloseChildPages(closed, true);
             if (!wasClosing)
                 engine->EndClosingPages();
-            if (alive.Ended())
+            if (window->IsDead())
                 return;
-            if (!panels.Contains(panel))
-                break;
         }
     }
     engine->RemoveOpenPage(window);

@@ -1,5 +1,7 @@
 // The panel base: building from the record or the definition, resources, objects, script
-// properties, closing the pages over it, and the page's panel list.
+// properties, closing the pages over it, and the page's panel list. A call into an object may close
+// the page or take the panel out: the walks open a dispatch, so the panel stays whole until they
+// return, and stop once it is dead.
 #include "pages/ZQCPanel.h"
 
 #include "engine/DeferredFrees.h"
@@ -31,10 +33,6 @@ enum Property : std::int32_t {
     PageCloseIfClicked = 22,
     Name = 23,
 };
-
-// Answers whether the object outlived a call that may have destroyed it (its handler list goes
-// with it).
-using Alive = ZQCHandlerList::LifeWatch;
 
 }
 
@@ -146,26 +144,25 @@ void ZQCPanel::GrowContentTo(const ZQCRect& rect)
 
 ZQCBool ZQCPanel::LoadResources()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCBool loaded = true;
     // Opening may reorder the list (an object that sets its Z Order) or remove objects.
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
         // Running animations keep going during a long load; a step may close the page.
         DispatchPendingStepMessages();
-        if (self.Ended())
+        if (IsDead())
             return false;
         ZQCDisplayObject* object = objects.At(i);
         if (object == nullptr)
             continue;
-        Alive objectAlive(object->m_Handlers);
         if (!object->Open()) {
             loaded = false;
             break;
         }
-        if (self.Ended())
+        if (IsDead())
             return false;
-        if (!objectAlive.Ended())
+        if (!object->IsDead())
             GrowContentTo(object->GetRect());
     }
     const ZQCPanelDefinition* definition = FindDefinition(true);
@@ -178,12 +175,12 @@ ZQCBool ZQCPanel::LoadResources()
 
 ZQCBool ZQCPanel::FreeResources()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
         if (ZQCDisplayObject* object = objects.At(i))
             object->Close();
-        if (self.Ended())
+        if (IsDead())
             break;
     }
     return true;
@@ -191,13 +188,13 @@ ZQCBool ZQCPanel::FreeResources()
 
 ZQCBool ZQCPanel::Open()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
         ZQCDisplayObject* object = objects.At(i);
         if (object != nullptr && !object->OnPageOpened())
             return false;
-        if (self.Ended())
+        if (IsDead())
             return false;
     }
     return true;
@@ -268,9 +265,9 @@ void ZQCPanel::ChangeObjectPicture(const ZQCStringRef& name, ZQCTypeId kind)
     }
     if (found == nullptr)
         return;
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     found->ReloadImage(name, false);
-    if (self.Ended())
+    if (IsDead())
         return;
     m_ContentSize = m_Rect.GetSize();
     for (ZQCDisplayObject* object = m_Objects.First(); object != nullptr; object = m_Objects.Next(object))

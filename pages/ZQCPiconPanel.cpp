@@ -1,4 +1,5 @@
 // The picon panel's release.
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "pages/PanelKinds.h"
 
@@ -14,11 +15,11 @@ ZQCBool ZQCPiconPanel::OnMouseUp(const ZQCPoint& point)
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture))
             return captured->OnMouseUp(content, false);
         // Ending the capture tells the captured object, which may close the page and this panel
-        // with it.
+        // with it: the release then ends there.
         if (ZQCEngine* engine = GetEngine()) {
-            ZQCHandlerList::LifeWatch self(m_Handlers);
+            zq::DispatchScope dispatch;
             engine->ReleaseCaptureObject();
-            if (self.Ended())
+            if (IsDead())
                 return false;
         }
     }

@@ -3,6 +3,7 @@
 // so the page and its owner are found again afterwards.
 #include "pages/ZQCPopupPage.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/KindRegistry.h"
 #include "engine/TypeRegistry.h"
 #include "engine/WindowMaker.h"
@@ -22,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 constexpr int kCloseBoxMinimum = 12;
 
@@ -101,11 +100,12 @@ ZQCBool ZQCPopupPage::Create()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
-    Alive self(m_Handlers);
+    // Loading, making the window, adopting and focusing send messages whose handlers may close
+    // the page: it stays whole until Create returns, and stops at once when it is dead.
+    zq::DispatchScope dispatch;
     m_Creating = true;
-    if (!LoadPanels() || self.Ended()) {
-        if (!self.Ended())
-            m_Creating = false;
+    if (!LoadPanels() || IsDead()) {
+        m_Creating = false;
         return false;
     }
     const ZQCTemplateDefinition* definition = FindOwnTemplate();
@@ -127,7 +127,7 @@ ZQCBool ZQCPopupPage::Create()
         m_HasCaption = true;
 
     HWND made = CreateWindowFor(zq::AsPage(engine->GetCurrentPageWindow()));
-    if (self.Ended()) {
+    if (IsDead()) {
         // The effect's loop closed the page: the window it made has nobody to show it.
         if (made != nullptr && IsWindow(made))
             DestroyWindow(made);
@@ -151,7 +151,7 @@ ZQCBool ZQCPopupPage::Create()
             if (!pending.Contains(window))
                 continue;
             AdoptWaitingWindow(zq::AsPage(window));
-            if (self.Ended())
+            if (IsDead())
                 return false;
             engine->SetCurrentPage(this);
         }
@@ -169,11 +169,11 @@ ZQCBool ZQCPopupPage::Create()
             }
         }
         SetFocus(m_Hwnd);
-        if (self.Ended())
+        if (IsDead())
             return false;
     }
     ShowWindow(m_Hwnd, SW_SHOW);
-    if (self.Ended())
+    if (IsDead())
         return false;
     m_Creating = false;
     return true;
@@ -293,13 +293,14 @@ void ZQCPopupPage::ComputeWindowRect(const ZQCSize& size, ZQCRect& rect)
 
 ZQCBool ZQCPopupPage::Open()
 {
-    Alive self(m_Handlers);
+    // A handler of the opening events may close the page: it then opens no further.
+    zq::DispatchScope dispatch;
     const auto kind = static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get());
     FireEvent(zq::evt::on_preopen, kind);
-    if (self.Ended())
+    if (IsDead())
         return false;
     const ZQCBool opened = ZQCPage::Open();
-    if (self.Ended())
+    if (IsDead())
         return false;
     FireEvent(zq::evt::on_open, kind);
     return opened;
@@ -454,10 +455,11 @@ ZQCBool ZQCPopupPage::Paint(ZQCSlate* slate)
 {
     RECT update {};
     const bool hadUpdate = m_Hwnd != nullptr && GetUpdateRect(m_Hwnd, &update, FALSE);
-    Alive self(m_Handlers);
+    // The panels' paint may close the page: it then draws no frame.
+    zq::DispatchScope dispatch;
     if (!ZQCPage::Paint(slate))
         return false;
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (!DrawFrame())
         return false;
@@ -480,7 +482,7 @@ ZQCBool ZQCPopupPage::Paint(ZQCSlate* slate)
         const auto page = static_cast<zq::PageWindowBase*>(this);
         if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(page)))
             return false;
-        if (self.Ended() || m_Hwnd == nullptr)
+        if (IsDead() || m_Hwnd == nullptr)
             return true;
         SetWindowPos(m_Hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
     }
@@ -512,7 +514,8 @@ ZQCBool ZQCPopupPage::Resize(HWND moved)
     const ZQCTemplateDefinition* definition = FindOwnTemplate();
     const std::uint16_t placement = definition != nullptr ? definition->m_PlacementFlags : 0;
     HWND main = engine->GetMainWindow();
-    Alive self(m_Handlers);
+    // Moving windows sends messages that may close the page: it then moves nothing more.
+    zq::DispatchScope dispatch;
     if (moved == main && moved != nullptr) {
         RECT window {};
         GetWindowRect(m_Hwnd, &window);
@@ -523,16 +526,16 @@ ZQCBool ZQCPopupPage::Resize(HWND moved)
             SetWindowPos(m_Hwnd, nullptr, area.m_Left + position.m_X, area.m_Top + position.m_Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
             keptInMain = true;
         }
-        if (self.Ended())
+        if (IsDead())
             return true;
-        const bool ownedByMain = m_Owner != nullptr && engine->ContainsPage(m_Owner) && m_Owner->GetHwnd() == main;
+        const bool ownedByMain = m_Owner != nullptr && !m_Owner->IsDead() && m_Owner->GetHwnd() == main;
         if (ownedByMain && (placement & kFollowOwner) != 0) {
             const ZQCRect owner = ClientOnScreen(main);
             // The window moved once already when it keeps its place in the main window.
             if (!keptInMain)
                 SetWindowPos(m_Hwnd, nullptr, window.left + owner.m_Left - m_OwnerRect.m_Left, window.top + owner.m_Top - m_OwnerRect.m_Top, 0, 0,
                     SWP_NOSIZE | SWP_NOZORDER);
-            if (self.Ended())
+            if (IsDead())
                 return true;
             m_OwnerRect = owner;
             InvalidateRect(m_Hwnd, nullptr, FALSE);
@@ -563,14 +566,14 @@ ZQCBool ZQCPopupPage::Resize(HWND moved)
         GetWindowRect(child->m_Hwnd, &childWindow);
         child->m_OwnerRect = corner;
         SetWindowPos(child->m_Hwnd, nullptr, childWindow.left + dx, childWindow.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
-    if (m_Owner != nullptr && engine->ContainsPage(m_Owner) && m_Owner->GetHwnd() != main && m_Owner->GetHwnd() != nullptr)
+    if (m_Owner != nullptr && !m_Owner->IsDead() && m_Owner->GetHwnd() != main && m_Owner->GetHwnd() != nullptr)
         m_OwnerRect = ClientOnScreen(m_Owner->GetHwnd());
     if (GetShadowWidth() != 0)
         PaintCaptionStrips(nullptr, kRightStrip | kBottomStrip);
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (ZQCPage* focus = zq::AsPage(engine->GetFocusWindow()); focus != nullptr && focus->GetHwnd() != nullptr)
         SetFocus(focus->GetHwnd());
@@ -585,11 +588,12 @@ ZQCBool ZQCPopupPage::Reparent(ZQCPage* owner)
     SetOwner(owner);
     const bool wereOff = static_cast<bool>(engine->AreTransitionsOff());
     engine->SetTransitionsOff();
-    Alive self(m_Handlers);
+    // Making the window sends messages that may close the page: the window made then goes again.
+    zq::DispatchScope dispatch;
     HWND made = CreateWindowFor(owner);
     if (!wereOff)
         engine->SetTransitionsOn();
-    if (self.Ended()) {
+    if (IsDead()) {
         if (made != nullptr && IsWindow(made))
             DestroyWindow(made);
         return false;

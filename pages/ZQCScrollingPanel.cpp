@@ -1,6 +1,7 @@
 // The scrolling panel's view moves and its locator link, and the ambient kind's release.
 #include "pages/ZQCScrollingPanel.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -11,8 +12,6 @@
 #include <utility>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // Positions are kept in 16 bits; one asked for beyond them is held at their ends.
 std::int32_t Bounded(std::int32_t position)
@@ -77,9 +76,9 @@ void ZQCScrollingPanel::OnRetire()
 
 ZQCBool ZQCScrollingPanel::LoadResources()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool loaded = ZQCPanel::LoadResources();
-    if (self.Ended())
+    if (IsDead())
         return false;
     DecideFit();
     return loaded;
@@ -96,10 +95,10 @@ void ZQCScrollingPanel::MoveView(std::int32_t x, std::int32_t y, ZQCBool repaint
     y = Bounded(y);
     m_ScrollPosition = ZQCSize(x, y);
     OffsetObjects();
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     if (m_Locator != nullptr) {
         m_Locator->SetScrollPosition(x, y, repaint);
-        if (self.Ended())
+        if (IsDead())
             return;
     }
     if (repaint)
@@ -218,9 +217,9 @@ ZQCBool ZQCScrollingAmbientPanel::OnMouseUp(const ZQCPoint& point)
     }
     if (release) {
         // The object that held the capture hears that its press ended, and may close the page.
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         engine->ReleaseCaptureObject();
-        if (self.Ended())
+        if (IsDead())
             return true;
     }
     return ZQCDisplay::OnMouseUp(point);

@@ -2,6 +2,7 @@
 // falls through its picture to the window beneath.
 #include "pages/ZQCTransparentPanel.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "pages/PageBeneath.h"
 #include "pages/ZQCPage.h"
@@ -23,10 +24,11 @@ ZQCBool ZQCTransparentPanel::Open()
 {
     if (ZQCDisplayObject* first = m_Objects.First())
         first->SetTransparent();
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    // The paint may close the page: the panel then stays whole until Open returns, and fails.
+    zq::DispatchScope dispatch;
     // The whole visible area: the panel's rectangle wherever it stands and however it scrolls.
     Paint(nullptr, nullptr, true);
-    if (self.Ended())
+    if (IsDead())
         return false;
     return ZQCDisplay::Open();
 }

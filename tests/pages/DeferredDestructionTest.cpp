@@ -7,7 +7,7 @@
 #include "pages/ZQCPageContents.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
-#include "tests/support/PageBench.h"
+#include "tests/support/HomeAndPopupBench.h"
 
 #include <functional>
 #include <memory>
@@ -19,10 +19,6 @@ namespace zqtest {
 // Compiled in one batch with other test sources, these names meet none of theirs.
 namespace deferred_destruction_tests {
 namespace {
-
-constexpr int kHomeTemplate = 7;
-constexpr int kPopupTemplate = 8;
-enum PageId { Home, Popup };
 
 // An object that counts its frees and, asked to act, runs the test's call (which may take it out
 // of its panel or close its page) and then goes on with its own members.
@@ -51,22 +47,11 @@ private:
     int& m_Frees;
 };
 
-class DeferredDestruction : public PageBench {
+class DeferredDestruction : public HomeAndPopupBench {
 protected:
     void SetUp() override
     {
-        PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { Home };
-        const auto display = [](int width, int height) {
-            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
-        };
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { display(640, 480) } },
-            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .width = 120, .height = 80, .panels = { display(120, 80) } },
-        };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(kPopupTemplate) })) << Log();
-        OpenFirstPage();
+        HomeAndPopupBench::SetUp();
         ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true)) << Log();
         ASSERT_NE(Page(Popup), nullptr);
     }

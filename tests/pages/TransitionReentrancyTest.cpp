@@ -5,7 +5,7 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "pages/PageTransitions.h"
 #include "platform/win32/Multimedia.h"
-#include "tests/support/PageBench.h"
+#include "tests/support/HomeAndPopupBench.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <functional>
@@ -17,9 +17,6 @@ namespace zqtest {
 namespace transition_reentrancy_tests {
 namespace {
 
-constexpr int kHomeTemplate = 7;
-constexpr int kPopupTemplate = 8;
-enum PageId { Home, Popup };
 constexpr char kStepClass[] = "ZQStepProbe";
 
 // What a step message does when it reaches the probe window.
@@ -35,22 +32,11 @@ LRESULT CALLBACK StepProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-class TransitionReentrancy : public PageBench {
+class TransitionReentrancy : public HomeAndPopupBench {
 protected:
     void SetUp() override
     {
-        PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { Home };
-        const auto display = [](int width, int height) {
-            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
-        };
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { display(640, 480) } },
-            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .width = 120, .height = 80, .panels = { display(120, 80) } },
-        };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(kPopupTemplate) })) << Log();
-        OpenFirstPage();
+        HomeAndPopupBench::SetUp();
         RegisterProcedureClass(kStepClass, StepProc);
     }
 };
