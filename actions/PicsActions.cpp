@@ -64,6 +64,11 @@ ZQCPicsAction::LifeMark::~LifeMark()
 
 ZQCPicsAction::~ZQCPicsAction()
 {
+    Retire();
+}
+
+void ZQCPicsAction::OnRetire()
+{
     for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)
         mark->m_Alive = false;
     SetOwner(nullptr);
@@ -72,6 +77,7 @@ ZQCPicsAction::~ZQCPicsAction()
     if (m_Media != nullptr && m_Media->GetCurrentOwner() == this && m_Media->IsPlaying())
         m_Media->Stop();
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCPicsAction::LetResourceGo()
@@ -299,7 +305,13 @@ ZQCBool ZQCGalleryPlayPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEven
 
 ZQCPlayPicsAction::~ZQCPlayPicsAction()
 {
+    Retire();
+}
+
+void ZQCPlayPicsAction::OnRetire()
+{
     RestoreHidingPage();
+    ZQCGalleryPicsAction::OnRetire();
 }
 
 void ZQCPlayPicsAction::RestoreHidingPage()
@@ -435,7 +447,13 @@ ZQCBool ZQCPlayLDPicsAction::Complete()
 
 ZQCStopPicsAction::~ZQCStopPicsAction()
 {
+    Retire();
+}
+
+void ZQCStopPicsAction::OnRetire()
+{
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCStopPicsAction::LetResourceGo()
@@ -480,7 +498,13 @@ void ZQCStopPicsAction::CopyFrom(const ZQCAction& source)
 
 ZQCSeekPicsAction::~ZQCSeekPicsAction()
 {
+    Retire();
+}
+
+void ZQCSeekPicsAction::OnRetire()
+{
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCSeekPicsAction::LetResourceGo()

@@ -13,6 +13,8 @@
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
 
+#include <utility>
+
 namespace {
 
 // The plain object in another page's panel that owns the play action there: the animation draws
@@ -92,8 +94,8 @@ void ZQCAnimHotspot::DropProxyIfGone()
         return;
     // The proxy's panel went with its page: nothing of it is touched, and everything that drew
     // there is made again by the next Prepare.
-    m_PlayAction.reset();
-    m_StopAction.reset();
+    DiscardAction(std::move(m_PlayAction));
+    DiscardAction(std::move(m_StopAction));
     m_ProxyObject->Attach(nullptr, zq::obj::NULL_OBJ);
     m_ProxyObject.reset();
     m_ProxyPage = nullptr;

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -68,9 +69,9 @@ ZQCBool ZQCPicsPlayerControl::Open()
     // A second Open replaces the actions: a play action that is not done says so first.
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
-    m_PlayAction.reset();
-    m_StopAction.reset();
-    m_RewindAction.reset();
+    DiscardAction(std::move(m_PlayAction));
+    DiscardAction(std::move(m_StopAction));
+    DiscardAction(std::move(m_RewindAction));
     std::unique_ptr<ZQCPicsAction> play = zq::MakeNoThrow<ZQCPicsAction>();
     std::unique_ptr<ZQCStopPicsAction> stop = zq::MakeNoThrow<ZQCStopPicsAction>();
     std::unique_ptr<ZQCSeekPicsAction> rewind = zq::MakeNoThrow<ZQCSeekPicsAction>();

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -73,7 +74,7 @@ void ZQCVideoPlayerControl::DropPlayAction()
 {
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
-    m_PlayAction.reset();
+    DiscardAction(std::move(m_PlayAction));
     m_VideoAction = nullptr;
 }
 
@@ -89,8 +90,8 @@ void ZQCVideoPlayerControl::ReplacePlayAction(std::unique_ptr<ZQCVideoAction> ac
 void ZQCVideoPlayerControl::ReleaseActions()
 {
     DropPlayAction();
-    m_StopAction.reset();
-    m_RewindAction.reset();
+    DiscardAction(std::move(m_StopAction));
+    DiscardAction(std::move(m_RewindAction));
     m_VideoStopAction = m_VideoSeekAction = nullptr;
     m_VideoResource = nullptr;
     m_VideoLength = 0;
@@ -224,7 +225,7 @@ void ZQCVideoSliderControl::ReleaseButtons()
 {
     for (ExtraButton& button : m_Buttons) {
         FreePicture(button.m_ButtonPicture);
-        button.m_ButtonAction.reset();
+        DiscardAction(std::move(button.m_ButtonAction));
     }
 }
 

@@ -12,6 +12,8 @@
 #include "media/ZQCVideoMedia.h"
 #include "pages/ZQCPanel.h"
 
+#include <utility>
+
 namespace {
 
 using Alive = ZQCHandlerList::LifeWatch;
@@ -58,7 +60,8 @@ ZQCBool ZQCVideoHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
 ZQCBool ZQCVideoHotspot::Open()
 {
     StopTimer();
-    m_VideoAction.reset();
+    DiscardAction(std::move(m_VideoAction));
+    DiscardAction(std::move(m_VideoStopAction));
     m_VideoStopAction = zq::MakeNoThrow<ZQCStopVideoAction>();
     if (m_VideoStopAction == nullptr)
         return false;
