@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -69,7 +70,7 @@ ZQCPicsAction::~ZQCPicsAction()
 
 void ZQCPicsAction::OnRetire()
 {
-    for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)
+    for (LifeMark* mark = std::exchange(m_Marks, nullptr); mark != nullptr; mark = mark->m_Outer)
         mark->m_Alive = false;
     SetOwner(nullptr);
     // Only the action an animation plays for steps it: the stop and seek actions that share it

@@ -72,8 +72,6 @@ public:
     ZQCPoint GetAnimPosition() const { return m_AnimPosition; }
 
 protected:
-    using Alive = ZQCHandlerList::LifeWatch;
-
     // Drops the proxy and the actions when the page of the proxy's panel has closed.
     void DropProxyIfGone();
     // Fires the event with the hotspot's own object kind as its parameter.

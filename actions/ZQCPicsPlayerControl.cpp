@@ -4,6 +4,7 @@
 
 #include "actions/MessageActions.h"
 #include "actions/PicsActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
@@ -18,8 +19,6 @@
 #include <utility>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 ZQCRect PictureRect(const ZQCPoint& at, const ZQCDibBitmap& picture)
 {
@@ -117,10 +116,10 @@ std::unique_ptr<ZQCAction> ZQCPicsPlayerControl::CreateReplayAction()
 
 void ZQCPicsPlayerControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
 {
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCControl::PreNotify(binding, source);
     // A play that does not start has no steps to end it: its end stops the control's hold then.
-    if (!alive.Ended() && binding != nullptr && binding->IsActionBinding() && m_PlayAction != nullptr && source == m_PlayAction.get())
+    if (!IsDead() && binding != nullptr && binding->IsActionBinding() && m_PlayAction != nullptr && source == m_PlayAction.get())
         m_PlayAction->AddPostBinding(this);
 }
 
@@ -206,14 +205,14 @@ ZQCBool ZQCAnimationControl::OnMessage(int value)
     if (m_PlayAction == nullptr)
         return true;
     if (m_PlayAction->IsRunning() || m_PlayAction->IsPaused() || m_Position != 0) {
-        Alive alive(m_Handlers);
+        zq::DispatchScope dispatch;
         StopTimer();
         m_PlayAction->SetDone(true);
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (m_RewindAction != nullptr)
             m_RewindAction->Execute();
-        if (!alive.Ended())
+        if (!IsDead())
             m_Playing = false;
     }
     return true;

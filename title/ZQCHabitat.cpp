@@ -2,6 +2,7 @@
 #include "title/ZQCHabitat.h"
 
 #include "actions/PageActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/PageBases.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
@@ -84,11 +85,12 @@ ZQCBool ZQCHabitatPanel::OnMouseUp(const ZQCPoint& point)
     if (captured == nullptr)
         return true;
     Alive self(m_Handlers);
-    Alive capturedAlive(captured->m_Handlers);
+    // The captured object, removed meanwhile, stays whole until this returns.
+    zq::DispatchScope dispatch;
     m_CaptureObject = nullptr;
     if (ZQCEngine* engine = GetEngine())
         engine->ReleaseCaptureObject();
-    if (self.Ended() || capturedAlive.Ended())
+    if (self.Ended() || captured->IsDead())
         return true;
     if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
         captured->OnMouseUp(content, false);
