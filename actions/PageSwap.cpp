@@ -1,6 +1,7 @@
 // Choosing the window a page goes to and moving panels between page contents.
 #include "actions/PageSwap.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
@@ -45,8 +46,7 @@ void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> co
         DetachPanel(old, panel);
         (void)AppendOwned(fresh, std::unique_ptr<ZQCPanel>(panel));
     }
-    std::unique_ptr<ZQCPageContents> previous(window.SetPageContents(contents.release()));
-    previous.reset();
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(window.SetPageContents(contents.release())));
     ZQCPanelList& panels = window.GetPageContents()->GetPanels();
     std::vector<ZQCPanel*> attached;
     for (ZQCPanel* panel : newPanels) {

@@ -52,6 +52,11 @@ void CopyLocation(ZQCTourStep& step, void (ZQCTourLocationStep::*set)(const ZQCP
 
 ZQCTourFilePanel::~ZQCTourFilePanel()
 {
+    Retire();
+}
+
+void ZQCTourFilePanel::OnRetire()
+{
     m_Destroying = true;
     if (m_Mode != kIdle || IsRecording())
         ReportTourState(m_Mode == kReplaying, false);
@@ -60,6 +65,7 @@ ZQCTourFilePanel::~ZQCTourFilePanel()
         if (ZQCEngine* engine = GetEngine())
             engine->ResumeRefresh();
     }
+    ZQCTourPanelBase::OnRetire();
 }
 
 ZQCBool ZQCTourFilePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

@@ -45,6 +45,11 @@ void ShowValue(ZQCPanel& panel, std::int32_t objectId, std::int32_t value)
 
 ZQCTourPanelBase::~ZQCTourPanelBase()
 {
+    Retire();
+}
+
+void ZQCTourPanelBase::OnRetire()
+{
     // Pages fire their opening events again once the tour that held them back is gone.
     if ((m_Mode != kIdle || m_RemovingPlace) && !m_Suspended)
         AllowOpening();
@@ -52,6 +57,7 @@ ZQCTourPanelBase::~ZQCTourPanelBase()
     StopTimer();
     m_Cursor = nullptr;
     m_Steps.RemoveAll();
+    ZQCTransparentPanel::OnRetire();
 }
 
 ZQCBool ZQCTourPanelBase::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

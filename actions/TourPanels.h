@@ -26,6 +26,7 @@ public:
     // Unsubscribes, stops the timer and deletes the steps. A panel that goes while it records or
     // replays lets pages fire on_open and on_preopen again.
     ~ZQCTourPanelBase() override;
+    void OnRetire() override;
 
     // The panel record, then BE16 current-step display id and BE16 step-count display id.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;
@@ -168,6 +169,7 @@ public:
     // ambient sound on again when it silenced it and, while replaying, ends the refresh
     // suspension.
     ~ZQCTourFilePanel() override;
+    void OnRetire() override;
 
     // The base's record, then BE16 ids of the eight tour buttons.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;

@@ -45,6 +45,11 @@ ZQCTourPanel::ZQCTourPanel()
 
 ZQCTourPanel::~ZQCTourPanel()
 {
+    Retire();
+}
+
+void ZQCTourPanel::OnRetire()
+{
     m_Closing = true;
     if (m_AfterChangePage != nullptr)
         Unbind(m_AfterChangePage);
@@ -57,6 +62,7 @@ ZQCTourPanel::~ZQCTourPanel()
         engine->RemoveIdleHandler(this);
     m_IdleRegistered = false;
     m_HiddenPage = nullptr;
+    ZQCTourFilePanel::OnRetire();
 }
 
 ZQCBool ZQCTourPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

@@ -16,6 +16,7 @@ public:
     // Removes its CHANGEPAGE binding, stops being the title's tour panel and leaves the engine's
     // idle list; the file panel then ends its tour.
     ~ZQCTourPanel() override;
+    void OnRetire() override;
 
     // The file panel's record, then BE16 ids of the shown object and of the condition object
     // (-1 for none).

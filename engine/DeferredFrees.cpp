@@ -3,6 +3,8 @@
 
 #include "engine/ZQCEngine.h"
 
+#include <utility>
+
 namespace zq {
 
 DeferredFrees::~DeferredFrees()
@@ -56,6 +58,16 @@ DispatchScope::~DispatchScope()
     // A dispatch that ended the program has no engine left to tell.
     if (m_Engine != nullptr && GetEngine() == m_Engine)
         m_Engine->GetDeferredFrees().Leave();
+}
+
+void Dispose(std::unique_ptr<ZQCEventObject> object)
+{
+    ZQCEngine* engine = GetEngine();
+    if (object == nullptr || engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
+        return;
+    object->Retire();
+    object->MarkDead();
+    engine->GetDeferredFrees().Free(std::move(object));
 }
 
 }

@@ -4,6 +4,7 @@
 // it is freed at once.
 #pragma once
 
+#include "engine/ZQCEventObject.h"
 #include "foundation/ZQCObject.h"
 
 #include <cstddef>
@@ -54,5 +55,10 @@ public:
 private:
     ZQCEngine* m_Engine;
 };
+
+// How an owner lets go of a page window, page contents, panel or display object: outside a
+// dispatch it is freed at once; while one runs it is retired, marked dead and freed once the
+// outermost dispatch has returned. Nothing for null.
+void Dispose(std::unique_ptr<ZQCEventObject> object);
 
 }

@@ -1,6 +1,7 @@
 // The engine's lists of page windows and the panel lookup the engine's page building uses.
 #include "engine/PageBases.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 
 #include <memory>
@@ -28,13 +29,7 @@ ZQCPageList::~ZQCPageList()
 
 void ZQCPageList::FreeItem(ZQCObject* item)
 {
-    std::unique_ptr<zq::PageWindowBase> page(ToPage(item));
-    ZQCEngine* engine = GetEngine();
-    if (engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
-        return;
-    page->Retire();
-    page->MarkDead();
-    engine->GetDeferredFrees().Free(std::move(page));
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToPage(item)));
 }
 
 ZQCBool ZQCPageList::Contains(const zq::PageWindowBase* page) const

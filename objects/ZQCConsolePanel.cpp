@@ -14,8 +14,14 @@
 
 ZQCConsolePanel::~ZQCConsolePanel()
 {
+    Retire();
+}
+
+void ZQCConsolePanel::OnRetire()
+{
     Unbind(m_CloseBinding);
     m_CloseBinding = nullptr;
+    ZQCSpritePanel::OnRetire();
 }
 
 ZQCBool ZQCConsolePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

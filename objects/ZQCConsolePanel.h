@@ -16,6 +16,7 @@ public:
     ZQCConsolePanel() { m_PopupPageIds.fill(-1); }
     // Its subscription to closing pages goes.
     ~ZQCConsolePanel() override;
+    void OnRetire() override;
 
     // The sprite panel's record, then the ten pop-up page ids (BE32 each).
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;

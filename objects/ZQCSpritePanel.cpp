@@ -110,6 +110,11 @@ void ZQCRandomPlaylist::StopCurrent()
 
 ZQCSpritePanel::~ZQCSpritePanel()
 {
+    Retire();
+}
+
+void ZQCSpritePanel::OnRetire()
+{
     FreePaintImage();
     // The sprites the groups placed belong to the collection: they leave the object list
     // undeleted and keep nothing of this panel.
@@ -131,6 +136,7 @@ ZQCSpritePanel::~ZQCSpritePanel()
     m_IdleLoaderCursor = nullptr;
     m_IdleLoaders.RemoveAll();
     m_Sprites.RemoveAll();
+    ZQCDisplay::OnRetire();
 }
 
 ZQCBool ZQCSpritePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

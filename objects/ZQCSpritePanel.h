@@ -63,6 +63,7 @@ public:
     // Lets the lent sprites go (out of the object list, no owner or notifier), leaves the idle
     // handlers and stops its timer.
     ~ZQCSpritePanel() override;
+    void OnRetire() override;
 
     // The panel record, then the objects are sorted: sprites, playlist groups and the backdrop.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;

@@ -26,10 +26,16 @@ void RedrawFocusFrame(ZQCEngine& engine)
 
 ZQCDisplay::~ZQCDisplay()
 {
+    Retire();
+}
+
+void ZQCDisplay::OnRetire()
+{
     ZQCBool closed;
     CloseChildPages(closed, true);
     if (ZQCEngine* engine = GetEngine())
         RedrawFocusFrame(*engine);
+    ZQCPanel::OnRetire();
 }
 
 ZQCBool ZQCDisplay::Open()

@@ -40,9 +40,15 @@ void SetDialogResult(std::int32_t answer)
 
 ZQCDialogPanel::~ZQCDialogPanel()
 {
+    Retire();
+}
+
+void ZQCDialogPanel::OnRetire()
+{
     RemoveBindings();
     if (!m_Answered && zq::GetDialogResult() == kOpen)
         zq::SetDialogResult(kClosed);
+    ZQCPanel::OnRetire();
 }
 
 ZQCBool ZQCDialogPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

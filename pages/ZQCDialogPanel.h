@@ -22,6 +22,7 @@ public:
     ZQCDialogPanel() = default;
     // Removes both bindings; an unanswered dialog answers 1.
     ~ZQCDialogPanel() override;
+    void OnRetire() override;
 
     // The panel record, then BE16 button count (read and not used), exactly seven BE16 button ids
     // (-1 for none) and the BE16 default button id, each sign-extended.

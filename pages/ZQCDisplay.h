@@ -10,6 +10,7 @@ public:
     ZQCDisplay() = default;
     // Every page window over the panel's window closes; the focus window's frame is redrawn.
     ~ZQCDisplay() override;
+    void OnRetire() override;
 
     // on_open with the Display kind's id, whatever the panel's own kind, then the objects open.
     ZQCBool Open() override;

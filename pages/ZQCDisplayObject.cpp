@@ -3,6 +3,7 @@
 // engine.
 #include "pages/ZQCDisplayObject.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/KindRegistry.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
@@ -426,13 +427,7 @@ ZQCDisplayObjectList::~ZQCDisplayObjectList()
 
 void ZQCDisplayObjectList::FreeItem(ZQCObject* item)
 {
-    std::unique_ptr<ZQCDisplayObject> object(ToObject(item));
-    ZQCEngine* engine = GetEngine();
-    if (engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
-        return;
-    object->Retire();
-    object->MarkDead();
-    engine->GetDeferredFrees().Free(std::move(object));
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToObject(item)));
 }
 
 ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)

@@ -95,8 +95,14 @@ ZQCOptionsPanel::ZQCOptionsPanel()
 
 ZQCOptionsPanel::~ZQCOptionsPanel()
 {
+    Retire();
+}
+
+void ZQCOptionsPanel::OnRetire()
+{
     if (ZQCOptionSet* options = zq::FindTitleOptions())
         options->ReleaseSnapshot();
+    ZQCDisplay::OnRetire();
 }
 
 ZQCBool ZQCOptionsPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

@@ -14,6 +14,7 @@ public:
     ZQCOptionsPanel();
     // The options let their picture go.
     ~ZQCOptionsPanel() override;
+    void OnRetire() override;
 
     // The panel base's record only.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;

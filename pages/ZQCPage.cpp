@@ -12,7 +12,9 @@
 #include "platform/win32/User.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,8 +34,7 @@ ZQCPage::~ZQCPage()
 
 void ZQCPage::OnRetire()
 {
-    delete m_Contents;
-    m_Contents = nullptr;
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(std::exchange(m_Contents, nullptr)));
     m_FocusPanel = m_CapturePanel = m_HoverPanel = nullptr;
     // No window may go on naming this one as its owner: its children, and any open or kept
     // window (independent children were moved to the kept list with their owner kept).

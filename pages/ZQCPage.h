@@ -19,8 +19,8 @@ class ZQCSlate;
 class ZQCPage : public zq::PageWindowBase {
 public:
     ZQCPage();
-    // Deletes the contents (and with them the panels). The windows opened over it forget it as
-    // their owner.
+    // Retires the window when that has not been done: the contents (and with them the panels) go,
+    // and the windows opened over it forget it as their owner.
     ~ZQCPage() override;
     void OnRetire() override;
 

@@ -62,8 +62,13 @@ ZQCPageContents::ZQCPageContents()
 
 ZQCPageContents::~ZQCPageContents()
 {
-    // The panels go while the contents they name are whole.
+    Retire();
+}
+
+void ZQCPageContents::OnRetire()
+{
     m_Panels.Clear();
+    zq::PageContentsBase::OnRetire();
 }
 
 void ZQCPageContents::GetDirectory(ZQCString& directory)

@@ -40,7 +40,7 @@ private:
 class ZQCPageContents : public zq::PageContentsBase {
 public:
     ZQCPageContents();
-    // Removes the panels by their list's rules, then the handlers and script go.
+    // Retires the contents when that has not been done; then the handlers and script go.
     ~ZQCPageContents() override;
 
     // The page's folder (GetFolder).
@@ -66,6 +66,10 @@ public:
     // holder, panels with their objects, handler lists and copy text. False at the first part that
     // does not read; the panels read before stay and go with the contents.
     ZQCBool ReadRecord(ZQCBinaryReader& reader);
+
+protected:
+    // Removes the panels by their list's rules, while the contents they name are whole.
+    void OnRetire() override;
 
 private:
     // Reads the record the engine's reader stands on for the page id.

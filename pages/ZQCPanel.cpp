@@ -2,6 +2,7 @@
 // properties, closing the pages over it, and the page's panel list.
 #include "pages/ZQCPanel.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/Factories.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
@@ -13,6 +14,8 @@
 #include "pages/RectProperties.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/win32/User.h"
+
+#include <memory>
 
 namespace {
 
@@ -39,11 +42,17 @@ ZQCPanel::ZQCPanel() = default;
 
 ZQCPanel::~ZQCPanel()
 {
+    Retire();
+}
+
+void ZQCPanel::OnRetire()
+{
     m_Closing = true;
     // The objects go while the panel is whole: each makes the panel forget it.
     m_Objects.RemoveAll();
     if (m_PageWindow != nullptr)
         m_PageWindow->ForgetPanel(this);
+    zq::PanelBase::OnRetire();
 }
 
 void ZQCPanel::GetDirectory(ZQCString& directory)
@@ -463,6 +472,11 @@ ZQCBool ZQCPanelList::Remove(ZQCPanel* panel)
             return true;
     }
     return ZQCList::Remove(panel);
+}
+
+void ZQCPanelList::FreeItem(ZQCObject* item)
+{
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToPanel(item)));
 }
 
 void ZQCPanelList::Clear()

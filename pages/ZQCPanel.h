@@ -25,8 +25,7 @@ class ZQCPanel : public zq::PanelBase {
 public:
     // Every flag false, every size 0, no objects, no pointers.
     ZQCPanel();
-    // Marks the panel closing, deletes its objects and makes its page window forget it as its
-    // focus, capture and hover panel.
+    // Retires the panel when that has not been done.
     ~ZQCPanel() override;
 
     EventObjectKind Kind() override { return EventObjectKind::Panel; }
@@ -188,6 +187,10 @@ public:
     ZQCBool PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate* image, std::int32_t code, std::int32_t duration);
 
 protected:
+    // Marks the panel closing, removes its objects and makes its page window forget it as its
+    // focus, capture and hover panel.
+    void OnRetire() override;
+
     // The pixel dissolve of rect from the image onto the slate, through a working image that a
     // paint arriving meanwhile copies from; ends at once, leaving the final copy to show the
     // picture, when no working image or pixel access can be had or the image is not rect's size.
@@ -251,6 +254,11 @@ public:
     ZQCBool Remove(ZQCPanel* panel);
     // Removes every panel as Remove does.
     void Clear();
+
+protected:
+    // Deletes the panel, or, while a dispatch runs, retires it, marks it dead and hands it to the
+    // engine to free once the outermost dispatch has returned.
+    void FreeItem(ZQCObject* item) override;
 
 private:
     static ZQCPanel* ToPanel(void* item) { return static_cast<ZQCPanel*>(static_cast<ZQCObject*>(item)); }

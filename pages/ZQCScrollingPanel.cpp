@@ -65,8 +65,14 @@ std::int32_t TowardsEnd(std::int32_t position, std::int32_t view, std::int32_t c
 
 ZQCScrollingPanel::~ZQCScrollingPanel()
 {
+    Retire();
+}
+
+void ZQCScrollingPanel::OnRetire()
+{
     if (ZQCScrollFollower* locator = std::exchange(m_Locator, nullptr))
         locator->ForgetPanel();
+    ZQCDisplay::OnRetire();
 }
 
 ZQCBool ZQCScrollingPanel::LoadResources()

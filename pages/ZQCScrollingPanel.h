@@ -35,6 +35,7 @@ public:
     ZQCScrollingPanel() = default;
     // The locator that follows the panel stops naming it.
     ~ZQCScrollingPanel() override;
+    void OnRetire() override;
 
     // The base's load; then the content fits when the rectangle is at least as wide and as high.
     ZQCBool LoadResources() override;

@@ -97,6 +97,11 @@ ZQCGlobePanel::ZQCGlobePanel()
 
 ZQCGlobePanel::~ZQCGlobePanel()
 {
+    Retire();
+}
+
+void ZQCGlobePanel::OnRetire()
+{
     ZQCTitleApp* title = zq::RunningTitleApp();
     if (title != nullptr) {
         title->ReleaseBitmap(zq::ids::SiteIconOnBitmap, m_SiteIconOn);
@@ -115,6 +120,7 @@ ZQCGlobePanel::~ZQCGlobePanel()
             (void)site->m_ZoomBox->RemoveMember(site.get(), ignored);
     }
     m_Sites.clear();
+    ZQCAmbientPanel::OnRetire();
 }
 
 ZQCBool ZQCGlobePanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents)

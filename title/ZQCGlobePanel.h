@@ -77,6 +77,7 @@ public:
     // Gives the pictures back, leaves its subscriptions and its timer, forgets the current site
     // unless its page window has the focus, and deletes the sites.
     ~ZQCGlobePanel() override;
+    void OnRetire() override;
 
     // The ambient panel's record, the sites and the seven object ids: the Triassic, Jurassic and
     // Cretaceous buttons, the find-site button, the hint, the clear button and the caption (-1

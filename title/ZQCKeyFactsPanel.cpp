@@ -27,7 +27,13 @@ std::int16_t PanelKind()
 
 ZQCKeyFactsPanel::~ZQCKeyFactsPanel()
 {
+    Retire();
+}
+
+void ZQCKeyFactsPanel::OnRetire()
+{
     RemoveBindings();
+    ZQCAmbientPanel::OnRetire();
 }
 
 void ZQCKeyFactsPanel::RemoveBindings()

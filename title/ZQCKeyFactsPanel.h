@@ -18,6 +18,7 @@ public:
     ZQCKeyFactsPanel() { m_IndexPages.fill(-1); }
     // Its three subscriptions go.
     ~ZQCKeyFactsPanel() override;
+    void OnRetire() override;
 
     // The ambient panel's record, then the index and map buttons' object ids (BE16 each, -1 for
     // none), a BE16 flag and, when it is 1, three BE32 index page ids, and the BE32 map page id.

@@ -3,6 +3,7 @@
 // dispatch it goes at once, and the engine's end frees what is still waiting.
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
+#include "pages/ZQCDisplay.h"
 #include "pages/ZQCPageContents.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
@@ -94,12 +95,12 @@ TEST_F(DeferredDestruction, WhatGoesDuringADispatchStaysWholeUntilTheOutermostRe
         const char* name;
         std::function<void(Actor&)> call;
         bool pageStays;
-        // The object, and the page when it closed.
+        // The object, and the page's panel, contents and window when it closed.
         std::size_t waiting;
     };
     const Case cases[] = {
         { "the object takes itself out of its panel", [this](Actor& actor) { PopupPanel()->GetObjects().Remove(&actor); }, true, 1 },
-        { "the object closes its page", [this](Actor&) { m_Real->RemoveOpenPage(Page(Popup)); }, false, 2 },
+        { "the object closes its page", [this](Actor&) { m_Real->RemoveOpenPage(Page(Popup)); }, false, 4 },
         { "the object's panel is emptied", [this](Actor&) { PopupPanel()->GetObjects().RemoveAll(); }, true, 1 },
     };
     for (const Case& c : cases) {
@@ -267,6 +268,133 @@ TEST_F(DeferredDestruction, AHeldActionOutlivesThePageItsRunCloses)
         EXPECT_EQ(g_Trace, c.expected);
         TraceAction::s_OnExecute = nullptr;
     }
+}
+
+// A panel or page contents that counts its frees and, asked to act, runs the test's call (which may
+// close its page, take it out of its page or empty the page's panels) and then goes on with its
+// own members.
+template <class Base>
+class Counted : public Base {
+public:
+    explicit Counted(int& frees)
+        : m_Frees(frees)
+    {
+    }
+    ~Counted() override { ++m_Frees; }
+
+    // Whether the object found itself dead after the call.
+    bool Act(const std::function<void()>& call)
+    {
+        call();
+        m_Calls += 1 + this->m_Handlers.GetCount();
+        return this->IsDead();
+    }
+
+    int m_Calls { 0 };
+
+private:
+    int& m_Frees;
+};
+using CountedPanel = Counted<ZQCDisplay>;
+using CountedContents = Counted<ZQCPageContents>;
+
+// A pop-up whose contents and one panel count their frees.
+class DeferredPageParts : public DeferredDestruction {
+protected:
+    // Closes the pop-up that is open and shows one with counting contents and panel; the counts
+    // start from 0.
+    void ShowCountedPopup()
+    {
+        if (Page(Popup) != nullptr) {
+            ASSERT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
+        }
+        auto contents = std::make_unique<CountedContents>(m_ContentsFrees);
+        ASSERT_TRUE(contents->Load(Popup)) << Log();
+        auto panel = std::make_unique<CountedPanel>(m_PanelFrees);
+        ASSERT_TRUE(panel->InitFromDefinition(1, contents.get()));
+        ASSERT_TRUE(contents->GetPanels().Append(panel.get()));
+        m_Panel = panel.release();
+        m_Contents = contents.get();
+        ASSERT_TRUE(m_Real->ShowPage(std::move(contents))) << Log();
+        ASSERT_NE(Page(Popup), nullptr);
+        ASSERT_EQ(Page(Popup)->GetPageContents(), m_Contents);
+        ASSERT_EQ(Page(Popup)->FindPanel(1), m_Panel);
+        m_PanelFrees = m_ContentsFrees = 0;
+    }
+
+    int m_PanelFrees { 0 };
+    int m_ContentsFrees { 0 };
+    CountedPanel* m_Panel { nullptr };
+    CountedContents* m_Contents { nullptr };
+};
+
+TEST_F(DeferredPageParts, WhatGoesDuringADispatchStaysWholeUntilTheOutermostReturns)
+{
+    enum class Actor { Panel, Contents };
+    struct Case {
+        const char* name;
+        Actor actor;
+        // What the actor's handler does.
+        std::function<void()> call;
+        bool pageStays;
+        bool contentsStay;
+    };
+    const Case cases[] = {
+        { "a panel's handler closes its page", Actor::Panel, [this] { m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
+        { "a panel takes itself out of its page", Actor::Panel, [this] { m_Contents->GetPanels().Remove(m_Panel); }, true, true },
+        { "a panel's handler empties its page's panels", Actor::Panel, [this] { m_Contents->GetPanels().Clear(); }, true, true },
+        { "the contents' handler closes their page", Actor::Contents, [this] { m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowCountedPopup();
+        ZQCPage* page = Page(Popup);
+        {
+            zq::DispatchScope outer;
+            {
+                zq::DispatchScope inner;
+                const bool dead = c.actor == Actor::Panel ? m_Panel->Act(c.call) : m_Contents->Act(c.call);
+                EXPECT_TRUE(dead);
+                EXPECT_TRUE(m_Panel->IsDead());
+                EXPECT_EQ(m_Contents->IsDead(), !c.contentsStay);
+                EXPECT_EQ(Page(Popup) != nullptr, c.pageStays);
+                if (!c.pageStays) {
+                    EXPECT_TRUE(page->IsDead());
+                    EXPECT_EQ(page->GetPageContents(), nullptr);
+                } else {
+                    EXPECT_EQ(page->FindPanel(1), nullptr) << "a dead panel is out of its page";
+                }
+                // A dead panel draws nothing and names no window's focus, capture or hover.
+                EXPECT_EQ(m_Panel->CreateSlate(), nullptr);
+                EXPECT_TRUE(m_Panel->IsClosing());
+            }
+            EXPECT_EQ(m_PanelFrees, 0) << "an inner dispatch frees nothing";
+            EXPECT_EQ(m_ContentsFrees, 0);
+        }
+        EXPECT_EQ(m_PanelFrees, 1);
+        EXPECT_EQ(m_ContentsFrees, c.contentsStay ? 0 : 1);
+        EXPECT_EQ(Pending(), 0u);
+    }
+}
+
+TEST_F(DeferredPageParts, OutsideADispatchTheyGoAtOnceAndTheEnginesEndFreesWhatWaits)
+{
+    ShowCountedPopup();
+    ASSERT_TRUE(m_Contents->GetPanels().Remove(m_Panel));
+    EXPECT_EQ(m_PanelFrees, 1);
+    ASSERT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
+    EXPECT_EQ(m_ContentsFrees, 1);
+    EXPECT_EQ(Pending(), 0u);
+
+    ShowCountedPopup();
+    // A dispatch the engine never sees end, as when the program ends inside one.
+    m_Real->GetDeferredFrees().Enter();
+    ASSERT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
+    EXPECT_EQ(m_PanelFrees + m_ContentsFrees, 0);
+    delete m_Real;
+    m_Real = nullptr;
+    EXPECT_EQ(m_PanelFrees, 1);
+    EXPECT_EQ(m_ContentsFrees, 1);
 }
 
 }
