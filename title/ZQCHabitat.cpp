@@ -15,8 +15,6 @@
 
 namespace {
 
-using Alive = ZQCHandlerList::LifeWatch;
-
 // Whether the topmost open page window is a pop-up page.
 bool PopupIsTopmost(ZQCEngine& engine)
 {
@@ -59,9 +57,9 @@ ZQCBool ZQCHabitatPanel::LoadResources()
 
 ZQCBool ZQCHabitatPanel::Open()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool opened = ZQCDisplay::Open();
-    if (self.Ended())
+    if (IsDead())
         return opened;
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || m_PageId == -1)
@@ -84,13 +82,13 @@ ZQCBool ZQCHabitatPanel::OnMouseUp(const ZQCPoint& point)
     ZQCDisplayObject* captured = m_CaptureObject;
     if (captured == nullptr)
         return true;
-    Alive self(m_Handlers);
-    // The captured object, removed meanwhile, stays whole until this returns.
+    // The panel and the captured object, closed or removed meanwhile, stay whole until this
+    // returns.
     zq::DispatchScope dispatch;
     m_CaptureObject = nullptr;
     if (ZQCEngine* engine = GetEngine())
         engine->ReleaseCaptureObject();
-    if (self.Ended() || captured->IsDead())
+    if (IsDead() || captured->IsDead())
         return true;
     if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
         captured->OnMouseUp(content, false);
@@ -113,11 +111,11 @@ ZQCBool ZQCHabitatPanel::OnMouseMove(const ZQCPoint& point)
             return true;
         // The hotspot shows its own cursor under the pop-up, not the arrow of a panel that closes
         // its child pages on a click.
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         const ZQCBool closeIfClicked = m_PageCloseIfClicked;
         m_PageCloseIfClicked = false;
         target->OnMouseMove(content);
-        if (!self.Ended())
+        if (!IsDead())
             m_PageCloseIfClicked = closeIfClicked;
         return true;
     }
