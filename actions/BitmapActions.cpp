@@ -6,6 +6,7 @@
 #include "actions/ActionsState.h"
 #include "actions/ScrollSpritePanelAction.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
@@ -26,8 +27,6 @@
 #include <new>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // The properties a new marker is given, in this order.
 constexpr std::int32_t kFileProperty = 24;
@@ -57,14 +56,14 @@ void Discard(std::unique_ptr<ZQCNavPositionBitmap> object)
 // or when the panel went meanwhile.
 bool SetUpMarker(ZQCPanel& panel, ZQCDisplayObject& marker, const ZQCStringRef& name, const ZQCPoint& position, ZQCBool transparent)
 {
-    Alive panelAlive(panel.m_Handlers);
-    if (marker.SetStringProperty(kFileProperty, name) != PropertyResult::Done || panelAlive.Ended())
+    zq::DispatchScope dispatch;
+    if (marker.SetStringProperty(kFileProperty, name) != PropertyResult::Done || panel.IsDead())
         return false;
-    if (marker.SetIntProperty(kLeftProperty, position.m_X) != PropertyResult::Done || panelAlive.Ended())
+    if (marker.SetIntProperty(kLeftProperty, position.m_X) != PropertyResult::Done || panel.IsDead())
         return false;
-    if (marker.SetIntProperty(kTopProperty, position.m_Y) != PropertyResult::Done || panelAlive.Ended())
+    if (marker.SetIntProperty(kTopProperty, position.m_Y) != PropertyResult::Done || panel.IsDead())
         return false;
-    return marker.SetBoolProperty(kTransparentProperty, transparent) == PropertyResult::Done && !panelAlive.Ended();
+    return marker.SetBoolProperty(kTransparentProperty, transparent) == PropertyResult::Done && !panel.IsDead();
 }
 
 // Puts the marker into the list just above the first object, which moves to the top; false when
@@ -196,7 +195,7 @@ ZQCBool ZQCPaintBitmapAction::Execute()
     // the painted area.
     const ZQCRect saved = owner->GetRect();
     owner->SetRect(painted);
-    Alive ownerAlive(owner->m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCBool result;
     if (auto* hotspot = dynamic_cast<ZQCNavRollOverHotspot*>(owner)) {
         hotspot->SetPicture(picture);
@@ -204,13 +203,13 @@ ZQCBool ZQCPaintBitmapAction::Execute()
         ZQCRect area = painted;
         result = panel != nullptr && panel->Paint(nullptr, &area, true);
         // A hotspot gone meanwhile deleted the picture with itself.
-        if (!ownerAlive.Ended())
+        if (!owner->IsDead())
             hotspot->ClearPicture();
     } else {
         result = owner->DrawImage(nullptr, &painted, picture, false);
         DeleteObject(picture.m_Bitmap);
     }
-    if (!ownerAlive.Ended())
+    if (!owner->IsDead())
         owner->SetRect(saved);
     return result;
 }
@@ -311,9 +310,9 @@ ZQCBool ZQCChangeVexaPanelBmpAction::Execute()
         panel->SetTransition(TransitionCodeAt(m_Transition));
         panel->ArmTransition();
     }
-    Alive panelAlive(panel->m_Handlers);
+    zq::DispatchScope dispatch;
     panel->Reload(m_ImageName, false, first->GetKind());
-    if (panelAlive.Ended())
+    if (panel->IsDead())
         return true;
     // A content that fits scrolls nowhere; the new picture shows all the same.
     if (panel->Fits())

@@ -89,6 +89,12 @@ ZQCPageLinkAction::ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend
 
 ZQCPageLinkAction::~ZQCPageLinkAction()
 {
+    Retire();
+}
+
+void ZQCPageLinkAction::OnRetire()
+{
+    ZQCKeywordAction::OnRetire();
     Unbind(m_AppendBinding);
     Unbind(m_CloseBinding);
     Unbind(m_ChangeBinding);

@@ -28,6 +28,7 @@ public:
     ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend);
     // Removes the follow-up's bindings. A follow-up that never ran ends what its jump began.
     ~ZQCPageLinkAction() override;
+    void OnRetire() override;
 
     // BE32 index, then the target location.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;

@@ -20,6 +20,12 @@ constexpr std::uint64_t kLongestWait = 0xFFFFFFFFu;
 
 ZQCDelayAction::~ZQCDelayAction()
 {
+    Retire();
+}
+
+void ZQCDelayAction::OnRetire()
+{
+    ZQCKeywordAction::OnRetire();
     if (!m_TimerActive)
         return;
     StopTimer();

@@ -14,6 +14,7 @@ public:
     ZQCDelayAction() : ZQCKeywordAction(zq::act::Delay, NULL_RES) { }
     // Gives the timer back and, while it runs, marks itself done.
     ~ZQCDelayAction() override;
+    void OnRetire() override;
 
     void OnTimer(const ZQCMessageInfo& message) override;
     // BE32 seconds.

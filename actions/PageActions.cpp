@@ -411,6 +411,12 @@ ZQCBool PageChange::Run()
 
 ZQCPageChangeAction::~ZQCPageChangeAction()
 {
+    Retire();
+}
+
+void ZQCPageChangeAction::OnRetire()
+{
+    ZQCKeywordAction::OnRetire();
     // A copy dropped before it ran still ends the modal state its Fire began, and the refresh
     // suspension of its navigation sound.
     if (!m_EndsModalState)

@@ -20,6 +20,7 @@ class ZQCPageChangeAction : public ZQCKeywordAction {
 public:
     ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES) { }
     ~ZQCPageChangeAction() override;
+    void OnRetire() override;
 
     // BE32 page id, BE16 transition index (sign-extended).
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;

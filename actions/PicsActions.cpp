@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -64,7 +65,12 @@ ZQCPicsAction::LifeMark::~LifeMark()
 
 ZQCPicsAction::~ZQCPicsAction()
 {
-    for (LifeMark* mark = m_Marks; mark != nullptr; mark = mark->m_Outer)
+    Retire();
+}
+
+void ZQCPicsAction::OnRetire()
+{
+    for (LifeMark* mark = std::exchange(m_Marks, nullptr); mark != nullptr; mark = mark->m_Outer)
         mark->m_Alive = false;
     SetOwner(nullptr);
     // Only the action an animation plays for steps it: the stop and seek actions that share it
@@ -72,6 +78,7 @@ ZQCPicsAction::~ZQCPicsAction()
     if (m_Media != nullptr && m_Media->GetCurrentOwner() == this && m_Media->IsPlaying())
         m_Media->Stop();
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCPicsAction::LetResourceGo()
@@ -299,7 +306,13 @@ ZQCBool ZQCGalleryPlayPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEven
 
 ZQCPlayPicsAction::~ZQCPlayPicsAction()
 {
+    Retire();
+}
+
+void ZQCPlayPicsAction::OnRetire()
+{
     RestoreHidingPage();
+    ZQCGalleryPicsAction::OnRetire();
 }
 
 void ZQCPlayPicsAction::RestoreHidingPage()
@@ -435,7 +448,13 @@ ZQCBool ZQCPlayLDPicsAction::Complete()
 
 ZQCStopPicsAction::~ZQCStopPicsAction()
 {
+    Retire();
+}
+
+void ZQCStopPicsAction::OnRetire()
+{
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCStopPicsAction::LetResourceGo()
@@ -480,7 +499,13 @@ void ZQCStopPicsAction::CopyFrom(const ZQCAction& source)
 
 ZQCSeekPicsAction::~ZQCSeekPicsAction()
 {
+    Retire();
+}
+
+void ZQCSeekPicsAction::OnRetire()
+{
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCSeekPicsAction::LetResourceGo()

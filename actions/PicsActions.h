@@ -19,6 +19,7 @@ public:
     // Forgets the owner object, closes the animation when it plays for this action, then lets the
     // resource go; an End call under way learns it is gone.
     ~ZQCPicsAction() override;
+    void OnRetire() override;
 
     // The stored record (name, from, to, creation flag, play count, spare flag, transparent,
     // rewind at end, x, y, each BE16), then the resource lookup; false when either fails.
@@ -154,6 +155,7 @@ public:
 class ZQCPlayPicsAction : public ZQCGalleryPicsAction {
 public:
     ~ZQCPlayPicsAction() override;
+    void OnRetire() override;
     ZQCBool Fire() override;
     // Schedules this very action whatever the caller asked.
     ZQCBool Queue(ZQCBool copy) override;
@@ -191,6 +193,7 @@ class ZQCStopPicsAction : public ZQCKeywordAction {
 public:
     ZQCStopPicsAction() : ZQCKeywordAction(zq::act::stopPICS, WAVE_RES) { }
     ~ZQCStopPicsAction() override;
+    void OnRetire() override;
     // The name (BE16 index); the owner object becomes the action's; the resource is found or made.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // The pause's answer; true without a resource.
@@ -213,6 +216,7 @@ class ZQCSeekPicsAction : public ZQCKeywordAction {
 public:
     ZQCSeekPicsAction() : ZQCKeywordAction(zq::act::seekPICS, PICS_RES) { }
     ~ZQCSeekPicsAction() override;
+    void OnRetire() override;
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // The rewind's answer; true without a resource.
     ZQCBool Execute() override;

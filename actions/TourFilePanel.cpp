@@ -4,6 +4,7 @@
 #include "actions/TourPanels.h"
 
 #include "engine/AmbientSoundControl.h"
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -93,9 +94,9 @@ void ZQCTourFilePanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
     // A link's own page changes ran while it jumped and were not recorded; the link becomes one
     // step now, started and ended where it led.
     if (m_Mode == kRecording && binding == m_AfterLink) {
-        ZQCHandlerList::LifeWatch self(m_Handlers);
+        zq::DispatchScope dispatch;
         ZQCTourPanelBase::PreNotify(binding, source);
-        if (self.Ended())
+        if (IsDead())
             return;
     }
     ZQCTourPanelBase::PostNotify(binding, source);
@@ -309,10 +310,10 @@ void ZQCTourFilePanel::EnableNavigatorButtons(ZQCBool enable)
         return;
     // The buttons' handlers may change the panel: the walk goes through a snapshot of it.
     const ZQCTypeId request = enable ? zq::evt::on_enable_request : zq::evt::on_disable_request;
-    ZQCHandlerList::LifeWatch panelAlive(panel->m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCDisplayObjectList::Snapshot objects(panel->GetObjects());
     int counted = 0;
-    for (std::int32_t i = 0; i < objects.GetCount() && counted < 4 && !panelAlive.Ended(); ++i) {
+    for (std::int32_t i = 0; i < objects.GetCount() && counted < 4 && !panel->IsDead(); ++i) {
         ZQCDisplayObject* object = objects.At(i);
         if (object == nullptr || !(object->GetKind() == zq::obj::SmallNavButton))
             continue;
@@ -326,9 +327,9 @@ ZQCBool ZQCTourFilePanel::StartReplay(ZQCBool play)
 {
     if (m_Mode != kIdle)
         return true;
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCTourPanelBase::StartReplay(play);
-    if (!self.Ended() && m_Mode == kReplaying)
+    if (!IsDead() && m_Mode == kReplaying)
         ReportTourState(true, true);
     return true;
 }
@@ -337,7 +338,7 @@ ZQCBool ZQCTourFilePanel::Stop()
 {
     // Stopped while the jump back of removing a place waits, the recording ends all the same.
     const std::int32_t mode = IsRecording() ? kRecording : m_Mode;
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     if (mode == kReplaying) {
         ReportTourState(true, false);
         if (UsesFirstButtonSet({ 3, 4 })) {
@@ -352,11 +353,11 @@ ZQCBool ZQCTourFilePanel::Stop()
     } else if (mode == kRecording) {
         SelectButton(2, false);
         EnableNavigatorButtons(true);
-        if (self.Ended())
+        if (IsDead())
             return true;
         ReportTourState(false, false);
     }
-    if (self.Ended())
+    if (IsDead())
         return true;
     ZQCTourPanelBase::Stop();
     return true;
@@ -366,7 +367,7 @@ ZQCBool ZQCTourFilePanel::Pause()
 {
     if (m_Mode == kIdle || m_Suspended)
         return ZQCTourPanelBase::Pause();
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     ReportTourState(m_Mode == kReplaying, false);
     if (m_Mode == kReplaying) {
         if (UsesFirstButtonSet({ 1, 4, 3 })) {
@@ -390,7 +391,7 @@ ZQCBool ZQCTourFilePanel::Pause()
         }
         EnableNavigatorButtons(true);
     }
-    if (self.Ended())
+    if (IsDead())
         return true;
     return ZQCTourPanelBase::Pause();
 }
@@ -409,9 +410,9 @@ ZQCBool ZQCTourFilePanel::Resume()
         }
         ReportTourState(m_Mode == kReplaying, true);
         if (m_Mode == kRecording) {
-            ZQCHandlerList::LifeWatch self(m_Handlers);
+            zq::DispatchScope dispatch;
             EnableNavigatorButtons(false);
-            if (self.Ended())
+            if (IsDead())
                 return true;
         }
     }
@@ -422,9 +423,9 @@ ZQCBool ZQCTourFilePanel::StartRecording()
 {
     if (m_Mode != kIdle)
         return true;
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     EnableNavigatorButtons(false);
-    if (self.Ended())
+    if (IsDead())
         return true;
     SelectButton(2, true);
     ZQCTourPanelBase::StartRecording();

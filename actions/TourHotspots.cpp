@@ -2,6 +2,7 @@
 #include "actions/TourHotspots.h"
 
 #include "actions/TourPanels.h"
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "pages/ZQCPanel.h"
 
@@ -13,15 +14,16 @@ enum class TourFileCommand { Load, Save };
 // a dialog runs (a message that closes its page); then nothing of it is touched and no tour is
 // loaded or saved.
 template <class ShowDialog>
-ZQCBool RunTourFileCommand(ZQCFileOpenHotspot& hotspot, ZQCHandlerList& handlers, TourFileCommand command, ShowDialog show)
+ZQCBool RunTourFileCommand(ZQCFileOpenHotspot& hotspot, TourFileCommand command, ShowDialog show)
 {
+    // What the dialogs' messages close stays whole until this returns.
+    zq::DispatchScope dialogs;
     hotspot.m_ChosenFile = hotspot.m_SourceFile;
     ZQCString chosen(hotspot.m_ChosenFile);
-    ZQCHandlerList::LifeWatch self(handlers);
     ZQCBool confirmed = show(chosen);
-    while (confirmed && !self.Ended() && chosen.GetLength() == 0)
+    while (confirmed && !hotspot.IsDead() && chosen.GetLength() == 0)
         confirmed = show(chosen);
-    if (!confirmed || self.Ended())
+    if (!confirmed || hotspot.IsDead())
         return true;
     hotspot.m_ChosenFile = chosen;
     auto* host = dynamic_cast<ZQCPanel*>(hotspot.GetDrawingHost());
@@ -41,10 +43,10 @@ ZQCBool RunTourFileCommand(ZQCFileOpenHotspot& hotspot, ZQCHandlerList& handlers
 
 ZQCBool ZQCOpenTourHotspot::Create()
 {
-    return RunTourFileCommand(*this, m_Handlers, TourFileCommand::Load, [this](ZQCString& path) { return ShowOpenDialog(path); });
+    return RunTourFileCommand(*this, TourFileCommand::Load, [this](ZQCString& path) { return ShowOpenDialog(path); });
 }
 
 ZQCBool ZQCSaveTourHotspot::Create()
 {
-    return RunTourFileCommand(*this, m_Handlers, TourFileCommand::Save, [this](ZQCString& path) { return ShowSaveDialog(path); });
+    return RunTourFileCommand(*this, TourFileCommand::Save, [this](ZQCString& path) { return ShowSaveDialog(path); });
 }

@@ -3,6 +3,7 @@
 #include "actions/TourLists.h"
 
 #include "actions/TourActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
@@ -213,12 +214,13 @@ ZQCtourData::DialogOutcome ZQCtourData::RunListDialog(ZQCtourData& list, std::in
     ZQCCollage* collage = list.GetCollage();
     if (collage == nullptr)
         return { true, RunDialogPage(pageId, 0) };
-    // The dialog's loop dispatches messages: the list's page may close under it.
+    // The dialog's loop dispatches messages: the list's page may close under it, and stays whole
+    // until this returns.
+    zq::DispatchScope dialog;
     zq::PageWindowBase* window = collage->GetOwner() != nullptr ? collage->GetOwner()->GetWindow() : nullptr;
-    ZQCHandlerList::LifeWatch alive(collage->m_Handlers);
     list.m_InDialog = true;
     const std::int32_t answer = RunDialogPage(pageId, 0);
-    if (alive.Ended())
+    if (collage->IsDead())
         return { false, answer };
     list.m_InDialog = false;
     ZQCEngine* engine = GetEngine();

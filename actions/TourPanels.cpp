@@ -4,6 +4,7 @@
 #include "actions/ActionKinds.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -265,9 +266,9 @@ void ZQCTourPanelBase::PreNotify(ZQCBinding* binding, ZQCObject* source)
             Stop();
     } else if (binding->GetId() == zq::evt::on_deactivateappEvt) {
         // The tour pauses before the queue is dropped, so the drop runs no step.
-        ZQCHandlerList::LifeWatch self(m_Handlers);
+        zq::DispatchScope dispatch;
         Pause();
-        if (self.Ended())
+        if (IsDead())
             return;
         if (ZQCEngine* engine = GetEngine())
             engine->NotifyScheduler(nullptr);
@@ -375,7 +376,7 @@ void ZQCTourPanelBase::OnReplayNotice(ZQCBinding& binding)
         Stop();
         return;
     }
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     if (&binding == m_Bindings[kAfterMessage]) {
         FireNull();
         return;
@@ -385,7 +386,7 @@ void ZQCTourPanelBase::OnReplayNotice(ZQCBinding& binding)
     ZQCTourStep* step = m_Cursor;
     if (!step->m_Armed) {
         step->GoToStart();
-        if (self.Ended() || m_Suspended)
+        if (IsDead() || m_Suspended)
             return;
         FireNull();
         return;
@@ -395,7 +396,7 @@ void ZQCTourPanelBase::OnReplayNotice(ZQCBinding& binding)
     const bool message = action != nullptr && action->GetId() == zq::act::sendmessage;
     if (action != nullptr)
         action->Fire();
-    if (self.Ended() || m_Suspended || m_Mode != kReplaying)
+    if (IsDead() || m_Suspended || m_Mode != kReplaying)
         return;
     // A message step's NULL action follows when the message has been handled.
     if (!message)
@@ -437,14 +438,14 @@ ZQCBool ZQCTourPanelBase::StartReplay(ZQCBool)
     m_Interrupted = false;
     m_PausePressed = false;
     SubscribeToActions();
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     m_Cursor->GoToStart();
-    if (self.Ended() || m_Cursor == nullptr)
+    if (IsDead() || m_Cursor == nullptr)
         return true;
     m_Cursor->m_Armed = false;
     if (ZQCAction* action = m_Cursor->GetAction())
         action->Fire();
-    if (self.Ended() || m_Mode != kReplaying)
+    if (IsDead() || m_Mode != kReplaying)
         return true;
     FireNull();
     AdvanceCursor();
@@ -516,9 +517,9 @@ void ZQCTourPanelBase::GoOnAfterInterruption()
         Stop();
         return;
     }
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     m_Cursor->GoToStart();
-    if (self.Ended() || m_Mode != kReplaying || m_Suspended || m_Cursor == nullptr)
+    if (IsDead() || m_Mode != kReplaying || m_Suspended || m_Cursor == nullptr)
         return;
     m_Cursor->m_Armed = true;
     FireNull();
@@ -534,9 +535,9 @@ ZQCBool ZQCTourPanelBase::Resume()
         if (m_Cursor == nullptr)
             return Stop();
         HoldOpening();
-        ZQCHandlerList::LifeWatch self(m_Handlers);
+        zq::DispatchScope dispatch;
         m_Cursor->GoToStart();
-        if (self.Ended())
+        if (IsDead())
             return true;
         SubscribeToActions();
         m_Suspended = false;
@@ -591,9 +592,9 @@ ZQCBool ZQCTourPanelBase::RemoveLastPlace()
         // The jump back is not recorded: the panel rests until its NULL action has run.
         m_Mode = kIdle;
         m_RemovingPlace = true;
-        ZQCHandlerList::LifeWatch self(m_Handlers);
+        zq::DispatchScope dispatch;
         place->GoToStart();
-        if (self.Ended())
+        if (IsDead())
             return true;
         BindAfterNull();
         FireNull();
@@ -620,7 +621,7 @@ ZQCBool ZQCTourPanelBase::StepBack()
 
 void ZQCTourPanelBase::WalkToPlace(Direction direction)
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
+    zq::DispatchScope dispatch;
     do {
         // Past the last step, the way back starts at the last one; the cursor never leaves the
         // tour.
@@ -629,7 +630,7 @@ void ZQCTourPanelBase::WalkToPlace(Direction direction)
             break;
         m_Cursor = next;
         m_Cursor->GoToStart();
-        if (self.Ended())
+        if (IsDead())
             return;
     } while (m_Cursor != nullptr && !m_Cursor->IsPlace());
     RefreshCurrentStep();

@@ -44,8 +44,14 @@ void Share(ZQCAction* copy, ZQCVideoMedia* source, ZQCVideoMedia*& media)
 
 ZQCVideoAction::~ZQCVideoAction()
 {
+    Retire();
+}
+
+void ZQCVideoAction::OnRetire()
+{
     StopTimer();
     LetResourceGo();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCVideoAction::LetResourceGo()
@@ -336,7 +342,13 @@ void ZQCPlayHotspotVideoAction::CopyFrom(const ZQCAction& source)
 
 ZQCSeekVideoAction::~ZQCSeekVideoAction()
 {
+    Retire();
+}
+
+void ZQCSeekVideoAction::OnRetire()
+{
     Release(this, m_Media);
+    ZQCKeywordAction::OnRetire();
 }
 
 ZQCBool ZQCSeekVideoAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
@@ -388,7 +400,13 @@ void ZQCSeekVideoAction::CopyFrom(const ZQCAction& source)
 
 ZQCStopVideoAction::~ZQCStopVideoAction()
 {
+    Retire();
+}
+
+void ZQCStopVideoAction::OnRetire()
+{
     Release(this, m_Media);
+    ZQCKeywordAction::OnRetire();
 }
 
 ZQCBool ZQCStopVideoAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)

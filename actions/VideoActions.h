@@ -24,6 +24,7 @@ public:
     ZQCVideoAction() : ZQCKeywordAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
     // Stops its timer and lets the resource go.
     ~ZQCVideoAction() override;
+    void OnRetire() override;
 
     // Name (BE16 index), from, to, creation flag, play count, spare flag, object id, panel id;
     // then the lookup. False when the record does not read or there is no resource.
@@ -144,6 +145,7 @@ class ZQCSeekVideoAction : public ZQCKeywordAction {
 public:
     ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
     ~ZQCSeekVideoAction() override;
+    void OnRetire() override;
 
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
@@ -165,6 +167,7 @@ class ZQCStopVideoAction : public ZQCKeywordAction {
 public:
     ZQCStopVideoAction() : ZQCKeywordAction(zq::act::STOPVIDEO, VIDEO_RES) { }
     ~ZQCStopVideoAction() override;
+    void OnRetire() override;
 
     // The name (BE16 index), then the lookup (creation value false).
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;

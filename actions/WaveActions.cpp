@@ -37,10 +37,16 @@ ZQCWaveMedia* FindOrCreateWave(ZQCAction* requester, const ZQCStringRef& name, s
 
 ZQCWaveAction::~ZQCWaveAction()
 {
+    Retire();
+}
+
+void ZQCWaveAction::OnRetire()
+{
     LetResourceGo();
     if (m_BeganModal)
         if (ZQCEngine* engine = GetEngine())
             engine->EndModalState();
+    ZQCKeywordAction::OnRetire();
 }
 
 void ZQCWaveAction::LetResourceGo()
@@ -238,10 +244,16 @@ ZQCBool ZQCPlayWaveAction::OnMediaDone()
 
 ZQCStopWaveAction::~ZQCStopWaveAction()
 {
+    Retire();
+}
+
+void ZQCStopWaveAction::OnRetire()
+{
     ZQCWaveMedia* media = m_Media;
     m_Media = nullptr;
     if (media != nullptr)
         ReleaseMedia(this, media);
+    ZQCKeywordAction::OnRetire();
 }
 
 ZQCBool ZQCStopWaveAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)

@@ -15,6 +15,7 @@ public:
     ZQCWaveAction() : ZQCKeywordAction(zq::act::PLAYWAVE, WAVE_RES) { }
     // Lets the resource go; ends the modal state this action began during a tour recording.
     ~ZQCWaveAction() override;
+    void OnRetire() override;
 
     // The stored record: name, from, to, creation value, play count, spare flag and blocking (each
     // BE16), then the resource lookup. False when the record does not read or the lookup fails.
@@ -96,6 +97,7 @@ class ZQCStopWaveAction : public ZQCKeywordAction {
 public:
     ZQCStopWaveAction() : ZQCKeywordAction(zq::act::STOPWAVE, WAVE_RES) { }
     ~ZQCStopWaveAction() override;
+    void OnRetire() override;
 
     // The name (BE16 index), then the lookup; false when either fails.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;

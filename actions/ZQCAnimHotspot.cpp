@@ -3,6 +3,7 @@
 #include "actions/ZQCAnimHotspot.h"
 
 #include "actions/PicsActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
@@ -12,6 +13,8 @@
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
+
+#include <utility>
 
 namespace {
 
@@ -97,8 +100,8 @@ void ZQCAnimHotspot::DropProxyIfGone()
         return;
     // The proxy's panel went with its page: nothing of it is touched, and everything that drew
     // there is made again by the next Prepare.
-    m_PlayAction.reset();
-    m_StopAction.reset();
+    DiscardAction(std::move(m_PlayAction));
+    DiscardAction(std::move(m_StopAction));
     m_ProxyObject->Attach(nullptr, zq::obj::NULL_OBJ);
     m_ProxyObject.reset();
     m_ProxyWindow = nullptr;
@@ -171,13 +174,13 @@ void ZQCAnimHotspot::ResumeRefresh(bool suspendedHere)
 bool ZQCAnimHotspot::Restart()
 {
     ZQCMedia* media = m_PlayAction->GetMedia();
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     m_Restarting = true;
     media->SetOwner(m_PlayAction.get());
     if (!media->IsAtStart())
         media->Rewind(0);
     // The rewind told the hotspot, whose handlers may have ended it or its animation.
-    if (alive.Ended())
+    if (IsDead())
         return false;
     m_Restarting = false;
     return m_PlayAction != nullptr && m_PlayAction->GetMedia() == media && m_PlayAction->Execute();
@@ -185,16 +188,16 @@ bool ZQCAnimHotspot::Restart()
 
 ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     if (m_Mode == kLoopMode) {
         if (TestStyle(ResetResources))
             StopAllMedia(false);
-        if (!alive.Ended())
+        if (!IsDead())
             FireWithKind(zq::evt::on_click);
         return true;
     }
     const bool stopped = TestStyle(ResetResources) && StopAllMedia(false);
-    if (alive.Ended())
+    if (IsDead())
         return true;
     ZQCEngine* engine = GetEngine();
     const bool suspendedHere = m_HoldRefresh && engine != nullptr && !engine->IsRefreshSuspended();
@@ -220,7 +223,7 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     bool started = false;
     if (media != nullptr && !media->IsPlaying() && m_Rect.Contains(point)) {
         started = Restart();
-        if (alive.Ended()) {
+        if (IsDead()) {
             // A handler of the rewind ended the hotspot: the refresh it held goes back all the same.
             if (suspendedHere && engine != nullptr)
                 engine->RequestRefresh();
@@ -235,7 +238,7 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
                 m_PlayAction->GetMedia()->Rewind(0);
             else if (TestStyle(LoadOnDemand))
                 m_PlayAction->GetMedia()->Stop();
-            if (alive.Ended())
+            if (IsDead())
                 return true;
         }
     }
@@ -259,7 +262,7 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     m_PlayAction->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
     if (!media->IsAtEnd())
         return;
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     // The rewinds below run handlers that may end the hotspot: a held refresh is given back then
     // through the engine, which outlives it.
     const bool hold = static_cast<bool>(m_HoldRefresh);
@@ -272,7 +275,7 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
                 engine->RequestRefresh();
             return;
         }
-        if (alive.Ended()) {
+        if (IsDead()) {
             if (holding && engine != nullptr)
                 engine->RequestRefresh();
             return;
@@ -286,7 +289,7 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
         media->Rewind(0);
     else if (media != nullptr && TestStyle(LoadOnDemand))
         media->Stop();
-    if (alive.Ended()) {
+    if (IsDead()) {
         if (hold && engine != nullptr)
             engine->RequestRefresh();
         return;
@@ -332,9 +335,9 @@ ZQCBool ZQCAnimHotspot::OnPageOpened()
         ResumeRefresh(suspendedHere);
         return true;
     }
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool started = m_PlayAction->Execute();
-    if (alive.Ended())
+    if (IsDead())
         return true;
     if (started && engine != nullptr) {
         m_HoldingPass = static_cast<bool>(m_HoldRefresh);
@@ -389,15 +392,15 @@ void ZQCConsoleAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     // The rewind and the stop tell the hotspot's handlers, which may end the hotspot; a refresh
     // the click held goes back through the engine, which outlives it.
     const bool held = EndHeldPass();
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     if (TestStyle(AutoRewind))
         if (ZQCMedia* now = playMedia())
             now->Rewind(0);
-    if (!alive.Ended() && TestStyle(LoadOnDemand))
+    if (!IsDead() && TestStyle(LoadOnDemand))
         if (ZQCMedia* now = playMedia())
             now->Stop();
     if (held && engine != nullptr)
         engine->RequestRefresh();
-    if (!alive.Ended())
+    if (!IsDead())
         FireWithKind(zq::evt::on_finish);
 }

@@ -68,8 +68,6 @@ public:
     ZQCPoint GetAnimPosition() const { return m_AnimPosition; }
 
 protected:
-    using Alive = ZQCHandlerList::LifeWatch;
-
     // Whether the page of the proxy's panel is still open.
     bool ProxyPageOpen() const;
     // Drops the proxy and the actions when the page of the proxy's panel has closed.

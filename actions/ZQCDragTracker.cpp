@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -33,7 +34,7 @@ ZQCDragTracker::~ZQCDragTracker()
 
 ZQCBool ZQCDragTracker::Prepare(const ZQCStringRef& name, ZQCEventObject* owner)
 {
-    m_Action.reset();
+    DiscardAction(std::move(m_Action));
     m_Action = zq::MakeNoThrow<ZQCPicsAction>();
     if (m_Action == nullptr)
         return false;

@@ -4,6 +4,7 @@
 
 #include "actions/MessageActions.h"
 #include "actions/PicsActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
@@ -15,10 +16,9 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 ZQCRect PictureRect(const ZQCPoint& at, const ZQCDibBitmap& picture)
 {
@@ -68,9 +68,9 @@ ZQCBool ZQCPicsPlayerControl::Open()
     // A second Open replaces the actions: a play action that is not done says so first.
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
-    m_PlayAction.reset();
-    m_StopAction.reset();
-    m_RewindAction.reset();
+    DiscardAction(std::move(m_PlayAction));
+    DiscardAction(std::move(m_StopAction));
+    DiscardAction(std::move(m_RewindAction));
     std::unique_ptr<ZQCPicsAction> play = zq::MakeNoThrow<ZQCPicsAction>();
     std::unique_ptr<ZQCStopPicsAction> stop = zq::MakeNoThrow<ZQCStopPicsAction>();
     std::unique_ptr<ZQCSeekPicsAction> rewind = zq::MakeNoThrow<ZQCSeekPicsAction>();
@@ -116,10 +116,10 @@ std::unique_ptr<ZQCAction> ZQCPicsPlayerControl::CreateReplayAction()
 
 void ZQCPicsPlayerControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
 {
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCControl::PreNotify(binding, source);
     // A play that does not start has no steps to end it: its end stops the control's hold then.
-    if (!alive.Ended() && binding != nullptr && binding->IsActionBinding() && m_PlayAction != nullptr && source == m_PlayAction.get())
+    if (!IsDead() && binding != nullptr && binding->IsActionBinding() && m_PlayAction != nullptr && source == m_PlayAction.get())
         m_PlayAction->AddPostBinding(this);
 }
 
@@ -205,14 +205,14 @@ ZQCBool ZQCAnimationControl::OnMessage(int value)
     if (m_PlayAction == nullptr)
         return true;
     if (m_PlayAction->IsRunning() || m_PlayAction->IsPaused() || m_Position != 0) {
-        Alive alive(m_Handlers);
+        zq::DispatchScope dispatch;
         StopTimer();
         m_PlayAction->SetDone(true);
-        if (alive.Ended())
+        if (IsDead())
             return true;
         if (m_RewindAction != nullptr)
             m_RewindAction->Execute();
-        if (!alive.Ended())
+        if (!IsDead())
             m_Playing = false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
 #include "actions/VideoActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -18,10 +19,9 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // The extra buttons' pictures: 513 + 2n for a picture-only button, 514 + 2n for the others.
 constexpr int kPictureButtonBase = 513;
@@ -73,7 +73,7 @@ void ZQCVideoPlayerControl::DropPlayAction()
 {
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
-    m_PlayAction.reset();
+    DiscardAction(std::move(m_PlayAction));
     m_VideoAction = nullptr;
 }
 
@@ -89,8 +89,8 @@ void ZQCVideoPlayerControl::ReplacePlayAction(std::unique_ptr<ZQCVideoAction> ac
 void ZQCVideoPlayerControl::ReleaseActions()
 {
     DropPlayAction();
-    m_StopAction.reset();
-    m_RewindAction.reset();
+    DiscardAction(std::move(m_StopAction));
+    DiscardAction(std::move(m_RewindAction));
     m_VideoStopAction = m_VideoSeekAction = nullptr;
     m_VideoResource = nullptr;
     m_VideoLength = 0;
@@ -224,7 +224,7 @@ void ZQCVideoSliderControl::ReleaseButtons()
 {
     for (ExtraButton& button : m_Buttons) {
         FreePicture(button.m_ButtonPicture);
-        button.m_ButtonAction.reset();
+        DiscardAction(std::move(button.m_ButtonAction));
     }
 }
 
@@ -316,9 +316,9 @@ ZQCBool ZQCVideoSliderControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (button == nullptr || button->m_ButtonAction == nullptr)
         return ZQCVideoPlayerControl::OnMouseUp(point, flag);
     const std::size_t index = static_cast<std::size_t>(button - m_Buttons.data());
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     StopAllMedia(false);
-    if (alive.Ended())
+    if (IsDead())
         return true;
     ZQCAction* action = m_Buttons[index].m_ButtonAction.get();
     action->AddPreBinding(this);
@@ -443,7 +443,7 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (m_VideoAction == nullptr)
         return ZQCDisplayObject::OnMouseUp(point, flag);
     // Every action below may run handlers that end the control, its actions and its video.
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCAction* play = m_VideoAction;
     m_Position = play->GetPosition();
     const std::int32_t length = play->GetLength();
@@ -454,14 +454,14 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         if (play->IsRunning() && m_Position < length) {
             StopTimer();
             answer = m_VideoStopAction != nullptr && m_VideoStopAction->Execute();
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             m_Playing = false;
             repaint = true;
         } else if (play->IsPaused()) {
             StartTimer();
             answer = play->Resume();
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             m_Playing = true;
             repaint = true;
@@ -471,7 +471,7 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
             // Other playing media are not stopped first.
             play->AddPreBinding(this);
             answer = play->Fire();
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             m_Playing = true;
             repaint = true;
@@ -480,10 +480,10 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         if (play->IsRunning() || play->IsPaused() || m_Position != 0) {
             StopTimer();
             play->SetDone(true);
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             answer = m_VideoSeekAction != nullptr && m_VideoSeekAction->Execute();
-            if (alive.Ended())
+            if (IsDead())
                 return answer;
             m_Playing = false;
             repaint = true;

@@ -3,6 +3,7 @@
 #include "actions/ZQCVideoHotspot.h"
 
 #include "actions/VideoActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/PageStore.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
@@ -12,9 +13,9 @@
 #include "media/ZQCVideoMedia.h"
 #include "pages/ZQCPanel.h"
 
-namespace {
+#include <utility>
 
-using Alive = ZQCHandlerList::LifeWatch;
+namespace {
 
 }
 
@@ -58,7 +59,8 @@ ZQCBool ZQCVideoHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
 ZQCBool ZQCVideoHotspot::Open()
 {
     StopTimer();
-    m_VideoAction.reset();
+    DiscardAction(std::move(m_VideoAction));
+    DiscardAction(std::move(m_VideoStopAction));
     m_VideoStopAction = zq::MakeNoThrow<ZQCStopVideoAction>();
     if (m_VideoStopAction == nullptr)
         return false;
@@ -73,9 +75,9 @@ ZQCBool ZQCVideoHotspot::Open()
 
 void ZQCVideoHotspot::StartPlay()
 {
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     StopAllMedia(false);
-    if (alive.Ended() || m_VideoAction == nullptr)
+    if (IsDead() || m_VideoAction == nullptr)
         return;
     m_VideoAction->AddPreBinding(this);
     m_VideoAction->Queue(false);
@@ -85,10 +87,10 @@ ZQCBool ZQCVideoHotspot::OnPageOpened()
 {
     if (m_VideoAction == nullptr || GetVideo() == nullptr || !TestStyle(AutoPlay))
         return true;
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     m_Opening = true;
     StartPlay();
-    if (!alive.Ended())
+    if (!IsDead())
         m_Opening = false;
     return true;
 }
@@ -121,13 +123,13 @@ void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
     if (video == nullptr || video->IsPlaying())
         return;
     // The video ended or was stopped: it goes back to its start, which tells this hotspot.
-    Alive alive(m_Handlers);
+    zq::DispatchScope dispatch;
     StopTimer();
     StopAllMedia(false);
-    if (alive.Ended())
+    if (IsDead())
         return;
     m_VideoAction->SetDone(true);
-    if (alive.Ended())
+    if (IsDead())
         return;
     video = GetVideo();
     if (video == nullptr)
@@ -135,13 +137,13 @@ void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
     // Stopping looks at the pointer again, and a roll-on there may close the page with this
     // hotspot and its video.
     video->Stop();
-    if (alive.Ended())
+    if (IsDead())
         return;
     video = GetVideo();
     if (video == nullptr)
         return;
     video->Rewind(0);
-    if (alive.Ended())
+    if (IsDead())
         return;
     if (ZQCVideoMedia* still = GetVideo())
         still->HideWindow();

@@ -5,6 +5,7 @@
 #include "actions/TourPanels.h"
 #include "actions/WaveActions.h"
 #include "actions/ZoomActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -14,8 +15,6 @@
 #include "pages/ZQCPanel.h"
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 }
 
@@ -44,11 +43,11 @@ ZQCBool ZQCGenericZoomHotspot::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* 
 ZQCBool ZQCGenericZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
     m_ClickOffset = ZQCPoint(point.m_X - m_Rect.m_Left, point.m_Y - m_Rect.m_Top);
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCBool result = false;
     if (TestStyle(ResetResources))
         result = StopAllMedia(false);
-    if (self.Ended())
+    if (IsDead())
         return result;
     if ((flag || result) && !TestStyle(AlwaysActive))
         return true;
@@ -60,7 +59,7 @@ ZQCBool ZQCGenericZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         || !zoom->SetParameters(m_PageId, m_ClickOffset, m_Rect.m_Right - m_Rect.m_Left, m_Rect.m_Bottom - m_Rect.m_Top, this, false))
         return result;
     zoom->Fire();
-    if (!self.Ended())
+    if (!IsDead())
         m_Zoom = std::move(zoom);
     return result;
 }
@@ -90,13 +89,13 @@ ZQCBool ZQCZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
     if (IsTourRecording())
         return true;
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     ZQCWaveAction sound;
     if (sound.SetParameters(ZQCStringRef("@IDW_ZOOMIN"), -1, -1, 1, 1, true, this)) {
         sound.ClearBlockingIfIdle();
         sound.Fire();
     }
-    if (self.Ended())
+    if (IsDead())
         return true;
     // The zoom must not stop the sound it just started.
     ClearStyleBits(ResetResources);

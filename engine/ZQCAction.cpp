@@ -8,10 +8,8 @@
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCBinaryStream.h"
 
-namespace {
-
-
-}
+#include <memory>
+#include <utility>
 
 ZQCAction::ZQCAction()
 {
@@ -28,6 +26,41 @@ ZQCAction::~ZQCAction()
     m_TargetBinding.reset();
     ClearBindings(m_PostBindings);
     ClearBindings(m_PreBindings);
+}
+
+void ZQCAction::MarkDead()
+{
+    if (m_Dead)
+        return;
+    m_Dead = true;
+    Retire();
+    if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
+        engine->GetScheduler()->Forget(this);
+    ClearBindings(m_PostBindings);
+    ClearBindings(m_PreBindings);
+}
+
+void ZQCAction::Retire()
+{
+    if (m_Retired)
+        return;
+    m_Retired = true;
+    OnRetire();
+}
+
+void ZQCAction::OnRetire()
+{
+}
+
+void DiscardAction(std::unique_ptr<ZQCAction> action)
+{
+    if (action == nullptr)
+        return;
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || !engine->GetDeferredFrees().IsDispatching())
+        return;
+    action->MarkDead();
+    engine->GetDeferredFrees().Free(std::move(action));
 }
 
 ZQCBool ZQCAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) { return true; }
@@ -185,6 +218,16 @@ void ZQCAction::ClearBlockingIfIdle()
 {
     if (!IsRunning())
         m_Blocking = false;
+}
+
+ZQCActionSequence::~ZQCActionSequence()
+{
+    RemoveAll();
+}
+
+void ZQCActionSequence::FreeItem(ZQCObject* item)
+{
+    DiscardAction(std::unique_ptr<ZQCAction>(ToAction(item)));
 }
 
 ZQCBool ZQCActionSequence::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)

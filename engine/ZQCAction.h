@@ -88,6 +88,16 @@ public:
     ZQCBindingList& GetPreBindings() { return m_PreBindings; }
     // Set on a copy made for the scheduler: the scheduler deletes it when it drops it.
     ZQCBool IsCopy() const { return m_IsCopy; }
+    // True once the action was deleted while a dispatch ran: it is out of the scheduler's queues,
+    // tells no subscriber, and its memory goes when the outermost dispatch has returned.
+    bool IsDead() const { return m_Dead; }
+    // Marks the action dead: it is retired, leaves the scheduler's queues and lets go of its
+    // subscribers.
+    void MarkDead();
+    // Everything the action's end does but freeing its memory, once: it lets its media and timers
+    // go and ends what its run began. A deleted action is retired when it is marked dead, or else
+    // by its destructor.
+    void Retire();
     // The media target binding the action holds, or null; the action owns it.
     ZQCObject* GetTargetBinding() const { return m_TargetBinding.get(); }
     void SetIsCopy(ZQCBool isCopy) { m_IsCopy = isCopy; }
@@ -112,6 +122,11 @@ public:
     void ClearBlockingIfIdle();
 
 protected:
+    // A kind's part of Retire, then its base's part. A kind that overrides it calls Retire from its
+    // destructor, so that the most derived such kind runs the whole chain while the action is
+    // whole. Nothing in the base.
+    virtual void OnRetire();
+
     ZQCTypeId m_Id;
     ZQCTypeId m_ResourceKind;
     // The value stop actions pass when they look their resource up.
@@ -125,6 +140,8 @@ protected:
     ZQCBool m_Failed { false };
     ZQCBool m_Blocking { true };
     ZQCBool m_IsCopy { false };
+    bool m_Dead { false };
+    bool m_Retired { false };
     // The media target binding a media kind makes in Execute; owned.
     std::unique_ptr<ZQCObject> m_TargetBinding;
     // The tables own the bindings; these lists only remember them.
@@ -135,11 +152,18 @@ private:
     ZQCBool AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before);
 };
 
-// The actions a handler, a script procedure or a tour step runs, in order; owns them.
+// Frees the action, or, while a dispatch runs, marks it dead and hands it to the engine to free
+// once the outermost dispatch has returned, so that a run of it still on the stack finishes over
+// whole memory. Null does nothing.
+void DiscardAction(std::unique_ptr<ZQCAction> action);
+
+// The actions a handler, a script procedure or a tour step runs, in order; owns them, and removing
+// one discards it (DiscardAction).
 class ZQCActionSequence : public ZQCList {
 public:
     ZQCActionSequence() = default;
-    ~ZQCActionSequence() override = default;
+    // Removes every action.
+    ~ZQCActionSequence() override;
 
     ZQCAction* First() { return ToAction(FirstItem()); }
     ZQCAction* Next(ZQCAction* action) { return ToAction(NextItem(static_cast<ZQCObject*>(action))); }
@@ -152,6 +176,9 @@ public:
     // or a failed read can be trusted: the read stops there and answers false, keeping the actions
     // read before it.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner);
+
+protected:
+    void FreeItem(ZQCObject* item) override;
 
 private:
     static ZQCAction* ToAction(void* item) { return static_cast<ZQCAction*>(static_cast<ZQCObject*>(item)); }

@@ -5,6 +5,7 @@
 #include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCScope.h"
 #include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
@@ -78,6 +79,9 @@ void ZQCEventObject::MarkDead()
 {
     m_Dead = true;
     m_Handlers.EndWatches();
+    // What it holds waiting in the scheduler runs no more.
+    if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
+        engine->GetScheduler()->ForgetHeldBy(this);
     OnDead();
 }
 

@@ -1,8 +1,10 @@
 // The idle-time scheduler. No pointer into the queues is kept across a call that runs an action
-// or tells bindings: the queue heads are read again afterwards, and the action a step examines is
-// never deleted by anything but that step.
+// or tells bindings: the queue heads are read again afterwards. A step and a flush each open a
+// dispatch, so an action deleted meanwhile (a copy the flush ends, a held action whose holder
+// goes) stays whole until they have returned.
 #include "engine/ZQCIdleScheduler.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
 #include "platform/win32/User.h"
@@ -20,7 +22,7 @@ ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
     if (!Detach(action))
         return false;
     if (action->IsCopy())
-        delete action;
+        DiscardAction(std::unique_ptr<ZQCAction>(action));
     return true;
 }
 
@@ -54,14 +56,27 @@ ZQCIdleScheduler::~ZQCIdleScheduler()
     UnbindAll(this);
 }
 
+bool ZQCIdleScheduler::MayTake(ZQCAction* action)
+{
+    if (action->IsDead())
+        return false;
+    // A held action belongs to its owner: one whose owner is dead goes with it.
+    ZQCEventObject* owner = action->GetOwner();
+    return action->IsCopy() || owner == nullptr || !owner->IsDead();
+}
+
 void ZQCIdleScheduler::Schedule(ZQCAction* action)
 {
+    if (!MayTake(action))
+        return;
     action->SetDone(false);
     TopQueue()->Append(action);
 }
 
 void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
 {
+    if (!MayTake(action))
+        return;
     action->SetDone(false);
     TopQueue()->Prepend(action);
 }
@@ -135,6 +150,7 @@ void ZQCIdleScheduler::RunStep()
 {
     if (m_Current != nullptr)
         return;
+    zq::DispatchScope dispatch;
     bool stop = false;
     while (!stop && SelectQueue()) {
         m_Current = m_Queue->First();
@@ -171,6 +187,7 @@ void ZQCIdleScheduler::RunStep()
 
 void ZQCIdleScheduler::Flush(ZQCObject*)
 {
+    zq::DispatchScope dispatch;
     ZQCAction* kept = nullptr;
     for (;;) {
         SelectQueue();
@@ -186,12 +203,13 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
             const bool copy = static_cast<bool>(action->IsCopy());
             action->SetDone(true);
             if (copy)
-                delete action;
+                DiscardAction(std::unique_ptr<ZQCAction>(action));
         }
         if (m_Queues.GetCount() <= 1)
             break;
     }
-    if (kept != nullptr)
+    // The examined action went back only while it is whole: one deleted meanwhile is dead.
+    if (kept != nullptr && !kept->IsDead())
         m_Queue->Append(kept);
     m_StepPosted = false;
 }
@@ -210,4 +228,17 @@ void ZQCIdleScheduler::Forget(ZQCAction* action)
 {
     for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue))
         while (queue->Detach(action)) { }
+}
+
+void ZQCIdleScheduler::ForgetHeldBy(const ZQCEventObject* owner)
+{
+    for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue)) {
+        ZQCAction* action = queue->First();
+        while (action != nullptr) {
+            ZQCAction* next = queue->Next(action);
+            if (!action->IsCopy() && action->GetOwner() == owner)
+                queue->Detach(action);
+            action = next;
+        }
+    }
 }

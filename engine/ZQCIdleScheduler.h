@@ -9,7 +9,8 @@
 
 #include <cstdint>
 
-// Actions in order. Removing an action deletes it when it is a copy and only unlinks it otherwise.
+// Actions in order. Removing an action discards it (DiscardAction) when it is a copy and only
+// unlinks it otherwise.
 class ZQCActionQueue : public ZQCRefList {
 public:
     ZQCActionQueue() = default;
@@ -56,7 +57,8 @@ public:
     // Removes every queue (deleting copies) and every binding of the scheduler.
     ~ZQCIdleScheduler() override;
 
-    // Not done, then at the back (or the front) of the top queue.
+    // Not done, then at the back (or the front) of the top queue. A dead action, and a held one
+    // whose owner is dead, is not taken.
     void Schedule(ZQCAction* action);
     void ScheduleFirst(ZQCAction* action);
     // Posts one step message to the main window unless one is waiting or there is no main window.
@@ -72,6 +74,8 @@ public:
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // Unlinks an action that its holder deletes from every queue, so no step meets it again.
     void Forget(ZQCAction* action);
+    // Unlinks every held action of an owner that died, so that none runs for it.
+    void ForgetHeldBy(const ZQCEventObject* owner);
 
     ZQCBool IsStepPosted() const { return m_StepPosted; }
     // True while a step runs its actions.
@@ -82,6 +86,8 @@ private:
     // Makes the top queue that still holds actions the step's queue, dropping empty queues above
     // the bottom; true when it holds actions.
     ZQCBool SelectQueue();
+    // False for an action that must not enter a queue: a dead one, or a held one of a dead owner.
+    static bool MayTake(ZQCAction* action);
     // True when a running action makes action wait.
     ZQCBool MustWait(ZQCAction* action);
     // Subscribes to the action's end and runs it.

@@ -2,6 +2,7 @@
 // site, and the buttons that follow the state.
 #include "title/ZQCGlobePanel.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -177,8 +178,8 @@ ZQCBool ZQCGlobePanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQC
 
 ZQCBool ZQCGlobePanel::Open()
 {
-    ZQCHandlerList::LifeWatch self(m_Handlers);
-    if (!ZQCSpritePanel::Open() || self.Ended())
+    zq::DispatchScope dispatch;
+    if (!ZQCSpritePanel::Open() || IsDead())
         return false;
     // A panel opened again keeps one set of subscriptions.
     DropBindings();

@@ -2,6 +2,7 @@
 #include "title/ZQCHabitat.h"
 
 #include "actions/PageActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/PageBases.h"
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
@@ -13,8 +14,6 @@
 #include <new>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // Whether the topmost open page window is a pop-up page.
 bool PopupIsTopmost(ZQCEngine& engine)
@@ -58,9 +57,9 @@ ZQCBool ZQCHabitatPanel::LoadResources()
 
 ZQCBool ZQCHabitatPanel::Open()
 {
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     const ZQCBool opened = ZQCDisplay::Open();
-    if (self.Ended())
+    if (IsDead())
         return opened;
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || m_PageId == -1)
@@ -83,12 +82,13 @@ ZQCBool ZQCHabitatPanel::OnMouseUp(const ZQCPoint& point)
     ZQCDisplayObject* captured = m_CaptureObject;
     if (captured == nullptr)
         return true;
-    Alive self(m_Handlers);
-    Alive capturedAlive(captured->m_Handlers);
+    // The panel and the captured object, closed or removed meanwhile, stay whole until this
+    // returns.
+    zq::DispatchScope dispatch;
     m_CaptureObject = nullptr;
     if (ZQCEngine* engine = GetEngine())
         engine->ReleaseCaptureObject();
-    if (self.Ended() || capturedAlive.Ended())
+    if (IsDead() || captured->IsDead())
         return true;
     if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
         captured->OnMouseUp(content, false);
@@ -111,11 +111,11 @@ ZQCBool ZQCHabitatPanel::OnMouseMove(const ZQCPoint& point)
             return true;
         // The hotspot shows its own cursor under the pop-up, not the arrow of a panel that closes
         // its child pages on a click.
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         const ZQCBool closeIfClicked = m_PageCloseIfClicked;
         m_PageCloseIfClicked = false;
         target->OnMouseMove(content);
-        if (!self.Ended())
+        if (!IsDead())
             m_PageCloseIfClicked = closeIfClicked;
         return true;
     }

@@ -2,6 +2,7 @@
 #include "title/ZQCKeyFactsPanel.h"
 
 #include "actions/PageActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
@@ -12,8 +13,6 @@
 #include <algorithm>
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 // The script property that disables a display object.
 constexpr std::int32_t kDisabledProperty = 8;
@@ -60,8 +59,8 @@ ZQCBool ZQCKeyFactsPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContent
 ZQCBool ZQCKeyFactsPanel::Open()
 {
     m_FirstChange = true;
-    Alive self(m_Handlers);
-    if (!ZQCAmbientPanel::Open() || self.Ended())
+    zq::DispatchScope dispatch;
+    if (!ZQCAmbientPanel::Open() || IsDead())
         return false;
     // A panel opened again keeps one subscription of each.
     RemoveBindings();
@@ -104,9 +103,9 @@ void ZQCKeyFactsPanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
         if (IsIndexPage(change->m_PageId))
             return;
         // Each button is found again: enabling and repainting the first may run its scripts.
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         EnableButton(m_IndexButton);
-        if (!self.Ended())
+        if (!IsDead())
             EnableButton(m_MapButton);
         return;
     }
@@ -115,10 +114,10 @@ void ZQCKeyFactsPanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
         std::int32_t pageId = -1;
         if (action == nullptr || !action->GetClosedPageId(pageId))
             return;
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         if (IsIndexPage(pageId))
             FireEvent(zq::evt::on_index_close, PanelKind());
-        if (!self.Ended() && pageId == m_MapPage)
+        if (!IsDead() && pageId == m_MapPage)
             FireEvent(zq::evt::on_map_close, PanelKind());
     }
 }
@@ -129,9 +128,9 @@ void ZQCKeyFactsPanel::EnableButton(std::int32_t objectId)
     if (button == nullptr)
         return;
     const ZQCRect rect = button->GetRect();
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     (void)button->SetBoolProperty(kDisabledProperty, false);
-    if (!self.Ended())
+    if (!IsDead())
         (void)Paint(nullptr, &rect, false);
 }
 
@@ -152,14 +151,14 @@ ZQCBool ZQCKeyFactsPanel::OnMouseUp(const ZQCPoint& point)
     if (m_MapPage == -1 || !IsMapPageOpen())
         return ZQCAmbientPanel::OnMouseUp(point);
     // The pressed object hears its press end as at a release off it, and may close this page.
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     if (ZQCEngine* engine = GetEngine())
         engine->ReleaseCaptureObject();
-    if (self.Ended())
+    if (IsDead())
         return true;
     if (GetCaptureObject() != nullptr)
         LoseCaptureObject();
-    if (self.Ended() || !IsMapPageOpen())
+    if (IsDead() || !IsMapPageOpen())
         return true;
     // The close runs from the scheduler after this release.
     ZQCClosePageAction close;

@@ -3,6 +3,7 @@
 #include "title/ZQCLoginPanel.h"
 
 #include "actions/PageActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "foundation/Allocation.h"
@@ -17,8 +18,6 @@
 #include "title/ZQCTitleApp.h"
 
 namespace {
-
-using Alive = ZQCHandlerList::LifeWatch;
 
 constexpr std::uint32_t kCharacter = 0x102;
 constexpr std::uint16_t kEnter = 13;
@@ -65,14 +64,14 @@ ZQCBool ZQCLoginPanel::OnMouseUp(const ZQCPoint& point)
     // The button's click, the confirm page's loop and the login itself may each close the page:
     // the window is looked for among the open pages after each of them.
     const ZQCPage* window = GetWindow();
-    Alive self(m_Handlers);
+    zq::DispatchScope dispatch;
     if (!ZQCDisplay::OnMouseUp(point))
         return false;
-    if (self.Ended() || !engine->ContainsPage(window))
+    if (IsDead() || !engine->ContainsPage(window))
         return true;
     m_Confirming = true;
     const ZQCBool loggedIn = LogIn();
-    if (self.Ended())
+    if (IsDead())
         return true;
     m_Confirming = false;
     if (loggedIn && m_CloseAction != nullptr && engine->ContainsPage(window))
@@ -122,9 +121,9 @@ ZQCBool ZQCLoginPanel::LogIn()
     if (!title->UserExists(name)) {
         const ZQCPage* window = GetWindow();
         const std::int32_t confirmPage = m_ConfirmPage;
-        Alive self(m_Handlers);
+        zq::DispatchScope dispatch;
         const std::int32_t answer = RunDialogPage(confirmPage, 0);
-        if (answer != kConfirmed || self.Ended() || !engine->ContainsPage(window))
+        if (answer != kConfirmed || IsDead() || !engine->ContainsPage(window))
             return false;
         // The title may have gone with the program's end requested inside the loop.
         title = dynamic_cast<ZQCTitleApp*>(engine->GetTitleObject());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -224,6 +226,118 @@ TEST_F(IdleScheduler, HeldActionDeletedByItsHolderLeavesTheQueues)
         EXPECT_EQ(Scheduler().CountQueues(), 1);
     }
     UnbindAll(&holder);
+}
+
+// An event object holding one action, as a control holds its play action; the action names it as
+// owner.
+class ActionHolder : public ZQCEventObject {
+public:
+    explicit ActionHolder(int tag) : m_Held(std::make_unique<TraceAction>(tag))
+    {
+        m_Held->SetOwner(this);
+    }
+    std::unique_ptr<TraceAction> m_Held;
+};
+
+// Takes the holder out of reach as a page's end does during a dispatch: dead now, freed once the
+// outermost dispatch has returned.
+void RemoveHolder(std::unique_ptr<ActionHolder>& holder)
+{
+    holder->Retire();
+    holder->MarkDead();
+    GetEngine()->GetDeferredFrees().Free(std::move(holder));
+}
+
+// The run of a held action lets it go, by its holder discarding it or by the holder's own end; or
+// the holder goes while the action waits its turn. The rest of the run, and the step after it,
+// work on whole memory, and the action gone runs no more.
+TEST_F(IdleScheduler, HeldActionLetGoDuringAStepStaysWholeUntilTheStepReturns)
+{
+    enum class Goes { ItselfInItsRun, ItsOwnerInItsRun, ItsOwnerBeforeItsTurn, ItselfInAFlushOfItsRun };
+    struct Case {
+        const char* name;
+        Goes goes;
+        Trace expected;
+    };
+    const Case cases[] = {
+        { "the run discards the action", Goes::ItselfInItsRun, { "run 2", "run 3" } },
+        { "the run removes the holder", Goes::ItsOwnerInItsRun, { "run 2", "run 3" } },
+        { "the holder goes while the action waits", Goes::ItsOwnerBeforeItsTurn, { "run 1", "run 3" } },
+        { "a flush in the run ends a copy whose subscriber discards the action", Goes::ItselfInAFlushOfItsRun,
+            { "run 2", "done 4" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Trace.clear();
+        auto holder = std::make_unique<ActionHolder>(2);
+        TraceAction* held = holder->m_Held.get();
+        class Discarder : public EndRecorder {
+        public:
+            void PostNotify(ZQCBinding* binding, ZQCObject* source) override
+            {
+                EndRecorder::PostNotify(binding, source);
+                if (m_Holder != nullptr)
+                    DiscardAction(std::move(m_Holder->m_Held));
+            }
+            ActionHolder* m_Holder { nullptr };
+        } discarder;
+        TraceAction trigger(1), later(3), flushed(4);
+        TraceAction::s_OnExecute = [&](TraceAction& action) {
+            if (action.m_Tag == 1 && c.goes == Goes::ItsOwnerBeforeItsTurn)
+                RemoveHolder(holder);
+            if (action.m_Tag != 2)
+                return;
+            if (c.goes == Goes::ItselfInItsRun)
+                DiscardAction(std::move(holder->m_Held));
+            else if (c.goes == Goes::ItsOwnerInItsRun)
+                RemoveHolder(holder);
+            else if (c.goes == Goes::ItselfInAFlushOfItsRun)
+                GetEngine()->NotifyScheduler(nullptr);
+            // The action is still whole here, whoever let it go.
+            EXPECT_EQ(action.m_Tag, 2);
+        };
+        if (c.goes == Goes::ItsOwnerBeforeItsTurn)
+            trigger.Fire();
+        held->Queue(false);
+        if (c.goes == Goes::ItselfInAFlushOfItsRun) {
+            flushed.AddPostBinding(&discarder);
+            discarder.m_Holder = holder.get();
+            flushed.Fire();
+        } else {
+            later.Fire();
+        }
+        PumpSteps();
+        EXPECT_EQ(g_Trace, c.expected);
+        EXPECT_EQ(m_Engine->GetDeferredFrees().GetPendingCount(), 0u) << "freed once the step returned";
+        m_Engine->RunScheduler();
+        PumpSteps();
+        EXPECT_EQ(g_Trace, c.expected) << "nothing gone is found again by a later step";
+        EXPECT_EQ(Scheduler().CountQueues(), 1);
+        UnbindAll(&discarder);
+        TraceAction::s_OnExecute = nullptr;
+    }
+}
+
+// A sequence that goes while a dispatch runs leaves its actions whole until it has returned; a
+// stored action it queued itself (as a video play does) leaves the queues at once.
+TEST_F(IdleScheduler, ActionsOfASequenceDeletedDuringADispatchAreDeadUntilItReturns)
+{
+    auto sequence = std::make_unique<ZQCActionSequence>();
+    auto made = std::make_unique<TraceAction>(1);
+    TraceAction* stored = made.get();
+    ASSERT_TRUE(sequence->Append(made.release()));
+    stored->Queue(false);
+    {
+        zq::DispatchScope dispatch;
+        sequence.reset();
+        EXPECT_TRUE(stored->IsDead());
+        EXPECT_EQ(stored->m_Tag, 1);
+        EXPECT_EQ(m_Engine->GetDeferredFrees().GetPendingCount(), 1u);
+    }
+    EXPECT_EQ(m_Engine->GetDeferredFrees().GetPendingCount(), 0u);
+    PumpSteps();
+    EXPECT_TRUE(g_Trace.empty());
+    EXPECT_EQ(Scheduler().CountQueues(), 1);
 }
 
 TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)

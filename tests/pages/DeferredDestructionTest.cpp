@@ -194,6 +194,66 @@ TEST_F(DeferredDestruction, ADeadObjectFiresNoEvent)
     EXPECT_EQ(frees, 1);
 }
 
+// An actor holding an action that names it as owner, as a control holds its play action.
+class HoldingActor : public Actor {
+public:
+    explicit HoldingActor(int& frees)
+        : Actor(frees)
+        , m_Held(std::make_unique<TraceAction>(2))
+    {
+        m_Held->SetOwner(this);
+    }
+    std::unique_ptr<TraceAction> m_Held;
+};
+
+// The scheduler runs a held action whose run closes its owner's page, or meets one whose owner's
+// page closed before its turn: the action runs to its end over whole memory, a gone owner's action
+// runs no more, and what went is freed once the step has returned.
+TEST_F(DeferredDestruction, AHeldActionOutlivesThePageItsRunCloses)
+{
+    struct Case {
+        const char* name;
+        int closingTag;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "its own run closes the page", 2, { "run 2", "run 3" } },
+        { "an earlier action closes the page before its turn", 1, { "run 1", "run 3" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_Trace.clear();
+        if (Page(Popup) == nullptr) {
+            ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true)) << Log();
+        }
+        int frees = 0;
+        auto made = std::make_unique<HoldingActor>(frees);
+        HoldingActor* actor = made.get();
+        actor->Attach(PopupPanel(), ProbeObject::Kind);
+        ASSERT_TRUE(PopupPanel()->GetObjects().InsertByLayer(made.get()));
+        (void)made.release();
+        TraceAction::s_OnExecute = [&](TraceAction& action) {
+            if (action.m_Tag != c.closingTag)
+                return;
+            m_Real->RemoveOpenPage(Page(Popup));
+            EXPECT_EQ(frees, 0);
+            EXPECT_EQ(action.m_Tag, c.closingTag) << "the running action is whole";
+        };
+        TraceAction first(1), later(3);
+        if (c.closingTag == 1)
+            first.Fire();
+        actor->m_Held->Queue(false);
+        later.Fire();
+        PumpSteps();
+        EXPECT_EQ(g_Trace, c.expected);
+        EXPECT_EQ(frees, 1) << "the owner went once the step returned";
+        EXPECT_EQ(Pending(), 0u);
+        m_Real->RunScheduler();
+        PumpSteps();
+        EXPECT_EQ(g_Trace, c.expected);
+        TraceAction::s_OnExecute = nullptr;
+    }
+}
 
 // A panel or page contents that counts its frees and, asked to act, runs the test's call (which may
 // close its page, take it out of its page or empty the page's panels) and then goes on with its
@@ -301,7 +361,6 @@ TEST_F(DeferredPageParts, WhatGoesDuringADispatchStaysWholeUntilTheOutermostRetu
         EXPECT_EQ(Pending(), 0u);
     }
 }
-
 
 TEST_F(DeferredPageParts, OutsideADispatchTheyGoAtOnceAndTheEnginesEndFreesWhatWaits)
 {
