@@ -82,10 +82,35 @@ std::unique_ptr<ZQCAction> MakeWave(const ZQCStringRef& name, std::int32_t from,
 
 }
 
-ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind)
+ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind, BaseCopy baseCopy) :
+    m_KindResourceKind(resourceKind),
+    m_BaseCopy(baseCopy)
 {
     m_Id = id;
     m_ResourceKind = resourceKind;
+}
+
+ZQCKeywordAction::ZQCKeywordAction(const ZQCKeywordAction& other) :
+    ZQCAction(other),
+    m_KindResourceKind(other.m_KindResourceKind),
+    m_BaseCopy(other.m_BaseCopy)
+{
+    TrimCopiedBase();
+}
+
+void ZQCKeywordAction::CopyBaseAsKindDoes(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    TrimCopiedBase();
+}
+
+void ZQCKeywordAction::TrimCopiedBase()
+{
+    if (m_BaseCopy == BaseCopy::Whole)
+        return;
+    ZQCEventObject* owner = m_BaseCopy == BaseCopy::OwnerOnly ? m_Owner : nullptr;
+    ResetStoredBase(m_Id, m_KindResourceKind);
+    m_Owner = owner;
 }
 
 ZQCBool ZQCKeywordAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*)
@@ -96,11 +121,6 @@ ZQCBool ZQCKeywordAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*)
 ZQCBool ZQCKeywordAction::Execute()
 {
     return false;
-}
-
-void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
 }
 
 ZQCBool ZQCKeywordAction::ScheduleMade(std::unique_ptr<ZQCAction> made)

@@ -26,6 +26,9 @@ public:
     // A follow-up of a jump that scheduled pendingCount actions (noAppend: none of them an
     // AppendPage): it binds itself after AppendPage, CLOSEPAGE and CHANGEPAGE.
     ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend);
+    // A copy is a new link aimed at the source's target and index: nothing of the action base and
+    // nothing of a follow-up's state.
+    ZQCPageLinkAction(const ZQCPageLinkAction& other);
     // Removes the follow-up's bindings. A follow-up that never ran ends what its jump began.
     ~ZQCPageLinkAction() override;
 
@@ -42,8 +45,6 @@ public:
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // Writes nothing; 0.
     int GetParameterText(ZQCString&) override { return 0; }
-    // The target location and index; nothing of the base.
-    void CopyFrom(const ZQCAction& source) override;
 
     // The index and a copy of the location (none when it has no pages); true (a copy that cannot
     // be made leaves an empty target, which nothing reads).
@@ -119,8 +120,6 @@ public:
     // The first scrolling text of the current page, and the scroll bar that drives it, go to the
     // position; true, also when the page has none.
     ZQCBool Execute() override;
-    // The base and the position.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_Position { 0 };
 };

@@ -18,7 +18,8 @@ class ZQCDisplayObject;
 // navigation sound began, when it goes.
 class ZQCPageChangeAction : public ZQCKeywordAction {
 public:
-    ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES) { }
+    // A copy takes the page id and the transition; nothing of the base.
+    ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES, BaseCopy::Nothing) { }
     ~ZQCPageChangeAction() override;
 
     // BE32 page id, BE16 transition index (sign-extended).
@@ -29,8 +30,6 @@ public:
     // the table. 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    // The page id and the transition; nothing of the base.
-    void CopyFrom(const ZQCAction& source) override;
 
     // The object argument is not used; true.
     ZQCBool SetParameters(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject* object);
@@ -43,8 +42,8 @@ public:
 private:
     // Set on the copy that Fire scheduled after beginning the modal state (and suspending the
     // refresh for a navigation sound); cleared when the copy's Execute ends them.
-    ZQCBool m_EndsModalState;
-    ZQCBool m_EndsRefreshSuspension;
+    zq::NotCopied<ZQCBool> m_EndsModalState;
+    zq::NotCopied<ZQCBool> m_EndsRefreshSuspension;
 };
 
 // CHANGEPAGE as the factory makes it, with a writer: BE16 id, BE32 page id, BE16 transition.
@@ -58,7 +57,8 @@ public:
 // of its own id.
 class ZQCPageOpenAction : public ZQCKeywordAction {
 public:
-    ZQCPageOpenAction() : ZQCKeywordAction(zq::act::OPENPAGE, NULL_RES) { }
+    // A copy takes the page id and the open transition; nothing of the base.
+    ZQCPageOpenAction() : ZQCKeywordAction(zq::act::OPENPAGE, NULL_RES, BaseCopy::Nothing) { }
 
     // BE32 page id, BE16 open transition (sign-extended).
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
@@ -71,7 +71,6 @@ public:
     // "m_PageName, " and the open transition's keyword (left out outside the list). 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    void CopyFrom(const ZQCAction& source) override;
 
     // The object is not used; true.
     ZQCBool SetParameters(const std::int32_t& pageId, std::int32_t openTransition, ZQCEventObject* object);
@@ -105,9 +104,8 @@ public:
     // The page-open record, then the site name as a stored text.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Fire() override;
-    // The page-open copy and an independent copy of the site name.
-    void CopyFrom(const ZQCAction& source) override;
 
+    // A copy owns its own text of the name.
     ZQCString m_SiteName;
 };
 
@@ -145,8 +143,6 @@ public:
     // "m_PageName". 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    // The base and both parameter words.
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetTarget(const std::int32_t& pageId);
     // The second value is kept and copied; nothing reads it.

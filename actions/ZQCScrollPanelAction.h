@@ -14,8 +14,6 @@ public:
     // Six BE16 numbers, sign-extended: panel id, mode, step kind, amount, x and y. The owner is not
     // kept.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // The base and the six numbers.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_PanelId { 0 };
     std::int32_t m_Mode { 0 };
