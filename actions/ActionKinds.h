@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 // What every action kind shares here: the id and resource kind its constructor sets, and how much
 // of the action base a copy of it takes over.
@@ -99,8 +100,10 @@ Media* ShareMedia(ZQCAction* copy, Media* source)
 }
 
 // The action kind of a keyword class: made by its constructor, copied by its copy constructor. A
-// source of another class gives a new action of the kind with the base as the kind copies it.
-template <class Kind>
+// kind that specialises another action (Source) is made from a source of that class by its
+// constructor from one, which copies that part. A source of any other class gives a new action of
+// the kind with the base as the kind copies it.
+template <class Kind, class Source = Kind>
 ActionKind KeywordActionKind()
 {
     return ActionKind {
@@ -108,6 +111,9 @@ ActionKind KeywordActionKind()
         [](const ZQCAction& source) -> std::unique_ptr<ZQCAction> {
             if (const auto* same = dynamic_cast<const Kind*>(&source))
                 return MakeNoThrow<Kind>(*same);
+            if constexpr (!std::is_same_v<Kind, Source>)
+                if (const auto* specialised = dynamic_cast<const Source*>(&source))
+                    return MakeNoThrow<Kind>(*specialised);
             std::unique_ptr<Kind> made = MakeNoThrow<Kind>();
             if (made != nullptr)
                 made->CopyBaseAsKindDoes(source);

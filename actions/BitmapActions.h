@@ -59,6 +59,8 @@ public:
 class ZQCClearBitmapAction : public ZQCOwnerPathAction {
 public:
     ZQCClearBitmapAction() : ZQCOwnerPathAction(zq::act::ClearBitmap, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCClearBitmapAction(const ZQCOwnerPathAction& source) : ZQCOwnerPathAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
     ZQCBool Execute() override;
 };

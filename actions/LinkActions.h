@@ -89,6 +89,8 @@ private:
 class ZQCLinkAction : public ZQCPageLinkAction {
 public:
     ZQCLinkAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCLinkAction(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     ZQCLinkAction(std::int32_t pendingCount, ZQCBool noAppend) : ZQCPageLinkAction(pendingCount, noAppend) { }
 
 protected:
@@ -100,6 +102,8 @@ protected:
 class ZQCLink2Action : public ZQCPageLinkAction {
 public:
     ZQCLink2Action() { SetId(zq::act::Link2); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCLink2Action(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     // The index followed by ",". 0.
     int GetParameterText(ZQCString& text) override;
 };

@@ -49,6 +49,9 @@ private:
 // CHANGEPAGE as the factory makes it, with a writer: BE16 id, BE32 page id, BE16 transition.
 class ZQCChangePageAction : public ZQCPageChangeAction {
 public:
+    ZQCChangePageAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCChangePageAction(const ZQCPageChangeAction& source) : ZQCPageChangeAction(source) { }
     void WriteToStore(ZQCBinaryWriter& writer) override;
 };
 
@@ -84,6 +87,9 @@ protected:
 
 class ZQCOpenPageAction : public ZQCPageOpenAction {
 public:
+    ZQCOpenPageAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCOpenPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // The page-open record; a page opened with a transition does not hold the queue.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     void WriteToStore(ZQCBinaryWriter& writer) override;
@@ -93,6 +99,8 @@ public:
 class ZQCAppendPageAction : public ZQCPageOpenAction {
 public:
     ZQCAppendPageAction() { SetId(zq::act::AppendPage); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCAppendPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // False, opening nothing, when only independent windows are open.
     ZQCBool Execute() override;
 };
@@ -101,6 +109,8 @@ public:
 class ZQCFSOpenPageAction : public ZQCPageOpenAction {
 public:
     ZQCFSOpenPageAction() { SetId(zq::act::FSOPENPAGE); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCFSOpenPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // The page-open record, then the site name as a stored text.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Fire() override;
@@ -123,6 +133,8 @@ public:
 class ZQCFSSelectPopupAction : public ZQCPageOpenAction {
 public:
     ZQCFSSelectPopupAction() { SetId(zq::act::FSSELECTPOPUP); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCFSSelectPopupAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // The page the owner's globe gives for it opens as OPENPAGE opens its page; false, opening
     // nothing, without an owner on a globe or a site whose icon it is.
@@ -163,6 +175,8 @@ public:
 class ZQCCloseChildAction : public ZQCClosePageAction {
 public:
     ZQCCloseChildAction() { SetId(zq::act::CloseChild); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCCloseChildAction(const ZQCClosePageAction& source) : ZQCClosePageAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     // False when there is no current page or no window after it.
     ZQCBool Fire() override;

@@ -321,7 +321,7 @@ void RegisterPanelActionKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterActions({
         { zq::act::MoveSmallNavLocator, zq::KeywordActionKind<ZQCMoveSmallNavLocatorAction>() },
-        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction>() },
+        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction, ZQCOwnerPathAction>() },
         { zq::act::ShowPosition, zq::KeywordActionKind<ZQCShowPositionAction>() },
         { zq::act::ShowNavigator, zq::KeywordActionKind<ZQCShowNavigatorAction>() },
         { zq::act::ResetResources, zq::KeywordActionKind<ZQCResetResourcesAction>() },

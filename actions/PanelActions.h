@@ -138,6 +138,8 @@ public:
 class ZQCHidePositionAction : public ZQCOwnerPathAction {
 public:
     ZQCHidePositionAction() : ZQCOwnerPathAction(zq::act::HidePosition, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCHidePositionAction(const ZQCOwnerPathAction& source) : ZQCOwnerPathAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
     ZQCBool Execute() override;
 };

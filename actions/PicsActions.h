@@ -132,6 +132,9 @@ private:
 // the action at the end. False without a resource or when the play does not start.
 class ZQCGalleryPicsAction : public ZQCPicsAction {
 public:
+    ZQCGalleryPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCGalleryPicsAction(const ZQCPicsAction& source) : ZQCPicsAction(source) { }
     ZQCBool Execute() override;
 };
 
@@ -139,6 +142,8 @@ public:
 class ZQCGalleryPlayPicsAction : public ZQCGalleryPicsAction {
 public:
     ZQCGalleryPlayPicsAction() { SetId(zq::act::GalleryPlayPics); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCGalleryPlayPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
 };
 
@@ -149,6 +154,9 @@ public:
 // the rewind at the end tells it the animation finished.
 class ZQCPlayPicsAction : public ZQCGalleryPicsAction {
 public:
+    ZQCPlayPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     ~ZQCPlayPicsAction() override;
     ZQCBool Fire() override;
     // Schedules this very action whatever the caller asked.
@@ -173,6 +181,9 @@ private:
 // It is made with the PLAYPICS id; its maker stamps its own.
 class ZQCPlayLDPicsAction : public ZQCGalleryPicsAction {
 public:
+    ZQCPlayLDPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayLDPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     // The PLAYPICS record; nothing is looked up.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;

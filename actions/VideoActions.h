@@ -90,6 +90,9 @@ private:
 // a copy, so it stays with its handler list; at its end or rewind the ambient sound may start again.
 class ZQCPlayVideoAction : public ZQCVideoAction {
 public:
+    ZQCPlayVideoAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayVideoAction(const ZQCVideoAction& source) : ZQCVideoAction(source) { }
     ZQCBool Fire() override;
     ZQCBool OnMediaEnd() override;
     ZQCBool OnMediaDone() override;
@@ -124,6 +127,8 @@ private:
 class ZQCPlayHotspotVideoAction : public ZQCVideoAction {
 public:
     ZQCPlayHotspotVideoAction() { SetId(zq::act::PlayHotspotVideo); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayHotspotVideoAction(const ZQCVideoAction& source) : ZQCVideoAction(source) { }
     ZQCBool Execute() override;
 
     // Name and owner, the resource (creation value false), then frames 0 to the video's length,

@@ -82,6 +82,9 @@ private:
 // PLAYWAVE: the wave action that makes the title's ambient sound give way while it plays.
 class ZQCPlayWaveAction : public ZQCWaveAction {
 public:
+    ZQCPlayWaveAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayWaveAction(const ZQCWaveAction& source) : ZQCWaveAction(source) { }
     // Fades the ambient sound out, then schedules the copy.
     ZQCBool Fire() override;
     // The wave action's answers, then the ambient sound may start again.

@@ -171,6 +171,18 @@ TEST(ActionKinds, ACopyHasEveryStoredValueOfItsSource)
                 EXPECT_EQ(change.m_PageId, 21) << name;
                 EXPECT_EQ(change.m_Transition, 4) << name;
             } },
+        { "a plain page-change action is copied as CHANGEPAGE with its page and transition", zq::act::CHANGEPAGE, Base::Nothing,
+            [] {
+                auto change = std::make_unique<ZQCPageChangeAction>();
+                change->SetParameters(22, 5, nullptr);
+                return change;
+            },
+            [](const ZQCAction& copy, const char* name) {
+                const auto* change = dynamic_cast<const ZQCChangePageAction*>(&copy);
+                ASSERT_NE(change, nullptr) << name;
+                EXPECT_EQ(change->m_PageId, 22) << name;
+                EXPECT_EQ(change->m_Transition, 5) << name;
+            } },
         { "CacheBitmap keeps its object, load flag and target, nothing of the base", zq::act::CacheBitmap, Base::Nothing,
             [] {
                 auto cache = std::make_unique<ZQCCacheBitmapAction>();
