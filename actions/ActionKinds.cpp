@@ -82,10 +82,35 @@ std::unique_ptr<ZQCAction> MakeWave(const ZQCStringRef& name, std::int32_t from,
 
 }
 
-ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind)
+ZQCKeywordAction::ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind, BaseCopy baseCopy) :
+    m_KindResourceKind(resourceKind),
+    m_BaseCopy(baseCopy)
 {
     m_Id = id;
     m_ResourceKind = resourceKind;
+}
+
+ZQCKeywordAction::ZQCKeywordAction(const ZQCKeywordAction& other) :
+    ZQCAction(other),
+    m_KindResourceKind(other.m_KindResourceKind),
+    m_BaseCopy(other.m_BaseCopy)
+{
+    TrimCopiedBase();
+}
+
+void ZQCKeywordAction::CopyBaseAsKindDoes(const ZQCAction& source)
+{
+    CopyBaseFrom(source);
+    TrimCopiedBase();
+}
+
+void ZQCKeywordAction::TrimCopiedBase()
+{
+    if (m_BaseCopy == BaseCopy::Whole)
+        return;
+    ZQCEventObject* owner = m_BaseCopy == BaseCopy::OwnerOnly ? m_Owner : nullptr;
+    ResetStoredBase(m_Id, m_KindResourceKind);
+    m_Owner = owner;
 }
 
 ZQCBool ZQCKeywordAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*)
@@ -96,11 +121,6 @@ ZQCBool ZQCKeywordAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*)
 ZQCBool ZQCKeywordAction::Execute()
 {
     return false;
-}
-
-void ZQCKeywordAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
 }
 
 ZQCBool ZQCKeywordAction::ScheduleMade(std::unique_ptr<ZQCAction> made)
@@ -124,26 +144,26 @@ ZQCBool ZQCKeywordAction::ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner)
 void RegisterActionKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterActions({
-        { zq::act::PLAYWAVE, zq::KeywordActionKind<ZQCPlayWaveAction>() },
+        { zq::act::PLAYWAVE, zq::KeywordActionKind<ZQCPlayWaveAction, ZQCWaveAction>() },
         { zq::act::STOPWAVE, zq::KeywordActionKind<ZQCStopWaveAction>() },
-        { zq::act::CHANGEPAGE, zq::KeywordActionKind<ZQCChangePageAction>() },
-        { zq::act::FSOPENPAGE, zq::KeywordActionKind<ZQCFSOpenPageAction>() },
-        { zq::act::FSSELECTPOPUP, zq::KeywordActionKind<ZQCFSSelectPopupAction>() },
-        { zq::act::OPENPAGE, zq::KeywordActionKind<ZQCOpenPageAction>() },
+        { zq::act::CHANGEPAGE, zq::KeywordActionKind<ZQCChangePageAction, ZQCPageChangeAction>() },
+        { zq::act::FSOPENPAGE, zq::KeywordActionKind<ZQCFSOpenPageAction, ZQCPageOpenAction>() },
+        { zq::act::FSSELECTPOPUP, zq::KeywordActionKind<ZQCFSSelectPopupAction, ZQCPageOpenAction>() },
+        { zq::act::OPENPAGE, zq::KeywordActionKind<ZQCOpenPageAction, ZQCPageOpenAction>() },
         { zq::act::CLOSEPAGE, zq::KeywordActionKind<ZQCClosePageAction>() },
-        { zq::act::AppendPage, zq::KeywordActionKind<ZQCAppendPageAction>() },
-        { zq::act::SCROLLPANEL, zq::KeywordActionKind<ZQCScrollPanelAction>() },
-        { zq::act::SCROLLSPRITEPANEL, zq::KeywordActionKind<ZQCScrollSpritePanelAction>() },
-        { zq::act::PLAYPICS, zq::KeywordActionKind<ZQCPlayPicsAction>() },
-        { zq::act::PLAYLDPICS, zq::KeywordActionKind<ZQCPlayLDPicsAction>() },
+        { zq::act::AppendPage, zq::KeywordActionKind<ZQCAppendPageAction, ZQCPageOpenAction>() },
+        { zq::act::SCROLLPANEL, zq::KeywordActionKind<ZQCScrollPanelAction, ZQCPanelScrollAction>() },
+        { zq::act::SCROLLSPRITEPANEL, zq::KeywordActionKind<ZQCScrollSpritePanelAction, ZQCPanelScrollAction>() },
+        { zq::act::PLAYPICS, zq::KeywordActionKind<ZQCPlayPicsAction, ZQCPicsAction>() },
+        { zq::act::PLAYLDPICS, zq::KeywordActionKind<ZQCPlayLDPicsAction, ZQCPicsAction>() },
         { zq::act::stopPICS, zq::KeywordActionKind<ZQCStopPicsAction>() },
         { zq::act::seekPICS, zq::KeywordActionKind<ZQCSeekPicsAction>() },
         { zq::act::sendmessage, zq::KeywordActionKind<ZQCSendMessageAction>() },
-        { zq::act::PLAYVIDEO, zq::KeywordActionKind<ZQCPlayVideoAction>() },
+        { zq::act::PLAYVIDEO, zq::KeywordActionKind<ZQCPlayVideoAction, ZQCVideoAction>() },
         { zq::act::STOPVIDEO, zq::KeywordActionKind<ZQCStopVideoAction>() },
         { zq::act::SEEKVIDEO, zq::KeywordActionKind<ZQCSeekVideoAction>() },
         { zq::act::SEEKWAVE, zq::KeywordActionKind<ZQCSeekWaveAction>() },
-        { zq::act::Link, zq::KeywordActionKind<ZQCLinkAction>() },
+        { zq::act::Link, zq::KeywordActionKind<ZQCLinkAction, ZQCPageLinkAction>() },
         { zq::act::Back, zq::KeywordActionKind<ZQCBackAction>() },
         { zq::act::Option, zq::KeywordActionKind<ZQCOptionAction>() },
         { zq::act::Command, zq::KeywordActionKind<ZQCCommandAction>() },
@@ -152,8 +172,8 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::NullAction, zq::KeywordActionKind<ZQCNullAction>() },
         { zq::act::PaintBitmap, zq::KeywordActionKind<ZQCPaintBitmapAction>() },
         { zq::act::CreateBitmap, zq::KeywordActionKind<ZQCCreateBitmapAction>() },
-        { zq::act::ClearBitmap, zq::KeywordActionKind<ZQCClearBitmapAction>() },
-        { zq::act::Link2, zq::KeywordActionKind<ZQCLink2Action>() },
+        { zq::act::ClearBitmap, zq::KeywordActionKind<ZQCClearBitmapAction, ZQCOwnerPathAction>() },
+        { zq::act::Link2, zq::KeywordActionKind<ZQCLink2Action, ZQCPageLinkAction>() },
         { zq::act::FileSaveAs, zq::KeywordActionKind<ZQCFileSaveAsAction>() },
         { zq::act::FileOpen, zq::KeywordActionKind<ZQCFileOpenAction>() },
         { zq::act::SaveTour, zq::KeywordActionKind<ZQCSaveTourAction>() },
@@ -161,12 +181,12 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
         { zq::act::LaunchTorvoApp, zq::KeywordActionKind<ZQCLaunchTorvoAppAction>() },
         { zq::act::FadePaletteToColour, zq::KeywordActionKind<ZQCFadePaletteToColourAction>() },
         { zq::act::FadeColourToPalette, zq::KeywordActionKind<ZQCFadeColourToPaletteAction>() },
-        { zq::act::PlayHotspotVideo, zq::KeywordActionKind<ZQCPlayHotspotVideoAction>() },
+        { zq::act::PlayHotspotVideo, zq::KeywordActionKind<ZQCPlayHotspotVideoAction, ZQCVideoAction>() },
         { zq::act::LoadTour, zq::KeywordActionKind<ZQCLoadTourAction>() },
         { zq::act::DeleteTour, zq::KeywordActionKind<ZQCDeleteTourAction>() },
-        { zq::act::GalleryPlayPics, zq::KeywordActionKind<ZQCGalleryPlayPicsAction>() },
+        { zq::act::GalleryPlayPics, zq::KeywordActionKind<ZQCGalleryPlayPicsAction, ZQCPicsAction>() },
         { zq::act::ChangeVexaPanelBmp, zq::KeywordActionKind<ZQCChangeVexaPanelBmpAction>() },
-        { zq::act::CloseChild, zq::KeywordActionKind<ZQCCloseChildAction>() },
+        { zq::act::CloseChild, zq::KeywordActionKind<ZQCCloseChildAction, ZQCClosePageAction>() },
         { zq::act::SaveUser, zq::KeywordActionKind<ZQCSaveUserAction>() },
         { zq::act::Go_URL, zq::KeywordActionKind<ZQCGoURLAction>() },
         { zq::act::ChangePalette, zq::KeywordActionKind<ZQCChangePaletteAction>() },

@@ -8,33 +8,52 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCAction.h"
 #include "foundation/Allocation.h"
+#include "foundation/NotCopied.h"
 #include "foundation/ZQCString.h"
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
-// What every action kind shares here: the id and resource kind its constructor sets, and the
-// copy the factory makes of it.
+// What every action kind shares here: the id and resource kind its constructor sets, and how much
+// of the action base a copy of it takes over.
 class ZQCKeywordAction : public ZQCAction {
 public:
-    ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind);
+    // What a copy takes over of the action base: all of its stored part, the owner object alone,
+    // or nothing (the resource kind and defaults the kind's constructor gives). The id is the
+    // source's in every case, as the factory stamps it on every copy.
+    enum class BaseCopy { Whole, OwnerOnly, Nothing };
+
+    ZQCKeywordAction(ZQCTypeId id, ZQCTypeId resourceKind, BaseCopy baseCopy = BaseCopy::Whole);
     ~ZQCKeywordAction() override = default;
 
     // A kind that reads no record of its own refuses it, so no list is misread.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // A kind that does no work of its own fails.
     ZQCBool Execute() override;
-    // Takes over what the kind copies from an action of its own class: the action base by
-    // default. A source of another class gives the base only.
-    virtual void CopyFrom(const ZQCAction& source);
+    // What a copy made from an action of another class takes over: the base, as much as the kind
+    // copies of it.
+    void CopyBaseAsKindDoes(const ZQCAction& source);
 
 protected:
+    // Every kind's copy starts here: the base as much as the kind copies of it. The kind's own
+    // members follow by its copy constructor; running state is marked zq::NotCopied where the kind
+    // declares it.
+    ZQCKeywordAction(const ZQCKeywordAction& other);
+
     // What a Fire that makes its own new action ends with: the new action takes this one's
     // subscribers, goes to the scheduler as its copy, and a step is asked for. False, deleting it,
     // for none or when there is no scheduler.
     ZQCBool ScheduleMade(std::unique_ptr<ZQCAction> made);
     // The reader of a kind that stores no parameters but keeps the object holding it: true.
     ZQCBool ReadOwnerOnly(ZQCBinaryReader&, ZQCEventObject* owner);
+
+private:
+    // Leaves of the base what m_BaseCopy keeps.
+    void TrimCopiedBase();
+
+    ZQCTypeId m_KindResourceKind;
+    BaseCopy m_BaseCopy;
 };
 
 class ZQCOptionAction : public ZQCKeywordAction {
@@ -53,7 +72,6 @@ public:
     // with the options page; the others fire as every action does. False only when the new action
     // cannot be made.
     ZQCBool Fire() override;
-    void CopyFrom(const ZQCAction& source) override;
     // The number, and no owner.
     void SetParameters(std::int32_t option);
     // What the option set runs to apply an option at once: a new action of the number.
@@ -64,25 +82,41 @@ public:
 // Does nothing when it runs: queued behind other actions, it completes after them. Stores nothing.
 class ZQCNullAction : public ZQCKeywordAction {
 public:
-    ZQCNullAction() : ZQCKeywordAction(zq::act::NullAction, NULL_RES) { }
+    // A copy is left as constructed.
+    ZQCNullAction() : ZQCKeywordAction(zq::act::NullAction, NULL_RES, BaseCopy::Nothing) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     ZQCBool Execute() override { return true; }
-    // A copy is left as constructed.
-    void CopyFrom(const ZQCAction&) override { }
 };
 
 namespace zq {
 
-// The action kind of a keyword class: made by its constructor, copied by its CopyFrom.
-template <class Kind>
+// What a copy of a media action holds of its source's resource: the same one, with the copy
+// registered as one more owner (each owner lets it go in its destructor); none when the source
+// holds none or the registration fails.
+template <class Media>
+Media* ShareMedia(ZQCAction* copy, Media* source)
+{
+    return source != nullptr && source->AttachOwner(copy) ? source : nullptr;
+}
+
+// The action kind of a keyword class: made by its constructor, copied by its copy constructor. A
+// kind that specialises another action (Source) is made from a source of that class by its
+// constructor from one, which copies that part. A source of any other class gives a new action of
+// the kind with the base as the kind copies it.
+template <class Kind, class Source = Kind>
 ActionKind KeywordActionKind()
 {
     return ActionKind {
         MakeKind<ZQCAction, Kind>,
         [](const ZQCAction& source) -> std::unique_ptr<ZQCAction> {
+            if (const auto* same = dynamic_cast<const Kind*>(&source))
+                return MakeNoThrow<Kind>(*same);
+            if constexpr (!std::is_same_v<Kind, Source>)
+                if (const auto* specialised = dynamic_cast<const Source*>(&source))
+                    return MakeNoThrow<Kind>(*specialised);
             std::unique_ptr<Kind> made = MakeNoThrow<Kind>();
             if (made != nullptr)
-                made->CopyFrom(source);
+                made->CopyBaseAsKindDoes(source);
             return made;
         },
     };

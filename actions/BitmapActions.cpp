@@ -152,16 +152,6 @@ ZQCBool ZQCCreateBitmapAction::Fire()
     return ScheduleMade(std::move(made));
 }
 
-void ZQCCreateBitmapAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCOwnerPathAction::CopyFrom(source);
-    if (const auto* create = dynamic_cast<const ZQCCreateBitmapAction*>(&source)) {
-        m_ImageName = create->m_ImageName;
-        m_Position = create->m_Position;
-        m_Transparent = create->m_Transparent;
-    }
-}
-
 ZQCBool ZQCCreateBitmapAction::SetParameters(const ZQCStringRef& name, const ZQCPoint& position, ZQCBool transparent, ZQCEventObject* owner)
 {
     m_ImageName = name;
@@ -212,15 +202,6 @@ ZQCBool ZQCPaintBitmapAction::Execute()
     if (!owner->IsDead())
         owner->SetRect(saved);
     return result;
-}
-
-void ZQCPaintBitmapAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCOwnerPathAction::CopyFrom(source);
-    if (const auto* paint = dynamic_cast<const ZQCPaintBitmapAction*>(&source)) {
-        m_ImageName = paint->m_ImageName;
-        m_Position = paint->m_Position;
-    }
 }
 
 // ClearBitmap.
@@ -277,15 +258,13 @@ ZQCBool ZQCCacheBitmapAction::Execute()
     return true;
 }
 
-void ZQCCacheBitmapAction::CopyFrom(const ZQCAction& source)
+ZQCCacheBitmapAction::ZQCCacheBitmapAction(const ZQCCacheBitmapAction& other) :
+    ZQCKeywordAction(other),
+    m_ObjectId(other.m_ObjectId),
+    m_Load(other.m_Load),
+    m_Target(other.m_Target),
+    m_TargetPath(other.m_TargetPath.kind != zq::OwnerPath::Kind::None ? other.m_TargetPath : zq::PathOfOwner(other.m_Target))
 {
-    const auto* cache = dynamic_cast<const ZQCCacheBitmapAction*>(&source);
-    if (cache == nullptr)
-        return;
-    m_ObjectId = cache->m_ObjectId;
-    m_Load = cache->m_Load;
-    m_Target = cache->m_Target;
-    m_TargetPath = cache->m_TargetPath.kind != zq::OwnerPath::Kind::None ? cache->m_TargetPath : zq::PathOfOwner(cache->m_Target);
 }
 
 // ChangeVexaPanelBmp.
@@ -329,13 +308,6 @@ ZQCBool ZQCChangeVexaPanelBmpAction::Fire()
         return false;
     made->SetParameters(m_PanelId, m_ImageName, m_ScrollPoint, m_Transition);
     return ScheduleMade(std::move(made));
-}
-
-void ZQCChangeVexaPanelBmpAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    if (const auto* change = dynamic_cast<const ZQCChangeVexaPanelBmpAction*>(&source))
-        SetParameters(change->m_PanelId, change->m_ImageName, change->m_ScrollPoint, change->m_Transition);
 }
 
 ZQCBool ZQCChangeVexaPanelBmpAction::SetParameters(std::int32_t panelId, const ZQCStringRef& name, const ZQCPoint& scrollPoint, std::int32_t transition)

@@ -27,7 +27,6 @@ public:
     // A new CreateBitmap with these parameters and the owner goes to the scheduler; false when
     // none can be made.
     ZQCBool Fire() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     // True.
     ZQCBool SetParameters(const ZQCStringRef& name, const ZQCPoint& position, ZQCBool transparent, ZQCEventObject* owner);
@@ -50,7 +49,6 @@ public:
     // load; else what the drawing answers. A NavRollOverHotspot owner shows the picture through its
     // own paint and holds no picture afterwards.
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCStringRef m_ImageName;
     ZQCPoint m_Position;
@@ -61,6 +59,8 @@ public:
 class ZQCClearBitmapAction : public ZQCOwnerPathAction {
 public:
     ZQCClearBitmapAction() : ZQCOwnerPathAction(zq::act::ClearBitmap, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCClearBitmapAction(const ZQCOwnerPathAction& source) : ZQCOwnerPathAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
     ZQCBool Execute() override;
 };
@@ -69,7 +69,10 @@ public:
 // title's frame cache; dropping an id that names nothing empties the whole cache.
 class ZQCCacheBitmapAction : public ZQCKeywordAction {
 public:
-    ZQCCacheBitmapAction() : ZQCKeywordAction(zq::act::CacheBitmap, NULL_RES) { }
+    // A copy takes the object id, the load flag and the target; nothing of the action base.
+    ZQCCacheBitmapAction() : ZQCKeywordAction(zq::act::CacheBitmap, NULL_RES, BaseCopy::Nothing) { }
+    // The target's path is the source's, or the path of the target when the source has none.
+    ZQCCacheBitmapAction(const ZQCCacheBitmapAction& other);
 
     // BE16 object id (sign-extended), BE16 truth value. The owner becomes the target; the action's
     // own owner stays none.
@@ -79,8 +82,6 @@ public:
     // False when the target is neither a display object of a panel nor a panel, or has gone;
     // true otherwise. Objects that are not sprites are left alone.
     ZQCBool Execute() override;
-    // The target, the object id and the load flag; nothing of the action base.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_ObjectId { 0 };
     ZQCBool m_Load;
@@ -106,7 +107,6 @@ public:
     // A new ChangeVexaPanelBmp with these parameters and no owner goes to the scheduler; false
     // when none can be made.
     ZQCBool Fire() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     // True.
     ZQCBool SetParameters(std::int32_t panelId, const ZQCStringRef& name, const ZQCPoint& scrollPoint, std::int32_t transition);

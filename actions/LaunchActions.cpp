@@ -112,20 +112,6 @@ ZQCBool ZQCLocateTorvoAppAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEvent
     });
 }
 
-void ZQCLocateTorvoAppAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* locate = dynamic_cast<const ZQCLocateTorvoAppAction*>(&source)) {
-        m_AppName = locate->m_AppName;
-        m_MissingKind = locate->m_MissingKind;
-        m_MissingValue = locate->m_MissingValue;
-        m_MissingPage = locate->m_MissingPage;
-        m_PresentKind = locate->m_PresentKind;
-        m_PresentValue = locate->m_PresentValue;
-        m_PresentPage = locate->m_PresentPage;
-    }
-}
-
 ZQCBool ZQCLocateTorvoAppAction::Execute()
 {
     const std::optional<InstalledApp> app = LocateInstalledApp(Text(m_AppName));
@@ -144,19 +130,6 @@ ZQCBool ZQCLaunchTorvoAppAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEvent
         ReadStoreName(reader, m_VolumeLabel);
         reader.ReadInt16(m_NoDiscKind).ReadLong(m_NoDiscPage).ReadInt16(m_NoDiscValue);
     });
-}
-
-void ZQCLaunchTorvoAppAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* launch = dynamic_cast<const ZQCLaunchTorvoAppAction*>(&source)) {
-        m_AppName = launch->m_AppName;
-        m_Text = launch->m_Text;
-        m_VolumeLabel = launch->m_VolumeLabel;
-        m_NoDiscKind = launch->m_NoDiscKind;
-        m_NoDiscPage = launch->m_NoDiscPage;
-        m_NoDiscValue = launch->m_NoDiscValue;
-    }
 }
 
 void ZQCLaunchTorvoAppAction::WriteSwitcherSettings(ZQCBool enable)

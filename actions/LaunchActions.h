@@ -19,7 +19,6 @@ public:
     // Installed with its program file: the switcher is told not to disable the gallery and the
     // present jump runs; otherwise the missing jump. The jump's result.
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCStringRef m_AppName;
     std::int32_t m_MissingKind { 0 };
@@ -42,7 +41,6 @@ public:
     // True only when the title, its program, its disc and the switcher are all found; a missing
     // disc runs the no-disc jump, whose result is the result.
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     // Whether the other title's data disc is in its drive: its settings name a data path whose
     // drive's volume name (a network drive's remote name, else the label) starts with

@@ -75,10 +75,16 @@ void SetClickPointToPageCentre()
         static_cast<std::int16_t>((rect.m_Top + rect.m_Bottom) / 2)));
 }
 
-ZQCPageLinkAction::ZQCPageLinkAction() : ZQCKeywordAction(zq::act::Link, NULL_RES) { }
+ZQCPageLinkAction::ZQCPageLinkAction() : ZQCKeywordAction(zq::act::Link, NULL_RES, BaseCopy::Nothing) { }
+
+ZQCPageLinkAction::ZQCPageLinkAction(const ZQCPageLinkAction& other) : ZQCPageLinkAction()
+{
+    SetId(other.GetId());
+    SetTarget(other.m_Target, other.m_Index);
+}
 
 ZQCPageLinkAction::ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend)
-    : ZQCKeywordAction(zq::act::Link, NULL_RES)
+    : ZQCKeywordAction(zq::act::Link, NULL_RES, BaseCopy::Nothing)
     , m_PendingCount(pendingCount)
     , m_NoAppend(noAppend)
 {
@@ -120,12 +126,6 @@ void ZQCPageLinkAction::WriteToStore(ZQCBinaryWriter& writer)
 {
     writer.WriteActionId(m_Id).WriteLong(m_Index);
     m_Target.Write(writer);
-}
-
-void ZQCPageLinkAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* link = dynamic_cast<const ZQCPageLinkAction*>(&source))
-        SetTarget(link->m_Target, link->m_Index);
 }
 
 ZQCBool ZQCPageLinkAction::SetTarget(const ZQCPageLocation& target, std::int32_t index)
@@ -358,9 +358,3 @@ ZQCBool ZQCPrescrollAction::Execute()
     return true;
 }
 
-void ZQCPrescrollAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* prescroll = dynamic_cast<const ZQCPrescrollAction*>(&source))
-        m_Position = prescroll->m_Position;
-}

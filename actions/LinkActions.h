@@ -26,6 +26,9 @@ public:
     // A follow-up of a jump that scheduled pendingCount actions (noAppend: none of them an
     // AppendPage): it binds itself after AppendPage, CLOSEPAGE and CHANGEPAGE.
     ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend);
+    // A copy is a new link aimed at the source's target and index: nothing of the action base and
+    // nothing of a follow-up's state.
+    ZQCPageLinkAction(const ZQCPageLinkAction& other);
     // Removes the follow-up's bindings. A follow-up that never ran ends what its jump began.
     ~ZQCPageLinkAction() override;
     void OnRetire() override;
@@ -43,8 +46,6 @@ public:
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // Writes nothing; 0.
     int GetParameterText(ZQCString&) override { return 0; }
-    // The target location and index; nothing of the base.
-    void CopyFrom(const ZQCAction& source) override;
 
     // The index and a copy of the location (none when it has no pages); true (a copy that cannot
     // be made leaves an empty target, which nothing reads).
@@ -89,6 +90,8 @@ private:
 class ZQCLinkAction : public ZQCPageLinkAction {
 public:
     ZQCLinkAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCLinkAction(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     ZQCLinkAction(std::int32_t pendingCount, ZQCBool noAppend) : ZQCPageLinkAction(pendingCount, noAppend) { }
 
 protected:
@@ -100,6 +103,8 @@ protected:
 class ZQCLink2Action : public ZQCPageLinkAction {
 public:
     ZQCLink2Action() { SetId(zq::act::Link2); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCLink2Action(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     // The index followed by ",". 0.
     int GetParameterText(ZQCString& text) override;
 };
@@ -120,8 +125,6 @@ public:
     // The first scrolling text of the current page, and the scroll bar that drives it, go to the
     // position; true, also when the page has none.
     ZQCBool Execute() override;
-    // The base and the position.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_Position { 0 };
 };

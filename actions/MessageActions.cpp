@@ -89,13 +89,6 @@ int ZQCDelayAction::GetParameterText(ZQCString& text)
     return 0;
 }
 
-void ZQCDelayAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* delay = dynamic_cast<const ZQCDelayAction*>(&source))
-        m_Seconds = delay->m_Seconds;
-}
-
 ZQCBool ZQCSendMessageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {
     SetOwner(owner);
@@ -149,15 +142,6 @@ int ZQCSendMessageAction::GetParameterText(ZQCString& text)
 {
     text = "m_Objectname";
     return 0;
-}
-
-void ZQCSendMessageAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* message = dynamic_cast<const ZQCSendMessageAction*>(&source)) {
-        m_MessageId = message->m_MessageId;
-        m_Value = message->m_Value;
-    }
 }
 
 ZQCBool ZQCQuitAction::Execute()

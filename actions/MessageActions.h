@@ -28,16 +28,15 @@ public:
     // " %ld" of the seconds; 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    // The base and the seconds.
-    void CopyFrom(const ZQCAction& source) override;
 
     // 0 becomes 1.
     void SetSeconds(std::int32_t seconds) { m_Seconds = seconds != 0 ? seconds : 1; }
 
-    ZQCBool m_TimerActive;
     std::int32_t m_Seconds { 0 };
-    std::uint32_t m_LastTick { 0 };
-    std::uint32_t m_Remaining { 0 };
+    // The wait under way; a copy starts without one.
+    zq::NotCopied<ZQCBool> m_TimerActive;
+    zq::NotCopied<std::uint32_t> m_LastTick { 0 };
+    zq::NotCopied<std::uint32_t> m_Remaining { 0 };
 
 private:
     void StopTimer();
@@ -57,8 +56,6 @@ public:
     ZQCBool Fire() override;
     // "m_Objectname"; 0.
     int GetParameterText(ZQCString& text) override;
-    // The base, the message id and the value.
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetParameters(std::int32_t messageId, std::int32_t value, ZQCEventObject* owner);
 

@@ -196,13 +196,6 @@ ZQCBool ZQCOptionAction::Fire()
     return ZQCKeywordAction::Fire();
 }
 
-void ZQCOptionAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* option = dynamic_cast<const ZQCOptionAction*>(&source))
-        m_Option = option->m_Option;
-}
-
 void ZQCOptionAction::SetParameters(std::int32_t option)
 {
     m_Option = option;

@@ -484,14 +484,6 @@ int ZQCPageChangeAction::GetParameterText(ZQCString& text)
     return 0;
 }
 
-void ZQCPageChangeAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* change = dynamic_cast<const ZQCPageChangeAction*>(&source)) {
-        m_PageId = change->m_PageId;
-        m_Transition = change->m_Transition;
-    }
-}
-
 ZQCBool ZQCPageChangeAction::SetParameters(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject*)
 {
     m_PageId = pageId;
@@ -558,14 +550,6 @@ int ZQCPageOpenAction::GetParameterText(ZQCString& text)
     return 0;
 }
 
-void ZQCPageOpenAction::CopyFrom(const ZQCAction& source)
-{
-    if (const auto* open = dynamic_cast<const ZQCPageOpenAction*>(&source)) {
-        m_PageId = open->m_PageId;
-        m_OpenTransition = open->m_OpenTransition;
-    }
-}
-
 ZQCBool ZQCPageOpenAction::SetParameters(const std::int32_t& pageId, std::int32_t openTransition, ZQCEventObject*)
 {
     m_PageId = pageId;
@@ -603,13 +587,6 @@ ZQCBool ZQCFSOpenPageAction::Fire()
     if (!ZQCAction::Fire())
         return false;
     return ZQCPageOpenAction::Fire();
-}
-
-void ZQCFSOpenPageAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCPageOpenAction::CopyFrom(source);
-    if (const auto* open = dynamic_cast<const ZQCFSOpenPageAction*>(&source))
-        m_SiteName = open->m_SiteName;
 }
 
 ZQCBool ZQCFSSelectPopupAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject* owner)
@@ -675,15 +652,6 @@ int ZQCClosePageAction::GetParameterText(ZQCString& text)
 {
     text = "m_PageName";
     return 0;
-}
-
-void ZQCClosePageAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* close = dynamic_cast<const ZQCClosePageAction*>(&source)) {
-        m_PageId = close->m_PageId;
-        m_Value = close->m_Value;
-    }
 }
 
 ZQCBool ZQCClosePageAction::SetTarget(const std::int32_t& pageId)

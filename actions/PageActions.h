@@ -18,7 +18,8 @@ class ZQCDisplayObject;
 // navigation sound began, when it goes.
 class ZQCPageChangeAction : public ZQCKeywordAction {
 public:
-    ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES) { }
+    // A copy takes the page id and the transition; nothing of the base.
+    ZQCPageChangeAction() : ZQCKeywordAction(zq::act::CHANGEPAGE, NULL_RES, BaseCopy::Nothing) { }
     ~ZQCPageChangeAction() override;
     void OnRetire() override;
 
@@ -30,8 +31,6 @@ public:
     // the table. 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    // The page id and the transition; nothing of the base.
-    void CopyFrom(const ZQCAction& source) override;
 
     // The object argument is not used; true.
     ZQCBool SetParameters(const std::int32_t& pageId, std::int32_t transition, ZQCEventObject* object);
@@ -44,13 +43,16 @@ public:
 private:
     // Set on the copy that Fire scheduled after beginning the modal state (and suspending the
     // refresh for a navigation sound); cleared when the copy's Execute ends them.
-    ZQCBool m_EndsModalState;
-    ZQCBool m_EndsRefreshSuspension;
+    zq::NotCopied<ZQCBool> m_EndsModalState;
+    zq::NotCopied<ZQCBool> m_EndsRefreshSuspension;
 };
 
 // CHANGEPAGE as the factory makes it, with a writer: BE16 id, BE32 page id, BE16 transition.
 class ZQCChangePageAction : public ZQCPageChangeAction {
 public:
+    ZQCChangePageAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCChangePageAction(const ZQCPageChangeAction& source) : ZQCPageChangeAction(source) { }
     void WriteToStore(ZQCBinaryWriter& writer) override;
 };
 
@@ -59,7 +61,8 @@ public:
 // of its own id.
 class ZQCPageOpenAction : public ZQCKeywordAction {
 public:
-    ZQCPageOpenAction() : ZQCKeywordAction(zq::act::OPENPAGE, NULL_RES) { }
+    // A copy takes the page id and the open transition; nothing of the base.
+    ZQCPageOpenAction() : ZQCKeywordAction(zq::act::OPENPAGE, NULL_RES, BaseCopy::Nothing) { }
 
     // BE32 page id, BE16 open transition (sign-extended).
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
@@ -72,7 +75,6 @@ public:
     // "m_PageName, " and the open transition's keyword (left out outside the list). 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    void CopyFrom(const ZQCAction& source) override;
 
     // The object is not used; true.
     ZQCBool SetParameters(const std::int32_t& pageId, std::int32_t openTransition, ZQCEventObject* object);
@@ -86,6 +88,9 @@ protected:
 
 class ZQCOpenPageAction : public ZQCPageOpenAction {
 public:
+    ZQCOpenPageAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCOpenPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // The page-open record; a page opened with a transition does not hold the queue.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     void WriteToStore(ZQCBinaryWriter& writer) override;
@@ -95,6 +100,8 @@ public:
 class ZQCAppendPageAction : public ZQCPageOpenAction {
 public:
     ZQCAppendPageAction() { SetId(zq::act::AppendPage); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCAppendPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // False, opening nothing, when only independent windows are open.
     ZQCBool Execute() override;
 };
@@ -103,12 +110,13 @@ public:
 class ZQCFSOpenPageAction : public ZQCPageOpenAction {
 public:
     ZQCFSOpenPageAction() { SetId(zq::act::FSOPENPAGE); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCFSOpenPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // The page-open record, then the site name as a stored text.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Fire() override;
-    // The page-open copy and an independent copy of the site name.
-    void CopyFrom(const ZQCAction& source) override;
 
+    // A copy owns its own text of the name.
     ZQCString m_SiteName;
 };
 
@@ -126,6 +134,8 @@ public:
 class ZQCFSSelectPopupAction : public ZQCPageOpenAction {
 public:
     ZQCFSSelectPopupAction() { SetId(zq::act::FSSELECTPOPUP); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCFSSelectPopupAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // The page the owner's globe gives for it opens as OPENPAGE opens its page; false, opening
     // nothing, without an owner on a globe or a site whose icon it is.
@@ -146,8 +156,6 @@ public:
     // "m_PageName". 0.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    // The base and both parameter words.
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetTarget(const std::int32_t& pageId);
     // The second value is kept and copied; nothing reads it.
@@ -168,6 +176,8 @@ public:
 class ZQCCloseChildAction : public ZQCClosePageAction {
 public:
     ZQCCloseChildAction() { SetId(zq::act::CloseChild); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCCloseChildAction(const ZQCClosePageAction& source) : ZQCClosePageAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     // False when there is no current page or no window after it.
     ZQCBool Fire() override;

@@ -91,13 +91,6 @@ ZQCBool ZQCFadePaletteToColourAction::ReadFromStore(ZQCBinaryReader& reader, ZQC
     return true;
 }
 
-void ZQCFadePaletteToColourAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* fade = dynamic_cast<const ZQCFadePaletteToColourAction*>(&source))
-        m_Colour = fade->m_Colour;
-}
-
 ZQCBool ZQCFadePaletteToColourAction::Execute()
 {
     ZQCEngine* engine = GetEngine();
@@ -148,13 +141,6 @@ ZQCBool ZQCFadeColourToPaletteAction::Execute()
 ZQCBool ZQCChangePaletteAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
 {
     return reader.ReadField([&] { reader.ReadInt16(m_PaletteNumber); });
-}
-
-void ZQCChangePaletteAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* change = dynamic_cast<const ZQCChangePaletteAction*>(&source))
-        m_PaletteNumber = change->m_PaletteNumber;
 }
 
 ZQCBool ZQCChangePaletteAction::SetParameters(std::int32_t paletteNumber)

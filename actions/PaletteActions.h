@@ -19,8 +19,6 @@ public:
     // and makes the faded palette the engine's current and default one. False, changing nothing,
     // with no current page window, on a device without a palette or when no palette can be made.
     ZQCBool Execute() override;
-    // The base and the colour.
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCColour m_Colour;
 };
@@ -48,8 +46,6 @@ public:
     // number outside 0-3, or a palette that cannot be made, reports message 1037 and answers
     // false with the palette in use kept; so does a run with no current page window.
     ZQCBool Execute() override;
-    // The base and the number.
-    void CopyFrom(const ZQCAction& source) override;
     ZQCBool SetParameters(std::int32_t paletteNumber);
 
     std::int32_t m_PaletteNumber { 0 };

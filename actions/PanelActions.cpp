@@ -81,13 +81,10 @@ const ZQCPanelDefinition* PlacementPanelOf(ZQCTemplateLibrary& library, std::int
 
 // The owner-path base.
 
-void ZQCOwnerPathAction::CopyFrom(const ZQCAction& source)
+ZQCOwnerPathAction::ZQCOwnerPathAction(const ZQCOwnerPathAction& other) :
+    ZQCKeywordAction(other),
+    m_OwnerPath(other.m_OwnerPath.kind != zq::OwnerPath::Kind::None ? other.m_OwnerPath : zq::PathOfOwner(m_Owner))
 {
-    ZQCKeywordAction::CopyFrom(source);
-    const auto* owned = dynamic_cast<const ZQCOwnerPathAction*>(&source);
-    m_OwnerPath = owned != nullptr ? owned->m_OwnerPath : zq::OwnerPath {};
-    if (m_OwnerPath.kind == zq::OwnerPath::Kind::None)
-        m_OwnerPath = zq::PathOfOwner(m_Owner);
 }
 
 ZQCEventObject* ZQCOwnerPathAction::FindOwner() const
@@ -174,13 +171,6 @@ ZQCBool ZQCResizePanelAction::Fire()
     return ScheduleMade(std::move(made));
 }
 
-void ZQCResizePanelAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* resize = dynamic_cast<const ZQCResizePanelAction*>(&source))
-        SetParameters(resize->m_PageId, resize->m_PanelId, resize->m_Width, resize->m_Height, nullptr);
-}
-
 ZQCBool ZQCResizePanelAction::SetParameters(std::int32_t pageId, std::int32_t panelId, std::int32_t width, std::int32_t height,
     ZQCEventObject* target)
 {
@@ -237,18 +227,6 @@ ZQCBool ZQCSetPanelPropertyAction::Execute()
     return result == PropertyResult::Done;
 }
 
-void ZQCSetPanelPropertyAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCOwnerPathAction::CopyFrom(source);
-    if (const auto* set = dynamic_cast<const ZQCSetPanelPropertyAction*>(&source)) {
-        m_PropertyId = set->m_PropertyId;
-        m_ValueType = set->m_ValueType;
-        m_IntValue = set->m_IntValue;
-        m_BoolValue = set->m_BoolValue;
-        m_TextValue = set->m_TextValue;
-    }
-}
-
 // ShowNavigator.
 
 ZQCBool ZQCShowNavigatorAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)
@@ -265,13 +243,6 @@ ZQCBool ZQCShowNavigatorAction::Execute()
 {
     ZQCScrollRolloverHotspots::ShowNavPalette(static_cast<bool>(m_Show));
     return true;
-}
-
-void ZQCShowNavigatorAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* show = dynamic_cast<const ZQCShowNavigatorAction*>(&source))
-        m_Show = show->m_Show;
 }
 
 // MoveSmallNavLocator.
@@ -306,13 +277,6 @@ ZQCBool ZQCMoveSmallNavLocatorAction::Execute()
     return true;
 }
 
-void ZQCMoveSmallNavLocatorAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCOwnerPathAction::CopyFrom(source);
-    if (const auto* move = dynamic_cast<const ZQCMoveSmallNavLocatorAction*>(&source))
-        m_ObjectId = move->m_ObjectId;
-}
-
 // ShowPosition and HidePosition.
 
 ZQCBool ZQCShowPositionAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
@@ -343,16 +307,6 @@ ZQCBool ZQCShowPositionAction::Execute()
     return true;
 }
 
-void ZQCShowPositionAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCOwnerPathAction::CopyFrom(source);
-    if (const auto* show = dynamic_cast<const ZQCShowPositionAction*>(&source)) {
-        m_ObjectId = show->m_ObjectId;
-        m_RightSide = show->m_RightSide;
-        m_PageId = show->m_PageId;
-    }
-}
-
 ZQCBool ZQCHidePositionAction::Execute()
 {
     ZQCTitleAppBase* title = Title();
@@ -367,7 +321,7 @@ void RegisterPanelActionKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterActions({
         { zq::act::MoveSmallNavLocator, zq::KeywordActionKind<ZQCMoveSmallNavLocatorAction>() },
-        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction>() },
+        { zq::act::HidePosition, zq::KeywordActionKind<ZQCHidePositionAction, ZQCOwnerPathAction>() },
         { zq::act::ShowPosition, zq::KeywordActionKind<ZQCShowPositionAction>() },
         { zq::act::ShowNavigator, zq::KeywordActionKind<ZQCShowNavigatorAction>() },
         { zq::act::ResetResources, zq::KeywordActionKind<ZQCResetResourcesAction>() },

@@ -18,9 +18,8 @@ class ZQCEventObject;
 class ZQCOwnerPathAction : public ZQCKeywordAction {
 public:
     using ZQCKeywordAction::ZQCKeywordAction;
-
-    // The base with its owner, and the owner's path.
-    void CopyFrom(const ZQCAction& source) override;
+    // The owner's path is the source's, or the path of the owner when the source has none.
+    ZQCOwnerPathAction(const ZQCOwnerPathAction& other);
 
 protected:
     // The owner now: found by its path when the action has one, else the owner recorded; none
@@ -33,14 +32,13 @@ protected:
 // Every playing medium stops and goes back to its start. Stores nothing.
 class ZQCResetResourcesAction : public ZQCKeywordAction {
 public:
-    ZQCResetResourcesAction() : ZQCKeywordAction(zq::act::ResetResources, NULL_RES) { }
+    // A copy is left as constructed.
+    ZQCResetResourcesAction() : ZQCKeywordAction(zq::act::ResetResources, NULL_RES, BaseCopy::Nothing) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     // BE16 id.
     void WriteToStore(ZQCBinaryWriter& writer) override;
     // What stopping the media answers.
     ZQCBool Execute() override;
-    // A copy is left as constructed.
-    void CopyFrom(const ZQCAction&) override { }
 };
 
 // Gives panel m_PanelId of the open page m_PageId the size m_Width x m_Height from its top-left
@@ -58,8 +56,6 @@ public:
     // A new ResizePanel with these parameters and the target, carrying the bindings, goes to the
     // scheduler; false when none can be made.
     ZQCBool Fire() override;
-    // Everything but the target.
-    void CopyFrom(const ZQCAction& source) override;
 
     // True.
     ZQCBool SetParameters(std::int32_t pageId, std::int32_t panelId, std::int32_t width, std::int32_t height, ZQCEventObject* target);
@@ -68,8 +64,9 @@ public:
     std::int32_t m_PanelId { 0 };
     std::int32_t m_Width { 0 };
     std::int32_t m_Height { 0 };
-    // The object that held the stored action; not owned, and not used when the action runs.
-    ZQCEventObject* m_Target { nullptr };
+    // The object that held the stored action; not owned, not used when the action runs, and not
+    // taken by a copy.
+    zq::NotCopied<ZQCEventObject*> m_Target { nullptr };
 };
 
 // Sets property m_PropertyId of the panel that draws the owner to the value of m_ValueType: 1 the
@@ -85,7 +82,6 @@ public:
     // Notes what it sets on the debug output. False without an owner or a panel, for another value
     // type, and when the panel refuses the property.
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_PropertyId { 0 };
     std::int32_t m_ValueType { 0 };
@@ -104,7 +100,6 @@ public:
     // BE16 id, BE16 0 or 1.
     void WriteToStore(ZQCBinaryWriter& writer) override;
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool m_Show;
 };
@@ -118,7 +113,6 @@ public:
     // BE16 object id; the owner is recorded.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_ObjectId { 0 };
 };
@@ -133,7 +127,6 @@ public:
     // BE16 object id, BE16 side, BE32 page id; the owner is recorded.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_ObjectId { 0 };
     std::int32_t m_RightSide { 0 };
@@ -145,6 +138,8 @@ public:
 class ZQCHidePositionAction : public ZQCOwnerPathAction {
 public:
     ZQCHidePositionAction() : ZQCOwnerPathAction(zq::act::HidePosition, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCHidePositionAction(const ZQCOwnerPathAction& source) : ZQCOwnerPathAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override { return ReadOwnerOnly(reader, owner); }
     ZQCBool Execute() override;
 };

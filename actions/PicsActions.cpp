@@ -132,30 +132,21 @@ ZQCBool ZQCPicsAction::SetParameters(const ZQCStringRef& name, std::int32_t from
     return LookUpResource(owner);
 }
 
-void ZQCPicsAction::CopyPicsMembers(const ZQCPicsAction& source)
+ZQCPicsAction::ZQCPicsAction(const ZQCPicsAction& other) :
+    ZQCKeywordAction(other),
+    PicsPlaySettings(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name),
+    m_From(other.m_From),
+    m_To(other.m_To),
+    m_PlayCount(other.m_PlayCount),
+    m_CreationFlag(other.m_CreationFlag),
+    m_SpareFlag(other.m_SpareFlag),
+    m_RewindAtEnd(other.m_RewindAtEnd),
+    m_Transparent(other.m_Transparent),
+    m_X(other.m_X),
+    m_Y(other.m_Y)
 {
-    m_Name = source.m_Name;
-    m_From = source.m_From;
-    m_To = source.m_To;
-    m_PlayCount = source.m_PlayCount;
-    m_CreationFlag = source.m_CreationFlag;
-    m_SpareFlag = source.m_SpareFlag;
-    m_RewindAtEnd = source.m_RewindAtEnd;
-    m_Transparent = source.m_Transparent;
-    m_X = source.m_X;
-    m_Y = source.m_Y;
-    if (source.m_Media == m_Media)
-        return;
-    LetResourceGo();
-    if (source.m_Media != nullptr && source.m_Media->AttachOwner(this))
-        m_Media = source.m_Media;
-}
-
-void ZQCPicsAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* pics = dynamic_cast<const ZQCPicsAction*>(&source))
-        CopyPicsMembers(*pics);
 }
 
 ZQCBool ZQCPicsAction::Execute()
@@ -486,15 +477,19 @@ ZQCBool ZQCStopPicsAction::Execute()
 
 ZQCMedia* ZQCStopPicsAction::GetMedia() { return m_Media; }
 
-void ZQCStopPicsAction::CopyFrom(const ZQCAction& source)
+ZQCStopPicsAction::ZQCStopPicsAction(const ZQCStopPicsAction& other) :
+    ZQCKeywordAction(other),
+    m_Name(other.m_Name),
+    m_Media(zq::ShareMedia(this, other.m_Media))
 {
-    CopyBaseFrom(source);
-    const auto* stop = dynamic_cast<const ZQCStopPicsAction*>(&source);
-    if (stop == nullptr)
-        return;
-    m_Name = stop->m_Name;
-    if (stop->m_Media != nullptr && stop->m_Media->AttachOwner(this))
-        m_Media = stop->m_Media;
+}
+
+ZQCSeekPicsAction::ZQCSeekPicsAction(const ZQCSeekPicsAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name),
+    m_Position(other.m_Position)
+{
 }
 
 ZQCSeekPicsAction::~ZQCSeekPicsAction()
@@ -535,14 +530,3 @@ ZQCBool ZQCSeekPicsAction::Execute()
 
 ZQCMedia* ZQCSeekPicsAction::GetMedia() { return m_Media; }
 
-void ZQCSeekPicsAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    const auto* seek = dynamic_cast<const ZQCSeekPicsAction*>(&source);
-    if (seek == nullptr)
-        return;
-    m_Name = seek->m_Name;
-    m_Position = seek->m_Position;
-    if (seek->m_Media != nullptr && seek->m_Media->AttachOwner(this))
-        m_Media = seek->m_Media;
-}

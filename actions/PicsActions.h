@@ -16,6 +16,8 @@ class ZQCPanel;
 class ZQCPicsAction : public ZQCKeywordAction, public PicsPlaySettings {
 public:
     ZQCPicsAction() : ZQCKeywordAction(zq::act::PLAYPICS, PICS_RES) { }
+    // Takes the base and every stored member; shares the resource as one more owner.
+    ZQCPicsAction(const ZQCPicsAction& other);
     // Forgets the owner object, closes the animation when it plays for this action, then lets the
     // resource go; an End call under way learns it is gone.
     ~ZQCPicsAction() override;
@@ -53,8 +55,6 @@ public:
     int SetParameterText(const ZQCStringRef& text) override;
     ZQCBool IsMediaAction() override;
     ZQCMedia* GetMedia() override;
-    // Takes every member but the without-host flag; the copy becomes one more owner of the resource.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t GetPlayX() const override { return m_X; }
     std::int32_t GetPlayY() const override { return m_Y; }
@@ -86,8 +86,6 @@ protected:
     void LetResourceGo();
     // The owner object's drawing host when it is a panel that is not closing; null otherwise.
     ZQCPanel* OpenHost() const;
-    // Copies the PICS members of another PICS action, taking one more ownership of its resource.
-    void CopyPicsMembers(const ZQCPicsAction& source);
     // The end of a play before the action is done: rewound (the owners told) with rewind at end,
     // else closed and opened again quietly. gone is set when a handler the rewind ran deleted the
     // action, which must then touch nothing of itself. False without a resource.
@@ -135,6 +133,9 @@ private:
 // the action at the end. False without a resource or when the play does not start.
 class ZQCGalleryPicsAction : public ZQCPicsAction {
 public:
+    ZQCGalleryPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCGalleryPicsAction(const ZQCPicsAction& source) : ZQCPicsAction(source) { }
     ZQCBool Execute() override;
 };
 
@@ -142,9 +143,9 @@ public:
 class ZQCGalleryPlayPicsAction : public ZQCGalleryPicsAction {
 public:
     ZQCGalleryPlayPicsAction() { SetId(zq::act::GalleryPlayPics); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCGalleryPlayPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // Takes the PICS members of another PICS action.
-    void CopyPicsFrom(const ZQCPicsAction& source) { CopyPicsMembers(source); }
 };
 
 // PLAYPICS: the stored action itself is scheduled; an animation already playing goes on
@@ -154,6 +155,9 @@ public:
 // the rewind at the end tells it the animation finished.
 class ZQCPlayPicsAction : public ZQCGalleryPicsAction {
 public:
+    ZQCPlayPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     ~ZQCPlayPicsAction() override;
     void OnRetire() override;
     ZQCBool Fire() override;
@@ -170,15 +174,18 @@ private:
     // Tells the ambient sound, once per play, that the animation that stopped it has ended.
     void LetAmbientBack();
 
-    ZQCBool m_HidPage { false };
+    zq::NotCopied<ZQCBool> m_HidPage { false };
     // A play began that stopped the ambient sound and has not ended yet.
-    ZQCBool m_HoldsAmbient { false };
+    zq::NotCopied<ZQCBool> m_HoldsAmbient { false };
 };
 
 // PLAYLDPICS holds its resource only while it plays: found or made at Execute, let go at the end.
 // It is made with the PLAYPICS id; its maker stamps its own.
 class ZQCPlayLDPicsAction : public ZQCGalleryPicsAction {
 public:
+    ZQCPlayLDPicsAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayLDPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     // The PLAYPICS record; nothing is looked up.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
@@ -192,6 +199,8 @@ public:
 class ZQCStopPicsAction : public ZQCKeywordAction {
 public:
     ZQCStopPicsAction() : ZQCKeywordAction(zq::act::stopPICS, WAVE_RES) { }
+    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopPicsAction(const ZQCStopPicsAction& other);
     ~ZQCStopPicsAction() override;
     void OnRetire() override;
     // The name (BE16 index); the owner object becomes the action's; the resource is found or made.
@@ -199,7 +208,6 @@ public:
     // The pause's answer; true without a resource.
     ZQCBool Execute() override;
     ZQCMedia* GetMedia() override;
-    void CopyFrom(const ZQCAction& source) override;
     // For objects that build it in code; true when a resource was found.
     ZQCBool SetTarget(const ZQCStringRef& name, ZQCEventObject* owner);
 
@@ -215,13 +223,14 @@ private:
 class ZQCSeekPicsAction : public ZQCKeywordAction {
 public:
     ZQCSeekPicsAction() : ZQCKeywordAction(zq::act::seekPICS, PICS_RES) { }
+    // Takes the base, the name and the position; shares the resource as one more owner.
+    ZQCSeekPicsAction(const ZQCSeekPicsAction& other);
     ~ZQCSeekPicsAction() override;
     void OnRetire() override;
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // The rewind's answer; true without a resource.
     ZQCBool Execute() override;
     ZQCMedia* GetMedia() override;
-    void CopyFrom(const ZQCAction& source) override;
     // For objects that build it in code; true when a resource was found.
     ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t position, ZQCEventObject* owner);
 

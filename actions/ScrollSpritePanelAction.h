@@ -11,6 +11,8 @@ class ZQCPanel;
 class ZQCScrollSpritePanelAction : public ZQCPanelScrollAction {
 public:
     ZQCScrollSpritePanelAction() : ZQCPanelScrollAction(zq::act::SCROLLSPRITEPANEL, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCScrollSpritePanelAction(const ZQCPanelScrollAction& source) : ZQCPanelScrollAction(source) { }
 
     // The first open page with a panel of the id gives the panel; when that is a scrolling sprite
     // panel, mode 0 scrolls it to (x, y) repainted, modes 1 to 4 left, up, right and down by the

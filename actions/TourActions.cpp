@@ -150,18 +150,6 @@ int ZQCTourAction::GetParameterText(ZQCString& text)
     return 0;
 }
 
-void ZQCTourAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    if (const auto* tour = dynamic_cast<const ZQCTourAction*>(&source)) {
-        for (int i = 0; i < kCommandCount; ++i)
-            m_Codes[i] = tour->m_Codes[i];
-        m_Command = tour->m_Command;
-        m_Name = tour->m_Name;
-        m_PlayFlag = tour->m_PlayFlag;
-    }
-}
-
 ZQCBool ZQCSaveTourAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {
     reader.ReadInt16(m_NameBoxId);
@@ -181,13 +169,6 @@ ZQCBool ZQCSaveTourAction::Execute()
         panel->SaveToNewFile();
     }
     return true;
-}
-
-void ZQCSaveTourAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    if (const auto* save = dynamic_cast<const ZQCSaveTourAction*>(&source))
-        m_NameBoxId = save->m_NameBoxId;
 }
 
 ZQCBool ZQCLoadTourAction::SetParameters(std::int32_t pageId, std::int32_t nameDisplayId, const ZQCStringRef& path, ZQCEventObject* owner)
@@ -224,16 +205,6 @@ ZQCBool ZQCLoadTourAction::Execute()
     return true;
 }
 
-void ZQCLoadTourAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    if (const auto* load = dynamic_cast<const ZQCLoadTourAction*>(&source)) {
-        m_PageId = load->m_PageId;
-        m_NameDisplayId = load->m_NameDisplayId;
-        m_Path = load->m_Path;
-    }
-}
-
 ZQCBool ZQCDeleteTourAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {
     reader.ReadInt16(m_ObjectId);
@@ -241,9 +212,3 @@ ZQCBool ZQCDeleteTourAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObje
     return !StreamFailed(reader);
 }
 
-void ZQCDeleteTourAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    if (const auto* remove = dynamic_cast<const ZQCDeleteTourAction*>(&source))
-        m_ObjectId = remove->m_ObjectId;
-}

@@ -27,7 +27,6 @@ public:
     // The command's number, then "," and the name for save and load, else " %d" of the play flag.
     int GetParameterText(ZQCString& text) override;
     int SetParameterText(const ZQCStringRef&) override { return 5; }
-    void CopyFrom(const ZQCAction& source) override;
 
     // The command the stored command code names; kCommandCount for none.
     int MatchCommand() const;
@@ -46,7 +45,6 @@ public:
     // BE16 object id of the edit box; the owner becomes the action's.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_NameBoxId { -1 };
 };
@@ -59,7 +57,6 @@ public:
     ZQCLoadTourAction() : ZQCKeywordAction(zq::act::LoadTour, NULL_RES) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetParameters(std::int32_t pageId, std::int32_t nameDisplayId, const ZQCStringRef& path, ZQCEventObject* owner);
 
@@ -75,7 +72,6 @@ public:
     // BE16 object id; the owner becomes the action's.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override { return true; }
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_ObjectId { -1 };
 };

@@ -33,13 +33,20 @@ void Release(ZQCAction* holder, ZQCVideoMedia*& media)
         ReleaseMedia(holder, held);
 }
 
-// The copy shares the source's resource as one more owner.
-void Share(ZQCAction* copy, ZQCVideoMedia* source, ZQCVideoMedia*& media)
-{
-    if (source != nullptr && source->AttachOwner(copy))
-        media = source;
 }
 
+ZQCVideoAction::ZQCVideoAction(const ZQCVideoAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name),
+    m_From(other.m_From),
+    m_To(other.m_To),
+    m_PlayCount(other.m_PlayCount),
+    m_CreationFlag(other.m_CreationFlag),
+    m_SpareFlag(other.m_SpareFlag),
+    m_ObjectId(other.m_ObjectId),
+    m_PanelId(other.m_PanelId)
+{
 }
 
 ZQCVideoAction::~ZQCVideoAction()
@@ -101,23 +108,6 @@ ZQCBool ZQCVideoAction::SetParameters(const ZQCStringRef& name, std::int32_t fro
     m_ObjectId = objectId;
     m_PanelId = panelId;
     return LookUp(owner);
-}
-
-void ZQCVideoAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    const auto* video = dynamic_cast<const ZQCVideoAction*>(&source);
-    if (video == nullptr)
-        return;
-    m_Name = video->m_Name;
-    m_From = video->m_From;
-    m_To = video->m_To;
-    m_PlayCount = video->m_PlayCount;
-    m_CreationFlag = video->m_CreationFlag;
-    m_SpareFlag = video->m_SpareFlag;
-    m_ObjectId = video->m_ObjectId;
-    m_PanelId = video->m_PanelId;
-    Share(this, video->m_Media, m_Media);
 }
 
 ZQCBool ZQCVideoAction::HandOver()
@@ -296,15 +286,6 @@ ZQCBool ZQCTargetVideoAction::Queue(ZQCBool copy)
     return ZQCVideoAction::Queue(copy);
 }
 
-void ZQCTargetVideoAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCVideoAction::CopyFrom(source);
-    if (const auto* target = dynamic_cast<const ZQCTargetVideoAction*>(&source)) {
-        m_ZoomFactor = target->m_ZoomFactor;
-        m_NotifyAtEnd = target->m_NotifyAtEnd;
-    }
-}
-
 ZQCBool ZQCPlayHotspotVideoAction::SetTarget(const ZQCRect& rect, zq::PanelBase* panel, const ZQCStringRef& name,
     ZQCEventObject* owner)
 {
@@ -331,13 +312,12 @@ ZQCBool ZQCPlayHotspotVideoAction::Execute()
     return m_Media->Reposition(m_Rect, m_Panel);
 }
 
-void ZQCPlayHotspotVideoAction::CopyFrom(const ZQCAction& source)
+ZQCSeekVideoAction::ZQCSeekVideoAction(const ZQCSeekVideoAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name),
+    m_Position(other.m_Position)
 {
-    ZQCVideoAction::CopyFrom(source);
-    if (const auto* hotspot = dynamic_cast<const ZQCPlayHotspotVideoAction*>(&source)) {
-        m_Rect = hotspot->m_Rect;
-        m_Panel = hotspot->m_Panel;
-    }
 }
 
 ZQCSeekVideoAction::~ZQCSeekVideoAction()
@@ -388,14 +368,11 @@ ZQCBool ZQCSeekVideoAction::Execute()
 
 ZQCMedia* ZQCSeekVideoAction::GetMedia() { return m_Media; }
 
-void ZQCSeekVideoAction::CopyFrom(const ZQCAction& source)
+ZQCStopVideoAction::ZQCStopVideoAction(const ZQCStopVideoAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name)
 {
-    CopyBaseFrom(source);
-    if (const auto* seek = dynamic_cast<const ZQCSeekVideoAction*>(&source)) {
-        m_Name = seek->m_Name;
-        m_Position = seek->m_Position;
-        Share(this, seek->m_Media, m_Media);
-    }
 }
 
 ZQCStopVideoAction::~ZQCStopVideoAction()
@@ -433,11 +410,3 @@ ZQCBool ZQCStopVideoAction::Execute()
 
 ZQCMedia* ZQCStopVideoAction::GetMedia() { return m_Media; }
 
-void ZQCStopVideoAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* stop = dynamic_cast<const ZQCStopVideoAction*>(&source)) {
-        m_Name = stop->m_Name;
-        Share(this, stop->m_Media, m_Media);
-    }
-}

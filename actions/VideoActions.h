@@ -22,6 +22,8 @@ class PanelBase;
 class ZQCVideoAction : public ZQCKeywordAction {
 public:
     ZQCVideoAction() : ZQCKeywordAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
+    // Takes the base, the name, the five values and the ids; shares the resource as one more owner.
+    ZQCVideoAction(const ZQCVideoAction& other);
     // Stops its timer and lets the resource go.
     ~ZQCVideoAction() override;
     void OnRetire() override;
@@ -49,9 +51,6 @@ public:
     // The device neither plays nor seeks any more: the timer stops, the flag is cleared when this
     // video is the current one, and the action is done.
     void OnTimer(const ZQCMessageInfo& message) override;
-    // The name, the five values, the ids, the owner and the resource, of which the copy becomes
-    // one more owner.
-    void CopyFrom(const ZQCAction& source) override;
 
     // For objects that build the action in code. from, to and play count are taken as 16-bit
     // values; a play count of 0 or -1 becomes 1. False, doing nothing more, when either id is 0;
@@ -85,13 +84,16 @@ protected:
 private:
     void LetResourceGo();
 
-    std::int32_t m_TimerSlot { -1 };
+    zq::NotCopied<std::int32_t> m_TimerSlot { -1 };
 };
 
 // The stored PLAYVIDEO: fired, it fades the title's ambient sound and schedules itself rather than
 // a copy, so it stays with its handler list; at its end or rewind the ambient sound may start again.
 class ZQCPlayVideoAction : public ZQCVideoAction {
 public:
+    ZQCPlayVideoAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayVideoAction(const ZQCVideoAction& source) : ZQCVideoAction(source) { }
     ZQCBool Fire() override;
     ZQCBool OnMediaEnd() override;
     ZQCBool OnMediaDone() override;
@@ -108,7 +110,6 @@ public:
     ZQCBool Execute() override;
     ZQCBool Fire() override;
     ZQCBool Queue(ZQCBool copy) override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, ZQCBool creationFlag,
         std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner, std::int32_t objectId, std::int32_t panelId,
@@ -127,8 +128,9 @@ private:
 class ZQCPlayHotspotVideoAction : public ZQCVideoAction {
 public:
     ZQCPlayHotspotVideoAction() { SetId(zq::act::PlayHotspotVideo); }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayHotspotVideoAction(const ZQCVideoAction& source) : ZQCVideoAction(source) { }
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     // Name and owner, the resource (creation value false), then frames 0 to the video's length,
     // play count 1, the rectangle (in panel coordinates) and the panel. Whether there is a resource.
@@ -144,13 +146,14 @@ private:
 class ZQCSeekVideoAction : public ZQCKeywordAction {
 public:
     ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
+    // Takes the base, the name and the position; shares the resource as one more owner.
+    ZQCSeekVideoAction(const ZQCSeekVideoAction& other);
     ~ZQCSeekVideoAction() override;
     void OnRetire() override;
 
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
     ZQCMedia* GetMedia() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     // Name, position and owner; the resource is found or made (creation value 1). Whether there
     // is one.
@@ -166,6 +169,8 @@ private:
 class ZQCStopVideoAction : public ZQCKeywordAction {
 public:
     ZQCStopVideoAction() : ZQCKeywordAction(zq::act::STOPVIDEO, VIDEO_RES) { }
+    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopVideoAction(const ZQCStopVideoAction& other);
     ~ZQCStopVideoAction() override;
     void OnRetire() override;
 
@@ -173,7 +178,6 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     ZQCBool Execute() override;
     ZQCMedia* GetMedia() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     ZQCBool SetParameters(const ZQCStringRef& name, ZQCEventObject* owner);
 

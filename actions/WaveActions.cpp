@@ -35,6 +35,18 @@ ZQCWaveMedia* FindOrCreateWave(ZQCAction* requester, const ZQCStringRef& name, s
 
 }
 
+ZQCWaveAction::ZQCWaveAction(const ZQCWaveAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name),
+    m_From(other.m_From),
+    m_To(other.m_To),
+    m_PlayCount(other.m_PlayCount),
+    m_CreationValue(other.m_CreationValue),
+    m_SpareFlag(other.m_SpareFlag)
+{
+}
+
 ZQCWaveAction::~ZQCWaveAction()
 {
     Retire();
@@ -91,22 +103,6 @@ ZQCBool ZQCWaveAction::SetParameters(const ZQCStringRef& name, std::int32_t from
     m_PlayCount = playCount;
     m_SpareFlag = spareFlag;
     return LookUpResource(owner);
-}
-
-void ZQCWaveAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    const auto* wave = dynamic_cast<const ZQCWaveAction*>(&source);
-    if (wave == nullptr)
-        return;
-    m_Name = wave->m_Name;
-    m_From = wave->m_From;
-    m_To = wave->m_To;
-    m_CreationValue = wave->m_CreationValue;
-    m_PlayCount = wave->m_PlayCount;
-    m_SpareFlag = wave->m_SpareFlag;
-    if (wave->m_Media != nullptr && wave->m_Media->AttachOwner(this))
-        m_Media = wave->m_Media;
 }
 
 ZQCBool ZQCWaveAction::Execute()
@@ -242,6 +238,13 @@ ZQCBool ZQCPlayWaveAction::OnMediaDone()
     return true;
 }
 
+ZQCStopWaveAction::ZQCStopWaveAction(const ZQCStopWaveAction& other) :
+    ZQCKeywordAction(other),
+    m_Media(zq::ShareMedia(this, other.m_Media)),
+    m_Name(other.m_Name)
+{
+}
+
 ZQCStopWaveAction::~ZQCStopWaveAction()
 {
     Retire();
@@ -272,17 +275,6 @@ ZQCBool ZQCStopWaveAction::Execute()
 }
 
 ZQCMedia* ZQCStopWaveAction::GetMedia() { return m_Media; }
-
-void ZQCStopWaveAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    const auto* stop = dynamic_cast<const ZQCStopWaveAction*>(&source);
-    if (stop == nullptr)
-        return;
-    m_Name = stop->m_Name;
-    if (stop->m_Media != nullptr && stop->m_Media->AttachOwner(this))
-        m_Media = stop->m_Media;
-}
 
 ZQCBool ZQCSeekWaveAction::ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) { return true; }
 ZQCBool ZQCSeekWaveAction::Execute() { return true; }

@@ -13,6 +13,8 @@ class ZQCWaveMedia;
 class ZQCWaveAction : public ZQCKeywordAction {
 public:
     ZQCWaveAction() : ZQCKeywordAction(zq::act::PLAYWAVE, WAVE_RES) { }
+    // Takes the base, the name and the five numbers; shares the resource as one more owner.
+    ZQCWaveAction(const ZQCWaveAction& other);
     // Lets the resource go; ends the modal state this action began during a tour recording.
     ~ZQCWaveAction() override;
     void OnRetire() override;
@@ -46,9 +48,6 @@ public:
     int SetParameterText(const ZQCStringRef& text) override;
     ZQCBool IsMediaAction() override;
     ZQCMedia* GetMedia() override;
-    // Takes the name, the five numbers, the resource (the copy becomes one more owner), the owner
-    // object and the blocking flag.
-    void CopyFrom(const ZQCAction& source) override;
 
     // For objects that build a wave action in code: stores the values, then the resource lookup.
     ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
@@ -78,12 +77,15 @@ private:
     ZQCBool Repeats() const { return m_PlayCount == -1 || m_PlayCount == -2; }
 
     // Set when Execute began the engine's modal state; the destructor ends it once.
-    ZQCBool m_BeganModal;
+    zq::NotCopied<ZQCBool> m_BeganModal;
 };
 
 // PLAYWAVE: the wave action that makes the title's ambient sound give way while it plays.
 class ZQCPlayWaveAction : public ZQCWaveAction {
 public:
+    ZQCPlayWaveAction() = default;
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCPlayWaveAction(const ZQCWaveAction& source) : ZQCWaveAction(source) { }
     // Fades the ambient sound out, then schedules the copy.
     ZQCBool Fire() override;
     // The wave action's answers, then the ambient sound may start again.
@@ -96,6 +98,8 @@ public:
 class ZQCStopWaveAction : public ZQCKeywordAction {
 public:
     ZQCStopWaveAction() : ZQCKeywordAction(zq::act::STOPWAVE, WAVE_RES) { }
+    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopWaveAction(const ZQCStopWaveAction& other);
     ~ZQCStopWaveAction() override;
     void OnRetire() override;
 
@@ -104,8 +108,6 @@ public:
     // The pause's answer while the sound plays; false otherwise.
     ZQCBool Execute() override;
     ZQCMedia* GetMedia() override;
-    // The base, the name and the resource, of which the copy becomes one more owner.
-    void CopyFrom(const ZQCAction& source) override;
 
 private:
     ZQCWaveMedia* m_Media { nullptr };

@@ -59,6 +59,16 @@ ZQCCommandAction::ZQCCommandAction()
         m_Procedure = make();
 }
 
+ZQCCommandAction::ZQCCommandAction(const ZQCCommandAction& other) :
+    ZQCKeywordAction(other),
+    m_OwnerPath(other.m_OwnerPath.kind != zq::OwnerPath::Kind::None ? other.m_OwnerPath : zq::PathOfOwner(m_Owner))
+{
+    if (const zq::ProcedureMaker make = zq::Kinds().GetProcedureMaker())
+        m_Procedure = make();
+    if (m_Procedure != nullptr && other.m_Procedure != nullptr)
+        m_Procedure->CopyFrom(*other.m_Procedure);
+}
+
 ZQCCommandAction::~ZQCCommandAction() = default;
 
 ZQCBool ZQCCommandAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
@@ -76,19 +86,6 @@ ZQCBool ZQCCommandAction::Execute()
         return false;
     PaintPendingSprites();
     return true;
-}
-
-void ZQCCommandAction::CopyFrom(const ZQCAction& source)
-{
-    ZQCKeywordAction::CopyFrom(source);
-    const auto* command = dynamic_cast<const ZQCCommandAction*>(&source);
-    if (command == nullptr)
-        return;
-    if (m_Procedure != nullptr && command->m_Procedure != nullptr)
-        m_Procedure->CopyFrom(*command->m_Procedure);
-    m_OwnerPath = command->m_OwnerPath;
-    if (m_OwnerPath.kind == zq::OwnerPath::Kind::None)
-        m_OwnerPath = zq::PathOfOwner(m_Owner);
 }
 
 int ZQCCommandAction::GetParameterText(ZQCString& text)

@@ -15,6 +15,9 @@ class ZQCCommandAction : public ZQCKeywordAction {
 public:
     // Makes its procedure through the script language's maker; none when it is not installed.
     ZQCCommandAction();
+    // A copy runs a procedure of its own, copied from the source's (none when it cannot be made),
+    // and keeps the owner's path as ZQCOwnerPathAction does.
+    ZQCCommandAction(const ZQCCommandAction& other);
     ~ZQCCommandAction() override;
 
     // The owner becomes the action's owner, and the procedure reads its record for it. False
@@ -24,8 +27,6 @@ public:
     // owner that has gone since the copy was made) or when the procedure answers false. After a
     // run that answers true, the plain sprite panels of the open pages repaint their pending areas.
     ZQCBool Execute() override;
-    // The base's copy, a copy of the procedure, and the owner's path.
-    void CopyFrom(const ZQCAction& source) override;
     // "not yet possible" is appended; 0.
     int GetParameterText(ZQCString& text) override;
     // A new text is refused: 5.

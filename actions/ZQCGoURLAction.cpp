@@ -255,13 +255,6 @@ void ZQCGoURLAction::SetParameters(const ZQCStringRef& address, ZQCEventObject* 
     SetOwner(owner);
 }
 
-void ZQCGoURLAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* web = dynamic_cast<const ZQCGoURLAction*>(&source))
-        SetParameters(web->m_Address, web->GetOwner());
-}
-
 ZQCBool ZQCGoURLAction::Fire()
 {
     if (m_Address.IsEmpty())

@@ -21,8 +21,6 @@ public:
     // An empty address schedules nothing (false); otherwise a new Go_URL with the address and
     // owner, carrying the bindings.
     ZQCBool Fire() override;
-    // The base, the address and the owner.
-    void CopyFrom(const ZQCAction& source) override;
     void SetParameters(const ZQCStringRef& address, ZQCEventObject* owner);
 
     // The browser set-up dialogue (the address is not read): the default browser is offered,

@@ -11,19 +11,6 @@ ZQCBool ZQCPanelScrollAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObj
     });
 }
 
-void ZQCPanelScrollAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* scroll = dynamic_cast<const ZQCPanelScrollAction*>(&source)) {
-        m_PanelId = scroll->m_PanelId;
-        m_Mode = scroll->m_Mode;
-        m_StepKind = scroll->m_StepKind;
-        m_Amount = scroll->m_Amount;
-        m_X = scroll->m_X;
-        m_Y = scroll->m_Y;
-    }
-}
-
 ZQCBool ZQCScrollPanelAction::Execute()
 {
     ZQCScrollingPanel* panel = zq::FindOpenScrollingPanel(m_PanelId);

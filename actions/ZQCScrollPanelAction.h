@@ -14,8 +14,6 @@ public:
     // Six BE16 numbers, sign-extended: panel id, mode, step kind, amount, x and y. The owner is not
     // kept.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
-    // The base and the six numbers.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_PanelId { 0 };
     std::int32_t m_Mode { 0 };
@@ -32,6 +30,8 @@ public:
     static constexpr std::int32_t kScrollTo = 0;
 
     ZQCScrollPanelAction() : ZQCPanelScrollAction(zq::act::SCROLLPANEL, NULL_RES) { }
+    // A copy made from the action it specialises: that part copied, the rest as constructed.
+    explicit ZQCScrollPanelAction(const ZQCPanelScrollAction& source) : ZQCPanelScrollAction(source) { }
 
     // The first scrolling panel with the id on the open pages moves as the mode says, the step
     // kind (1 a pixel, 2 a view, 3 the amount) saying how far; a mode outside 0-8 does nothing,

@@ -342,13 +342,6 @@ ZQCBool ZQCZoomAction::Fire()
     return ScheduleMade(std::move(made));
 }
 
-void ZQCZoomAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* zoom = dynamic_cast<const ZQCZoomAction*>(&source))
-        SetParameters(zoom->m_PageId, zoom->m_Point, zoom->m_RefWidth, zoom->m_RefHeight, nullptr, zoom->m_Direct);
-}
-
 ZQCBool ZQCZoomAction::SetParameters(std::int32_t pageId, const ZQCPoint& point, std::int32_t refWidth, std::int32_t refHeight, ZQCEventObject*,
     ZQCBool direct)
 {
@@ -385,13 +378,6 @@ ZQCBool ZQCInsideAnXXXXZoomAction::Execute()
     if (!zoom.SetParameters(m_PageId, ZQCPoint(position.m_Width, position.m_Height), content.m_Width, content.m_Height, nullptr, true))
         return false;
     return zoom.Fire();
-}
-
-void ZQCInsideAnXXXXZoomAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* zoom = dynamic_cast<const ZQCInsideAnXXXXZoomAction*>(&source))
-        m_PageId = zoom->m_PageId;
 }
 
 void RegisterZoomKinds(zq::KindRegistry& kinds)

@@ -29,8 +29,6 @@ public:
     // A new ZOOM with these parameters and no owner, carrying the bindings, goes to the scheduler;
     // false only when none can be made.
     ZQCBool Fire() override;
-    // The five parameters; the base keeps its own.
-    void CopyFrom(const ZQCAction& source) override;
 
     // The object is not used; true.
     ZQCBool SetParameters(std::int32_t pageId, const ZQCPoint& point, std::int32_t refWidth, std::int32_t refHeight, ZQCEventObject* object,
@@ -54,7 +52,6 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
     // False when no panel of the first open page can scroll, or when the ZOOM cannot be fired.
     ZQCBool Execute() override;
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t m_PageId { 0 };
 };

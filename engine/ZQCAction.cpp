@@ -16,6 +16,29 @@ ZQCAction::ZQCAction()
     SetBlockingIfIdle();
 }
 
+ZQCAction::ZQCAction(const ZQCAction& other) :
+    ZQCEngineObject(other),
+    m_Id(other.m_Id),
+    m_ResourceKind(other.m_ResourceKind),
+    m_CreationValue(other.m_CreationValue),
+    m_Owner(other.m_Owner),
+    m_OwnerFolder(other.m_OwnerFolder),
+    m_Done(other.m_Done),
+    m_Blocking(other.m_Blocking)
+{
+}
+
+void ZQCAction::ResetStoredBase(ZQCTypeId id, ZQCTypeId resourceKind)
+{
+    m_Id = id;
+    m_ResourceKind = resourceKind;
+    m_CreationValue = false;
+    m_Owner = nullptr;
+    m_OwnerFolder = true;
+    m_Done = false;
+    m_Blocking = true;
+}
+
 ZQCAction::~ZQCAction()
 {
     // A held action may still wait in the scheduler when its holder goes (a control closing with

@@ -24,7 +24,6 @@ public:
     // Deletes the target binding, unbinds every binding made through this action and, for a held
     // action, takes it out of the scheduler's queues.
     ~ZQCAction() override;
-    ZQCAction(const ZQCAction&) = delete;
     ZQCAction& operator=(const ZQCAction&) = delete;
 
     // Reads the kind's stored parameters, which follow the BE16 id in an action list. The base
@@ -126,6 +125,13 @@ protected:
     // destructor, so that the most derived such kind runs the whole chain while the action is
     // whole. Nothing in the base.
     virtual void OnRetire();
+    // A copy takes over the stored part of the base, as CopyBaseFrom does; what a run leaves behind
+    // (running, failed, the copy mark, the target binding, the bindings) is a fresh action's. Each
+    // kind's copy constructor starts here, so a field a kind adds is copied unless the kind marks it
+    // as running state.
+    ZQCAction(const ZQCAction& other);
+    // Gives the stored part of the base the values of a fresh action with this id and resource kind.
+    void ResetStoredBase(ZQCTypeId id, ZQCTypeId resourceKind);
 
     ZQCTypeId m_Id;
     ZQCTypeId m_ResourceKind;

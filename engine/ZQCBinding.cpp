@@ -3,7 +3,10 @@
 #include "engine/ZQCBinding.h"
 
 #include "engine/TypeTables.h"
+#include "foundation/Allocation.h"
 #include "platform/core/layer/Verify.h"
+
+#include <memory>
 
 namespace {
 
@@ -32,12 +35,11 @@ ZQCBinding* Bind(Family family, bool before, ZQCEngineObject* target, ZQCTypeId 
     ZQCBindingList* list = before ? lists.before : lists.after;
     if (list == nullptr || target == nullptr)
         return nullptr;
-    auto* binding = new ZQCBinding(family == Family::Event, id, filter, target, sourceFilter);
-    if (!list->AddBinding(binding)) {
-        delete binding;
+    std::unique_ptr<ZQCBinding> binding = zq::MakeNoThrow<ZQCBinding>(family == Family::Event, id, filter, target, sourceFilter);
+    if (binding == nullptr || !list->AddBinding(binding.get()))
         return nullptr;
-    }
-    return binding;
+    // The table's list owns the binding from here on.
+    return binding.release();
 }
 
 void Notify(Family family, bool before, ZQCTypeId id, std::int16_t parameter, ZQCObject* source)

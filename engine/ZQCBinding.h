@@ -85,7 +85,8 @@ private:
 class ZQCBindingRefList : public ZQCReferencesOf<ZQCBindingList> { };
 
 // New bindings appended to the list of the id in the before or after table of events or actions;
-// null for an id outside the family's tables, while the tables do not exist, or for a null target.
+// null for an id outside the family's tables, while the tables do not exist, for a null target, or
+// when memory runs out.
 ZQCBinding* BindEventPre(ZQCEngineObject* target, ZQCTypeId eventId, std::int16_t filter, const ZQCObject* sourceFilter);
 ZQCBinding* BindEventPost(ZQCEngineObject* target, ZQCTypeId eventId, std::int16_t filter, const ZQCObject* sourceFilter);
 ZQCBinding* BindActionPre(ZQCEngineObject* target, ZQCTypeId actionId, std::int16_t filter, const ZQCObject* sourceFilter);

@@ -218,6 +218,23 @@ public:
     T* Prev(const T* item) { return ToItem(PrevItem(static_cast<const ZQCObject*>(item))); }
     T* GetAt(std::int32_t index) const { return ToItem(ItemAt(index)); }
     ZQCBool Contains(const T* item) const { return item != nullptr && FindItemNode(static_cast<const ZQCObject*>(item)) != nullptr; }
+    // The first item from the head that match answers true for, or null; moves no cursor, so
+    // const lookups use it.
+    template <class Match>
+    T* FindFirst(Match&& match) const
+    {
+        for (const ZQCListNode* node = GetHeadNode(); node != nullptr; node = node->m_Next)
+            if (T* item = ToItem(node->m_Item); match(static_cast<const T&>(*item)))
+                return item;
+        return nullptr;
+    }
+    // Calls visit with each item from head to tail; moves no cursor.
+    template <class Visit>
+    void ForEach(Visit&& visit) const
+    {
+        for (const ZQCListNode* node = GetHeadNode(); node != nullptr; node = node->m_Next)
+            visit(static_cast<const T&>(*ToItem(node->m_Item)));
+    }
 
 protected:
     static T* ToItem(void* item) { return static_cast<T*>(static_cast<ZQCObject*>(item)); }

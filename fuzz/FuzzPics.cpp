@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <new>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool transparent = (choice & 2) != 0;
     const bool readFirstFrame = (choice & 4) != 0;
     int code = 0;
-    ZQCPicsAnimation* animation = nullptr;
+    ZQCPicsAnimationPtr animation;
     if (fromFile) {
         if (FILE* file = std::fopen((harness.folder / "input.ani").c_str(), "wb")) {
             std::fwrite(data + 1, 1, size - 1, file);
@@ -78,20 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     {
         ZQCWindowSlate slate(harness.window, 0, 0);
-        PlayPICS(animation, &slate, nullptr, transparent, true, 3, -2);
-        for (int step = 0; step < kStepBudget && GetPICSState(animation) == kPicsPlaying; ++step) {
+        PlayPICS(animation.get(), &slate, nullptr, transparent, true, 3, -2);
+        for (int step = 0; step < kStepBudget && GetPICSState(animation.get()) == kPicsPlaying; ++step) {
             MSG message;
             if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
                 plat::AdvanceClock(50);
                 continue;
             }
             if (message.message == MM_WOM_DONE)
-                AdvancePICS(animation, &slate, 3, -2, reinterpret_cast<const WAVEHDR*>(message.lParam));
+                AdvancePICS(animation.get(), &slate, 3, -2, reinterpret_cast<const WAVEHDR*>(message.lParam));
             else
                 DispatchMessageA(&message);
         }
     }
-    ClosePICS(animation);
+    ClosePICS(std::move(animation));
     // Notices of the closed device must not outlive it (a window left to paint would answer a
     // peek for any message for ever).
     MSG message;

@@ -1,11 +1,12 @@
 // Finding, reading and loading RIFF chunks, the quadtree helpers and the segment cache.
 #include "graphics/RiffChunks.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/FileAccess.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
-#include <new>
+#include <cstddef>
 
 namespace {
 
@@ -159,13 +160,13 @@ ZQCBool ZQCSegmentCache::Init(std::int32_t count, std::int16_t budget, std::uint
         return false;
     }
     m_Count = count;
-    for (std::int32_t i = 0; i < count; ++i) {
-        m_Slots[i] = new (std::nothrow) ZQCSegmentSlot;
-        if (m_Slots[i] == nullptr) {
-            FreeAll();
-            return false;
-        }
+    m_SlotStore = zq::MakeArrayNoThrow<ZQCSegmentSlot>(static_cast<std::size_t>(count));
+    if (m_SlotStore == nullptr) {
+        FreeAll();
+        return false;
     }
+    for (std::int32_t i = 0; i < count; ++i)
+        m_Slots[i] = &m_SlotStore[i];
     return true;
 }
 
@@ -261,8 +262,8 @@ void ZQCSegmentCache::FreeAll()
             continue;
         if (slot->m_State != ZQCSegmentSlot::kEmpty && slot->m_State != 0)
             GlobalFreePointer(slot->m_Block);
-        delete slot;
     }
+    m_SlotStore.reset();
     if (m_SlotsHandle != nullptr) {
         GlobalUnlock(m_SlotsHandle);
         GlobalFree(m_SlotsHandle);

@@ -8,6 +8,7 @@
 #include "platform/win32/Mmio.h"
 
 #include <cstdint>
+#include <memory>
 
 // mmioOpen.
 HMMIO MmioOpen(const char* name, MMIOINFO* info, DWORD flags);
@@ -98,8 +99,11 @@ private:
     std::int16_t m_Budget { 0 };
     HMMIO m_File { nullptr };
     std::int32_t m_Count { 0 };
+    // The slot table, a locked global block of m_Count pointers, and the slots it points to,
+    // owned here.
     ZQCSegmentSlot** m_Slots { nullptr };
     HGLOBAL m_SlotsHandle { nullptr };
+    std::unique_ptr<ZQCSegmentSlot[]> m_SlotStore;
     std::uint32_t m_BlockSize { 0 };
     std::uint32_t m_FileReads { 0 };
 };

@@ -1,8 +1,10 @@
 // The font description, the font cache and the text attribute scope object.
 #include "graphics/ZQCFont.h"
 
+#include "foundation/Allocation.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -115,33 +117,22 @@ ZQCFontCache::ZQCFontCache()
     m_Default = Find(ZQCFontSpec(1, 12, 400, false));
 }
 
-ZQCFontCache::~ZQCFontCache()
-{
-    while (m_First != nullptr) {
-        ZQCFont* next = m_First->m_Next;
-        delete m_First;
-        m_First = next;
-    }
-}
-
 ZQCFont* ZQCFontCache::Find(const ZQCFontSpec& spec)
 {
-    for (ZQCFont* font = m_First; font != nullptr; font = font->m_Next)
+    for (ZQCFont* font = m_Fonts.First(); font != nullptr; font = m_Fonts.Next(font))
         if (font->GetSpec() == spec)
             return font;
-    auto* font = new ZQCFont;
-    font->Create(spec);
-    font->m_Next = m_First;
-    m_First = font;
-    return font;
+    std::unique_ptr<ZQCFont> made = zq::MakeNoThrow<ZQCFont>();
+    if (made == nullptr)
+        return nullptr;
+    made->Create(spec);
+    ZQCFont* font = made.get();
+    return m_Fonts.Prepend(std::move(made)) ? font : nullptr;
 }
 
 int ZQCFontCache::GetCount() const
 {
-    int count = 0;
-    for (const ZQCFont* font = m_First; font != nullptr; font = font->m_Next)
-        ++count;
-    return count;
+    return m_Fonts.GetCount();
 }
 
 ZQCFontId::ZQCFontId() : m_Font(zq::GetFontCache().GetDefaultFont()) { }

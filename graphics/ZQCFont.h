@@ -4,6 +4,7 @@
 #pragma once
 
 #include "foundation/ZQCColour.h"
+#include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 #include "platform/win32/Gdi.h"
 
@@ -71,8 +72,6 @@ public:
     const ZQCFontSpec& GetSpec() const { return m_Spec; }
     HFONT GetHandle() const { return m_Font; }
 
-    ZQCFont* m_Next { nullptr };
-
 private:
     ZQCFontSpec m_Spec;
     HFONT m_Font { nullptr };
@@ -85,15 +84,16 @@ public:
     ZQCFontCache();
     ZQCFontCache(const ZQCFontCache&) = delete;
     ZQCFontCache& operator=(const ZQCFontCache&) = delete;
-    ~ZQCFontCache() override;
+    ~ZQCFontCache() override = default;
 
-    // The entry equal to spec, made and put first when there is none.
+    // The entry equal to spec, made and put first when there is none; null when memory runs out.
     ZQCFont* Find(const ZQCFontSpec& spec);
     ZQCFont* GetDefaultFont() const { return m_Default; }
     int GetCount() const;
 
 private:
-    ZQCFont* m_First { nullptr };
+    // Newest first; owns the entries.
+    ZQCOwningList<ZQCFont> m_Fonts;
     ZQCFont* m_Default { nullptr };
 };
 

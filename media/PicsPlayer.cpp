@@ -158,7 +158,7 @@ ZQCBool IsWaveFormatPlayable(const WAVEFORMATEX* format)
     return format != nullptr && waveOutOpen(nullptr, WAVE_MAPPER, format, 0, 0, WAVE_FORMAT_QUERY) == MMSYSERR_NOERROR;
 }
 
-ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
+ZQCPicsAnimationPtr OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
     int x, int y)
 {
     code = kPicsCannotOpen;
@@ -175,7 +175,7 @@ ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int&
     return OpenPICSStream(zq::MakeNoThrow<ZQCPicsStream>(name, mode), window, palette, code, readFirstFrame, x, y);
 }
 
-ZQCPicsAnimation* OpenPICSStream(
+ZQCPicsAnimationPtr OpenPICSStream(
     std::unique_ptr<ZQCPicsStream> stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y)
 {
     code = kPicsCannotOpen;
@@ -259,7 +259,7 @@ ZQCPicsAnimation* OpenPICSStream(
         animation->m_FramesLoaded = 1;
     }
     code = kPicsOk;
-    return animation.release();
+    return ZQCPicsAnimationPtr(animation.release());
 }
 
 int PlayPICS(ZQCPicsAnimation* animation, ZQCSlate* slate, ZQCEventObject* host, ZQCBool transparent, ZQCBool withoutHost, int x,
@@ -353,12 +353,17 @@ int ResumePICS(ZQCPicsAnimation* animation)
     return kPicsOk;
 }
 
-int ClosePICS(ZQCPicsAnimation* animation)
+void ZQCPicsAnimationCloser::operator()(ZQCPicsAnimation* animation) const
+{
+    std::unique_ptr<ZQCPicsAnimation> owned(animation);
+    animation->m_SoundQueue->Stop();
+}
+
+int ClosePICS(ZQCPicsAnimationPtr animation)
 {
     if (animation == nullptr)
         return kPicsNoAnimation;
-    animation->m_SoundQueue->Stop();
-    delete animation;
+    animation.reset();
     return kPicsOk;
 }
 

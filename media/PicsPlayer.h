@@ -35,15 +35,22 @@ inline constexpr int kPicsBadChunk = 12;
 inline constexpr int kPicsBadFormat = 13;
 inline constexpr int kPicsWrongState = 14;
 
+// The end of an open animation, as the owner of its handle lets it go: its sound stops and
+// everything is freed.
+struct ZQCPicsAnimationCloser {
+    void operator()(ZQCPicsAnimation* animation) const;
+};
+using ZQCPicsAnimationPtr = std::unique_ptr<ZQCPicsAnimation, ZQCPicsAnimationCloser>;
+
 // Opens the animation for the window (which the sound device notifies) and palette. From a
 // resource the name is that of a "WINPICS" resource; otherwise it must end in ".ani" and names a
 // file, or a packed-store item while the Munge setting is on. With readFirstFrame the first frame
 // is read now and kept undecoded. x and y move every frame. Null, with the code, on failure.
-ZQCPicsAnimation* OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
+ZQCPicsAnimationPtr OpenPICS(const char* name, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, ZQCBool fromResource,
     int x, int y);
 // The same over a source already made, which the animation takes over (or which goes when the
 // open fails); a null source does not open.
-ZQCPicsAnimation* OpenPICSStream(
+ZQCPicsAnimationPtr OpenPICSStream(
     std::unique_ptr<ZQCPicsStream> stream, HWND window, HPALETTE palette, int& code, ZQCBool readFirstFrame, int x, int y);
 // Draws the first frame into the slate and starts the sound; only a ready animation plays (else
 // kPicsWrongState). Transparent frames are laid over what the host paints behind them, or with
@@ -62,7 +69,7 @@ int StopPICS(ZQCPicsAnimation* animation);
 // Plays a paused animation on; kPicsWrongState otherwise.
 int ResumePICS(ZQCPicsAnimation* animation);
 // Stops the sound and frees everything; kPicsNoAnimation for null.
-int ClosePICS(ZQCPicsAnimation* animation);
+int ClosePICS(ZQCPicsAnimationPtr animation);
 int GetPICSFrameCount(const ZQCPicsAnimation* animation, std::int32_t& count);
 // kPicsNone for null, else the animation's state.
 int GetPICSState(const ZQCPicsAnimation* animation);

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <memory>
 
 namespace {
 
@@ -184,14 +184,6 @@ void CloseFile(ZQCWaveStream& stream)
     stream.m_File = nullptr;
 }
 
-void FreeWaveStream(ZQCWaveStream* stream)
-{
-    if (stream == nullptr)
-        return;
-    CloseFile(*stream);
-    delete stream;
-}
-
 // The sound bytes that will not play (a piece being dropped and everything after it) leave the
 // data length, so the stream's end is reached when the last played buffer comes back.
 void DropRest(ZQCWaveStream& stream, std::uint32_t piece)
@@ -267,22 +259,19 @@ bool WriteBuffer(ZQCWaveStream& stream, int index)
 
 }
 
-ZQCWaveStream* OpenWaveStream(const char* fileName, std::uint16_t& code, const void* resourceBytes, DWORD resourceSize)
+ZQCWaveStreamPtr OpenWaveStream(const char* fileName, std::uint16_t& code, const void* resourceBytes, DWORD resourceSize)
 {
     code = kWaveBadFile;
     QuietErrors quiet;
-    ZQCWaveStream* stream = new (std::nothrow) ZQCWaveStream;
+    // Every way out below closes the stream through its owner.
+    ZQCWaveStreamPtr stream(zq::MakeNoThrow<ZQCWaveStream>().release());
     if (stream == nullptr) {
         code = kWaveNoMemory;
         return nullptr;
     }
-    const auto fail = [&]() -> ZQCWaveStream* {
-        FreeWaveStream(stream);
-        return nullptr;
-    };
     if (resourceBytes != nullptr) {
         if (resourceSize > 0x7FFFFFFF)
-            return fail();
+            return nullptr;
         MMIOINFO memory {};
         memory.fccIOProc = FOURCC_MEM;
         memory.pchBuffer = static_cast<HPSTR>(const_cast<void*>(resourceBytes));
@@ -292,38 +281,38 @@ ZQCWaveStream* OpenWaveStream(const char* fileName, std::uint16_t& code, const v
         stream->m_File = mmioOpen(const_cast<LPSTR>(fileName), nullptr, MMIO_ALLOCBUF | MMIO_READ);
     }
     if (stream->m_File == nullptr)
-        return fail();
+        return nullptr;
     HMMIO file = stream->m_File;
     MMCKINFO form {};
     form.fccType = kWave;
     if (mmioDescend(file, &form, nullptr, MMIO_FINDRIFF) != MMSYSERR_NOERROR)
-        return fail();
+        return nullptr;
     bool hasData = false;
     if (!ReadChunks(*stream, file, form, code, hasData))
-        return fail();
+        return nullptr;
     if (stream->m_Format == nullptr) {
         code = kWaveNoFormat;
-        return fail();
+        return nullptr;
     }
     code = kWaveBadFile;
     const WAVEFORMATEX& format = *stream->m_Format;
     if (!hasData)
-        return fail();
+        return nullptr;
     if (stream->m_SampleCount == -1) {
         if (format.wFormatTag != WAVE_FORMAT_PCM)
-            return fail();
+            return nullptr;
         const std::uint64_t samples = std::uint64_t { stream->m_DataLength } * format.nSamplesPerSec / format.nAvgBytesPerSec;
         stream->m_SampleCount = static_cast<std::int32_t>(std::min<std::uint64_t>(samples, 0x7FFFFFFF));
     }
     stream->m_Remaining = stream->m_DataLength;
     stream->m_State = kWaveReady;
     if (mmioSeek(file, stream->m_DataOffset - 8, SEEK_SET) != stream->m_DataOffset - 8)
-        return fail();
+        return nullptr;
     MMCKINFO data {};
     if (mmioDescend(file, &data, nullptr, 0) != MMSYSERR_NOERROR)
-        return fail();
+        return nullptr;
     if (!AllocateWaveBuffers(*stream))
-        return fail();
+        return nullptr;
     for (int i = 0; i < kWavePreloadCount && stream->m_Remaining > 0; ++i) {
         const std::uint32_t piece = std::min(stream->m_BufferSize, stream->m_Remaining);
         WAVEHDR& header = *stream->m_Headers[i];
@@ -331,7 +320,7 @@ ZQCWaveStream* OpenWaveStream(const char* fileName, std::uint16_t& code, const v
         header.dwFlags = 0;
         header.dwLoops = 0;
         if (!ReadExactly(file, header.lpData, piece))
-            return fail();
+            return nullptr;
         stream->m_Remaining -= piece;
         if (piece <= format.nBlockAlign)
             DropRest(*stream, piece);
@@ -469,16 +458,20 @@ ZQCBool ResumeWaveStream(ZQCWaveStream* stream)
     return true;
 }
 
-ZQCBool CloseWaveStream(ZQCWaveStream* stream)
+void ZQCWaveStreamCloser::operator()(ZQCWaveStream* stream) const
 {
-    if (stream == nullptr)
-        return true;
+    std::unique_ptr<ZQCWaveStream> owned(stream);
     StopWaveStream(stream);
     if (stream->m_Device != nullptr) {
         ResetDevice(*stream);
         CloseDevice(*stream);
     }
-    FreeWaveStream(stream);
+    CloseFile(*stream);
+}
+
+ZQCBool CloseWaveStream(ZQCWaveStreamPtr stream)
+{
+    stream.reset();
     return true;
 }
 

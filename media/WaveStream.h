@@ -69,9 +69,16 @@ struct ZQCWaveStream {
     std::unique_ptr<std::uint8_t[]> m_FormatBlock;
 };
 
+// The end of an open stream, as the owner of its handle lets it go: stopped, its device reset and
+// closed, its file closed and everything freed.
+struct ZQCWaveStreamCloser {
+    void operator()(ZQCWaveStream* stream) const;
+};
+using ZQCWaveStreamPtr = std::unique_ptr<ZQCWaveStream, ZQCWaveStreamCloser>;
+
 // Opens the file, or with a resource its bytes as a memory file, reads its format and preloads
 // the start of the sound. Null with code set (101, 106, 107) when it cannot; 0 on success.
-ZQCWaveStream* OpenWaveStream(const char* fileName, std::uint16_t& code, const void* resourceBytes = nullptr, DWORD resourceSize = 0);
+ZQCWaveStreamPtr OpenWaveStream(const char* fileName, std::uint16_t& code, const void* resourceBytes = nullptr, DWORD resourceSize = 0);
 // Opens the device for the window (which gets every MM_WOM_DONE) and writes the preloaded
 // buffers; true when it plays. A sound with nothing to play finishes at once and answers true.
 // False with code 101, 109, 111, 112, 113 or 114.
@@ -88,7 +95,7 @@ ZQCBool RewindWaveStream(ZQCWaveStream* stream, ZQCBool keepPosition);
 ZQCBool PauseWaveStream(ZQCWaveStream* stream);
 ZQCBool ResumeWaveStream(ZQCWaveStream* stream);
 // Stops, closes and frees everything; true. Nothing for null.
-ZQCBool CloseWaveStream(ZQCWaveStream* stream);
+ZQCBool CloseWaveStream(ZQCWaveStreamPtr stream);
 std::uint32_t GetWaveStreamLength(const ZQCWaveStream* stream);
 std::uint32_t GetWaveStreamPosition(const ZQCWaveStream* stream);
 ZQCBool IsWaveStreamPlaying(const ZQCWaveStream* stream);

@@ -11,6 +11,8 @@
 #include "graphics/GraphicsHost.h"
 #include "media/PicsPlayer.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kExtension = ".ani";
@@ -79,13 +81,12 @@ ZQCPicsMedia::~ZQCPicsMedia()
 
 int ZQCPicsMedia::State() const
 {
-    return GetPICSState(m_Animation);
+    return GetPICSState(m_Animation.get());
 }
 
 ZQCBool ZQCPicsMedia::Open(ZQCAction* owner)
 {
-    ClosePICS(m_Animation);
-    m_Animation = nullptr;
+    ClosePICS(std::move(m_Animation));
     const bool fromResource = m_Name.GetLength() > 0 && m_Name.CStr()[0] == '@';
     const ZQCString source = fromResource ? ZQCString(m_Name.CStr() + 1) : ResolveFilePath(owner, kExtension);
     ZQCEngine* engine = GetEngine();
@@ -94,7 +95,7 @@ ZQCBool ZQCPicsMedia::Open(ZQCAction* owner)
     m_Animation = OpenPICS(source.CStr(), engine != nullptr ? engine->GetMainWindow() : nullptr, zq::GetCurrentPalette(), code,
         m_CreationValue != 0, fromResource, request.x, request.y);
     if (m_Animation != nullptr)
-        GetPICSFrameCount(m_Animation, m_FrameCount);
+        GetPICSFrameCount(m_Animation.get(), m_FrameCount);
     return true;
 }
 
@@ -125,7 +126,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return false;
     }
     const DrawRequest request = RequestOf(owner);
-    const int code = PlayPICS(m_Animation, slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
+    const int code = PlayPICS(m_Animation.get(), slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
     switch (code) {
     case kPicsOk:
         // An animation with nothing to play is over already: no notice will come for it.
@@ -147,8 +148,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
 
 ZQCBool ZQCPicsMedia::Stop()
 {
-    ClosePICS(m_Animation);
-    m_Animation = nullptr;
+    ClosePICS(std::move(m_Animation));
     return true;
 }
 
@@ -178,7 +178,7 @@ ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* 
     if (slate.Get() == nullptr)
         return false;
     const DrawRequest request = RequestOf(owner);
-    return AdvancePICS(m_Animation, slate.Get(), request.x, request.y, reinterpret_cast<const WAVEHDR*>(message.m_LParam)) == kPicsOk;
+    return AdvancePICS(m_Animation.get(), slate.Get(), request.x, request.y, reinterpret_cast<const WAVEHDR*>(message.m_LParam)) == kPicsOk;
 }
 
 ZQCBool ZQCPicsMedia::SetModal(ZQCEngineObject* object)
@@ -200,7 +200,7 @@ std::int32_t ZQCPicsMedia::GetLength()
 
 std::int32_t ZQCPicsMedia::GetPosition()
 {
-    return GetPICSPosition(m_Animation);
+    return GetPICSPosition(m_Animation.get());
 }
 
 ZQCBool ZQCPicsMedia::IsPlaying()
@@ -230,10 +230,10 @@ ZQCBool ZQCPicsMedia::IsOpen()
 
 ZQCBool ZQCPicsMedia::Pause()
 {
-    return m_Animation != nullptr && StopPICS(m_Animation) == kPicsOk;
+    return m_Animation != nullptr && StopPICS(m_Animation.get()) == kPicsOk;
 }
 
 ZQCBool ZQCPicsMedia::Resume()
 {
-    return m_Animation != nullptr && ResumePICS(m_Animation) == kPicsOk;
+    return m_Animation != nullptr && ResumePICS(m_Animation.get()) == kPicsOk;
 }

@@ -2,11 +2,10 @@
 // object whose action plays it, stepped by the notices of its own sound queue.
 #pragma once
 
+#include "media/PicsPlayer.h"
 #include "media/ZQCMedia.h"
 
 #include <cstdint>
-
-struct ZQCPicsAnimation;
 
 // What an action that plays an animation tells the resource about how to draw it. An owner that
 // does not implement it plays at (0, 0), opaque, over its host.
@@ -69,7 +68,7 @@ public:
 private:
     int State() const;
 
-    ZQCPicsAnimation* m_Animation { nullptr };
+    ZQCPicsAnimationPtr m_Animation;
     std::int32_t m_FrameCount { 0 };
     ZQCBool m_Repainted { false };
 };

@@ -12,6 +12,7 @@
 #include "media/WaveStream.h"
 
 #include <memory>
+#include <utility>
 #include <new>
 
 namespace {
@@ -28,8 +29,7 @@ ZQCWaveMedia::ZQCWaveMedia()
 ZQCWaveMedia::~ZQCWaveMedia()
 {
     Stop();
-    CloseWaveStream(m_Stream);
-    m_Stream = nullptr;
+    CloseWaveStream(std::move(m_Stream));
 }
 
 ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
@@ -54,7 +54,7 @@ ZQCBool ZQCWaveMedia::Play(ZQCAction*)
     if (m_Stream == nullptr)
         return false;
     if (!IsAtStart())
-        RewindWaveStream(m_Stream, false);
+        RewindWaveStream(m_Stream.get(), false);
     ZQCEngine* engine = GetEngine();
     zq::PageWindowBase* page = engine != nullptr ? engine->GetFirstOpenPage() : nullptr;
     // The device's notices go to a page window; without one nothing could follow the sound.
@@ -65,7 +65,7 @@ ZQCBool ZQCWaveMedia::Play(ZQCAction*)
     if (suspendedHere)
         engine->SuspendRefresh();
     std::uint16_t code = kWaveOk;
-    const ZQCBool played = PlayWaveStream(m_Stream, page->GetHwnd(), code);
+    const ZQCBool played = PlayWaveStream(m_Stream.get(), page->GetHwnd(), code);
     if (suspendedHere)
         engine->RequestRefresh();
     if (!played)
@@ -78,13 +78,13 @@ ZQCBool ZQCWaveMedia::Play(ZQCAction*)
 
 ZQCBool ZQCWaveMedia::Stop()
 {
-    return StopWaveStream(m_Stream);
+    return StopWaveStream(m_Stream.get());
 }
 
 ZQCBool ZQCWaveMedia::Rewind(std::int32_t position)
 {
     if (position == 0 && m_Stream != nullptr) {
-        RewindWaveStream(m_Stream, false);
+        RewindWaveStream(m_Stream.get(), false);
         // Told last: an owner may let the resource go.
         NotifyOwnersReset();
     }
@@ -95,7 +95,7 @@ ZQCBool ZQCWaveMedia::OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction*)
 {
     if (m_Stream == nullptr)
         return false;
-    RefillWaveBuffer(m_Stream, reinterpret_cast<WAVEHDR*>(message.m_LParam));
+    RefillWaveBuffer(m_Stream.get(), reinterpret_cast<WAVEHDR*>(message.m_LParam));
     return true;
 }
 
@@ -113,17 +113,17 @@ ZQCBool ZQCWaveMedia::ClearModal(ZQCEngineObject* object)
 
 std::int32_t ZQCWaveMedia::GetLength()
 {
-    return static_cast<std::int32_t>(GetWaveStreamLength(m_Stream));
+    return static_cast<std::int32_t>(GetWaveStreamLength(m_Stream.get()));
 }
 
 std::int32_t ZQCWaveMedia::GetPosition()
 {
-    return static_cast<std::int32_t>(GetWaveStreamPosition(m_Stream));
+    return static_cast<std::int32_t>(GetWaveStreamPosition(m_Stream.get()));
 }
 
 ZQCBool ZQCWaveMedia::IsPlaying()
 {
-    return IsWaveStreamPlaying(m_Stream);
+    return IsWaveStreamPlaying(m_Stream.get());
 }
 
 ZQCBool ZQCWaveMedia::IsPaused()
@@ -133,20 +133,20 @@ ZQCBool ZQCWaveMedia::IsPaused()
 
 ZQCBool ZQCWaveMedia::IsAtStart()
 {
-    return !IsPlaying() && GetWaveStreamPosition(m_Stream) == 0;
+    return !IsPlaying() && GetWaveStreamPosition(m_Stream.get()) == 0;
 }
 
 ZQCBool ZQCWaveMedia::IsAtEnd()
 {
-    return GetWaveStreamPosition(m_Stream) >= GetWaveStreamLength(m_Stream);
+    return GetWaveStreamPosition(m_Stream.get()) >= GetWaveStreamLength(m_Stream.get());
 }
 
 ZQCBool ZQCWaveMedia::Pause()
 {
-    return m_Stream != nullptr && PauseWaveStream(m_Stream);
+    return m_Stream != nullptr && PauseWaveStream(m_Stream.get());
 }
 
 ZQCBool ZQCWaveMedia::Resume()
 {
-    return m_Stream != nullptr && ResumeWaveStream(m_Stream);
+    return m_Stream != nullptr && ResumeWaveStream(m_Stream.get());
 }

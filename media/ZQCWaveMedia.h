@@ -1,12 +1,12 @@
 // The wave media resource: a sound found by name and streamed through the wave mapper.
 #pragma once
 
+#include "media/WaveStream.h"
 #include "media/ZQCMedia.h"
 
 #include <memory>
 
 class ZQCWaveResource;
-struct ZQCWaveStream;
 
 // Name forms: "@name" plays the program's "WAVE" resource of the name; "&name" the file name.wav
 // of the program's own folder when it exists (else the "&" is dropped for good); a plain name the
@@ -48,9 +48,9 @@ public:
     ZQCBool Resume();
 
     // The stream, for the volume helpers (its device); null when the sound did not open.
-    ZQCWaveStream* GetStream() const { return m_Stream; }
+    ZQCWaveStream* GetStream() const { return m_Stream.get(); }
 
 private:
-    ZQCWaveStream* m_Stream { nullptr };
+    ZQCWaveStreamPtr m_Stream;
     std::unique_ptr<ZQCWaveResource> m_Resource;
 };

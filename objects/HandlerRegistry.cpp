@@ -1,15 +1,9 @@
 // The named handler registries: adding, counting, removing and finding names.
 #include "objects/HandlerRegistry.h"
 
-#include <new>
+#include "foundation/Allocation.h"
 
-ZQCHandlerRegistry::~ZQCHandlerRegistry()
-{
-    while (ZQCHandlerRegistryEntry* entry = m_Head) {
-        m_Head = entry->m_Next;
-        delete entry;
-    }
-}
+#include <memory>
 
 ZQCBool ZQCHandlerRegistry::Add(const ZQCStringRef& name, ZQCHandlerFactory factory)
 {
@@ -17,14 +11,8 @@ ZQCBool ZQCHandlerRegistry::Add(const ZQCStringRef& name, ZQCHandlerFactory fact
         ++entry->m_Count;
         return true;
     }
-    auto* entry = new (std::nothrow) ZQCHandlerRegistryEntry(name, factory);
-    if (entry == nullptr)
-        return false;
-    entry->m_Next = m_Head;
-    if (m_Head != nullptr)
-        m_Head->m_Previous = entry;
-    m_Head = entry;
-    return true;
+    std::unique_ptr<ZQCHandlerRegistryEntry> entry = zq::MakeNoThrow<ZQCHandlerRegistryEntry>(name, factory);
+    return entry != nullptr && m_Entries.Prepend(std::move(entry));
 }
 
 ZQCBool ZQCHandlerRegistry::Remove(const ZQCStringRef& name)
@@ -32,25 +20,14 @@ ZQCBool ZQCHandlerRegistry::Remove(const ZQCStringRef& name)
     ZQCHandlerRegistryEntry* entry = FindEntry(name);
     if (entry == nullptr)
         return false;
-    if (--entry->m_Count > 0)
-        return true;
-    if (entry->m_Previous != nullptr)
-        entry->m_Previous->m_Next = entry->m_Next;
-    else
-        m_Head = entry->m_Next;
-    if (entry->m_Next != nullptr)
-        entry->m_Next->m_Previous = entry->m_Previous;
-    delete entry;
+    if (--entry->m_Count <= 0)
+        m_Entries.Take(entry);
     return true;
 }
 
 ZQCHandlerRegistryEntry* ZQCHandlerRegistry::FindEntry(const ZQCStringRef& name) const
 {
-    for (ZQCHandlerRegistryEntry* entry = m_Head; entry != nullptr; entry = entry->m_Next) {
-        if (ZQCStringRef(entry->m_Name) == name)
-            return entry;
-    }
-    return nullptr;
+    return m_Entries.FindFirst([&](const ZQCHandlerRegistryEntry& entry) { return ZQCStringRef(entry.m_Name) == name; });
 }
 
 ZQCHandlerFactory ZQCHandlerRegistry::Find(const ZQCStringRef& name) const

@@ -3,6 +3,7 @@
 // which the floors that offer handlers add their names while they are running.
 #pragma once
 
+#include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 
@@ -13,16 +14,14 @@
 using ZQCHandlerFactory = std::unique_ptr<ZQCObject> (*)();
 
 // One registered name: a copy of the name, its factory and the number of registrations of the
-// name not yet removed, linked towards the tail (next) and the head (previous).
-class ZQCHandlerRegistryEntry {
+// name not yet removed.
+class ZQCHandlerRegistryEntry : public ZQCObject {
 public:
     ZQCHandlerRegistryEntry(const ZQCStringRef& name, ZQCHandlerFactory factory) : m_Name(name), m_Factory(factory) { }
 
     ZQCString m_Name;
     ZQCHandlerFactory m_Factory;
     std::int32_t m_Count { 1 };
-    ZQCHandlerRegistryEntry* m_Next { nullptr };
-    ZQCHandlerRegistryEntry* m_Previous { nullptr };
 };
 
 // A list of names and factories, newest name first. Names compare without regard to the case of
@@ -30,8 +29,7 @@ public:
 class ZQCHandlerRegistry {
 public:
     ZQCHandlerRegistry() = default;
-    // Deletes the entries left.
-    ~ZQCHandlerRegistry();
+    ~ZQCHandlerRegistry() = default;
     ZQCHandlerRegistry(const ZQCHandlerRegistry&) = delete;
     ZQCHandlerRegistry& operator=(const ZQCHandlerRegistry&) = delete;
 
@@ -46,7 +44,8 @@ public:
     ZQCHandlerFactory Find(const ZQCStringRef& name) const;
 
 private:
-    ZQCHandlerRegistryEntry* m_Head { nullptr };
+    // Newest first; owns the entries.
+    ZQCOwningList<ZQCHandlerRegistryEntry> m_Entries;
 };
 
 // The layout handlers a collage names ("Regular" and the like) and its data handlers.

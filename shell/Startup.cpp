@@ -38,6 +38,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -303,18 +304,18 @@ ZQCBool PlaySplashAnimation()
     if (splash == nullptr)
         return true;
     int code = kPicsOk;
-    ZQCPicsAnimation* animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), code, true, true, 0, 20);
+    ZQCPicsAnimationPtr animation = OpenPICS("SPLASHANI", splash, GetCurrentPalette(), code, true, true, 0, 20);
     if (animation == nullptr)
         return true;
     {
         ZQCWindowSlate slate(splash, 0, 0);
-        PlayPICS(animation, &slate, nullptr, false, false, 0, 20);
+        PlayPICS(animation.get(), &slate, nullptr, false, false, 0, 20);
         // The animation's sound paces it: each finished buffer shows the next frame. Everything
         // else is dispatched to the windows that exist. Like the start picture's pause this takes
         // no input of its own: between messages it sleeps a little rather than spin.
         // A quit request is put back for the main loop, and the animation stops with its window.
         MSG message;
-        while (GetPICSState(animation) == kPicsPlaying && IsWindow(splash)) {
+        while (GetPICSState(animation.get()) == kPicsPlaying && IsWindow(splash)) {
             if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
                 Sleep(kSplashAnimationNap);
                 continue;
@@ -326,15 +327,15 @@ ZQCBool PlaySplashAnimation()
             // The first page may open behind the splash and play its sound: the notices of other
             // devices go to their windows.
             const auto* header = reinterpret_cast<const WAVEHDR*>(message.lParam);
-            if (message.message == MM_WOM_DONE && IsPICSNotice(animation, header)) {
-                AdvancePICS(animation, &slate, 0, 20, header);
+            if (message.message == MM_WOM_DONE && IsPICSNotice(animation.get(), header)) {
+                AdvancePICS(animation.get(), &slate, 0, 20, header);
             } else {
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
             }
         }
     }
-    ClosePICS(animation);
+    ClosePICS(std::move(animation));
     return true;
 }
 

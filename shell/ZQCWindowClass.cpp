@@ -1,6 +1,7 @@
 // The window-class registry and window creation through it.
 #include "shell/ZQCWindowClass.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ProgramHandles.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Resources.h"
@@ -8,7 +9,8 @@
 #include "shell/ZQCApp.h"
 #include "shell/ZQCWindowHandle.h"
 
-#include <new>
+#include <memory>
+#include <utility>
 
 namespace zq {
 
@@ -39,33 +41,9 @@ zq::WindowClassState& State()
 
 }
 
-ZQCWindowClassList::~ZQCWindowClassList()
-{
-    while (m_Head != nullptr) {
-        Node* node = m_Head;
-        Unlink(node);
-        delete node;
-    }
-}
-
 ZQCWindowClassList::Node* ZQCWindowClassList::FindNode(const ZQCStringRef& name) const
 {
-    for (Node* node = m_Head; node != nullptr; node = node->m_Next)
-        if (node->m_Name == name)
-            return node;
-    return nullptr;
-}
-
-void ZQCWindowClassList::Unlink(Node* node)
-{
-    if (node->m_Prev != nullptr)
-        node->m_Prev->m_Next = node->m_Next;
-    else
-        m_Head = node->m_Next;
-    if (node->m_Next != nullptr)
-        node->m_Next->m_Prev = node->m_Prev;
-    node->m_Next = nullptr;
-    node->m_Prev = nullptr;
+    return m_Nodes.FindFirst([&](const Node& node) { return node.m_Name == name; });
 }
 
 void ZQCWindowClassList::Add(const ZQCStringRef& name, const ZQCWindowClass& descriptor, std::int32_t priority)
@@ -74,30 +52,22 @@ void ZQCWindowClassList::Add(const ZQCStringRef& name, const ZQCWindowClass& des
     if (existing != nullptr && existing->m_Priority >= priority)
         return;
 
-    Node* node = new (std::nothrow) Node;
+    std::unique_ptr<Node> node = zq::MakeNoThrow<Node>();
     if (node == nullptr)
         return;
-    if (existing != nullptr) {
-        Unlink(existing);
-        delete existing;
-    }
     node->m_Name = name;
     node->m_Descriptor = descriptor;
     node->m_Priority = priority;
-    node->m_Next = m_Head;
-    if (m_Head != nullptr)
-        m_Head->m_Prev = node;
-    m_Head = node;
+    if (!m_Nodes.Prepend(std::move(node)))
+        return;
+    if (existing != nullptr)
+        m_Nodes.Take(existing);
 }
 
 ZQCBool ZQCWindowClassList::Remove(const ZQCStringRef& name)
 {
     Node* node = FindNode(name);
-    if (node == nullptr)
-        return false;
-    Unlink(node);
-    delete node;
-    return true;
+    return node != nullptr && m_Nodes.Take(node) != nullptr;
 }
 
 const ZQCWindowClass* ZQCWindowClassList::Find(const ZQCStringRef& name) const
@@ -170,16 +140,17 @@ HWND CreateWindowOfClass(const ZQCStringRef& className, const ZQCWindowSpec& spe
 
 HWND CreateWindowFromClass(const ZQCWindowClass& descriptor, const ZQCWindowSpec& spec)
 {
-    ZQCWindowHandle* object = descriptor.m_Factory != nullptr ? descriptor.m_Factory() : nullptr;
+    std::unique_ptr<ZQCWindowHandle> object = descriptor.m_Factory != nullptr ? descriptor.m_Factory() : nullptr;
     if (object == nullptr)
         return nullptr;
 
-    zq::WindowCreationScope scope(object);
+    zq::WindowCreationScope scope(object.get());
     HWND window = CreateWindowExA(0, descriptor.m_Name.CStr(), spec.m_Title.CStr(), spec.m_Style,
-        spec.m_X, spec.m_Y, spec.m_Width, spec.m_Height, spec.m_Parent, nullptr, GetInstanceHandle(), object);
-    // A window that never reached WM_CREATE leaves its object with us; one that was attached and
-    // then destroyed during creation has already deleted it.
-    if (window == nullptr && !scope.WasAttached())
-        delete object;
+        spec.m_X, spec.m_Y, spec.m_Width, spec.m_Height, spec.m_Parent, nullptr, GetInstanceHandle(), object.get());
+    // A window that never reached WM_CREATE leaves its object with us, and it goes here; a window
+    // that was made owns it, and one that was attached and then destroyed during creation has
+    // already deleted it.
+    if (window != nullptr || scope.WasAttached())
+        (void)object.release();
     return window;
 }

@@ -4,18 +4,20 @@
 // pass.
 #pragma once
 
+#include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 #include "platform/win32/Types.h"
 #include "platform/win32/User.h"
 
 #include <cstdint>
+#include <memory>
 
 class ZQCWindowHandle;
 struct ZQCStartupInfo;
 
 // Makes the window object of a new window; null when it cannot be allocated.
-using ZQCWindowObjectFactory = ZQCWindowHandle* (*)();
+using ZQCWindowObjectFactory = std::unique_ptr<ZQCWindowHandle> (*)();
 
 // How a class is registered. Descriptors are declared before the classes are registered, so the
 // brush and the cursor are named here (a stock-object index and a cursor id) and turned into
@@ -47,7 +49,7 @@ struct ZQCWindowSpec {
 class ZQCWindowClassList {
 public:
     ZQCWindowClassList() = default;
-    ~ZQCWindowClassList();
+    ~ZQCWindowClassList() = default;
     ZQCWindowClassList(const ZQCWindowClassList&) = delete;
     ZQCWindowClassList& operator=(const ZQCWindowClassList&) = delete;
 
@@ -62,25 +64,23 @@ public:
     template <typename Visit>
     void ForEach(Visit&& visit) const
     {
-        for (const Node* node = m_Head; node != nullptr; node = node->m_Next) {
-            ZQCWindowClass copy = node->m_Descriptor;
+        m_Nodes.ForEach([&](const Node& node) {
+            ZQCWindowClass copy = node.m_Descriptor;
             visit(copy);
-        }
+        });
     }
 
 private:
-    struct Node {
+    struct Node : ZQCObject {
         ZQCString m_Name;
         ZQCWindowClass m_Descriptor;
         std::int32_t m_Priority { 0 };
-        Node* m_Next { nullptr };
-        Node* m_Prev { nullptr };
     };
 
     Node* FindNode(const ZQCStringRef& name) const;
-    void Unlink(Node* node);
 
-    Node* m_Head { nullptr };
+    // Newest first; owns the nodes.
+    ZQCOwningList<Node> m_Nodes;
 };
 
 // The run's list of declared classes; start-up declares the program's classes into it.

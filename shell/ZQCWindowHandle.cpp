@@ -2,6 +2,7 @@
 #include "shell/ZQCWindowHandle.h"
 
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "media/MediaList.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/User.h"
@@ -9,7 +10,7 @@
 #include "shell/Startup.h"
 #include "shell/WindowActivation.h"
 
-#include <new>
+#include <memory>
 
 namespace zq {
 
@@ -66,14 +67,14 @@ ZQCBool ZQCMainWindow::OnActivation(int kind, int state, LPARAM other)
     return HandleWindowActivation(m_Window, kind, state, other, true);
 }
 
-ZQCWindowHandle* CreateMainWindowObject()
+std::unique_ptr<ZQCWindowHandle> CreateMainWindowObject()
 {
-    return new (std::nothrow) ZQCMainWindow;
+    return zq::MakeNoThrow<ZQCMainWindow>();
 }
 
-ZQCWindowHandle* CreateWindowHandleObject()
+std::unique_ptr<ZQCWindowHandle> CreateWindowHandleObject()
 {
-    return new (std::nothrow) ZQCWindowHandle;
+    return zq::MakeNoThrow<ZQCWindowHandle>();
 }
 
 void AttachWindowObject(HWND window, ZQCWindowHandle* object)
@@ -102,9 +103,10 @@ void DestroyWindowObject(HWND window)
     ZQCWindowHandle* object = GetWindowObject(window);
     if (object == nullptr)
         return;
+    // The window owned its object; it goes with the window.
+    std::unique_ptr<ZQCWindowHandle> owned(object);
     SetWindowLongPtrA(window, 0, 0);
-    object->m_Destroyed = true;
-    delete object;
+    owned->m_Destroyed = true;
 }
 
 ZQCBool DefaultWindowActivation(HWND window, int kind, int state, LPARAM other)

@@ -7,6 +7,8 @@
 #include "platform/win32/Types.h"
 #include "platform/win32/User.h"
 
+#include <memory>
+
 class ZQCWindowHandle : public ZQCObject {
 public:
     ZQCWindowHandle() = default;
@@ -35,8 +37,8 @@ public:
     ZQCBool OnActivation(int kind, int state, LPARAM other) override;
 };
 
-ZQCWindowHandle* CreateMainWindowObject();
-ZQCWindowHandle* CreateWindowHandleObject();
+std::unique_ptr<ZQCWindowHandle> CreateMainWindowObject();
+std::unique_ptr<ZQCWindowHandle> CreateWindowHandleObject();
 
 // Window long 0 gets the object; a non-null object learns its window handle.
 void AttachWindowObject(HWND window, ZQCWindowHandle* object);

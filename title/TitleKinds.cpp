@@ -4,7 +4,7 @@
 void RegisterTitleKinds(zq::KindRegistry& kinds)
 {
     kinds.RegisterActions({
-        { zq::act::GlobeLink, zq::KeywordActionKind<ZQCGlobeLinkAction>() },
+        { zq::act::GlobeLink, zq::KeywordActionKind<ZQCGlobeLinkAction, ZQCPageLinkAction>() },
         { zq::act::LoadEnv, zq::KeywordActionKind<ZQCLoadEnvAction>() },
         { zq::act::UnloadEnv, zq::KeywordActionKind<ZQCUnloadEnvAction>() },
         { zq::act::Habitat, zq::KeywordActionKind<ZQCHabitatAction>() },

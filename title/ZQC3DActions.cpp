@@ -82,15 +82,3 @@ ZQCBool ZQCHabitatAction::Execute()
     return true;
 }
 
-void ZQCHabitatAction::CopyFrom(const ZQCAction& source)
-{
-    CopyBaseFrom(source);
-    if (const auto* habitat = dynamic_cast<const ZQCHabitatAction*>(&source)) {
-        m_Environment = habitat->m_Environment;
-        m_X = habitat->m_X;
-        m_Y = habitat->m_Y;
-        m_Width = habitat->m_Width;
-        m_Height = habitat->m_Height;
-        m_Hotspots = habitat->m_Hotspots;
-    }
-}

@@ -38,8 +38,6 @@ public:
     // Switches the ambient sound off, runs the environment full screen over (x, y) to (x + width,
     // y + height), and switches the sound on again when it was on; true.
     ZQCBool Execute() override;
-    // The base, the numbers and a copy of the table.
-    void CopyFrom(const ZQCAction& source) override;
 
     std::int32_t GetEnvironment() const { return m_Environment; }
     const std::vector<ZQC3DHotspot>& GetHotspots() const { return m_Hotspots; }

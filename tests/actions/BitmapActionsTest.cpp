@@ -138,8 +138,7 @@ TEST(BitmapActionRecords, CacheBitmapKeepsItsOwnerAsTargetAndItsCopyTakesNothing
 
     read.SetOwner(&holder);
     read.SetOwnerFolder(false);
-    ZQCCacheBitmapAction copy;
-    copy.CopyFrom(read);
+    ZQCCacheBitmapAction copy(read);
     EXPECT_EQ(copy.GetOwner(), nullptr);
     EXPECT_TRUE(copy.UsesOwnerFolder());
     EXPECT_EQ(copy.m_Target, &holder);

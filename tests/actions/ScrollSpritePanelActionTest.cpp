@@ -73,8 +73,7 @@ TEST_F(ScrollSpritePanelActions, ACopyKeepsTheNumbers)
     ASSERT_TRUE(BringScrollingScene(zq::panel::ScrollingSpritePanel, {}));
     ZQCScrollSpritePanelAction original;
     Fill(original, { kScrollingPanel, 3, 3, 25 });
-    ZQCScrollSpritePanelAction copy;
-    copy.CopyFrom(original);
+    ZQCScrollSpritePanelAction copy(original);
     EXPECT_TRUE(copy.Execute());
     EXPECT_EQ(ScrollX(), 25);
 }

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -74,12 +75,11 @@ protected:
     }
     void TearDown() override
     {
-        ClosePICS(m_Animation);
-        m_Animation = nullptr;
+        ClosePICS(std::move(m_Animation));
         zqtest::SoundTest::TearDown();
     }
 
-    ZQCPicsAnimation* Open(const std::vector<std::uint8_t>& file, int& code, bool readFirstFrame = true)
+    ZQCPicsAnimationPtr Open(const std::vector<std::uint8_t>& file, int& code, bool readFirstFrame = true)
     {
         m_Drive.WriteFile("anim.ani", file);
         return OpenPICS("Q:\\anim.ani", m_Frame, zq::GetCurrentPalette(), code, readFirstFrame, false, 0, 0);
@@ -90,7 +90,7 @@ protected:
         m_Animation = Open(file, code);
         ASSERT_NE(m_Animation, nullptr) << "open gave " << code;
         ZQCWindowSlate slate(m_Frame, 0, 0);
-        ASSERT_EQ(PlayPICS(m_Animation, &slate, nullptr, false, false, 0, 0), kPicsOk);
+        ASSERT_EQ(PlayPICS(m_Animation.get(), &slate, nullptr, false, false, 0, 0), kPicsOk);
         m_Start = plat::ClockNow();
     }
 
@@ -102,8 +102,8 @@ protected:
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             return false;
         if (message.message == MM_WOM_DONE) {
-            AdvancePICS(m_Animation, &slate, 0, 0, reinterpret_cast<const WAVEHDR*>(message.lParam));
-            const std::int32_t position = GetPICSPosition(m_Animation);
+            AdvancePICS(m_Animation.get(), &slate, 0, 0, reinterpret_cast<const WAVEHDR*>(message.lParam));
+            const std::int32_t position = GetPICSPosition(m_Animation.get());
             if (position != m_LastPosition)
                 m_FrameTimes.push_back(plat::ClockNow() - m_Start);
             m_LastPosition = position;
@@ -117,9 +117,9 @@ protected:
     bool RunToEnd(std::uint32_t budgetMs = 10000)
     {
         ZQCWindowSlate slate(m_Frame, 0, 0);
-        m_LastPosition = GetPICSPosition(m_Animation);
+        m_LastPosition = GetPICSPosition(m_Animation.get());
         for (std::uint32_t spent = 0; spent <= budgetMs;) {
-            if (GetPICSState(m_Animation) != kPicsPlaying)
+            if (GetPICSState(m_Animation.get()) != kPicsPlaying)
                 return true;
             if (Step(slate))
                 continue;
@@ -129,7 +129,7 @@ protected:
         return false;
     }
 
-    ZQCPicsAnimation* m_Animation { nullptr };
+    ZQCPicsAnimationPtr m_Animation;
     std::uint32_t m_Start { 0 };
     std::int32_t m_LastPosition { 0 };
     std::vector<std::uint32_t> m_FrameTimes;
@@ -171,10 +171,10 @@ TEST_F(PicsPlayer, OpenAnswersTheCodeOfEachBrokenFile)
     };
     for (const Case& c : cases) {
         int code = -1;
-        ZQCPicsAnimation* animation = Open(c.file, code);
+        ZQCPicsAnimationPtr animation = Open(c.file, code);
         EXPECT_EQ(code, c.code) << c.name;
         EXPECT_EQ(animation != nullptr, c.code == kPicsOk) << c.name;
-        ClosePICS(animation);
+        ClosePICS(std::move(animation));
     }
 }
 
@@ -182,9 +182,9 @@ TEST_F(PicsPlayer, TheNameMustEndInAniAndTheFileMustExist)
 {
     m_Drive.WriteFile("upper.ANI", zq::writers::WritePics(Animation(1)));
     int code = -1;
-    ZQCPicsAnimation* upper = OpenPICS("Q:\\upper.ANI", m_Frame, nullptr, code, true, false, 0, 0);
+    ZQCPicsAnimationPtr upper = OpenPICS("Q:\\upper.ANI", m_Frame, nullptr, code, true, false, 0, 0);
     EXPECT_EQ(code, kPicsOk);
-    ClosePICS(upper);
+    ClosePICS(std::move(upper));
     EXPECT_EQ(OpenPICS("Q:\\upper.anim", m_Frame, nullptr, code, true, false, 0, 0), nullptr);
     EXPECT_EQ(code, kPicsNotAni);
     plat::ScriptMessageBoxAnswers({ IDIGNORE });
@@ -202,10 +202,10 @@ TEST_F(PicsPlayer, TheLeadSoundPacesTheFrames)
     animation.lead = 2;
     animation.leadSounds.assign(10, Silence(200));
     ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(animation)));
-    EXPECT_EQ(GetPICSPosition(m_Animation), 1);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 1);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished);
-    EXPECT_EQ(GetPICSPosition(m_Animation), 4);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsFinished);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 4);
     ASSERT_EQ(m_FrameTimes.size(), 3u);
     const std::uint32_t expected[] = { 200, 400, 600 };
     for (std::size_t i = 0; i < 3; ++i) {
@@ -222,8 +222,8 @@ TEST_F(PicsPlayer, TheLeadSoundPacesTheFrames)
 TEST_F(PicsPlayer, AnAnimationWithNothingQueuedFinishesAsItStarts)
 {
     ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(Animation(3, 0))));
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished);
-    EXPECT_EQ(GetPICSPosition(m_Animation), 1);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsFinished);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 1);
 }
 
 TEST_F(PicsPlayer, NoFramesPlaysTheLeadAndFinishes)
@@ -234,8 +234,8 @@ TEST_F(PicsPlayer, NoFramesPlaysTheLeadAndFinishes)
     animation.leadSounds.assign(2, Silence(100));
     ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(animation)));
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished);
-    EXPECT_EQ(GetPICSPosition(m_Animation), 0);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsFinished);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 0);
 }
 
 TEST_F(PicsPlayer, OperationsAnswerTheStateRules)
@@ -243,19 +243,19 @@ TEST_F(PicsPlayer, OperationsAnswerTheStateRules)
     int code = -1;
     m_Animation = Open(zq::writers::WritePics(Animation(5)), code);
     ASSERT_NE(m_Animation, nullptr);
-    EXPECT_EQ(StopPICS(m_Animation), kPicsWrongState);
-    EXPECT_EQ(ResumePICS(m_Animation), kPicsWrongState);
+    EXPECT_EQ(StopPICS(m_Animation.get()), kPicsWrongState);
+    EXPECT_EQ(ResumePICS(m_Animation.get()), kPicsWrongState);
     ZQCWindowSlate slate(m_Frame, 0, 0);
-    ASSERT_EQ(PlayPICS(m_Animation, &slate, nullptr, false, false, 0, 0), kPicsOk);
-    EXPECT_EQ(ResumePICS(m_Animation), kPicsWrongState);
-    EXPECT_EQ(PlayPICS(m_Animation, &slate, nullptr, false, false, 0, 0), kPicsWrongState);
-    EXPECT_EQ(StopPICS(m_Animation), kPicsOk);
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsPaused);
-    EXPECT_EQ(ResumePICS(m_Animation), kPicsOk);
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsPlaying);
+    ASSERT_EQ(PlayPICS(m_Animation.get(), &slate, nullptr, false, false, 0, 0), kPicsOk);
+    EXPECT_EQ(ResumePICS(m_Animation.get()), kPicsWrongState);
+    EXPECT_EQ(PlayPICS(m_Animation.get(), &slate, nullptr, false, false, 0, 0), kPicsWrongState);
+    EXPECT_EQ(StopPICS(m_Animation.get()), kPicsOk);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsPaused);
+    EXPECT_EQ(ResumePICS(m_Animation.get()), kPicsOk);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsPlaying);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSPosition(m_Animation), 5);
-    EXPECT_EQ(StopPICS(m_Animation), kPicsWrongState);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 5);
+    EXPECT_EQ(StopPICS(m_Animation.get()), kPicsWrongState);
     EXPECT_EQ(ClosePICS(nullptr), kPicsNoAnimation);
     EXPECT_EQ(GetPICSState(nullptr), kPicsNone);
     EXPECT_EQ(GetPICSPosition(nullptr), 0);
@@ -270,13 +270,13 @@ TEST_F(PicsPlayer, APausedAnimationResumesPastSoundSlotsNeverLoaded)
     animation.lead = 1;
     animation.frames = { SolidFrame(0, 0, 4, 2, 40, 100), SolidFrame(0, 0, 4, 2, 41), SolidFrame(0, 0, 4, 2, 42, 100) };
     ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(animation)));
-    ASSERT_EQ(StopPICS(m_Animation), kPicsOk);
-    ASSERT_EQ(GetPICSState(m_Animation), kPicsPaused);
-    EXPECT_EQ(ResumePICS(m_Animation), kPicsOk);
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsPlaying);
+    ASSERT_EQ(StopPICS(m_Animation.get()), kPicsOk);
+    ASSERT_EQ(GetPICSState(m_Animation.get()), kPicsPaused);
+    EXPECT_EQ(ResumePICS(m_Animation.get()), kPicsOk);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsPlaying);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished);
-    EXPECT_EQ(GetPICSPosition(m_Animation), 3);
+    EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsFinished);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 3);
     for (const plat::WaveDeviceRecord& record : plat::WaveDeviceRecords())
         EXPECT_FALSE(record.open) << "no device is left open";
 }
@@ -286,11 +286,11 @@ TEST_F(PicsPlayer, NoticesOfOtherBuffersLeaveItAlone)
     ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(Animation(3))));
     ZQCWindowSlate slate(m_Frame, 0, 0);
     WAVEHDR foreign {};
-    EXPECT_EQ(AdvancePICS(m_Animation, &slate, 0, 0, &foreign), kPicsOk);
-    EXPECT_EQ(AdvancePICS(m_Animation, &slate, 0, 0, nullptr), kPicsOk);
-    EXPECT_EQ(GetPICSPosition(m_Animation), 1);
+    EXPECT_EQ(AdvancePICS(m_Animation.get(), &slate, 0, 0, &foreign), kPicsOk);
+    EXPECT_EQ(AdvancePICS(m_Animation.get(), &slate, 0, 0, nullptr), kPicsOk);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 1);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSPosition(m_Animation), 3);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), 3);
 }
 
 // Counts and sizes from the file ask for no more than the file holds: a broken chunk ends the
@@ -342,10 +342,9 @@ TEST_F(PicsPlayer, HostileCountsEndTheReadingNotTheProgram)
         m_FrameTimes.clear();
         ASSERT_NO_FATAL_FAILURE(OpenAndPlay(zq::writers::WritePics(c.animation))) << c.name;
         EXPECT_TRUE(RunToEnd()) << c.name;
-        EXPECT_EQ(GetPICSState(m_Animation), kPicsFinished) << c.name;
-        EXPECT_LE(GetPICSPosition(m_Animation), c.maxShown) << c.name;
-        ClosePICS(m_Animation);
-        m_Animation = nullptr;
+        EXPECT_EQ(GetPICSState(m_Animation.get()), kPicsFinished) << c.name;
+        EXPECT_LE(GetPICSPosition(m_Animation.get()), c.maxShown) << c.name;
+        ClosePICS(std::move(m_Animation));
     }
 }
 
@@ -356,12 +355,12 @@ TEST_F(PicsPlayer, TheSplashAnimationPlaysFromItsResourceToItsLastFrame)
     m_Animation = OpenPICS("SPLASHANI", m_Frame, zq::GetCurrentPalette(), code, true, true, 0, 20);
     ASSERT_NE(m_Animation, nullptr) << code;
     std::int32_t frames = 0;
-    ASSERT_EQ(GetPICSFrameCount(m_Animation, frames), kPicsOk);
+    ASSERT_EQ(GetPICSFrameCount(m_Animation.get(), frames), kPicsOk);
     EXPECT_GT(frames, 1);
     ZQCWindowSlate slate(m_Frame, 0, 0);
-    ASSERT_EQ(PlayPICS(m_Animation, &slate, nullptr, false, false, 0, 20), kPicsOk);
+    ASSERT_EQ(PlayPICS(m_Animation.get(), &slate, nullptr, false, false, 0, 20), kPicsOk);
     ASSERT_TRUE(RunToEnd());
-    EXPECT_EQ(GetPICSPosition(m_Animation), frames);
+    EXPECT_EQ(GetPICSPosition(m_Animation.get()), frames);
     int missing = -1;
     EXPECT_EQ(OpenPICS("NOSUCHANI", m_Frame, nullptr, missing, true, true, 0, 0), nullptr);
     EXPECT_EQ(missing, kPicsCannotOpen);
@@ -403,13 +402,13 @@ protected:
     {
         m_Drive.WriteFile("frame.ani", zq::writers::WritePics(animation));
         int code = -1;
-        ZQCPicsAnimation* opened = OpenPICS("Q:\\frame.ani", m_Canvas, zq::GetCurrentPalette(), code, true, false, 0, 0);
+        ZQCPicsAnimationPtr opened = OpenPICS("Q:\\frame.ani", m_Canvas, zq::GetCurrentPalette(), code, true, false, 0, 0);
         ASSERT_NE(opened, nullptr) << code;
         {
             ZQCWindowSlate slate(m_Canvas, 0, 0);
-            EXPECT_EQ(PlayPICS(opened, &slate, nullptr, transparent, true, 0, 0), kPicsOk);
+            EXPECT_EQ(PlayPICS(opened.get(), &slate, nullptr, transparent, true, 0, 0), kPicsOk);
         }
-        ClosePICS(opened);
+        ClosePICS(std::move(opened));
     }
     std::string Screen()
     {

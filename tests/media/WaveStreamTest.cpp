@@ -20,17 +20,14 @@ using zq::writers::WaveChunk;
 using zq::writers::WaveFormatBytes;
 using zq::writers::WriteWave;
 
-struct StreamCloser {
-    void operator()(ZQCWaveStream* stream) const { CloseWaveStream(stream); }
-};
-using StreamPtr = std::unique_ptr<ZQCWaveStream, StreamCloser>;
+using StreamPtr = ZQCWaveStreamPtr;
 
 class WaveStream : public zqtest::SoundTest {
 protected:
     StreamPtr OpenBytes(const std::vector<std::uint8_t>& bytes, std::uint16_t& code)
     {
         m_Kept.push_back(bytes);
-        return StreamPtr(OpenWaveStream(nullptr, code, m_Kept.back().data(), static_cast<DWORD>(m_Kept.back().size())));
+        return OpenWaveStream(nullptr, code, m_Kept.back().data(), static_cast<DWORD>(m_Kept.back().size()));
     }
 
     // Plays the stream to its end, each notice refilling it as the wave media does.

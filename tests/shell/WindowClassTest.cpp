@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <new>
+#include <memory>
 
 namespace {
 
@@ -139,8 +139,8 @@ public:
     bool m_SawCreate { false };
 };
 
-ZQCWindowHandle* MakeCounted() { return new (std::nothrow) CountedObject; }
-ZQCWindowHandle* MakeNothing() { return nullptr; }
+std::unique_ptr<ZQCWindowHandle> MakeCounted() { return std::make_unique<CountedObject>(); }
+std::unique_ptr<ZQCWindowHandle> MakeNothing() { return nullptr; }
 
 bool s_RefuseCreate = false;
 

@@ -118,7 +118,7 @@ protected:
 
     HWND MakeWindow(DWORD style, int x, int y, int width, int height, HWND parent = nullptr)
     {
-        return CreateWindowExA(0, FrameClass, "", style, x, y, width, height, parent, nullptr, nullptr, CreateMainWindowObject());
+        return CreateWindowExA(0, FrameClass, "", style, x, y, width, height, parent, nullptr, nullptr, CreateMainWindowObject().release());
     }
 
     // An open page window shown in the window.

@@ -301,8 +301,7 @@ TEST(Habitat3DAction, ReadsItsTableAndRefusesCountsItCannotHold)
             EXPECT_EQ(got.bottom, c.spec.hotspots[i].bottom) << c.name;
         }
         // The copy firing schedules runs the same table.
-        ZQCHabitatAction copy;
-        copy.CopyFrom(action);
+        ZQCHabitatAction copy(action);
         EXPECT_EQ(copy.GetEnvironment(), c.spec.environment) << c.name;
         ASSERT_EQ(copy.GetHotspots().size(), action.GetHotspots().size()) << c.name;
         for (std::size_t i = 0; i < copy.GetHotspots().size(); ++i)
