@@ -50,7 +50,7 @@ void ZQCEngine::RecordPageAccess(const std::int32_t& pageId)
     if (!IsCoverageOn())
         return;
     // A page without a record in the store has no offset to look up.
-    const std::int32_t offset = GetObjectOffset(pageId);
+    const std::int32_t offset = m_Store.GetObjectOffset(pageId);
     if (offset == -1)
         return;
     ZQCDbfRecord search(&m_OffsetsTable);

@@ -183,7 +183,7 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
 {
     std::unique_ptr<zq::PanelBase> panel;
     if (definition.m_HasValue) {
-        if (!IsNamesFromStore())
+        if (!m_Store.IsNamesFromStore())
             return true;
         // Through the offset table's checks: a definition without a record (offset -1) or with an
         // index outside the table has nothing to read.

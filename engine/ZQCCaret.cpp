@@ -25,7 +25,7 @@ void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int3
         m_Window = nullptr;
     }
     ZQCEngine* engine = GetEngine();
-    m_Window = engine != nullptr ? WindowOf(engine->GetCurrentPageWindow()) : nullptr;
+    m_Window = engine != nullptr ? WindowOf(engine->Pages().GetCurrentPage()) : nullptr;
     m_Owner = owner;
     m_Origin = owner->GetCaretOrigin();
     m_Height = height;

@@ -45,7 +45,7 @@ public:
 
     void RequestRefresh() override { m_Engine.RequestRefresh(); }
     HWND GetMainWindow() override { return m_Engine.GetMainWindow(); }
-    HPALETTE GetCurrentPalette() override { return m_Engine.GetCurrentPalette(); }
+    HPALETTE GetCurrentPalette() override { return m_Engine.Palettes().GetCurrent(); }
     void ForEachOpenPageWindow(void (*visit)(HWND window, void* context), void* context) override
     {
         // A visit may close pages; the walk goes on with the windows still open.
@@ -472,17 +472,17 @@ ZQCEngine* GetEngine()
 
 HPALETTE GetCurrentPalette()
 {
-    return GetEngine() != nullptr ? GetEngine()->GetCurrentPalette() : nullptr;
+    return GetEngine() != nullptr ? GetEngine()->Palettes().GetCurrent() : nullptr;
 }
 
 HPALETTE GetDefaultPalette()
 {
-    return GetEngine() != nullptr ? GetEngine()->GetDefaultPalette() : nullptr;
+    return GetEngine() != nullptr ? GetEngine()->Palettes().GetDefault() : nullptr;
 }
 
 HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault)
 {
-    return GetEngine() != nullptr ? GetEngine()->SelectCurrentPalette(palette, alsoDefault) : nullptr;
+    return GetEngine() != nullptr ? GetEngine()->Palettes().Select(palette, alsoDefault) : nullptr;
 }
 
 void RunSchedulerMessage(LPARAM lParam)

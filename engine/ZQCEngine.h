@@ -1,6 +1,9 @@
 // The engine object: the page manager every subsystem finds through GetEngine. It is made of
 // owned parts, each with its own file: the page lists, the page store's reader, the timer slots,
 // the idle work, the refresh state, pointer, capture, focus and the modal object, and the palettes.
+// The engine's own calls that take a part's work (AddTimer, GetOpenPages, SetModalObject, ...)
+// forward to that part; everything else a part does is asked of the part itself, reached through
+// the engine's part accessors (Pages(), Timers(), Idle(), ...).
 #pragma once
 
 #include "engine/DeferredFrees.h"
@@ -70,6 +73,15 @@ public:
     PRINTDLGA& GetPrintSetup() { return m_PrintSetup; }
     // The print in progress, one for the process.
     zq::PrintProgress& GetPrintProgress() { return m_PrintProgress; }
+
+    // The parts, each of which says more of its own calls.
+    zq::PageLists& Pages() { return m_Pages; }
+    zq::PageStoreReader& Store() { return m_Store; }
+    zq::TimerSlots& Timers() { return m_Timers; }
+    zq::IdleWork& Idle() { return m_Idle; }
+    zq::RefreshState& Refresh() { return m_Refresh; }
+    zq::PointerFocus& Focus() { return m_Focus; }
+    zq::EnginePalettes& Palettes() { return m_Palettes; }
 
     ZQCIdleScheduler* GetScheduler() const { return m_Scheduler.get(); }
 
