@@ -21,7 +21,6 @@
 #include "engine/ZQCEventObject.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "foundation/ZQCDbfRecord.h"
-#include "foundation/ZQCTableString.h"
 #include "platform/win32/Printing.h"
 #include "platform/win32/Types.h"
 
@@ -114,17 +113,13 @@ public:
     ZQCBool ContainsPage(const zq::PageWindowBase* page) const { return m_Pages.ContainsPage(page); }
     ZQCList& GetKeptPages() { return m_Pages.GetKeptPages(); }
     ZQCPendingPageList& GetPendingPages() { return m_Pages.GetPendingPages(); }
-    zq::PageWindowBase* GetCurrentPageWindow() const { return m_Pages.GetCurrentPage(); }
     zq::PageWindowBase* SetCurrentPage(zq::PageWindowBase* page) { return m_Pages.SetCurrentPage(page); }
     void SetPreviousPage(zq::PageWindowBase* page) { m_Pages.SetPreviousPage(page); }
-    zq::PageWindowBase* GetPreviousPage() const { return m_Pages.GetPreviousPage(); }
     // Forgets a page window that is being removed wherever the engine names it: current,
     // previous, focus, saved focus and capture window.
     void ForgetPageWindow(const zq::PageWindowBase* page);
 
     std::int32_t GetChildCloseDepth() const { return m_Pages.GetChildCloseDepth(); }
-    void RaiseChildCloseDepth() { m_Pages.RaiseChildCloseDepth(); }
-    void LowerChildCloseDepth() { m_Pages.LowerChildCloseDepth(); }
 
     // Posts WM_USER+1 with lParam to the main window, first dispatching one such message that is
     // already waiting. False when posting fails.
@@ -163,7 +158,6 @@ public:
         zq::DispatchScope dispatch;
         m_Timers.Dispatch(message);
     }
-    ZQCEngineObject* FindTimerOwner(std::int32_t slot) const { return m_Timers.OwnerOf(slot); }
 
     // Idle work: first the pointer update asked for since the last pass, then each handler in
     // order, until more than 500 ms have passed (checked after each). No handler runs while the
@@ -174,10 +168,6 @@ public:
     zq::DeferredFrees& GetDeferredFrees() { return m_DeferredFrees; }
     ZQCBool AddIdleHandler(ZQCEngineObject* handler) { return m_Idle.Add(handler); }
     ZQCBool RemoveIdleHandler(ZQCEngineObject* handler) { return m_Idle.Remove(handler); }
-    // What a handler says, while it runs, about the work it reports: due when the clock reaches
-    // tick, or waiting for a message; a handler that says nothing is called again at once.
-    void IdleWorkDueAt(DWORD tick) { m_Idle.WorkDueAt(tick); }
-    void IdleWorkWaitsForMessage() { m_Idle.WorkWaitsForMessage(); }
     // After a pass that reported work: when the next pass is due (zq::IdleWork::GetNextPass); at
     // once while a pointer update waits for it.
     zq::NextIdlePass GetNextIdlePass(DWORD& tick) const
@@ -187,8 +177,6 @@ public:
         tick = 0;
         return zq::NextIdlePass::Now;
     }
-    void SetApplicationActive(ZQCBool active) { m_Idle.SetApplicationActive(active); }
-    ZQCBool IsApplicationActive() const { return m_Idle.IsApplicationActive(); }
     // What the frame window procedure and the activation handling keep between messages.
     zq::FrameInput& GetFrameInput() { return m_FrameInput; }
 
@@ -202,11 +190,6 @@ public:
     std::uint32_t EndUpdate();
     void SetRefreshState(std::uint32_t state);
     void ResumeRefresh() { SetRefreshState(0); }
-    std::uint32_t GetRefreshState() const { return m_Refresh.Get(); }
-    DWORD GetResumeTime() const { return m_Refresh.GetResumeTime(); }
-    void SetResumeTime(DWORD time) { m_Refresh.SetResumeTime(time); }
-    DWORD GetSuspendTime() const { return m_Refresh.GetSuspendTime(); }
-    void SetSuspendTime(DWORD time) { m_Refresh.SetSuspendTime(time); }
     void ShowWatchCursor();
     // Nothing while busy.
     void SetCursorByName(const ZQCStringRef& name);
@@ -224,7 +207,6 @@ public:
     ZQCBool RunPointerUpdate();
     ZQCPoint GetPointerPosition() { return zq::PointerFocus::GetPointerPosition(); }
     ZQCPoint GetLastMousePoint() const { return m_Focus.GetLastMousePoint(); }
-    void SetLastMousePoint(const ZQCPoint& point) { m_Focus.SetLastMousePoint(point); }
 
     // Capture, focus and the modal object; the pointer-and-focus part says more of each call.
     void SetCaptureObject(zq::PageWindowBase* page) { m_Focus.SetCaptureWindow(page); }
@@ -236,7 +218,6 @@ public:
     zq::PageWindowBase* GetSavedFocusWindow() const { return m_Focus.GetSavedFocusWindow(); }
     ZQCBool SetModalObject(ZQCEngineObject* object) { return m_Focus.SetModalObject(object); }
     ZQCBool ClearModalObject(ZQCEngineObject* object) { return m_Focus.ClearModalObject(object); }
-    ZQCEngineObject* GetModalObject() const { return m_Focus.GetModalObject(); }
     void ForwardToModalObject(const ZQCMessageInfo& message) { m_Focus.ForwardToModalObject(message); }
     ZQCBool IsModalStateActive() const { return m_Focus.IsModalStateActive(); }
     // Shows the watch cursor as well.
@@ -261,14 +242,10 @@ public:
     // Lets every panel of every open page decide again whether a click outside closes its page.
     void UpdatePanelCloseFlags() { m_Pages.UpdatePanelCloseFlags(); }
 
-    // Palettes: the one the engine realises and the default one, both owned by the engine; the
-    // palettes part says more of each call.
+    // Palettes: the one the engine realises and the default one are the palettes part's
+    // (Palettes()), which says more of each call.
     static HPALETTE LoadPalette(int id) { return zq::EnginePalettes::Load(id); }
-    HPALETTE GetCurrentPalette() const { return m_Palettes.GetCurrent(); }
-    HPALETTE GetDefaultPalette() const { return m_Palettes.GetDefault(); }
-    HPALETTE SelectCurrentPalette(HPALETTE palette, ZQCBool alsoDefault) { return m_Palettes.Select(palette, alsoDefault); }
     const std::uint16_t* BuildCaptionColourMap() { return m_Palettes.BuildCaptionColourMap(); }
-    const std::uint16_t* GetCaptionColourMap() const { return m_Palettes.GetCaptionColourMap(); }
 
     // The packed page store at GetPageStorePath, through the store reader, which says more of
     // each call: LoadPageStore reads the store's head, names, template library (the engine's from
@@ -280,11 +257,6 @@ public:
     ZQCStringRef GetStoreName(std::int32_t index) const { return m_Store.GetName(index); }
     ZQCBinaryReader* GetObjectReader(std::int32_t index) { return m_Store.GetObjectReader(index); }
     ZQCStringRef InternName(const ZQCStringRef& name) { return m_Store.InternName(name); }
-    void SetNamesFromStore(ZQCBool fromStore) { m_Store.SetNamesFromStore(fromStore); }
-    ZQCBool IsNamesFromStore() const { return m_Store.IsNamesFromStore(); }
-    ZQCTableString& GetStringPool() { return m_Store.GetStringPool(); }
-    std::int32_t GetObjectCount() const { return m_Store.GetObjectCount(); }
-    std::int32_t GetObjectOffset(std::int32_t index) const { return m_Store.GetObjectOffset(index); }
 
     ZQCTemplateLibrary* GetTemplateLibrary() const { return m_TemplateLibrary.get(); }
     // The title application object; the engine owns it from SetTitleObject on.
