@@ -71,7 +71,7 @@ void SetClickPointToPageCentre()
     if (panel == nullptr)
         return;
     const ZQCRect rect = panel->GetRect();
-    engine->SetLastMousePoint(ZQCPoint(static_cast<std::int16_t>((rect.m_Left + rect.m_Right) / 2),
+    engine->Focus().SetLastMousePoint(ZQCPoint(static_cast<std::int16_t>((rect.m_Left + rect.m_Right) / 2),
         static_cast<std::int16_t>((rect.m_Top + rect.m_Bottom) / 2)));
 }
 
@@ -346,13 +346,13 @@ ZQCBool ZQCPrescrollAction::SetParameters(std::int32_t position)
 ZQCBool ZQCPrescrollAction::Execute()
 {
     ZQCEngine* engine = GetEngine();
-    ZQCPage* page = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    ZQCPage* page = engine != nullptr ? zq::AsPage(engine->Pages().GetCurrentPage()) : nullptr;
     ZQCScrollable* text = nullptr;
     if (!FindScrollingBitmap(page, text))
         return true;
     text->SetPosition(m_Position);
     // The repaint may have changed the page: the text is looked for again.
-    page = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    page = engine != nullptr ? zq::AsPage(engine->Pages().GetCurrentPage()) : nullptr;
     if (FindScrollingBitmap(page, text) && text->GetController() != nullptr)
         text->GetController()->SetPosition(m_Position);
     return true;

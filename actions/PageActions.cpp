@@ -673,7 +673,7 @@ ZQCBool ZQCCloseChildAction::Fire()
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
-    zq::PageWindowBase* current = engine->GetCurrentPageWindow();
+    zq::PageWindowBase* current = engine->Pages().GetCurrentPage();
     ZQCPageList& pages = engine->GetOpenPages();
     zq::PageWindowBase* child = current != nullptr && pages.Contains(current) ? pages.Next(current) : nullptr;
     if (child == nullptr)

@@ -64,9 +64,9 @@ HPALETTE StartFade(HDC dc, HPALETTE& previous)
 // Makes the palette the engine's current and default one and deletes those it replaces.
 void InstallPalette(ZQCEngine& engine, HPALETTE palette)
 {
-    const HPALETTE oldCurrent = engine.GetCurrentPalette();
-    const HPALETTE oldDefault = engine.GetDefaultPalette();
-    engine.SelectCurrentPalette(palette, true);
+    const HPALETTE oldCurrent = engine.Palettes().GetCurrent();
+    const HPALETTE oldDefault = engine.Palettes().GetDefault();
+    engine.Palettes().Select(palette, true);
     if (oldCurrent != nullptr && oldCurrent != palette)
         DeleteObject(oldCurrent);
     if (oldDefault != nullptr && oldDefault != palette && oldDefault != oldCurrent)

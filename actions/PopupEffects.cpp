@@ -235,7 +235,7 @@ HWND OpenZoomBoxPage(const ZQCStringRef& windowName, int x, int y, int width, in
         point = PressPointOnScreen(parent);
         AnimateZoomRect(ZQCRect(point.m_X, point.m_Y, point.m_X, point.m_Y), ZQCRect(x, y, x + width, y + height), true);
     } else if (effect.code == zq::PopupEffectCode::Lift) {
-        ZQCPage* current = zq::AsPage(engine->GetCurrentPageWindow());
+        ZQCPage* current = zq::AsPage(engine->Pages().GetCurrentPage());
         if (current == nullptr)
             return nullptr;
         std::unique_ptr<ZQCDragTracker> tracker = zq::MakeNoThrow<ZQCDragTracker>();

@@ -74,7 +74,7 @@ bool ReadTourName(const ZQCString& path, ZQCString& name)
 ZQCPanel* CurrentPagePanel()
 {
     ZQCEngine* engine = GetEngine();
-    zq::PageWindowBase* page = engine != nullptr ? engine->GetCurrentPageWindow() : nullptr;
+    zq::PageWindowBase* page = engine != nullptr ? engine->Pages().GetCurrentPage() : nullptr;
     auto* contents = page != nullptr ? dynamic_cast<ZQCPageContents*>(page->GetPageContents()) : nullptr;
     return contents != nullptr ? dynamic_cast<ZQCPanel*>(static_cast<ZQCObject*>(contents->GetPanels().First())) : nullptr;
 }

@@ -169,7 +169,7 @@ ZQCBool ZQCVideoPlayerControl::StartTimer()
     if (engine == nullptr)
         return false;
     for (std::int32_t slot = 0; slot < ZQCEngine::kTimerSlots; ++slot)
-        if (engine->FindTimerOwner(slot) == this)
+        if (engine->Timers().OwnerOf(slot) == this)
             return true;
     return engine->AddTimer(this, nullptr, 0);
 }

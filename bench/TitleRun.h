@@ -176,7 +176,7 @@ public:
     {
         m_Title = new ZQCEngine;
         m_Title->SetMainWindow(m_Frame);
-        m_Title->SetNamesFromStore(true);
+        m_Title->Store().SetNamesFromStore(true);
         m_Title->SetTitleObject(new QuietTitle);
         if (!m_Title->Initialise())
             return false;

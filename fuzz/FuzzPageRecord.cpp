@@ -183,7 +183,7 @@ public:
         m_Frame = CreateWindowExA(0, "ZqFuzzPageFrame", "", WS_OVERLAPPED, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
         m_Engine = std::make_unique<ZQCEngine>();
         m_Engine->SetMainWindow(m_Frame);
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         m_Engine->SetTitleObject(new ZQCTitleApp);
         if (!m_Engine->Initialise()) {
             std::fprintf(stderr, "the engine did not start on the sample title\n");
@@ -199,12 +199,12 @@ private:
     {
         std::filesystem::create_directories(folder);
         std::vector<std::int32_t> starts;
-        for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index)
-            if (m_Engine->GetObjectOffset(index) >= 0)
-                starts.push_back(m_Engine->GetObjectOffset(index));
+        for (std::int32_t index = 0; index < m_Engine->Store().GetObjectCount(); ++index)
+            if (m_Engine->Store().GetObjectOffset(index) >= 0)
+                starts.push_back(m_Engine->Store().GetObjectOffset(index));
         std::sort(starts.begin(), starts.end());
-        for (std::int32_t index = 0; index < m_Engine->GetObjectCount(); ++index) {
-            const std::int32_t start = m_Engine->GetObjectOffset(index);
+        for (std::int32_t index = 0; index < m_Engine->Store().GetObjectCount(); ++index) {
+            const std::int32_t start = m_Engine->Store().GetObjectOffset(index);
             ZQCBinaryReader* reader = m_Engine->GetObjectReader(index);
             if (start < 0 || reader == nullptr)
                 continue;

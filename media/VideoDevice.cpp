@@ -127,7 +127,7 @@ ZQCBool PlaceVideoWindow(std::uint32_t device, HWND parent, std::int32_t left, s
     ZQCEngine* engine = GetEngine();
     MCI_DGV_SETVIDEO_PARMSA palette {};
     palette.dwItem = MCI_DGV_SETVIDEO_PALHANDLE;
-    palette.dwValue = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(engine != nullptr ? engine->GetCurrentPalette() : nullptr));
+    palette.dwValue = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(engine != nullptr ? engine->Palettes().GetCurrent() : nullptr));
     mciSendCommandA(device, MCI_SETVIDEO, MCI_DGV_SETVIDEO_ITEM | MCI_DGV_SETVIDEO_VALUE, Parameters(&palette));
     MoveWindow(window, left, top, right - left, bottom - top, TRUE);
     return true;

@@ -250,7 +250,7 @@ ZQCBool ZQCVideoMedia::PlayInWindow(ZQCBool resetWindow)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return false;
-    zq::PageWindowBase* page = engine->GetCurrentPageWindow();
+    zq::PageWindowBase* page = engine->Pages().GetCurrentPage();
     // The window dies with the page that showed it; a parent that is no open page is unknown.
     if (m_Parent != nullptr && engine->FindOpenPageByWindow(m_Parent) == nullptr) {
         m_Parent = nullptr;

@@ -383,7 +383,7 @@ ZQCBool ZQCRepeatButton::OnMouseDown(const ZQCPoint& point)
     if (IsDead())
         return true;
     if (ZQCEngine* engine = GetEngine())
-        engine->SetResumeTime(0);
+        engine->Refresh().SetResumeTime(0);
     StartRepeating();
     return true;
 }
@@ -413,7 +413,7 @@ void ZQCRepeatButton::OnTimer(const ZQCMessageInfo&)
         FireRepeat();
         if (!IsDead()) {
             if (ZQCEngine* engine = GetEngine())
-                engine->SetResumeTime(0);
+                engine->Refresh().SetResumeTime(0);
             StartRepeating();
         }
     } else if (ZQCEngine* engine = GetEngine()) {

@@ -78,7 +78,7 @@ bool CopyBlocks(HFILE source, HFILE destination)
 HWND CurrentPageWindow(ZQCString* pageName)
 {
     ZQCEngine* engine = GetEngine();
-    auto* page = engine != nullptr ? dynamic_cast<ZQCPage*>(engine->GetCurrentPageWindow()) : nullptr;
+    auto* page = engine != nullptr ? dynamic_cast<ZQCPage*>(engine->Pages().GetCurrentPage()) : nullptr;
     if (page == nullptr)
         return nullptr;
     if (pageName != nullptr)

@@ -139,7 +139,7 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
     if (slate == nullptr)
         return;
     ZQCEngine* engine = GetEngine();
-    const HPALETTE previous = engine != nullptr ? slate->SetPalette(engine->GetCurrentPalette(), true) : nullptr;
+    const HPALETTE previous = engine != nullptr ? slate->SetPalette(engine->Palettes().GetCurrent(), true) : nullptr;
     if (m_Clicked) {
         if (HandlersAllow(zq::evt::on_click)) {
             m_Clicked = false;

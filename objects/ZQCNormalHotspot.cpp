@@ -340,7 +340,7 @@ void ZQCOpenPageHotspot::PostNotify(ZQCBinding* binding, ZQCObject*)
         return;
     ZQCEngine* engine = GetEngine();
     ZQCPage* own = GetPageWindow();
-    zq::PageWindowBase* current = engine != nullptr ? engine->GetCurrentPageWindow() : nullptr;
+    zq::PageWindowBase* current = engine != nullptr ? engine->Pages().GetCurrentPage() : nullptr;
     if (own == nullptr || current == nullptr || current->GetPageId() != own->GetPageId())
         return;
     Unbind(m_CloseBinding);
@@ -476,7 +476,7 @@ ZQCBool ZQCRepeatingHotspot::OnMouseDown(const ZQCPoint& point)
     if (IsDead())
         return true;
     if (ZQCEngine* engine = GetEngine())
-        engine->SetResumeTime(0);
+        engine->Refresh().SetResumeTime(0);
     if (!m_Repeating)
         StartRepeating();
     return true;
@@ -512,7 +512,7 @@ void ZQCRepeatingHotspot::OnTimer(const ZQCMessageInfo&)
         if (IsDead())
             return;
         if (ZQCEngine* engine = GetEngine())
-            engine->SetResumeTime(0);
+            engine->Refresh().SetResumeTime(0);
         if (!m_Repeating)
             StartRepeating();
         return;

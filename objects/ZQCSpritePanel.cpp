@@ -222,9 +222,9 @@ ZQCBool ZQCSpritePanel::OnIdle(long idleCount)
     if (ZQCEngine* engine = GetEngine()) {
         DWORD due = 0;
         if (NextWorkDue(due))
-            engine->IdleWorkDueAt(due);
+            engine->Idle().WorkDueAt(due);
         else
-            engine->IdleWorkWaitsForMessage();
+            engine->Idle().WorkWaitsForMessage();
     }
     return worked;
 }

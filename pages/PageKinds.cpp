@@ -168,7 +168,7 @@ ZQCBool ZQCChildPage::Attach(zq::PageContentsBase* contents)
     ZQCEngine* engine = GetEngine();
     if (const ZQCTemplateDefinition* definition = TemplateOf(m_Contents))
         m_OptionA = definition->HasWindowFlag(TemplateWindowFlag::OptionA);
-    m_ParentPage = engine != nullptr ? zq::AsPage(engine->GetCurrentPageWindow()) : nullptr;
+    m_ParentPage = engine != nullptr ? zq::AsPage(engine->Pages().GetCurrentPage()) : nullptr;
     return true;
 }
 

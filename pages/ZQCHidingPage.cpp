@@ -105,7 +105,7 @@ void ZQCHidingPage::PreNotify(ZQCBinding* binding, ZQCObject*)
 {
     if (binding == m_BeforeChange && binding != nullptr) {
         ZQCEngine* engine = GetEngine();
-        zq::PageWindowBase* current = engine != nullptr ? engine->GetCurrentPageWindow() : nullptr;
+        zq::PageWindowBase* current = engine != nullptr ? engine->Pages().GetCurrentPage() : nullptr;
         if (current == nullptr) {
             // Without a current page the window hides, and shows again after the change.
             m_KindAtChange = zq::page::BASE_PAGE;
@@ -175,7 +175,7 @@ void ZQCNavPalettePage::PostNotify(ZQCBinding* binding, ZQCObject* source)
         return;
     }
     if (binding == m_AfterOpen) {
-        if (KindOf(engine->GetCurrentPageWindow()) != zq::page::MAG_PAGE)
+        if (KindOf(engine->Pages().GetCurrentPage()) != zq::page::MAG_PAGE)
             return;
         m_HiddenForMagnifier = true;
         zq::HidePageWindow(*this);

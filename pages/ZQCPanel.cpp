@@ -301,14 +301,14 @@ ZQCBool ZQCPanel::CloseChildPages(ZQCBool& closed, ZQCBool all)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr)
         return true;
-    engine->RaiseChildCloseDepth();
+    engine->Pages().RaiseChildCloseDepth();
     // Closing may take this panel with it: only locals are used after the call.
     if (ZQCPage* window = m_PageWindow) {
         const std::int32_t before = engine->CountOpenPages();
         window->CloseChildWindows(all);
         closed = engine->CountOpenPages() < before;
     }
-    engine->LowerChildCloseDepth();
+    engine->Pages().LowerChildCloseDepth();
     return true;
 }
 

@@ -126,7 +126,7 @@ ZQCBool ZQCPopupPage::Create()
     if (definition != nullptr && definition->m_HasCaption)
         m_HasCaption = true;
 
-    HWND made = CreateWindowFor(zq::AsPage(engine->GetCurrentPageWindow()));
+    HWND made = CreateWindowFor(zq::AsPage(engine->Pages().GetCurrentPage()));
     if (IsDead()) {
         // The effect's loop closed the page: the window it made has nobody to show it.
         if (made != nullptr && IsWindow(made))

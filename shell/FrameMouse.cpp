@@ -34,18 +34,18 @@ bool IsLeftButtonDown()
 bool PassesStaleClickFilter(ZQCEngine& engine)
 {
     const DWORD time = static_cast<DWORD>(GetMessageTime());
-    const DWORD busyStart = engine.GetSuspendTime();
-    const DWORD busyEnd = engine.GetResumeTime();
+    const DWORD busyStart = engine.Refresh().GetSuspendTime();
+    const DWORD busyEnd = engine.Refresh().GetResumeTime();
     if (time >= busyEnd)
         return true;
     if (time < busyStart && busyStart < busyEnd) {
         // Made before a busy period that is over: the click was aimed at what still shows.
-        engine.SetSuspendTime(0);
-        engine.SetResumeTime(GetTickCount());
+        engine.Refresh().SetSuspendTime(0);
+        engine.Refresh().SetResumeTime(GetTickCount());
         return true;
     }
     if (busyStart > busyEnd)
-        engine.SetSuspendTime(0);
+        engine.Refresh().SetSuspendTime(0);
     return false;
 }
 
@@ -59,11 +59,11 @@ LRESULT OnLeftPress(ZQCEngine& engine, HWND window, LPARAM lParam)
         return kHandled;
     input.m_LastWasDoubleClick = false;
     const ZQCPoint point = ClientPoint(lParam);
-    engine.SetLastMousePoint(point);
+    engine.Focus().SetLastMousePoint(point);
     ZQCPage* page = FindPageOfWindow(window);
     if (page == nullptr)
         return kHandled;
-    engine.SetPreviousPage(engine.GetCurrentPageWindow());
+    engine.SetPreviousPage(engine.Pages().GetCurrentPage());
     if (page->TakesFocus() && page->AskPanelAtPoint(point)) {
         engine.SetFocusWindow(page);
         // The focus page's window takes the keyboard when no window of it has it (a window shown
@@ -125,7 +125,7 @@ LRESULT OnLeftDoubleClick(ZQCEngine& engine, HWND window, LPARAM lParam)
     if (engine.IsModalStateActive())
         return kHandled;
     input.m_LastWasDoubleClick = true;
-    engine.SetLastMousePoint(ClientPoint(lParam));
+    engine.Focus().SetLastMousePoint(ClientPoint(lParam));
     if (ZQCPage* page = FindPageOfWindow(window))
         page->OnMouseDoubleClick(ClientPoint(lParam));
     return kHandled;
@@ -134,7 +134,7 @@ LRESULT OnLeftDoubleClick(ZQCEngine& engine, HWND window, LPARAM lParam)
 LRESULT OnMove(ZQCEngine& engine, HWND window, LPARAM lParam)
 {
     // Nothing rolls over while another application is active.
-    if (!engine.IsApplicationActive() || IsMouseInputBlocked(engine))
+    if (!engine.Idle().IsApplicationActive() || IsMouseInputBlocked(engine))
         return kHandled;
     FrameInput& input = engine.GetFrameInput();
     ZQCPage* left = FindPageOfWindow(input.m_LastMouseMoveWindow);
@@ -332,7 +332,7 @@ LRESULT OnClientMouse(ZQCEngine& engine, HWND window, UINT message, WPARAM, LPAR
 void RecordRightPress(ZQCEngine& engine, HWND window, LPARAM lParam)
 {
     if (FindPageOfWindow(window) != nullptr)
-        engine.SetLastMousePoint(ClientPoint(lParam));
+        engine.Focus().SetLastMousePoint(ClientPoint(lParam));
 }
 
 LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)

@@ -312,7 +312,7 @@ LRESULT OnUserPageOpen(ZQCEngine& engine, LPARAM lParam)
 
 LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
 {
-    if (engine != nullptr && engine->GetModalObject() != nullptr)
+    if (engine != nullptr && engine->Focus().GetModalObject() != nullptr)
         engine->ForwardToModalObject(ZQCMessageInfo(static_cast<std::uint16_t>(wParam), lParam));
     // One waiting mouse message is let through, so that a stream of wave-done notices does not
     // starve the mouse.

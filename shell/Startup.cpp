@@ -244,7 +244,7 @@ ZQCBool InitEngine(const ZQCStartupInfo& startup)
     SetHandleCount(kHandleCount);
 
     auto* engine = new ZQCTorvoEngine;
-    engine->SetNamesFromStore(true);
+    engine->Store().SetNamesFromStore(true);
     engine->SetStartPage(ReadStartPage(startup.m_CommandLine));
     return true;
 }

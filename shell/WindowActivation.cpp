@@ -14,8 +14,8 @@ namespace {
 
 void OnApplicationActivation(ZQCEngine& engine, bool active, ZQCBool stopMedia)
 {
-    const bool wasActive = static_cast<bool>(engine.IsApplicationActive());
-    engine.SetApplicationActive(active);
+    const bool wasActive = static_cast<bool>(engine.Idle().IsApplicationActive());
+    engine.Idle().SetApplicationActive(active);
     // The click that brings the program back is not a click on a page.
     if (active && !wasActive)
         engine.GetFrameInput().m_SwallowAfterActivation = true;
@@ -76,7 +76,7 @@ ZQCBool OnWindowActivation(ZQCEngine& engine, HWND window, bool active, LPARAM o
         DefWindowProcA(window, WM_ACTIVATE, static_cast<WPARAM>(state), other);
         return true;
     }
-    engine.SetPreviousPage(engine.GetCurrentPageWindow());
+    engine.SetPreviousPage(engine.Pages().GetCurrentPage());
     engine.SetCurrentPage(page);
     zq::PageWindowBase* focus = engine.GetFocusWindow();
     const bool isFrame = window == GetMainWindow();

@@ -144,7 +144,7 @@ void ZQCAmbientSound::OnChangeStarting(ZQCObject* source)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || engine->CountOpenPages() == 0)
         return;
-    zq::PageWindowBase* current = engine->GetCurrentPageWindow();
+    zq::PageWindowBase* current = engine->Pages().GetCurrentPage();
     const zq::PageContentsBase* contents = current != nullptr ? current->GetPageContents() : nullptr;
     if (contents == nullptr)
         return;

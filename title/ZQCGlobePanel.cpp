@@ -453,7 +453,7 @@ void ZQCGlobePanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
     const auto* own = static_cast<const zq::PageWindowBase*>(m_PageWindow);
     const auto* closing = binding == m_Bindings[AfterClose] ? dynamic_cast<const zq::PageWindowBase*>(source) : nullptr;
     const bool above = closing != nullptr && closing != own && closing->GetOwner() == own;
-    if (!above && engine->GetCurrentPageWindow() != own)
+    if (!above && engine->Pages().GetCurrentPage() != own)
         return;
     if (m_Periods == 0)
         ShowCurrentSelection();

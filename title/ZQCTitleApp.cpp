@@ -176,9 +176,9 @@ void ZQCTitleApp::ChoosePaletteByOptions()
         if (palette == nullptr)
             return;
         // The engine owns the palette from now on; those it replaces are deleted.
-        const HPALETTE oldCurrent = engine->GetCurrentPalette();
-        const HPALETTE oldDefault = engine->GetDefaultPalette();
-        engine->SelectCurrentPalette(palette, true);
+        const HPALETTE oldCurrent = engine->Palettes().GetCurrent();
+        const HPALETTE oldDefault = engine->Palettes().GetDefault();
+        engine->Palettes().Select(palette, true);
         if (oldCurrent != nullptr && oldCurrent != palette)
             DeleteObject(oldCurrent);
         if (oldDefault != nullptr && oldDefault != palette && oldDefault != oldCurrent)
@@ -326,7 +326,7 @@ std::int32_t ZQCTitleApp::GetChildCloseDepth()
 ZQCEventObject* ZQCTitleApp::GetCurrentPage()
 {
     ZQCEngine* engine = GetEngine();
-    return engine != nullptr ? engine->GetCurrentPageWindow() : nullptr;
+    return engine != nullptr ? engine->Pages().GetCurrentPage() : nullptr;
 }
 
 ZQCBool ZQCTitleApp::IsPageOpen(ZQCEventObject* page)

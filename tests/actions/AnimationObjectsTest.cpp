@@ -263,8 +263,8 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     ASSERT_NE(control, nullptr) << Log();
     ZQCMedia* media = MediaNamed("long");
     ASSERT_NE(media, nullptr);
-    const auto playing = [&] { return static_cast<bool>(control->IsPlaying()) && m_Real->GetModalObject() == control; };
-    EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+    const auto playing = [&] { return static_cast<bool>(control->IsPlaying()) && m_Real->Focus().GetModalObject() == control; };
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
 
     ClickPlayPart();
     ASSERT_TRUE(Pump([&] { return playing() && media->IsPlaying(); })) << "the scheduler ran the play action";
@@ -273,7 +273,7 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     ClickPlayPart();
     EXPECT_TRUE(media->IsPaused());
     EXPECT_FALSE(control->IsPlaying());
-    EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "not modal while paused";
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "not modal while paused";
     const std::int32_t held = media->GetPosition();
     PumpFor(1000);
     EXPECT_EQ(media->GetPosition(), held) << "the frame is held";
@@ -284,7 +284,7 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     PumpFor(100);
     EXPECT_EQ(media->GetPosition(), media->GetLength()) << "every frame was shown";
     EXPECT_FALSE(control->IsPlaying());
-    EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "its end ends its hold";
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "its end ends its hold";
 
     ClickPlayPart();
     PumpFor(300);
@@ -302,7 +302,7 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     control->OnMessage(kRewindValue);
     EXPECT_TRUE(media->IsAtStart());
     EXPECT_FALSE(control->IsPlaying());
-    EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
 
     std::unique_ptr<ZQCAction> replay(control->CreateReplayAction());
     auto* message = dynamic_cast<ZQCObjectMessageAction*>(replay.get());
@@ -336,10 +336,10 @@ TEST_F(AnimationObjects, TheHotspotPlaysOnceOnAClickAndFinishesOnce)
         EXPECT_FALSE(media->IsPlaying()) << "a click outside plays nothing";
         ClickInside(c.spec);
         EXPECT_TRUE(media->IsPlaying());
-        EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), hotspot);
         std::int32_t shown = media->GetPosition();
         EXPECT_EQ(shown, 1) << "the first frame shows at once";
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         PumpFor(500);
         std::vector<std::string> expected(static_cast<std::size_t>(c.rewindsAtTheEnd), "on_pics_rewind");
         expected.push_back("on_finish");
@@ -349,7 +349,7 @@ TEST_F(AnimationObjects, TheHotspotPlaysOnceOnAClickAndFinishesOnce)
         // A second click plays it again from its start.
         ClickInside(c.spec);
         EXPECT_TRUE(media->IsPlaying());
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         const std::vector<std::string> again = events.Take();
         EXPECT_EQ(std::count(again.begin(), again.end(), "on_finish"), 1);
         delete m_Real;
@@ -366,14 +366,14 @@ TEST_F(AnimationObjects, ALoopingHotspotHoldsTheRefreshForItsFirstPassOnly)
     events.Watch(hotspot, { zq::evt::on_finish, zq::evt::on_pics_rewind, zq::evt::on_click });
     ZQCMedia* media = MediaOf(hotspot);
     ASSERT_TRUE(media->IsPlaying()) << "the page's opening started it";
-    EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), hotspot);
     ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while the first pass plays";
     ASSERT_TRUE(Pump([&] { return !static_cast<bool>(m_Real->IsRefreshSuspended()); }));
     EXPECT_TRUE(media->IsPlaying()) << "given back as it loops on";
     PumpFor(1500);
     EXPECT_FALSE(m_Real->IsRefreshSuspended());
     EXPECT_TRUE(media->IsPlaying());
-    EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+    EXPECT_EQ(m_Real->Focus().GetModalObject(), hotspot);
     ClickInside(kLooping);
     const std::vector<std::string> seen = events.Take();
     EXPECT_GE(std::count(seen.begin(), seen.end(), "on_pics_rewind"), 2) << "a rewind at each restart";
@@ -403,7 +403,7 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackOnEveryWayAClickEnds)
             ClickInside(c.spec);
         else
             Hotspot(c.spec)->OnMouseUp(ZQCPoint(c.spec.rect.m_Right + 3, c.spec.rect.m_Top), false);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         PumpFor(100);
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
         delete m_Real;
@@ -437,7 +437,7 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
         const auto removeObject = [this](ZQCDisplayObject* object) {
             PanelOf(kPageFolderPanel)->GetObjects().Remove(object);
             PumpFor(300);
-            EXPECT_EQ(m_Real->GetModalObject(), nullptr) << "the engine forgot the object";
+            EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "the engine forgot the object";
         };
         const auto closePage = [this, pageId] {
             if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
@@ -462,20 +462,20 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
             break;
         case Closer::ControlPlaying:
             Control()->OnMessage(kPlayValue);
-            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == Control(); }));
+            ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == Control(); }));
             PumpFor(150);
             closePage();
             break;
         case Closer::ControlRemoved:
             Control()->OnMessage(kPlayValue);
-            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == Control(); }));
+            ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == Control(); }));
             PumpFor(150);
             removeObject(Control());
             closePage();
             break;
         case Closer::HotspotRemoved:
             ClickInside(kPlain);
-            ASSERT_EQ(m_Real->GetModalObject(), Hotspot(kPlain));
+            ASSERT_EQ(m_Real->Focus().GetModalObject(), Hotspot(kPlain));
             PumpFor(50);
             removeObject(Hotspot(kPlain));
             closePage();
@@ -494,7 +494,7 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
         }
         ASSERT_TRUE(Pump([&] { return Page(pageId) == nullptr; }, 10000)) << "the page closed";
         PumpFor(500);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         delete m_Real;
         m_Real = nullptr;
     }
@@ -533,7 +533,7 @@ TEST_F(AnimationObjects, APicsActionDeletedByTheRewindAtItsEndIsNotTouchedAgain)
         ASSERT_TRUE(host.victim->Execute());
         EXPECT_TRUE(Pump([&] { return host.victim == nullptr; })) << "the rewind at the end deleted it";
         PumpFor(300);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
     }
 }
 
@@ -578,7 +578,7 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
         case Closer::RewindBeforeAReplay:
         case Closer::RewindBeforeAMessagesReplay:
             ClickInside(c.spec);
-            ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+            ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
             ASSERT_FALSE(m_Real->IsRefreshSuspended());
             events.Watch(Hotspot(c.spec), { zq::evt::on_pics_rewind });
             events.hook = closePage;
@@ -599,7 +599,7 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
             break;
         }
         PumpFor(1000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
         m_ExtraHotspots.clear();
         delete m_Real;
@@ -617,13 +617,13 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
         ZQCAnimationControl* control = Control();
         ZQCMedia* media = MediaNamed("long");
         control->OnMessage(kPlayValue);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; }));
         ClickPlayPart();
         EXPECT_TRUE(media->IsPaused());
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         ClickPlayPart();
-        EXPECT_EQ(m_Real->GetModalObject(), control);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), control);
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         EXPECT_EQ(media->GetPosition(), media->GetLength());
         EXPECT_FALSE(control->IsPlaying());
     }
@@ -634,14 +634,14 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
         ClickStopPart();
         ASSERT_TRUE(media->IsAtStart());
         control->OnMessage(kPlayValue);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control && media->GetPosition() >= 2; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control && media->GetPosition() >= 2; }));
         ASSERT_TRUE(control->Open());
         PumpFor(1500);
-        EXPECT_NE(m_Real->GetModalObject(), control) << "the actions it played with are gone";
+        EXPECT_NE(m_Real->Focus().GetModalObject(), control) << "the actions it played with are gone";
         StopAllMedia(true);
         control->OnMessage(kPlayValue);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; })) << "it plays with its new actions";
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; })) << "it plays with its new actions";
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         EXPECT_FALSE(control->IsPlaying());
     }
     delete m_Real;
@@ -662,13 +662,13 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
         ASSERT_NE(control, nullptr) << Log();
         ClickPlayPart();
         PumpFor(3000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(control->IsPlaying());
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         if (c.spec.rewindAtEnd) {
             EXPECT_TRUE(MediaNamed("long")->IsAtStart());
             ClickPlayPart();
-            EXPECT_TRUE(Pump([&] { return m_Real->GetModalObject() == control; })) << "it plays again from its start";
+            EXPECT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; })) << "it plays again from its start";
             StopAllMedia(true);
         }
         delete m_Real;
@@ -738,13 +738,13 @@ TEST_F(AnimationObjects, AnimationsOfOneFrameOrNoneEndTheirPlay)
         events.Watch(hotspot, { zq::evt::on_finish });
         ClickInside(kHolding);
         PumpFor(2000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         EXPECT_EQ(events.Take().size(), frames == 0 ? 0u : 1u) << "on_finish once for a play that ran";
 
         ClickPlayPart();
         PumpFor(2000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(Control()->IsPlaying());
         delete m_Real;
         m_Real = nullptr;
@@ -766,7 +766,7 @@ TEST_F(AnimationObjects, ALoopingHotspotStoppedMidLoopLetsGo)
         }
         EXPECT_TRUE(StopAllMedia(false));
         PumpFor(1000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         EXPECT_FALSE(MediaOf(hotspot)->IsPlaying());
         EventRecorder events;
@@ -775,7 +775,7 @@ TEST_F(AnimationObjects, ALoopingHotspotStoppedMidLoopLetsGo)
         EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
         m_Real->RemoveOpenPage(m_Real->FindOpenPage(1));
         PumpFor(300);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         delete m_Real;
         m_Real = nullptr;
@@ -821,15 +821,15 @@ TEST_F(AnimationObjects, AChildPagesHotspotPlaysBelowAndGoesCleanly)
         events.Watch(spot, { zq::evt::on_finish });
         spot->OnMouseUp(ZQCPoint(5, 5), false);
         ASSERT_NE(spot->GetProxyObject(), nullptr) << "it plays in the page below";
-        EXPECT_EQ(m_Real->GetModalObject(), spot);
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), spot);
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         EXPECT_EQ(events.Take(), std::vector<std::string> { "on_finish" });
         spot->OnMouseUp(ZQCPoint(5, 5), false);
-        ASSERT_EQ(m_Real->GetModalObject(), spot) << "it plays again";
+        ASSERT_EQ(m_Real->Focus().GetModalObject(), spot) << "it plays again";
         PumpFor(50);
         m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1));
         PumpFor(1000);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         delete m_Real;
         m_Real = nullptr;
@@ -874,11 +874,11 @@ TEST_F(AnimationObjects, AConsoleHotspotPlaysOncePerStart)
         ZQCMedia* media = MediaOf(hotspot);
         ASSERT_NE(media, nullptr) << Log();
         EXPECT_TRUE(media->IsPlaying());
-        EXPECT_EQ(m_Real->GetModalObject(), hotspot);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), hotspot);
         if (c.spec.hold) {
             EXPECT_TRUE(m_Real->IsRefreshSuspended()) << "the start holds the refresh";
         }
-        ASSERT_TRUE(Pump([&] { return m_Real->GetModalObject() == nullptr; }));
+        ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         PumpFor(1000);
         EXPECT_EQ(events.Take(), c.events) << "one pass, one on_finish";
         EXPECT_FALSE(media->IsPlaying()) << "it plays no second pass";
@@ -954,7 +954,7 @@ TEST_F(AnimationObjects, AConsoleHotspotsPageClosedAtItsEndLeavesNothingHeld)
         ASSERT_TRUE(Pump([&] { return Page(0) == nullptr; }, 10000)) << "the page closed";
         PumpFor(500);
         EXPECT_EQ(events.Take().size(), 1u);
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
         delete m_Real;
         m_Real = nullptr;

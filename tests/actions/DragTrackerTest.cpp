@@ -44,7 +44,7 @@ TEST_F(DragTracker, PlaysToTheEndDroppingInputAndKeepingTheProgramsOwnMessages)
     ZQCMedia* media = tracker.GetAction()->GetMedia();
     EXPECT_TRUE(media->IsAtEnd());
     EXPECT_EQ(media->GetPosition(), media->GetLength()) << "every frame was shown";
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
 
     std::vector<UINT> after;
@@ -67,7 +67,7 @@ TEST_F(DragTracker, NeverEntersTheLoopWithoutAnAnimationOrAStartedPlay)
     ZQCDragTracker noHost;
     ASSERT_TRUE(noHost.Prepare("@SPLASHANI", &hostless));
     EXPECT_FALSE(noHost.Track()) << "the play does not start";
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
     EXPECT_FALSE(m_Engine->IsRefreshSuspended());
 }
 
@@ -96,7 +96,7 @@ TEST_F(DragTracker, APageClosedWhileItTracksEndsTheLoop)
     ASSERT_TRUE(tracker.Track());
     EXPECT_EQ(host.m_Releases, 3) << "no step after the close";
     EXPECT_TRUE(tracker.GetAction()->GetMedia()->IsAtStart()) << "rewound by the close";
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
     MSG message;
     EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_USER, WM_USER, PM_REMOVE)) << "the scheduler step comes afterwards";
@@ -120,7 +120,7 @@ TEST_F(DragTracker, TheEngineForgetsARunnerThatIsGone)
     ASSERT_TRUE(tracker->Prepare("@SPLASHANI", &m_Host));
     m_Engine->SetModalObject(tracker);
     delete tracker;
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
 }
 
 }

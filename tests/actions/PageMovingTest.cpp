@@ -144,7 +144,7 @@ protected:
     {
         EXPECT_FALSE(m_Real->GetTitleObject()->IsLinkInProgress()) << name;
         // An opened page may still owe its first paint (bit 0); the jump's batch is closed.
-        EXPECT_EQ(m_Real->GetRefreshState() & ~1u, 0u) << name;
+        EXPECT_EQ(m_Real->Refresh().Get() & ~1u, 0u) << name;
         EXPECT_FALSE(IsEventBlocked(zq::evt::on_open)) << name;
         EXPECT_FALSE(m_Real->IsModalStateActive()) << name;
     }
@@ -350,7 +350,7 @@ TEST_F(PageMoving, OpenAndCloseActionsFollowTheirWindowRules)
     EXPECT_TRUE(closeChild.Fire());
     Settle();
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), m_Real->GetFirstOpenPage());
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), m_Real->GetFirstOpenPage());
     EXPECT_FALSE(closeChild.Fire());
 }
 
@@ -598,13 +598,13 @@ TEST_F(PageMoving, ADelayFlushedWhileItRunsGivesItsTimerBack)
     EXPECT_FALSE(after.IsDone()) << "the delay holds the queue";
     bool timerTaken = false;
     for (int slot = 0; slot < ZQCEngine::kTimerSlots; ++slot)
-        timerTaken = timerTaken || m_Real->FindTimerOwner(slot) != nullptr;
+        timerTaken = timerTaken || m_Real->Timers().OwnerOf(slot) != nullptr;
     EXPECT_TRUE(timerTaken);
 
     m_Real->NotifyScheduler(nullptr);
     EXPECT_TRUE(after.IsDone());
     for (int slot = 0; slot < ZQCEngine::kTimerSlots; ++slot)
-        EXPECT_EQ(m_Real->FindTimerOwner(slot), nullptr) << "slot " << slot;
+        EXPECT_EQ(m_Real->Timers().OwnerOf(slot), nullptr) << "slot " << slot;
     plat::AdvanceClock(6000);
     MSG message;
     while (PeekMessageA(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE))

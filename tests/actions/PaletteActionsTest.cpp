@@ -65,7 +65,7 @@ TEST_F(PaletteActions, AFadeToBlackAndBackRestoresTheTitlesEntriesExactly)
     ASSERT_TRUE(toBlack.Execute()) << Log();
     EXPECT_TRUE(EntriesAre(10, 245, 0, 0, 0));
     EXPECT_TRUE(StaticsKept());
-    EXPECT_NE(m_Real->GetCurrentPalette(), nullptr);
+    EXPECT_NE(m_Real->Palettes().GetCurrent(), nullptr);
 
     ZQCFadePaletteToColourAction again;
     const DWORD before = timeGetTime();
@@ -88,10 +88,10 @@ TEST_F(PaletteActions, AFadeToBlackAndBackRestoresTheTitlesEntriesExactly)
 TEST_F(PaletteActions, TheFadesRefuseADisplayWithoutAPaletteAndARunWithoutAPage)
 {
     plat::SetDisplayBitsPerPixel(24);
-    HPALETTE current = m_Real->GetCurrentPalette();
+    HPALETTE current = m_Real->Palettes().GetCurrent();
     EXPECT_FALSE(ZQCFadePaletteToColourAction().Execute());
     EXPECT_FALSE(ZQCFadeColourToPaletteAction().Execute());
-    EXPECT_EQ(m_Real->GetCurrentPalette(), current);
+    EXPECT_EQ(m_Real->Palettes().GetCurrent(), current);
     plat::SetDisplayBitsPerPixel(8);
 
     m_Real->SetCurrentPage(nullptr);
@@ -100,7 +100,7 @@ TEST_F(PaletteActions, TheFadesRefuseADisplayWithoutAPaletteAndARunWithoutAPage)
     ZQCChangePaletteAction change;
     change.SetParameters(1);
     EXPECT_FALSE(change.Execute());
-    EXPECT_EQ(m_Real->GetCurrentPalette(), current);
+    EXPECT_EQ(m_Real->Palettes().GetCurrent(), current);
     EXPECT_EQ(std::memcmp(plat::GetSystemPalette(), m_Before, sizeof m_Before), 0);
 }
 
@@ -120,12 +120,12 @@ TEST_F(PaletteActions, ChangePaletteInstallsTheStoredPalettesAndReportsTheOthers
     };
     for (const Case& c : cases) {
         m_Folder.Write("error.log", "");
-        HPALETTE before = m_Real->GetCurrentPalette();
+        HPALETTE before = m_Real->Palettes().GetCurrent();
         ZQCChangePaletteAction change;
         change.SetParameters(c.number);
         EXPECT_EQ(static_cast<bool>(change.Execute()), c.bitmap != 0) << c.name;
         if (c.bitmap == 0) {
-            EXPECT_EQ(m_Real->GetCurrentPalette(), before) << c.name << ": the palette in use stays";
+            EXPECT_EQ(m_Real->Palettes().GetCurrent(), before) << c.name << ": the palette in use stays";
             EXPECT_NE(Log().find("Error loading palette resource"), std::string::npos) << c.name;
             EXPECT_EQ(Log().find("shortage of Windows resources"), std::string::npos) << c.name << ": no terminate box";
             continue;
@@ -135,7 +135,7 @@ TEST_F(PaletteActions, ChangePaletteInstallsTheStoredPalettesAndReportsTheOthers
         PALETTEENTRY want[256] {};
         PALETTEENTRY got[256] {};
         GetPaletteEntries(expected, 0, 256, want);
-        GetPaletteEntries(m_Real->GetCurrentPalette(), 0, 256, got);
+        GetPaletteEntries(m_Real->Palettes().GetCurrent(), 0, 256, got);
         DeleteObject(expected);
         for (int i = 10; i < 246; ++i)
             EXPECT_TRUE(want[i].peRed == got[i].peRed && want[i].peGreen == got[i].peGreen && want[i].peBlue == got[i].peBlue)

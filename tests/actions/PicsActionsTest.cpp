@@ -154,12 +154,12 @@ TEST_F(PicsActions, PlayPicsPlaysToTheEndAndRewindsOrLeavesItsLastFrame)
         std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, c.rewindAtEnd);
         ASSERT_TRUE(action->Execute());
         EXPECT_TRUE(action->IsRunning());
-        EXPECT_NE(m_Engine->GetModalObject(), nullptr) << "the binding hears the steps";
+        EXPECT_NE(m_Engine->Focus().GetModalObject(), nullptr) << "the binding hears the steps";
         EXPECT_TRUE(action->Execute()) << "a playing animation goes on";
         ASSERT_TRUE(Pump([&] { return static_cast<bool>(action->IsDone()); }));
         EXPECT_EQ(m_Host.m_MediaEnds, c.ownerTold);
         EXPECT_EQ(action->GetMedia()->IsAtStart(), c.atStart) << "ready to play again from its first frame";
-        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
     }
 }
 
@@ -233,7 +233,7 @@ TEST_F(PicsActions, AnAnimationStopsWhenTheActionItPlaysForIsDeleted)
         EXPECT_TRUE(GetMediaList().Contains(media)) << "the stop action still holds it";
         EXPECT_FALSE(media->IsPlaying()) << "nothing steps it any more";
         EXPECT_FALSE(IsAnyMediaPlaying());
-        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(Pump([&] { return false; }, 300)) << "the messages of its last sounds find nobody";
         EXPECT_FALSE(media->IsPlaying());
     }
@@ -285,7 +285,7 @@ TEST_F(PicsActions, AnOwnerThatDeletesTheActionWhenTheMediaEndsIsSafe)
         }
         EXPECT_EQ(owner.m_Action, nullptr) << "the owner heard the end";
         EXPECT_EQ(owner.m_MediaEnds, 1);
-        EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(GetMediaList().Contains(media)) << "the last owner let the resource go";
         delete owner.m_Action;
     }

@@ -185,7 +185,7 @@ TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesN
         PumpSteps();
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_FALSE(Page(Home)->IsBusy());
-        EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(Page(Home)));
+        EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(Page(Home)));
         KillTimer(m_Frame, 78);
     }
 }
@@ -269,7 +269,7 @@ TEST_F(OutlineHostile, HandlersThatCloseThePopupOrItsOwnerInsideTheOutlineLoopLe
         if (ZQCPage* left = Page(Owner))
             m_Real->RemoveOpenPage(left);
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
-        EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(Page(Home)));
+        EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(Page(Home)));
     }
 }
 

@@ -156,7 +156,7 @@ TEST_F(ScrollingHotspotLists, ClicksPickTheLineShownAndNeverPassTheLastAction)
 TEST_F(ScrollingHotspotLists, TheRedFrameMarksThePickInsideTheListOnly)
 {
     ZQCScrollingHotspots& list = Make(TenLines());
-    const BYTE red = static_cast<BYTE>(GetNearestPaletteIndex(m_Real->GetCurrentPalette(), RGB(255, 0, 0)));
+    const BYTE red = static_cast<BYTE>(GetNearestPaletteIndex(m_Real->Palettes().GetCurrent(), RGB(255, 0, 0)));
     const BYTE below = ShownAt(ZQCPoint(50, kBottom + 5));
     Set(list, 0, 1);
     PanelOf(1)->Paint(nullptr, nullptr, true);

@@ -324,7 +324,7 @@ TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
         Run(15000);
         EXPECT_EQ(Tour(), nullptr) << c.name;
         ExpectTourEnded(c.name);
-        EXPECT_EQ(m_Real->GetRefreshState() & ~1u, 0u) << c.name;
+        EXPECT_EQ(m_Real->Refresh().Get() & ~1u, 0u) << c.name;
     }
 }
 

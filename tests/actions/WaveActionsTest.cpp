@@ -105,7 +105,7 @@ TEST_F(WaveActions, AFiredSoundPlaysToTheDeviceAndCompletesHoldingABlockingQueue
     EXPECT_EQ(LastDevice().bytesWritten, 4410u * 7);
     EXPECT_EQ(LastDevice().hash, Hash(Samples(4410 * 7)));
     EXPECT_EQ(GetMediaList().GetCount(), 0) << "the transient sound was let go at its end";
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
 }
 
 // A sound with nothing to play is over as it starts: the action is done and its binding lets the
@@ -118,7 +118,7 @@ TEST_F(WaveActions, ASoundWithNothingToPlayIsDoneAndHoldsNoModalObject)
         ASSERT_TRUE(stored->Run()) << name;
         EXPECT_TRUE(stored->IsDone()) << name;
         EXPECT_FALSE(Playing()) << name;
-        EXPECT_EQ(m_Engine->GetModalObject(), nullptr) << name;
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr) << name;
     }
 }
 

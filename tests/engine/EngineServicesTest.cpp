@@ -193,7 +193,7 @@ class PacedIdleWork : public ZQCEngineObject {
 public:
     ZQCBool OnIdle(long) override
     {
-        GetEngine()->IdleWorkDueAt(m_Due);
+        GetEngine()->Idle().WorkDueAt(m_Due);
         if (m_AskForPointer)
             GetEngine()->UpdatePointer();
         return m_Works;
@@ -249,8 +249,8 @@ TEST_F(EngineServices, AWindowThatGoesIsForgottenWhereverTheEngineNamesIt)
     m_Real->SetSavedFocusWindow(&going);
     m_Real->SetCaptureObject(&staying);
     m_Real->ForgetPageWindow(&going);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), nullptr);
-    EXPECT_EQ(m_Real->GetPreviousPage(), nullptr);
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), nullptr);
+    EXPECT_EQ(m_Real->Pages().GetPreviousPage(), nullptr);
     EXPECT_EQ(m_Real->GetFocusWindow(), nullptr);
     EXPECT_EQ(m_Real->GetSavedFocusWindow(), nullptr);
     EXPECT_EQ(m_Real->GetCaptureObject(), &staying);

@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         plat::ResetDialogScript();
     }
 
@@ -194,7 +194,7 @@ TEST_F(PageStore, OffsetsOutsideTheObjectDataAreRefusedWhenTheirRecordIsRead)
         WriteStore(zq::writers::WritePageStore(spec));
         delete m_Engine;
         m_Engine = new TestEngine;
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         ASSERT_TRUE(m_Engine->LoadPageStore()) << c.name;
         EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name;
         EXPECT_EQ(m_Engine->GetObjectReader(0), nullptr) << c.name;
@@ -276,7 +276,7 @@ TEST_F(PageStore, StoreCutInsideItsVersionRecordCannotBeOpened)
         WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
         delete m_Engine;
         m_Engine = new TestEngine;
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         EXPECT_FALSE(m_Engine->LoadPageStore()) << "cut at " << cut;
         const auto shown = plat::TakeShownMessageBoxes();
         ASSERT_EQ(shown.size(), 1u) << "cut at " << cut;
@@ -314,7 +314,7 @@ TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
         WriteStore(std::vector<std::uint8_t>(store.begin(), store.begin() + static_cast<std::ptrdiff_t>(cut)));
         delete m_Engine;
         m_Engine = new TestEngine;
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         const bool loaded = static_cast<bool>(m_Engine->LoadPageStore());
         const auto shown = plat::TakeShownMessageBoxes();
         if (cut < objectBase) {
@@ -334,7 +334,7 @@ TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
         WriteStore(flipped);
         delete m_Engine;
         m_Engine = new TestEngine;
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         if (m_Engine->LoadPageStore()) {
             // The template is made from the store the first time it is asked for.
             (void)m_Engine->GetTemplateLibrary()->FindTemplate(7);

@@ -160,7 +160,7 @@ TEST_F(MediaList, StopAllMediaEmptiesTheSchedulerAndClearsTheModalObjectAlone)
     ZQCMediaTargetBinding watcher;
     ASSERT_TRUE(m_Engine->SetModalObject(&watcher));
     EXPECT_FALSE(StopAllMedia(false));
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
     EXPECT_TRUE(waiting.IsDone()) << "the waiting action was ended";
     EXPECT_EQ(m_Engine->m_Refreshes, 0) << "nothing stopped, so no refresh";
 }
@@ -275,7 +275,7 @@ TEST_F(MediaList, OwnersActingInsideTheEndNotice)
             EXPECT_EQ(devices[i].hash, Hash(Samples(4410 * 7))) << c.name << ": play " << i - before + 1;
             EXPECT_FALSE(devices[i].open) << c.name;
         }
-        EXPECT_EQ(m_Engine->GetModalObject(), nullptr) << c.name;
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr) << c.name;
         if (owner->m_Media != nullptr)
             ReleaseMedia(owner.get(), owner->m_Media);
         owner.reset();

@@ -59,12 +59,12 @@ TEST_F(PicsMedia, PlaysOnTheHostToItsEndAndTellsItsOwnersOnce)
     EXPECT_EQ(media->GetLength(), 3);
     ASSERT_TRUE(m_First.Play());
     EXPECT_TRUE(media->IsPlaying());
-    EXPECT_NE(m_Engine->GetModalObject(), nullptr) << "the owner's binding hears the steps";
+    EXPECT_NE(m_Engine->Focus().GetModalObject(), nullptr) << "the owner's binding hears the steps";
     ASSERT_TRUE(RunToEnd(m_First));
     EXPECT_EQ(m_First.m_Dones, 1);
     EXPECT_TRUE(media->IsAtEnd());
     EXPECT_EQ(media->GetPosition(), 3);
-    EXPECT_EQ(m_Engine->GetModalObject(), nullptr);
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
 }
 
 TEST_F(PicsMedia, PlayResumesAPausedAnimationRestartsAFinishedOneAndRefusesAPlayingOne)

@@ -384,7 +384,7 @@ protected:
             entries[static_cast<std::size_t>(i)] = PALETTEENTRY { static_cast<BYTE>(i * 37), static_cast<BYTE>(i * 91),
                 static_cast<BYTE>(i * 53), 0 };
         m_Palette = CreatePalette(zq::test::LogPalette(entries).get());
-        m_OldPalette = m_Engine->SelectCurrentPalette(m_Palette, false);
+        m_OldPalette = m_Engine->Palettes().Select(m_Palette, false);
         HDC dc = GetDC(m_Canvas);
         SelectPalette(dc, m_Palette, FALSE);
         RealizePalette(dc);
@@ -393,7 +393,7 @@ protected:
     void TearDown() override
     {
         DestroyWindow(m_Canvas);
-        m_Engine->SelectCurrentPalette(m_OldPalette, false);
+        m_Engine->Palettes().Select(m_OldPalette, false);
         DeleteObject(m_Palette);
         PicsPlayer::TearDown();
     }

@@ -383,7 +383,7 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
             m_Real->RunIdleHandlers(0);
             EXPECT_EQ(Removed().GetCount(), 0u) << c.name;
         }
-        EXPECT_EQ(m_Real->GetModalObject(), nullptr) << c.name;
+        EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << c.name;
     }
 }
 

@@ -106,7 +106,7 @@ protected:
         if (!IsWindow(m_Real->GetMainWindow()))
             return;
         for (std::uint16_t slot = 0; slot < 15; ++slot)
-            if (!m_GoneSlots[slot] && m_Real->FindTimerOwner(slot) != nullptr)
+            if (!m_GoneSlots[slot] && m_Real->Timers().OwnerOf(slot) != nullptr)
                 m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
     }
     // Closing the bench's only page takes the engine's window, and the timers on it, with it; its
@@ -117,7 +117,7 @@ protected:
         if (IsWindow(m_Real->GetMainWindow()))
             return;
         for (std::uint16_t slot = 0; slot < 15; ++slot)
-            m_GoneSlots[slot] = m_GoneSlots[slot] || m_Real->FindTimerOwner(slot) != nullptr;
+            m_GoneSlots[slot] = m_GoneSlots[slot] || m_Real->Timers().OwnerOf(slot) != nullptr;
     }
     bool Alive(const ZQCDisplayObject* object) { return Page(0) != nullptr && PanelOf(1)->GetObjects().Contains(object); }
 
@@ -471,7 +471,7 @@ TEST_F(Collages, TheBackgroundIsLeftOutOnlyForTheTransparentColourOfAnUnflaggedE
     };
     for (const Case& c : cases) {
         PALETTEENTRY entry { 0, 200, 0, c.flags };
-        ASSERT_EQ(SetPaletteEntries(m_Real->GetCurrentPalette(), transparent, 1, &entry), 1u);
+        ASSERT_EQ(SetPaletteEntries(m_Real->Palettes().GetCurrent(), transparent, 1, &entry), 1u);
         ZQCCollage* collage = MakeCollage({ .base = { .rect = ZQCRect(0, 0, 100, 60) },
             .colour = { c.back.m_Red, c.back.m_Green, c.back.m_Blue }, .items = 2, .cellSize = 10 });
         ASSERT_NE(collage, nullptr);
@@ -598,7 +598,7 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
         NoteGoneWindow();
         for (std::uint16_t slot = 0; slot < 15; ++slot) {
             if (!m_GoneSlots[slot]) {
-                EXPECT_NE(m_Real->FindTimerOwner(slot), static_cast<ZQCEngineObject*>(collage)) << c.name;
+                EXPECT_NE(m_Real->Timers().OwnerOf(slot), static_cast<ZQCEngineObject*>(collage)) << c.name;
             }
         }
         TickAll();

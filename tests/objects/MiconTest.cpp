@@ -256,7 +256,7 @@ TEST_F(Micons, APageClosedAroundAMiconLeavesNothingToTick)
         micon->OnPageOpened();
         int slot = -1;
         for (std::uint16_t each = 0; each < 15; ++each)
-            slot = m_Real->FindTimerOwner(each) == micon ? each : slot;
+            slot = m_Real->Timers().OwnerOf(each) == micon ? each : slot;
         ASSERT_GE(slot, 0) << c.name;
         EventRecorder handler;
         if (c.byClick) {
@@ -268,7 +268,7 @@ TEST_F(Micons, APageClosedAroundAMiconLeavesNothingToTick)
             m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
         }
         EXPECT_EQ(Page(0), nullptr) << c.name;
-        EXPECT_EQ(m_Real->FindTimerOwner(slot), nullptr) << c.name << ": its timer went with it";
+        EXPECT_EQ(m_Real->Timers().OwnerOf(slot), nullptr) << c.name << ": its timer went with it";
         // The tick that was due reaches nothing.
         m_Real->DispatchTimer(ZQCMessageInfo(static_cast<std::uint16_t>(slot), 0));
         plat::AdvanceClock(150);

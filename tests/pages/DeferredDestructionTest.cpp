@@ -148,7 +148,7 @@ TEST_F(DeferredDestruction, ADeadObjectLeavesTheEnginesTablesAndItsPanelAtOnce)
     {
         zq::DispatchScope dispatch;
         ASSERT_TRUE(panel->GetObjects().Remove(actor));
-        EXPECT_EQ(m_Real->FindTimerOwner(slot), nullptr);
+        EXPECT_EQ(m_Real->Timers().OwnerOf(slot), nullptr);
         EXPECT_FALSE(m_Real->RemoveIdleHandler(actor)) << "the object asks for idle time no more";
         EXPECT_EQ(panel->GetCaptureObject(), nullptr);
         EXPECT_EQ(frees, 0);

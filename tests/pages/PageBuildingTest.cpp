@@ -89,7 +89,7 @@ protected:
 
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
+        m_Real->Store().SetNamesFromStore(true);
         m_Title = new StartingTitle;
         m_Real->SetTitleObject(m_Title);
     }
@@ -112,15 +112,15 @@ TEST_F(PageBuilding, EngineComesUpWithPaletteSizedWindowAndTheFirstPageCurrent)
 {
     ASSERT_TRUE(m_Real->Initialise()) << Log();
     EXPECT_TRUE(m_Real->IsInitialised());
-    EXPECT_NE(m_Real->GetCurrentPalette(), nullptr);
-    EXPECT_EQ(m_Real->GetDefaultPalette(), m_Real->GetCurrentPalette());
+    EXPECT_NE(m_Real->Palettes().GetCurrent(), nullptr);
+    EXPECT_EQ(m_Real->Palettes().GetDefault(), m_Real->Palettes().GetCurrent());
     EXPECT_FALSE(m_Real->IsRefreshSuspended());
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
     ZQCPage* home = zq::AsPage(m_Real->GetFirstOpenPage());
     ASSERT_NE(home, nullptr);
     EXPECT_EQ(home->GetPageId(), Home);
     EXPECT_NE(dynamic_cast<ZQCBasePage*>(home), nullptr);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), home);
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), home);
     EXPECT_EQ(m_Real->GetFocusWindow(), home);
     EXPECT_EQ(home->GetOwner(), nullptr) << "the first page has no owner";
 
@@ -155,7 +155,7 @@ TEST_F(PageBuilding, OpenPagesAreRefreshedAndSingleOpenTemplatesKeepTheirFirstPa
     ZQCPage* home = zq::AsPage(m_Real->FindOpenPage(Home));
     EXPECT_EQ(popup->GetOwner(), home);
     EXPECT_EQ(home->GetChildWindowList().First(), popup);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), popup) << "a pop-up becomes current as its window is made";
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), popup) << "a pop-up becomes current as its window is made";
     EXPECT_EQ(popup->GetPageContents()->GetOpenEffect(), 4);
     // The template's panel was added, once, from its inline definition.
     ZQCPanelList& panels = popup->GetPageContents()->GetPanels();
@@ -179,7 +179,7 @@ TEST_F(PageBuilding, PageOpenedOverAnIndependentPageBelongsToThatPagesOwner)
     ASSERT_TRUE(m_Real->OpenPageById(Child, 0, true));
     ZQCPage* child = zq::AsPage(m_Real->FindOpenPage(Child));
     EXPECT_EQ(child->GetOwner(), home);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), home);
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), home);
 
     // Removing a window forgets it everywhere the engine names it; removing the base page
     // closes every window over it, the independent one included.
@@ -189,12 +189,12 @@ TEST_F(PageBuilding, PageOpenedOverAnIndependentPageBelongsToThatPagesOwner)
     ASSERT_TRUE(m_Real->RemoveOpenPage(popup));
     EXPECT_EQ(m_Real->GetFocusWindow(), home) << "the closing pop-up hands the focus back to its owner";
     EXPECT_EQ(m_Real->GetSavedFocusWindow(), nullptr);
-    EXPECT_EQ(m_Real->GetPreviousPage(), nullptr);
+    EXPECT_EQ(m_Real->Pages().GetPreviousPage(), nullptr);
     EXPECT_EQ(child->GetOwner(), home) << "a window's children are not its own owner's to keep";
     ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
     zq::AsPage(m_Real->FindOpenPage(Popup))->SetIndependent(true);
     ASSERT_TRUE(m_Real->RemoveOpenPage(home));
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), nullptr);
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), nullptr);
     EXPECT_EQ(m_Real->CountOpenPages(), 0);
 }
 

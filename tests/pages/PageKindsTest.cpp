@@ -131,7 +131,7 @@ TEST_F(PageKindWindows, AChildPageShowsInAChildWindowOfItsParentAndMovesWithIt)
     m_Real->RemoveOpenPage(parent);
     EXPECT_EQ(Page(Child), nullptr);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_NE(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(parent));
+    EXPECT_NE(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(parent));
 }
 
 TEST_F(PageKindWindows, AChildPageGivesTheCurrentPageBackToItsOpenParent)
@@ -140,7 +140,7 @@ TEST_F(PageKindWindows, AChildPageGivesTheCurrentPageBackToItsOpenParent)
     ASSERT_NE(child, nullptr);
     m_Real->SetCurrentPage(child);
     m_Real->RemoveOpenPage(child);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(m_Home));
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home));
 }
 
 TEST_F(PageKindWindows, AChildPageClickedOffClosesAndLeavesItsParentCurrentAndFreeOfCapture)
@@ -152,7 +152,7 @@ TEST_F(PageKindWindows, AChildPageClickedOffClosesAndLeavesItsParentCurrentAndFr
     m_Home->OnMouseDown(ZQCPoint(600, 450));
     m_Home->OnMouseUp(ZQCPoint(600, 450));
     EXPECT_EQ(Page(Child), nullptr);
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(m_Home)) << "the next action finds the base page current";
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home)) << "the next action finds the base page current";
     EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
     EXPECT_EQ(GetCapture(), nullptr);
 }

@@ -184,7 +184,7 @@ protected:
         const RECT inside { rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom };
         HBRUSH outside = CreateSolidBrush(PALETTEINDEX(kOutsideIndex));
         HBRUSH old = CreateSolidBrush(PALETTEINDEX(kOldIndex));
-        HPALETTE previous = SelectPalette(dc, m_Real->GetCurrentPalette(), FALSE);
+        HPALETTE previous = SelectPalette(dc, m_Real->Palettes().GetCurrent(), FALSE);
         FillRect(dc, &all, outside);
         FillRect(dc, &inside, old);
         SelectPalette(dc, previous, TRUE);
@@ -430,7 +430,7 @@ TEST_F(PanelTransitions, TheFinalCopyRealisesTheCurrentPalette)
 {
     const ZQCRect rect(10, 10, 110, 60);
     PALETTEENTRY title[256] {};
-    ASSERT_EQ(GetPaletteEntries(m_Real->GetCurrentPalette(), 0, 256, title), 256u);
+    ASSERT_EQ(GetPaletteEntries(m_Real->Palettes().GetCurrent(), 0, 256, title), 256u);
     std::vector<std::uint8_t> block(sizeof(LOGPALETTE) + 255 * sizeof(PALETTEENTRY));
     auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
     logical->palVersion = 0x300;

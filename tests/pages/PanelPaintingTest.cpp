@@ -61,7 +61,7 @@ protected:
     // The colour of the engine palette's entry nearest to the colour.
     COLORREF PaletteColour(const BYTE (&rgb)[3])
     {
-        HPALETTE palette = m_Real->GetCurrentPalette();
+        HPALETTE palette = m_Real->Palettes().GetCurrent();
         PALETTEENTRY entry {};
         GetPaletteEntries(palette, GetNearestPaletteIndex(palette, RGB(rgb[0], rgb[1], rgb[2])), 1, &entry);
         return RGB(entry.peRed, entry.peGreen, entry.peBlue);

@@ -191,7 +191,7 @@ TEST_F(PopupPages, TheOwnerIsBusyWhileAPopupThatClosesOnAClickOffIsOpen)
     ASSERT_NE(staying, nullptr);
     m_Real->RemoveOpenPage(closing);
     EXPECT_FALSE(m_Home->IsBusy()) << "the one that stays raised nothing";
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(m_Home)) << "closing makes the owner current";
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home)) << "closing makes the owner current";
     HWND window = staying->GetHwnd();
     m_Real->RemoveOpenPage(staying);
     EXPECT_FALSE(IsWindow(window)) << "the window goes with its page";
@@ -374,7 +374,7 @@ TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwne
         before[i] = follower->GetHwnd();
     }
     EXPECT_EQ(WindowEdges(followers[0]->GetHwnd()), place) << "the new window stands where the old one stood";
-    EXPECT_EQ(m_Real->GetCurrentPageWindow(), static_cast<zq::PageWindowBase*>(popup));
+    EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(popup));
 
     m_Real->RemoveOpenPage(popup);
     for (int i = 0; i < 2; ++i) {

@@ -71,7 +71,7 @@ protected:
 
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
+        m_Real->Store().SetNamesFromStore(true);
         m_Real->SetTitleObject(new QuietTitle);
     }
     void TearDown() override

@@ -14,13 +14,13 @@ TEST_F(Activation, SwitchingAwayAndBackKeepsTheFocusPageAndRedrawsItsFrame)
     ProbePage* page = AddChildPage("child");
     m_Engine->SetFocusWindow(page);
     SendMessageA(m_Frame, WM_ACTIVATEAPP, FALSE, 0);
-    EXPECT_FALSE(m_Engine->IsApplicationActive());
+    EXPECT_FALSE(m_Engine->Idle().IsApplicationActive());
     EXPECT_EQ(m_Engine->GetFocusWindow(), nullptr);
     EXPECT_EQ(m_Engine->GetSavedFocusWindow(), page);
     EXPECT_EQ(page->m_FrameDraws, 1);
 
     SendMessageA(m_Frame, WM_ACTIVATEAPP, TRUE, 0);
-    EXPECT_TRUE(m_Engine->IsApplicationActive());
+    EXPECT_TRUE(m_Engine->Idle().IsApplicationActive());
     EXPECT_EQ(m_Engine->GetFocusWindow(), page);
     EXPECT_EQ(m_Engine->GetSavedFocusWindow(), nullptr);
     EXPECT_EQ(page->m_FrameDraws, 2);
@@ -67,7 +67,7 @@ TEST_F(Activation, ClickActivationOfAChildPageWhosePanelRefusesSendsThePress)
     EXPECT_TRUE(HandleWindowActivation(child->GetHwnd(), 2, 1, reinterpret_cast<LPARAM>(m_Frame), true));
     EXPECT_TRUE(g_FrameEvents.empty());
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
-    EXPECT_EQ(m_Engine->GetCurrentPageWindow(), child);
+    EXPECT_EQ(m_Engine->Pages().GetCurrentPage(), child);
     EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the page's window takes the keyboard";
 
     // A window without a page reports true.

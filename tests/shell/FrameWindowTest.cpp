@@ -45,8 +45,8 @@ TEST_F(FrameMouse, ClicksPassOrDropByTheFiltersAndFlags)
     const DWORD t = 100000;
     const auto busyFrom = [](DWORD start, DWORD end) {
         return [=](ZQCEngine& engine, ProbePage&) {
-            engine.SetSuspendTime(start);
-            engine.SetResumeTime(end);
+            engine.Refresh().SetSuspendTime(start);
+            engine.Refresh().SetResumeTime(end);
         };
     };
     const MouseCase cases[] = {
@@ -73,7 +73,7 @@ TEST_F(FrameMouse, ClicksPassOrDropByTheFiltersAndFlags)
         { "the modal state ignores clicks and moves", [](ZQCEngine& engine, ProbePage&) { engine.BeginModalState(); },
             { { WM_LBUTTONDOWN, t }, { WM_MOUSEMOVE, t }, { WM_LBUTTONUP, t } }, {} },
         { "moves are ignored while another application is active",
-            [](ZQCEngine& engine, ProbePage&) { engine.SetApplicationActive(false); },
+            [](ZQCEngine& engine, ProbePage&) { engine.Idle().SetApplicationActive(false); },
             { { WM_MOUSEMOVE, t }, { WM_LBUTTONDOWN, t } }, { "page down 5,6" } },
         { "the click that brings the program back is dropped, press and release",
             [](ZQCEngine& engine, ProbePage&) {
@@ -111,15 +111,15 @@ TEST_F(FrameMouse, APressRecordsThePointAndMakesThePageCurrentAndFocused)
     SetFocus(nullptr);
     Deliver(child->GetHwnd(), WM_LBUTTONDOWN, 0, At(-3, 7));
     EXPECT_EQ(m_Engine->GetLastMousePoint().m_X, -3) << "the point's words are signed";
-    EXPECT_EQ(m_Engine->GetCurrentPageWindow(), child);
-    EXPECT_EQ(m_Engine->GetPreviousPage(), frame);
+    EXPECT_EQ(m_Engine->Pages().GetCurrentPage(), child);
+    EXPECT_EQ(m_Engine->Pages().GetPreviousPage(), frame);
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
     EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the focus page's window takes the keyboard";
 
     // A page whose panel refuses the point becomes current but not the focus.
     frame->m_AcceptsPoint = false;
     Deliver(m_Frame, WM_LBUTTONDOWN, 0, At(1, 1));
-    EXPECT_EQ(m_Engine->GetCurrentPageWindow(), frame);
+    EXPECT_EQ(m_Engine->Pages().GetCurrentPage(), frame);
     EXPECT_EQ(m_Engine->GetFocusWindow(), child);
     EXPECT_EQ(GetFocus(), child->GetHwnd()) << "the keyboard stays with the focus page";
 }

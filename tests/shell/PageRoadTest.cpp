@@ -47,7 +47,7 @@ protected:
         spec.records = { PageRecord(kHomeTemplate), PageRecord(kHomeTemplate), PageRecord(kPopupTemplate) };
         const std::vector<std::uint8_t> bytes = zq::writers::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         m_Engine->SetTitleObject(new TestTitle);
         ASSERT_TRUE(m_Engine->Initialise()) << m_Folder.Read("error.log");
         // The page's open message, which sweeps queued mouse input, goes first.

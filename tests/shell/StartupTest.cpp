@@ -300,7 +300,7 @@ TEST_F(Startup, FrameWindowPaletteFitsTheDisplay)
             logical->palPalEntry[i] = PALETTEENTRY { static_cast<BYTE>(i), 7, static_cast<BYTE>(255 - i), PC_RESERVED };
         HPALETTE palette = CreatePalette(logical);
         auto* engine = new ZQCEngine;
-        engine->SelectCurrentPalette(palette, true);
+        engine->Palettes().Select(palette, true);
 
         HWND frame = CreateMainWindow("frame", 100, 80);
         ASSERT_NE(frame, nullptr) << c.name;
@@ -353,7 +353,7 @@ TEST_F(Startup, ChildWindowEndsFireOnCloseDuringTheRunButNotWhileTheEngineIsDele
 
     engine->SetCurrentPage(nullptr);
     DestroyWindow(child);
-    EXPECT_EQ(engine->GetCurrentPageWindow(), page);
+    EXPECT_EQ(engine->Pages().GetCurrentPage(), page);
     EXPECT_EQ(recorder.m_Closes, 1);
 
     // The engine's end removes the page, whose window then goes with another child; the caret

@@ -153,10 +153,10 @@ TEST_F(TourGuard, AnApplicationSwitchStopsTheTourAndTheProgramStillGoesInactive)
         m_Title->m_TourReplaying = replaying;
         m_Title->m_TourRecording = !replaying;
         m_Panel->m_Interrupted = false;
-        m_Engine->SetApplicationActive(true);
+        m_Engine->Idle().SetApplicationActive(true);
         SendMessageA(m_Frame, WM_ACTIVATEAPP, FALSE, 0);
         EXPECT_TRUE(m_Panel->m_Interrupted) << replaying;
-        EXPECT_FALSE(m_Engine->IsApplicationActive()) << replaying << ": the frame procedure ran";
+        EXPECT_FALSE(m_Engine->Idle().IsApplicationActive()) << replaying << ": the frame procedure ran";
     }
 }
 

@@ -190,7 +190,7 @@ protected:
         spec.records = { record.Get(), record.Get() };
         const std::vector<std::uint8_t> bytes = zq::writers::WritePageStore(spec);
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
-        m_Engine->SetNamesFromStore(true);
+        m_Engine->Store().SetNamesFromStore(true);
         return static_cast<bool>(m_Engine->LoadPageStore());
     }
 

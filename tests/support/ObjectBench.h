@@ -216,7 +216,7 @@ protected:
     }
     bool IsRunningTimerOf(std::uint16_t slot, ZQCEngineObject* object)
     {
-        return m_Real->FindTimerOwner(slot) == object && plat::IsLiveTimer(m_Real->GetMainWindow(), slot, nullptr);
+        return m_Real->Timers().OwnerOf(slot) == object && plat::IsLiveTimer(m_Real->GetMainWindow(), slot, nullptr);
     }
 
     // The screen's pixel at a content point of the panel, which sits at the window's origin.

@@ -68,7 +68,7 @@ protected:
         m_Folder.Write("3D Vexalith.png", std::string(bytes.begin(), bytes.end()));
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
+        m_Real->Store().SetNamesFromStore(true);
         m_Real->SetTitleObject(title != nullptr ? title : new QuietTitle);
         if (!m_Real->Initialise())
             return false;
@@ -76,11 +76,11 @@ protected:
         // the title's entries kept apart, so that the screen's indices are the palette's.
         HDC dc = GetDC(m_Frame);
         PALETTEENTRY entries[256] {};
-        const UINT count = GetPaletteEntries(m_Real->GetCurrentPalette(), 0, 256, entries);
+        const UINT count = GetPaletteEntries(m_Real->Palettes().GetCurrent(), 0, 256, entries);
         for (UINT i = 10; i < count && i < 246; ++i)
             entries[i].peFlags = PC_NOCOLLAPSE;
-        SetPaletteEntries(m_Real->GetCurrentPalette(), 0, count, entries);
-        HPALETTE previous = SelectPalette(dc, m_Real->GetCurrentPalette(), FALSE);
+        SetPaletteEntries(m_Real->Palettes().GetCurrent(), 0, count, entries);
+        HPALETTE previous = SelectPalette(dc, m_Real->Palettes().GetCurrent(), FALSE);
         RealizePalette(dc);
         SelectPalette(dc, previous, TRUE);
         ReleaseDC(m_Frame, dc);

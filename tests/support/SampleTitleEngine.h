@@ -51,7 +51,7 @@ protected:
     {
         m_Real = new ZQCEngine;
         m_Real->SetMainWindow(m_Frame);
-        m_Real->SetNamesFromStore(true);
+        m_Real->Store().SetNamesFromStore(true);
         m_Real->SetTitleObject(new ZQCTitleApp);
         ASSERT_TRUE(m_Real->Initialise()) << m_Folder.Read("error.log");
     }

@@ -99,7 +99,7 @@ protected:
     }
     BYTE Nearest(BYTE red, BYTE green, BYTE blue)
     {
-        return static_cast<BYTE>(GetNearestPaletteIndex(m_Real->GetCurrentPalette(), RGB(red, green, blue)));
+        return static_cast<BYTE>(GetNearestPaletteIndex(m_Real->Palettes().GetCurrent(), RGB(red, green, blue)));
     }
 };
 

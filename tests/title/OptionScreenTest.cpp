@@ -209,7 +209,7 @@ TEST_F(OptionScreen, ClosingKeepsOrRevertsTheChangedOptions)
 {
     ASSERT_TRUE(Options().GetState(11));
     ASSERT_FALSE(Options().GetState(15));
-    const HPALETTE ownPalette = m_Real->GetCurrentPalette();
+    const HPALETTE ownPalette = m_Real->Palettes().GetCurrent();
 
     // Transitions off and palette 3 on, then reverted: transitions come back, the palette option
     // goes off (which installs nothing by itself).
@@ -218,7 +218,7 @@ TEST_F(OptionScreen, ClosingKeepsOrRevertsTheChangedOptions)
     EXPECT_TRUE(m_Real->AreTransitionsOff());
     Options().Toggle(15);
     Apply(15);
-    EXPECT_NE(m_Real->GetCurrentPalette(), ownPalette) << "option 15 on installs palette 3";
+    EXPECT_NE(m_Real->Palettes().GetCurrent(), ownPalette) << "option 15 on installs palette 3";
     const std::unique_ptr<ZQCAction> revert(ZQCOptionAction::Make(7));
     ASSERT_TRUE(revert->Fire());
     Run(300);

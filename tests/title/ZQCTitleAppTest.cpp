@@ -543,7 +543,7 @@ TEST_F(TitleHistory, TheOptionsChooseThePaletteAtStart)
             entries[i] = entry[i].peRed | entry[i].peGreen << 8 | entry[i].peBlue << 16;
         return entries;
     };
-    const std::vector<std::uint32_t> start = colours(m_Real->GetCurrentPalette());
+    const std::vector<std::uint32_t> start = colours(m_Real->Palettes().GetCurrent());
     struct Case {
         const char* name;
         std::vector<int> optionsOn;
@@ -563,13 +563,13 @@ TEST_F(TitleHistory, TheOptionsChooseThePaletteAtStart)
         for (const int option : c.optionsOn)
             spec.options.push_back({ option, true, 0 });
         const std::vector<std::uint8_t> block = zq::writers::WriteTitleData(spec);
-        const std::vector<std::uint32_t> before = colours(m_Real->GetCurrentPalette());
+        const std::vector<std::uint32_t> before = colours(m_Real->Palettes().GetCurrent());
         ZQCTitleApp title;
         ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
         ASSERT_TRUE(title.LoadFromStore(reader)) << c.name;
         HPALETTE expected = c.bitmap != 0 ? CreatePaletteFromBitmapResource(c.bitmap) : nullptr;
-        EXPECT_EQ(colours(m_Real->GetCurrentPalette()), expected != nullptr ? colours(expected) : before) << c.name;
-        EXPECT_EQ(m_Real->GetDefaultPalette(), m_Real->GetCurrentPalette()) << c.name;
+        EXPECT_EQ(colours(m_Real->Palettes().GetCurrent()), expected != nullptr ? colours(expected) : before) << c.name;
+        EXPECT_EQ(m_Real->Palettes().GetDefault(), m_Real->Palettes().GetCurrent()) << c.name;
         if (expected != nullptr)
             DeleteObject(expected);
         std::vector<bool> states;
@@ -577,7 +577,7 @@ TEST_F(TitleHistory, TheOptionsChooseThePaletteAtStart)
             states.push_back(static_cast<bool>(title.GetOptions()->GetState(option)));
         EXPECT_EQ(states, c.statesAfter) << c.name;
     }
-    EXPECT_NE(colours(m_Real->GetCurrentPalette()), start);
+    EXPECT_NE(colours(m_Real->Palettes().GetCurrent()), start);
 }
 
 }
