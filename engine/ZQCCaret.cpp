@@ -20,9 +20,16 @@ void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int3
     if (owner == nullptr)
         return;
     if (m_Owner != nullptr && m_Owner != owner && m_Window != nullptr) {
+        m_Coming = owner;
         m_Owner->OnCaretLost();
+        const bool went = m_Coming != owner;
+        m_Coming = nullptr;
         Destroy(m_Window);
         m_Window = nullptr;
+        if (went) {
+            m_Owner = nullptr;
+            return;
+        }
     }
     ZQCEngine* engine = GetEngine();
     m_Window = engine != nullptr ? WindowOf(engine->Pages().GetCurrentPage()) : nullptr;
@@ -81,6 +88,10 @@ ZQCBool ZQCCaret::Hide(zq::CaretOwner* owner)
 
 ZQCBool ZQCCaret::Detach(zq::CaretOwner* owner)
 {
+    if (owner != nullptr && owner == m_Coming) {
+        m_Coming = nullptr;
+        return true;
+    }
     if (owner == nullptr || owner != m_Owner)
         return false;
     Hide(owner);

@@ -39,7 +39,8 @@ public:
 
     // Gives the caret to the owner in the engine's current page window, at the position relative
     // to the owner's top-left, and shows it. A previous owner holding it in a window is told it
-    // lost the caret and the window's caret is destroyed first.
+    // lost the caret and the window's caret is destroyed first; when the new owner goes meanwhile,
+    // the caret is left with no owner.
     void Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int32_t height);
     // Moves the caret (relative to the owner's top-left); a shown caret is hidden for the move
     // and shown again.
@@ -77,6 +78,9 @@ protected:
     HWND m_Window { nullptr };
     // Not owned; an owner detaches before it goes.
     zq::CaretOwner* m_Owner { nullptr };
+    // The owner an Attach is bringing the caret to while the previous owner hears of its loss; a
+    // Detach of it meanwhile (it went) leaves the caret with no owner.
+    zq::CaretOwner* m_Coming { nullptr };
     // The caret's place relative to its owner's top-left, and the owner's top-left in the
     // window's client area.
     ZQCPoint m_Position;

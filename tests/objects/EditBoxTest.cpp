@@ -432,6 +432,36 @@ TEST_F(EditBoxes, TheCaretIsLentToOneOwnerAtATimeAndHidesOnlyForPaintsThatMeetIt
     EXPECT_EQ(caret.GetWindow(), nullptr);
 }
 
+// The caret's previous owner, told it lost the caret while a box takes it over, takes that box out
+// of its panel: once the dispatch has freed the box, the caret names no owner.
+TEST_F(EditBoxes, ABoxThatGoesWhileTheCaretComesToItLeavesTheCaretWithNoOwner)
+{
+    class LeavingOwner : public zq::CaretOwner {
+    public:
+        ZQCPoint GetCaretOrigin() override { return ZQCPoint(); }
+        ZQCRect GetCaretArea() override { return ZQCRect(0, 0, 5, 5); }
+        void OnCaretLost() override
+        {
+            if (onLost)
+                onLost();
+        }
+        std::function<void()> onLost;
+    };
+    ZQCEditBox* box = MakeBox(ZQCRect(10, 10, 390, 40), "ab");
+    PanelOf(1)->Paint(nullptr, nullptr, true);
+    ZQCCaret& caret = *m_Real->GetCaret();
+    LeavingOwner previous;
+    caret.Attach(&previous, ZQCPoint(), 12);
+    ASSERT_EQ(caret.GetOwner(), &previous);
+    previous.onLost = [this, box] { PanelOf(1)->GetObjects().Remove(box); };
+    {
+        zq::DispatchScope dispatch;
+        box->TakeFocus();
+    }
+    EXPECT_EQ(caret.GetOwner(), nullptr) << "the caret names the freed box";
+    (void)caret.Detach(&previous);
+}
+
 TEST_F(EditBoxes, AGroupTakesKeysFirstAndHearsOnlyChangesOfTheText)
 {
     ZQCEditBox* box = MakeBox(ZQCRect(10, 10, 390, 40), "ab");
