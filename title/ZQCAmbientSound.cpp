@@ -225,6 +225,7 @@ void ZQCAmbientSound::Start()
     }
     ZQCWaveAction* player = made.get();
     m_Player = std::move(made);
+    ++m_PlayersMade;
     m_StartPending = true;
     player->Queue(false);
 }
@@ -234,6 +235,7 @@ ZQCBool ZQCAmbientSound::IsWavePlaying()
     ZQCWaveAction* player = m_Player.get();
     if (player == nullptr)
         return false;
+    const std::uint32_t playerMade = m_PlayersMade;
     ZQCWaveMedia* media = WaveOf(player);
     if (media != nullptr && media->IsPlaying())
         return true;
@@ -243,8 +245,9 @@ ZQCBool ZQCAmbientSound::IsWavePlaying()
     } else {
         player->SetDone(true);
     }
-    // What StopAllMedia or the done notice ran may have dealt with the player already.
-    if (m_Player.get() == player)
+    // What StopAllMedia or the done notice ran may have dealt with the player already, and may
+    // have started another, which stays.
+    if (m_PlayersMade == playerMade)
         DeletePlayer();
     return false;
 }

@@ -109,4 +109,7 @@ private:
     ZQCBool m_StartAfterLink;
     ZQCTypeId m_PageKind;
     std::unique_ptr<ZQCWaveAction> m_Player;
+    // Counts the players made, so that a call can tell whether the player it began with is still
+    // the one kept without comparing the address of one that may have gone.
+    std::uint32_t m_PlayersMade { 0 };
 };
