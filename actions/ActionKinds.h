@@ -90,15 +90,6 @@ public:
 
 namespace zq {
 
-// What a copy of a media action holds of its source's resource: the same one, with the copy
-// registered as one more owner (each owner lets it go in its destructor); none when the source
-// holds none or the registration fails.
-template <class Media>
-Media* ShareMedia(ZQCAction* copy, Media* source)
-{
-    return source != nullptr && source->AttachOwner(copy) ? source : nullptr;
-}
-
 // The action kind of a keyword class: made by its constructor, copied by its copy constructor. A
 // kind that specialises another action (Source) is made from a source of that class by its
 // constructor from one, which copies that part. A source of any other class gives a new action of

@@ -28,14 +28,6 @@ ZQCPicsMedia* FindOrCreatePics(ZQCAction* requester, const ZQCStringRef& name, s
     return static_cast<ZQCPicsMedia*>(FindOrCreateMedia(requester, PICS_RES, name, creationValue));
 }
 
-void Release(ZQCAction* requester, ZQCPicsMedia*& media)
-{
-    ZQCPicsMedia* held = media;
-    media = nullptr;
-    if (held != nullptr)
-        ReleaseMedia(requester, held);
-}
-
 ZQCTourPanelBase* ActiveTourPanel()
 {
     ZQCEngine* engine = GetEngine();
@@ -70,20 +62,15 @@ ZQCPicsAction::~ZQCPicsAction()
 
 void ZQCPicsAction::OnRetire()
 {
-    for (LifeMark* mark = std::exchange(m_Marks, nullptr); mark != nullptr; mark = mark->m_Outer)
+    for (LifeMark* mark = std::exchange(m_Marks.Get(), nullptr); mark != nullptr; mark = mark->m_Outer)
         mark->m_Alive = false;
     SetOwner(nullptr);
     // Only the action an animation plays for steps it: the stop and seek actions that share it
     // would leave it playing for nobody, so it closes with that action.
     if (m_Media != nullptr && m_Media->GetCurrentOwner() == this && m_Media->IsPlaying())
         m_Media->Stop();
-    LetResourceGo();
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
-}
-
-void ZQCPicsAction::LetResourceGo()
-{
-    Release(this, m_Media);
 }
 
 ZQCBool ZQCPicsAction::ReadRecord(ZQCBinaryReader& reader, ZQCBool withBlocking)
@@ -109,7 +96,7 @@ ZQCBool ZQCPicsAction::ReadRecord(ZQCBinaryReader& reader, ZQCBool withBlocking)
 ZQCBool ZQCPicsAction::LookUpResource(ZQCEventObject* owner)
 {
     SetOwner(owner);
-    LetResourceGo();
+    LetMediaGo();
     m_Media = FindOrCreatePics(this, m_Name, m_CreationFlag ? 1 : 0);
     return m_Media != nullptr;
 }
@@ -132,22 +119,7 @@ ZQCBool ZQCPicsAction::SetParameters(const ZQCStringRef& name, std::int32_t from
     return LookUpResource(owner);
 }
 
-ZQCPicsAction::ZQCPicsAction(const ZQCPicsAction& other) :
-    ZQCKeywordAction(other),
-    PicsPlaySettings(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name),
-    m_From(other.m_From),
-    m_To(other.m_To),
-    m_PlayCount(other.m_PlayCount),
-    m_CreationFlag(other.m_CreationFlag),
-    m_SpareFlag(other.m_SpareFlag),
-    m_RewindAtEnd(other.m_RewindAtEnd),
-    m_Transparent(other.m_Transparent),
-    m_X(other.m_X),
-    m_Y(other.m_Y)
-{
-}
+ZQCPicsAction::ZQCPicsAction(const ZQCPicsAction& other) = default;
 
 ZQCBool ZQCPicsAction::Execute()
 {
@@ -444,13 +416,8 @@ ZQCStopPicsAction::~ZQCStopPicsAction()
 
 void ZQCStopPicsAction::OnRetire()
 {
-    LetResourceGo();
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
-}
-
-void ZQCStopPicsAction::LetResourceGo()
-{
-    Release(this, m_Media);
 }
 
 ZQCBool ZQCStopPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
@@ -465,7 +432,7 @@ ZQCBool ZQCStopPicsAction::SetTarget(const ZQCStringRef& name, ZQCEventObject* o
 {
     m_Name = name;
     SetOwner(owner);
-    LetResourceGo();
+    LetMediaGo();
     m_Media = FindOrCreatePics(this, m_Name, 0);
     return m_Media != nullptr;
 }
@@ -477,20 +444,9 @@ ZQCBool ZQCStopPicsAction::Execute()
 
 ZQCMedia* ZQCStopPicsAction::GetMedia() { return m_Media; }
 
-ZQCStopPicsAction::ZQCStopPicsAction(const ZQCStopPicsAction& other) :
-    ZQCKeywordAction(other),
-    m_Name(other.m_Name),
-    m_Media(zq::ShareMedia(this, other.m_Media))
-{
-}
+ZQCStopPicsAction::ZQCStopPicsAction(const ZQCStopPicsAction& other) = default;
 
-ZQCSeekPicsAction::ZQCSeekPicsAction(const ZQCSeekPicsAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name),
-    m_Position(other.m_Position)
-{
-}
+ZQCSeekPicsAction::ZQCSeekPicsAction(const ZQCSeekPicsAction& other) = default;
 
 ZQCSeekPicsAction::~ZQCSeekPicsAction()
 {
@@ -499,13 +455,8 @@ ZQCSeekPicsAction::~ZQCSeekPicsAction()
 
 void ZQCSeekPicsAction::OnRetire()
 {
-    LetResourceGo();
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
-}
-
-void ZQCSeekPicsAction::LetResourceGo()
-{
-    Release(this, m_Media);
 }
 
 ZQCBool ZQCSeekPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)
@@ -518,7 +469,7 @@ ZQCBool ZQCSeekPicsAction::SetParameters(const ZQCStringRef& name, std::int32_t 
     m_Name = name;
     m_Position = position;
     SetOwner(owner);
-    LetResourceGo();
+    LetMediaGo();
     m_Media = FindOrCreatePics(this, m_Name, 1);
     return m_Media != nullptr;
 }

@@ -4,7 +4,7 @@
 // runner build plain PICS actions in code and hand them the progress notices themselves.
 #pragma once
 
-#include "actions/ActionKinds.h"
+#include "actions/MediaHoldingAction.h"
 #include "media/ZQCPicsMedia.h"
 
 #include <cstdint>
@@ -13,10 +13,10 @@ class ZQCPanel;
 
 // Plays an animation. The action is one of its resource's owners while it holds it; a copy made
 // for the scheduler becomes one more. It tells the resource where and how the frames are drawn.
-class ZQCPicsAction : public ZQCKeywordAction, public PicsPlaySettings {
+class ZQCPicsAction : public zq::MediaHoldingAction<ZQCPicsMedia>, public PicsPlaySettings {
 public:
-    ZQCPicsAction() : ZQCKeywordAction(zq::act::PLAYPICS, PICS_RES) { }
-    // Takes the base and every stored member; shares the resource as one more owner.
+    ZQCPicsAction() : MediaHoldingAction(zq::act::PLAYPICS, PICS_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCPicsAction(const ZQCPicsAction& other);
     // Forgets the owner object, closes the animation when it plays for this action, then lets the
     // resource go; an End call under way learns it is gone.
@@ -83,7 +83,6 @@ protected:
     ZQCBool ReadRecord(ZQCBinaryReader& reader, ZQCBool withBlocking);
     // The owner object becomes the action's; the resource is found or made. False when none was.
     ZQCBool LookUpResource(ZQCEventObject* owner);
-    void LetResourceGo();
     // The owner object's drawing host when it is a panel that is not closing; null otherwise.
     ZQCPanel* OpenHost() const;
     // The end of a play before the action is done: rewound (the owners told) with rewind at end,
@@ -91,7 +90,6 @@ protected:
     // action, which must then touch nothing of itself. False without a resource.
     ZQCBool EndPlay(bool& gone);
 
-    ZQCPicsMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_From { 0 };
     std::int32_t m_To { 0 };
@@ -101,7 +99,7 @@ protected:
     ZQCBool m_RewindAtEnd { true };
     ZQCBool m_Transparent { false };
     // Not stored and not copied.
-    ZQCBool m_WithoutHost { false };
+    zq::NotCopied<ZQCBool> m_WithoutHost { false };
     std::int16_t m_X { 0 };
     std::int16_t m_Y { 0 };
 
@@ -126,7 +124,7 @@ protected:
 
 private:
     // The marks of the calls under way, innermost first; the destructor clears them.
-    LifeMark* m_Marks { nullptr };
+    zq::NotCopied<LifeMark*> m_Marks { nullptr };
 };
 
 // Plays through a new media target binding, which becomes the engine's modal object and completes
@@ -196,10 +194,10 @@ public:
 
 // stopPICS pauses the named animation, which keeps its place. Notices about it go under the wave
 // kind.
-class ZQCStopPicsAction : public ZQCKeywordAction {
+class ZQCStopPicsAction : public zq::MediaHoldingAction<ZQCPicsMedia> {
 public:
-    ZQCStopPicsAction() : ZQCKeywordAction(zq::act::stopPICS, WAVE_RES) { }
-    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopPicsAction() : MediaHoldingAction(zq::act::stopPICS, WAVE_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCStopPicsAction(const ZQCStopPicsAction& other);
     ~ZQCStopPicsAction() override;
     void OnRetire() override;
@@ -212,18 +210,15 @@ public:
     ZQCBool SetTarget(const ZQCStringRef& name, ZQCEventObject* owner);
 
 private:
-    void LetResourceGo();
-
     ZQCString m_Name;
-    ZQCPicsMedia* m_Media { nullptr };
 };
 
 // seekPICS moves the named animation: positions 0 and 1 rewind it, others change nothing. It stores
 // nothing, so one read from the page store has no resource and does nothing.
-class ZQCSeekPicsAction : public ZQCKeywordAction {
+class ZQCSeekPicsAction : public zq::MediaHoldingAction<ZQCPicsMedia> {
 public:
-    ZQCSeekPicsAction() : ZQCKeywordAction(zq::act::seekPICS, PICS_RES) { }
-    // Takes the base, the name and the position; shares the resource as one more owner.
+    ZQCSeekPicsAction() : MediaHoldingAction(zq::act::seekPICS, PICS_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCSeekPicsAction(const ZQCSeekPicsAction& other);
     ~ZQCSeekPicsAction() override;
     void OnRetire() override;
@@ -235,9 +230,6 @@ public:
     ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t position, ZQCEventObject* owner);
 
 private:
-    void LetResourceGo();
-
-    ZQCPicsMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_Position { 0 };
 };

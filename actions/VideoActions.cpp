@@ -24,30 +24,9 @@ std::int32_t As16(std::int32_t value)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
 }
 
-// Lets a resource go once: the member is cleared before the release, which may delete it.
-void Release(ZQCAction* holder, ZQCVideoMedia*& media)
-{
-    ZQCVideoMedia* held = media;
-    media = nullptr;
-    if (held != nullptr)
-        ReleaseMedia(holder, held);
 }
 
-}
-
-ZQCVideoAction::ZQCVideoAction(const ZQCVideoAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name),
-    m_From(other.m_From),
-    m_To(other.m_To),
-    m_PlayCount(other.m_PlayCount),
-    m_CreationFlag(other.m_CreationFlag),
-    m_SpareFlag(other.m_SpareFlag),
-    m_ObjectId(other.m_ObjectId),
-    m_PanelId(other.m_PanelId)
-{
-}
+ZQCVideoAction::ZQCVideoAction(const ZQCVideoAction& other) = default;
 
 ZQCVideoAction::~ZQCVideoAction()
 {
@@ -57,19 +36,14 @@ ZQCVideoAction::~ZQCVideoAction()
 void ZQCVideoAction::OnRetire()
 {
     StopTimer();
-    LetResourceGo();
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
-}
-
-void ZQCVideoAction::LetResourceGo()
-{
-    Release(this, m_Media);
 }
 
 ZQCBool ZQCVideoAction::LookUp(ZQCEventObject* owner)
 {
     SetOwner(owner);
-    LetResourceGo();
+    LetMediaGo();
     m_Media = FindOrCreateVideo(this, m_Name, m_CreationFlag ? 1 : 0);
     if (m_Media == nullptr)
         return false;
@@ -312,13 +286,7 @@ ZQCBool ZQCPlayHotspotVideoAction::Execute()
     return m_Media->Reposition(m_Rect, m_Panel);
 }
 
-ZQCSeekVideoAction::ZQCSeekVideoAction(const ZQCSeekVideoAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name),
-    m_Position(other.m_Position)
-{
-}
+ZQCSeekVideoAction::ZQCSeekVideoAction(const ZQCSeekVideoAction& other) = default;
 
 ZQCSeekVideoAction::~ZQCSeekVideoAction()
 {
@@ -327,7 +295,7 @@ ZQCSeekVideoAction::~ZQCSeekVideoAction()
 
 void ZQCSeekVideoAction::OnRetire()
 {
-    Release(this, m_Media);
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
 }
 
@@ -338,7 +306,7 @@ ZQCBool ZQCSeekVideoAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObjec
 
 ZQCBool ZQCSeekVideoAction::SetParameters(const ZQCStringRef& name, std::int32_t position, ZQCEventObject* owner)
 {
-    Release(this, m_Media);
+    LetMediaGo();
     m_Name = name;
     m_Position = position;
     SetOwner(owner);
@@ -368,12 +336,7 @@ ZQCBool ZQCSeekVideoAction::Execute()
 
 ZQCMedia* ZQCSeekVideoAction::GetMedia() { return m_Media; }
 
-ZQCStopVideoAction::ZQCStopVideoAction(const ZQCStopVideoAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name)
-{
-}
+ZQCStopVideoAction::ZQCStopVideoAction(const ZQCStopVideoAction& other) = default;
 
 ZQCStopVideoAction::~ZQCStopVideoAction()
 {
@@ -382,7 +345,7 @@ ZQCStopVideoAction::~ZQCStopVideoAction()
 
 void ZQCStopVideoAction::OnRetire()
 {
-    Release(this, m_Media);
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
 }
 
@@ -396,7 +359,7 @@ ZQCBool ZQCStopVideoAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObjec
 
 ZQCBool ZQCStopVideoAction::SetParameters(const ZQCStringRef& name, ZQCEventObject* owner)
 {
-    Release(this, m_Media);
+    LetMediaGo();
     m_Name = name;
     SetOwner(owner);
     m_Media = FindOrCreateVideo(this, m_Name, m_CreationValue ? 1 : 0);

@@ -4,7 +4,7 @@
 // resource through the live media list.
 #pragma once
 
-#include "actions/ActionKinds.h"
+#include "actions/MediaHoldingAction.h"
 #include "foundation/ZQCGeometry.h"
 
 #include <cstdint>
@@ -19,10 +19,10 @@ class PanelBase;
 // and hands them to the shared resource when it plays, so same-named videos play where their own
 // action says. While the engine's video-running flag is set the action runs; a 100 ms timer
 // follows the device and ends the action once it neither plays nor seeks.
-class ZQCVideoAction : public ZQCKeywordAction {
+class ZQCVideoAction : public zq::MediaHoldingAction<ZQCVideoMedia> {
 public:
-    ZQCVideoAction() : ZQCKeywordAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
-    // Takes the base, the name, the five values and the ids; shares the resource as one more owner.
+    ZQCVideoAction() : MediaHoldingAction(zq::act::PLAYVIDEO, VIDEO_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCVideoAction(const ZQCVideoAction& other);
     // Stops its timer and lets the resource go.
     ~ZQCVideoAction() override;
@@ -71,7 +71,6 @@ protected:
     // Finds or makes the resource for the name; false when there is none.
     ZQCBool LookUp(ZQCEventObject* owner);
 
-    ZQCVideoMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_From { 0 };
     std::int32_t m_To { 0 };
@@ -82,8 +81,6 @@ protected:
     std::int32_t m_PanelId { 0 };
 
 private:
-    void LetResourceGo();
-
     zq::NotCopied<std::int32_t> m_TimerSlot { -1 };
 };
 
@@ -143,10 +140,10 @@ private:
 
 // Stops a video and moves it to a frame; the video-running flag is cleared. Works when built by a
 // video control; a stored one stores nothing, has no resource and fails when it runs.
-class ZQCSeekVideoAction : public ZQCKeywordAction {
+class ZQCSeekVideoAction : public zq::MediaHoldingAction<ZQCVideoMedia> {
 public:
-    ZQCSeekVideoAction() : ZQCKeywordAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
-    // Takes the base, the name and the position; shares the resource as one more owner.
+    ZQCSeekVideoAction() : MediaHoldingAction(zq::act::SEEKVIDEO, VIDEO_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCSeekVideoAction(const ZQCSeekVideoAction& other);
     ~ZQCSeekVideoAction() override;
     void OnRetire() override;
@@ -160,16 +157,15 @@ public:
     ZQCBool SetParameters(const ZQCStringRef& name, std::int32_t position, ZQCEventObject* owner);
 
 private:
-    ZQCVideoMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_Position { 0 };
 };
 
 // Stops the named video where it is.
-class ZQCStopVideoAction : public ZQCKeywordAction {
+class ZQCStopVideoAction : public zq::MediaHoldingAction<ZQCVideoMedia> {
 public:
-    ZQCStopVideoAction() : ZQCKeywordAction(zq::act::STOPVIDEO, VIDEO_RES) { }
-    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopVideoAction() : MediaHoldingAction(zq::act::STOPVIDEO, VIDEO_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCStopVideoAction(const ZQCStopVideoAction& other);
     ~ZQCStopVideoAction() override;
     void OnRetire() override;
@@ -182,6 +178,5 @@ public:
     ZQCBool SetParameters(const ZQCStringRef& name, ZQCEventObject* owner);
 
 private:
-    ZQCVideoMedia* m_Media { nullptr };
     ZQCString m_Name;
 };

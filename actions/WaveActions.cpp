@@ -35,17 +35,7 @@ ZQCWaveMedia* FindOrCreateWave(ZQCAction* requester, const ZQCStringRef& name, s
 
 }
 
-ZQCWaveAction::ZQCWaveAction(const ZQCWaveAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name),
-    m_From(other.m_From),
-    m_To(other.m_To),
-    m_PlayCount(other.m_PlayCount),
-    m_CreationValue(other.m_CreationValue),
-    m_SpareFlag(other.m_SpareFlag)
-{
-}
+ZQCWaveAction::ZQCWaveAction(const ZQCWaveAction& other) = default;
 
 ZQCWaveAction::~ZQCWaveAction()
 {
@@ -54,19 +44,11 @@ ZQCWaveAction::~ZQCWaveAction()
 
 void ZQCWaveAction::OnRetire()
 {
-    LetResourceGo();
+    LetMediaGo();
     if (m_BeganModal)
         if (ZQCEngine* engine = GetEngine())
             engine->EndModalState();
     ZQCKeywordAction::OnRetire();
-}
-
-void ZQCWaveAction::LetResourceGo()
-{
-    ZQCWaveMedia* media = m_Media;
-    m_Media = nullptr;
-    if (media != nullptr)
-        ReleaseMedia(this, media);
 }
 
 ZQCBool ZQCWaveAction::LookUpResource(ZQCEventObject* owner)
@@ -95,7 +77,7 @@ ZQCBool ZQCWaveAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* ow
 ZQCBool ZQCWaveAction::SetParameters(const ZQCStringRef& name, std::int32_t from, std::int32_t to, std::int32_t creationValue,
     std::int32_t playCount, ZQCBool spareFlag, ZQCEventObject* owner)
 {
-    LetResourceGo();
+    LetMediaGo();
     m_Name = name;
     m_From = from;
     m_To = to;
@@ -144,7 +126,7 @@ ZQCBool ZQCWaveAction::Complete()
     }
     // The resource goes before the end is told: a holder that hears it may delete this action.
     if (IsTransient())
-        LetResourceGo();
+        LetMediaGo();
     SetDone(true);
     return true;
 }
@@ -154,7 +136,7 @@ ZQCBool ZQCWaveAction::OnMediaEnd()
     if (m_Media == nullptr)
         return true;
     if (IsTransient())
-        LetResourceGo();
+        LetMediaGo();
     else if (m_Owner != nullptr)
         m_Owner->OnMediaEnd();
     return true;
@@ -238,12 +220,7 @@ ZQCBool ZQCPlayWaveAction::OnMediaDone()
     return true;
 }
 
-ZQCStopWaveAction::ZQCStopWaveAction(const ZQCStopWaveAction& other) :
-    ZQCKeywordAction(other),
-    m_Media(zq::ShareMedia(this, other.m_Media)),
-    m_Name(other.m_Name)
-{
-}
+ZQCStopWaveAction::ZQCStopWaveAction(const ZQCStopWaveAction& other) = default;
 
 ZQCStopWaveAction::~ZQCStopWaveAction()
 {
@@ -252,10 +229,7 @@ ZQCStopWaveAction::~ZQCStopWaveAction()
 
 void ZQCStopWaveAction::OnRetire()
 {
-    ZQCWaveMedia* media = m_Media;
-    m_Media = nullptr;
-    if (media != nullptr)
-        ReleaseMedia(this, media);
+    LetMediaGo();
     ZQCKeywordAction::OnRetire();
 }
 

@@ -2,7 +2,7 @@
 // it ends (or repeats), STOPWAVE pauses it, SEEKWAVE does nothing.
 #pragma once
 
-#include "actions/ActionKinds.h"
+#include "actions/MediaHoldingAction.h"
 
 #include <cstdint>
 
@@ -10,10 +10,10 @@ class ZQCWaveMedia;
 
 // Plays a wave resource. The action is one of its resource's owners while it holds it; a copy
 // made for the scheduler becomes one more. Running while the sound plays.
-class ZQCWaveAction : public ZQCKeywordAction {
+class ZQCWaveAction : public zq::MediaHoldingAction<ZQCWaveMedia> {
 public:
-    ZQCWaveAction() : ZQCKeywordAction(zq::act::PLAYWAVE, WAVE_RES) { }
-    // Takes the base, the name and the five numbers; shares the resource as one more owner.
+    ZQCWaveAction() : MediaHoldingAction(zq::act::PLAYWAVE, WAVE_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCWaveAction(const ZQCWaveAction& other);
     // Lets the resource go; ends the modal state this action began during a tour recording.
     ~ZQCWaveAction() override;
@@ -57,7 +57,6 @@ public:
     std::int32_t GetPlayCount() const { return m_PlayCount; }
 
 protected:
-    ZQCWaveMedia* m_Media { nullptr };
     ZQCString m_Name;
     std::int32_t m_From { 0 };
     std::int32_t m_To { 0 };
@@ -72,7 +71,6 @@ private:
     // The owner object becomes the action's; a resource is found or made unless the sound is
     // transient. False when that lookup found nothing.
     ZQCBool LookUpResource(ZQCEventObject* owner);
-    void LetResourceGo();
     ZQCBool IsTransient() const { return m_CreationValue == -1; }
     ZQCBool Repeats() const { return m_PlayCount == -1 || m_PlayCount == -2; }
 
@@ -95,10 +93,10 @@ public:
 
 // Pauses the named sound when it plays. Its resource is found or made when it is read, without an
 // owner object, so a sound first opened here comes from the template library's folder.
-class ZQCStopWaveAction : public ZQCKeywordAction {
+class ZQCStopWaveAction : public zq::MediaHoldingAction<ZQCWaveMedia> {
 public:
-    ZQCStopWaveAction() : ZQCKeywordAction(zq::act::STOPWAVE, WAVE_RES) { }
-    // Takes the base and the name; shares the resource as one more owner.
+    ZQCStopWaveAction() : MediaHoldingAction(zq::act::STOPWAVE, WAVE_RES) { }
+    // Member-wise; the resource is shared as one more owner.
     ZQCStopWaveAction(const ZQCStopWaveAction& other);
     ~ZQCStopWaveAction() override;
     void OnRetire() override;
@@ -110,7 +108,6 @@ public:
     ZQCMedia* GetMedia() override;
 
 private:
-    ZQCWaveMedia* m_Media { nullptr };
     ZQCString m_Name;
 };
 

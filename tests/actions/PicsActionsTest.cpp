@@ -66,18 +66,7 @@ protected:
     {
         SoundTest::SetUp();
         zq::GetDCPool().Create(4);
-        // The store's names: 1 "birds", 2 "fox".
-        std::vector<std::uint8_t> table { 0, 2 };
-        for (const std::string name : { "birds", "fox" }) {
-            table.push_back(0);
-            table.push_back(static_cast<std::uint8_t>(name.size()));
-            table.insert(table.end(), name.begin(), name.end());
-        }
-        m_Drive.WriteFile("names", table);
-        OFSTRUCT of {};
-        const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
-        ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(table.size())));
-        _lclose(file);
+        ReadNameTable({ "birds", "fox" });
         m_Drive.WriteFile("birds.ani", zqtest::SmallAnimation(3, 100));
         m_Drive.WriteFile("fox.ani", zqtest::SmallAnimation(2, 100));
     }

@@ -4,6 +4,7 @@
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Screen.h"
 #include "pages/ZQCPopupPage.h"
+#include "tests/support/HomeAndPopupBench.h"
 #include "tests/support/PageBench.h"
 
 #include <functional>
@@ -103,33 +104,27 @@ TEST_F(OutlineLoop, ClicksAreDroppedCloseRequestsAndKeysComeBackAndAQuitEndsIt)
 
 // Pop-ups that open and close with the outline while a timer inside its loop closes them or their
 // owner.
-class OutlinedPopups : public PageBench {
+class OutlinedPopups : public HomeAndPopupBench {
 protected:
     enum PageId { Home, Owner, Popup };
     static constexpr std::int32_t kOutline = 2;
 
     void SetUp() override
     {
-        PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { Home };
-        const auto display = [](int width, int height) {
-            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
-        };
-        const int popup = zq::page::POPUP_PAGE.Get();
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { display(640, 480) } },
-            { .pageKind = popup, .id = 8, .width = 200, .height = 100, .panels = { display(200, 100) } },
-            { .pageKind = popup, .id = 9, .width = 100, .height = 50, .frameWidth = 3, .captionHeight = 8, .panels = { display(100, 50) } },
-        };
-        ASSERT_TRUE(Bring(library, { PageRecord(7), PageRecord(8), PageRecord(9) })) << Log();
-        OpenFirstPage();
+        HomeAndPopupBench::SetUp();
         s_Bench = this;
+    }
+    std::vector<zq::writers::TemplateSpec> PopupTemplates() const override
+    {
+        zq::writers::TemplateSpec popup = PopupTemplate(9, 100, 50);
+        popup.frameWidth = 3;
+        popup.captionHeight = 8;
+        return { PopupTemplate(8, 200, 100), popup };
     }
     void TearDown() override
     {
         s_Bench = nullptr;
-        PageBench::TearDown();
+        HomeAndPopupBench::TearDown();
     }
 
     void Close(PageId id)
@@ -193,30 +188,19 @@ TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesN
 
 // A base page, a pop-up that stays open under others and the nest, which opens over it with the
 // outline effect.
-class OutlineHostile : public PageBench {
+class OutlineHostile : public HomeAndPopupBench {
 protected:
     enum PageId { Home, Owner, Nest };
     static constexpr UINT_PTR kCloserBase = 100;
 
-    void SetUp() override
+    std::vector<zq::writers::TemplateSpec> PopupTemplates() const override
     {
-        PageBench::SetUp();
-        zq::writers::TemplateLibrarySpec library;
-        library.startPages = { Home };
-        const int popup = zq::page::POPUP_PAGE.Get();
-        const auto display = [](int width, int height) {
-            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
-        };
-        zq::writers::TemplateSpec owner { .pageKind = popup, .id = 8, .width = 200, .height = 150, .position = std::pair { 20, 20 },
-            .panels = { display(200, 150) } };
+        zq::writers::TemplateSpec owner = PopupTemplate(8, 200, 150);
+        owner.position = std::pair { 20, 20 };
         owner.windowFlags[1] = true;
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = { display(640, 480) } },
-            owner,
-            { .pageKind = popup, .id = 9, .width = 80, .height = 40, .position = std::pair { 60, 60 }, .panels = { display(80, 40) } },
-        };
-        ASSERT_TRUE(Bring(library, { PageRecord(7), PageRecord(8), PageRecord(9) })) << Log();
-        OpenFirstPage();
+        zq::writers::TemplateSpec nest = PopupTemplate(9, 80, 40);
+        nest.position = std::pair { 60, 60 };
+        return { owner, nest };
     }
 
     // A timer on the frame window that closes the page of its id less kCloserBase, once.

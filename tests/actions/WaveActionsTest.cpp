@@ -28,18 +28,7 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        // The store's names: 1 "birds", 2 "long", 3 "silent", 4 "tick".
-        std::vector<std::uint8_t> table { 0, 4 };
-        for (const std::string name : { "birds", "long", "silent", "tick" }) {
-            table.push_back(0);
-            table.push_back(static_cast<std::uint8_t>(name.size()));
-            table.insert(table.end(), name.begin(), name.end());
-        }
-        m_Drive.WriteFile("names", table);
-        OFSTRUCT of {};
-        const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
-        ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(table.size())));
-        _lclose(file);
+        ReadNameTable({ "birds", "long", "silent", "tick" });
         WriteSound("birds", 1000);
         WriteSound("long", 4410 * 7);
         // No data, and one block of 8-bit mono: nothing a buffer carries.

@@ -1,8 +1,10 @@
-// The page bench on two templates: a 640×480 base page and a 120×80 pop-up, each with one
-// Display panel of its own size (definition 1) and no objects. The base page is open.
+// The page bench on a 640×480 base page and pop-ups, each template with one Display panel of its
+// own size (definition 1) and no objects: by default one 120×80 pop-up. The base page is open.
 #pragma once
 
 #include "tests/support/PageBench.h"
+
+#include <vector>
 
 namespace zqtest {
 
@@ -10,7 +12,8 @@ class HomeAndPopupBench : public PageBench {
 protected:
     static constexpr int kHomeTemplate = 7;
     static constexpr int kPopupTemplate = 8;
-    // Page ids: the base page, which is the start page, and the pop-up.
+    // Page ids: the base page, which is the start page, and the first pop-up; the pop-ups' pages
+    // follow the base page's in the order of PopupTemplates.
     enum PageId { Home, Popup };
 
     void SetUp() override
@@ -18,15 +21,27 @@ protected:
         PageBench::SetUp();
         zq::writers::TemplateLibrarySpec library;
         library.startPages = { Home };
-        const auto display = [](int width, int height) {
-            return zq::writers::PanelDefinitionSpec { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
-        };
-        library.templates = {
-            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { display(640, 480) } },
-            { .pageKind = zq::page::POPUP_PAGE.Get(), .id = kPopupTemplate, .width = 120, .height = 80, .panels = { display(120, 80) } },
-        };
-        ASSERT_TRUE(Bring(library, { PageRecord(kHomeTemplate), PageRecord(kPopupTemplate) })) << Log();
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kHomeTemplate, .panels = { Display(640, 480) } } };
+        Records records { PageRecord(kHomeTemplate) };
+        for (const zq::writers::TemplateSpec& popup : PopupTemplates()) {
+            library.templates.push_back(popup);
+            records.push_back(PageRecord(popup.id));
+        }
+        ASSERT_TRUE(Bring(library, records)) << Log();
         OpenFirstPage();
+    }
+
+    // The pop-up templates after the base page's, each with its own id.
+    virtual std::vector<zq::writers::TemplateSpec> PopupTemplates() const { return { PopupTemplate(kPopupTemplate, 120, 80) }; }
+
+    // A pop-up template of the size whose Display panel fills it.
+    static zq::writers::TemplateSpec PopupTemplate(int id, int width, int height)
+    {
+        return { .pageKind = zq::page::POPUP_PAGE.Get(), .id = id, .width = width, .height = height, .panels = { Display(width, height) } };
+    }
+    static zq::writers::PanelDefinitionSpec Display(int width, int height)
+    {
+        return { .kind = zq::panel::Display.Get(), .id = 1, .width = width, .height = height };
     }
 };
 

@@ -1,13 +1,15 @@
 // The sound test bench of the media floor and the floors above it: the engine bench with an open
-// page whose window takes the wave devices' notices, a scratch drive Q: for sound files, an owner
-// object whose folder is that drive, an owner action that records what its resource tells it, and
-// a pump that hands each MM_WOM_DONE to the engine's modal object as the frame window does.
+// page whose window takes the wave devices' notices, a scratch drive Q: for sound files and the
+// store's name table, an owner object whose folder is that drive, an owner action that records
+// what its resource tells it, and a pump that hands each MM_WOM_DONE to the engine's modal object
+// as the frame window does.
 #pragma once
 
 #include "engine/ZQCAction.h"
 #include "media/ZQCMedia.h"
 #include "media/ZQCMediaTargetBinding.h"
 #include "platform/core/kernel/Clock.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Wave.h"
 #include "tests/support/EnginePageStubs.h"
 #include "tests/support/EngineTestSupport.h"
@@ -16,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -98,6 +101,22 @@ protected:
     void WriteSound(const std::string& name, std::size_t count) const
     {
         m_Drive.WriteFile(name + ".wav", zq::writers::PcmWave(1, 11025, 8, Samples(count)));
+    }
+
+    // Gives the engine the store's name table: the names are numbered from 1 in the order given.
+    void ReadNameTable(std::initializer_list<std::string> names)
+    {
+        std::vector<std::uint8_t> table { 0, static_cast<std::uint8_t>(names.size()) };
+        for (const std::string& name : names) {
+            table.push_back(0);
+            table.push_back(static_cast<std::uint8_t>(name.size()));
+            table.insert(table.end(), name.begin(), name.end());
+        }
+        m_Drive.WriteFile("names", table);
+        OFSTRUCT of {};
+        const HFILE file = OpenFile("Q:\\names", &of, OF_READ);
+        ASSERT_TRUE(m_Engine->ReadNameTable(file, static_cast<std::int32_t>(table.size())));
+        _lclose(file);
     }
 
     // Runs the message loop as the program's would, a step of the clock at a time, until done()
