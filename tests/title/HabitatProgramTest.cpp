@@ -25,6 +25,10 @@ constexpr unsigned kWmQuit = 0x0012;
 constexpr int kVkEscape = 0x1B;
 constexpr int kVkF1 = 0x70;
 constexpr int kVkF12 = 0x7B;
+constexpr int kVkAlt = 0x12;
+constexpr int kVkF4 = 0x73;
+constexpr unsigned kWmSysCommand = 0x0112;
+constexpr unsigned kScClose = 0xF060;
 constexpr const char* kEnvironmentClass = "ZQ3DEnvironment";
 
 // The walk's view covers the screen from its corner, not the page: a point of the view in the
@@ -186,6 +190,29 @@ TEST_F(HabitatProgram, ClosingTheGuideOrTheFrameOrQuittingDuringAWalkEndsItClean
         }
         EXPECT_EQ(m_Program.WaitForExit(), std::optional<int>(0)) << m_Program.Error();
     }
+}
+
+// Alt+F4 while a walk runs reaches the walk's view, which has the focus, and closes it as the
+// system close of any window does. The walk must end with its view: the program's loop leaves it,
+// and what the user asks afterwards runs, such as the close box, which shows the quit page that
+// ends the program two seconds later.
+TEST_F(HabitatProgram, AltF4ClosingTheWalksViewEndsTheWalk)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+    ASSERT_TRUE(Walking());
+    ASSERT_TRUE(m_Program.KeyDown(kVkAlt) && m_Program.Key(kVkF4) && m_Program.KeyUp(kVkAlt) && m_Program.Run(500))
+        << m_Program.Error();
+    EXPECT_FALSE(Walking()) << "the system close took the walk's view";
+    // The frame window, the one with the program's caption (the guide is a top-level window too).
+    std::uintptr_t frame = 0;
+    if (const auto windows = m_Program.Windows())
+        for (const DriverWindow& window : *windows)
+            if (window.parent == 0 && window.caption == "3D Vexaworld")
+                frame = window.hwnd;
+    ASSERT_NE(frame, 0u) << m_Program.Error();
+    ASSERT_TRUE(m_Program.Post(frame, kWmSysCommand, kScClose, 0)) << m_Program.Error();
+    EXPECT_EQ(m_Program.WaitForExit(5000), std::optional<int>(0)) << "the walk still runs without its view, and the quit page never opens";
 }
 
 }
