@@ -188,6 +188,12 @@ LRESULT EnvironmentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         else if (wParam == static_cast<WPARAM>(VK_F12))
             SaveGrab();
         return 0;
+    case WM_DESTROY:
+        // A view closed from outside (Alt+F4 reaches it while it has the focus) ends the walk:
+        // the next report finds no view and says so.
+        if (hwnd == s_Module.window)
+            s_Module.window = nullptr;
+        return 0;
     default:
         return s_Module.layer->DefWindowProcA(hwnd, message, wParam, lParam);
     }
