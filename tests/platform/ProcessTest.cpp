@@ -164,6 +164,9 @@ TEST_F(SemaphoreTest, ARestartOfTheLayerLeavesNothingOfTheFirstRun)
     plat::Options options;
     options.backend = "headless";
     ASSERT_TRUE(plat::Initialise(options));
+    // The restart forgot the test's own lock folder as it forgot everything else; the same folder
+    // is named again, so that no copy of the program running on the machine holds the name.
+    plat::SetLockDirectory(m_Locks.Path());
     EXPECT_FALSE(CloseHandle(held)) << "a handle of the first run names nothing";
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(HeldElsewhere(InstanceName)) << "the first run's lock ended with it";

@@ -6,6 +6,7 @@
 // run gets a lock folder of its own, so runs never meet; runs that
 // start the title use a copy of the binary in a folder that holds a title it can start on.
 #include "platform/core/layer/Screen.h"
+#include "shell/ZQCApp.h"
 #include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/ThreadCpuTime.h"
@@ -25,6 +26,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -290,6 +292,19 @@ TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
     EXPECT_EQ(run.err.find("VERIFY"), std::string::npos) << run.err;
 }
 
+// Answers whether another process holds the program's instance lock in the user's lock folder
+// under /tmp, the one a run without a runtime folder uses.
+bool SharedInstanceLockHeld()
+{
+    const std::string path = "/tmp/torvo-locks-" + std::to_string(geteuid()) + "/" + zq::kInstanceSemaphoreName + ".lock";
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool held = flock(file, LOCK_EX | LOCK_NB) != 0;
+    close(file);
+    return held;
+}
+
 // A display is named but does not open: no X server answers, the Wayland socket is gone, or the X
 // display is kept under sudo, which drops the runtime folder. The default choice runs headless,
 // says why on one line and ends by itself, as a run without a display does, with nothing else on
@@ -316,6 +331,11 @@ TEST_F(ProgramBinary, ADisplayThatDoesNotOpenLeavesTheRunHeadless)
     // process by design; the sanitizer is told so, as in the test programs, and keeps quiet about it.
     std::ofstream(m_Scratch.At("leaks.txt")) << "leak:libdbus-1.so\n";
     for (const Case& c : cases) {
+        // The last case. Without a runtime folder the run takes the user's lock folder under /tmp, which a copy
+        // of the program the user runs meanwhile holds: that copy, not the display, would end it.
+        if (c.without != nullptr && SharedInstanceLockHeld()) {
+            GTEST_SKIP() << c.name << ": a copy of the program runs on this machine and holds the lock";
+        }
         std::vector<std::string> environment { c.display, "SDL_VIDEODRIVER=",
             "LSAN_OPTIONS=print_suppressions=0:suppressions=" + m_Scratch.At("leaks.txt") };
         if (c.without != nullptr)
