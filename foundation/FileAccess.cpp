@@ -12,6 +12,7 @@
 #include "platform/win32/Resources.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace zq {
 
@@ -141,10 +142,31 @@ HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode)
     return handle;
 }
 
+namespace {
+
+// True when the last part of the path is a plain name: no wildcard, not a folder's own "." or "..",
+// and not ending in a dot, which a folder listing reads as "no extension", or in a space.
+bool IsPlainName(std::string_view path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    const std::string_view last = separator == std::string_view::npos ? path : path.substr(separator + 1);
+    return !last.empty() && last.find_first_of("*?") == std::string_view::npos && last.back() != '.' && last.back() != ' ';
+}
+
+}
+
 ZQCBool FileExists(const char* name)
 {
     if (!name || !*name)
         return false;
+    // A plain name is looked up directly, which still finds it in another case; only a pattern
+    // lists its folder.
+    if (IsPlainName(name)) {
+        const DWORD lastError = GetLastError();
+        const bool exists = GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES;
+        SetLastError(lastError);
+        return exists;
+    }
     _finddata_t entry {};
     const std::intptr_t search = _findfirst(name, &entry);
     if (search == -1)

@@ -150,8 +150,9 @@ std::uint32_t BufferSize(const WAVEFORMATEX& format)
     return size <= kLargestBuffer ? static_cast<std::uint32_t>(size) : 0;
 }
 
-// The ten buffers, each a header followed by its data area. Made once; later calls only clear
-// the queued flags.
+// The ten buffers in one block: their headers together at its start, then their data areas, so that
+// a buffer never filled leaves its memory untouched. Made once; later calls only clear the queued
+// flags.
 bool AllocateWaveBuffers(ZQCWaveStream& stream)
 {
     if (stream.m_Headers[0] != nullptr) {
@@ -161,17 +162,16 @@ bool AllocateWaveBuffers(ZQCWaveStream& stream)
     stream.m_BufferSize = BufferSize(*stream.m_Format);
     if (stream.m_BufferSize == 0)
         return false;
+    // Each data area starts on a 16-byte boundary, as a block of its own would.
+    const std::size_t stride = (std::size_t { stream.m_BufferSize } + kBufferSpare + 15) / 16 * 16;
+    const std::size_t headers = (kWaveBufferCount * sizeof(WAVEHDR) + 15) / 16 * 16;
+    stream.m_Buffers = zq::MakeArrayNoThrow<std::uint8_t>(headers + kWaveBufferCount * stride);
+    if (!stream.m_Buffers)
+        return false;
+    std::uint8_t* block = stream.m_Buffers.get();
     for (int i = 0; i < kWaveBufferCount; ++i) {
-        stream.m_BufferBlocks[i] = zq::MakeArrayNoThrow<std::uint8_t>(sizeof(WAVEHDR) + stream.m_BufferSize + kBufferSpare);
-        if (!stream.m_BufferBlocks[i]) {
-            for (auto& block : stream.m_BufferBlocks)
-                block.reset();
-            stream.m_Headers.fill(nullptr);
-            return false;
-        }
-        std::uint8_t* block = stream.m_BufferBlocks[i].get();
-        stream.m_Headers[i] = new (block) WAVEHDR {};
-        stream.m_Headers[i]->lpData = reinterpret_cast<LPSTR>(block + sizeof(WAVEHDR));
+        stream.m_Headers[i] = new (block + i * sizeof(WAVEHDR)) WAVEHDR {};
+        stream.m_Headers[i]->lpData = reinterpret_cast<LPSTR>(block + headers + i * stride);
     }
     stream.m_Queued.fill(0);
     return true;

@@ -65,7 +65,7 @@ struct ZQCWaveStream {
     ZQCBool m_DeviceWasReset;
 
     // The buffers and the format, owned here; the pointers above look into them.
-    std::array<std::unique_ptr<std::uint8_t[]>, kWaveBufferCount> m_BufferBlocks;
+    std::unique_ptr<std::uint8_t[]> m_Buffers;
     std::unique_ptr<std::uint8_t[]> m_FormatBlock;
 };
 

@@ -64,8 +64,8 @@ ZQCBool IsUsableDataDirectory(const ZQCStringRef& path)
         return false;
     int answer = 0;
     do {
-        ZQCFileFinder finder(pattern, FILE_ATTRIBUTE_DIRECTORY);
-        if (finder.First())
+        // One listing answers whether the directory can be searched.
+        if (FileExists(text))
             return true;
         answer = 0;
         ZQCString label;

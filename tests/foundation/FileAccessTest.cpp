@@ -302,13 +302,22 @@ TEST_F(FileAccess, FileExistsForPatternsFoldersAndNothing)
 {
     m_Drive.WriteFile("Map.GIF", { 1 });
     m_Drive.MakeFolder("Tours");
+    m_Drive.WriteFile("Tours/Stop.dat", { 1 });
     struct Case {
         const char* name;
         std::string path;
         bool exists;
     };
     const Case cases[] = {
+        { "exact name", Path("Map.GIF"), true },
         { "exact name, other case", Path("map.gif"), true },
+        { "a file in a folder, both in another case", Path("TOURS\\stop.DAT"), true },
+        { "a name ending in a dot has no extension", Path("tours."), true },
+        { "so a name with one is not found so", Path("map."), false },
+        { "a folder ending in a separator names no file", Path("Tours\\"), false },
+        { "a file below a missing folder", Path("Maps\\Map.GIF"), false },
+        { "a file taken for a folder", Path("Map.GIF\\x"), false },
+        { "a trailing space is part of the name", Path("map.gif "), false },
         { "wildcard that matches", Path("*.gif"), true },
         { "wildcard that matches nothing", Path("*.bmp"), false },
         { "a folder", Path("TOURS"), true },

@@ -65,6 +65,69 @@ TEST(FontCache, FontsOfOneDescriptionShareAFaceAndARecentOneIsKept)
     DeleteDC(dc);
 }
 
+// The fonts of one face at different sizes share the open face and each keeps its own size: used in
+// turn, each renders its glyphs as a font of its description rendered alone does, and one that
+// outlives the others renders on after they have gone.
+TEST(FontCache, FontsOfOneFaceAtTwoSizesRenderEachAtItsOwnUsedInTurn)
+{
+    struct Rendered {
+        int advance, left, top, width, height;
+        std::vector<BYTE> bits;
+        bool operator==(const Rendered&) const = default;
+    };
+    const auto render = [](HFONT font, BYTE code) {
+        const plat::Glyph& glyph = RealisedOf(font).GlyphFor(code);
+        return Rendered { glyph.advance, glyph.left, glyph.top, glyph.width, glyph.height, glyph.bits };
+    };
+    // Two descriptions of each size that differ only in their quality are fonts of their own.
+    const auto makeFont = [](LONG height, BYTE quality) {
+        LOGFONTA description {};
+        description.lfHeight = height;
+        description.lfQuality = quality;
+        std::strncpy(description.lfFaceName, "Arial", LF_FACESIZE - 1);
+        return CreateFontIndirectA(&description);
+    };
+    const BYTE codes[] = { 'W', 'g', 'M', 'a' };
+    std::vector<Rendered> smallAlone, largeAlone;
+    for (const BYTE code : codes) {
+        HFONT small = makeFont(-12, DEFAULT_QUALITY);
+        smallAlone.push_back(render(small, code));
+        ASSERT_TRUE(DeleteObject(small));
+        HFONT large = makeFont(-40, DEFAULT_QUALITY);
+        largeAlone.push_back(render(large, code));
+        ASSERT_TRUE(DeleteObject(large));
+    }
+    HFONT alone = makeFont(-40, DEFAULT_QUALITY);
+    const Rendered largeQ = render(alone, 'Q');
+    ASSERT_TRUE(DeleteObject(alone));
+    ASSERT_LT(smallAlone[0].height, largeAlone[0].height);
+
+    HFONT small = makeFont(-12, DRAFT_QUALITY);
+    HFONT large = makeFont(-40, DRAFT_QUALITY);
+    EXPECT_EQ(RealisedOf(small).File(), RealisedOf(large).File());
+    for (std::size_t i = 0; i < std::size(codes); ++i) {
+        EXPECT_EQ(render(small, codes[i]), smallAlone[i]) << "the small font's " << codes[i];
+        EXPECT_EQ(render(large, codes[i]), largeAlone[i]) << "the large font's " << codes[i];
+    }
+    TEXTMETRICA metrics {};
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, small);
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    EXPECT_EQ(metrics.tmHeight, RealisedOf(small).Metrics().tmHeight);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+
+    ASSERT_TRUE(DeleteObject(small));
+    // Past the recent list, so that the small font and its size are gone.
+    for (LONG height = 50; height < 50 + static_cast<LONG>(plat::RecentFontLimit); ++height) {
+        HFONT other = makeFont(-height, PROOF_QUALITY);
+        (void)render(other, 'x');
+        ASSERT_TRUE(DeleteObject(other));
+    }
+    EXPECT_EQ(render(large, 'Q'), largeQ) << "the large font renders on after the others have gone";
+    ASSERT_TRUE(DeleteObject(large));
+}
+
 // Thousands of fonts of distinct faces and heights, up to five hundred pixels, each made, used and
 // deleted: the cache never holds more than its recent fonts and their glyphs (the newest font
 // stays whatever its size).

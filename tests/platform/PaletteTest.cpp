@@ -90,6 +90,72 @@ TEST(RealizePalette, CollapsesPlainEntriesOntoExactMatches)
     DeleteObject(palette);
 }
 
+// An entry that may share takes the lowest system entry showing its colour among the static colours
+// and the shared entries, those its own palette claimed a moment before included; a reserved entry
+// is never shared, and a background palette realised later shares the foreground palette's entries.
+TEST(RealizePalette, SharesTheLowestSystemEntryOfTheColour)
+{
+    plat::InitialiseScreen(640, 480);
+    const PALETTEENTRY white { 255, 255, 255, 0 };
+    const std::vector<PALETTEENTRY> foreground {
+        { 1, 2, 3, 0 },
+        { 4, 5, 6, 0 },
+        { 1, 2, 3, 0 },
+        white,
+        { 1, 2, 3, PC_NOCOLLAPSE },
+        { 7, 8, 9, PC_RESERVED },
+        { 7, 8, 9, 0 },
+        { 1, 2, 3, 0 },
+        { 255, 255, 255, PC_NOCOLLAPSE },
+        white,
+    };
+    const std::vector<PALETTEENTRY> background { { 7, 8, 9, 0 }, { 4, 5, 6, 0 }, { 1, 2, 3, 0 }, { 10, 20, 30, 0 }, white };
+    struct Case {
+        const char* name;
+        BOOL isBackground;
+        int entry;
+        BYTE systemIndex;
+    };
+    const Case cases[] = {
+        { "a new colour takes the first free entry", FALSE, 0, 10 },
+        { "the next new colour takes the next", FALSE, 1, 11 },
+        { "a colour the palette placed a moment before is shared", FALSE, 2, 10 },
+        { "a static colour is shared", FALSE, 3, 255 },
+        { "a no-collapse entry takes an entry of its own", FALSE, 4, 12 },
+        { "a reserved entry takes an entry of its own", FALSE, 5, 13 },
+        { "a reserved entry's colour is not shared", FALSE, 6, 14 },
+        { "of two shared entries the lower is taken", FALSE, 7, 10 },
+        { "a no-collapse static colour takes an entry of its own", FALSE, 8, 15 },
+        { "which then comes before the static colour", FALSE, 9, 15 },
+        { "a background entry shares the plain one, not the reserved", TRUE, 0, 14 },
+        { "a background entry shares a foreground colour", TRUE, 1, 11 },
+        { "and the lowest of a colour placed twice", TRUE, 2, 10 },
+        { "a new background colour takes the next free entry", TRUE, 3, 16 },
+        { "a background white shares the lowest white", TRUE, 4, 15 },
+    };
+    HPALETTE front = CreatePalette(LogPalette(foreground).get());
+    HPALETTE back = CreatePalette(LogPalette(background).get());
+    HDC dc = GetDC(nullptr);
+    HDC other = GetDC(nullptr);
+    SelectPalette(dc, front, FALSE);
+    SelectPalette(other, back, TRUE);
+    EXPECT_EQ(RealizePalette(dc), 6u);
+    EXPECT_EQ(RealizePalette(other), 1u);
+    const RECT rc { 0, 0, 1, 1 };
+    for (const Case& c : cases) {
+        HBRUSH brush = CreateSolidBrush(PALETTEINDEX(c.entry));
+        FillRect(c.isBackground ? other : dc, &rc, brush);
+        DeleteObject(brush);
+        EXPECT_EQ(plat::GetScreen().Row(0)[0], c.systemIndex) << c.name;
+    }
+    SelectPalette(other, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), TRUE);
+    SelectPalette(dc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+    ReleaseDC(nullptr, other);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(back);
+    DeleteObject(front);
+}
+
 TEST(CreatePen, AnInsideFramePenOfAPaletteColourDrawsTheNearestEntryAndLinesLeaveOutTheirEnd)
 {
     plat::InitialiseScreen(640, 480);

@@ -13,12 +13,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -251,6 +255,33 @@ TEST_F(ProfileTest, TheNextReadSeesEveryChangeOfTheFile)
         c.change();
         EXPECT_EQ(Read("Toggles", "Sound", "gone"), c.expected) << c.name;
     }
+}
+
+// Where file times carry fractions of a second, a file is kept from the moment its change time lies
+// behind the file-time clock by the coarsest such grain, without waiting for the next second, and
+// a rewrite in place at the same length right after is still seen.
+TEST_F(ProfileTest, AFileSettledWithinItsSecondIsKeptAndARewriteStillSeen)
+{
+    const char* file = "C:\\Title\\Settings.ini";
+    const std::string path = m_Folder.At("Title/Settings.ini");
+    struct stat written {};
+    ASSERT_EQ(stat(path.c_str(), &written), 0);
+    // A file system of whole seconds keeps the file from the next second on.
+    if (written.st_ctim.tv_nsec == 0)
+        zq::test::WaitUntilSettled(path);
+    const auto nanoseconds = [](const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    for (timespec now {}; clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && nanoseconds(now) - nanoseconds(written.st_ctim) < 10'000'000;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(Read("Toggles", "Sound"), "1");
+    const std::size_t reads = plat::SettingsFileReads();
+    EXPECT_EQ(Read("Toggles", "Sound"), "1");
+    EXPECT_EQ(GetPrivateProfileIntA("Directory", "MinimumkRAM", 0, file), 7u);
+    EXPECT_EQ(plat::SettingsFileReads(), reads) << "a settled file is not read again";
+
+    std::string inPlace = SettingsText;
+    inPlace.replace(inPlace.find("Sound=1"), 7, "Sound=3");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << inPlace;
+    EXPECT_EQ(Read("Toggles", "Sound"), "3");
 }
 
 // A write that leaves the text as it stands does not touch the file: with every write to the disk

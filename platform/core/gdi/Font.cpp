@@ -13,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_SIZES_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -86,6 +87,25 @@ bool FindCall(void* library, const char* name, Call& call)
 
 }
 
+// A face opened from one file and index, shared by the fonts of every size made from it: FreeType
+// reads the face's tables and the autohinter analyses its outlines once per face, while each font
+// keeps a size of its own. It closes with the last font that holds it.
+class SharedFace {
+public:
+    explicit SharedFace(FT_Face face)
+        : m_Face(face)
+    {
+    }
+    ~SharedFace() { FT_Done_Face(m_Face); }
+    SharedFace(const SharedFace&) = delete;
+    SharedFace& operator=(const SharedFace&) = delete;
+
+    FT_Face Face() const { return m_Face; }
+
+private:
+    FT_Face m_Face;
+};
+
 struct FontState {
     // Made on first use, so runs that draw no text start no FreeType.
     FT_Library library = nullptr;
@@ -101,6 +121,8 @@ struct FontState {
     // Entries whose font has gone are swept out once the map reaches sweepAt entries.
     std::unordered_map<std::string, std::weak_ptr<RealisedFont>> fonts;
     std::size_t sweepAt = 64;
+    // Open faces by file and face index, for as long as a font of theirs lives; swept with the fonts.
+    std::unordered_map<std::string, std::weak_ptr<SharedFace>> faces;
     // The fonts realised most recently, newest first, kept alive within the recent limits.
     std::deque<std::shared_ptr<RealisedFont>> recent;
     bool reportedMissingFaces = false;
@@ -112,6 +134,7 @@ struct FontState {
         // objects before this.
         recent.clear();
         fonts.clear();
+        faces.clear();
         if (library != nullptr)
             FT_Done_FreeType(library);
         if (config != nullptr)
@@ -171,6 +194,7 @@ struct FontState {
         if (fonts.size() < sweepAt)
             return;
         std::erase_if(fonts, [](const auto& entry) { return entry.second.expired(); });
+        std::erase_if(faces, [](const auto& entry) { return entry.second.expired(); });
         sweepAt = std::max<std::size_t>(64, 2 * fonts.size());
     }
 };
@@ -467,26 +491,30 @@ class FreeTypeFont final : public RealisedFont {
 public:
     ~FreeTypeFont() override
     {
-        if (m_Face != nullptr)
-            FT_Done_Face(m_Face);
+        // The size goes before the face, which closes once no other font holds it.
+        if (m_Size != nullptr)
+            FT_Done_Size(m_Size);
     }
 
-    // Opens the face and sets it to the description's size; null, with a log line, when the file
-    // does not open as a scalable face.
-    static std::unique_ptr<RealisedFont> Open(FT_Library library, const LOGFONTA& description, const FaceRequest& request, const FaceChoice& choice)
+    // Opens the face, or takes the one a font of another size opened from the same file, and sets
+    // a size of its own to the description's; null, with a log line, when the file does not open
+    // as a scalable face.
+    static std::unique_ptr<RealisedFont> Open(FontState& state, const LOGFONTA& description, const FaceRequest& request, const FaceChoice& choice)
     {
+        std::shared_ptr<SharedFace> shared = OpenFace(state, choice);
+        if (shared == nullptr)
+            return nullptr;
         std::unique_ptr<FreeTypeFont> font(new FreeTypeFont);
-        if (library == nullptr || FT_New_Face(library, choice.file.c_str(), choice.index, &font->m_Face) != 0) {
-            font->m_Face = nullptr;
-            Log("Font: cannot open %s", choice.file.c_str());
+        font->m_Shared = std::move(shared);
+        font->m_Face = font->m_Shared->Face();
+        if (FT_New_Size(font->m_Face, &font->m_Size) != 0) {
+            font->m_Size = nullptr;
+            Log("Font: %s has no room for another size", choice.file.c_str());
             return nullptr;
         }
-        FT_Face face = font->m_Face;
-        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
-            Log("Font: %s is not a scalable face", choice.file.c_str());
-            return nullptr;
-        }
+        FT_Activate_Size(font->m_Size);
         font->SelectCharacterMap(request.symbol);
+        font->m_CharMap = font->m_Face->charmap;
         font->m_Embolden = request.weight >= FW_SEMIBOLD && choice.weight < FC_WEIGHT_DEMIBOLD;
         font->m_Oblique = request.italic && choice.slant == FC_SLANT_ROMAN;
         font->m_Family = choice.family;
@@ -498,6 +526,36 @@ public:
 
 private:
     FreeTypeFont() = default;
+
+    // The face of the choice's file and index: the one open already, or else newly opened; null,
+    // with a log line, when the file does not open as a scalable face.
+    static std::shared_ptr<SharedFace> OpenFace(FontState& state, const FaceChoice& choice)
+    {
+        std::weak_ptr<SharedFace>& slot = state.faces[std::to_string(choice.index) + ":" + choice.file];
+        if (std::shared_ptr<SharedFace> open = slot.lock())
+            return open;
+        FT_Face face = nullptr;
+        if (state.library == nullptr || FT_New_Face(state.library, choice.file.c_str(), choice.index, &face) != 0) {
+            Log("Font: cannot open %s", choice.file.c_str());
+            return nullptr;
+        }
+        auto shared = std::make_shared<SharedFace>(face);
+        if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
+            Log("Font: %s is not a scalable face", choice.file.c_str());
+            return nullptr;
+        }
+        slot = shared;
+        return shared;
+    }
+
+    // Makes the font's own size and character map the face's, which other fonts of the face may
+    // have changed since.
+    void Activate()
+    {
+        FT_Activate_Size(m_Size);
+        if (m_CharMap != nullptr && m_Face->charmap != m_CharMap)
+            FT_Set_Charmap(m_Face, m_CharMap);
+    }
 
     void SelectCharacterMap(bool symbol)
     {
@@ -617,6 +675,7 @@ private:
 
     void Render(BYTE code, Glyph& glyph) override
     {
+        Activate();
         FT_GlyphSlot slot = m_Face->glyph;
         const FT_UInt index = GlyphIndex(code);
         // Hinting moves points up and down only: the shapes keep the widths of their design, which
@@ -658,7 +717,10 @@ private:
 
     enum class Codes { Windows1252, Bytes, MsSymbol };
 
+    std::shared_ptr<SharedFace> m_Shared;
     FT_Face m_Face = nullptr;
+    FT_Size m_Size = nullptr;
+    FT_CharMap m_CharMap = nullptr;
     Codes m_Codes = Codes::Windows1252;
     bool m_Embolden = false;
     bool m_Oblique = false;
@@ -716,7 +778,7 @@ std::unique_ptr<RealisedFont> MakeFont(FontState& state, const LOGFONTA& descrip
             choice = Match(state, request, false);
     }
     if (choice.found)
-        if (std::unique_ptr<RealisedFont> font = FreeTypeFont::Open(state.library, description, request, choice))
+        if (std::unique_ptr<RealisedFont> font = FreeTypeFont::Open(state, description, request, choice))
             return font;
     if (!state.reportedMissingFaces) {
         Log("Font: no face found for \"%s\"; text is drawn blank", faceName.c_str());

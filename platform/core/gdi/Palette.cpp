@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace plat {
 namespace {
@@ -47,6 +48,45 @@ BYTE NearestStatic(BYTE r, BYTE g, BYTE b)
     }
     return static_cast<BYTE>(best);
 }
+
+// The lowest system entry of each colour an entry may share, kept by colour in a small hash table so
+// that a realisation looks an entry up in one probe instead of walking the 256 system entries. At
+// most 256 indices are ever added, so the table stays at most half full.
+class SharedColours {
+public:
+    // Notes that system entry index shows colour; a colour known already keeps the lower index.
+    void Add(const PALETTEENTRY& colour, int index)
+    {
+        const std::uint32_t key = Key(colour);
+        std::size_t bucket = Bucket(key);
+        while (m_Keys[bucket] != 0 && m_Keys[bucket] != key)
+            bucket = (bucket + 1) % Buckets;
+        if (m_Keys[bucket] == 0 || index < m_Index[bucket])
+            m_Index[bucket] = static_cast<BYTE>(index);
+        m_Keys[bucket] = key;
+    }
+    // The lowest system entry added for colour's red, green and blue; -1 when none was.
+    int Find(const PALETTEENTRY& colour) const
+    {
+        const std::uint32_t key = Key(colour);
+        for (std::size_t bucket = Bucket(key); m_Keys[bucket] != 0; bucket = (bucket + 1) % Buckets)
+            if (m_Keys[bucket] == key)
+                return m_Index[bucket];
+        return -1;
+    }
+
+private:
+    static constexpr std::size_t Buckets = 512;
+    // The colour plus one, so that 0 marks an empty bucket.
+    static std::uint32_t Key(const PALETTEENTRY& colour)
+    {
+        return ((static_cast<std::uint32_t>(colour.peRed) << 16) | (static_cast<std::uint32_t>(colour.peGreen) << 8) | colour.peBlue) + 1;
+    }
+    static std::size_t Bucket(std::uint32_t key) { return (key * 2654435761u) >> 23; }
+
+    std::array<std::uint32_t, Buckets> m_Keys {};
+    std::array<BYTE, Buckets> m_Index {};
+};
 
 GdiPalette* SelectedPalette(DeviceContext& dc)
 {
@@ -206,12 +246,10 @@ UINT Realise(GdiPalette& palette, bool background)
             ++nextFree;
         return nextFree < plat::EndFreeEntry ? nextFree++ : -1;
     };
-    const auto findExact = [&](const PALETTEENTRY& e) -> int {
-        for (int i = 0; i < 256; ++i)
-            if (isMatchable(i) && system[i].peRed == e.peRed && system[i].peGreen == e.peGreen && system[i].peBlue == e.peBlue)
-                return i;
-        return -1;
-    };
+    plat::SharedColours shared;
+    for (int i = 0; i < 256; ++i)
+        if (isMatchable(i))
+            shared.Add(system[i], i);
     const auto findNearest = [&](const PALETTEENTRY& e) -> int {
         int best = 0;
         int bestDistance = INT32_MAX;
@@ -235,12 +273,14 @@ UINT Realise(GdiPalette& palette, bool background)
         const bool reserved = (entry.peFlags & PC_RESERVED) != 0;
         // A background palette takes what is already there before it claims anything.
         const bool ownEntry = !background && (entry.peFlags & (PC_RESERVED | PC_NOCOLLAPSE)) != 0;
-        int slot = ownEntry ? -1 : findExact(entry);
+        int slot = ownEntry ? -1 : shared.Find(entry);
         if (slot < 0) {
             slot = takeFree();
             if (slot >= 0) {
                 system[slot] = PALETTEENTRY { entry.peRed, entry.peGreen, entry.peBlue, 0 };
                 claims[slot] = reserved ? plat::SlotClaim::Reserved : plat::SlotClaim::Shared;
+                if (!reserved)
+                    shared.Add(system[slot], slot);
                 palette.m_OwnsSlot[i] = reserved;
                 ++placed;
             }

@@ -184,12 +184,16 @@ bool IsHostDirectory(const std::string& hostPath)
 
 // The entry of directory that the name stands for: the one spelled the same, or else the
 // smallest (in byte order) of those equal without case, so the choice does not depend on the
-// order the host lists them in.
-std::optional<std::string> FindEntry(const std::string& directory, const std::string& name)
+// order the host lists them in. isFolder is set when the lookup itself showed a folder, not a link
+// to one.
+std::optional<std::string> FindEntry(const std::string& directory, const std::string& name, bool& isFolder)
 {
+    isFolder = false;
     struct stat info;
-    if (lstat(JoinHost(directory, name).c_str(), &info) == 0)
+    if (lstat(JoinHost(directory, name).c_str(), &info) == 0) {
+        isFolder = S_ISDIR(info.st_mode);
         return name;
+    }
     DIR* listing = opendir(directory.c_str());
     if (!listing)
         return std::nullopt;
@@ -233,7 +237,8 @@ std::optional<std::string> ResolveParsed(const WindowsPath& path, ResolveFor pur
     std::string host = *root;
     for (size_t i = 0; i < path.components.size(); ++i) {
         const bool last = i + 1 == path.components.size();
-        std::optional<std::string> entry = FindEntry(host, path.components[i]);
+        bool isFolder = false;
+        std::optional<std::string> entry = FindEntry(host, path.components[i], isFolder);
         if (!entry) {
             if (!last) {
                 SetLastError(ERROR_PATH_NOT_FOUND);
@@ -246,7 +251,7 @@ std::optional<std::string> ResolveParsed(const WindowsPath& path, ResolveFor pur
             return JoinHost(host, path.components[i]);
         }
         host = JoinHost(host, *entry);
-        if (!last && !IsHostDirectory(host)) {
+        if (!last && !isFolder && !IsHostDirectory(host)) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return std::nullopt;
         }

@@ -369,7 +369,9 @@ LONG _llseek(HFILE file, LONG offset, int origin)
         SetLastError(ERROR_INVALID_PARAMETER);
         return HFILE_ERROR;
     }
-    const long long before = entry->Host().Seek(0, SEEK_CUR);
+    // A position from the start is a LONG already; only a move from the current position or the
+    // end can pass what a LONG answers, and needs the position to return to.
+    const long long before = whence == SEEK_SET ? -1 : entry->Host().Seek(0, SEEK_CUR);
     const long long position = entry->Host().Seek(offset, whence);
     if (position < 0) {
         if (errno == EINVAL)
