@@ -97,8 +97,11 @@ public:
     // parameter reaches only the bindings. Actions are scheduled, never run here.
     void FireEvent(ZQCTypeId eventId, std::int16_t parameter);
     // Fires every action of the list's records of that event (not while it is suppressed), and
-    // asks the engine for a refresh once when some Fire answered false. Null does nothing.
-    void RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t parameter);
+    // asks the engine for a refresh once when some Fire answered false. Null does nothing. The
+    // walk stops once the holder of the list (null for a list that lives as long as the engine,
+    // the template library's) is dead; it must be called under a dispatch, so that a holder an
+    // action closes stays whole until the walk has ended.
+    void RunHandlers(ZQCHandlerList* list, const ZQCEventObject* holder, ZQCTypeId eventId, std::int16_t parameter);
     // False while an action of one of the object's own handlers for the event is running.
     ZQCBool HandlersAllow(ZQCTypeId eventId);
     // Reads a BE16 present flag and, when it is set, the script holder (made by the scope list's
