@@ -78,7 +78,6 @@ void ZQCEventObject::OnRetire()
 void ZQCEventObject::MarkDead()
 {
     m_Dead = true;
-    m_Handlers.EndWatches();
     // What it holds waiting in the scheduler runs no more.
     if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
         engine->GetScheduler()->ForgetHeldBy(this);

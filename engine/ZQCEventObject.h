@@ -125,8 +125,7 @@ public:
     // True once the object was closed or removed while a dispatch ran: it is out of every list
     // and table, acts no more, and its memory goes when the outermost dispatch has returned.
     bool IsDead() const { return m_Dead; }
-    // Marks the object dead; every watch on its handlers ends, and the object lets go of what
-    // may be freed before it (OnDead).
+    // Marks the object dead; the object lets go of what may be freed before it (OnDead).
     void MarkDead();
 
     ZQCHandlerList m_Handlers;
