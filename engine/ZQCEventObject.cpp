@@ -3,6 +3,7 @@
 #include "engine/ZQCEventObject.h"
 
 #include "engine/DeferredFrees.h"
+#include "engine/EngineState.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCIdleScheduler.h"
@@ -22,7 +23,12 @@ constexpr std::int32_t UncheckedProperty = 32;
 
 }
 
-ZQCEventObject::ZQCEventObject() = default;
+ZQCEventObject::ZQCEventObject()
+{
+    if (zq::EngineState* floor = zq::FindEngineFloor())
+        m_Serial = ++floor->lastObjectSerial;
+}
+
 ZQCEventObject::~ZQCEventObject() = default;
 
 void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }

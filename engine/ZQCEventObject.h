@@ -45,7 +45,7 @@ enum class EventObjectKind : int {
 
 class ZQCEventObject : public ZQCEngineObject {
 public:
-    // Empty handler list, no script holder.
+    // Empty handler list, no script holder, the next serial number of the run.
     ZQCEventObject();
     // Deletes the script holder (which takes itself off the scope list) and the handlers.
     ~ZQCEventObject() override;
@@ -115,6 +115,11 @@ public:
 
     ZQCScopeBase* GetScript() const { return m_Script.get(); }
 
+    // A number that no other event object made in this run has (0 while no engine floor runs): what
+    // finds an object again after calls that may have freed it, where an address could name another
+    // object made in its place.
+    std::uint64_t GetSerial() const { return m_Serial; }
+
     // Everything the object's end does but freeing its memory, once: it leaves the engine's tables
     // and its owner, tells its partners and lets go of what others reach it by, so that nothing
     // calls it afterwards. An object closed or removed while a dispatch runs is retired at once and
@@ -141,6 +146,7 @@ protected:
     std::unique_ptr<ZQCScopeBase> m_Script;
 
 private:
+    std::uint64_t m_Serial { 0 };
     bool m_Retired { false };
     bool m_Dead { false };
 };
