@@ -25,7 +25,7 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
         page = panel != nullptr ? panel->GetWindow() : nullptr;
         path.kind = OwnerPath::Kind::DisplayObject;
         path.objectId = object->GetId();
-        path.objectAddress = object;
+        path.objectSerial = object->GetSerial();
         break;
     }
     case EventObjectKind::PageWindow:
@@ -48,33 +48,33 @@ OwnerPath RawPathOf(ZQCEventObject* owner)
         return OwnerPath {};
     path.pageId = page->GetPageId();
     path.panelId = panel != nullptr ? panel->GetDefinitionId() : -1;
-    path.panelAddress = panel;
+    path.panelSerial = panel != nullptr ? panel->GetSerial() : 0;
     return path;
 }
 
-// The panel of the id on the page; with an address, only the one that still has it.
-ZQCPanel* FindPathPanel(ZQCPage& page, std::int32_t id, const void* address)
+// The panel of the id on the page; with a serial number, only the one that has it.
+ZQCPanel* FindPathPanel(ZQCPage& page, std::int32_t id, std::uint64_t serial)
 {
-    if (address == nullptr)
+    if (serial == 0)
         return page.FindPanel(id);
     ZQCPageContents* contents = page.GetPageContents();
     if (contents == nullptr)
         return nullptr;
     ZQCPanelList& panels = contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
-        if (panel == address)
+        if (panel->GetSerial() == serial)
             return panel->GetDefinitionId() == id ? panel : nullptr;
     return nullptr;
 }
 
-// The object of the id in the panel; with an address, only the one that still has it.
-ZQCDisplayObject* FindPathObject(ZQCPanel& panel, std::int32_t id, const void* address)
+// The object of the id in the panel; with a serial number, only the one that has it.
+ZQCDisplayObject* FindPathObject(ZQCPanel& panel, std::int32_t id, std::uint64_t serial)
 {
-    if (address == nullptr)
+    if (serial == 0)
         return panel.FindObjectById(id);
     ZQCDisplayObjectList& objects = panel.GetObjects();
     for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
-        if (object == address)
+        if (object->GetSerial() == serial)
             return object->GetId() == id ? object : nullptr;
     return nullptr;
 }
@@ -101,10 +101,10 @@ ZQCEventObject* FindOwnerByPath(const OwnerPath& path)
     case OwnerPath::Kind::PageContents:
         return page->GetPageContents();
     case OwnerPath::Kind::Panel:
-        return FindPathPanel(*page, path.panelId, path.panelAddress);
+        return FindPathPanel(*page, path.panelId, path.panelSerial);
     case OwnerPath::Kind::DisplayObject: {
-        ZQCPanel* panel = FindPathPanel(*page, path.panelId, path.panelAddress);
-        return panel != nullptr ? FindPathObject(*panel, path.objectId, path.objectAddress) : nullptr;
+        ZQCPanel* panel = FindPathPanel(*page, path.panelId, path.panelSerial);
+        return panel != nullptr ? FindPathObject(*panel, path.objectId, path.objectSerial) : nullptr;
     }
     default:
         return nullptr;

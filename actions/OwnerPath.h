@@ -15,16 +15,17 @@ struct OwnerPath {
     std::int32_t pageId { -1 };
     std::int32_t panelId { -1 };
     std::int32_t objectId { -1 };
-    // The addresses the panel and the object had, compared and never followed: they tell apart
-    // panels or objects that share an id.
-    const void* panelAddress { nullptr };
-    const void* objectAddress { nullptr };
+    // The serial numbers of the panel and the object: they tell apart panels or objects that share
+    // an id, and never name one made after the owner has gone, wherever its memory lies.
+    std::uint64_t panelSerial { 0 };
+    std::uint64_t objectSerial { 0 };
 };
 
 // The path of an owner on an open page; Kind::None for none and for an owner on no open page.
 OwnerPath PathOfOwner(ZQCEventObject* owner);
-// The owner at the path on the open pages now; none when it has gone. A panel or object that shares
-// its id with another is found by its address among those of its list.
+// The owner at the path on the open pages now; none when it has gone. A panel or object is found by
+// its serial number among those of its list, so that one sharing its id, or made in its place after
+// it has gone, is not taken for it.
 ZQCEventObject* FindOwnerByPath(const OwnerPath& path);
 
 }

@@ -2,6 +2,7 @@
 #include "actions/ZQCDragTracker.h"
 
 #include "actions/PicsActions.h"
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
 #include "platform/win32/Multimedia.h"
@@ -66,13 +67,20 @@ bool ZQCDragTracker::KeepsTracking()
     if (!m_Running)
         return false;
     ZQCMedia* media = m_Action != nullptr ? m_Action->GetMedia() : nullptr;
-    if (media != nullptr && (media->IsPlaying() || media->IsPaused()))
+    if (media != nullptr && (media->IsPlaying() || media->IsPaused()) && !IsOwnerClosed())
         return true;
-    // Nothing can step the animation any more: its end will not be heard.
+    // Nothing can step the animation any more, or nothing is left to play it on: its end will not
+    // be heard.
     if (ZQCEngine* engine = GetEngine())
         engine->ClearModalObject(this);
     m_Running = false;
     return false;
+}
+
+bool ZQCDragTracker::IsOwnerClosed() const
+{
+    const ZQCEventObject* owner = m_Action != nullptr ? m_Action->GetOwner() : nullptr;
+    return owner != nullptr && owner->IsDead();
 }
 
 ZQCBool ZQCDragTracker::Track()
@@ -89,28 +97,32 @@ ZQCBool ZQCDragTracker::Track()
     m_Running = true;
     const HWND previousCapture = SetCapture(engine->GetMainWindow());
 
-    // A step may run a handler that closes the page of the runner's holder, and the runner with
-    // it: the loop then ends touching nothing of it, and what is left to do uses locals only.
-    ZQCHandlerList::LifeWatch alive(m_Handlers);
+    // The loop is one dispatch: a step may run a handler that closes the page the animation
+    // plays on, which stays whole until the loop has ended; the loop ends at the step that closed
+    // it. What is left to do afterwards uses locals only.
     std::vector<MSG> kept;
-    while (!alive.Ended() && KeepsTracking()) {
-        MSG message;
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            WaitMessage();
-            continue;
+    bool ownerClosed = false;
+    {
+        const zq::DispatchScope dispatch;
+        while (KeepsTracking()) {
+            MSG message;
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                WaitMessage();
+                continue;
+            }
+            // A dropped paint stays due until the windows paint after the loop, so every peek
+            // would answer it at once: wait for a message of another kind instead.
+            if (message.message == WM_PAINT && GetMessageA(&message, nullptr, WM_PAINT + 1, kLastMessage) == -1)
+                continue;
+            if (message.message == MM_WOM_DONE) {
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+            } else if (IsKeptForLater(message.message)) {
+                kept.push_back(message);
+            }
         }
-        // A dropped paint stays due until the windows paint after the loop, so every peek would
-        // answer it at once: wait for a message of another kind instead.
-        if (message.message == WM_PAINT && GetMessageA(&message, nullptr, WM_PAINT + 1, kLastMessage) == -1)
-            continue;
-        if (message.message == MM_WOM_DONE) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        } else if (IsKeptForLater(message.message)) {
-            kept.push_back(message);
-        }
+        ownerClosed = IsOwnerClosed();
     }
-    const bool ended = alive.Ended();
 
     if (previousCapture != nullptr && IsWindow(previousCapture))
         SetCapture(previousCapture);
@@ -125,5 +137,5 @@ ZQCBool ZQCDragTracker::Track()
     if (suspended)
         if (ZQCEngine* after = GetEngine())
             after->RequestRefresh();
-    return !ended;
+    return !ownerClosed;
 }

@@ -28,16 +28,19 @@ public:
     // Plays the animation to its end. The loop drops input, paint and timer messages; the
     // program's own quit, scheduler-step and page-start messages that arrive meanwhile are posted
     // again afterwards in their order. False without an action or resource, when the play does
-    // not start, or when a step's handler destroyed the runner (its holder's page closed): the
-    // loop then ends at once, the capture and refresh are given back and the kept messages posted.
-    // The owner object must outlive the call: one that a page close can take holds the runner.
+    // not start, or when a step's handler closed the object the animation plays on (its page
+    // closed): the loop then ends at once, the capture and refresh are given back and the kept
+    // messages posted. The loop is a dispatch: what a step closes is freed once it has ended.
     ZQCBool Track();
 
     ZQCPicsAction* GetAction() const { return m_Action.get(); }
 
 private:
-    // Whether the loop goes on: running, and the animation still playing or paused.
+    // Whether the loop goes on: running, the animation still playing or paused, and the object it
+    // plays on not closed.
     bool KeepsTracking();
+    // The owner the animation plays on was closed while the loop ran.
+    bool IsOwnerClosed() const;
 
     std::unique_ptr<ZQCPicsAction> m_Action;
     ZQCBool m_Running { false };

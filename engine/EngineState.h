@@ -35,6 +35,8 @@ public:
     WindowMaker* windowMaker { nullptr };
     // The last id given to a resource-store stream; ids are never reused in a run.
     std::int32_t lastStreamId { 0 };
+    // The last serial number given to an event object; serials are never reused in a run.
+    std::uint64_t lastObjectSerial { 0 };
     std::unique_ptr<KindRegistry> kinds;
     std::unique_ptr<ZQCScopeList> scopes;
     // Between NumberTypeIds and FreeTypeTables; held in place, so making them cannot fail.

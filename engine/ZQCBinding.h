@@ -82,7 +82,7 @@ private:
 };
 
 // Bindings remembered by an action; the tables own them, so removing one here only unlinks it.
-class ZQCBindingRefList : public ZQCReferencesOf<ZQCBindingList> { };
+using ZQCBindingRefList = ZQCReferencesOf<ZQCBindingList>;
 
 // New bindings appended to the list of the id in the before or after table of events or actions;
 // null for an id outside the family's tables, while the tables do not exist, for a null target, or

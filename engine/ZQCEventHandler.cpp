@@ -24,35 +24,6 @@ ZQCBool ZQCEventHandler::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
     return true;
 }
 
-ZQCHandlerList::LifeWatch::LifeWatch(ZQCHandlerList& list)
-    : m_List(&list)
-    , m_Outer(nullptr)
-    , m_Ended(list.m_Over)
-{
-    if (m_Ended)
-        return;
-    m_Outer = list.m_Watches;
-    list.m_Watches = this;
-}
-
-ZQCHandlerList::LifeWatch::~LifeWatch()
-{
-    if (!m_Ended)
-        m_List->m_Watches = m_Outer;
-}
-
-ZQCHandlerList::~ZQCHandlerList()
-{
-    EndWatches();
-}
-
-void ZQCHandlerList::EndWatches()
-{
-    m_Over = true;
-    for (LifeWatch* watch = std::exchange(m_Watches, nullptr); watch != nullptr; watch = watch->m_Outer)
-        watch->m_Ended = true;
-}
-
 ZQCBool ZQCHandlerList::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {
     std::int32_t count = 0;

@@ -28,26 +28,8 @@ public:
 // in list order.
 class ZQCHandlerList : public ZQCList {
 public:
-    // Tells a walker whether the object that holds the list was closed or removed by a call made
-    // while it was walking (an action that acts at once may close the page that owns the list), or
-    // already had been. Watches nest; each lives on the walker's stack.
-    class LifeWatch {
-    public:
-        explicit LifeWatch(ZQCHandlerList& list);
-        ~LifeWatch();
-        LifeWatch(const LifeWatch&) = delete;
-        LifeWatch& operator=(const LifeWatch&) = delete;
-        bool Ended() const { return m_Ended; }
-
-    private:
-        friend class ZQCHandlerList;
-        ZQCHandlerList* m_List;
-        LifeWatch* m_Outer;
-        bool m_Ended { false };
-    };
-
     ZQCHandlerList() = default;
-    ~ZQCHandlerList() override;
+    ~ZQCHandlerList() override = default;
 
     ZQCBool Append(ZQCEventHandler* handler) { return ZQCList::Append(handler); }
     ZQCEventHandler* First() { return ToHandler(FirstItem()); }
@@ -59,13 +41,6 @@ public:
     // is then undefined and the owner's whole record unreadable.
     ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner);
 
-    // The object holding the list has gone: every watch on it, and every watch made from now on,
-    // has ended.
-    void EndWatches();
-
 private:
-    LifeWatch* m_Watches { nullptr };
-    bool m_Over { false };
-
     static ZQCEventHandler* ToHandler(void* item) { return static_cast<ZQCEventHandler*>(static_cast<ZQCObject*>(item)); }
 };

@@ -3,6 +3,7 @@
 #include "engine/ZQCEventObject.h"
 
 #include "engine/DeferredFrees.h"
+#include "engine/EngineState.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCIdleScheduler.h"
@@ -22,7 +23,12 @@ constexpr std::int32_t UncheckedProperty = 32;
 
 }
 
-ZQCEventObject::ZQCEventObject() = default;
+ZQCEventObject::ZQCEventObject()
+{
+    if (zq::EngineState* floor = zq::FindEngineFloor())
+        m_Serial = ++floor->lastObjectSerial;
+}
+
 ZQCEventObject::~ZQCEventObject() = default;
 
 void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }
@@ -78,7 +84,6 @@ void ZQCEventObject::OnRetire()
 void ZQCEventObject::MarkDead()
 {
     m_Dead = true;
-    m_Handlers.EndWatches();
     // What it holds waiting in the scheduler runs no more.
     if (ZQCEngine* engine = GetEngine(); engine != nullptr && engine->GetScheduler() != nullptr)
         engine->GetScheduler()->ForgetHeldBy(this);
@@ -94,57 +99,49 @@ void ZQCEventObject::FireEvent(ZQCTypeId eventId, std::int16_t parameter)
     // A dead object acts no more: not even the watchers of its events hear from it.
     if (IsDead() || IsEventBlocked(eventId))
         return;
+    // A binding target or an action that acts at once may close the page this object, or the page
+    // whose handlers run, belongs to. What it closes stays whole until this dispatch has returned:
+    // a closed holder's handlers run no further, and the event ends once the firing object is dead.
     zq::DispatchScope dispatch;
-    // A binding target or an action that acts at once may close the page this object, or the
-    // page whose handlers run, belongs to: each list is watched, and the event goes no further
-    // once the firing object is gone.
-    ZQCHandlerList::LifeWatch self(m_Handlers);
     NotifyEventPre(eventId, parameter, this);
-    if (self.Ended())
+    if (IsDead())
         return;
-    RunHandlers(&m_Handlers, eventId, parameter);
-    if (self.Ended())
+    RunHandlers(&m_Handlers, this, eventId, parameter);
+    if (IsDead())
         return;
     if (ZQCEngine* engine = GetEngine()) {
         ZQCEventObject* page = engine->GetCurrentPage();
         if (page != nullptr && engine->IsPageOpen(page)) {
-            ZQCHandlerList::LifeWatch pageWatch(page->m_Handlers);
-            RunHandlers(&page->m_Handlers, eventId, parameter);
-            ZQCEventObject* contents = pageWatch.Ended() ? nullptr : engine->GetPageContents(page);
+            RunHandlers(&page->m_Handlers, page, eventId, parameter);
+            ZQCEventObject* contents = page->IsDead() ? nullptr : engine->GetPageContents(page);
             if (contents != nullptr) {
-                ZQCHandlerList::LifeWatch contentsWatch(contents->m_Handlers);
-                RunHandlers(&contents->m_Handlers, eventId, parameter);
-                if (!contentsWatch.Ended())
-                    RunHandlers(engine->GetTemplateHandlers(contents), eventId, parameter);
+                RunHandlers(&contents->m_Handlers, contents, eventId, parameter);
+                if (!contents->IsDead())
+                    RunHandlers(engine->GetTemplateHandlers(contents), nullptr, eventId, parameter);
             }
         }
-        if (self.Ended())
+        if (IsDead())
             return;
-        RunHandlers(engine->GetGlobalHandlers(), eventId, parameter);
-        if (self.Ended())
+        RunHandlers(engine->GetGlobalHandlers(), nullptr, eventId, parameter);
+        if (IsDead())
             return;
     }
     NotifyEventPost(eventId, parameter, this);
 }
 
-void ZQCEventObject::RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t)
+void ZQCEventObject::RunHandlers(ZQCHandlerList* list, const ZQCEventObject* holder, ZQCTypeId eventId, std::int16_t)
 {
     if (list == nullptr)
         return;
     bool someFireFailed = false;
-    ZQCHandlerList::LifeWatch watch(*list);
-    for (ZQCEventHandler* handler = list->First(); handler != nullptr; handler = list->Next(handler)) {
+    const auto holderDead = [holder] { return holder != nullptr && holder->IsDead(); };
+    for (ZQCEventHandler* handler = list->First(); handler != nullptr && !holderDead(); handler = list->Next(handler)) {
         if (handler->m_Event != eventId || IsEventBlocked(eventId) || handler->m_Actions == nullptr)
             continue;
         ZQCActionSequence& actions = *handler->m_Actions;
-        for (ZQCAction* action = actions.First(); action != nullptr; action = actions.Next(action)) {
+        for (ZQCAction* action = actions.First(); action != nullptr && !holderDead(); action = actions.Next(action))
             if (!action->Fire())
                 someFireFailed = true;
-            if (watch.Ended())
-                break;
-        }
-        if (watch.Ended())
-            break;
     }
     if (someFireFailed)
         if (ZQCEngine* engine = GetEngine())

@@ -45,7 +45,7 @@ enum class EventObjectKind : int {
 
 class ZQCEventObject : public ZQCEngineObject {
 public:
-    // Empty handler list, no script holder.
+    // Empty handler list, no script holder, the next serial number of the run.
     ZQCEventObject();
     // Deletes the script holder (which takes itself off the scope list) and the handlers.
     ~ZQCEventObject() override;
@@ -97,8 +97,11 @@ public:
     // parameter reaches only the bindings. Actions are scheduled, never run here.
     void FireEvent(ZQCTypeId eventId, std::int16_t parameter);
     // Fires every action of the list's records of that event (not while it is suppressed), and
-    // asks the engine for a refresh once when some Fire answered false. Null does nothing.
-    void RunHandlers(ZQCHandlerList* list, ZQCTypeId eventId, std::int16_t parameter);
+    // asks the engine for a refresh once when some Fire answered false. Null does nothing. The
+    // walk stops once the holder of the list (null for a list that lives as long as the engine,
+    // the template library's) is dead; it must be called under a dispatch, so that a holder an
+    // action closes stays whole until the walk has ended.
+    void RunHandlers(ZQCHandlerList* list, const ZQCEventObject* holder, ZQCTypeId eventId, std::int16_t parameter);
     // False while an action of one of the object's own handlers for the event is running.
     ZQCBool HandlersAllow(ZQCTypeId eventId);
     // Reads a BE16 present flag and, when it is set, the script holder (made by the scope list's
@@ -112,6 +115,11 @@ public:
 
     ZQCScopeBase* GetScript() const { return m_Script.get(); }
 
+    // A number that no other event object made in this run has (0 while no engine floor runs): what
+    // finds an object again after calls that may have freed it, where an address could name another
+    // object made in its place.
+    std::uint64_t GetSerial() const { return m_Serial; }
+
     // Everything the object's end does but freeing its memory, once: it leaves the engine's tables
     // and its owner, tells its partners and lets go of what others reach it by, so that nothing
     // calls it afterwards. An object closed or removed while a dispatch runs is retired at once and
@@ -122,8 +130,7 @@ public:
     // True once the object was closed or removed while a dispatch ran: it is out of every list
     // and table, acts no more, and its memory goes when the outermost dispatch has returned.
     bool IsDead() const { return m_Dead; }
-    // Marks the object dead; every watch on its handlers ends, and the object lets go of what
-    // may be freed before it (OnDead).
+    // Marks the object dead; the object lets go of what may be freed before it (OnDead).
     void MarkDead();
 
     ZQCHandlerList m_Handlers;
@@ -139,6 +146,7 @@ protected:
     std::unique_ptr<ZQCScopeBase> m_Script;
 
 private:
+    std::uint64_t m_Serial { 0 };
     bool m_Retired { false };
     bool m_Dead { false };
 };

@@ -36,7 +36,7 @@ public:
 };
 
 // The definitions in stored order; owns them.
-class ZQCPanelDefinitionList : public ZQCOwningList<ZQCPanelDefinition> { };
+using ZQCPanelDefinitionList = ZQCOwningList<ZQCPanelDefinition>;
 
 // The six window flags of a template, in stored order.
 enum class TemplateWindowFlag : int {

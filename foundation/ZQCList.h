@@ -166,7 +166,7 @@ protected:
 
 // The plain list of references, for owners whose items live elsewhere (windows, handlers, cached
 // bitmaps).
-class ZQCRefList : public ZQCReferencesOf<ZQCList> { };
+using ZQCRefList = ZQCReferencesOf<ZQCList>;
 
 // A list that owns items of one type: items come in as unique_ptr and go out freed (Remove,
 // RemoveAll, destruction) or handed back (Take). Reads are typed; identity, the cursor and walks are

@@ -1,21 +1,15 @@
 // The script language's part of the program state: the one value stack, the built-in function
-// table, and the bounds and watches of the procedure runs in progress, in one object that start-up
-// makes and shutdown destroys.
+// table, and the bounds of the procedure runs in progress, in one object that start-up makes and
+// shutdown destroys.
 #pragma once
 
-#include "engine/ZQCEventHandler.h"
 #include "foundation/RunningSlot.h"
 #include "script/ZQCFunction.h"
 #include "script/ZQCOperand.h"
 
 #include <cstdint>
-#include <optional>
-
-class ZQCEventObject;
 
 namespace zq {
-
-class ProcedureWatch;
 
 class ScriptState {
 public:
@@ -40,8 +34,6 @@ public:
     // What the outermost run may still execute, and whether its stop has been reported.
     std::int64_t stepsLeft { 0 };
     bool stopReported { false };
-    // The innermost run's watch; null outside any run.
-    ProcedureWatch* currentRun { nullptr };
 
 private:
     RunningSlot<ScriptState> m_Running { this };
@@ -50,29 +42,5 @@ private:
 // The running script state. Using the script language while none runs is a fault of the caller and
 // stops the run.
 ScriptState& ScriptFloor();
-
-// What a running procedure keeps an eye on: itself and its context object, either of which a call
-// made while it runs (an action that acts at once, a handler that closes a page) may destroy. The
-// innermost watch is the script state's current run. Lives on the running call's stack.
-class ProcedureWatch {
-public:
-    ProcedureWatch(ZQCEventObject& procedure, ZQCEventObject* context);
-    ~ProcedureWatch();
-    ProcedureWatch(const ProcedureWatch&) = delete;
-    ProcedureWatch& operator=(const ProcedureWatch&) = delete;
-
-    bool ProcedureEnded() const { return m_Procedure.Ended(); }
-    bool ContextEnded() const { return m_Context.has_value() && m_Context->Ended(); }
-    bool Ended() const { return ProcedureEnded() || ContextEnded(); }
-
-private:
-    ZQCHandlerList::LifeWatch m_Procedure;
-    std::optional<ZQCHandlerList::LifeWatch> m_Context;
-    ProcedureWatch* m_Outer;
-};
-
-// True when the innermost running procedure or its context object has been destroyed; false
-// outside any run.
-bool RunningProcedureEnded();
 
 }

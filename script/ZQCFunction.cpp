@@ -1,6 +1,7 @@
 // Script functions, their lists, and the built-in functions.
 #include "script/ZQCFunction.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCScope.h"
 #include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
@@ -153,14 +154,13 @@ ZQCBool ZQCFunction::Call(ZQCEventObject* context)
         const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(m_ParamCount), MaxBuiltinParameters);
         return state.builtins.Call(m_Id, std::span<ZQCVariable* const>(builtinParameters.data(), count), context);
     }
-    const ZQCHandlerList::LifeWatch self(m_Handlers);
+    // The call is a dispatch of its own: the object whose scope holds the function may be closed
+    // by the body, and the function stays whole until the call has returned.
+    const zq::DispatchScope dispatch;
     const bool scopeAdded = m_ParamCount > 0 && TheScopeList().Add(scope);
     ++state.callDepth;
     const ZQCBool result = m_Body.RunForCall(context);
     --state.callDepth;
-    // A function destroyed by its own body took its scope off the list with it.
-    if (self.Ended())
-        return false;
     if (scopeAdded)
         TheScopeList().TakeOut(scope);
     return result;

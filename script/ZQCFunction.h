@@ -32,7 +32,8 @@ public:
     // value stays on the stack) or the built-in of the id. False before the stack is touched when
     // the scope lacks the parameters or the evaluation has fewer operands; false at the first
     // argument whose type does not pair with its parameter (the rest stay); false when calls nest
-    // deeper than the script state allows (message 1411) or the function is destroyed by its body.
+    // deeper than the script state allows (message 1411). The call is a dispatch: what its body
+    // closes, the object whose scope holds the function included, is freed after it has returned.
     ZQCBool Call(ZQCEventObject* context);
 
     std::int32_t m_Id { 0 };

@@ -1,6 +1,7 @@
 // Procedures: their stored record, the resolving of their references, their runs and their copies.
 #include "script/ZQCProcedure.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCScope.h"
 #include "foundation/Allocation.h"
@@ -87,8 +88,11 @@ ZQCBool ZQCProcedure::RunCode(ZQCEventObject* context, bool keepResult)
     zq::ScriptState& state = zq::ScriptFloor();
     ZQCOperandList& stack = state.valueStack;
     const std::int32_t start = stack.GetCount();
+    // The run is a dispatch of its own: a call made while it runs (an action that acts at once, a
+    // handler that closes a page) may close its context object or the owner of the procedure,
+    // and neither is freed before the run has returned.
+    const zq::DispatchScope dispatch;
     const RunCount counted(state);
-    const zq::ProcedureWatch watch(*this, context);
     ZQCScopeBase* locals = m_Script.get();
     const bool localsAdded = locals != nullptr && TheScopeList().Add(locals);
 
@@ -165,14 +169,8 @@ ZQCBool ZQCProcedure::RunCode(ZQCEventObject* context, bool keepResult)
             result = false;
             break;
         }
-        if (watch.ProcedureEnded()) {
-            // Gone with whatever the statement ran: nothing of it may be touched, its scope of
-            // locals took itself off the list.
-            if (!keepResult)
-                stack.Truncate(start);
-            return false;
-        }
-        if (watch.ContextEnded())
+        // A context closed by what the statement ran acts no more.
+        if (context != nullptr && context->IsDead())
             result = false;
     }
     if (localsAdded)

@@ -43,9 +43,9 @@ public:
 
     // Runs the opcodes for the context and answers the run's result; the value stack ends as deep
     // as it began. A run stops with false at a statement that fails, an unknown opcode, an operand
-    // word that names nothing, when the procedure or its context object is destroyed by something
-    // it ran, or when it runs past the step budget (message 1410). A jump outside the code ends it
-    // with true.
+    // word that names nothing, when its context object is closed by something it ran, or when it
+    // runs past the step budget (message 1410). A jump outside the code ends it with true. The run
+    // is a dispatch: what it closes, the procedure's owner included, is freed after it has returned.
     ZQCBool Run(ZQCEventObject* context) override;
     // The same for the body of a function: a result condition's value stays on the stack.
     ZQCBool RunForCall(ZQCEventObject* context);

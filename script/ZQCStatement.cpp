@@ -1,9 +1,9 @@
 // Expression statements, assignments, conditions and the property setting of assignments.
 #include "script/ZQCStatement.h"
 
+#include "engine/ZQCEventObject.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ObjectKinds.h"
-#include "script/ScriptState.h"
 #include "script/ZQCVariable.h"
 
 namespace {
@@ -15,6 +15,14 @@ using namespace zq::operand;
 bool TypesPair(std::int32_t target, std::int32_t value)
 {
     return target == Logical || target == value || (target == Number && value == Real) || (target == Real && value == Number);
+}
+
+// True once the context a statement runs for was closed by what its evaluation ran (a function
+// whose body closes the page): the statement then ends without acting on it. The procedure run
+// is a dispatch, so a closed context is dead, not freed.
+bool ContextDead(const ZQCEventObject* context)
+{
+    return context != nullptr && context->IsDead();
 }
 
 // The operand on top of the stack when it grew past depth; none otherwise.
@@ -83,14 +91,14 @@ ZQCBool ZQCAssignment::Execute(ZQCEventObject* context)
         ~Restore() { stack.Truncate(depth); }
     } restore { stack, depth };
 
-    if (!m_Value.EvaluateOnStack(context, true) || zq::RunningProcedureEnded())
+    if (!m_Value.EvaluateOnStack(context, true) || ContextDead(context))
         return false;
     const ZQCOperand none;
     const std::int32_t valueDepth = stack.GetCount();
     const ZQCOperand& value = ValueAbove(stack, depth, none);
     // A target that does not evaluate has no type, and the type rule below decides.
     (void)m_Target.EvaluateOnStack(context, false);
-    if (zq::RunningProcedureEnded())
+    if (ContextDead(context))
         return false;
     const ZQCOperand& target = ValueAbove(stack, valueDepth, none);
 
@@ -160,7 +168,7 @@ ZQCBool ZQCCondition::Evaluate(ZQCEventObject* context)
 {
     ZQCOperandList& stack = GetValueStack();
     const std::int32_t depth = stack.GetCount();
-    const bool evaluated = static_cast<bool>(m_Expression.EvaluateOnStack(context, true)) && !zq::RunningProcedureEnded();
+    const bool evaluated = static_cast<bool>(m_Expression.EvaluateOnStack(context, true)) && !ContextDead(context);
     if (m_Mode == Result && evaluated) {
         // The value stays, alone, for the function whose body runs.
         stack.KeepOnlyTop(depth);

@@ -110,11 +110,6 @@ private:
     int m_Steps { 0 };
 };
 
-class RunnerHolder : public ZQCDisplayObject {
-public:
-    std::unique_ptr<ClosingRunner> runner { new ClosingRunner };
-};
-
 class AnimationObjects : public PageBench {
 protected:
     void SetUp() override
@@ -481,14 +476,14 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
             closePage();
             break;
         case Closer::RunnerTracking: {
-            // A runner that a display object of the page holds, as a zoom box would; a handler run
-            // between two of its steps closes the page, and the runner goes with it.
-            auto* holder = new RunnerHolder;
-            holder->Attach(PanelOf(kPageFolderPanel), zq::obj::NULL_OBJ);
-            ASSERT_TRUE(PanelOf(kPageFolderPanel)->GetObjects().InsertByLayer(holder));
-            ASSERT_TRUE(holder->runner->Prepare("@SPLASHANI", holder));
-            holder->runner->hook = closePage;
-            EXPECT_FALSE(holder->runner->Track()) << "the runner was gone before its animation's end";
+            // A runner playing on a panel of the page, as a zoom box's does; a handler run between
+            // two of its steps closes the page, and the panel with it.
+            ClosingRunner runner;
+            ASSERT_TRUE(runner.Prepare("@SPLASHANI", PanelOf(kPageFolderPanel)));
+            runner.hook = closePage;
+            EXPECT_FALSE(runner.Track()) << "the panel was gone before the animation's end";
+            EXPECT_EQ(Page(pageId), nullptr) << "the page closed at once";
+            EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "the runner is no longer the modal object";
             break;
         }
         }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +199,46 @@ TEST_F(PanelActions, AnOwnerWhoseIdAnotherObjectSharesIsFoundAgainOnlyWhileItsPa
     const bool expected[] = { true, false };
     for (std::size_t i = 0; i < std::size(copies); ++i)
         EXPECT_EQ(static_cast<bool>(copies[i]->Execute()), expected[i]) << ActionKeyword(copies[i]->GetId());
+}
+
+// An object whose memory is always the same block: one made after another has gone takes the
+// other's place.
+class SamePlaceObject : public ProbeObject {
+public:
+    using ProbeObject::ProbeObject;
+    static void* operator new(std::size_t size);
+    static void operator delete(void*) { }
+};
+
+alignas(SamePlaceObject) std::byte g_SamePlace[sizeof(SamePlaceObject)];
+
+void* SamePlaceObject::operator new(std::size_t size)
+{
+    EXPECT_LE(size, sizeof g_SamePlace);
+    return g_SamePlace;
+}
+
+// An owner that has gone, and another object of its id made in its place: copies made from the
+// owner's actions run for nobody, not for the newcomer.
+TEST_F(PanelActions, ACopyWhoseOwnerHasGoneDoesNotActForAnObjectMadeInItsPlace)
+{
+    const auto place = [this] {
+        auto* object = new SamePlaceObject({ .id = 5, .rect = { 20, 0, 30, 10 } });
+        object->Attach(Panel(), ProbeObject::Kind);
+        EXPECT_TRUE(Panel()->GetObjects().Append(object));
+        return object;
+    };
+    ZQCShowPositionAction show;
+    show.m_ObjectId = 2;
+    show.SetOwner(place());
+    std::unique_ptr<ZQCAction> copy(CopyAction(show.GetId(), &show));
+    show.SetOwner(nullptr);
+    // Outside a dispatch the owner is freed at once.
+    ASSERT_TRUE(Panel()->GetObjects().Remove(Object(5)));
+    place();
+    Object(2)->SetVisible(false);
+    EXPECT_TRUE(copy->Execute());
+    EXPECT_FALSE(Object(2)->IsVisible()) << "the copy acted for the object made in its owner's place";
 }
 
 TEST_F(PanelActions, StoredFormsReadAndWriteBack)

@@ -106,9 +106,8 @@ public:
     void OnTimer(const ZQCMessageInfo& message) override
     {
         ++m_Ticks;
-        ZQCHandlerList::LifeWatch alive(this->m_Handlers);
         Kind::OnTimer(message);
-        if (!alive.Ended())
+        if (!this->IsDead())
             Strike(Moment::Tick);
     }
     ZQCBool OnRollOn() override

@@ -2,10 +2,14 @@
 // list's stored form, the script holder and the property type check.
 #include "tests/support/EngineTestSupport.h"
 
+#include "engine/DeferredFrees.h"
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCScope.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace zqtest {
 namespace {
@@ -129,7 +133,11 @@ TEST_F(EventFiring, BindingThatDestroysTheFiringObjectEndsTheEvent)
     ASSERT_TRUE(ReadHandlers(doomed->m_Handlers, { { zq::evt::on_click, { 7 } } }));
     class Destroyer : public ZQCEngineObject {
     public:
-        void PreNotify(ZQCBinding*, ZQCObject* source) override { delete static_cast<ZQCEventObject*>(source); }
+        // Removed as the program removes an object: through the deferral.
+        void PreNotify(ZQCBinding*, ZQCObject* source) override
+        {
+            zq::Dispose(std::unique_ptr<ZQCEventObject>(static_cast<ZQCEventObject*>(source)));
+        }
     } destroyer;
     UnbindAll(&m_Recorder);
     BindEventPre(&destroyer, zq::evt::on_click, 0, nullptr);
@@ -144,9 +152,8 @@ TEST_F(EventFiring, ActionActingAtOnceMayCloseThePageWhoseHandlersRun)
     ASSERT_TRUE(ReadHandlers(m_Page->m_Handlers, { { zq::evt::on_click, { 6 } } }));
     static_cast<TraceAction*>(m_Page->m_Handlers.First()->m_Actions->First())->m_ActsAtOnce = true;
     TraceAction::s_OnActAtOnce = [this](TraceAction&) {
-        delete m_Page;
-        m_Page = nullptr;
         m_Engine->m_Page = nullptr;
+        zq::Dispose(std::unique_ptr<ZQCEventObject>(std::exchange(m_Page, nullptr)));
     };
     m_Object.FireEvent(zq::evt::on_click, 0);
     // The closed page's later handler, its contents and its template run no more.

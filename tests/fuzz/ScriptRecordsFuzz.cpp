@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto record = static_cast<Record>(data[0] % static_cast<std::uint8_t>(Record::Count));
     ZQCBinaryReader reader(data + 1, static_cast<std::int32_t>(size - 1));
     Exercise(record, reader, data + 1, size - 1);
-    if (GetValueStack().GetCount() != 0 || TheScopeList().GetCount() != 2 || zq::ScriptFloor().currentRun != nullptr)
+    if (GetValueStack().GetCount() != 0 || TheScopeList().GetCount() != 2)
         std::abort();
     return 0;
 }

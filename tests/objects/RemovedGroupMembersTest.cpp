@@ -56,11 +56,9 @@ TEST_F(RemovedGroup, ItsMembersAreDeadWithIt)
     events.Watch(member, { zq::evt::on_click });
     {
         zq::DispatchScope dispatch;
-        ZQCHandlerList::LifeWatch memberAlive(member->m_Handlers);
         ASSERT_TRUE(PanelOf(1)->GetObjects().Remove(group));
         EXPECT_TRUE(group->IsDead());
         EXPECT_TRUE(member->IsDead()) << "a member of a removed group is not dead";
-        EXPECT_TRUE(memberAlive.Ended()) << "a watch over the member's call does not end";
         member->FireEvent(zq::evt::on_click, 0);
         EXPECT_EQ(events.Take(), std::vector<std::string> {}) << "a member of a removed group still tells its watchers";
     }

@@ -30,15 +30,13 @@ public:
     }
     ~Actor() override { ++m_Frees; }
 
-    // What the call left: whether the object found itself dead, and whether a watch it held over
-    // the call had ended.
-    std::pair<bool, bool> Act(const std::function<void(Actor&)>& call)
+    // What the call left: whether the object found itself dead.
+    bool Act(const std::function<void(Actor&)>& call)
     {
-        ZQCHandlerList::LifeWatch watch(m_Handlers);
         call(*this);
         m_Rect = ZQCRect(1, 2, 30, 40);
         m_Width = m_Rect.Width();
-        return { IsDead(), watch.Ended() };
+        return IsDead();
     }
 
     int m_Width { 0 };
@@ -101,9 +99,7 @@ TEST_F(DeferredDestruction, WhatGoesDuringADispatchStaysWholeUntilTheOutermostRe
             zq::DispatchScope outer;
             {
                 zq::DispatchScope inner;
-                const auto [dead, ended] = actor->Act(c.call);
-                EXPECT_TRUE(dead);
-                EXPECT_TRUE(ended);
+                EXPECT_TRUE(actor->Act(c.call));
                 EXPECT_EQ(actor->m_Width, 29);
                 EXPECT_EQ(actor->GetOwner(), nullptr) << "a dead object names no panel";
                 EXPECT_EQ(Page(Popup) != nullptr, c.pageStays);
@@ -152,9 +148,7 @@ TEST_F(DeferredDestruction, ADeadObjectLeavesTheEnginesTablesAndItsPanelAtOnce)
         EXPECT_FALSE(m_Real->RemoveIdleHandler(actor)) << "the object asks for idle time no more";
         EXPECT_EQ(panel->GetCaptureObject(), nullptr);
         EXPECT_EQ(frees, 0);
-        // A watch taken on the dead object has ended from the start.
-        ZQCHandlerList::LifeWatch late(actor->m_Handlers);
-        EXPECT_TRUE(late.Ended());
+        EXPECT_TRUE(actor->IsDead());
     }
     EXPECT_EQ(frees, 1);
 }

@@ -409,7 +409,6 @@ TEST_F(ScriptPages, HostileProceduresLeaveNothingDangling)
         EXPECT_EQ(Page(Home), nullptr) << c.name;
         EXPECT_EQ(m_Real->FindOpenPage(Other) != nullptr, c.deed == Deed::Change) << c.name;
         EXPECT_EQ(GetValueStack().GetCount(), 0) << c.name;
-        EXPECT_EQ(zq::ScriptFloor().currentRun, nullptr) << c.name;
         EXPECT_EQ(zq::ScriptFloor().callDepth, 0) << c.name;
         EXPECT_EQ(TheScopeList().GetCount(), 2) << c.name << ": the closed page's scopes have left the list";
     }
