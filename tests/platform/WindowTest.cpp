@@ -4,6 +4,9 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/LogPalette.h"
+
+#include <algorithm>
 
 using zqtest::g_Received;
 using zqtest::PlatformTest;
@@ -268,6 +271,45 @@ TEST_F(WindowTest, ActivationAndFocusMessagesComeInOrder)
     DestroyWindow(b);
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a);
+}
+
+// The palette notices the program's windows answer: a top-level window about to be activated is
+// asked to realise its palette (WM_QUERYNEWPALETTE), and once a window's realisation has changed
+// the system palette every top-level window hears which window changed it (WM_PALETTECHANGED), so
+// that the others realise theirs in the background and repaint.
+TEST_F(WindowTest, PaletteNoticesReachTheTopLevelWindows)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND b = TopLevel(20, 0, 10, 10, WS_POPUP);
+    g_Received.clear();
+    ASSERT_EQ(SetActiveWindow(b), a);
+    const auto queries = ReceivedOf({ WM_QUERYNEWPALETTE });
+    EXPECT_EQ(std::count_if(queries.begin(), queries.end(), [&](const Received& r) { return r.hwnd == b; }), 1)
+        << "the window being activated is asked to realise its palette";
+
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 256; ++i)
+        entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
+                                        : PALETTEENTRY { static_cast<BYTE>(i), 17, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
+    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
+    ASSERT_NE(palette, nullptr);
+    HDC dc = GetDC(b);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    g_Received.clear();
+    ASSERT_EQ(RealizePalette(dc), 236u) << "the realisation changes the system palette";
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    const auto changes = ReceivedOf({ WM_PALETTECHANGED });
+    for (HWND hwnd : { a, b }) {
+        EXPECT_EQ(std::count_if(changes.begin(), changes.end(),
+                      [&](const Received& r) { return r.hwnd == hwnd && r.wParam == reinterpret_cast<WPARAM>(b); }),
+            1)
+            << (hwnd == a ? "the other window" : "the window that realised");
+    }
+    SelectPalette(dc, old, TRUE);
+    ReleaseDC(b, dc);
+    DeleteObject(palette);
 }
 
 TEST_F(WindowTest, CaptureChangesAreAnnounced)
