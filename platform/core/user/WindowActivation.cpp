@@ -79,6 +79,12 @@ void ActivateWindow(HWND topLevel, WORD how)
     if (topLevel) {
         if (Window* window = FindWindowRecord(topLevel); window && window->parent)
             (void)SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Raised and about to be activated, the window may realise its palette in the foreground.
+        if (FindWindowRecord(topLevel))
+            SendMessageA(topLevel, WM_QUERYNEWPALETTE, 0, 0);
+        // Its procedure may have destroyed it or activated another.
+        if (!FindWindowRecord(topLevel) || state.active != old)
+            return;
         if (!state.applicationActive) {
             state.applicationActive = true;
             SendActivateApp(true);
