@@ -334,6 +334,16 @@ LRESULT CALLBACK GoesOnPaletteNotice(HWND hwnd, UINT message, WPARAM wParam, LPA
     return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
+// A window that, asked to realise its palette, takes the focus, as a page showing its caret again
+// after a repaint does.
+LRESULT CALLBACK FocusesOnPaletteQuery(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = zqtest::RecordingProc(hwnd, message, wParam, lParam);
+    if (message == WM_QUERYNEWPALETTE)
+        SetFocus(hwnd);
+    return answer;
+}
+
 }
 
 // The query comes once the window is raised and before anything tells it that it is active; only
@@ -361,6 +371,20 @@ TEST_F(WindowTest, PaletteNoticesComeOnlyWhenDue)
     ShowWindow(leaver, SW_SHOW);
     EXPECT_FALSE(IsWindow(leaver));
     EXPECT_EQ(GetActiveWindow(), b) << "a window gone while being asked is not activated";
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqPaletteFocuser", FocusesOnPaletteQuery), 0);
+    const HWND focuser = TopLevel(40, 20, 10, 10, WS_POPUP, "ZqPaletteFocuser");
+    ASSERT_NE(focuser, nullptr);
+    g_Received.clear();
+    ShowWindow(focuser, SW_SHOW);
+    ExpectSequence(ReceivedOf({ WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE }),
+        { { focuser, WM_QUERYNEWPALETTE }, { b, WM_NCACTIVATE }, { b, WM_ACTIVATE }, { focuser, WM_NCACTIVATE },
+            { focuser, WM_ACTIVATE } },
+        "a window taking the focus while asked is activated once");
+    EXPECT_EQ(GetActiveWindow(), focuser);
+    EXPECT_EQ(GetFocus(), focuser);
+    ASSERT_EQ(SetActiveWindow(b), focuser);
+    DestroyWindow(focuser);
+    ASSERT_EQ(GetActiveWindow(), b);
     const HWND hiddenLeaver = TopLevel(60, 0, 10, 10, WS_POPUP, "ZqPaletteLeaver");
     ASSERT_NE(hiddenLeaver, nullptr);
 
