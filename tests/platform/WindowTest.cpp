@@ -4,6 +4,9 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/LogPalette.h"
+
+#include <algorithm>
 
 using zqtest::g_Received;
 using zqtest::PlatformTest;
@@ -268,6 +271,167 @@ TEST_F(WindowTest, ActivationAndFocusMessagesComeInOrder)
     DestroyWindow(b);
     EXPECT_EQ(GetActiveWindow(), a);
     EXPECT_EQ(GetFocus(), a);
+}
+
+// The palette notices the program's windows answer: a top-level window about to be activated is
+// asked to realise its palette (WM_QUERYNEWPALETTE), and once a window's realisation has changed
+// the system palette every top-level window hears which window changed it (WM_PALETTECHANGED), so
+// that the others realise theirs in the background and repaint.
+TEST_F(WindowTest, PaletteNoticesReachTheTopLevelWindows)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND b = TopLevel(20, 0, 10, 10, WS_POPUP);
+    g_Received.clear();
+    ASSERT_EQ(SetActiveWindow(b), a);
+    const auto queries = ReceivedOf({ WM_QUERYNEWPALETTE });
+    EXPECT_EQ(std::count_if(queries.begin(), queries.end(), [&](const Received& r) { return r.hwnd == b; }), 1)
+        << "the window being activated is asked to realise its palette";
+
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 256; ++i)
+        entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
+                                        : PALETTEENTRY { static_cast<BYTE>(i), 17, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
+    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
+    ASSERT_NE(palette, nullptr);
+    HDC dc = GetDC(b);
+    HPALETTE old = SelectPalette(dc, palette, FALSE);
+    g_Received.clear();
+    ASSERT_EQ(RealizePalette(dc), 236u) << "the realisation changes the system palette";
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    const auto changes = ReceivedOf({ WM_PALETTECHANGED });
+    for (HWND hwnd : { a, b }) {
+        EXPECT_EQ(std::count_if(changes.begin(), changes.end(),
+                      [&](const Received& r) { return r.hwnd == hwnd && r.wParam == reinterpret_cast<WPARAM>(b); }),
+            1)
+            << (hwnd == a ? "the other window" : "the window that realised");
+    }
+    SelectPalette(dc, old, TRUE);
+    ReleaseDC(b, dc);
+    DeleteObject(palette);
+}
+
+namespace {
+
+// A palette of the static colours and 236 colours of its own, each taking a system entry.
+HPALETTE OwnColoursPalette(BYTE green)
+{
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 256; ++i)
+        entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
+                                        : PALETTEENTRY { static_cast<BYTE>(i), green, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
+    return CreatePalette(zq::test::LogPalette(entries).get());
+}
+
+// A window that goes away as soon as it hears either palette notice.
+LRESULT CALLBACK GoesOnPaletteNotice(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_QUERYNEWPALETTE || message == WM_PALETTECHANGED) {
+        DestroyWindow(hwnd);
+        return TRUE;
+    }
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// A window that, asked to realise its palette, takes the focus, as a page showing its caret again
+// after a repaint does.
+LRESULT CALLBACK FocusesOnPaletteQuery(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = zqtest::RecordingProc(hwnd, message, wParam, lParam);
+    if (message == WM_QUERYNEWPALETTE)
+        SetFocus(hwnd);
+    return answer;
+}
+
+}
+
+// The query comes once the window is raised and before anything tells it that it is active; only
+// a foreground realisation that changes the system palette's colours is announced, and a window
+// that goes on hearing a notice neither stays active nor stops the others hearing theirs.
+TEST_F(WindowTest, PaletteNoticesComeOnlyWhenDue)
+{
+    g_Received.clear();
+    const HWND a = TopLevel(0, 0, 10, 10);
+    ExpectSequence(ReceivedOf({ WM_QUERYNEWPALETTE, WM_ACTIVATEAPP, WM_NCACTIVATE, WM_ACTIVATE }),
+        { { a, WM_QUERYNEWPALETTE }, { a, WM_ACTIVATEAPP }, { a, WM_NCACTIVATE }, { a, WM_ACTIVATE } }, "first window shown");
+    const HWND b = TopLevel(20, 0, 10, 10, WS_POPUP);
+    g_Received.clear();
+    ASSERT_EQ(SetActiveWindow(b), a);
+    ExpectSequence(ReceivedOf({ WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE }),
+        { { b, WM_QUERYNEWPALETTE }, { a, WM_NCACTIVATE }, { a, WM_ACTIVATE }, { b, WM_NCACTIVATE }, { b, WM_ACTIVATE } },
+        "switch between windows");
+    g_Received.clear();
+    ASSERT_EQ(SetActiveWindow(b), b);
+    EXPECT_TRUE(ReceivedOf({ WM_QUERYNEWPALETTE }).empty()) << "the active window is not asked again";
+
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqPaletteLeaver", GoesOnPaletteNotice), 0);
+    const HWND leaver = TopLevel(40, 0, 10, 10, WS_POPUP, "ZqPaletteLeaver");
+    ASSERT_NE(leaver, nullptr);
+    ShowWindow(leaver, SW_SHOW);
+    EXPECT_FALSE(IsWindow(leaver));
+    EXPECT_EQ(GetActiveWindow(), b) << "a window gone while being asked is not activated";
+    ASSERT_NE(zqtest::RegisterProcedureClass("ZqPaletteFocuser", FocusesOnPaletteQuery), 0);
+    const HWND focuser = TopLevel(40, 20, 10, 10, WS_POPUP, "ZqPaletteFocuser");
+    ASSERT_NE(focuser, nullptr);
+    g_Received.clear();
+    ShowWindow(focuser, SW_SHOW);
+    ExpectSequence(ReceivedOf({ WM_QUERYNEWPALETTE, WM_NCACTIVATE, WM_ACTIVATE }),
+        { { focuser, WM_QUERYNEWPALETTE }, { b, WM_NCACTIVATE }, { b, WM_ACTIVATE }, { focuser, WM_NCACTIVATE },
+            { focuser, WM_ACTIVATE } },
+        "a window taking the focus while asked is activated once");
+    EXPECT_EQ(GetActiveWindow(), focuser);
+    EXPECT_EQ(GetFocus(), focuser);
+    ASSERT_EQ(SetActiveWindow(b), focuser);
+    DestroyWindow(focuser);
+    ASSERT_EQ(GetActiveWindow(), b);
+    const HWND hiddenLeaver = TopLevel(60, 0, 10, 10, WS_POPUP, "ZqPaletteLeaver");
+    ASSERT_NE(hiddenLeaver, nullptr);
+
+    HPALETTE first = OwnColoursPalette(17);
+    HPALETTE second = OwnColoursPalette(90);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    HDC dc = GetDC(b);
+    HDC memory = CreateCompatibleDC(dc);
+    const HPALETTE oldScreen = SelectPalette(dc, first, FALSE);
+    const HPALETTE oldMemory = SelectPalette(memory, first, FALSE);
+    struct Case {
+        const char* what;
+        HDC dc;
+        HPALETTE palette;
+        BOOL background;
+        UINT placed;
+        bool announced;
+    };
+    const Case cases[] = {
+        { "new colours in the background", dc, second, TRUE, 236u, false },
+        { "new colours in the foreground", dc, first, FALSE, 236u, true },
+        { "the same colours again", dc, first, FALSE, 236u, false },
+        { "a memory DC's palette", memory, second, FALSE, 0u, false },
+        { "other colours in the foreground", dc, second, FALSE, 236u, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SelectPalette(c.dc, c.palette, c.background);
+        g_Received.clear();
+        EXPECT_EQ(RealizePalette(c.dc), c.placed);
+        const auto changes = ReceivedOf({ WM_PALETTECHANGED });
+        if (!c.announced) {
+            EXPECT_TRUE(changes.empty());
+            continue;
+        }
+        ExpectSequence(changes, { { b, WM_PALETTECHANGED }, { a, WM_PALETTECHANGED } }, "every top-level window hears");
+        for (const Received& r : changes)
+            EXPECT_EQ(r.wParam, reinterpret_cast<WPARAM>(b));
+        EXPECT_FALSE(IsWindow(hiddenLeaver)) << "the hidden window heard as well and went";
+    }
+    SelectPalette(memory, oldMemory, TRUE);
+    DeleteDC(memory);
+    SelectPalette(dc, oldScreen, TRUE);
+    ReleaseDC(b, dc);
+    DeleteObject(first);
+    DeleteObject(second);
 }
 
 TEST_F(WindowTest, CaptureChangesAreAnnounced)

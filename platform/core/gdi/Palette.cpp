@@ -5,11 +5,14 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/layer/Verify.h"
+#include "platform/core/user/WindowState.h"
 #include "platform/win32/Errors.h"
+#include "platform/win32/User.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -358,7 +361,25 @@ UINT RealizePalette(HDC hdc)
     // in the system palette.
     if (palette == nullptr || !dc->IsOnScreen() || palette->IsStock())
         return 0;
-    return Realise(*palette, dc->m_State.paletteBackground);
+    const bool background = dc->m_State.paletteBackground;
+    const HWND changer = dc->Window();
+    std::array<PALETTEENTRY, 256> before {};
+    std::copy(std::begin(plat::SystemPaletteEntries()), std::end(plat::SystemPaletteEntries()), before.begin());
+    const UINT placed = Realise(*palette, background);
+    // Once a foreground realisation has changed the system palette's colours, every top-level
+    // window hears which window changed it, the changer included, so that the others realise
+    // theirs in the background. A background realisation tells nobody: those answer the notice.
+    const auto sameColour = [](const PALETTEENTRY& a, const PALETTEENTRY& b) {
+        return a.peRed == b.peRed && a.peGreen == b.peGreen && a.peBlue == b.peBlue;
+    };
+    if (!background && !std::equal(before.begin(), before.end(), std::begin(plat::SystemPaletteEntries()), sameColour)) {
+        // A window's procedure may destroy windows; each is found again before it hears.
+        const std::vector<HWND> topLevel = plat::DesktopRecord().children;
+        for (HWND hwnd : topLevel)
+            if (const plat::Window* window = plat::FindWindowRecord(hwnd); window != nullptr && !window->destroying)
+                SendMessageA(hwnd, WM_PALETTECHANGED, reinterpret_cast<WPARAM>(changer), 0);
+    }
+    return placed;
 }
 
 BOOL UnrealizeObject(HGDIOBJ object)

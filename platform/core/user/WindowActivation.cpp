@@ -16,6 +16,9 @@ struct ActivationState {
     HWND capture = nullptr;
     // The window to reactivate when the application regains the host's focus.
     HWND lastActive = nullptr;
+    // The window being asked to realise its palette before it is activated: a focus change made
+    // while it answers activates it without asking again.
+    HWND askingPalette = nullptr;
     bool applicationActive = false;
 };
 
@@ -79,6 +82,16 @@ void ActivateWindow(HWND topLevel, WORD how)
     if (topLevel) {
         if (Window* window = FindWindowRecord(topLevel); window && window->parent)
             (void)SetWindowPos(topLevel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // Raised and about to be activated, the window may realise its palette in the foreground.
+        if (state.askingPalette != topLevel) {
+            const HWND asking = state.askingPalette;
+            state.askingPalette = topLevel;
+            SendMessageA(topLevel, WM_QUERYNEWPALETTE, 0, 0);
+            state.askingPalette = asking;
+            // Its procedure may have destroyed it or activated it or another.
+            if (!FindWindowRecord(topLevel) || state.active != old)
+                return;
+        }
         if (!state.applicationActive) {
             state.applicationActive = true;
             SendActivateApp(true);
