@@ -425,6 +425,8 @@ ZQCDisplayObjectList::~ZQCDisplayObjectList()
 
 void ZQCDisplayObjectList::FreeItem(ZQCObject* item)
 {
+    if (ToObject(item)->IsHeldElsewhere())
+        return;
     zq::Dispose(std::unique_ptr<ZQCEventObject>(ToObject(item)));
 }
 
