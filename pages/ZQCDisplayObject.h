@@ -154,8 +154,9 @@ public:
     // the base.
     virtual std::int32_t OnNotify(std::int32_t code, const ZQCString* text, std::int32_t value, ZQCBool flag);
     // Replaces the object's first handler of the record's event id (deleting it) or adds the
-    // record at the end; the object owns it from then on. Null is ignored.
-    virtual void SetHandler(ZQCEventHandler* handler);
+    // record at the end; the object owns it from then on, or frees it when the list has no room.
+    // Null is ignored.
+    virtual void SetHandler(std::unique_ptr<ZQCEventHandler> handler);
     // Loads a new picture by name, repainting when asked; false for objects without one.
     virtual ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint);
     // The picture the object shows, for panels that test its pixels; not owned. None in the base.
