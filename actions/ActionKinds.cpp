@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -129,8 +130,8 @@ ZQCBool ZQCKeywordAction::ScheduleMade(std::unique_ptr<ZQCAction> made)
     if (made == nullptr || engine == nullptr || engine->GetScheduler() == nullptr)
         return false;
     made->CopyBindings(*this);
-    // The scheduler owns the action from here on.
-    engine->Schedule(made.release());
+    if (!engine->Schedule(std::move(made)))
+        return false;
     engine->RunScheduler();
     return true;
 }

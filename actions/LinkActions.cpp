@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -33,17 +34,13 @@ ZQCTitleAppBase* Title()
     return engine != nullptr ? engine->GetTitleObject() : nullptr;
 }
 
-// Marks a made action as the scheduler's and hands it over, at the tail or the head; answers the
-// action, which the scheduler now owns.
+// Hands a made action over to the scheduler as its own, at the tail or the head; answers the
+// action, which the scheduler now owns, or null when it was not queued (and is gone).
 ZQCAction* HandOver(ZQCEngine& engine, std::unique_ptr<ZQCAction> made, bool atHead)
 {
-    ZQCAction* action = made.release();
-    action->SetIsCopy(true);
-    if (atHead)
-        engine.ScheduleFirst(action);
-    else
-        engine.Schedule(action);
-    return action;
+    ZQCAction* action = made.get();
+    const ZQCBool queued = atHead ? engine.ScheduleFirst(std::move(made)) : engine.Schedule(std::move(made));
+    return queued ? action : nullptr;
 }
 
 }
@@ -182,7 +179,10 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
         if (change == nullptr)
             return false;
         change->SetParameters(baseId, m_Target.GetValue(), nullptr);
-        scheduled.push_back(HandOver(engine, std::move(change), false));
+        ZQCAction* handed = HandOver(engine, std::move(change), false);
+        if (handed == nullptr)
+            return false;
+        scheduled.push_back(handed);
         ++pending;
         nothingOpened = false;
     }
@@ -203,7 +203,10 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
             if (closing == nullptr)
                 return false;
             closing->SetTarget(present.GetPage(level));
-            scheduled.push_back(HandOver(engine, std::move(closing), true));
+            ZQCAction* handed = HandOver(engine, std::move(closing), true);
+            if (handed == nullptr)
+                return false;
+            scheduled.push_back(handed);
             ++pending;
         }
         if (open) {
@@ -211,7 +214,10 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
             if (append == nullptr)
                 return false;
             append->SetParameters(m_Target.GetPage(level), m_Target.GetEntryValue(level), nullptr);
-            scheduled.push_back(HandOver(engine, std::move(append), false));
+            ZQCAction* handed = HandOver(engine, std::move(append), false);
+            if (handed == nullptr)
+                return false;
+            scheduled.push_back(handed);
             ++pending;
             nothingOpened = false;
             noAppend = false;
@@ -255,8 +261,9 @@ ZQCBool ZQCPageLinkAction::Fire()
     made->m_Scheduled = std::move(scheduled);
     made->CopyBindings(*this);
     // The scheduler owns the follow-up from here on.
-    ZQCPageLinkAction* followUp = made.release();
-    engine->Schedule(followUp);
+    ZQCPageLinkAction* followUp = made.get();
+    if (!engine->Schedule(std::move(made)))
+        return false;
 
     title->BeginLink();
     title->SetLinkIndex(m_Index);

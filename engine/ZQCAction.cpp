@@ -136,8 +136,8 @@ ZQCBool ZQCAction::Fire()
     if (copy == nullptr)
         return false;
     copy->CopyBindings(*this);
-    // The scheduler owns the copy from here on.
-    engine->Schedule(copy.release());
+    if (!engine->Schedule(std::move(copy)))
+        return false;
     engine->RunScheduler();
     return true;
 }

@@ -30,6 +30,8 @@
 #include "platform/win32/User.h"
 #include "resources/ResourceIds.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kPaletteId = zq::ids::StartPalette;
@@ -294,6 +296,16 @@ void ZQCEngine::ScheduleFirst(ZQCAction* action)
 {
     if (action != nullptr && m_Scheduler != nullptr)
         m_Scheduler->ScheduleFirst(action);
+}
+
+ZQCBool ZQCEngine::Schedule(std::unique_ptr<ZQCAction> copy)
+{
+    return m_Scheduler != nullptr && m_Scheduler->Schedule(std::move(copy));
+}
+
+ZQCBool ZQCEngine::ScheduleFirst(std::unique_ptr<ZQCAction> copy)
+{
+    return m_Scheduler != nullptr && m_Scheduler->ScheduleFirst(std::move(copy));
 }
 
 void ZQCEngine::RunScheduler()

@@ -88,6 +88,10 @@ public:
     // a null action or without a scheduler.
     void Schedule(ZQCAction* action);
     void ScheduleFirst(ZQCAction* action);
+    // Hand a copy over to the scheduler, at the back or at the front of its top queue; true when
+    // it was queued. A copy that is not (no scheduler, no room) is freed here.
+    ZQCBool Schedule(std::unique_ptr<ZQCAction> copy);
+    ZQCBool ScheduleFirst(std::unique_ptr<ZQCAction> copy);
     // Asks for a scheduler step.
     void RunScheduler();
     // Ends every scheduled action (the object is not used); called when media stop.

@@ -1,26 +1,22 @@
 // Reading handler records and handler lists.
 #include "engine/ZQCEventHandler.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ZQCBinaryStream.h"
 
 #include <utility>
 
-ZQCEventHandler::~ZQCEventHandler()
-{
-    delete m_Actions;
-}
+ZQCEventHandler::~ZQCEventHandler() = default;
 
 ZQCBool ZQCEventHandler::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
 {
     if (!reader.ReadField([&] { reader.ReadEventId(m_Event); }))
         return false;
-    delete m_Actions;
-    m_Actions = new ZQCActionSequence;
-    if (!m_Actions->ReadFromStore(reader, owner)) {
-        delete m_Actions;
-        m_Actions = nullptr;
+    m_Actions.reset();
+    std::unique_ptr<ZQCActionSequence> actions = zq::MakeNoThrow<ZQCActionSequence>();
+    if (actions == nullptr || !actions->ReadFromStore(reader, owner))
         return false;
-    }
+    m_Actions = std::move(actions);
     return true;
 }
 
@@ -30,11 +26,9 @@ ZQCBool ZQCHandlerList::Read(ZQCBinaryReader& reader, ZQCEventObject* owner)
     if (!reader.ReadField([&] { reader.ReadInt16(count); }))
         return false;
     for (std::int32_t i = 0; i < count; ++i) {
-        auto* handler = new ZQCEventHandler;
-        if (!handler->Read(reader, owner) || !Append(handler)) {
-            delete handler;
+        std::unique_ptr<ZQCEventHandler> handler = zq::MakeNoThrow<ZQCEventHandler>();
+        if (handler == nullptr || !handler->Read(reader, owner) || !Append(std::move(handler)))
             return false;
-        }
     }
     return true;
 }

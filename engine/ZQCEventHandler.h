@@ -6,12 +6,14 @@
 #include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 
+#include <memory>
+
 class ZQCEventObject;
 
 class ZQCEventHandler : public ZQCObject {
 public:
     ZQCEventHandler() = default;
-    // Deletes the sequence with its actions.
+    // The sequence goes with its actions.
     ~ZQCEventHandler() override;
     ZQCEventHandler(const ZQCEventHandler&) = delete;
     ZQCEventHandler& operator=(const ZQCEventHandler&) = delete;
@@ -21,7 +23,7 @@ public:
     ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner);
 
     ZQCTypeId m_Event;
-    ZQCActionSequence* m_Actions { nullptr };
+    std::unique_ptr<ZQCActionSequence> m_Actions;
 };
 
 // The handler records in stored order; owns them. Several records may carry one event id; all run,
@@ -32,6 +34,15 @@ public:
     ~ZQCHandlerList() override = default;
 
     ZQCBool Append(ZQCEventHandler* handler) { return ZQCList::Append(handler); }
+    // The list takes the handler over at the tail; false when no node can be allocated, and the
+    // handler then stays with the caller.
+    ZQCBool Append(std::unique_ptr<ZQCEventHandler>&& handler)
+    {
+        if (!ZQCList::Append(handler.get()))
+            return false;
+        (void)handler.release();
+        return true;
+    }
     ZQCEventHandler* First() { return ToHandler(FirstItem()); }
     ZQCEventHandler* Next(ZQCEventHandler* handler) { return ToHandler(NextItem(static_cast<ZQCObject*>(handler))); }
     ZQCEventHandler* GetAt(std::int32_t index) const { return ToHandler(ItemAt(index)); }

@@ -10,6 +10,7 @@
 #include "platform/win32/User.h"
 
 #include <memory>
+#include <utility>
 
 ZQCActionQueue::~ZQCActionQueue()
 {
@@ -79,6 +80,32 @@ void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
         return;
     action->SetDone(false);
     TopQueue()->Prepend(action);
+}
+
+ZQCBool ZQCIdleScheduler::Schedule(std::unique_ptr<ZQCAction> copy)
+{
+    return TakeCopy(std::move(copy), false);
+}
+
+ZQCBool ZQCIdleScheduler::ScheduleFirst(std::unique_ptr<ZQCAction> copy)
+{
+    return TakeCopy(std::move(copy), true);
+}
+
+ZQCBool ZQCIdleScheduler::TakeCopy(std::unique_ptr<ZQCAction> copy, bool atFront)
+{
+    // A copy that is not queued has run nowhere and nothing else knows it: it goes with this call.
+    if (copy == nullptr)
+        return false;
+    copy->SetIsCopy(true);
+    if (!MayTake(copy.get()))
+        return false;
+    copy->SetDone(false);
+    ZQCActionQueue* top = TopQueue();
+    if (!(atFront ? top->Prepend(copy.get()) : top->Append(copy.get())))
+        return false;
+    (void)copy.release();
+    return true;
 }
 
 void ZQCIdleScheduler::PostStep()

@@ -8,6 +8,7 @@
 #include "foundation/ZQCList.h"
 
 #include <cstdint>
+#include <memory>
 
 // Actions in order. Removing an action discards it (DiscardAction) when it is a copy and only
 // unlinks it otherwise.
@@ -61,6 +62,11 @@ public:
     // whose owner is dead, is not taken.
     void Schedule(ZQCAction* action);
     void ScheduleFirst(ZQCAction* action);
+    // Takes a copy over as the scheduler's own, at the back (or the front) of the top queue; true
+    // when it was queued. A copy that is not queued (a dead one, or no room on low memory) is
+    // freed here.
+    ZQCBool Schedule(std::unique_ptr<ZQCAction> copy);
+    ZQCBool ScheduleFirst(std::unique_ptr<ZQCAction> copy);
     // Posts one step message to the main window unless one is waiting or there is no main window.
     // When posting fails no step is pending; the next request or action end tries again.
     void PostStep();
@@ -90,6 +96,8 @@ private:
     static bool MayTake(ZQCAction* action);
     // True when a running action makes action wait.
     ZQCBool MustWait(ZQCAction* action);
+    // The owning forms' work: the copy is marked as the scheduler's, then queued or freed.
+    ZQCBool TakeCopy(std::unique_ptr<ZQCAction> copy, bool atFront);
     // Subscribes to the action's end and runs it.
     ZQCBool RunAction(ZQCAction* action);
     // Moves an idle action where it runs: a non-blocking one to the back of the bottom queue, a

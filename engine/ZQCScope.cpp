@@ -38,14 +38,13 @@ ZQCScopeList::~ZQCScopeList()
     // scope with an owner belongs to that event object, which deletes it; the others (the global
     // scopes) go with the list.
     while (m_Head != nullptr) {
-        ZQCListNode* node = m_Head;
-        ZQCScopeBase* scope = ToScope(node->m_Item);
-        UnlinkNode(node);
-        delete node;
+        ZQCScopeBase* scope = ToScope(m_Head->m_Item);
+        (void)DropNode(m_Head);
         if (scope != nullptr && --scope->m_Entries == 0) {
             scope->m_List = nullptr;
-            if (scope->GetOwner() == nullptr)
-                delete scope;
+            if (scope->GetOwner() == nullptr) {
+                const std::unique_ptr<ZQCScopeBase> ownerless(scope);
+            }
         }
     }
 }
@@ -61,9 +60,7 @@ ZQCBool ZQCScopeList::Add(ZQCScopeBase* scope)
 
 void ZQCScopeList::Forget(ZQCScopeBase* scope)
 {
-    while (ZQCListNode* node = FindItemNode(static_cast<ZQCObject*>(scope))) {
-        UnlinkNode(node);
-        delete node;
+    while (Release(scope)) {
     }
     scope->m_List = nullptr;
     scope->m_Entries = 0;
@@ -77,7 +74,8 @@ ZQCBool ZQCScopeList::Remove(ZQCScopeBase* scope)
     if (scope == nullptr || scope->m_List != this)
         return false;
     Forget(scope);
-    delete scope;
+    // The list owns what it removes.
+    const std::unique_ptr<ZQCScopeBase> removed(scope);
     return true;
 }
 
@@ -88,8 +86,7 @@ ZQCBool ZQCScopeList::TakeOut(ZQCScopeBase* scope)
     for (ZQCListNode* node = m_Tail; node != nullptr; node = node->m_Prev) {
         if (node->m_Item != static_cast<ZQCObject*>(scope))
             continue;
-        UnlinkNode(node);
-        delete node;
+        (void)DropNode(node);
         if (--scope->m_Entries == 0)
             scope->m_List = nullptr;
         return true;

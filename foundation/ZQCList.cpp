@@ -61,10 +61,7 @@ void ZQCList::InsertItemBefore(const void* existing, void* item)
         (void)AppendItem(item);
         return;
     }
-    auto* node = new (std::nothrow) ZQCListNode(item);
-    if (node == nullptr)
-        return;
-    LinkNodeBefore(node, before);
+    (void)InsertItemBeforeNode(item, before);
 }
 
 void ZQCList::LinkNodeBefore(ZQCListNode* node, ZQCListNode* before)
@@ -255,6 +252,23 @@ ZQCBool ZQCList::UnlinkNode(ZQCListNode* node)
     if (!ContainsNode(node))
         return false;
     Unlink(node);
+    return true;
+}
+
+ZQCBool ZQCList::InsertItemBeforeNode(void* item, ZQCListNode* before)
+{
+    auto* node = new (std::nothrow) ZQCListNode(item);
+    if (node == nullptr)
+        return false;
+    LinkNodeBefore(node, before);
+    return true;
+}
+
+ZQCBool ZQCList::DropNode(ZQCListNode* node)
+{
+    if (!UnlinkNode(node))
+        return false;
+    delete node;
     return true;
 }
 

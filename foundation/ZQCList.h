@@ -96,6 +96,12 @@ protected:
     void* TakeItem(const void* item, bool& found);
     // Empties the list and answers its former chain, head first, for the caller to free node by node.
     ZQCListNode* DetachAll();
+    // A new node for the item just before a node of this list, or at the tail for none; false when
+    // no node can be allocated.
+    ZQCBool InsertItemBeforeNode(void* item, ZQCListNode* before);
+    // Unlinks a node of this list and deletes it, leaving its item to the caller; false for a node
+    // of another list.
+    ZQCBool DropNode(ZQCListNode* node);
 
     // Frees an item whose node has left by Remove or RemoveAll. A list of references frees nothing;
     // a list type that frees its items otherwise says how here. The destructor of a type that

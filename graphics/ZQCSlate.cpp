@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 std::int16_t SaturateToInt16(float value)
 {
@@ -125,12 +126,8 @@ void ZQCDrawState::SelectClip(HDC dc) const
 
 ZQCSlate::~ZQCSlate()
 {
-    while (m_Savers != nullptr) {
-        SaverNode* next = m_Savers->next;
-        m_Savers->saver->Detach();
-        delete m_Savers;
-        m_Savers = next;
-    }
+    for (auto saver = m_Savers.rbegin(); saver != m_Savers.rend(); ++saver)
+        (*saver)->Detach();
 }
 
 namespace {
@@ -229,19 +226,15 @@ ZQCBool ZQCSlate::OffsetOrigin(int dx, int dy)
 
 void ZQCSlate::AddStateSaver(ZQCSlateStateSaver* saver)
 {
-    m_Savers = new SaverNode { saver, m_Savers };
+    m_Savers.push_back(saver);
 }
 
 void ZQCSlate::RemoveStateSaver(ZQCSlateStateSaver* saver)
 {
-    for (SaverNode** link = &m_Savers; *link != nullptr; link = &(*link)->next) {
-        if ((*link)->saver == saver) {
-            SaverNode* node = *link;
-            *link = node->next;
-            delete node;
-            return;
-        }
-    }
+    // The innermost saver is the one that ends first.
+    const auto found = std::find(m_Savers.rbegin(), m_Savers.rend(), saver);
+    if (found != m_Savers.rend())
+        m_Savers.erase(std::next(found).base());
 }
 
 ZQCSlateStateSaver::ZQCSlateStateSaver(ZQCSlate* slate)

@@ -13,6 +13,7 @@
 #include "platform/win32/Gdi.h"
 
 #include <cstdint>
+#include <vector>
 
 // An affine map (a·x + b·y + tx, c·x + d·y + ty) computed in float; each result is truncated
 // toward zero and saturated to the signed 16-bit range, so mapped rectangles keep their order.
@@ -193,11 +194,8 @@ protected:
     HPALETTE m_Palette { nullptr };
 
 private:
-    struct SaverNode {
-        ZQCSlateStateSaver* saver;
-        SaverNode* next;
-    };
-    SaverNode* m_Savers { nullptr };
+    // The savers under way on the slate, the innermost last; each removes itself at its end.
+    std::vector<ZQCSlateStateSaver*> m_Savers;
 };
 
 // Saves the slate's whole drawing state and puts it back at its end; changes made through

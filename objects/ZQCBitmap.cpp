@@ -43,15 +43,6 @@ ZQCSharedBitmap::~ZQCSharedBitmap()
         DeleteObject(m_Bitmap.m_Bitmap);
 }
 
-ZQCBitmapCache::~ZQCBitmapCache()
-{
-    // Entries still used when the cache goes belong to nobody else any more.
-    while (ZQCSharedBitmap* entry = First()) {
-        ZQCList::Remove(entry);
-        delete entry;
-    }
-}
-
 ZQCSharedBitmap* ZQCBitmapCache::Find(const ZQCStringRef& key)
 {
     for (ZQCSharedBitmap* entry = First(); entry != nullptr; entry = Next(entry)) {
@@ -63,12 +54,11 @@ ZQCSharedBitmap* ZQCBitmapCache::Find(const ZQCStringRef& key)
 
 void ZQCBitmapCache::Release(ZQCSharedBitmap* entry)
 {
-    if (entry == nullptr || FindNode(entry) == nullptr)
+    if (entry == nullptr || !Contains(entry))
         return;
     if (--entry->m_RefCount > 0)
         return;
-    ZQCList::Remove(entry);
-    delete entry;
+    (void)Remove(entry);
 }
 
 ZQCBitmap::ZQCBitmap()
@@ -116,10 +106,8 @@ ZQCBool ZQCBitmap::Open()
             return false;
         }
         entry = made.get();
-        if (!Cache().Append(entry))
+        if (!Cache().Append(std::move(made)))
             return false;
-        // The cache owns the entry from here on.
-        (void)made.release();
     }
     m_Shared = entry;
     m_Rect.m_Right = static_cast<std::int16_t>(m_Rect.m_Left + GetBitmapWidth(entry->m_Bitmap));

@@ -26,24 +26,17 @@ public:
 };
 
 // The program's one cache of shared pictures, held by the objects state. Entries leave it only
-// through Release; the cache deletes the entries left when it goes.
-class ZQCBitmapCache : public ZQCRefList {
+// through Release; the entries left when the cache goes go with it.
+class ZQCBitmapCache : public ZQCOwningList<ZQCSharedBitmap> {
 public:
     ZQCBitmapCache() = default;
-    ~ZQCBitmapCache() override;
+    ~ZQCBitmapCache() override = default;
 
     // The first entry whose key equals the key, letter case ignored; none when absent.
     ZQCSharedBitmap* Find(const ZQCStringRef& key);
-    ZQCBool Append(ZQCSharedBitmap* entry) { return AppendItem(static_cast<ZQCObject*>(entry)); }
     // One user less; the last one's leaving deletes the entry and its picture. An entry that is
     // not in the cache is ignored.
     void Release(ZQCSharedBitmap* entry);
-
-    ZQCSharedBitmap* First() { return ToEntry(FirstItem()); }
-    ZQCSharedBitmap* Next(ZQCSharedBitmap* entry) { return ToEntry(NextItem(static_cast<ZQCObject*>(entry))); }
-
-private:
-    static ZQCSharedBitmap* ToEntry(void* item) { return static_cast<ZQCSharedBitmap*>(static_cast<ZQCObject*>(item)); }
 };
 
 // Shows one picture, named in its record ("@name" a bitmap resource, "~name" a picture of the

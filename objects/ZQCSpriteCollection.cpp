@@ -14,25 +14,28 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 ZQCSpriteCollection::ZQCSpriteCollection() = default;
 
 ZQCSpriteCollection::~ZQCSpriteCollection()
 {
+    // Every sprite leaves the list and its panel before any goes.
     while (ZQCSpriteObject* sprite = m_Sprites.First()) {
         m_Sprites.Remove(sprite);
         if (sprite->GetOwner() != nullptr)
             sprite->Detach();
-        delete sprite;
     }
+    m_Owned.clear();
 }
 
-ZQCBool ZQCSpriteCollection::Add(ZQCSpriteObject* sprite)
+ZQCBool ZQCSpriteCollection::Add(std::unique_ptr<ZQCSpriteObject>&& sprite)
 {
-    if (!m_Sprites.Append(sprite))
+    if (!m_Sprites.Append(sprite.get()))
         return false;
     sprite->SetCollectionFolder(m_Folder);
     sprite->SetInCollection();
+    m_Owned.push_back(std::move(sprite));
     return true;
 }
 
@@ -55,9 +58,8 @@ ZQCBool ZQCSpriteCollection::ReadFromStore(ZQCBinaryReader& reader)
             return false;
         if (!sprite->ReadFromStore(reader, nullptr, zq::obj::SpriteObject))
             return false;
-        if (!Add(sprite.get()))
+        if (!Add(std::move(sprite)))
             return false;
-        (void)sprite.release();
     }
     return true;
 }

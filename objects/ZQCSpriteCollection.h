@@ -8,6 +8,7 @@
 #include "pages/ZQCDisplayObject.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class ZQCTitleAppBase;
@@ -31,8 +32,9 @@ public:
     // Attaches the sprite of the id to the group's panel and places it in the group's area by its
     // entry sides; false when there is no sprite of the id.
     ZQCBool Place(std::int32_t id, ZQCDisplayObject& group, const ZQCPoint& offset);
-    // Takes a sprite (appended, owned); false when no room can be made.
-    ZQCBool Add(ZQCSpriteObject* sprite);
+    // Takes a sprite over (appended); false, the sprite staying with the caller, when no room can
+    // be made.
+    ZQCBool Add(std::unique_ptr<ZQCSpriteObject>&& sprite);
     // Detaches every sprite attached to the panel.
     void DetachFrom(const ZQCPanel* panel);
     void SetFolder(const ZQCStringRef& folder) { m_Folder = folder; }
@@ -41,7 +43,10 @@ public:
 
 private:
     ZQCString m_Folder;
+    // The sprites in the order they were read, for lookups and as their notifier's list.
     ZQCSpriteList m_Sprites;
+    // The same sprites, owned.
+    std::vector<std::unique_ptr<ZQCSpriteObject>> m_Owned;
 };
 
 namespace zq {

@@ -456,7 +456,8 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     }
     slate->SetPalette(previous, true);
     if (IsDead()) {
-        delete slate;
+        // A retired panel may no longer reach the window that lent the slate: it goes here.
+        const std::unique_ptr<ZQCSlate> returned(slate);
         return false;
     }
     (void)ReleaseSlate(slate);

@@ -122,7 +122,8 @@ ZQCBool ZQCPanel::ReleaseSlate(ZQCSlate* slate)
 {
     if (m_PageWindow != nullptr)
         return m_PageWindow->ReleaseSlate(slate);
-    delete slate;
+    // The window that lent the slate has gone; the slate goes here.
+    const std::unique_ptr<ZQCSlate> returned(slate);
     return true;
 }
 

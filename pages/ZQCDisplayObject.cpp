@@ -197,7 +197,7 @@ ZQCBool ZQCDisplayObject::OnMouseMove(const ZQCPoint&)
     return true;
 }
 
-void ZQCDisplayObject::SetHandler(ZQCEventHandler* handler)
+void ZQCDisplayObject::SetHandler(std::unique_ptr<ZQCEventHandler> handler)
 {
     if (handler == nullptr)
         return;
@@ -207,8 +207,7 @@ void ZQCDisplayObject::SetHandler(ZQCEventHandler* handler)
             break;
         }
     }
-    if (!m_Handlers.Append(handler))
-        delete handler;
+    (void)m_Handlers.Append(std::move(handler));
 }
 
 HDC ZQCDisplayObject::GetDC()
@@ -411,11 +410,7 @@ ZQCListNode* ZQCDisplayObjectList::FirstNodeAbove(std::int32_t zOrder) const
 
 ZQCBool ZQCDisplayObjectList::InsertByLayer(ZQCDisplayObject* object)
 {
-    auto* node = new (std::nothrow) ZQCListNode(static_cast<ZQCObject*>(object));
-    if (node == nullptr)
-        return false;
-    LinkNodeBefore(node, FirstNodeAbove(ZOrderOf(*object)));
-    return true;
+    return InsertItemBeforeNode(static_cast<ZQCObject*>(object), FirstNodeAbove(ZOrderOf(*object)));
 }
 
 ZQCDisplayObjectList::~ZQCDisplayObjectList()
@@ -425,6 +420,8 @@ ZQCDisplayObjectList::~ZQCDisplayObjectList()
 
 void ZQCDisplayObjectList::FreeItem(ZQCObject* item)
 {
+    if (ToObject(item)->IsHeldElsewhere())
+        return;
     zq::Dispose(std::unique_ptr<ZQCEventObject>(ToObject(item)));
 }
 
@@ -438,11 +435,9 @@ ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)
 
 ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
 {
-    ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
-    if (node == nullptr || !UnlinkNode(node))
+    if (!Release(object))
         return false;
     ++m_Removals;
-    delete node;
     return true;
 }
 

@@ -129,6 +129,9 @@ public:
     virtual void SetRect(const ZQCRect& rect) { m_Rect = rect; }
     // Whether the object is a sprite; false for the base.
     virtual ZQCBool IsSprite() { return false; }
+    // Whether an owner other than the panel's object list holds the object, so that the list lets
+    // it go without freeing it; false for the base.
+    virtual ZQCBool IsHeldElsewhere() const { return false; }
     // A navigation button set to step back through the page history, which the history enables
     // and disables; false for every other object.
     virtual ZQCBool IsHistoryButton() { return false; }
@@ -151,8 +154,9 @@ public:
     // the base.
     virtual std::int32_t OnNotify(std::int32_t code, const ZQCString* text, std::int32_t value, ZQCBool flag);
     // Replaces the object's first handler of the record's event id (deleting it) or adds the
-    // record at the end; the object owns it from then on. Null is ignored.
-    virtual void SetHandler(ZQCEventHandler* handler);
+    // record at the end; the object owns it from then on, or frees it when the list has no room.
+    // Null is ignored.
+    virtual void SetHandler(std::unique_ptr<ZQCEventHandler> handler);
     // Loads a new picture by name, repainting when asked; false for objects without one.
     virtual ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint);
     // The picture the object shows, for panels that test its pixels; not owned. None in the base.
@@ -267,11 +271,11 @@ public:
     ZQCBool InsertByLayer(ZQCDisplayObject* object);
     // At the head, under every other object, whatever its Z Order.
     ZQCBool Prepend(ZQCDisplayObject* object) { return PrependItem(static_cast<ZQCObject*>(object)); }
-    // Unlinks the object, deleting it when the list owns its objects; false when absent.
+    // Unlinks the object and frees it, unless another owner holds it; false when absent.
     ZQCBool Remove(ZQCDisplayObject* object);
     // Unlinks the object without deleting it, whoever owns it; false when absent.
     ZQCBool TakeOut(ZQCDisplayObject* object);
-    // Unlinks every object, deleting each when the list owns them.
+    // Unlinks every object, freeing each that no other owner holds.
     void RemoveAll();
     // Moves the object to its place for its present Z Order, never deleting it; false when it is
     // not in the list.
@@ -282,7 +286,8 @@ public:
 
 protected:
     // Deletes the object, or, while a dispatch runs, retires it, marks it dead with no owner and
-    // hands it to the engine to free once the outermost dispatch has returned.
+    // hands it to the engine to free once the outermost dispatch has returned. An object another
+    // owner holds is only let go of.
     void FreeItem(ZQCObject* item) override;
 
 private:

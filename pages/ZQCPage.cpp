@@ -72,15 +72,18 @@ ZQCSlate* ZQCPage::CreateSlate()
 {
     if (m_Hwnd == nullptr || !IsWindow(m_Hwnd))
         return nullptr;
-    auto* slate = new (std::nothrow) ZQCWindowSlate(m_Hwnd, 0, 0);
-    if (slate != nullptr)
-        slate->OffsetOrigin(0, -GetCaptionHeight());
-    return slate;
+    std::unique_ptr<ZQCWindowSlate> slate = zq::MakeNoThrow<ZQCWindowSlate>(m_Hwnd, 0, 0);
+    if (slate == nullptr)
+        return nullptr;
+    slate->OffsetOrigin(0, -GetCaptionHeight());
+    // Lent to the caller, who gives it back through ReleaseSlate.
+    return slate.release();
 }
 
 ZQCBool ZQCPage::ReleaseSlate(ZQCSlate* slate)
 {
-    delete slate;
+    // A slate given back is the page's again, and goes.
+    const std::unique_ptr<ZQCSlate> returned(slate);
     return true;
 }
 

@@ -130,13 +130,9 @@ ZQCBool ZQCPageContents::ReadRecord(ZQCBinaryReader& reader)
         ZQCTypeId kind;
         if (!reader.ReadField([&] { reader.ReadPanelKind(kind); }))
             return false;
-        ZQCPanel* panel = zq::AsPanel(engine->CreatePanelByKind(kind).release());
-        if (panel == nullptr)
+        std::unique_ptr<ZQCPanel> panel(zq::AsPanel(engine->CreatePanelByKind(kind).release()));
+        if (panel == nullptr || !panel->ReadFromStore(reader, this) || !m_Panels.Append(std::move(panel)))
             return false;
-        if (!panel->ReadFromStore(reader, this) || !m_Panels.Append(panel)) {
-            delete panel;
-            return false;
-        }
     }
     if (!m_Handlers.Read(reader, this))
         return false;

@@ -245,6 +245,15 @@ public:
     ~ZQCPanelList() override;
 
     ZQCBool Append(ZQCPanel* panel) { return AppendItem(static_cast<ZQCObject*>(panel)); }
+    // The list takes the panel over at the tail; false when no node can be allocated, and the
+    // panel then stays with the caller.
+    ZQCBool Append(std::unique_ptr<ZQCPanel>&& panel)
+    {
+        if (!AppendItem(static_cast<ZQCObject*>(panel.get())))
+            return false;
+        (void)panel.release();
+        return true;
+    }
     ZQCPanel* First() { return ToPanel(FirstItem()); }
     ZQCPanel* Next(ZQCPanel* panel) { return ToPanel(NextItem(static_cast<ZQCObject*>(panel))); }
     ZQCPanel* GetAt(std::int32_t index) const { return ToPanel(ItemAt(index)); }

@@ -6,6 +6,7 @@
 #include "engine/WindowMaker.h"
 #include "engine/ZQCCaret.h"
 #include "engine/ZQCEngine.h"
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Language.h"
 #include "foundation/LowMemory.h"
@@ -38,6 +39,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -89,6 +91,9 @@ struct StartupState {
     // True while DeleteEngine runs.
     bool shuttingDown { false };
     ShellWindows windows;
+    // The program's engine from MakeEngine to DeleteEngine. Last, so that an engine still held
+    // when the shell goes ends while the window maker stands.
+    std::unique_ptr<ZQCEngine> engine;
 };
 
 ShellPart<StartupState> MakeStartupState()
@@ -243,7 +248,9 @@ ZQCBool InitEngine(const ZQCStartupInfo& startup)
         return false;
     SetHandleCount(kHandleCount);
 
-    auto* engine = new ZQCTorvoEngine;
+    if (!MakeEngine())
+        return false;
+    ZQCEngine* engine = GetEngine();
     engine->Store().SetNamesFromStore(true);
     engine->SetStartPage(ReadStartPage(startup.m_CommandLine));
     return true;
@@ -400,11 +407,21 @@ void CloseMainWindow(HWND window)
     engine->FireEvent(zq::evt::on_close, 0);
 }
 
+ZQCBool MakeEngine()
+{
+    zq::StartupState& state = State();
+    if (state.engine != nullptr)
+        return false;
+    state.engine = zq::MakeNoThrow<ZQCTorvoEngine>();
+    return state.engine != nullptr;
+}
+
 void DeleteEngine()
 {
-    State().shuttingDown = true;
-    delete GetEngine();
-    State().shuttingDown = false;
+    zq::StartupState& state = State();
+    state.shuttingDown = true;
+    state.engine.reset();
+    state.shuttingDown = false;
 }
 
 ZQCBool IsShuttingDown()

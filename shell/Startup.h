@@ -47,7 +47,10 @@ HWND CreateMainWindow(const ZQCStringRef& title, int width, int height);
 // deleted only the frame's steps run: the caret and the engine's events are no longer there to use.
 void CloseMainWindow(HWND window);
 
-// Deletes the engine, with the shutting-down mark set for the whole deletion.
+// Makes the program's engine, which start-up's state holds until DeleteEngine; false when memory
+// runs out or an engine made here is still held.
+ZQCBool MakeEngine();
+// Deletes the engine MakeEngine made, with the shutting-down mark set for the whole deletion.
 void DeleteEngine();
 // True while DeleteEngine runs.
 ZQCBool IsShuttingDown();

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -70,9 +71,8 @@ ZQCBool ZQCHabitatPanel::Open()
     open->SetParameters(m_PageId, 0, this);
     open->SetOwner(this);
     // The scheduler owns it from here on and deletes it when it is done.
-    open->SetIsCopy(true);
-    engine->ScheduleFirst(open.release());
-    engine->RunScheduler();
+    if (engine->ScheduleFirst(std::move(open)))
+        engine->RunScheduler();
     return opened;
 }
 

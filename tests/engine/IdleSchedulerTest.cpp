@@ -1,10 +1,35 @@
 // The idle-time scheduler driven by real WM_USER messages through the frame window: order within
 // a step, blocking actions holding their queue, waiting rules, flushes and nested steps.
+#include "engine/ZQCTitleAppBase.h"
 #include "tests/support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstddef>
 #include <memory>
+#include <new>
+
+namespace {
+
+// How many of the coming nothrow allocations of this program fail, as on low memory.
+std::atomic<int> g_FailingNothrowAllocations { 0 };
+
+}
+
+// The program's nothrow allocations, failing while the count above says so.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_FailingNothrowAllocations.load() > 0) {
+        --g_FailingNothrowAllocations;
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 namespace zqtest {
 namespace {
@@ -349,6 +374,68 @@ TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)
     delete m_Engine;
     m_Engine = nullptr;
     EXPECT_EQ(held.GetPostBindings().GetCount(), 0);
+}
+
+// A copy handed over that the scheduler does not queue is freed with the call, whether its node
+// cannot be made or the engine has no scheduler any more (a title object that fires while the
+// engine ends); the leak check sees any that is not.
+TEST_F(IdleScheduler, ACopyThatIsNotQueuedIsFreed)
+{
+    class CountedCopy : public TraceAction {
+    public:
+        CountedCopy(int tag, int& freed) : TraceAction(tag), m_Freed(freed) { }
+        ~CountedCopy() override { ++m_Freed; }
+
+    private:
+        int& m_Freed;
+    };
+    struct Case {
+        const char* name;
+        bool atFront;
+    };
+    for (const Case& c : { Case { "at the back", false }, Case { "at the front", true } }) {
+        int freed = 0;
+        auto copy = std::make_unique<CountedCopy>(1, freed);
+        g_FailingNothrowAllocations = 1;
+        const ZQCBool queued = c.atFront ? m_Engine->ScheduleFirst(std::move(copy)) : m_Engine->Schedule(std::move(copy));
+        g_FailingNothrowAllocations = 0;
+        EXPECT_FALSE(queued) << c.name;
+        EXPECT_EQ(freed, 1) << c.name;
+        EXPECT_EQ(Scheduler().CountQueues(), 1) << c.name;
+        EXPECT_EQ(PumpSteps(), 0) << c.name;
+        EXPECT_TRUE(g_Trace.empty()) << c.name;
+    }
+
+    // Queued, the copy is the scheduler's until it has run.
+    int ran = 0;
+    ASSERT_TRUE(m_Engine->Schedule(std::make_unique<CountedCopy>(2, ran)));
+    m_Engine->RunScheduler();
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 2" }));
+    EXPECT_EQ(ran, 1);
+
+    class FiringTitle : public ZQCTitleAppBase {
+    public:
+        FiringTitle(int& freed, int& queued) : m_Freed(freed), m_Queued(queued) { }
+        ~FiringTitle() override
+        {
+            ZQCEngine* engine = GetEngine();
+            m_Queued = engine != nullptr && engine->Schedule(std::make_unique<CountedCopy>(3, m_Freed)) ? 1 : 0;
+        }
+        ZQCBool Initialise() override { return true; }
+        ZQCBool LoadFromStore(ZQCBinaryReader&) override { return true; }
+
+    private:
+        int& m_Freed;
+        int& m_Queued;
+    };
+    int freedAtEnd = 0;
+    int queuedAtEnd = -1;
+    m_Engine->SetTitleObject(new FiringTitle(freedAtEnd, queuedAtEnd));
+    delete m_Engine;
+    m_Engine = nullptr;
+    EXPECT_EQ(queuedAtEnd, 0) << "the scheduler went before the title object";
+    EXPECT_EQ(freedAtEnd, 1);
 }
 
 }

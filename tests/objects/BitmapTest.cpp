@@ -248,7 +248,7 @@ TEST(BitmapCache, EntriesLeftWhenTheCacheGoesAreDeletedWithTheirPictures)
     const HBITMAP handle = picture.Get().m_Bitmap;
     {
         ZQCBitmapCache cache;
-        ASSERT_TRUE(cache.Append(new ZQCSharedBitmap(ZQCStringRef("C:\\x"), picture.Release())));
+        ASSERT_TRUE(cache.Append(std::make_unique<ZQCSharedBitmap>(ZQCStringRef("C:\\x"), picture.Release())));
     }
     BITMAP info {};
     EXPECT_EQ(GetObject(handle, sizeof info, &info), 0);

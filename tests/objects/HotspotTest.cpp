@@ -37,8 +37,9 @@ public:
     explicit Background(const ZQCDibBitmap& picture)
     {
         m_Rect = ZQCRect(0, 0, 100, 60);
-        m_Shared = new ZQCSharedBitmap(ZQCStringRef("background"), picture);
-        zq::ObjectsFloor().bitmapCache->Append(m_Shared);
+        auto shared = std::make_unique<ZQCSharedBitmap>(ZQCStringRef("background"), picture);
+        m_Shared = shared.get();
+        (void)zq::ObjectsFloor().bitmapCache->Append(std::move(shared));
     }
 };
 

@@ -331,6 +331,40 @@ TEST_F(SpritePanels, ThePageOfAWalkingPlaylistSpriteCloses)
     EXPECT_FALSE(walker->IsFrameLoaded(0)) << "its pictures went with the panel";
 }
 
+// A handler that takes the collection's sprite out of the panel showing it, with and without a
+// dispatch around it: the sprite is the collection's, so the panel's list must not free it, and the
+// collection still finds it whole when the page later closes. Each case brings its own engine.
+class CollectionSpriteTakenOut : public SpritePanels, public testing::WithParamInterface<bool> { };
+
+TEST_P(CollectionSpriteTakenOut, StaysWithTheCollection)
+{
+    const bool inDispatch = GetParam();
+    FillCollection({ 7 });
+    ASSERT_TRUE(BringScene({ Backdrop(0), Group({ 7 }, { { 0, 0 } }) }));
+    Pass(600);
+    ZQCSpriteObject* walker = Scene()->GetPlaylist().GetCurrent();
+    ASSERT_NE(walker, nullptr);
+    ASSERT_TRUE(Scene()->GetObjects().Contains(walker));
+    if (inDispatch) {
+        zq::DispatchScope dispatch;
+        EXPECT_TRUE(Scene()->GetObjects().Remove(walker));
+    } else {
+        EXPECT_TRUE(Scene()->GetObjects().Remove(walker));
+    }
+    Pass(25);
+    ZQCSpriteObject* again = zq::TitleSpriteCollection()->FindByKey(7, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetId(), 7);
+    EXPECT_FALSE(again->IsDead());
+    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    again = zq::TitleSpriteCollection()->FindByKey(7, nullptr);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetOwner(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(SpritePanels, CollectionSpriteTakenOut, testing::Values(true, false),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "InADispatch" : "OutsideADispatch"; });
+
 TEST_F(SpritePanels, NegativeCollectionCountsReadNothing)
 {
     ASSERT_TRUE(BringScene({ Backdrop(0) }));

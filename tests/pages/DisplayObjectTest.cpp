@@ -405,16 +405,18 @@ TEST_F(DisplayObjects, ANewHandlerReplacesTheFirstOfItsEvent)
     std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
     ASSERT_NE(object, nullptr);
     const auto handler = [](int event) {
-        auto* made = new ZQCEventHandler;
+        auto made = std::make_unique<ZQCEventHandler>();
         made->m_Event = ZQCTypeId(event);
         return made;
     };
     object->SetHandler(handler(5));
-    ZQCEventHandler* second = handler(5);
+    std::unique_ptr<ZQCEventHandler> secondMade = handler(5);
+    ZQCEventHandler* second = secondMade.get();
     object->SetHandler(handler(6));
-    object->m_Handlers.Append(second);
-    ZQCEventHandler* replacing = handler(5);
-    object->SetHandler(replacing);
+    ASSERT_TRUE(object->m_Handlers.Append(std::move(secondMade)));
+    std::unique_ptr<ZQCEventHandler> replacingMade = handler(5);
+    ZQCEventHandler* replacing = replacingMade.get();
+    object->SetHandler(std::move(replacingMade));
     object->SetHandler(nullptr);
     std::vector<int> events;
     for (ZQCEventHandler* h = object->m_Handlers.First(); h != nullptr; h = object->m_Handlers.Next(h))

@@ -401,7 +401,7 @@ TEST(ExitPath, FlushesTheSchedulerDeletesTheEngineAndReleasesTheGlobals)
     ASSERT_TRUE(zq::HoldsMemoryReserve());
     NumberTypeIds();
     // The engine belongs to the exit path from here on.
-    new ZQCTorvoEngine;
+    ASSERT_TRUE(MakeEngine());
     // Firing schedules a copy, which the flush ends unrun: the leak check sees it deleted.
     std::unique_ptr<ZQCAction> action(CreateActionById(zq::act::Back));
     ASSERT_NE(action, nullptr);
