@@ -23,6 +23,10 @@ struct FrameInput {
     DWORD m_LastLowMemoryReport { 0 };
     // Set by the first Alt+F4 and never cleared: the program closes once.
     bool m_AltF4Latched { false };
+    // The quit page a close asked for, -1 when none waits: kept until that page is open.
+    std::int32_t m_QuitPageAsked { -1 };
+    // A flush ended the scheduled actions while the quit page waited: it is asked for again.
+    bool m_QuitPageFlushed { false };
     // The last WM_ACTIVATE state: 0 inactive, 1 active, 2 activated by a click.
     int m_LastActivateState { 0 };
     // Set when the program becomes the active application: the click that brought it back is

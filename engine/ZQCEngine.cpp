@@ -316,8 +316,40 @@ void ZQCEngine::RunScheduler()
 
 void ZQCEngine::NotifyScheduler(ZQCObject*)
 {
-    if (m_Scheduler != nullptr)
-        m_Scheduler->Flush(nullptr);
+    if (m_Scheduler == nullptr)
+        return;
+    m_Scheduler->Flush(nullptr);
+    // The flush may have ended the quit page's change, or it is the very change that runs: the
+    // step after it tells which.
+    if (m_FrameInput.m_QuitPageAsked != -1) {
+        m_FrameInput.m_QuitPageFlushed = true;
+        m_Scheduler->PostStep();
+    }
+}
+
+void ZQCEngine::GoToQuitPage(std::int32_t pageId)
+{
+    m_FrameInput.m_QuitPageAsked = pageId;
+    m_FrameInput.m_QuitPageFlushed = false;
+    GoToPage(pageId, 0);
+}
+
+void ZQCEngine::ResumeQuitPage()
+{
+    zq::FrameInput& input = m_FrameInput;
+    // Inside a step (a step message taken by a modal loop) the change may still be running.
+    if (input.m_QuitPageAsked == -1 || m_Scheduler == nullptr || m_Scheduler->IsRunningStep())
+        return;
+    const std::int32_t pageId = input.m_QuitPageAsked;
+    if (FindOpenPage(pageId) != nullptr) {
+        input.m_QuitPageAsked = -1;
+        input.m_QuitPageFlushed = false;
+        return;
+    }
+    if (!input.m_QuitPageFlushed)
+        return;
+    input.m_QuitPageFlushed = false;
+    GoToPage(pageId, 0);
 }
 
 ZQCEventObject* ZQCEngine::GetCurrentPage()
@@ -502,6 +534,8 @@ void RunSchedulerMessage(LPARAM lParam)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || engine->GetScheduler() == nullptr)
         return;
-    if (lParam == reinterpret_cast<LPARAM>(engine->GetScheduler()))
-        engine->GetScheduler()->RunStep();
+    if (lParam != reinterpret_cast<LPARAM>(engine->GetScheduler()))
+        return;
+    engine->GetScheduler()->RunStep();
+    engine->ResumeQuitPage();
 }

@@ -94,7 +94,8 @@ public:
     ZQCBool ScheduleFirst(std::unique_ptr<ZQCAction> copy);
     // Asks for a scheduler step.
     void RunScheduler();
-    // Ends every scheduled action (the object is not used); called when media stop.
+    // Ends every scheduled action (the object is not used); called when media stop. A quit page
+    // still waiting to be shown is asked for again once the scheduler is idle.
     void NotifyScheduler(ZQCObject* object);
 
     // The page side of the event road: the current page window, whether it is open, the
@@ -145,6 +146,12 @@ public:
     std::unique_ptr<zq::PanelBase> CreatePanelByKind(ZQCTypeId kind);
     std::unique_ptr<zq::PageWindowBase> CreatePageByKind(zq::PageContentsBase& contents);
     void GoToPage(const std::int32_t& pageId, std::int32_t value);
+    // The close command's way to the quit page: the request is kept until that page is open, so a
+    // flush that ends its page change before it ran does not lose the close.
+    void GoToQuitPage(std::int32_t pageId);
+    // Between steps: forgets the quit page's request once the page is open, and asks for the page
+    // again when a flush ended the request's page change.
+    void ResumeQuitPage();
 
     // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the
     // lowest free slot (an elapse of 0 or below runs every 100 ms); KillTimerOf with -1 stops every

@@ -179,7 +179,12 @@ void ZQCIdleScheduler::RunStep()
         return;
     zq::DispatchScope dispatch;
     bool stop = false;
+    std::int32_t runs = 0;
     while (!stop && SelectQueue()) {
+        // A chain that sets itself off again never runs out of idle actions: after a bounded
+        // number of runs the rest waits for the next step, behind the messages already queued.
+        if (runs == kRunsPerStep)
+            break;
         m_Current = m_Queue->First();
         while (m_Current != nullptr) {
             if (m_Current->IsDone()) {
@@ -205,11 +210,14 @@ void ZQCIdleScheduler::RunStep()
             // Nothing read before the run is used after it: the action may have scheduled, fired
             // events or flushed.
             RunAction(m_Current);
+            ++runs;
             break;
         }
         m_Current = nullptr;
     }
     m_StepPosted = false;
+    if (runs == kRunsPerStep)
+        PostStep();
 }
 
 void ZQCIdleScheduler::Flush(ZQCObject*)

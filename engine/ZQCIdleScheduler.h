@@ -71,7 +71,9 @@ public:
     // When posting fails no step is pending; the next request or action end tries again.
     void PostStep();
     // Runs actions one after another until a blocking action is running, a running action makes
-    // the next one wait, or no idle action is left. Returns at once inside another step.
+    // the next one wait, no idle action is left, or kRunsPerStep actions have run; in the last
+    // case the step posts the next one, so the messages queued meanwhile come first. Returns at
+    // once inside another step.
     virtual void RunStep();
     // Ends every scheduled action: each is made done (its "after" bindings hear it) and removed.
     // The action a running step examines stays, in the remaining queue.
@@ -82,6 +84,9 @@ public:
     void Forget(ZQCAction* action);
     // Unlinks every held action of an owner that died, so that none runs for it.
     void ForgetHeldBy(const ZQCEventObject* owner);
+
+    // More actions than any page's chain of events fires at once.
+    static constexpr std::int32_t kRunsPerStep = 256;
 
     ZQCBool IsStepPosted() const { return m_StepPosted; }
     // True while a step runs its actions.

@@ -106,7 +106,7 @@ LRESULT OnSystemCommand(ZQCEngine* engine, HWND window, WPARAM wParam, LPARAM lP
         if (first != nullptr && first->GetPageId() == quitPage)
             break;
         // The title has a page to show before it closes; the window stays.
-        engine->GoToPage(quitPage, 0);
+        engine->GoToQuitPage(quitPage);
         return kHandled;
     }
     default:

@@ -167,6 +167,35 @@ TEST_F(IdleScheduler, StepMessageDispatchedInsideARunningStepIsRefused)
     EXPECT_EQ(g_Trace, (Trace { "run 1", "pumped", "run 2" }));
 }
 
+// A title whose action sets off itself again (a hotspot that sends its own message on its click)
+// never runs out of idle actions. The program's messages queued behind the step (the user's clicks,
+// the close box, paints) must still get their turn while the chain goes on: a step that runs the
+// chain to its end keeps the program from its message loop for as long as the chain lasts.
+TEST_F(IdleScheduler, AnActionThatFiresItselfAgainLeavesTheMessagesBehindItsStepATurn)
+{
+    constexpr int kChain = 100000;
+    int runs = 0;
+    TraceAction::s_OnExecute = [&runs](TraceAction& action) {
+        if (++runs < kChain)
+            action.Fire();
+    };
+    TraceAction first(1);
+    ASSERT_TRUE(first.Fire());
+    constexpr UINT kUserInput = WM_APP + 7;
+    ASSERT_TRUE(PostMessageA(m_Frame, kUserInput, 0, 0));
+    int runsWhenTheInputCame = -1;
+    MSG message;
+    for (int taken = 0; taken < 2 * kChain && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++taken) {
+        if (message.message == kUserInput)
+            runsWhenTheInputCame = runs;
+        else
+            DispatchMessageA(&message);
+    }
+    EXPECT_EQ(runs, kChain) << "the chain still runs to its end, step after step";
+    EXPECT_GE(runsWhenTheInputCame, 1);
+    EXPECT_LT(runsWhenTheInputCame, kChain) << "the input waited until the whole chain had run";
+}
+
 TEST_F(IdleScheduler, StepMessageFromAnotherSenderIsIgnored)
 {
     TraceAction action(1);

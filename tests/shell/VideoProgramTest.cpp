@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -158,6 +159,19 @@ TEST_F(DawnProgram, TheHotspotPlaysInItsRectangleAndSingsOnceAtTheEnd)
     for (const zq::driver::DriverSound& sound : *sounds)
         songs += sound.formatTag == 1 && sound.rate == 22050 && sound.bits == 8 && sound.bytesWritten > 0 ? 1 : 0;
     EXPECT_EQ(songs, 1) << "on_finish fired once, playing its sound";
+}
+
+// The close box clicked (or Alt+F4 pressed) while the hotspot's video plays asks for the quit page,
+// which waits behind the playing video. The video's end must not take that request with it: the
+// quit page opens, and the program ends two seconds later.
+TEST_F(DawnProgram, ACloseAskedWhileTheHotspotPlaysShowsTheQuitPageOnceTheVideoEnds)
+{
+    constexpr unsigned kWmSysCommand = 0x0112;
+    constexpr unsigned kScClose = 0xF060;
+    ASSERT_NO_FATAL_FAILURE(ClickIn(kHotspot, 300));
+    ASSERT_TRUE(VideoShows());
+    ASSERT_TRUE(m_Program.PostToFrame(kWmSysCommand, kScClose)) << m_Program.Error();
+    EXPECT_EQ(m_Program.WaitForExit(8000), std::optional<int>(0)) << "the close asked for during the video was lost";
 }
 
 }
