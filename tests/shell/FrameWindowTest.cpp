@@ -13,7 +13,9 @@
 #include "shell/WindowActivation.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <string>
 
 namespace zqtest {
 namespace {
@@ -524,6 +526,35 @@ TEST_F(FrameStore, SystemCloseGoesToTheQuitPageUnlessItShowsAlready)
     EXPECT_EQ(FindPageOfWindow(popup), nullptr) << "the pop-up's page closed";
     EXPECT_NE(FindPageOfWindow(m_Frame), nullptr);
     EXPECT_FALSE(PeekMessageA(&step, m_Frame, WM_USER, WM_USER, PM_NOREMOVE)) << "no quit page was asked for";
+}
+
+// A close whose quit page cannot be read reports it once: the media that end afterwards, each
+// flushing the scheduler, ask for that page no more.
+TEST_F(FrameStore, AQuitPageThatCannotBeReadIsNotAskedForAgainWhenMediaEnd)
+{
+    constexpr std::int32_t kMissingQuitPage = 5;
+    ASSERT_TRUE(LoadStore(kMissingQuitPage));
+    ASSERT_NE(AddStoredPage("frame", m_Frame, 0), nullptr);
+    Pump();
+    const auto loggedLines = [this] {
+        std::ifstream log(m_Folder.Host("error.log"));
+        std::string line;
+        int lines = 0;
+        while (std::getline(log, line))
+            ++lines;
+        return lines;
+    };
+    const int before = loggedLines();
+    EXPECT_EQ(SendMessageA(m_Frame, WM_SYSCOMMAND, SC_CLOSE, 0), 1);
+    Pump();
+    const int afterClose = loggedLines();
+    ASSERT_GT(afterClose, before) << "the missing quit page is reported";
+    for (int end = 0; end < 3; ++end) {
+        m_Engine->NotifyScheduler(nullptr);
+        Pump();
+    }
+    EXPECT_EQ(loggedLines(), afterClose) << "no later media end asks for the quit page again";
+    EXPECT_NE(FindPageOfWindow(m_Frame), nullptr);
 }
 
 // An Alt+F4 refused while the frame's Close is greyed (a page printing) leaves later ones working.
