@@ -226,14 +226,19 @@ std::unique_ptr<zq::PageWindowBase> ZQCEngine::CreatePageByKind(zq::PageContents
 
 void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
 {
+    (void)SetOffPageChange(pageId, value);
+}
+
+bool ZQCEngine::SetOffPageChange(std::int32_t pageId, std::int32_t value)
+{
     ZQCTypeId kind;
     {
         const std::unique_ptr<zq::PageContentsBase> contents = NewPageContents();
         if (contents == nullptr)
-            return;
+            return false;
         if (!contents->Load(pageId)) {
             RequestRefresh();
-            return;
+            return false;
         }
         kind = contents->GetPageKind();
     }
@@ -242,6 +247,5 @@ void ZQCEngine::GoToPage(const std::int32_t& pageId, std::int32_t value)
     const zq::KindRegistry& kinds = zq::Kinds();
     const zq::PageActionMaker make = kind == zq::page::BASE_PAGE ? kinds.GetPageChangeMaker() : kinds.GetPageOpenMaker();
     const std::unique_ptr<ZQCAction> action(make != nullptr ? make(pageId, value) : nullptr);
-    if (action != nullptr)
-        action->Fire();
+    return action != nullptr && action->Fire();
 }

@@ -331,7 +331,8 @@ void ZQCEngine::GoToQuitPage(std::int32_t pageId)
 {
     m_FrameInput.m_QuitPageAsked = pageId;
     m_FrameInput.m_QuitPageFlushed = false;
-    GoToPage(pageId, 0);
+    if (!SetOffPageChange(pageId, 0))
+        m_FrameInput.m_QuitPageAsked = -1;
 }
 
 void ZQCEngine::ResumeQuitPage()
@@ -349,7 +350,8 @@ void ZQCEngine::ResumeQuitPage()
     if (!input.m_QuitPageFlushed)
         return;
     input.m_QuitPageFlushed = false;
-    GoToPage(pageId, 0);
+    if (!SetOffPageChange(pageId, 0))
+        input.m_QuitPageAsked = -1;
 }
 
 ZQCEventObject* ZQCEngine::GetCurrentPage()

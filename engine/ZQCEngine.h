@@ -150,7 +150,8 @@ public:
     // flush that ends its page change before it ran does not lose the close.
     void GoToQuitPage(std::int32_t pageId);
     // Between steps: forgets the quit page's request once the page is open, and asks for the page
-    // again when a flush ended the request's page change.
+    // again when a flush ended the request's page change. A request whose page cannot be read or
+    // whose change cannot be set off is forgotten: the failure was reported once.
     void ResumeQuitPage();
 
     // Timers: 15 slots, each a main-window timer whose id is the slot index. AddTimer takes the
@@ -288,6 +289,8 @@ public:
     void RecordPageAccess(const std::int32_t& pageId);
 
 private:
+    // GoToPage's work: true when the page's change or opening was set off.
+    bool SetOffPageChange(std::int32_t pageId, std::int32_t value);
     class Hooks;
 
     ZQCTemplateDefinition* FindTemplateOf(const zq::PageContentsBase& contents);
