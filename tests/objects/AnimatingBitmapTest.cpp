@@ -5,6 +5,7 @@
 // end the object or its page in the middle of a run.
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
+#include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "graphics/Dib.h"
 #include "graphics/ZQCOffscreenSlate.h"
@@ -314,6 +315,64 @@ TEST_F(AnimatingBitmaps, TheMessageValuesShowHideAndRemoveTheObject)
     m_Real->RunIdleHandlers(0);
     EXPECT_EQ(Removed().GetCount(), 0u);
     EXPECT_EQ(Groups().GetGroupCount(), 0u);
+}
+
+// An action the bitmap holds, as a stored action of its own handlers that queued itself; its runs
+// are counted where the test reads them after the bitmap has gone.
+class HeldAction : public ZQCAction {
+public:
+    explicit HeldAction(int& runs) : m_Runs(runs) { ClearBlockingIfIdle(); }
+    ZQCBool Execute() override
+    {
+        ++m_Runs;
+        return true;
+    }
+
+private:
+    int& m_Runs;
+};
+
+// The remove value, sent while a message is dispatched, ends the object the way every removed
+// object ends: it is dead at once, what it holds waiting in the scheduler runs no more, no timer
+// of its group steps it, and it is freed once the dispatch has returned.
+TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
+{
+    ZQCAnimatingBitmap* bitmap = Make({ .interval = 100 });
+    ZQCAnimatingBitmap* partner = Make({ .interval = 100, .left = 200 });
+    bitmap->OnPageOpened();
+    partner->OnPageOpened();
+    int heldRuns = 0;
+    auto handler = std::make_unique<ZQCEventHandler>();
+    handler->m_Event = ZQCTypeId(-1);
+    handler->m_Actions = std::make_unique<ZQCActionSequence>();
+    auto made = std::make_unique<HeldAction>(heldRuns);
+    HeldAction* held = made.get();
+    held->SetOwner(bitmap);
+    ASSERT_TRUE(handler->m_Actions->Append(made.release()));
+    ASSERT_TRUE(bitmap->m_Handlers.Append(std::move(handler)));
+    held->Queue(false);
+    const std::size_t pendingBefore = m_Real->GetDeferredFrees().GetPendingCount();
+    {
+        zq::DispatchScope dispatch;
+        ASSERT_TRUE(bitmap->OnMessage(kRemove));
+        EXPECT_FALSE(PanelOf(1)->GetObjects().Contains(bitmap));
+        EXPECT_TRUE(bitmap->IsDead()) << "removed while a dispatch runs";
+        EXPECT_TRUE(bitmap->IsRetired());
+        EXPECT_EQ(bitmap->GetOwner(), nullptr);
+        EXPECT_EQ(TimersOf(bitmap), 0);
+        EXPECT_EQ(Groups().TimerOwnerOf(100), partner) << "the group's timer is handed on at once";
+        EXPECT_EQ(m_Real->GetDeferredFrees().GetPendingCount(), pendingBefore + 1) << "kept until the dispatch returns";
+        // A step inside the dispatch (an action that pumps messages) finds nothing of it.
+        m_Real->GetScheduler()->RunStep();
+        EXPECT_EQ(heldRuns, 0) << "its held action left the queues with it";
+        Tick(partner);
+        EXPECT_EQ(partner->GetFrame(), 1);
+        EXPECT_EQ(bitmap->GetFrame(), 0) << "its group steps it no more";
+    }
+    EXPECT_EQ(m_Real->GetDeferredFrees().GetPendingCount(), pendingBefore) << "freed once the dispatch returned";
+    m_Real->GetScheduler()->RunStep();
+    EXPECT_EQ(heldRuns, 0);
+    EXPECT_EQ(Log(), "");
 }
 
 TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDangling)
