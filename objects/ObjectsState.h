@@ -1,8 +1,8 @@
 // The display objects' part of the program state: the cache of pictures the bitmap objects share,
-// the animating bitmaps' timer groups, the objects waiting to be deleted, the named handler
-// registries, the site icons' two shared pictures, the repeat buttons' shared tick flag, the
-// ambient panels' chosen key sequence and the edit boxes' selection step, in one object that
-// start-up makes and shutdown destroys, so nothing of a run outlives it.
+// the animating bitmaps' timer groups, the named handler registries, the site icons' two shared
+// pictures, the repeat buttons' shared tick flag, the ambient panels' chosen key sequence and the
+// edit boxes' selection step, in one object that start-up makes and shutdown destroys, so nothing
+// of a run outlives it.
 #pragma once
 
 #include "foundation/RunningSlot.h"
@@ -14,7 +14,6 @@
 
 class ZQCAnimationTimerGroups;
 class ZQCBitmapCache;
-class ZQCRemovedObjects;
 
 namespace zq {
 
@@ -29,10 +28,8 @@ public:
     ObjectsState& operator=(const ObjectsState&) = delete;
 
     std::unique_ptr<ZQCBitmapCache> bitmapCache;
-    // The animating bitmaps' timer groups, and the objects that removed themselves, deleted on the
-    // next idle pass.
+    // The animating bitmaps' timer groups.
     std::unique_ptr<ZQCAnimationTimerGroups> animationTimerGroups;
-    std::unique_ptr<ZQCRemovedObjects> removedObjects;
     ZQCStyleHandlerRegistry styleHandlers;
     ZQCDataHandlerRegistry dataHandlers;
     // The pictures of the site icons' true and false states; not owned (the globe panel that

@@ -10,7 +10,6 @@
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "objects/ObjectsState.h"
-#include "objects/ZQCRemovedObjects.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/Multimedia.h"
 
@@ -365,16 +364,12 @@ ZQCBool ZQCAnimatingBitmap::OnMessage(int value)
 void ZQCAnimatingBitmap::RemoveFromPanel()
 {
     ZQCPanel* panel = m_Owner;
-    if (panel == nullptr || !panel->GetObjects().TakeOut(this))
+    if (panel == nullptr || !panel->GetObjects().Contains(this))
         return;
     const ZQCRect occupied = m_Rect;
-    LeaveTimerGroup();
-    if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
-    panel->ForgetObject(this);
-    // Nothing of the panel is named from here on: it may close before the object is deleted.
-    m_Owner = nullptr;
-    zq::ObjectsFloor().removedObjects->Hold(this);
+    // The panel's list lets it go as it lets every object go: retired and dead now and freed once
+    // the dispatch has returned, or freed at once outside one. Nothing of it is used from here on.
+    panel->GetObjects().Remove(this);
     panel->Paint(nullptr, &occupied, true);
 }
 

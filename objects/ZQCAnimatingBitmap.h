@@ -85,7 +85,8 @@ public:
     // The group's tick: every member of the interval steps, and those still running repaint.
     void OnTimer(const ZQCMessageInfo& message) override;
     // The play, show, hide, spare and remove values, compared in that order; true. The remove value
-    // takes the object out of its panel at once and deletes it after the call has returned.
+    // takes the object out of its panel as every removed object goes (zq::Dispose): while a
+    // dispatch runs it is dead at once and freed once the dispatch has returned.
     ZQCBool OnMessage(int value) override;
     // Bound before its sound's action: one whole run without waiting, a looping strip included.
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
@@ -116,8 +117,7 @@ private:
     void PlayWithSound();
     // Steps and repaints without waiting until a pass ends.
     void RunOnePass();
-    // Takes the object out of its panel, repaints where it was and leaves it to be deleted once
-    // the call that removed it has returned.
+    // Takes the object out of its panel's list, which lets it go, and repaints where it was.
     void RemoveFromPanel();
     // A mouse point on a Transparent object's transparent colour, or outside its picture.
     bool IsMiss(const ZQCPoint& point);

@@ -1,8 +1,8 @@
 // Animating bitmaps: the frames a strip gives and the frame a rectangle shows, the steps at the ends
 // of a run, the timer groups that step every bitmap of one interval on one timer and hand it on
 // when its holder leaves, the blocking run of a fast strip with its sound, the message values
-// (remove among them, which deletes the object only once its call has returned), and handlers that
-// end the object or its page in the middle of a run.
+// (remove among them, which ends the object as every removed object ends), and handlers that end
+// the object or its page in the middle of a run.
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEventHandler.h"
 #include "engine/ZQCIdleScheduler.h"
@@ -11,7 +11,6 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCAnimatingBitmap.h"
-#include "objects/ZQCRemovedObjects.h"
 #include "platform/win32/Multimedia.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
@@ -108,7 +107,7 @@ protected:
     void ClosePage() { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
 
     static ZQCAnimationTimerGroups& Groups() { return *zq::ObjectsFloor().animationTimerGroups; }
-    static ZQCRemovedObjects& Removed() { return *zq::ObjectsFloor().removedObjects; }
+    std::size_t Pending() { return m_Real->GetDeferredFrees().GetPendingCount(); }
 
     int m_Strips { 0 };
 };
@@ -301,19 +300,25 @@ TEST_F(AnimatingBitmaps, TheMessageValuesShowHideAndRemoveTheObject)
     ZQCAnimatingBitmap* holder = Groups().TimerOwnerOf(100);
     ZQCAnimatingBitmap* removed = holder;
     ZQCAnimatingBitmap* kept = holder == bitmap ? partner : bitmap;
-    EXPECT_TRUE(removed->OnMessage(kRemove));
-    EXPECT_FALSE(PanelOf(1)->GetObjects().Contains(removed));
-    EXPECT_EQ(Removed().GetCount(), 1u) << "kept until its call has returned";
-    EXPECT_EQ(Groups().TimerOwnerOf(100), kept) << "the group's timer is handed on at once";
-    EXPECT_NE(ShownAt(ZQCPoint(removed->GetRect().m_Left + 5, 105)), shown) << "its place was repainted";
-    m_Real->RunIdleHandlers(0);
-    EXPECT_EQ(Removed().GetCount(), 0u);
+    const std::size_t pending = Pending();
+    {
+        // A message action delivers it inside a dispatch.
+        zq::DispatchScope dispatch;
+        EXPECT_TRUE(removed->OnMessage(kRemove));
+        EXPECT_FALSE(PanelOf(1)->GetObjects().Contains(removed));
+        EXPECT_EQ(Pending(), pending + 1) << "kept until the dispatch has returned";
+        EXPECT_EQ(Groups().TimerOwnerOf(100), kept) << "the group's timer is handed on at once";
+        EXPECT_NE(ShownAt(ZQCPoint(removed->GetRect().m_Left + 5, 105)), shown) << "its place was repainted";
+    }
+    EXPECT_EQ(Pending(), pending);
 
-    // A removed object whose page closes before the idle pass names nothing of the page.
-    EXPECT_TRUE(kept->OnMessage(kRemove));
-    ClosePage();
-    m_Real->RunIdleHandlers(0);
-    EXPECT_EQ(Removed().GetCount(), 0u);
+    // A removed object whose page closes before the dispatch has returned names nothing of the page.
+    {
+        zq::DispatchScope dispatch;
+        EXPECT_TRUE(kept->OnMessage(kRemove));
+        ClosePage();
+    }
+    EXPECT_EQ(Pending(), pending);
     EXPECT_EQ(Groups().GetGroupCount(), 0u);
 }
 
@@ -351,7 +356,7 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
     ASSERT_TRUE(handler->m_Actions->Append(made.release()));
     ASSERT_TRUE(bitmap->m_Handlers.Append(std::move(handler)));
     held->Queue(false);
-    const std::size_t pendingBefore = m_Real->GetDeferredFrees().GetPendingCount();
+    const std::size_t pendingBefore = Pending();
     {
         zq::DispatchScope dispatch;
         ASSERT_TRUE(bitmap->OnMessage(kRemove));
@@ -361,7 +366,7 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
         EXPECT_EQ(bitmap->GetOwner(), nullptr);
         EXPECT_EQ(TimersOf(bitmap), 0);
         EXPECT_EQ(Groups().TimerOwnerOf(100), partner) << "the group's timer is handed on at once";
-        EXPECT_EQ(m_Real->GetDeferredFrees().GetPendingCount(), pendingBefore + 1) << "kept until the dispatch returns";
+        EXPECT_EQ(Pending(), pendingBefore + 1) << "kept until the dispatch returns";
         // A step inside the dispatch (an action that pumps messages) finds nothing of it.
         m_Real->GetScheduler()->RunStep();
         EXPECT_EQ(heldRuns, 0) << "its held action left the queues with it";
@@ -369,7 +374,7 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
         EXPECT_EQ(partner->GetFrame(), 1);
         EXPECT_EQ(bitmap->GetFrame(), 0) << "its group steps it no more";
     }
-    EXPECT_EQ(m_Real->GetDeferredFrees().GetPendingCount(), pendingBefore) << "freed once the dispatch returned";
+    EXPECT_EQ(Pending(), pendingBefore) << "freed once the dispatch returned";
     m_Real->GetScheduler()->RunStep();
     EXPECT_EQ(heldRuns, 0);
     EXPECT_EQ(Log(), "");
@@ -438,9 +443,8 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
         if (c.deed == Deed::ClosePage) {
             EXPECT_EQ(Page(0), nullptr) << c.name;
         } else {
-            EXPECT_FALSE(PanelOf(1)->GetObjects().Contains(bitmap)) << c.name;
-            m_Real->RunIdleHandlers(0);
-            EXPECT_EQ(Removed().GetCount(), 0u) << c.name;
+            EXPECT_EQ(PanelOf(1)->GetObjects().GetCount(), 1) << c.name << ": only its partner is left";
+            EXPECT_EQ(Pending(), 0u) << c.name << ": freed once the dispatch returned";
         }
         EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << c.name;
     }
