@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -240,6 +241,25 @@ TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
     }
     // The held action is intact and the copy went with the queue (the leak check would see it).
     EXPECT_EQ(held.m_Tag, 1);
+}
+
+// Who frees a queued action follows from how it came in: a copy is handed over as unique_ptr and
+// the queue frees it, a held action stays its holder's. A queue that took any pointer, or that
+// was a list of references, would say nothing of who frees a copy.
+template <class Queue>
+concept TakesCopiesOver = requires(Queue& queue, std::unique_ptr<ZQCAction> copy) {
+    queue.Append(std::move(copy));
+    queue.Prepend(std::move(copy));
+};
+template <class Queue>
+concept TakesBarePointers = requires(Queue& queue, ZQCAction* action) { queue.Append(action); }
+    || requires(Queue& queue, ZQCAction* action) { queue.Prepend(action); };
+
+TEST_F(IdleScheduler, TheQueueOwnsItsCopiesByItsType)
+{
+    EXPECT_TRUE(TakesCopiesOver<ZQCActionQueue>);
+    EXPECT_FALSE(TakesBarePointers<ZQCActionQueue>);
+    EXPECT_FALSE((std::is_base_of_v<ZQCRefList, ZQCActionQueue>)) << "a list of references frees nothing";
 }
 
 // A control's held action goes with the control (its page closes) while it still waits behind a
