@@ -18,13 +18,70 @@ ZQCActionQueue::~ZQCActionQueue()
         RemoveAction(action);
 }
 
+void ZQCActionQueue::Copies::FreeItem(ZQCObject* item)
+{
+    DiscardAction(std::unique_ptr<ZQCAction>(ToItem(item)));
+}
+
+ZQCBool ZQCActionQueue::TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront)
+{
+    ZQCAction* action = copy.get();
+    if (action == nullptr || !m_Copies.Append(std::move(copy)))
+        return false;
+    if (atFront ? m_Order.Prepend(action) : m_Order.Append(action))
+        return true;
+    copy = m_Copies.Take(action);
+    return false;
+}
+
 ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
 {
-    if (!Detach(action))
+    if (!m_Order.Release(action))
         return false;
-    if (action->IsCopy())
-        DiscardAction(std::unique_ptr<ZQCAction>(action));
+    DiscardAction(m_Copies.Take(action));
     return true;
+}
+
+std::unique_ptr<ZQCAction> ZQCActionQueue::Detach(ZQCAction* action)
+{
+    if (!m_Order.Release(action))
+        return nullptr;
+    return m_Copies.Take(action);
+}
+
+ZQCBool ZQCActionQueue::MoveTo(ZQCAction* action, ZQCActionQueue& to, bool atFront)
+{
+    ZQCListNode* node = m_Order.FindNode(action);
+    if (node == nullptr)
+        return false;
+    (void)m_Order.UnlinkNode(node);
+    if (atFront)
+        to.m_Order.LinkAtFront(node);
+    else
+        to.m_Order.AppendNode(node);
+    if (ZQCListNode* owned = m_Copies.FindNode(action)) {
+        (void)m_Copies.UnlinkNode(owned);
+        to.m_Copies.AppendNode(owned);
+    }
+    return true;
+}
+
+void ZQCActionQueue::Forget(const ZQCAction* action)
+{
+    if (Owns(action))
+        return;
+    while (m_Order.Release(action)) { }
+}
+
+void ZQCActionQueue::ForgetHeldBy(const ZQCEventObject* owner)
+{
+    ZQCAction* action = First();
+    while (action != nullptr) {
+        ZQCAction* next = Next(action);
+        if (action->GetOwner() == owner && !Owns(action))
+            (void)m_Order.Release(action);
+        action = next;
+    }
 }
 
 std::int32_t ZQCActionQueue::PurgeDone(const ZQCAction* keep)
@@ -71,7 +128,7 @@ void ZQCIdleScheduler::Schedule(ZQCAction* action)
     if (!MayTake(action))
         return;
     action->SetDone(false);
-    TopQueue()->Append(action);
+    TopQueue()->Append(*action);
 }
 
 void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
@@ -79,7 +136,7 @@ void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
     if (!MayTake(action))
         return;
     action->SetDone(false);
-    TopQueue()->Prepend(action);
+    TopQueue()->Prepend(*action);
 }
 
 ZQCBool ZQCIdleScheduler::Schedule(std::unique_ptr<ZQCAction> copy)
@@ -98,14 +155,14 @@ ZQCBool ZQCIdleScheduler::TakeCopy(std::unique_ptr<ZQCAction> copy, bool atFront
     if (copy == nullptr)
         return false;
     copy->SetIsCopy(true);
-    if (!MayTake(copy.get()))
-        return false;
-    copy->SetDone(false);
-    ZQCActionQueue* top = TopQueue();
-    if (!(atFront ? top->Prepend(copy.get()) : top->Append(copy.get())))
-        return false;
-    (void)copy.release();
-    return true;
+    if (MayTake(copy.get())) {
+        copy->SetDone(false);
+        ZQCActionQueue* top = TopQueue();
+        if (atFront ? top->Prepend(std::move(copy)) : top->Append(std::move(copy)))
+            return true;
+    }
+    DiscardAction(std::move(copy));
+    return false;
 }
 
 void ZQCIdleScheduler::PostStep()
@@ -157,8 +214,7 @@ ZQCBool ZQCIdleScheduler::RunAction(ZQCAction* action)
 void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
 {
     if (!action->IsBlocking()) {
-        m_Queue->Detach(action);
-        BottomQueue()->Append(action);
+        m_Queue->MoveTo(action, *BottomQueue(), false);
         return;
     }
     std::unique_ptr<ZQCActionQueue> made = zq::MakeNoThrow<ZQCActionQueue>();
@@ -166,8 +222,7 @@ void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
     if (top == nullptr || !m_Queues.Append(std::move(made)))
         return;
     ZQCActionQueue* old = m_Queue;
-    old->Detach(action);
-    ScheduleFirst(action);
+    old->MoveTo(action, *top, true);
     if (old->PurgeDone(m_Current) == 0)
         m_Queues.Remove(old);
     m_Queue = top;
@@ -224,28 +279,33 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
 {
     zq::DispatchScope dispatch;
     ZQCAction* kept = nullptr;
+    std::unique_ptr<ZQCAction> keptCopy;
     for (;;) {
         SelectQueue();
         // The head is detached before its after-bindings hear it and read again afterwards: they
         // may schedule, select queues or flush again.
         while (ZQCAction* action = m_Queue->First()) {
-            m_Queue->Detach(action);
+            std::unique_ptr<ZQCAction> copy = m_Queue->Detach(action);
             if (action == m_Current) {
                 kept = action;
+                keptCopy = std::move(copy);
                 continue;
             }
-            // A held action's subscriber (its holder) may delete it when it hears of the end.
-            const bool copy = static_cast<bool>(action->IsCopy());
+            // A held action's subscriber (its holder) may let it go when it hears of the end.
             action->SetDone(true);
-            if (copy)
-                DiscardAction(std::unique_ptr<ZQCAction>(action));
+            DiscardAction(std::move(copy));
         }
         if (m_Queues.GetCount() <= 1)
             break;
     }
-    // The examined action went back only while it is whole: one deleted meanwhile is dead.
-    if (kept != nullptr && !kept->IsDead())
-        m_Queue->Append(kept);
+    // The examined action goes back: a copy with its ownership, a held one only while it is whole
+    // (one its holder let go of meanwhile is dead).
+    if (keptCopy != nullptr) {
+        if (!m_Queue->Append(std::move(keptCopy)))
+            DiscardAction(std::move(keptCopy));
+    } else if (kept != nullptr && !kept->IsDead()) {
+        m_Queue->Append(*kept);
+    }
     m_StepPosted = false;
 }
 
@@ -262,18 +322,11 @@ void ZQCIdleScheduler::PostNotify(ZQCBinding* binding, ZQCObject* source)
 void ZQCIdleScheduler::Forget(ZQCAction* action)
 {
     for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue))
-        while (queue->Detach(action)) { }
+        queue->Forget(action);
 }
 
 void ZQCIdleScheduler::ForgetHeldBy(const ZQCEventObject* owner)
 {
-    for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue)) {
-        ZQCAction* action = queue->First();
-        while (action != nullptr) {
-            ZQCAction* next = queue->Next(action);
-            if (!action->IsCopy() && action->GetOwner() == owner)
-                queue->Detach(action);
-            action = next;
-        }
-    }
+    for (ZQCActionQueue* queue = m_Queues.Last(); queue != nullptr; queue = m_Queues.Prev(queue))
+        queue->ForgetHeldBy(owner);
 }

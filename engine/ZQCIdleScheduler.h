@@ -10,32 +10,74 @@
 #include <cstdint>
 #include <memory>
 
-// Actions in order. Removing an action discards it (DiscardAction) when it is a copy and only
-// unlinks it otherwise.
-class ZQCActionQueue : public ZQCRefList {
+// Actions in the order they run. A held action (one its holder owns and schedules itself, as a
+// control schedules its play action) comes in by reference and is only pointed at; a copy made for
+// the scheduler is handed over as unique_ptr and belongs to the queue, which lets it go through
+// DiscardAction or hands it back or on. The queue's own copies never die while queued: only the
+// queue can let them go.
+class ZQCActionQueue : public ZQCObject {
 public:
     ZQCActionQueue() = default;
-    // Removes every action, deleting the copies.
+    // Removes every action from the first on: the copies are discarded, the held actions left.
     ~ZQCActionQueue() override;
+    ZQCActionQueue(const ZQCActionQueue&) = delete;
+    ZQCActionQueue& operator=(const ZQCActionQueue&) = delete;
 
-    ZQCAction* First() { return ToAction(FirstItem()); }
-    ZQCAction* Last() { return ToAction(LastItem()); }
-    ZQCAction* Next(ZQCAction* action) { return ToAction(NextItem(static_cast<ZQCObject*>(action))); }
-    ZQCAction* Prev(ZQCAction* action) { return ToAction(PrevItem(static_cast<ZQCObject*>(action))); }
-    ZQCBool Append(ZQCAction* action) { return ZQCList::Append(action); }
-    ZQCBool Prepend(ZQCAction* action) { return ZQCList::Prepend(action); }
-    // Unlinks the action and deletes it when it is a copy; false when it is not in the queue.
+    std::int32_t GetCount() const { return m_Order.GetCount(); }
+    ZQCAction* First() { return ToAction(m_Order.First()); }
+    ZQCAction* Last() { return ToAction(m_Order.Last()); }
+    ZQCAction* Next(ZQCAction* action) { return ToAction(m_Order.Next(action)); }
+    ZQCAction* Prev(ZQCAction* action) { return ToAction(m_Order.Prev(action)); }
+    ZQCBool Contains(const ZQCAction* action) const { return m_Order.FindNode(action) != nullptr; }
+
+    // A held action at the back (front); its holder keeps owning it. False when no node can be
+    // allocated.
+    ZQCBool Append(ZQCAction& held) { return m_Order.Append(&held); }
+    ZQCBool Prepend(ZQCAction& held) { return m_Order.Prepend(&held); }
+    // Takes the copy over at the back (front); false, the copy staying with the caller, when no
+    // node can be allocated.
+    ZQCBool Append(std::unique_ptr<ZQCAction>&& copy) { return TakeOver(std::move(copy), false); }
+    ZQCBool Prepend(std::unique_ptr<ZQCAction>&& copy) { return TakeOver(std::move(copy), true); }
+    // Unlinks the action and discards it (DiscardAction) when it is the queue's copy; false when
+    // it is not in the queue.
     ZQCBool RemoveAction(ZQCAction* action);
-    // Unlinks the action, whatever its kind; false when it is not in the queue.
-    ZQCBool Detach(ZQCAction* action) { return ZQCList::Remove(action); }
+    // Unlinks the action and hands it back when it is the queue's copy; null for a held action,
+    // which only leaves, and for one that is not in the queue.
+    std::unique_ptr<ZQCAction> Detach(ZQCAction* action);
+    // Moves the action, a copy with its ownership, to the back (front) of a queue, this one or
+    // another; allocates nothing. False when it is not in this queue.
+    ZQCBool MoveTo(ZQCAction* action, ZQCActionQueue& to, bool atFront);
+    // Unlinks every entry of an action the queue does not own.
+    void Forget(const ZQCAction* action);
+    // Unlinks every held action of the owner.
+    void ForgetHeldBy(const ZQCEventObject* owner);
     // Removes every done action except keep (the one a running step examines), and answers how
     // many actions remain.
     std::int32_t PurgeDone(const ZQCAction* keep);
 
-    std::int32_t m_Counter { 0 };
-
 private:
-    static ZQCAction* ToAction(void* item) { return static_cast<ZQCAction*>(static_cast<ZQCObject*>(item)); }
+    // Every action in order; the held ones' holders and the copies' list own them. Its nodes move
+    // between queues.
+    class Order : public ZQCRefList {
+    public:
+        void LinkAtFront(ZQCListNode* node) { LinkNodeBefore(node, m_Head); }
+    };
+    // The queue's copies, in no order that matters; what it frees goes through DiscardAction.
+    class Copies : public ZQCOwningList<ZQCAction> {
+    public:
+        Copies() = default;
+        ~Copies() override { RemoveAll(); }
+
+    protected:
+        void FreeItem(ZQCObject* item) override;
+    };
+
+    ZQCBool TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront);
+    bool Owns(const ZQCAction* action) const { return static_cast<bool>(m_Copies.Contains(action)); }
+    static ZQCAction* ToAction(ZQCObject* item) { return static_cast<ZQCAction*>(item); }
+
+    Order m_Order;
+    Copies m_Copies;
 };
 
 // The stack of queues; the last is the top. Owns its queues.

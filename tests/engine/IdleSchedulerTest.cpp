@@ -230,12 +230,12 @@ TEST_F(IdleScheduler, WithoutAMainWindowNoStepIsPendingAndTheNextRequestPosts)
 TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
 {
     TraceAction held(1);
-    auto* copy = new TraceAction(2);
+    auto copy = std::make_unique<TraceAction>(2);
     copy->SetIsCopy(true);
     {
         ZQCActionQueue queue;
-        queue.Append(&held);
-        queue.Append(copy);
+        queue.Append(held);
+        queue.Append(std::move(copy));
         EXPECT_TRUE(queue.RemoveAction(&held));
         EXPECT_EQ(queue.GetCount(), 1);
     }

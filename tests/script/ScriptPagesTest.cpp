@@ -421,13 +421,12 @@ TEST_F(ScriptPages, ACommandQueuedBehindTheCloseOfItsOwnersPageRunsForNobody)
     OpenFirstPage();
     RunQueued();
     // The close goes first in the scheduler's queue, the Command's copy behind it.
-    auto* close = new TraceAction(2);
-    close->SetIsCopy(true);
+    auto close = std::make_unique<TraceAction>(2);
     TraceAction::s_OnExecute = [this](TraceAction&) {
         m_Real->RemoveOpenPage(Page(Home));
         NewMainWindow();
     };
-    m_Real->Schedule(close);
+    m_Real->Schedule(std::move(close));
     Page(Home)->FindPanel(1)->FireEvent(zq::evt::on_click, 0);
     RunQueued();
     TraceAction::s_OnExecute = nullptr;

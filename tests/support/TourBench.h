@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,11 +185,10 @@ protected:
     // its owner.
     void UseHotspot()
     {
-        auto* open = new ZQCOpenPageAction;
+        auto open = std::make_unique<ZQCOpenPageAction>();
         open->SetParameters(11, 0, nullptr);
         open->SetOwner(Hotspot());
-        open->SetIsCopy(true);
-        m_Real->Schedule(open);
+        m_Real->Schedule(std::move(open));
         m_Real->RunScheduler();
         Settle();
     }
