@@ -66,23 +66,17 @@ bool SetUpMarker(ZQCPanel& panel, ZQCDisplayObject& marker, const ZQCStringRef& 
     return marker.SetBoolProperty(kTransparentProperty, transparent) == PropertyResult::Done && !panel.IsDead();
 }
 
-// Puts the marker into the list just above the first object, which moves to the top; false when
-// no node can be made, with the list as it was.
-bool InsertAboveFirst(ZQCDisplayObjectList& objects, ZQCDisplayObject* marker)
+// Hands the marker to the list just above the first object, which moves to the top; false when
+// no node can be made, with the list as it was and the marker still the caller's.
+bool InsertAboveFirst(ZQCDisplayObjectList& objects, std::unique_ptr<ZQCNavPositionBitmap>& marker)
 {
-    ZQCDisplayObject* first = objects.First();
-    if (first == nullptr)
-        return static_cast<bool>(objects.Append(marker));
-    (void)objects.TakeOut(first);
-    if (!objects.Append(marker)) {
-        (void)objects.Prepend(first);
+    ZQCListNode* first = objects.GetCount() > 0 ? objects.FindNode(objects.First()) : nullptr;
+    if (!objects.Append(std::move(marker)))
         return false;
-    }
-    if (objects.Append(first))
-        return true;
-    (void)objects.TakeOut(marker);
-    (void)objects.Prepend(first);
-    return false;
+    // The first object's own node moves, which needs no memory.
+    if (first != nullptr && objects.UnlinkNode(first))
+        objects.AppendNode(first);
+    return true;
 }
 
 }
@@ -116,25 +110,19 @@ ZQCBool ZQCCreateBitmapAction::Execute()
         // A second marker takes the place of the first, which goes with its area repainted.
         ZQCDisplayObject* previous = panel->GetCreatedObject();
         if (previous != nullptr && objects.Contains(previous)) {
-            objects.InsertBefore(previous, marker);
-            if (!objects.Contains(marker)) {
+            // The panel's list owns the marker from here on.
+            if (!objects.InsertBefore(previous, std::move(made))) {
                 Discard(std::move(made));
                 return false;
             }
-            // The panel's list owns the marker from here on.
-            (void)made.release();
             area.Union(previous->GetRect());
             (void)objects.Remove(previous);
-        } else if (InsertAboveFirst(objects, marker)) {
-            (void)made.release();
-        } else {
+        } else if (!InsertAboveFirst(objects, made)) {
             Discard(std::move(made));
             return false;
         }
         panel->SetCreatedObject(marker);
-    } else if (InsertAboveFirst(objects, marker)) {
-        (void)made.release();
-    } else {
+    } else if (!InsertAboveFirst(objects, made)) {
         Discard(std::move(made));
         return false;
     }

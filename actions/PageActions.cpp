@@ -315,7 +315,7 @@ void PageChange::MoveKeptAndPendingWindows()
     ZQCPage* base = zq::AsPage(m_Engine.GetFirstOpenPage());
     if (base == nullptr)
         return;
-    ZQCList& kept = m_Engine.GetKeptPages();
+    ZQCRefList& kept = m_Engine.GetKeptPages();
     for (ZQCObject* item = kept.First(); item != nullptr; item = kept.Next(item)) {
         auto* page = static_cast<ZQCPage*>(item);
         if (page != base && base->RemoveChildWindow(page))

@@ -17,10 +17,7 @@ namespace {
 // node can be had.
 bool AppendOwned(ZQCPanelList& list, std::unique_ptr<ZQCPanel> panel)
 {
-    if (!list.Append(panel.get()))
-        return false;
-    (void)panel.release();
-    return true;
+    return static_cast<bool>(list.Append(std::move(panel)));
 }
 
 }

@@ -9,7 +9,9 @@
 #include "foundation/ZQCList.h"
 #include "platform/win32/Types.h"
 
+#include <concepts>
 #include <cstdint>
+#include <memory>
 
 class ZQCDisplayObject;
 
@@ -110,7 +112,13 @@ public:
     // Removes the first window until the list is empty.
     ~ZQCPageList() override;
 
-    ZQCBool Append(zq::PageWindowBase* page) { return AppendItem(static_cast<ZQCObject*>(page)); }
+    // The list takes the window over at the tail; false when no node can be allocated, and the
+    // window then stays with the caller.
+    template <std::derived_from<zq::PageWindowBase> T>
+    ZQCBool Append(std::unique_ptr<T>&& page)
+    {
+        return Adopt(page, AppendItem(static_cast<ZQCObject*>(page.get())));
+    }
     zq::PageWindowBase* First() { return ToPage(FirstItem()); }
     zq::PageWindowBase* Last() { return ToPage(LastItem()); }
     zq::PageWindowBase* Next(zq::PageWindowBase* page) { return ToPage(NextItem(static_cast<ZQCObject*>(page))); }
@@ -138,6 +146,8 @@ public:
     ZQCPendingPageList() = default;
     ~ZQCPendingPageList() override;
 
+    // A new node for the window at the tail; false when no node can be allocated.
+    ZQCBool Append(zq::PageWindowBase* page) { return AppendItem(static_cast<ZQCObject*>(page)); }
     ZQCBool Remove(zq::PageWindowBase* page) override;
 
 protected:

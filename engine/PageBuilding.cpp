@@ -128,9 +128,9 @@ ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
     }
     // The window holds the contents from here on, and goes with them when the list refuses it.
     (void)contents.release();
-    if (!m_Pages.AddOpenPage(made.get()))
+    zq::PageWindowBase* page = made.get();
+    if (!m_Pages.AddOpenPage(std::move(made)))
         return false;
-    zq::PageWindowBase* page = made.release();
 
     zq::PageWindowBase* owner = m_Pages.GetCurrentPage();
     if (owner == nullptr) {
@@ -201,11 +201,8 @@ ZQCBool ZQCEngine::CreatePanelFromDefinition(const ZQCPanelDefinition& definitio
         if (panel == nullptr || !panel->InitFromDefinition(definition.m_DefinitionId, contents))
             return false;
     }
-    if (!panels.Append(panel.get()))
-        return false;
     // The contents' panel list owns the panel from here on.
-    (void)panel.release();
-    return true;
+    return static_cast<bool>(panels.Append(std::move(panel)));
 }
 
 std::unique_ptr<zq::PanelBase> ZQCEngine::CreatePanelByKind(ZQCTypeId kind)

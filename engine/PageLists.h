@@ -10,6 +10,7 @@
 #include "platform/win32/Types.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace zq {
 
@@ -25,7 +26,7 @@ public:
     std::int32_t CountOpenPages() const { return m_OpenPages.GetCount(); }
     // Appends the window, which the open pages own from then on; false, with the window still the
     // caller's, when no node can be allocated.
-    ZQCBool AddOpenPage(PageWindowBase* page) { return m_OpenPages.Append(page); }
+    ZQCBool AddOpenPage(std::unique_ptr<PageWindowBase>&& page) { return m_OpenPages.Append(std::move(page)); }
     // Takes the window out of the open pages by the page list's removal rules and deletes it.
     ZQCBool RemoveOpenPage(PageWindowBase* page) { return m_OpenPages.Remove(page); }
     ZQCBool ContainsPage(const PageWindowBase* page) const { return m_OpenPages.Contains(page); }
@@ -43,7 +44,7 @@ public:
     // open window when it has no child; null when the top child is no open window.
     PageWindowBase* GetTopPage();
 
-    ZQCList& GetKeptPages() { return m_KeptPages; }
+    ZQCRefList& GetKeptPages() { return m_KeptPages; }
     ZQCPendingPageList& GetPendingPages() { return m_PendingPages; }
 
     PageWindowBase* GetCurrentPage() const { return m_CurrentPage; }

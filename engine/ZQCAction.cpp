@@ -180,7 +180,7 @@ ZQCBool ZQCAction::AddPostBinding(ZQCEngineObject* target) { return AddBinding(m
 
 ZQCBool ZQCAction::AddPreBinding(ZQCEngineObject* target) { return AddBinding(m_PreBindings, target, true); }
 
-ZQCBool ZQCAction::AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before)
+ZQCBool ZQCAction::AddBinding(ZQCBindingRefList& list, ZQCEngineObject* target, bool before)
 {
     if (target == nullptr)
         return false;
@@ -190,7 +190,7 @@ ZQCBool ZQCAction::AddBinding(ZQCBindingList& list, ZQCEngineObject* target, boo
     ZQCBinding* binding = before ? BindActionPre(target, m_Id, filter, this) : BindActionPost(target, m_Id, filter, this);
     if (binding == nullptr)
         return false;
-    if (!list.AddBinding(binding)) {
+    if (!list.Append(binding)) {
         Unbind(binding);
         return false;
     }
@@ -211,7 +211,7 @@ void ZQCAction::CopyBindings(ZQCAction& other)
     m_IsCopy = true;
 }
 
-void ZQCAction::ClearBindings(ZQCBindingList& list)
+void ZQCAction::ClearBindings(ZQCBindingRefList& list)
 {
     while (ZQCBinding* binding = list.FirstBinding()) {
         list.RemoveBinding(binding);
@@ -263,10 +263,8 @@ ZQCBool ZQCActionSequence::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject
         if (!reader.ReadField([&] { reader.ReadActionId(id); }))
             return false;
         std::unique_ptr<ZQCAction> action = CreateActionById(id);
-        if (action == nullptr || !action->ReadFromStore(reader, owner) || !Append(action.get()))
+        if (action == nullptr || !action->ReadFromStore(reader, owner) || !Append(std::move(action)))
             return false;
-        // The sequence owns the action from here on.
-        (void)action.release();
     }
     return true;
 }

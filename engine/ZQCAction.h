@@ -7,6 +7,7 @@
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -83,8 +84,8 @@ public:
     // Whether a media resource opened for the action takes its file from the owner object's folder.
     ZQCBool UsesOwnerFolder() const { return m_OwnerFolder; }
     void SetOwnerFolder(ZQCBool ownerFolder) { m_OwnerFolder = ownerFolder; }
-    ZQCBindingList& GetPostBindings() { return m_PostBindings; }
-    ZQCBindingList& GetPreBindings() { return m_PreBindings; }
+    ZQCBindingRefList& GetPostBindings() { return m_PostBindings; }
+    ZQCBindingRefList& GetPreBindings() { return m_PreBindings; }
     // Set on a copy made for the scheduler: the scheduler deletes it when it drops it.
     ZQCBool IsCopy() const { return m_IsCopy; }
     // True once the action was deleted while a dispatch ran: it is out of the scheduler's queues,
@@ -114,7 +115,7 @@ public:
     // Re-creates other's subscribers on this action and marks it a copy.
     void CopyBindings(ZQCAction& other);
     // Unbinds every binding of one of this action's two lists.
-    void ClearBindings(ZQCBindingList& list);
+    void ClearBindings(ZQCBindingRefList& list);
     // Takes over the id, resource kind, creation value, owner, owner-folder flag, blocking and done.
     void CopyBaseFrom(const ZQCAction& other);
     void SetBlockingIfIdle();
@@ -155,7 +156,7 @@ protected:
     ZQCBindingRefList m_PreBindings;
 
 private:
-    ZQCBool AddBinding(ZQCBindingList& list, ZQCEngineObject* target, bool before);
+    ZQCBool AddBinding(ZQCBindingRefList& list, ZQCEngineObject* target, bool before);
 };
 
 // Frees the action, or, while a dispatch runs, marks it dead and hands it to the engine to free
@@ -174,7 +175,13 @@ public:
     ZQCAction* First() { return ToAction(FirstItem()); }
     ZQCAction* Next(ZQCAction* action) { return ToAction(NextItem(static_cast<ZQCObject*>(action))); }
     ZQCAction* GetAt(std::int32_t index) const { return ToAction(ItemAt(index)); }
-    ZQCBool Append(ZQCAction* action) { return ZQCList::Append(action); }
+    // The sequence takes the action over at the tail; false when no node can be allocated, and the
+    // action then stays with the caller.
+    template <std::derived_from<ZQCAction> T>
+    ZQCBool Append(std::unique_ptr<T>&& action)
+    {
+        return Adopt(action, AppendItem(static_cast<ZQCObject*>(action.get())));
+    }
     ZQCBool Remove(ZQCAction* action) { return ZQCList::Remove(action); }
 
     // Reads a stored action list: a BE16 count (none when 0 or negative), then per action a BE16

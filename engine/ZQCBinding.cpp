@@ -36,10 +36,11 @@ ZQCBinding* Bind(Family family, bool before, ZQCEngineObject* target, ZQCTypeId 
     if (list == nullptr || target == nullptr)
         return nullptr;
     std::unique_ptr<ZQCBinding> binding = zq::MakeNoThrow<ZQCBinding>(family == Family::Event, id, filter, target, sourceFilter);
-    if (binding == nullptr || !list->AddBinding(binding.get()))
-        return nullptr;
+    ZQCBinding* made = binding.get();
     // The table's list owns the binding from here on.
-    return binding.release();
+    if (made == nullptr || !list->Append(std::move(binding)))
+        return nullptr;
+    return made;
 }
 
 void Notify(Family family, bool before, ZQCTypeId id, std::int16_t parameter, ZQCObject* source)

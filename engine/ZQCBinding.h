@@ -61,7 +61,12 @@ public:
 
     ZQCBinding* FirstBinding() { return ToBinding(FirstItem()); }
     ZQCBinding* NextBinding(ZQCBinding* binding) { return ToBinding(NextItem(static_cast<ZQCObject*>(binding))); }
-    ZQCBool AddBinding(ZQCBinding* binding) { return Append(binding); }
+    // The list takes the binding over at the tail; false when no node can be allocated, and the
+    // binding then stays with the caller. A list of references remembers one by Append instead.
+    ZQCBool Append(std::unique_ptr<ZQCBinding>&& binding)
+    {
+        return Adopt(binding, AppendItem(static_cast<ZQCObject*>(binding.get())));
+    }
     // Unlinks the binding, deleting it when the list owns it; false when it is not in the list.
     ZQCBool RemoveBinding(ZQCBinding* binding) { return Remove(binding); }
     // The first live binding of that target, or null.

@@ -110,13 +110,13 @@ public:
     ZQCPageList& GetOpenPages() { return m_Pages.GetOpenPages(); }
     zq::PageWindowBase* GetFirstOpenPage() { return m_Pages.GetFirstOpenPage(); }
     std::int32_t CountOpenPages() const { return m_Pages.CountOpenPages(); }
-    ZQCBool AddOpenPage(zq::PageWindowBase* page) { return m_Pages.AddOpenPage(page); }
+    ZQCBool AddOpenPage(std::unique_ptr<zq::PageWindowBase>&& page) { return m_Pages.AddOpenPage(std::move(page)); }
     ZQCBool RemoveOpenPage(zq::PageWindowBase* page) { return m_Pages.RemoveOpenPage(page); }
     zq::PageWindowBase* FindOpenPage(std::int32_t pageId) { return m_Pages.FindOpenPage(pageId); }
     zq::PageWindowBase* FindOpenPageByWindow(HWND window) { return m_Pages.FindOpenPageByWindow(window); }
     zq::PageWindowBase* GetTopPage() { return m_Pages.GetTopPage(); }
     ZQCBool ContainsPage(const zq::PageWindowBase* page) const { return m_Pages.ContainsPage(page); }
-    ZQCList& GetKeptPages() { return m_Pages.GetKeptPages(); }
+    ZQCRefList& GetKeptPages() { return m_Pages.GetKeptPages(); }
     ZQCPendingPageList& GetPendingPages() { return m_Pages.GetPendingPages(); }
     zq::PageWindowBase* SetCurrentPage(zq::PageWindowBase* page) { return m_Pages.SetCurrentPage(page); }
     void SetPreviousPage(zq::PageWindowBase* page) { m_Pages.SetPreviousPage(page); }

@@ -6,6 +6,7 @@
 #include "foundation/ZQCList.h"
 #include "foundation/ZQCObject.h"
 
+#include <concepts>
 #include <memory>
 
 class ZQCEventObject;
@@ -33,15 +34,12 @@ public:
     ZQCHandlerList() = default;
     ~ZQCHandlerList() override = default;
 
-    ZQCBool Append(ZQCEventHandler* handler) { return ZQCList::Append(handler); }
     // The list takes the handler over at the tail; false when no node can be allocated, and the
     // handler then stays with the caller.
-    ZQCBool Append(std::unique_ptr<ZQCEventHandler>&& handler)
+    template <std::derived_from<ZQCEventHandler> T>
+    ZQCBool Append(std::unique_ptr<T>&& handler)
     {
-        if (!ZQCList::Append(handler.get()))
-            return false;
-        (void)handler.release();
-        return true;
+        return Adopt(handler, AppendItem(static_cast<ZQCObject*>(handler.get())));
     }
     ZQCEventHandler* First() { return ToHandler(FirstItem()); }
     ZQCEventHandler* Next(ZQCEventHandler* handler) { return ToHandler(NextItem(static_cast<ZQCObject*>(handler))); }

@@ -327,10 +327,7 @@ ZQCIntList::~ZQCIntList()
 
 ZQCBool ZQCIntList::Append(std::unique_ptr<int>&& item)
 {
-    if (!AppendItem(item.get()))
-        return false;
-    (void)item.release();
-    return true;
+    return Adopt(item, AppendItem(item.get()));
 }
 
 ZQCBool ZQCIntList::Remove(const int* item)

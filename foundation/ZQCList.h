@@ -8,6 +8,7 @@
 #include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -39,11 +40,18 @@ public:
     std::int32_t GetCount() const { return m_Count; }
     ZQCBool IsEmpty() const { return m_Count == 0; }
 
-    // A new node at the tail (or head); false, with the list unchanged, when no node can be allocated.
-    ZQCBool Append(ZQCObject* item) { return AppendItem(item); }
-    ZQCBool Prepend(ZQCObject* item) { return PrependItem(item); }
-    // A new node just before the first node holding existing; appended when existing is absent.
-    void InsertBefore(ZQCObject* existing, ZQCObject* item) { InsertItemBefore(existing, item); }
+    // The list takes the item over at the tail (head); false, the list unchanged and the item
+    // staying with the caller, when no node can be allocated.
+    template <std::derived_from<ZQCObject> T>
+    ZQCBool Append(std::unique_ptr<T>&& item)
+    {
+        return Adopt(item, AppendItem(static_cast<ZQCObject*>(item.get())));
+    }
+    template <std::derived_from<ZQCObject> T>
+    ZQCBool Prepend(std::unique_ptr<T>&& item)
+    {
+        return Adopt(item, PrependItem(static_cast<ZQCObject*>(item.get())));
+    }
     // Unlinks the node FindNode finds, frees the item as the list's type does, and deletes the node;
     // false when absent.
     ZQCBool Remove(ZQCObject* item);
@@ -103,6 +111,16 @@ protected:
     // of another list.
     ZQCBool DropNode(ZQCListNode* node);
 
+    // The list keeps an item handed over as unique_ptr once its node is linked; otherwise the item
+    // stays with the caller. Answers linked.
+    template <typename T>
+    static ZQCBool Adopt(std::unique_ptr<T>& item, ZQCBool linked)
+    {
+        if (linked)
+            (void)item.release();
+        return linked;
+    }
+
     // Frees an item whose node has left by Remove or RemoveAll. A list of references frees nothing;
     // a list type that frees its items otherwise says how here. The destructor of a type that
     // overrides this empties the list itself, since the base destructor no longer reaches it.
@@ -157,14 +175,22 @@ private:
     ZQCListWalk* m_Older { nullptr };
 };
 
-// A list type made into a list of references: removing or clearing unlinks, and the items stay
-// alive with whoever owns them.
+// A list type made into a list of references: items come in as bare pointers (which hides the
+// owning list's ways of taking items over), removing or clearing unlinks, and the items stay alive
+// with whoever owns them.
 template <class List>
 class ZQCReferencesOf : public List {
 public:
     ZQCReferencesOf() = default;
     // Unlinks every node here, so the owning base never reaches the items.
     ~ZQCReferencesOf() override { this->ReleaseAll(); }
+
+    // A new node for the item at the tail (head); false, with the list unchanged, when no node can
+    // be allocated.
+    ZQCBool Append(ZQCObject* item) { return this->AppendItem(item); }
+    ZQCBool Prepend(ZQCObject* item) { return this->PrependItem(item); }
+    // A new node just before the first node holding existing; appended when existing is absent.
+    void InsertBefore(const ZQCObject* existing, ZQCObject* item) { this->InsertItemBefore(existing, item); }
 
 protected:
     void FreeItem(ZQCObject*) override { }
@@ -185,30 +211,15 @@ public:
 
     // The list takes the item over at the tail (head); false when no node can be allocated, and the
     // item then stays with the caller.
-    ZQCBool Append(std::unique_ptr<T>&& item)
-    {
-        if (!AppendItem(static_cast<ZQCObject*>(item.get())))
-            return false;
-        (void)item.release();
-        return true;
-    }
-    ZQCBool Prepend(std::unique_ptr<T>&& item)
-    {
-        if (!PrependItem(static_cast<ZQCObject*>(item.get())))
-            return false;
-        (void)item.release();
-        return true;
-    }
+    ZQCBool Append(std::unique_ptr<T>&& item) { return Adopt(item, AppendItem(static_cast<ZQCObject*>(item.get()))); }
+    ZQCBool Prepend(std::unique_ptr<T>&& item) { return Adopt(item, PrependItem(static_cast<ZQCObject*>(item.get()))); }
     // Takes the item over just before the first node holding existing, or at the tail when existing
     // is absent; false, the item staying with the caller, when no node can be allocated.
     ZQCBool InsertBefore(const T* existing, std::unique_ptr<T>&& item)
     {
         const std::int32_t before = GetCount();
         InsertItemBefore(static_cast<const ZQCObject*>(existing), static_cast<ZQCObject*>(item.get()));
-        if (GetCount() == before)
-            return false;
-        (void)item.release();
-        return true;
+        return Adopt(item, GetCount() != before);
     }
     // Unlinks the item and hands it back; null when it is not in the list.
     std::unique_ptr<T> Take(T* item)

@@ -22,12 +22,9 @@ void ZQCTableString::SetStoreNames(const ZQCStringRef* records, std::int32_t cou
 
 ZQCBool ZQCTableString::add(const ZQCStringRef& name)
 {
-    std::unique_ptr<ZQCStringBase> copy = zq::MakeNoThrow<ZQCStringBase>(name);
-    if (copy == nullptr || !Append(copy.get()))
-        return false;
     // The table owns its names.
-    (void)copy.release();
-    return true;
+    std::unique_ptr<ZQCStringBase> copy = zq::MakeNoThrow<ZQCStringBase>(name);
+    return copy != nullptr && Append(std::move(copy));
 }
 
 ZQCStringRef ZQCTableString::GetAt(std::int32_t index) const

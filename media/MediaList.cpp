@@ -53,12 +53,13 @@ ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStrin
     std::unique_ptr<ZQCMedia> media = CreateMediaOfKind(kind);
     if (media == nullptr || !media->Initialise(name, creationValue) || !media->Open(requester) || !media->AttachOwner(requester))
         return nullptr;
-    if (!list.Append(media.get())) {
+    ZQCMedia* made = media.get();
+    // The media list owns the resource from here on.
+    if (!list.Append(std::move(media))) {
         media->DetachOwner(requester);
         return nullptr;
     }
-    // The media list owns the resource from here on.
-    return media.release();
+    return made;
 }
 
 ZQCBool ReleaseMedia(ZQCAction* requester, ZQCMedia* media)

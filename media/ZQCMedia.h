@@ -6,6 +6,7 @@
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -102,7 +103,13 @@ public:
 
     ZQCMedia* First() { return ToMedia(FirstItem()); }
     ZQCMedia* Next(ZQCMedia* media) { return ToMedia(NextItem(static_cast<ZQCObject*>(media))); }
-    ZQCBool Append(ZQCMedia* media) { return ZQCList::Append(media); }
+    // The list takes the resource over at the tail; false when no node can be allocated, and the
+    // resource then stays with the caller.
+    template <std::derived_from<ZQCMedia> T>
+    ZQCBool Append(std::unique_ptr<T>&& media)
+    {
+        return Adopt(media, AppendItem(static_cast<ZQCObject*>(media.get())));
+    }
     // Unlinks the resource and deletes it; false when it is not listed.
     ZQCBool Remove(ZQCMedia* media) { return ZQCList::Remove(media); }
     ZQCBool Contains(const ZQCMedia* media) const { return FindNode(media) != nullptr; }

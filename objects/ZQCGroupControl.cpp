@@ -137,9 +137,8 @@ ZQCBool ZQCGroupControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
             return false;
         }
         // A member whose record does not read leaves the stream out of step with the next.
-        if (!member->ReadFromStore(reader, owner, memberKind) || !m_Members.InsertByLayer(member.get()))
+        if (!member->ReadFromStore(reader, owner, memberKind) || !m_Members.InsertByLayer(std::move(member)))
             return false;
-        member.release();
     }
     return true;
 }

@@ -299,8 +299,9 @@ void ZQCSpritePanel::RunPlaylist(long idleCount, DWORD now)
     sprite->SetNotifier(&GetNotifier());
     if (!m_Sprites.Contains(sprite))
         (void)m_Sprites.Append(sprite);
+    // The playlist's sprites belong to their collections: the panel only shows them.
     if (!m_Objects.Contains(sprite))
-        (void)m_Objects.InsertByLayer(sprite);
+        (void)m_Objects.InsertHeldByLayer(*sprite);
     sprite->SetStateDirect(ZQCSpriteObject::Enabled, true);
     const bool playing = static_cast<bool>(sprite->Play(now));
     if (IsDead() || sprite->IsDead())

@@ -13,6 +13,7 @@
 #include "media/MediaList.h"
 #include "pages/RectProperties.h"
 #include "pages/ZQCPanel.h"
+#include "platform/core/layer/Verify.h"
 #include "platform/win32/Gdi.h"
 
 #include <cstdint>
@@ -408,9 +409,16 @@ ZQCListNode* ZQCDisplayObjectList::FirstNodeAbove(std::int32_t zOrder) const
     return nullptr;
 }
 
-ZQCBool ZQCDisplayObjectList::InsertByLayer(ZQCDisplayObject* object)
+ZQCBool ZQCDisplayObjectList::InsertByLayerItem(ZQCDisplayObject& object)
 {
-    return InsertItemBeforeNode(static_cast<ZQCObject*>(object), FirstNodeAbove(ZOrderOf(*object)));
+    return InsertItemBeforeNode(static_cast<ZQCObject*>(&object), FirstNodeAbove(ZOrderOf(object)));
+}
+
+ZQCBool ZQCDisplayObjectList::InsertHeldByLayer(ZQCDisplayObject& held)
+{
+    // The list frees what it holds unless another owner holds it: anything else would be freed twice.
+    VERIFY(held.IsHeldElsewhere());
+    return InsertByLayerItem(held);
 }
 
 ZQCDisplayObjectList::~ZQCDisplayObjectList()
@@ -439,6 +447,14 @@ ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
         return false;
     ++m_Removals;
     return true;
+}
+
+std::unique_ptr<ZQCDisplayObject> ZQCDisplayObjectList::Take(ZQCDisplayObject* object)
+{
+    if (!Contains(object) || object->IsHeldElsewhere())
+        return nullptr;
+    (void)TakeOut(object);
+    return std::unique_ptr<ZQCDisplayObject>(object);
 }
 
 void ZQCDisplayObjectList::RemoveAll()

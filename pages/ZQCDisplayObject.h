@@ -10,6 +10,7 @@
 #include "foundation/ZQCList.h"
 #include "platform/win32/Types.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -265,16 +266,32 @@ public:
     ZQCDisplayObject* Next(ZQCDisplayObject* object) { return ToObject(NextItem(static_cast<ZQCObject*>(object))); }
     ZQCDisplayObject* Previous(ZQCDisplayObject* object) { return ToObject(PrevItem(static_cast<ZQCObject*>(object))); }
     ZQCBool Contains(const ZQCDisplayObject* object) const { return FindItemNode(static_cast<const ZQCObject*>(object)) != nullptr; }
-    // Before the first object of a greater Z Order (property 29; a failed read counts as 0), so
-    // objects of equal Z Order keep the order they were inserted in; appended when none is
-    // greater. False when no node can be made.
-    ZQCBool InsertByLayer(ZQCDisplayObject* object);
-    // At the head, under every other object, whatever its Z Order.
-    ZQCBool Prepend(ZQCDisplayObject* object) { return PrependItem(static_cast<ZQCObject*>(object)); }
+    // Takes the object over before the first object of a greater Z Order (property 29; a failed
+    // read counts as 0), so objects of equal Z Order keep the order they were inserted in;
+    // appended when none is greater. False when no node can be made, and the object then stays
+    // with the caller.
+    template <std::derived_from<ZQCDisplayObject> T>
+    ZQCBool InsertByLayer(std::unique_ptr<T>&& object)
+    {
+        return Adopt(object, object != nullptr && InsertByLayerItem(*object));
+    }
+    // Takes the object over just before existing, or at the tail when existing is absent; false,
+    // the object staying with the caller, when no node can be made.
+    template <std::derived_from<ZQCDisplayObject> T>
+    ZQCBool InsertBefore(const ZQCDisplayObject* existing, std::unique_ptr<T>&& object)
+    {
+        return Adopt(object, InsertItemBeforeNode(static_cast<ZQCObject*>(object.get()), FindItemNode(static_cast<const ZQCObject*>(existing))));
+    }
+    // An object another owner holds (IsHeldElsewhere), which the list only shows, placed by its Z
+    // Order as above. False when no node can be made.
+    ZQCBool InsertHeldByLayer(ZQCDisplayObject& held);
     // Unlinks the object and frees it, unless another owner holds it; false when absent.
     ZQCBool Remove(ZQCDisplayObject* object);
     // Unlinks the object without deleting it, whoever owns it; false when absent.
     ZQCBool TakeOut(ZQCDisplayObject* object);
+    // Unlinks an object the list owns and hands it back; null when it is absent or another owner
+    // holds it.
+    std::unique_ptr<ZQCDisplayObject> Take(ZQCDisplayObject* object);
     // Unlinks every object, freeing each that no other owner holds.
     void RemoveAll();
     // Moves the object to its place for its present Z Order, never deleting it; false when it is
@@ -293,6 +310,7 @@ protected:
 private:
     static ZQCDisplayObject* ToObject(void* item) { return static_cast<ZQCDisplayObject*>(static_cast<ZQCObject*>(item)); }
     static std::int32_t ZOrderOf(ZQCDisplayObject& object);
+    ZQCBool InsertByLayerItem(ZQCDisplayObject& object);
     // The first node whose object has a Z Order above zOrder; null when none.
     ZQCListNode* FirstNodeAbove(std::int32_t zOrder) const;
 

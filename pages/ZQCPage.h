@@ -104,7 +104,7 @@ public:
 
     // The copy of the contents' name; empty without contents.
     ZQCString GetPageName() const;
-    ZQCList& GetChildWindowList() { return m_ChildWindows; }
+    ZQCRefList& GetChildWindowList() { return m_ChildWindows; }
     ZQCPage* GetFirstChildWindow() { return static_cast<ZQCPage*>(m_ChildWindows.First()); }
     // Shows other contents in the window: their panels are re-owned to them and the hover panel
     // is forgotten. Answers the previous contents, which the caller disposes of.

@@ -78,10 +78,10 @@ ZQCBool ZQCPanel::ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* c
         if (!reader.ReadField([&] { reader.ReadObjectKind(kind); }))
             return false;
         std::unique_ptr<ZQCDisplayObject> made = CreateObject(kind);
-        if (made == nullptr || !made->ReadFromStore(reader, this, kind) || !m_Objects.InsertByLayer(made.get()))
-            return false;
+        ZQCDisplayObject* object = made.get();
         // The panel's list owns the object from here on.
-        ZQCDisplayObject* object = made.release();
+        if (object == nullptr || !object->ReadFromStore(reader, this, kind) || !m_Objects.InsertByLayer(std::move(made)))
+            return false;
         GrowContentTo(object->GetRect());
     }
     if (!m_Handlers.Read(reader, this))

@@ -8,6 +8,7 @@
 #include "foundation/ZQCGeometry.h"
 #include "pages/ZQCDisplayObject.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -244,15 +245,12 @@ public:
     // Removes every panel by the list's rules.
     ~ZQCPanelList() override;
 
-    ZQCBool Append(ZQCPanel* panel) { return AppendItem(static_cast<ZQCObject*>(panel)); }
     // The list takes the panel over at the tail; false when no node can be allocated, and the
     // panel then stays with the caller.
-    ZQCBool Append(std::unique_ptr<ZQCPanel>&& panel)
+    template <std::derived_from<ZQCPanel> T>
+    ZQCBool Append(std::unique_ptr<T>&& panel)
     {
-        if (!AppendItem(static_cast<ZQCObject*>(panel.get())))
-            return false;
-        (void)panel.release();
-        return true;
+        return Adopt(panel, AppendItem(static_cast<ZQCObject*>(panel.get())));
     }
     ZQCPanel* First() { return ToPanel(FirstItem()); }
     ZQCPanel* Next(ZQCPanel* panel) { return ToPanel(NextItem(static_cast<ZQCObject*>(panel))); }

@@ -208,9 +208,8 @@ ZQCProcedure& ZQCProcedure::operator=(const ZQCProcedure& other)
     const ZQCActionSequence& actions = other.m_Actions;
     for (std::int32_t i = 0; i < actions.GetCount(); ++i) {
         std::unique_ptr<ZQCAction> clone = CloneAction(*actions.GetAt(i));
-        if (clone == nullptr || !m_Actions.Append(clone.get()))
+        if (clone == nullptr || !m_Actions.Append(std::move(clone)))
             return *this;
-        (void)clone.release();
     }
     m_Flags = other.m_Flags;
     m_Name = other.m_Name;

@@ -8,6 +8,7 @@
 #include "tests/support/StepWindow.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,7 +49,7 @@ void Furnish(ZQCPage& dialog)
         spec.rect = places[i];
         auto* probe = new ProbeObject(spec);
         probe->Attach(panel, ProbeObject::Kind);
-        panel->GetObjects().InsertByLayer(probe);
+        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
     }
     panel->LoadResources();
 }

@@ -9,6 +9,7 @@
 #include "platform/win32/Files.h"
 #include "tests/support/TourBench.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@ protected:
         hotspot->m_DefaultExtension = extension;
         hotspot->m_Filter = "Tours^*.trs^";
         hotspot->Attach(&panel, zq::obj::SaveTourHotspot);
-        EXPECT_TRUE(panel.GetObjects().InsertByLayer(hotspot));
+        EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(hotspot)));
         return hotspot;
     }
     // A recorded tour of two page changes.

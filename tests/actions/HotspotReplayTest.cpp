@@ -24,7 +24,7 @@ TEST_F(HotspotReplay, TheReplayActionSendsTheHotspotsMessageAndClicksIt)
     auto* hotspot = new ZQCNormalHotspot;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(hotspot->ReadFromStore(reader, PanelOf(1), zq::obj::NormalHotspot));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(hotspot));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(hotspot)));
     EventRecorder events;
     events.Watch(hotspot, { zq::evt::on_click });
 

@@ -49,7 +49,7 @@ protected:
         for (const ProbeSpec& spec : specs) {
             auto* probe = new ProbeObject(spec);
             probe->Attach(Panel(), ProbeObject::Kind);
-            ASSERT_TRUE(Panel()->GetObjects().InsertByLayer(probe));
+            ASSERT_TRUE(Panel()->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
         }
         TakeEvents();
     }
@@ -177,7 +177,7 @@ TEST_F(PanelActions, AnOwnerWhoseIdAnotherObjectSharesIsFoundAgainOnlyWhileItsPa
 {
     auto* twin = new ProbeObject({ .id = 1, .rect = { 20, 0, 30, 10 } });
     twin->Attach(Panel(), ProbeObject::Kind);
-    ASSERT_TRUE(Panel()->GetObjects().Append(twin));
+    ASSERT_TRUE(Panel()->GetObjects().Append(std::unique_ptr<ZQCDisplayObject>(twin)));
     ASSERT_NE(Object(1), twin) << "the id finds the object before it";
 
     ZQCShowPositionAction show;
@@ -225,7 +225,7 @@ TEST_F(PanelActions, ACopyWhoseOwnerHasGoneDoesNotActForAnObjectMadeInItsPlace)
     const auto place = [this] {
         auto* object = new SamePlaceObject({ .id = 5, .rect = { 20, 0, 30, 10 } });
         object->Attach(Panel(), ProbeObject::Kind);
-        EXPECT_TRUE(Panel()->GetObjects().Append(object));
+        EXPECT_TRUE(Panel()->GetObjects().Append(std::unique_ptr<ZQCDisplayObject>(object)));
         return object;
     };
     ZQCShowPositionAction show;

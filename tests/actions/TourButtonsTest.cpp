@@ -65,7 +65,7 @@ protected:
         for (int i = 0; i < 6; ++i) {
             ZQCDisplayObject* object = i == 1 ? static_cast<ZQCDisplayObject*>(new ProbeObject(ProbeSpec {})) : new ZQCSmallNavButton;
             object->Attach(panel, i == 1 ? ProbeObject::Kind : zq::obj::SmallNavButton);
-            ASSERT_TRUE(panel->GetObjects().InsertByLayer(object));
+            ASSERT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
             m_Recorders.push_back(std::make_unique<EventRecorder>());
             m_Recorders.back()->Watch(object, { zq::evt::on_enable_request, zq::evt::on_disable_request });
         }

@@ -51,7 +51,7 @@ TEST_F(TourPanelKind, TheZoomHotspotRestsWhileATourRecordsPausedOrNot)
     ASSERT_NE(hotspot, nullptr);
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(hotspot->ReadFromStore(reader, PanelOf(1), zq::obj::ZoomHotspot)) << Log();
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(hotspot));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(hotspot)));
 
     ZQCTourFilePanel& tour = *Tour();
     struct Case {

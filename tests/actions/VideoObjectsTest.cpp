@@ -185,7 +185,7 @@ protected:
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         EXPECT_TRUE(object->ReadFromStore(reader, PanelOf(1), kind));
         EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(bytes.size()));
-        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(object));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         if (open) {
             EXPECT_TRUE(object->Open());
             object->OnPageOpened();

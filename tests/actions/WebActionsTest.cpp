@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ protected:
         OpenFirstPage();
         auto* probe = new ProbeObject({ .id = 1, .rect = { 0, 0, 10, 10 } });
         probe->Attach(PanelOf(kPanel), ProbeObject::Kind);
-        ASSERT_TRUE(PanelOf(kPanel)->GetObjects().InsertByLayer(probe));
+        ASSERT_TRUE(PanelOf(kPanel)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
         m_Folder.Write("Program Files/web browser.exe", "");
         m_Folder.Write("windows/WIN.INI", std::string("[MMAPP]\r\nPath=") + kSeriesFile + "\r\n");
         m_Folder.Write("apps/series.ini", "[Internet]\r\nBrowser=" + std::string(kBrowser) + "\r\n");

@@ -164,7 +164,7 @@ protected:
     {
         auto* probe = new PressProbe(ProbeSpec { .id = id, .rect = { 0, 0, 5, 5 } });
         probe->Attach(PanelOf(panelId), ProbeObject::Kind);
-        EXPECT_TRUE(PanelOf(panelId)->GetObjects().InsertByLayer(probe));
+        EXPECT_TRUE(PanelOf(panelId)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
         return probe;
     }
 
@@ -261,7 +261,7 @@ TEST_F(Zooming, AWindowClosedWhileTheNewPanelsPaintOrOpenEndsTheZoomCleanly)
 TEST_F(Zooming, AReplacedPanelsObjectClosingThePageEndsTheZoomCleanly)
 {
     auto* probe = new PressProbe(ProbeSpec { .id = 8, .rect = { 0, 0, 5, 5 } });
-    ASSERT_TRUE(PanelOf(kOwn)->GetObjects().InsertByLayer(probe));
+    ASSERT_TRUE(PanelOf(kOwn)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
     probe->Attach(PanelOf(kOwn), ProbeObject::Kind);
     PanelOf(kOwn)->SetCaptureObject(probe);
     ProbeObject::s_Hook = [&](ProbeObject&, const std::string& event) {
@@ -295,7 +295,7 @@ TEST_F(Zooming, TheZoomHotspotReadsItsPageAndZoomsOnlyOnAPlainReleaseInside)
     }
 
     // The panel owns the hotspot from now on; the zoom replaces that panel.
-    ASSERT_TRUE(PanelOf(kOwn)->GetObjects().InsertByLayer(made.release()));
+    ASSERT_TRUE(PanelOf(kOwn)->GetObjects().InsertByLayer(std::move(made)));
     struct Case { const char* name; ZQCPoint point; ZQCBool flag; std::int32_t page; };
     const Case cases[] = {
         { "a release with a key held", { 20, 20 }, true, 10 },

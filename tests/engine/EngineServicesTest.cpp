@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace zqtest {
@@ -73,7 +74,7 @@ protected:
         ShowWindow(m_Frame, SW_SHOW);
         page->Attach(new StubPageContents);
         page->m_Window = m_Frame;
-        ASSERT_TRUE(m_Real->AddOpenPage(page));
+        ASSERT_TRUE(m_Real->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(page)));
         POINT inFrame { 12, 8 };
         ASSERT_TRUE(ClientToScreen(m_Frame, &inFrame));
         ASSERT_TRUE(SetCursorPos(inFrame.x, inFrame.y));

@@ -120,9 +120,9 @@ TEST_F(EventFiring, ActionThatCannotBeScheduledAsksForOneRefreshPerList)
     // Two actions of the firing object's list carry an id no factory serves.
     ZQCActionSequence& actions = *m_Object.m_Handlers.First()->m_Actions;
     actions.First()->SetId(zq::act::LAST_ACT);
-    ZQCAction* second = CreateActionById(TraceAction::Kind).release();
+    std::unique_ptr<ZQCAction> second = CreateActionById(TraceAction::Kind);
     second->SetId(zq::act::LAST_ACT);
-    actions.Append(second);
+    actions.Append(std::move(second));
     m_Object.FireEvent(zq::evt::on_click, 0);
     EXPECT_EQ(m_Engine->m_Refreshes, 1);
 }

@@ -399,7 +399,7 @@ TEST_F(IdleScheduler, ActionsOfASequenceDeletedDuringADispatchAreDeadUntilItRetu
     auto sequence = std::make_unique<ZQCActionSequence>();
     auto made = std::make_unique<TraceAction>(1);
     TraceAction* stored = made.get();
-    ASSERT_TRUE(sequence->Append(made.release()));
+    ASSERT_TRUE(sequence->Append(std::move(made)));
     stored->Queue(false);
     {
         zq::DispatchScope dispatch;

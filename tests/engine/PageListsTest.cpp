@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using zqtest::StubPage;
@@ -28,7 +30,7 @@ CountedPage* MakePage(int& deleted, std::int32_t pageId, std::int32_t templateId
     contents->m_PageId = pageId;
     contents->m_TemplateId = templateId;
     for (int i = 0; i < panelCount; ++i)
-        contents->m_Panels.Append(new StubPanel);
+        contents->m_Panels.Append(std::make_unique<StubPanel>());
     page->Attach(contents);
     page->m_Window = window;
     return page;
@@ -51,9 +53,9 @@ TEST(PageLists, OpenWindowsAreFoundByIdWindowTemplateAndContents)
     CountedPage* first = MakePage(deleted, 1, 5, window);
     CountedPage* second = MakePage(deleted, 2, 6);
     auto* empty = new CountedPage(deleted);
-    ASSERT_TRUE(lists.AddOpenPage(first));
-    ASSERT_TRUE(lists.AddOpenPage(empty));
-    ASSERT_TRUE(lists.AddOpenPage(second));
+    ASSERT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first)));
+    ASSERT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(empty)));
+    ASSERT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second)));
 
     EXPECT_EQ(lists.FindOpenPage(2), second);
     EXPECT_EQ(lists.FindOpenPage(-1), nullptr) << "a window without contents answers -1 but shows no page";
@@ -77,9 +79,9 @@ TEST(PageLists, EveryPanelOfEveryOpenPageDecidesItsCloseFlagOnce)
     zq::PageLists lists;
     CountedPage* first = MakePage(deleted, 1, 5, nullptr, 3);
     CountedPage* second = MakePage(deleted, 2, 5, nullptr, 2);
-    lists.AddOpenPage(first);
-    lists.AddOpenPage(new CountedPage(deleted));
-    lists.AddOpenPage(second);
+    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first));
+    lists.AddOpenPage(std::make_unique<CountedPage>(deleted));
+    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second));
     lists.UpdatePanelCloseFlags();
     EXPECT_EQ(CloseFlagUpdates(*first), 3);
     EXPECT_EQ(CloseFlagUpdates(*second), 2);
@@ -92,8 +94,8 @@ TEST(PageLists, ClearingDeletesTheOpenWindowsOnlyAndForgetsCurrentAndPrevious)
     CountedPage* first = MakePage(deleted, 1, 5);
     CountedPage* second = MakePage(deleted, 2, 5);
     CountedPage kept(deleted);
-    lists.AddOpenPage(first);
-    lists.AddOpenPage(second);
+    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first));
+    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second));
     lists.GetKeptPages().Append(&kept);
     lists.GetPendingPages().Append(second);
     lists.SetCurrentPage(first);

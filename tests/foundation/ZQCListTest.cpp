@@ -157,8 +157,8 @@ TEST(ZQCList, OwnershipFollowsTheListType)
     int deaths = 0;
     {
         ZQCList list;
-        list.Append(new Counted(&deaths));
-        list.Append(new Counted(&deaths));
+        list.Append(std::make_unique<Counted>(&deaths));
+        list.Append(std::make_unique<Counted>(&deaths));
     }
     EXPECT_EQ(deaths, 2) << "a plain list owns its items";
 
@@ -171,16 +171,17 @@ TEST(ZQCList, OwnershipFollowsTheListType)
         refs.Append(kept2.get());
         ZQCList& asList = refs;
         EXPECT_TRUE(asList.Remove(kept1.get())) << "removal through the base reference";
-        asList.Append(kept1.get());
+        refs.Append(kept1.get());
         asList.RemoveAll();
         refs.Append(kept2.get());
     }
     EXPECT_EQ(deaths, 0) << "a list of references leaves its items alive, whatever reference removes them";
 
     ZQCList list;
-    auto* removed = new Counted(&deaths);
-    list.Append(removed);
-    list.Append(new Counted(&deaths));
+    auto made = std::make_unique<Counted>(&deaths);
+    Counted* removed = made.get();
+    list.Append(std::move(made));
+    list.Append(std::make_unique<Counted>(&deaths));
     EXPECT_TRUE(list.Remove(removed));
     EXPECT_EQ(deaths, 1);
     list.RemoveAll();
@@ -197,12 +198,16 @@ TEST(ZQCList, ReleasedItemsGoToTheCaller)
     ZQCList list;
     auto first = std::make_unique<Counted>(&deaths);
     auto second = std::make_unique<Counted>(&deaths);
-    list.Append(first.get());
-    list.Append(second.get());
-    EXPECT_TRUE(list.Release(first.get()));
-    EXPECT_FALSE(list.Release(first.get())) << "already gone";
+    Counted* firstItem = first.get();
+    Counted* secondItem = second.get();
+    list.Append(std::move(first));
+    list.Append(std::move(second));
+    EXPECT_TRUE(list.Release(firstItem));
+    first.reset(firstItem);
+    EXPECT_FALSE(list.Release(firstItem)) << "already gone";
     EXPECT_EQ(list.GetCount(), 1);
     list.ReleaseAll();
+    second.reset(secondItem);
     EXPECT_EQ(list.GetCount(), 0);
     EXPECT_EQ(list.First(), nullptr);
     EXPECT_EQ(deaths, 0) << "the owning list freed nothing it released";
@@ -304,43 +309,43 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
     struct Case {
         const char* name;
         // Runs at the visit of the item; gets the list and the five items.
-        std::function<void(char visited, ZQCList& list, std::vector<NamedItem>& items)> visit;
+        std::function<void(char visited, ZQCRefList& list, std::vector<NamedItem>& items)> visit;
         std::string visited;
     };
     const auto at = [](std::vector<NamedItem>& items, char name) { return &items[static_cast<std::size_t>(name - 'a')]; };
     const Case cases[] = {
-        { "nothing changes", [](char, ZQCList&, std::vector<NamedItem>&) { }, "abcde" },
-        { "each item removes itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) { l.Remove(at(i, v)); }, "abcde" },
-        { "b removes the next two", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "nothing changes", [](char, ZQCRefList&, std::vector<NamedItem>&) { }, "abcde" },
+        { "each item removes itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) { l.Remove(at(i, v)); }, "abcde" },
+        { "b removes the next two", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'b') {
                   l.Remove(at(i, 'c'));
                   l.Remove(at(i, 'd'));
               } }, "abe" },
-        { "c removes itself and the one before", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "c removes itself and the one before", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'c') {
                   l.Remove(at(i, 'b'));
                   l.Remove(at(i, 'c'));
               } }, "abcde" },
-        { "c removes everything before it and itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "c removes everything before it and itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'c')
                   for (char n : { 'c', 'a', 'b' })
                       l.Remove(at(i, n));
           }, "abcde" },
-        { "a moves c to the end", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "a moves c to the end", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'a') {
                   l.Remove(at(i, 'c'));
                   l.Append(at(i, 'c'));
               } }, "abdec" },
-        { "d empties the list and e comes back", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "d empties the list and e comes back", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'd') {
                   l.RemoveAll();
                   l.Append(at(i, 'e'));
               } }, "abcde" },
-        { "e appends a, once", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "e appends a, once", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'e' && l.GetCount() == 5)
                   l.Append(at(i, 'a'));
           }, "abcdea" },
-        { "b puts a before itself", [&](char v, ZQCList& l, std::vector<NamedItem>& i) {
+        { "b puts a before itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'b') {
                   l.Remove(at(i, 'a'));
                   l.InsertBefore(at(i, 'b'), at(i, 'a'));

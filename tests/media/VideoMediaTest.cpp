@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -228,7 +229,7 @@ TEST_F(VideoMedia, PlaysOnAnotherOpenPageAndAgainAfterItsWindowDiedWithItsPage)
     m_Engine->SetCurrentPage(current);
     const HWND otherWindow = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
     auto* other = new zqtest::FramePage(otherWindow);
-    ASSERT_TRUE(m_Engine->AddOpenPage(other));
+    ASSERT_TRUE(m_Engine->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(other)));
     ASSERT_TRUE(video->PlayInWindow(false));
     EXPECT_EQ(GetParent(video->GetWindow()), otherWindow);
     EXPECT_TRUE(video->Stop());

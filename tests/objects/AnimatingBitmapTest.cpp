@@ -18,6 +18,7 @@
 #include "tools/writers/PictureWriters.h"
 #include "tools/writers/WaveWriter.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -353,7 +354,7 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
     auto made = std::make_unique<HeldAction>(heldRuns);
     HeldAction* held = made.get();
     held->SetOwner(bitmap);
-    ASSERT_TRUE(handler->m_Actions->Append(made.release()));
+    ASSERT_TRUE(handler->m_Actions->Append(std::move(made)));
     ASSERT_TRUE(bitmap->m_Handlers.Append(std::move(handler)));
     held->Queue(false);
     const std::size_t pendingBefore = Pending();

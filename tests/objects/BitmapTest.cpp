@@ -78,7 +78,7 @@ protected:
         bitmap->Attach(&PanelNamed(panel), zq::obj::Bitmap);
         bitmap->GetRect() = ZQCRect(20, 30, 20, 30);
         EXPECT_EQ(static_cast<bool>(bitmap->ReloadImage(ZQCStringRef(name), false)), expectLoaded) << name;
-        EXPECT_TRUE(PanelNamed(panel).GetObjects().InsertByLayer(bitmap));
+        EXPECT_TRUE(PanelNamed(panel).GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(bitmap)));
         return *bitmap;
     }
 

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -302,7 +303,7 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     auto* button = new ZQCButton;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::BUTTON));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(button)));
     EXPECT_FALSE(button->Open());
     const std::string first = Log();
     for (int i = 0; i < 3; ++i) {
@@ -365,7 +366,7 @@ TEST_F(UncompressedButtons, AButtonReachedFromInsideItsOwnOpenIsNotOpenedAgain)
     auto* button = new ZQCButton;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::BUTTON));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(button)));
     const zq::writers::Bytes plain = zq::writers::BmpFile(PackedDib(20, 10, BI_RGB, std::vector<BYTE>(200, Normal)).bytes);
     for (const char* name : { "plain", "plainer" })
         m_Folder.WriteOnDriveC(std::string(button->ResolveImageFileName(ZQCStringRef(name), false).GetText()) + ".dib",
@@ -422,7 +423,7 @@ TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)
         auto* button = new ZQCToggleButton;
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::togglebutton)) << c.name;
-        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(button)) << c.name;
+        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(button))) << c.name;
         m_Events.Watch(button, { zq::evt::on_click });
         ASSERT_TRUE(button->Open()) << c.name << Log();
         EXPECT_EQ(GetBitmapWidth(button->GetNormalBitmap()), c.normalWidthBefore) << c.name;

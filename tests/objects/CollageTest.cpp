@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,7 +82,7 @@ protected:
             delete collage;
             return nullptr;
         }
-        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(collage));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(collage)));
         EXPECT_TRUE(collage->Open());
         return collage;
     }

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <climits>
+#include <memory>
 
 namespace zqtest {
 namespace {
@@ -69,7 +70,7 @@ TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
     const std::vector<std::uint8_t> bytes = DigitRecord(5, 2);
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(control->ReadFromStore(reader, PanelOf(1), zq::obj::DigitControl));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(control));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(control)));
     EXPECT_FALSE(control->Open());
     const std::string first = Log();
     EXPECT_FALSE(first.empty());

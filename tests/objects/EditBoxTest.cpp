@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zqtest {
@@ -89,7 +90,7 @@ protected:
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         auto* box = new ZQCEditBox;
         EXPECT_TRUE(box->ReadFromStore(reader, PanelOf(1), zq::obj::EditBox));
-        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(box));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(box)));
         EXPECT_TRUE(box->Open()) << Log();
         box->SetText(text, false, true);
         return box;
@@ -131,7 +132,7 @@ TEST_F(EditBoxes, TheRecordReadsThreePicturesAndTheStyleAndFailsWhenCut)
     auto* box = new ZQCEditBox;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(box->ReadFromStore(reader, PanelOf(1), zq::obj::EditBox));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(box));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(box)));
     EXPECT_TRUE(box->Open()) << "no pictures named, and the style is the title's";
     EXPECT_TRUE(box->TestStyle(ZQCDisplayObject::OwnCapture));
 

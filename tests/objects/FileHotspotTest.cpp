@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,11 +62,10 @@ protected:
     {
         const std::vector<std::uint8_t> bytes = FileHotspotRecord(texts);
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        auto* hotspot = new Kind;
-        if (!hotspot->ReadFromStore(reader, PanelOf(1), kind) || !PanelOf(1)->GetObjects().InsertByLayer(hotspot)) {
-            delete hotspot;
+        auto made = std::make_unique<Kind>();
+        Kind* hotspot = made.get();
+        if (!hotspot->ReadFromStore(reader, PanelOf(1), kind) || !PanelOf(1)->GetObjects().InsertByLayer(std::move(made)))
             return nullptr;
-        }
         return hotspot;
     }
     ZQCSaveAsHotspot* PlaceSaveAs(const FileTexts& texts) { return PlaceFileHotspot<ZQCSaveAsHotspot>(texts, zq::obj::SaveAsHotspot); }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,7 @@ TEST_F(GroupCollages, TheRecordsReadTheirIdsBehindFlagsAndFailWhenCut)
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(read->ReadFromStore(reader, PanelOf(1), zq::obj::GroupCollage));
     EXPECT_EQ(reader.Tell(), static_cast<std::int32_t>(bytes.size()));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(read));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(read)));
     ASSERT_TRUE(read->Open()) << "a group without a collage opens";
     EXPECT_EQ(read->GetCollage(), nullptr);
     EXPECT_EQ(read->GetEditBox(), Box());
@@ -102,7 +103,7 @@ TEST_F(GroupCollages, OpeningLinksThePartnersOfTheirRolesAndGivesTheBarTheCells)
     auto* crossed = new ZQCGroupCollage;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(crossed->ReadFromStore(reader, PanelOf(1), zq::obj::GroupCollage));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(crossed));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(crossed)));
     ASSERT_TRUE(crossed->Open());
     EXPECT_EQ(crossed->GetCollage(), nullptr);
     EXPECT_EQ(crossed->GetEditBox(), nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +58,7 @@ protected:
         auto* group = new ZQCGroupControl;
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         EXPECT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
-        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(group));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(group)));
         EXPECT_TRUE(group->Open()) << Log();
         PanelOf(1)->Paint(nullptr, nullptr, true);
         return group;
@@ -180,7 +181,7 @@ TEST_F(Groups, AMemberThatIsNoRadioIsClickedOnlyWhenChosen)
     ZQCGroupControl* group = PlaceGroup({ Radio(1, kFirst) });
     auto* probe = new ProbeObject({ .id = 5, .rect = ZQCRect(120, 20, 140, 30) });
     probe->Attach(PanelOf(1), ProbeObject::Kind);
-    ASSERT_TRUE(group->GetMembers().InsertByLayer(probe));
+    ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
     ZQCDisplayObject* radio = Member(*group, 1);
     TakeEvents();
 
@@ -225,7 +226,7 @@ TEST_F(Groups, PaintsAndLoadsReachEveryMemberWithItsOwnPart)
     for (const ProbeSpec& spec : probes) {
         auto* probe = new ProbeObject(spec);
         probe->Attach(PanelOf(1), ProbeObject::Kind);
-        ASSERT_TRUE(group->GetMembers().InsertByLayer(probe));
+        ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
     }
     TakeEvents();
     EXPECT_TRUE(group->Open());

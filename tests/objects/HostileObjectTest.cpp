@@ -14,6 +14,7 @@
 #include "tests/support/SectionPicture.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zqtest {
@@ -478,7 +479,7 @@ TEST_F(HostileObjects, AGroupEndedInItsMembersClickLeavesNothingDangling)
             second->GetRect() = ZQCRect(150, 100, 170, 110);
             for (ZQCDisplayObject* member : { first, second }) {
                 member->Attach(PanelOf(1), zq::obj::RadioButton);
-                ASSERT_TRUE(group->GetMembers().InsertByLayer(member));
+                ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(member)));
             }
             const Hook deedOf = deed == Deed::CloseItsPage ? DeedOf(deed) : [group](ZQCDisplayObject&) {
                 group->GetOwner()->GetObjects().Remove(group);

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace zqtest {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(Hotspots, AnOpenPageHotspotWaitsOnceForItsPageToBeCurrentAgain)
     auto* hotspot = new ZQCOpenPageHotspot;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(hotspot->ReadFromStore(reader, PanelOf(1), zq::obj::OpenPageHotspot));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(hotspot));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(hotspot)));
     m_Events.Watch(hotspot, { zq::evt::on_click, zq::evt::on_pop_close });
     EXPECT_EQ(hotspot->GetPageId(), 12);
 

@@ -6,6 +6,8 @@
 #include "objects/ZQCNormalHotspot.h"
 #include "tests/support/ScenePages.h"
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -233,7 +235,7 @@ TEST_F(OverlayPanels, AReleaseWhoseEndOfPressClosesThePageEndsThereForEachSceneK
         auto* closer = new PressEndCloser<ProbeObject>(ProbeSpec { .id = 9, .rect = ZQCRect(10, 10, 60, 60), .zOrder = 5 });
         closer->m_ClosePage = page;
         closer->Attach(scene, ProbeObject::Kind);
-        ASSERT_TRUE(scene->GetObjects().InsertByLayer(closer));
+        ASSERT_TRUE(scene->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer)));
         ZQCPage* window = Page(page);
         const int caption = window->GetCaptionHeight();
         window->OnMouseDown(ZQCPoint(20, 20 + caption));

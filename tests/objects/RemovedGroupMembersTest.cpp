@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ protected:
         auto* group = new ZQCGroupControl;
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
         EXPECT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
-        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(group));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(group)));
         EXPECT_TRUE(group->Open()) << Log();
         return group;
     }
@@ -96,7 +97,7 @@ TEST_F(RemovedGroup, AToggleMemberWhoseClickClosesItsPageDrawsOnNoFreedPanel)
     auto* group = new ZQCGroupControl;
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(group));
+    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(group)));
     struct Toggle : ZQCStateButton {
         Toggle()
         {
@@ -108,7 +109,7 @@ TEST_F(RemovedGroup, AToggleMemberWhoseClickClosesItsPageDrawsOnNoFreedPanel)
     };
     auto* toggle = new Toggle;
     toggle->Attach(PanelOf(1), zq::obj::StateButton);
-    ASSERT_TRUE(group->GetMembers().InsertByLayer(toggle));
+    ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(toggle)));
     EventRecorder events;
     events.Watch(toggle, { zq::evt::on_click });
     events.hook = [&] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };

@@ -29,6 +29,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,7 +291,7 @@ protected:
         head->Attach(PanelOf(1), zq::obj::Bitmap);
         m_Folder.WriteOnDriveC(std::string(head->ResolveImageFileName(ZQCStringRef("head"), false).GetText()) + ".dib", PlainFile(40, 20, 60));
         ASSERT_TRUE(head->ReloadImage(ZQCStringRef("head"), false)) << Log();
-        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(head));
+        ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(head)));
     }
     void TearDown() override
     {

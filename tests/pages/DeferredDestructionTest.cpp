@@ -60,12 +60,11 @@ protected:
     Actor* Place(int& frees)
     {
         ZQCPanel* panel = PopupPanel();
-        auto* actor = new Actor(frees);
+        auto made = std::make_unique<Actor>(frees);
+        Actor* actor = made.get();
         actor->Attach(panel, ProbeObject::Kind);
-        if (!panel->GetObjects().InsertByLayer(actor)) {
-            delete actor;
+        if (!panel->GetObjects().InsertByLayer(std::move(made)))
             return nullptr;
-        }
         return actor;
     }
 
@@ -224,8 +223,7 @@ TEST_F(DeferredDestruction, AHeldActionOutlivesThePageItsRunCloses)
         auto made = std::make_unique<HoldingActor>(frees);
         HoldingActor* actor = made.get();
         actor->Attach(PopupPanel(), ProbeObject::Kind);
-        ASSERT_TRUE(PopupPanel()->GetObjects().InsertByLayer(made.get()));
-        (void)made.release();
+        ASSERT_TRUE(PopupPanel()->GetObjects().InsertByLayer(std::move(made)));
         TraceAction::s_OnExecute = [&](TraceAction& action) {
             if (action.m_Tag != c.closingTag)
                 return;
@@ -291,8 +289,8 @@ protected:
         ASSERT_TRUE(contents->Load(Popup)) << Log();
         auto panel = std::make_unique<CountedPanel>(m_PanelFrees);
         ASSERT_TRUE(panel->InitFromDefinition(1, contents.get()));
-        ASSERT_TRUE(contents->GetPanels().Append(panel.get()));
-        m_Panel = panel.release();
+        m_Panel = panel.get();
+        ASSERT_TRUE(contents->GetPanels().Append(std::move(panel)));
         m_Contents = contents.get();
         ASSERT_TRUE(m_Real->ShowPage(std::move(contents))) << Log();
         ASSERT_NE(Page(Popup), nullptr);

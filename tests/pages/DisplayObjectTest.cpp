@@ -139,9 +139,11 @@ TEST_F(DisplayObjects, HitTestsTakeTheRectangleEdgesTheMaskAndTheDisabledState)
 
     // An invisible object still takes the panel's clicks.
     ZQCPanel& panel = *PanelOf(kPageFolderPanel);
-    ASSERT_TRUE(panel.GetObjects().InsertByLayer(plain.get()));
-    EXPECT_EQ(panel.ObjectAtPoint(ZQCPoint(12, 12)), plain.get());
-    EXPECT_TRUE(panel.GetObjects().TakeOut(plain.get()));
+    ZQCDisplayObject* invisible = plain.get();
+    ASSERT_TRUE(panel.GetObjects().InsertByLayer(std::move(plain)));
+    EXPECT_EQ(panel.ObjectAtPoint(ZQCPoint(12, 12)), invisible);
+    plain = panel.GetObjects().Take(invisible);
+    EXPECT_EQ(plain.get(), invisible);
 }
 
 // Each row acts on the object left by the rows before it, which starts at (10, 10, 60, 40) in a
@@ -229,12 +231,14 @@ TEST_F(DisplayObjects, TheCursorPropertyTakesOnlyNamesOfTheCursorTable)
 
 TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
 {
-    // The panel's list owns what it holds; the test's objects are taken out again, never removed.
+    // The panel's list owns what it holds; the test's objects are handed over and taken back,
+    // never removed.
     ZQCDisplayObjectList& list = PanelOf(kPageFolderPanel)->GetObjects();
-    std::vector<std::unique_ptr<ZQCDisplayObject>> objects;
+    std::vector<ZQCDisplayObject*> objects;
     for (int zOrder : { 5, 0, 5, -2 }) {
-        objects.push_back(Read(BaseRecord({ .id = static_cast<int>(objects.size()) + 1, .zOrder = zOrder })));
-        ASSERT_TRUE(list.InsertByLayer(objects.back().get()));
+        std::unique_ptr<ZQCDisplayObject> made = Read(BaseRecord({ .id = static_cast<int>(objects.size()) + 1, .zOrder = zOrder }));
+        objects.push_back(made.get());
+        ASSERT_TRUE(list.InsertByLayer(std::move(made)));
     }
     const auto ids = [&list] {
         std::vector<int> found;
@@ -244,13 +248,15 @@ TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
     };
     EXPECT_EQ(ids(), (std::vector<int> { 4, 2, 1, 3 })) << "equal Z Orders keep their insertion order";
     std::unique_ptr<ZQCDisplayObject> head = Read(BaseRecord({ .id = 9, .zOrder = 100 }));
-    ASSERT_TRUE(list.Prepend(head.get()));
+    ZQCDisplayObject* headObject = head.get();
+    ASSERT_TRUE(list.Prepend(std::move(head)));
     EXPECT_EQ(ids(), (std::vector<int> { 9, 4, 2, 1, 3 })) << "Prepend ignores the Z Order";
-    list.TakeOut(head.get());
+    head = list.Take(headObject);
 
     // A walk over a snapshot meets every object still there once, however the list changes.
     const ZQCDisplayObjectList::Snapshot snapshot(list);
     std::vector<int> met;
+    std::unique_ptr<ZQCDisplayObject> taken;
     for (std::int32_t i = 0; i < snapshot.GetCount(); ++i) {
         ZQCDisplayObject* object = snapshot.At(i);
         if (object == nullptr)
@@ -260,12 +266,14 @@ TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
             EXPECT_EQ(object->SetIntProperty(29, 10), PropertyResult::Done);
         }
         if (object->GetId() == 2)
-            list.TakeOut(objects[0].get());
+            taken = list.Take(objects[0]);
     }
     EXPECT_EQ(met, (std::vector<int> { 4, 2, 3 })) << "the object removed during the walk is not met, the moved one once";
     EXPECT_EQ(ids(), (std::vector<int> { 2, 3, 4 })) << "a new Z Order moves the object in its panel's list";
-    EXPECT_FALSE(list.Reorder(objects[0].get())) << "an object outside the list is not put back";
-    list.ReleaseAll();
+    EXPECT_FALSE(list.Reorder(objects[0])) << "an object outside the list is not put back";
+    std::vector<std::unique_ptr<ZQCDisplayObject>> back;
+    for (ZQCDisplayObject* object : { objects[1], objects[2], objects[3] })
+        back.push_back(list.Take(object));
 }
 
 TEST_F(DisplayObjects, TransparencyIsReadFromThePixelUpAndLeftOfThePoint)

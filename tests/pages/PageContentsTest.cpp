@@ -5,6 +5,7 @@
 #include "tests/support/PageBench.h"
 
 #include <cstring>
+#include <memory>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -100,7 +101,7 @@ TEST_F(PageContents, EventsReachTheCurrentPagesTemplateHandlersFoundByItsId)
     EXPECT_EQ(contents->GetPageKind(), zq::page::NULL_PAGE);
     zq::PageWindowBase* window = CreatePage(zq::page::POPUP_PAGE).release();
     ASSERT_TRUE(window->Attach(contents));
-    ASSERT_TRUE(m_Real->AddOpenPage(window));
+    ASSERT_TRUE(m_Real->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(window)));
     m_Real->SetCurrentPage(window);
     PanelOf(1)->FireEvent(zq::evt::on_click, 0);
     EXPECT_EQ(Log(), "[1013]: Couldn't find template definition '99'\n[1013]: Couldn't find template definition '99'\n");

@@ -5,6 +5,7 @@
 #include "tests/support/PageBench.h"
 
 #include <array>
+#include <memory>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -189,7 +190,7 @@ TEST_F(PageWindows, LeavingTheOpenPagesHandsThePendingWindowsItOwnsToItsOwner)
     ASSERT_TRUE(contents->Load(B));
     auto* waiting = new WaitingPage;
     ASSERT_TRUE(waiting->Attach(contents));
-    ASSERT_TRUE(m_Real->AddOpenPage(waiting));
+    ASSERT_TRUE(m_Real->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(waiting)));
     waiting->SetOwner(a);
     a->AddChildWindow(waiting);
     ASSERT_TRUE(m_Real->GetPendingPages().Append(waiting));

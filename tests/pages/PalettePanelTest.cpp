@@ -7,6 +7,7 @@
 #include "tests/support/StepWindow.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace zqtest {
@@ -58,7 +59,7 @@ protected:
         spec.rect = ZQCRect(10, 10, 50, 30);
         auto* picture = new ProbeObject(spec);
         picture->Attach(panel, zq::obj::Bitmap);
-        panel->GetObjects().InsertByLayer(picture);
+        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture));
         HoldLeftButton(true);
         EXPECT_TRUE(panel->OnMouseDown(ZQCPoint(static_cast<std::int16_t>(press.x), static_cast<std::int16_t>(press.y))));
         EXPECT_TRUE(panel->IsDragging());

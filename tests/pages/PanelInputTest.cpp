@@ -8,6 +8,8 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "tests/support/PageBench.h"
 
+#include <memory>
+
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
 // other test sources, they meet none of those sources' names.
@@ -66,7 +68,7 @@ protected:
         panel.SetWindow(m_Page);
         auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(object);
+        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
         return panel;
     }
 
@@ -384,7 +386,7 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     ASSERT_TRUE(m_Real->CreatePanelFromDefinition(*definition, contents->GetPanels(), contents));
     auto* upper = new WindowedPage(window);
     ASSERT_TRUE(upper->Attach(contents));
-    ASSERT_TRUE(m_Real->AddOpenPage(upper));
+    ASSERT_TRUE(m_Real->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(upper)));
     ASSERT_TRUE(upper->LoadPanels());
     auto& transparent = dynamic_cast<ZQCTransparentPanel&>(*upper->FindPanel(1));
 
@@ -398,7 +400,7 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     // as every object does.
     auto* own = new ProbeObject(ProbeSpec { .id = 9, .rect = ZQCRect(0, 0, 50, 50), .style = static_cast<int>(ZQCDisplayObject::OwnCapture) });
     own->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(own);
+    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(own));
     transparent.SetCaptureObject(own);
     EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(40, 25)));
     EXPECT_EQ(TakeEvents(), Events { "o9 up 10,5" });

@@ -9,6 +9,7 @@
 #include "tests/support/PageBench.h"
 #include "tests/support/SectionPicture.h"
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -164,7 +165,7 @@ TEST_F(PanelPainting, PicturesPaintedStraightOntoTheWindowLandOnlyInTheUpdate)
         SectionPicture picture(c.size, c.size, ink);
         auto* object = new PicturedObject(ProbeSpec { .id = 3, .rect = ZQCRect(100, 100, 116, 116) }, picture.Get(), c.transparent);
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(object);
+        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
         EXPECT_TRUE(panel.Paint(nullptr, &c.update, c.offscreen)) << c.name;
         const int left = std::max<int>(c.update.m_Left, 100);
         const int right = std::min<int>(c.update.m_Right, 100 + c.size);
@@ -188,7 +189,7 @@ TEST_F(PanelPainting, AScrolledPanelDrawsInContentCoordinatesWithinItsRectangle)
     ZQCPanel& panel = *PanelOf(2);
     auto* object = new FilledObject(ProbeSpec { .id = 2, .rect = ZQCRect(10, 10, 50, 50) });
     object->Attach(&panel, ProbeObject::Kind);
-    panel.GetObjects().InsertByLayer(object);
+    panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
     ASSERT_EQ(panel.SetIntProperty(6, 5), PropertyResult::Done);
     ASSERT_EQ(panel.SetIntProperty(7, 7), PropertyResult::Done);
     InvalidateRect(m_Frame, nullptr, FALSE);
@@ -323,10 +324,10 @@ TEST_F(PanelPainting, PlainPaintsShareOneImageGrownToTheLargestPanel)
     ASSERT_TRUE(Bring(library, { PageRecord(kTemplate, {}) }, "LogErrors=1\n")) << Log();
     auto* nesting = new NestingObject(ProbeSpec { .id = 11, .rect = ZQCRect(10, 10, 30, 20) });
     nesting->Attach(PanelOf(1), ProbeObject::Kind);
-    PanelOf(1)->GetObjects().InsertByLayer(nesting);
+    PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(nesting));
     auto* low = new FilledObject(ProbeSpec { .id = 13, .rect = ZQCRect(250, 40, 290, 55) });
     low->Attach(PanelOf(3), ProbeObject::Kind);
-    PanelOf(3)->GetObjects().InsertByLayer(low);
+    PanelOf(3)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(low));
     InvalidateRect(m_Frame, nullptr, FALSE);
     ASSERT_TRUE(Page(0)->Paint(nullptr));
 

@@ -107,7 +107,7 @@ TEST_F(PlainPanelKinds, ATransparentPanelPassesOnlyReleasesThatFallThroughItsPic
     picture.At(20, 20) = zq::GetTransparentIndex();
     auto* shown = new PictureProbe(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     shown->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(shown);
+    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(shown));
     transparent.Open();
     EXPECT_TRUE(shown->IsTransparent()) << "the first object draws without its clear colour";
 
@@ -160,7 +160,7 @@ TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPag
     auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Transparent;
     closer->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(closer);
+    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer));
     transparent.Open();
 
     // The press captures the object; the release on its clear pixel ends the capture before it
@@ -182,7 +182,7 @@ TEST_F(PlainPanelKinds, APiconReleaseSurvivesTheEndOfThePressClosingItsPage)
     auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Picon;
     closer->Attach(&picon, ProbeObject::Kind);
-    picon.GetObjects().InsertByLayer(closer);
+    picon.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer));
 
     // The release on an opaque pixel ends the capture first, and the end of the press closes the
     // picon page: the panel goes with it and does nothing more.
@@ -233,7 +233,7 @@ TEST_F(PlainPanelKinds, AnInsideAnXXXXPanelTellsWhenTheLastMagnifierCloses)
         SCOPED_TRACE(c.name);
         auto* object = new ProbeObject(ProbeSpec { .id = 4, .rect = ZQCRect(0, 0, 30, 30), .style = c.style });
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(object);
+        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
         panel.SetCaptureObject(object);
         panel.OnMouseUp(ZQCPoint(5, 5));
         ASSERT_EQ(Page(Magnifier) != nullptr, c.stays);
@@ -262,7 +262,7 @@ TEST_F(PlainPanelKinds, AnOptionsPanelTiesTheTitlesOptionsToThePagesAndLetsThemG
     auto& panel = dynamic_cast<ZQCOptionsPanel&>(*page->FindPanel(1));
     auto* probe = new ProbeObject(ProbeSpec { .id = 6, .rect = ZQCRect(0, 0, 30, 30) });
     probe->Attach(&panel, ProbeObject::Kind);
-    panel.GetObjects().InsertByLayer(probe);
+    panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
     ASSERT_NE(Open(Magnifier, Options), nullptr);
     ASSERT_TRUE(panel.GetPageCloseIfClicked());
     TakeEvents();

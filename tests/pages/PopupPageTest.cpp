@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -239,7 +240,7 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
             ASSERT_NE(panel, nullptr);
             auto* probe = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 40, 30) });
             probe->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(probe);
+            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
             binding = BindEventPost(&closer, c.event, 0, probe);
             const ZQCPoint point(20, 20 + page->GetCaptionHeight());
             page->OnMouseDown(point);
@@ -310,7 +311,7 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
         // The palette's picture: a probe of the Bitmap kind.
         auto* picture = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 60, 40) });
         picture->Attach(panel, zq::obj::Bitmap);
-        panel->GetObjects().InsertByLayer(picture);
+        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture));
         const std::array<int, 4> before = WindowEdges(window);
         SetCursorPos(before[0] + 20, before[1] + 20);
         HoldLeftButton(true);

@@ -10,6 +10,8 @@
 #include "tests/support/FrameTestSupport.h"
 #include "tests/support/PageTestSupport.h"
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -60,7 +62,7 @@ protected:
         for (const ProbeSpec& spec : objects) {
             auto* object = new ProbeObject(spec);
             object->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(object);
+            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
         }
     }
     void TearDown() override
@@ -205,7 +207,7 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
             ASSERT_NE(panel, nullptr) << name;
             auto* object = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 100, 100) });
             object->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(object);
+            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
             // The page opens from its posted message, which also sweeps the mouse input queued
             // with it; the rows about opening let it open with their handlers in place.
             if (row.trigger != Trigger::Open && row.trigger != Trigger::OnOpen)

@@ -345,7 +345,7 @@ TEST_F(Startup, ChildWindowEndsFireOnCloseDuringTheRunButNotWhileTheEngineIsDele
     HWND pageWindow = CreateWindowOfClass(FrameWindowClassName, pageSpec);
     ASSERT_NE(pageWindow, nullptr);
     auto* page = new WindowedPage(pageWindow);
-    ASSERT_TRUE(engine->AddOpenPage(page));
+    ASSERT_TRUE(engine->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(page)));
     ZQCWindowSpec childSpec = pageSpec;
     childSpec.m_Parent = pageWindow;
     HWND child = CreateWindowOfClass(FrameWindowClassName, childSpec);

@@ -9,6 +9,8 @@
 #include "shell/TitleFrameWindow.h"
 #include "tests/support/SectionPicture.h"
 
+#include <memory>
+
 namespace zqtest {
 namespace {
 
@@ -21,12 +23,14 @@ public:
     ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
     // The panel's list owns what it holds; the button goes back to the test first.
     ~ProbeTourPanel() override { m_Objects.ReleaseAll(); }
-    void HoldButton(ZQCDisplayObject& button) { m_Objects.InsertByLayer(&button); }
+    void HoldButton(ZQCDisplayObject& button) { m_Objects.InsertHeldByLayer(button); }
 };
 
 class ProbeButton : public ZQCDisplayObject {
 public:
     ProbeButton() { m_Rect = ZQCRect(10, 10, 30, 30); }
+    // The test holds it; the panel only shows it.
+    ZQCBool IsHeldElsewhere() const override { return true; }
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
@@ -52,7 +56,7 @@ protected:
         m_Panel = new ProbeTourPanel;
         m_Panel->HoldButton(m_Button);
         m_Panel->SetWindow(m_Page);
-        contents->GetPanels().Append(m_Panel);
+        contents->GetPanels().Append(std::unique_ptr<ZQCPanel>(m_Panel));
         m_Page->Attach(contents);
         m_Title->m_ActiveTourPanel = m_Panel;
         m_Title->m_TourPauseButton = &m_Button;

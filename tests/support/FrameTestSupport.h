@@ -124,9 +124,9 @@ protected:
     // An open page window shown in the window.
     ProbePage* AddPage(const std::string& name, HWND window)
     {
-        auto* page = new ProbePage(name, window);
-        m_Engine->AddOpenPage(page);
-        return page;
+        auto made = std::make_unique<ProbePage>(name, window);
+        ProbePage* page = made.get();
+        return m_Engine->AddOpenPage(std::move(made)) ? page : nullptr;
     }
 
     // A child-page window over the frame, with its page.

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,7 @@ protected:
     {
         EngineTest::SetUp();
         plat::SetClockSpinStep(0);
-        ASSERT_TRUE(m_Engine->AddOpenPage(new FramePage(m_Frame)));
+        ASSERT_TRUE(m_Engine->AddOpenPage(std::make_unique<FramePage>(m_Frame)));
     }
 
     // An 8-bit mono 11,025 Hz sound of count bytes, each byte its index times 3.

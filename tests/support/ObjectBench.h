@@ -44,9 +44,7 @@ public:
     {
         auto watched = std::make_unique<Watched>();
         if (source != nullptr) {
-            auto* marker = new Marker(*watched);
-            if (!source->m_Handlers.Append(marker)) {
-                delete marker;
+            if (!source->m_Handlers.Append(std::make_unique<Marker>(*watched))) {
                 ADD_FAILURE() << "the recorder cannot mark the object it watches";
                 return;
             }
@@ -153,7 +151,7 @@ protected:
         ZQCPanel* panel = PanelOf(1);
         ASSERT_NE(panel, nullptr);
         object->Attach(panel, kind);
-        ASSERT_TRUE(panel->GetObjects().InsertByLayer(object));
+        ASSERT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
     }
 
     // A press at one content point and the release at another, through the page.

@@ -142,7 +142,7 @@ protected:
     {
         auto* probe = new zqtest::ProbeObject({ .id = id, .rect = rect });
         probe->Attach(m_Panel, kind);
-        EXPECT_TRUE(m_Panel->GetObjects().InsertByLayer(probe));
+        EXPECT_TRUE(m_Panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
         return probe;
     }
     std::string Cursor() { return m_Real->GetCursors().GetCurrent()->GetName().GetText(); }

@@ -10,6 +10,7 @@
 #include "tools/writers/KeyFactsWriter.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace zqtest {
 namespace {
@@ -88,7 +89,7 @@ protected:
         for (const int id : { kIndexButton, kMapButton }) {
             auto* button = new ProbeObject(ProbeSpec { .id = id, .rect = ZQCRect(200 + 40 * id, 150, 230 + 40 * id, 180) });
             button->Attach(panel, ProbeObject::Kind);
-            ASSERT_TRUE(panel->GetObjects().InsertByLayer(button));
+            ASSERT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(button)));
             (void)button->SetBoolProperty(8, true);
         }
     }
@@ -187,7 +188,7 @@ TEST_F(KeyFactsPanel, AReleaseClosesTheMapPageWithoutAClick)
         if (ZQCDisplayObject* previous = panel->FindObjectById(9))
             previous->GetRect() = ZQCRect();
         pressed->Attach(panel, ProbeObject::Kind);
-        ASSERT_TRUE(panel->GetObjects().InsertByLayer(pressed));
+        ASSERT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(pressed)));
         OpenMap();
         g_ObjectEvents.clear();
 

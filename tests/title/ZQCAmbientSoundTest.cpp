@@ -321,8 +321,8 @@ TEST_F(AmbientSound, PausingResumingAndSuspending)
 
     // Suspended with three pages open: silent while a fourth is open, back once three remain. The
     // engine owns the pages it lists.
-    ASSERT_TRUE(m_Engine->AddOpenPage(new zqtest::StubPage));
-    ASSERT_TRUE(m_Engine->AddOpenPage(new zqtest::StubPage));
+    ASSERT_TRUE(m_Engine->AddOpenPage(std::make_unique<zqtest::StubPage>()));
+    ASSERT_TRUE(m_Engine->AddOpenPage(std::make_unique<zqtest::StubPage>()));
     ASSERT_EQ(m_Engine->CountOpenPages(), 3);
     Ambient().Suspend();
     EXPECT_FALSE(AnyOpen());
@@ -330,7 +330,7 @@ TEST_F(AmbientSound, PausingResumingAndSuspending)
     Ambient().Resume();
     EXPECT_FALSE(Ambient().HasPlayer()) << "resuming while suspended only switches it on";
     auto* fourth = new zqtest::StubPage;
-    ASSERT_TRUE(m_Engine->AddOpenPage(fourth));
+    ASSERT_TRUE(m_Engine->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(fourth)));
     NotifyEventPost(zq::evt::on_close, 0, nullptr);
     Settle();
     EXPECT_FALSE(AnyOpen()) << "four pages are open";
