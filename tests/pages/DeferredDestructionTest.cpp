@@ -1,7 +1,9 @@
 // Objects removed and pages closed while a dispatch runs: what went is out of every list and table
 // at once and marked dead, and its memory goes when the outermost dispatch has returned. Outside a
-// dispatch it goes at once, and the engine's end frees what is still waiting.
+// dispatch it goes at once, and the engine's end frees what is still waiting. A build with checks
+// stops at a bare delete while a dispatch runs.
 #include "engine/DeferredFrees.h"
+#include "engine/Factories.h"
 #include "engine/ZQCEventHandler.h"
 #include "pages/ZQCDisplay.h"
 #include "pages/ZQCPageContents.h"
@@ -372,6 +374,77 @@ TEST_F(DeferredPageParts, OutsideADispatchTheyGoAtOnceAndTheEnginesEndFreesWhatW
     m_Real = nullptr;
     EXPECT_EQ(m_PanelFrees, 1);
     EXPECT_EQ(m_ContentsFrees, 1);
+}
+
+// A bare delete of a display object, panel, page contents, page window or action while a dispatch
+// runs may free it under a call of its own that is still on the stack: a build with checks stops
+// there. The ways the program lets objects go pass: through the disposal path while a dispatch
+// runs, and at once outside one. Each object deleted is one nothing else reaches any more, so a
+// build without checks, which runs the delete, frees it safely.
+using DeferredDestructionDeathTest = DeferredPageParts;
+
+TEST_F(DeferredDestructionDeathTest, ABareDeleteWhileADispatchRunsStopsACheckedBuild)
+{
+    // The child goes on from the running test's state: the layer and the floors each test starts
+    // are there.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    int faultFrees = 0;
+    struct Fault {
+        const char* name;
+        std::function<void()> free;
+    };
+    const Fault faults[] = {
+        { "a display object taken out of its panel", [&] {
+             Actor* actor = Place(faultFrees);
+             std::unique_ptr<ZQCDisplayObject> taken = PopupPanel()->GetObjects().Take(actor);
+             zq::DispatchScope dispatch;
+             taken.reset();
+         } },
+        { "a panel", [] {
+             auto panel = std::make_unique<ZQCDisplay>();
+             zq::DispatchScope dispatch;
+             panel.reset();
+         } },
+        { "page contents", [] {
+             auto contents = std::make_unique<ZQCPageContents>();
+             zq::DispatchScope dispatch;
+             contents.reset();
+         } },
+        { "a page window", [] {
+             std::unique_ptr<zq::PageWindowBase> window = CreatePage(zq::page::POPUP_PAGE);
+             zq::DispatchScope dispatch;
+             window.reset();
+         } },
+        { "an action", [] {
+             auto action = std::make_unique<TraceAction>(1);
+             zq::DispatchScope dispatch;
+             action.reset();
+         } },
+    };
+    for (const Fault& fault : faults)
+        EXPECT_DEBUG_DEATH(fault.free(), R"(VERIFY\(dead \|\| !dispatching\) failed)") << fault.name;
+
+    ShowCountedPopup();
+    int frees = 0;
+    Actor* actor = Place(frees);
+    ASSERT_NE(actor, nullptr);
+    {
+        zq::DispatchScope dispatch;
+        ASSERT_TRUE(PopupPanel()->GetObjects().Remove(actor));
+        ASSERT_TRUE(m_Contents->GetPanels().Remove(m_Panel));
+        DiscardAction(std::make_unique<TraceAction>(2));
+        zq::Dispose(std::make_unique<ZQCPageContents>());
+        ASSERT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
+    }
+    EXPECT_EQ(frees, 1);
+    EXPECT_EQ(m_PanelFrees, 1);
+    EXPECT_EQ(m_ContentsFrees, 1);
+    EXPECT_EQ(Pending(), 0u);
+    // Outside a dispatch anything may go at once.
+    auto action = std::make_unique<TraceAction>(3);
+    action.reset();
+    auto contents = std::make_unique<ZQCPageContents>();
+    contents.reset();
 }
 
 }
