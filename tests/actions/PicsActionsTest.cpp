@@ -39,6 +39,7 @@ public:
         return true;
     }
     void Stop() override { ++m_Stops; }
+    void OnLinkEnded() override { }
     ZQCBool IsPlaying() override { return false; }
     ZQCBool HasSound() override { return true; }
     int m_Stops { 0 };
