@@ -9,7 +9,6 @@
 #include "platform/core/layer/Platform.h"
 #include "platform/core/user/NonClient.h"
 #include "platform/core/user/WindowState.h"
-#include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/xvfb/SdlWindowTest.h"
 #include "tests/xvfb/StandInWindowManager.h"
@@ -136,19 +135,10 @@ int RunManaged()
     zqtest::StandInWindowManager manager;
     if (!manager.Start())
         return Failed("no display, or it runs a window manager already");
-    plat::Options options;
-    options.backend = "sdl";
-    if (!plat::Initialise(options) || plat::ChosenBackendName() != "sdl")
-        return Failed("the SDL2 back end did not start");
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = FrameProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = "ZqSdlCaption";
-    RegisterClassA(&wc);
-    s_Run.frame = CreateWindowExA(0, "ZqSdlCaption", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    const char* error = nullptr;
+    s_Run.frame = zqtest::StartSdlWithFrame("ZqSdlCaption", FrameProc, 0, error);
     if (s_Run.frame == nullptr)
-        return Failed("no frame window");
+        return Failed(error);
     SetTimer(nullptr, 0, 50, CloseMenus);
     const POINT client { 40, 60 };
     if (!PumpUntil([&] { return manager.Managed() != 0 && HostWindow() == manager.Managed()
@@ -210,19 +200,10 @@ int RunManaged()
 
 int RunBare()
 {
-    plat::Options options;
-    options.backend = "sdl";
-    if (!plat::Initialise(options) || plat::ChosenBackendName() != "sdl")
-        return Failed("the SDL2 back end did not start");
-    WNDCLASSA wc {};
-    wc.lpfnWndProc = FrameProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = "ZqSdlCaption";
-    RegisterClassA(&wc);
-    s_Run.frame = CreateWindowExA(0, "ZqSdlCaption", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    const char* error = nullptr;
+    s_Run.frame = zqtest::StartSdlWithFrame("ZqSdlCaption", FrameProc, 0, error);
     if (s_Run.frame == nullptr)
-        return Failed("no frame window");
+        return Failed(error);
     const POINT client { 40, 60 };
     if (!PumpUntil([&] { return HostWindow() != 0 && zqtest::ShownColour(s_Run.display, HostWindow(), client) == RGB(0, 0, 0); }))
         return Failed("the host window was never drawn");

@@ -6,7 +6,6 @@
 #include "platform/core/layer/Platform.h"
 #include "platform/win32/Controls.h"
 #include "platform/win32/Dialogs.h"
-#include "platform/win32/Gdi.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 #include "tests/xvfb/SdlWindowTest.h"
@@ -146,20 +145,10 @@ int main()
         std::fprintf(stderr, "SdlModalBox: no display\n");
         return 1;
     }
-    plat::Options options;
-    options.backend = "sdl";
-    if (!plat::Initialise(options) || plat::ChosenBackendName() != "sdl")
-        return Failed("the SDL2 back end did not start");
-    WNDCLASSA wc {};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = FrameProc;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = "ZqSdlModalBox";
-    RegisterClassA(&wc);
-    s_Run.frame = CreateWindowExA(0, "ZqSdlModalBox", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    const char* error = nullptr;
+    s_Run.frame = zqtest::StartSdlWithFrame("ZqSdlModalBox", FrameProc, CS_DBLCLKS, error);
     if (s_Run.frame == nullptr)
-        return Failed("no frame window");
+        return Failed(error);
     if (!zqtest::PumpUntil([] {
             const Window window = zqtest::FindHostWindow(s_Run.display);
             return window != 0 && zqtest::ShownColour(s_Run.display, window, FramePoint) == RGB(0, 0, 0);

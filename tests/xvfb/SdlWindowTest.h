@@ -4,8 +4,10 @@
 // would hand it to SDL.
 #pragma once
 
+#include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 
 #include <X11/Xlib.h>
@@ -18,6 +20,30 @@
 #include <thread>
 
 namespace zqtest {
+
+// Starts the layer on the SDL2 back end and makes a visible frame window of the class (registered
+// here with the procedure and class style) that fills the screen, its client area black; null, with
+// why in error, when either fails.
+inline HWND StartSdlWithFrame(const char* className, WNDPROC proc, UINT classStyle, const char*& error)
+{
+    plat::Options options;
+    options.backend = "sdl";
+    if (!plat::Initialise(options) || plat::ChosenBackendName() != "sdl") {
+        error = "the SDL2 back end did not start";
+        return nullptr;
+    }
+    WNDCLASSA wc {};
+    wc.style = classStyle;
+    wc.lpfnWndProc = proc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    const HWND frame = CreateWindowExA(0, className, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+        GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    if (frame == nullptr)
+        error = "no frame window";
+    return frame;
+}
 
 inline void Key(int virtualKey, bool down)
 {
