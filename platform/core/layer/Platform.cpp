@@ -20,6 +20,7 @@ struct StartupState {
     Options settled;
     // A dialog went unanswered while nobody could answer the run: it is winding down.
     bool endedUnanswered = false;
+    bool debugTraces = false;
 };
 
 void StateDeleter::operator()(StartupState* state) const { delete state; }
@@ -147,6 +148,16 @@ void NoteUnansweredDialog(const std::string& name)
     Log("nobody can answer dialog %s in this run; it ends now", name.c_str());
     Layer().startup->endedUnanswered = true;
     EndRunNow();
+}
+
+void SetDebugTraces(bool on)
+{
+    Layer().startup->debugTraces = on;
+}
+
+bool DebugTracesOn()
+{
+    return IsInitialised() && Layer().startup->debugTraces;
 }
 
 }

@@ -68,4 +68,10 @@ bool UnattendedRunHasEnded();
 // answer now, with one log line; nothing for other runs.
 void NoteUnansweredDialog(const std::string& name);
 
+// Whether the log takes debug traces (Trace, OutputDebugString): off when the layer starts; the
+// program turns them on when its settings ask for them. Set only while the layer runs; without
+// one there are none.
+void SetDebugTraces(bool on);
+bool DebugTracesOn();
+
 }
