@@ -18,17 +18,23 @@
 
 namespace zqtest {
 
-// The settings text with LogErrors=1 as the first key of its section [Directory] (at the end when
-// it has none), whatever sections follow it.
-inline std::string LoggingErrors(std::string settings)
+// The settings text with the line (such as "LogErrors=1") as the first key of its section
+// [Directory] (at the end when it has none), whatever sections follow it.
+inline std::string WithDirectoryKey(std::string settings, const std::string& key)
 {
     // Where a line starts with the section's header; a comment that names it does not count.
     const std::size_t section = ("\n" + settings).find("\n[Directory]");
     const std::size_t lineEnd = section == std::string::npos ? std::string::npos : settings.find('\n', section);
     if (lineEnd == std::string::npos)
-        return settings + "\r\nLogErrors=1\r\n";
+        return settings + "\r\n" + key + "\r\n";
     const bool crlf = lineEnd > 0 && settings[lineEnd - 1] == '\r';
-    return settings.insert(lineEnd + 1, crlf ? "LogErrors=1\r\n" : "LogErrors=1\n");
+    return settings.insert(lineEnd + 1, key + (crlf ? "\r\n" : "\n"));
+}
+
+// The settings text with LogErrors=1 as the first key of its section [Directory].
+inline std::string LoggingErrors(std::string settings)
+{
+    return WithDirectoryKey(std::move(settings), "LogErrors=1");
 }
 
 // The sheets the run's printer wrote into its folder, in print order.

@@ -100,6 +100,9 @@ public:
     // jumps there. A back end that drives the run may hold the program in the middle of the
     // sleep, moving the clock no further than end; one that drives nothing returns at once.
     virtual void DriveSleep(std::uint32_t end) { (void)end; }
+    // True once a back end that drives the run from outside has held the program (DriveIdle,
+    // DriveSleep): from then on its driver can answer the program's boxes and dialogs.
+    virtual bool HasHeldTheRun() const { return false; }
     // Opens a stream of that format on the host's audio device; null, with a log line where one
     // is due, when there is none or it refuses the format. Wave devices then play silently on
     // the clock. A back end without sound answers null.
