@@ -29,9 +29,9 @@ constexpr int kListRight = 40 + 280;
 constexpr int kListTop = 42;
 constexpr int kRow = 11;
 const std::pair<int, int> kProbe { 600, 10 };
-const std::pair<int, int> kCoelophysis { 100, kListTop + 2 * kRow + kRow / 2 };
-const std::pair<int, int> kPlateosaurus { 100, kListTop + 3 * kRow + kRow / 2 };
-const std::pair<int, int> kStegosaurus { 100, kListTop + 6 * kRow + kRow / 2 };
+const std::pair<int, int> kCoelophysis { 100, kListTop + 3 * kRow + kRow / 2 };
+const std::pair<int, int> kPlateosaurus { 100, kListTop + 4 * kRow + kRow / 2 };
+const std::pair<int, int> kStegosaurus { 100, kListTop + 8 * kRow + kRow / 2 };
 // A point of the index list's background, in a row below its last entry.
 const std::pair<int, int> kListBackground { kListRight - 20, kListTop + 15 * kRow };
 // The wrap list's first item, "Coelophysis bauri", in the first row of its list: the list's 112
