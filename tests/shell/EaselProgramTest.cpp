@@ -5,6 +5,7 @@
 // cached as it opens and the sun empties the cache. The painted page and the dusk meadow are golden
 // screenshots.
 #include "tests/support/Golden.h"
+#include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 #include "tests/support/ScreenDifference.h"
 #include "tests/support/TempDirectory.h"
@@ -86,20 +87,6 @@ protected:
             [&](int x, int y) { return earlier.At(m_Left + kChartLeft + x, m_Top + kChartTop + y); });
     }
 
-    // Where the screen differs from a fresh paint of the program's state (the driver's repaint);
-    // "" when it does not.
-    std::string DifferenceFromFreshPaint()
-    {
-        const auto shown = m_Program.Screen();
-        if (!shown || !m_Program.Repaint() || !m_Program.RunUntilIdle())
-            return m_Program.Error();
-        const auto fresh = m_Program.Screen();
-        if (!fresh)
-            return m_Program.Error();
-        return zqtest::DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
-            [&](int x, int y) { return fresh->At(x, y); });
-    }
-
     ProgramDriver m_Program;
     zq::test::TempDirectory m_Scratch;
     // Where the page's content starts in the driver's page coordinates.
@@ -141,7 +128,7 @@ TEST_F(EaselProgram, AClickBesideTheChartClosesItAndLeavesNothingOfIt)
     EXPECT_NE(ChartAreaDifference(*before), "") << "the chart is open";
     Click(kBesideChart);
     EXPECT_EQ(ChartAreaDifference(*before), "");
-    EXPECT_EQ(DifferenceFromFreshPaint(), "");
+    EXPECT_EQ(zqtest::DifferenceFromFreshPaint(m_Program), "");
 }
 
 TEST_F(EaselProgram, TheArrowGivesTheMeadowItsDuskPictureHalfAViewOn)
