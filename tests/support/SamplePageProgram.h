@@ -63,6 +63,22 @@ inline std::pair<int, int> PanelCorner(const zq::driver::IndexedImage& screen, s
     return { left, top };
 }
 
+// Where the program's screen differs from a fresh paint of its state (the desktop and every window
+// that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count and their
+// bounds; "" when it does not. Only the paints run, not the clock, and the fresh paint stays on the
+// screen.
+inline std::string DifferenceFromFreshPaint(zq::driver::ProgramDriver& program)
+{
+    const auto shown = program.Screen();
+    if (!shown || !program.Repaint() || !program.RunUntilIdle())
+        return program.Error();
+    const auto fresh = program.Screen();
+    if (!fresh)
+        return program.Error();
+    return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
+        [&](int x, int y) { return fresh->At(x, y); });
+}
+
 class SamplePageProgram : public testing::Test {
 public:
     // A point of the panel, relative to its top-left corner, with no object left of it or above
@@ -108,21 +124,8 @@ protected:
         return area;
     }
 
-    // Where the screen differs from a fresh paint of the program's state (the desktop and every
-    // window that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count
-    // and their bounds; "" when it does not. Only the paints run, not the clock, and the fresh
-    // paint stays on the screen.
-    std::string DifferenceFromFreshPaint()
-    {
-        const auto shown = m_Program.Screen();
-        if (!shown || !m_Program.Repaint() || !m_Program.RunUntilIdle())
-            return m_Program.Error();
-        const auto fresh = m_Program.Screen();
-        if (!fresh)
-            return m_Program.Error();
-        return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
-            [&](int x, int y) { return fresh->At(x, y); });
-    }
+    // Where the screen differs from a fresh paint of the program's state; "" when it does not.
+    std::string DifferenceFromFreshPaint() { return zqtest::DifferenceFromFreshPaint(m_Program); }
 
     // Clicks at a point of the panel, then lets the program run a second and a half, so that no
     // two presses make a double click and what the click started has run.
