@@ -6,6 +6,7 @@
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/MemoryFaults.h"
 #include "platform/win32/Errors.h"
 
 #include <cstring>
@@ -23,6 +24,8 @@ constexpr int StockCount = 22;
 struct GdiState {
     std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
     void* stock[StockCount] {};
+    // Bitmaps of more bytes than this get no memory; 0 for no limit.
+    std::size_t refusedBitmapsOver = 0;
 };
 
 namespace {
@@ -101,6 +104,11 @@ StatePtr<GdiState> MakeGdiState()
     StatePtr<GdiState> state(new GdiState);
     CreateStockObjects(*state);
     return state;
+}
+
+void RefuseBitmapsOver(std::size_t bytes)
+{
+    Table().refusedBitmapsOver = bytes;
 }
 
 void* GdiTable::Add(std::unique_ptr<GdiObject> object)
