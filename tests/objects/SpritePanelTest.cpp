@@ -6,6 +6,7 @@
 #include "objects/ZQCSpriteCollection.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/MemoryFaults.h"
 #include "tests/support/SpriteScene.h"
 
 #include <iterator>
@@ -108,10 +109,11 @@ TEST_F(SpritePanels, PendingRectanglesMergeUntilNoTwoTouch)
     }
 }
 
-// A repaint draws into an image of the panel's size. When that image gets no bitmap (a panel
-// larger than any bitmap is made), the sprites free their other frames, and once there is none
-// to free the low-memory message shows, once for the panel; the rectangles wait for the next
-// pass. A panel whose window gives no slate only fails the repaint.
+// A repaint draws into an image of the panel's size. When that image gets no bitmap (here the
+// layer's bitmap memory is held below what the panel's picture takes), the sprites free their
+// other frames, and once there is none to free the low-memory message shows, once for the panel;
+// the rectangles wait for the next pass. A panel whose window gives no slate only fails the
+// repaint.
 TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWithoutAWindowOnlyFails)
 {
     const auto loadEveryFrame = [this] {
@@ -141,6 +143,7 @@ TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWith
     ASSERT_TRUE(loadEveryFrame());
     plat::TakeShownMessageBoxes();
     ZQCSpritePanel& panel = *Scene();
+    plat::RefuseBitmapsOver(std::size_t { 64 } << 20);
     panel.SetRect(ZQCRect(0, 0, 32767, 2100));
     panel.AddUpdateRect(ZQCRect(0, 0, 10, 10));
     EXPECT_FALSE(panel.PaintSprites());
@@ -152,6 +155,7 @@ TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWith
     EXPECT_FALSE(panel.PaintSprites());
     EXPECT_EQ(lowMemoryBoxes(), 0) << "once for the panel";
     EXPECT_EQ(panel.GetUpdateRects().size(), 1u);
+    plat::RefuseBitmapsOver(0);
     panel.SetRect(ZQCRect(0, 0, 200, 150));
     EXPECT_TRUE(panel.PaintSprites());
     EXPECT_TRUE(panel.GetUpdateRects().empty());

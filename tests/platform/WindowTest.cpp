@@ -448,6 +448,22 @@ TEST_F(WindowTest, CaptureChangesAreAnnounced)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+// The default procedure's answer to WM_CANCELMODE lets go of the capture the window holds, which
+// ends a drag that follows it; a window without the capture leaves another's alone.
+TEST_F(WindowTest, CancelModeReleasesTheCaptureTheWindowHolds)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND b = TopLevel(20, 0, 10, 10);
+    SetCapture(b);
+    g_Received.clear();
+    EXPECT_EQ(SendMessageA(a, WM_CANCELMODE, 0, 0), 0);
+    EXPECT_EQ(GetCapture(), b);
+    EXPECT_TRUE(ReceivedOf({ WM_CAPTURECHANGED }).empty());
+    EXPECT_EQ(SendMessageA(b, WM_CANCELMODE, 0, 0), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ExpectSequence(ReceivedOf({ WM_CAPTURECHANGED }), { { b, WM_CAPTURECHANGED } }, "the holder hears it go");
+}
+
 TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibility)
 {
     const HWND hwnd = TopLevel(0, 0, 10, 10, WS_POPUP);
