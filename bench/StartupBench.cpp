@@ -8,6 +8,7 @@
 // template titles are also
 // started in turn, so that the machine's load weighs on both alike, and the medians of their CPU
 // times compared: "ratio" should stay under 1.3.
+#include "bench/BriefRun.h"
 #include "bench/TitleRun.h"
 #include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
@@ -74,7 +75,7 @@ void StartToFirstPage(benchmark::State& state)
 {
     TimeStarts(state, [](zq::driver::ProgramDriver& program) { return program.InstallSample(); });
 }
-BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(10));
 
 // A page store the program starts on: its start page a base page of 600 x 400 on template 1, and
 // N base templates (ids 1..N) in the library. The store's head matches the program's language and
@@ -109,7 +110,7 @@ void StartOnTemplates(benchmark::State& state)
     const std::vector<std::uint8_t> store = StoreOfTemplates(static_cast<int>(state.range(0)));
     TimeStarts(state, [&](zq::driver::ProgramDriver& program) { return program.InstallStore(store); });
 }
-BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(10));
 
 // The CPU milliseconds of one start of the program on the store, to its first wait; -1, with the
 // driver's error in error, when it does not start.
@@ -192,7 +193,7 @@ void StartToFirstPageAgainstEmptyProgram(benchmark::State& state)
     state.counters["empty_ms"] = Median(emptyMs);
     state.counters["ratio"] = Median(programMs) / Median(emptyMs);
 }
-BENCHMARK(StartToFirstPageAgainstEmptyProgram)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(StartToFirstPageAgainstEmptyProgram)->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(21));
 
 // Starts on the 10-template and the 30,000-template title in turn, the first of each pair
 // alternating; "small_ms" and "large_ms" are the medians of their CPU times, "ratio" large over
@@ -219,7 +220,7 @@ void StartOnTemplatesInTurn(benchmark::State& state)
     state.counters["large_ms"] = Median(largeMs);
     state.counters["ratio"] = Median(largeMs) / Median(smallMs);
 }
-BENCHMARK(StartOnTemplatesInTurn)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(StartOnTemplatesInTurn)->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(15));
 
 }
 

@@ -3,6 +3,7 @@
 // many panels built and opened, pages of a title of that many pages opened one after another, and a
 // resource store of that many items read through streams (each in turn, and all open at once). The
 // time per template, panel, page or item ("per_item") should stay flat as the title grows.
+#include "bench/BriefRun.h"
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
@@ -248,9 +249,9 @@ void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
             family->Args({ size, end });
 }
 
-BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
+BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(5));
+BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(10));
+BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(zq::bench::Iterations(16));
 BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
 }

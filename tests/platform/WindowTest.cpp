@@ -4,7 +4,7 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <algorithm>
 
@@ -291,7 +291,7 @@ TEST_F(WindowTest, PaletteNoticesReachTheTopLevelWindows)
     for (int i = 0; i < 256; ++i)
         entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
                                         : PALETTEENTRY { static_cast<BYTE>(i), 17, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
-    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
+    HPALETTE palette = CreatePalette(zq::harness::LogPalette(entries).get());
     ASSERT_NE(palette, nullptr);
     HDC dc = GetDC(b);
     HPALETTE old = SelectPalette(dc, palette, FALSE);
@@ -321,7 +321,7 @@ HPALETTE OwnColoursPalette(BYTE green)
     for (int i = 0; i < 256; ++i)
         entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
                                         : PALETTEENTRY { static_cast<BYTE>(i), green, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
-    return CreatePalette(zq::test::LogPalette(entries).get());
+    return CreatePalette(zq::harness::LogPalette(entries).get());
 }
 
 // A window that goes away as soon as it hears either palette notice.
