@@ -2,7 +2,8 @@
 // that many templates with the start page on the first template or on the last, one page of that
 // many panels built and opened, pages of a title of that many pages opened one after another, and a
 // resource store of that many items read through streams (each in turn, and all open at once). The
-// time per template, panel, page or item ("per_item") should stay flat as the title grows.
+// time per template, panel, page or item ("per_item") should stay flat as the title grows. Beside
+// them, the start-up on 30,000 templates against the start-up on 10, in turn ("ratio").
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
@@ -37,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -111,6 +113,61 @@ void StartOnTemplate(benchmark::State& state)
     run.WriteStore(library, { PageRecord(state.range(1) == 0 ? 1 : count) });
     TimeEachStep(state, "the title does not start", [&] { return run.StartEngine(); }, [&] { run.StopEngine(); });
     SetPerItem(state, count);
+}
+
+// The processor seconds this process has used so far.
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Start-up to the first page on the title of 10 templates and on the title of 30,000 in turn, one
+// round an iteration, the first of each round changing from round to round, with the start page on
+// the first template: "small_ms" and "large_ms" are the medians of their processor times, "ratio"
+// the second over the first. Each title's store is written before its start, untimed.
+void StartOnTemplateInTurn(benchmark::State& state)
+{
+    constexpr int Sizes[] = { 10, 30000 };
+    TitleRun run;
+    std::vector<zq::writers::TemplateLibrarySpec> libraries;
+    for (const int count : Sizes) {
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        for (int id = 1; id <= count; ++id)
+            library.templates.push_back(BaseTemplate(id));
+        libraries.push_back(std::move(library));
+    }
+    std::vector<double> times[2];
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t turn = 0; turn < 2; ++turn) {
+            const std::size_t index = (first + turn) % 2;
+            state.PauseTiming();
+            run.WriteStore(libraries[index], { PageRecord(1) });
+            state.ResumeTiming();
+            const double started = ProcessCpuSeconds();
+            const bool done = run.StartEngine();
+            times[index].push_back((ProcessCpuSeconds() - started) * 1e3);
+            run.StopEngine();
+            if (!done) {
+                state.SkipWithError("the title does not start");
+                return;
+            }
+        }
+        first = 1 - first;
+    }
+    state.counters["small_ms"] = Median(times[0]);
+    state.counters["large_ms"] = Median(times[1]);
+    state.counters["ratio"] = Median(times[1]) / Median(times[0]);
 }
 
 // One page whose template has N panel definitions: the page's record holds the panels of the even
@@ -249,6 +306,7 @@ void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
 }
 
 BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(StartOnTemplateInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
 BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
