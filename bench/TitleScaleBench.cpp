@@ -133,18 +133,23 @@ double Median(std::vector<double> values)
 // Start-up to the first page on the title of 10 templates and on the title of 30,000 in turn, one
 // round an iteration, the first of each round changing from round to round, with the start page on
 // the first template: "small_ms" and "large_ms" are the medians of their processor times, "ratio"
-// the second over the first. Each title's store is written before its start, untimed.
+// the second over the first. Both stores are written once; the program's store is made a link to
+// one or the other before each start, untimed.
 void StartOnTemplateInTurn(benchmark::State& state)
 {
+    namespace fs = std::filesystem;
     constexpr int Sizes[] = { 10, 30000 };
     TitleRun run;
-    std::vector<zq::writers::TemplateLibrarySpec> libraries;
+    const fs::path storePath = run.GetRoot() / "3D Vexalith.png";
+    std::vector<fs::path> stores;
     for (const int count : Sizes) {
         zq::writers::TemplateLibrarySpec library;
         library.startPages = { 0 };
         for (int id = 1; id <= count; ++id)
             library.templates.push_back(BaseTemplate(id));
-        libraries.push_back(std::move(library));
+        run.WriteStore(library, { PageRecord(1) });
+        stores.push_back(run.GetRoot() / ("templates-" + std::to_string(count)));
+        fs::rename(storePath, stores.back());
     }
     std::vector<double> times[2];
     std::size_t first = 0;
@@ -152,7 +157,8 @@ void StartOnTemplateInTurn(benchmark::State& state)
         for (std::size_t turn = 0; turn < 2; ++turn) {
             const std::size_t index = (first + turn) % 2;
             state.PauseTiming();
-            run.WriteStore(libraries[index], { PageRecord(1) });
+            fs::remove(storePath);
+            fs::create_hard_link(stores[index], storePath);
             state.ResumeTiming();
             const double started = ProcessCpuSeconds();
             const bool done = run.StartEngine();
