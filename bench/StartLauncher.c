@@ -2,20 +2,20 @@
  * of its own starts the program with posix_spawn, so the program is charged for nothing of the
  * benchmark's address space, and every program is started and counted the same way.
  *
- *   bench_start_launcher [--driven] [--errors=FILE] PROGRAM [ARGUMENT...]
+ *   startup_bench_launcher [--driven] [--errors=FILE] PROGRAM [ARGUMENT...]
  *
  * PROGRAM runs in the launcher's folder with its environment, its standard output going nowhere
- * and its standard error to FILE (the launcher's own without --errors). With --driven it is given a control channel as its first argument
- * (--driver-fd=N); the channel is closed as soon as the program says it waits for input for the
- * first time ("ready <clock>"), which ends the program there. The program's processor time is that
- * of the reaped child, user and system, from its start to its end. One line goes to standard
- * output:
+ * and its standard error to FILE (the launcher's own without --errors). With --driven it is given
+ * a control channel as its first argument (--driver-fd=N); the channel is closed as soon as the
+ * program says it waits for input for the first time ("ready <clock>"), which ends the program
+ * there. The program's processor time is that of the reaped child, user and system, from its start
+ * to its end. One line goes to standard output:
  *
  *   <processor microseconds> <exit code, or 128 + signal> <real microseconds> <clock>
  *
  * where the real time runs from the start to the first wait (--driven) or to the end, and clock is
- * the program's clock at its first wait (-1 without --driven). Exit code 1 when the program could
- * not be started or its first wait not seen; the line then says nothing. */
+ * the program's clock at its first wait (-1 without --driven). Exit code 1, and no line, when the
+ * program could not be started or its first wait was not seen; 2 for a wrong command line. */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <fcntl.h>
@@ -80,7 +80,7 @@ int main(int argc, char** argv)
             break;
     }
     if (first >= argc || strncmp(argv[first], "--", 2) == 0) {
-        fputs("usage: bench_start_launcher [--driven] [--errors=FILE] PROGRAM [ARGUMENT...]\n", stderr);
+        fputs("usage: startup_bench_launcher [--driven] [--errors=FILE] PROGRAM [ARGUMENT...]\n", stderr);
         return 2;
     }
 
@@ -90,7 +90,7 @@ int main(int argc, char** argv)
     char channelArgument[32] = "";
     if (driven) {
         if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0 || fcntl(ends[0], F_SETFD, FD_CLOEXEC) != 0) {
-            perror("bench_start_launcher: socketpair");
+            perror("startup_bench_launcher: socketpair");
             return 1;
         }
         snprintf(channelArgument, sizeof channelArgument, "--driver-fd=%d", ends[1]);
@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     if (driven)
         close(ends[1]);
     if (spawnError != 0) {
-        fprintf(stderr, "bench_start_launcher: cannot start %s: %s\n", argv[first], strerror(spawnError));
+        fprintf(stderr, "startup_bench_launcher: cannot start %s: %s\n", argv[first], strerror(spawnError));
         return 1;
     }
 
@@ -134,14 +134,14 @@ int main(int argc, char** argv)
     struct rusage usage;
     while (wait4(child, &status, 0, &usage) < 0) {
         if (errno != EINTR) {
-            perror("bench_start_launcher: wait4");
+            perror("startup_bench_launcher: wait4");
             return 1;
         }
     }
     if (!driven)
         realMicroseconds = MicrosecondsNow() - started;
     if (driven && clock < 0) {
-        fprintf(stderr, "bench_start_launcher: %s ended before its first wait\n", argv[first]);
+        fprintf(stderr, "startup_bench_launcher: %s ended before its first wait\n", argv[first]);
         return 1;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;

@@ -2,7 +2,7 @@
 // painted: on the sample title (goal: under 100 ms), and on titles of 10 and of 30,000 templates,
 // whose start-up should cost nearly the same.
 //
-// Every start goes through bench_start_launcher, a small C program that starts the program with
+// Every start goes through startup_bench_launcher, a small C program that starts the program with
 // posix_spawn and reports the processor time of the reaped child, so that no start is charged for
 // a copy of this process's address space. The program is started driven, headless on the virtual
 // clock (the start-up's timed waits cost no real time), and its channel is closed at its first
@@ -56,15 +56,15 @@ struct StartCost {
 
 // Starts programs through the launcher, each in its folder, with the environment the program
 // driver gives its programs; the lock folder and the programs' standard error are the launcher's
-// own, in a scratch folder.
+// own, in a scratch folder in the temporary folder ($TMPDIR, else /tmp).
 class Launcher {
 public:
     Launcher()
     {
-        char pattern[] = "/tmp/zq-bench-start-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            m_Scratch = pattern;
         std::error_code ignored;
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zq-bench-start-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Scratch = pattern;
         std::filesystem::create_directories(m_Scratch / "locks", ignored);
         m_Environment = zq::driver::ProgramEnvironment((m_Scratch / "locks").string());
     }
