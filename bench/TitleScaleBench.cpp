@@ -2,8 +2,7 @@
 // that many templates with the start page on the first template or on the last, one page of that
 // many panels built and opened, pages of a title of that many pages opened one after another, and a
 // resource store of that many items read through streams (each in turn, and all open at once). The
-// time per template, panel, page or item ("per_item") should stay flat as the title grows. Beside
-// them, the start-up on 30,000 templates against the start-up on 10, in turn ("ratio").
+// time per template, panel, page or item ("per_item") should stay flat as the title grows.
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
@@ -130,11 +129,11 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Start-up to the first page on the title of 10 templates and on the title of 30,000 in turn, one
-// round an iteration, the first of each round changing from round to round, with the start page on
-// the first template: "small_ms" and "large_ms" are the medians of their processor times, "ratio"
-// the second over the first. Both stores are written once; the program's store is made a link to
-// one or the other before each start, untimed.
+// Beside the families: start-up to the first page on the title of 10 templates and on the title of
+// 30,000 in turn, one round an iteration, the first of each round changing from round to round,
+// with the start page on the first template: "small_ms" and "large_ms" are the medians of their
+// processor times, "ratio" the second over the first. Both stores are written once; the program's
+// store is made a link to one or the other before each start, untimed.
 void StartOnTemplateInTurn(benchmark::State& state)
 {
     namespace fs = std::filesystem;
@@ -175,6 +174,7 @@ void StartOnTemplateInTurn(benchmark::State& state)
     state.counters["large_ms"] = Median(times[1]);
     state.counters["ratio"] = Median(times[1]) / Median(times[0]);
 }
+BENCHMARK(StartOnTemplateInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One page whose template has N panel definitions: the page's record holds the panels of the even
 // ids, the odd ones are built from their definitions. Timed: opening the page and its window.
@@ -312,7 +312,6 @@ void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
 }
 
 BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(StartOnTemplateInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
 BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
