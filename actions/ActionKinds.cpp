@@ -212,7 +212,7 @@ void RegisterActionKinds(zq::KindRegistry& kinds)
     kinds.SetPageActionMakers(MakePageChange, MakePageOpen);
     kinds.SetMessageActionMaker(MakeObjectMessage);
     kinds.SetWaveActionMaker(MakeWave);
-    kinds.SetOptionActionMaker(ZQCOptionAction::Make);
+    kinds.SetOptionActionMaker(ZQCOptionAction::MakeApplying);
     kinds.SetPageCloseMaker(MakePageClose);
     kinds.SetPopupEffects(OpenZoomBoxPage, CloseZoomBoxPage);
 }

@@ -15,6 +15,8 @@
 #include <memory>
 #include <type_traits>
 
+struct ZQCOptionSet;
+
 // What every action kind shares here: the id and resource kind its constructor sets, and how much
 // of the action base a copy of it takes over.
 class ZQCKeywordAction : public ZQCAction {
@@ -65,8 +67,9 @@ public:
     // copy or print the page under the screen (while it is open) or the snapshot (while there is
     // one), 5 the printer set-up, 6 and 7 close the screen keeping or reverting the changes, 8 and
     // 9 take and drop the snapshot, 10-12 follow the option's state (ambient sound, transitions,
-    // a flag), 15-18 install palettes 3 to 0 while on, 19 copies the page text. True for every
-    // number; numbers outside 1 to 20 do nothing.
+    // a flag), 15-18 install palettes 3 to 0 while on, 19 copies the page text. The state is that
+    // of the option with the number, or the one the option set applies. True for every number;
+    // numbers outside 1 to 20 do nothing.
     ZQCBool Execute() override;
     // Options 6 and 7 schedule a new action of their number with no owner, as the owner closes
     // with the options page; the others fire as every action does. False only when the new action
@@ -74,10 +77,22 @@ public:
     ZQCBool Fire() override;
     // The number, and no owner.
     void SetParameters(std::int32_t option);
-    // What the option set runs to apply an option at once: a new action of the number.
+    // A new action of the number, as a title runs it.
     static std::unique_ptr<ZQCAction> Make(std::int32_t option);
+    // What the option set runs to apply an option at once: a new action of the option's command
+    // that carries the command out with the option's state, not that of the option numbered as
+    // the command.
+    static std::unique_ptr<ZQCAction> MakeApplying(std::int32_t command, bool on);
 
     std::int32_t m_Option { 0 };
+
+private:
+    // Where the state the command follows comes from. A copy reads its option, as a title's
+    // action does.
+    enum class StateSource : std::uint8_t { Option, AppliedOn, AppliedOff };
+    bool IsOn(ZQCOptionSet& options) const;
+
+    zq::NotCopied<StateSource> m_StateSource { StateSource::Option };
 };
 // Does nothing when it runs: queued behind other actions, it completes after them. Stores nothing.
 class ZQCNullAction : public ZQCKeywordAction {

@@ -4,9 +4,11 @@
 #include "actions/LinkActions.h"
 
 #include "actions/PageActions.h"
+#include "engine/AmbientSoundControl.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEngine.h"
+#include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCPageHistory.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/Allocation.h"
@@ -108,10 +110,15 @@ void ZQCPageLinkAction::OnRetire()
     if (!m_BeganJump || m_Executed)
         return;
     // Dropped before it ran (the scheduler was flushed): the jump's state ends here, once.
-    if (ZQCEngine* engine = GetEngine())
+    ZQCEngine* engine = GetEngine();
+    if (engine != nullptr)
         engine->EndUpdate();
     if (ZQCTitleAppBase* title = Title())
         title->EndLink();
+    // The ambient sound the jump's page change held back starts once the flush is over: a player
+    // queued while the flush empties the queues would go with them.
+    if (ZQCIdleScheduler* scheduler = engine != nullptr ? engine->GetScheduler() : nullptr)
+        scheduler->CallAfterFlush(zq::AmbientLinkEnded);
 }
 
 ZQCBool ZQCPageLinkAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject*)

@@ -155,20 +155,20 @@ ZQCBool ZQCOptionAction::Execute()
         break;
     case AmbientSound:
         if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound()) {
-            if (options->GetState(AmbientSound))
+            if (IsOn(*options))
                 ambient->Resume();
             else
                 ambient->Pause();
         }
         break;
     case Transitions:
-        if (options->GetState(Transitions))
+        if (IsOn(*options))
             engine->SetTransitionsOn();
         else
             engine->SetTransitionsOff();
         break;
     case UnusedFlag:
-        if (options->GetState(UnusedFlag))
+        if (IsOn(*options))
             options->ClearFlag();
         else
             options->SetFlag();
@@ -181,7 +181,7 @@ ZQCBool ZQCOptionAction::Execute()
         ZQCGoURLAction::SetUpBrowser(nullptr);
         break;
     default:
-        if (m_Option >= FirstPalette && m_Option <= LastPalette && options->GetState(m_Option))
+        if (m_Option >= FirstPalette && m_Option <= LastPalette && IsOn(*options))
             ChangePaletteFor(m_Option);
         break;
     }
@@ -208,4 +208,27 @@ std::unique_ptr<ZQCAction> ZQCOptionAction::Make(std::int32_t option)
     if (made != nullptr)
         made->SetParameters(option);
     return made;
+}
+
+std::unique_ptr<ZQCAction> ZQCOptionAction::MakeApplying(std::int32_t command, bool on)
+{
+    std::unique_ptr<ZQCOptionAction> made = zq::MakeNoThrow<ZQCOptionAction>();
+    if (made != nullptr) {
+        made->SetParameters(command);
+        made->m_StateSource = on ? StateSource::AppliedOn : StateSource::AppliedOff;
+    }
+    return made;
+}
+
+bool ZQCOptionAction::IsOn(ZQCOptionSet& options) const
+{
+    switch (m_StateSource.Get()) {
+    case StateSource::AppliedOn:
+        return true;
+    case StateSource::AppliedOff:
+        return false;
+    case StateSource::Option:
+        break;
+    }
+    return static_cast<bool>(options.GetState(m_Option));
 }

@@ -5,12 +5,13 @@
 // the median CPU time of the program's pass over the median of the peer's (below 1: faster), as
 // bench/MemcpyReference.h measures against memcpy. stb_image reads no RLE8, so it decodes the
 // uncompressed twin of each RLE8 picture.
-#include "bench/DrawingFloor.h"
 #include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
 #include "graphics/GraphicsHost.h"
 #include "platform/win32/Gdi.h"
+#include "tools/harness/HeadlessGraphics.h"
+#include "tools/harness/MemoryItemStream.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
@@ -156,7 +157,7 @@ void DecodeWithStb(const Bytes& file)
 
 void GifDecoding(benchmark::State& state)
 {
-    zq::bench::DrawingFloor graphics;
+    zq::harness::HeadlessGraphics graphics;
     const std::vector<Bytes> files = CorpusGifs();
     if (files.empty()) {
         state.SkipWithError("the corpus has no GIFs");
@@ -164,7 +165,7 @@ void GifDecoding(benchmark::State& state)
     }
     bool decoded = true;
     auto ours = [&decoded](const Bytes& file) {
-        zq::bench::MemoryItemStream stream(file);
+        zq::harness::MemoryItemStream stream(zq::harness::MemoryItemStream::Borrowed { file });
         ZQCBool useFile = false;
         const ZQCDibBitmap bitmap = LoadGifFromStream(&stream, useFile);
         decoded = decoded && !bitmap.IsNull();
@@ -181,7 +182,7 @@ void GifDecoding(benchmark::State& state)
 
 void Rle8Decoding(benchmark::State& state)
 {
-    zq::bench::DrawingFloor graphics;
+    zq::harness::HeadlessGraphics graphics;
     const std::filesystem::path bmp = std::filesystem::path(ZQ_CORPUS_DIR) / "bmp";
     const std::vector<std::pair<std::string, std::string>> pairs
         = { { "g/pal8rle.bmp", "g/pal8.bmp" }, { "q/pal8rlecut.bmp", "g/pal8.bmp" }, { "q/pal8rletrns.bmp", "g/pal8.bmp" } };

@@ -119,20 +119,22 @@ FrameFile WriteFrame(int width, int height, std::uint8_t flat)
     return file;
 }
 
-// The picture the transparent frame is laid over, drawn on the window first.
-void PaintBackground(ZQCSlate& window)
+// The picture the transparent frame is laid over, drawn on the window first; false when it gets
+// no bitmap.
+bool PaintBackground(ZQCSlate& window)
 {
     ZQCOffscreenSlate picture(zq::bench::ScreenWidth, -zq::bench::ScreenHeight);
     BITMAPINFOHEADER header {};
     auto* bits = static_cast<BYTE*>(GetDibSectionBits(picture.GetBitmap(), &header));
     if (bits == nullptr)
-        std::abort();
+        return false;
     const std::int64_t stride = DibStride(header);
     for (int y = 0; y < zq::bench::ScreenHeight; ++y)
         for (int x = 0; x < zq::bench::ScreenWidth; ++x)
             bits[y * stride + x] = static_cast<BYTE>(10 + (x + 3 * y) % 236);
     const ZQCRect area(0, 0, zq::bench::ScreenWidth, zq::bench::ScreenHeight);
     window.CopyFrom(&picture, &area, &area, false);
+    return true;
 }
 
 void PicsFrame(benchmark::State& state)
@@ -147,7 +149,9 @@ void PicsFrame(benchmark::State& state)
         zq::bench::ScreenHeight, nullptr, nullptr, nullptr, nullptr);
     {
         ZQCWindowSlate slate(window, 0, 0);
-        PaintBackground(slate);
+        // A failed benchmark's loop runs no iteration.
+        if (!PaintBackground(slate))
+            state.SkipWithError("the background picture got no bitmap");
         const bool transparent = layer == Layer::Transparent;
         const FrameFile file = WriteFrame(width, height, transparent ? zq::GetTransparentIndex() : std::uint8_t { 20 });
         const PicsChunkHeader header = ParsePicsChunkHeader(file.bytes.data() + file.chunk);

@@ -1,80 +1,198 @@
-// Start-up of the real program on the sample title, from the process start to its first wait
-// for input, which comes after the first page is painted. The run is headless on the virtual
-// clock, so the start-up's timed waits cost no real time; the goal is under 100 ms. The same on
-// titles of 10 to 30,000 templates, whose start-up should cost the same whatever their size:
-// "cpu_ms" is the CPU time the program used to its first wait. The sample's start is also timed in
-// turn with an empty C program started the same way, whose CPU time is the floor of any process:
-// "ratio" is the program's median over the empty program's, and should stay under 3. The two
-// template titles are also
-// started in turn, so that the machine's load weighs on both alike, and the medians of their CPU
-// times compared: "ratio" should stay under 1.3.
+// Start-up of the real program to its first wait for input, which comes after the first page is
+// painted: on the sample title (goal: under 100 ms), and on titles of 10 and of 30,000 templates,
+// whose start-up should cost nearly the same.
+//
+// Every start goes through startup_bench_launcher, a small C program that starts the program with
+// posix_spawn and reports the processor time of the reaped child, so that no start is charged for
+// a copy of this process's address space. The program is started driven, headless on the virtual
+// clock (the start-up's timed waits cost no real time), and its channel is closed at its first
+// wait, which ends it there; the empty C program, the floor of any process, ends by itself. Both
+// are counted alike, from their start to their end, the process's teardown included.
+//
+// StartToFirstPage and StartOnTemplates time each start to the first wait ("cpu_ms" is the
+// processor time to the end, "clock_ms" the program's clock at the first wait). The two "InTurn"
+// benchmarks start their programs in turn, one round an iteration, the first of each round
+// changing from round to round so that the machine's load weighs on all alike, and compare the
+// medians of their processor times: StartToFirstPageAgainstEmptyProgram's "ratio" is the sample's
+// start over the empty program's (goal: under 3), StartOnTemplatesInTurn's "ratio" the start on
+// 30,000 templates over the start on 10 (goal: under 1.3). The number of rounds follows
+// --benchmark_min_time; the figures are worth reading from some 50 rounds on
+// (--benchmark_min_time=5), and a run of one round only shows that everything starts.
 #include "bench/TitleRun.h"
-#include "platform/win32/User.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
-#include <cerrno>
-#include <csignal>
-#include <sys/types.h>
+
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// The seconds a process has run on a processor so far (the scheduler's own count, in nanoseconds);
-// 0 when it cannot be read.
-double ProcessCpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/schedstat");
-    double nanoseconds = 0;
-    stat >> nanoseconds;
-    return nanoseconds * 1e-9;
-}
+// The exit code of a driven program whose channel closes.
+constexpr int kChannelClosedExitCode = 70;
 
-// Times each iteration's start of the program, from its process start to its first wait, in a
-// program folder install(driver) has filled; "clock_ms" is the program's clock then and "cpu_ms"
-// the CPU time it used.
-template <typename Install>
-void TimeStarts(benchmark::State& state, Install install)
-{
-    double cpuSeconds = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        zq::driver::ProgramDriver program;
-        if (!install(program)) {
-            state.SkipWithError(program.Error().c_str());
-            return;
-        }
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        const bool ready = program.Start();
-        const auto elapsed = std::chrono::steady_clock::now() - started;
-        state.PauseTiming();
-        if (!ready) {
-            state.SkipWithError(program.Error().c_str());
-            return;
-        }
-        cpuSeconds += ProcessCpuSeconds(program.ProcessId());
-        state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-        state.counters["clock_ms"] = program.Clock();
-        (void)program.PostToFrame(WM_CLOSE);
-        (void)program.WaitForExit();
-        state.ResumeTiming();
+// What one start cost, as the launcher reports it: the processor time from the start to the end,
+// the real time from the start to the first wait (to the end for a program that is not driven),
+// and the program's clock at its first wait.
+struct StartCost {
+    double cpuMs = 0;
+    double realMs = 0;
+    long long clock = -1;
+};
+
+// Starts programs through the launcher, each in its folder, with the environment the program
+// driver gives its programs; the lock folder and the programs' standard error are the launcher's
+// own, in a scratch folder in the temporary folder ($TMPDIR, else /tmp).
+class Launcher {
+public:
+    Launcher()
+    {
+        std::error_code ignored;
+        std::string pattern = (std::filesystem::temp_directory_path(ignored) / "zq-bench-start-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            m_Scratch = pattern;
+        std::filesystem::create_directories(m_Scratch / "locks", ignored);
+        m_Environment = zq::driver::ProgramEnvironment((m_Scratch / "locks").string());
     }
-    state.counters["cpu_ms"] = benchmark::Counter(cpuSeconds * 1e3, benchmark::Counter::kAvgIterations);
-}
+    ~Launcher()
+    {
+        std::error_code ignored;
+        if (!m_Scratch.empty())
+            std::filesystem::remove_all(m_Scratch, ignored);
+    }
+    Launcher(const Launcher&) = delete;
+    Launcher& operator=(const Launcher&) = delete;
 
-void StartToFirstPage(benchmark::State& state)
-{
-    TimeStarts(state, [](zq::driver::ProgramDriver& program) { return program.InstallSample(); });
-}
-BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+    // One start of the program in the folder, driven to its first wait or run to its end; none,
+    // with error set (and the program's standard error in it), when the launcher fails or the
+    // program ends with another code than a run of its kind ends with.
+    std::optional<StartCost> Start(const std::string& folder, const std::string& program, bool driven, std::string& error)
+    {
+        const std::string errors = (m_Scratch / "stderr.txt").string();
+        std::vector<std::string> words { ZQ_START_LAUNCHER, "--errors=" + errors };
+        if (driven)
+            words.emplace_back("--driven");
+        words.push_back(program);
+        std::string line;
+        if (!RunLauncher(folder, words, line, error))
+            return WithStandardError(error, errors);
+        StartCost cost;
+        long long cpuUs = 0, realUs = 0;
+        int code = -1;
+        if (std::sscanf(line.c_str(), "%lld %d %lld %lld", &cpuUs, &code, &realUs, &cost.clock) != 4) {
+            error = "the launcher said \"" + line + "\"";
+            return std::nullopt;
+        }
+        const int expected = driven ? kChannelClosedExitCode : 0;
+        if (code != expected) {
+            error = program + " ended with code " + std::to_string(code) + " instead of " + std::to_string(expected);
+            return WithStandardError(error, errors);
+        }
+        cost.cpuMs = static_cast<double>(cpuUs) * 1e-3;
+        cost.realMs = static_cast<double>(realUs) * 1e-3;
+        return cost;
+    }
+
+private:
+    // Runs the launcher with the words in the folder and takes its standard output.
+    bool RunLauncher(const std::string& folder, std::vector<std::string>& words, std::string& output, std::string& error)
+    {
+        int pipeEnds[2];
+        if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+            error = "pipe failed";
+            return false;
+        }
+        std::vector<char*> arguments;
+        for (std::string& word : words)
+            arguments.push_back(word.data());
+        arguments.push_back(nullptr);
+        std::vector<std::string> environment = m_Environment;
+        std::vector<char*> variables;
+        for (std::string& variable : environment)
+            variables.push_back(variable.data());
+        variables.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        pid_t launcher = -1;
+        const int spawnError = posix_spawn(&launcher, arguments[0], &actions, nullptr, arguments.data(), variables.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipeEnds[1]);
+        if (spawnError != 0) {
+            close(pipeEnds[0]);
+            error = std::string("cannot start the launcher: ") + std::strerror(spawnError);
+            return false;
+        }
+        output.clear();
+        char buffer[256];
+        for (;;) {
+            const ssize_t got = read(pipeEnds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        while (waitpid(launcher, &status, 0) < 0) {
+            if (errno != EINTR) {
+                error = "the launcher was lost";
+                return false;
+            }
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            error = "the launcher failed for " + words.back();
+            return false;
+        }
+        return true;
+    }
+
+    // Adds the program's standard error to the error; answers none.
+    static std::nullopt_t WithStandardError(std::string& error, const std::string& errors)
+    {
+        std::ifstream file(errors);
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (!text.empty())
+            error += "\n--- standard error of the program ---\n" + text;
+        return std::nullopt;
+    }
+
+    std::filesystem::path m_Scratch;
+    std::vector<std::string> m_Environment;
+};
+
+// A program folder of the build's torvo with a title in it: the sample, or a page store of the
+// benchmark's with the sample's data directory.
+class InstalledTitle {
+public:
+    InstalledTitle() : m_Ready(m_Driver.InstallSample()) { }
+    explicit InstalledTitle(const std::vector<std::uint8_t>& store) : m_Ready(m_Driver.InstallStore(store)) { }
+
+    bool IsReady() const { return m_Ready; }
+    const std::string& Error() const { return m_Driver.Error(); }
+    const std::string& Folder() const { return m_Driver.Folder(); }
+    std::string Program() const { return m_Driver.Host("torvo"); }
+
+private:
+    zq::driver::ProgramDriver m_Driver;
+    bool m_Ready;
+};
 
 // A page store the program starts on: its start page a base page of 600 x 400 on template 1, and
 // N base templates (ids 1..N) in the library. The store's head matches the program's language and
@@ -104,27 +222,43 @@ std::vector<std::uint8_t> StoreOfTemplates(int count)
     return zq::writers::WritePageStore(spec);
 }
 
+// Times each start of the title's program to its first wait; "clock_ms" is the program's clock
+// then and "cpu_ms" the processor time of the whole run.
+void TimeStarts(benchmark::State& state, const InstalledTitle& title)
+{
+    if (!title.IsReady()) {
+        state.SkipWithError(title.Error().c_str());
+        return;
+    }
+    Launcher launcher;
+    double cpuMs = 0;
+    std::string error;
+    for (auto _ : state) {
+        const std::optional<StartCost> cost = launcher.Start(title.Folder(), title.Program(), true, error);
+        if (!cost) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        cpuMs += cost->cpuMs;
+        state.SetIterationTime(cost->realMs * 1e-3);
+        state.counters["clock_ms"] = static_cast<double>(cost->clock);
+    }
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+
+void StartToFirstPage(benchmark::State& state)
+{
+    const InstalledTitle sample;
+    TimeStarts(state, sample);
+}
+BENCHMARK(StartToFirstPage)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void StartOnTemplates(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> store = StoreOfTemplates(static_cast<int>(state.range(0)));
-    TimeStarts(state, [&](zq::driver::ProgramDriver& program) { return program.InstallStore(store); });
+    const InstalledTitle title(StoreOfTemplates(static_cast<int>(state.range(0))));
+    TimeStarts(state, title);
 }
-BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-// The CPU milliseconds of one start of the program on the store, to its first wait; -1, with the
-// driver's error in error, when it does not start.
-double StartCpuMs(const std::vector<std::uint8_t>& store, std::string& error)
-{
-    zq::driver::ProgramDriver program;
-    if (!program.InstallStore(store) || !program.Start()) {
-        error = program.Error();
-        return -1;
-    }
-    const double cpuMs = ProcessCpuSeconds(program.ProcessId()) * 1e3;
-    (void)program.PostToFrame(WM_CLOSE);
-    (void)program.WaitForExit();
-    return cpuMs;
-}
+BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 double Median(std::vector<double> values)
 {
@@ -133,93 +267,75 @@ double Median(std::vector<double> values)
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The CPU milliseconds of one run of the empty program, started by fork and execve as the driver
-// starts the program and read from the scheduler's count before the process is reaped; -1 when it
-// does not run to code 0.
-double EmptyProgramCpuMs()
+// One program of a round: where and what it starts, and its counter.
+struct Contestant {
+    const char* counter;
+    const InstalledTitle* title;
+    // The empty program instead of the title's, in the title's folder.
+    bool empty;
+};
+
+// Runs a round of starts an iteration, each contestant once, the first of the round moving one
+// on each round; sets each contestant's counter to the median of its processor times and answers
+// the medians in the contestants' order (none when a start failed, the run then ended).
+std::optional<std::vector<double>> RunInTurn(benchmark::State& state, const std::vector<Contestant>& contestants)
 {
-    char* const arguments[] = { const_cast<char*>(ZQ_EMPTY_PROGRAM), nullptr };
-    const pid_t child = fork();
-    if (child == 0) {
-        execve(ZQ_EMPTY_PROGRAM, arguments, environ);
-        _exit(127);
+    for (const Contestant& contestant : contestants) {
+        if (!contestant.title->IsReady()) {
+            state.SkipWithError(contestant.title->Error().c_str());
+            return std::nullopt;
+        }
     }
-    if (child < 0)
-        return -1;
-    siginfo_t info {};
-    while (waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT) != 0)
-        if (errno != EINTR)
-            return -1;
-    const double cpuMs = ProcessCpuSeconds(child) * 1e3;
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0)
-        if (errno != EINTR)
-            return -1;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? cpuMs : -1;
+    Launcher launcher;
+    std::vector<std::vector<double>> times(contestants.size());
+    std::size_t first = 0;
+    std::string error;
+    for (auto _ : state) {
+        for (std::size_t turn = 0; turn < contestants.size(); ++turn) {
+            const std::size_t index = (first + turn) % contestants.size();
+            const Contestant& contestant = contestants[index];
+            const std::string program = contestant.empty ? std::string(ZQ_EMPTY_PROGRAM) : contestant.title->Program();
+            const std::optional<StartCost> cost = launcher.Start(contestant.title->Folder(), program, !contestant.empty, error);
+            if (!cost) {
+                state.SkipWithError(error.c_str());
+                return std::nullopt;
+            }
+            times[index].push_back(cost->cpuMs);
+        }
+        first = (first + 1) % contestants.size();
+    }
+    std::vector<double> medians;
+    for (std::size_t i = 0; i < contestants.size(); ++i) {
+        medians.push_back(times[i].empty() ? 0 : Median(times[i]));
+        state.counters[contestants[i].counter] = medians.back();
+    }
+    state.counters["rounds"] = static_cast<double>(state.iterations());
+    return medians;
 }
 
-// Starts the sample to its first wait and runs the empty program in turn, the first of each pair
-// alternating; "program_ms" and "empty_ms" are the medians of their CPU times, "ratio" the first
-// over the second.
+// The sample's start to its first page against the empty program.
 void StartToFirstPageAgainstEmptyProgram(benchmark::State& state)
 {
-    std::vector<double> programMs, emptyMs;
-    bool emptyFirst = false;
-    for (auto _ : state) {
-        for (const bool emptyTurn : { emptyFirst, !emptyFirst }) {
-            double cpuMs = -1;
-            if (emptyTurn) {
-                cpuMs = EmptyProgramCpuMs();
-                if (cpuMs < 0) {
-                    state.SkipWithError("the empty program did not run");
-                    return;
-                }
-                emptyMs.push_back(cpuMs);
-                continue;
-            }
-            zq::driver::ProgramDriver program;
-            if (!program.InstallSample() || !program.Start()) {
-                state.SkipWithError(program.Error().c_str());
-                return;
-            }
-            programMs.push_back(ProcessCpuSeconds(program.ProcessId()) * 1e3);
-            (void)program.PostToFrame(WM_CLOSE);
-            (void)program.WaitForExit();
-        }
-        emptyFirst = !emptyFirst;
-    }
-    state.counters["program_ms"] = Median(programMs);
-    state.counters["empty_ms"] = Median(emptyMs);
-    state.counters["ratio"] = Median(programMs) / Median(emptyMs);
+    const InstalledTitle sample;
+    const std::optional<std::vector<double>> medians
+        = RunInTurn(state, { { "empty_ms", &sample, true }, { "program_ms", &sample, false } });
+    if (medians && (*medians)[0] > 0)
+        state.counters["ratio"] = (*medians)[1] / (*medians)[0];
 }
-BENCHMARK(StartToFirstPageAgainstEmptyProgram)->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(StartToFirstPageAgainstEmptyProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Starts on the 10-template and the 30,000-template title in turn, the first of each pair
-// alternating; "small_ms" and "large_ms" are the medians of their CPU times, "ratio" large over
-// small.
+// The start on 30,000 templates against the start on 10, with the empty program in the rounds as
+// the floor both stand on.
 void StartOnTemplatesInTurn(benchmark::State& state)
 {
-    const std::vector<std::uint8_t> small = StoreOfTemplates(10);
-    const std::vector<std::uint8_t> large = StoreOfTemplates(30000);
-    std::vector<double> smallMs, largeMs;
-    std::string error;
-    bool largeFirst = false;
-    for (auto _ : state) {
-        for (const bool largeTurn : { largeFirst, !largeFirst }) {
-            const double cpuMs = StartCpuMs(largeTurn ? large : small, error);
-            if (cpuMs < 0) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            (largeTurn ? largeMs : smallMs).push_back(cpuMs);
-        }
-        largeFirst = !largeFirst;
-    }
-    state.counters["small_ms"] = Median(smallMs);
-    state.counters["large_ms"] = Median(largeMs);
-    state.counters["ratio"] = Median(largeMs) / Median(smallMs);
+    const InstalledTitle small(StoreOfTemplates(10));
+    const InstalledTitle large(StoreOfTemplates(30000));
+    const std::optional<std::vector<double>> medians = RunInTurn(
+        state, { { "empty_ms", &small, true }, { "small_ms", &small, false }, { "large_ms", &large, false } });
+    if (medians && (*medians)[1] > 0)
+        state.counters["ratio"] = (*medians)[2] / (*medians)[1];
 }
-BENCHMARK(StartOnTemplatesInTurn)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(StartOnTemplatesInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }
 

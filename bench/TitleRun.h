@@ -1,8 +1,9 @@
 // A headless program run of its own for a benchmark: the platform layer on the virtual clock, a
-// scratch program folder as drive C:, the floors up to the pages with their kinds and the media
-// floor's state, a frame window and an engine brought up on a page store the benchmark writes.
+// scratch program folder as drive C:, the floors up to the pages with their kinds and states, a
+// frame window and an engine brought up on a page store the benchmark writes.
 #pragma once
 
+#include "bench/ScratchFolder.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
 #include "engine/PageBases.h"
@@ -17,6 +18,7 @@
 #include "media/MediaKinds.h"
 #include "media/MediaState.h"
 #include "pages/PageKinds.h"
+#include "pages/PagesState.h"
 #include "pages/ZQCPage.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/kernel/ResourceTable.h"
@@ -66,10 +68,6 @@ inline LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam,
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A headless program run of its own for one benchmark: the platform layer on the virtual clock, a
-// scratch program folder as drive C:, the floors up to the pages with their kinds (the media floor
-// running), and a frame
-// window; all of it gone again when the run ends.
 // An 8-bit bottom-up BMP with a grey-ramp colour table whose pixel (x, y) is pixel(x, y).
 template <class Pixel>
 std::vector<std::uint8_t> GreyRampBmp(int width, int height, Pixel pixel)
@@ -95,6 +93,10 @@ std::vector<std::uint8_t> GreyRampBmp(int width, int height, Pixel pixel)
     return zq::writers::BmpFile(dib);
 }
 
+// A headless program run of its own for one benchmark: the platform layer on the virtual clock, a
+// scratch program folder in the temporary folder as drive C:, the floors up to the pages with
+// their kinds and states, and a frame window; all of it gone again when the run ends. A run that
+// cannot start its layer or make its folder stops the process, with nothing left behind.
 class TitleRun {
 public:
     // The settings file's [Directory] section holds the keys given.
@@ -103,12 +105,9 @@ public:
         plat::Options options;
         options.backend = "headless";
         options.clock = plat::ClockKind::Virtual;
-        if (!plat::Initialise(options))
+        if (!m_Scratch.Made() || !plat::Initialise(options))
             std::abort();
-        char pattern[] = "/tmp/zq-bench-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            std::abort();
-        m_Root = pattern;
+        m_Root = m_Scratch.Path();
         std::filesystem::create_directories(m_Root / "windows");
         plat::SetModuleResources(&zq::ProgramResources());
         plat::SetModulePath((m_Root / "torvo").string(), 'C');
@@ -117,6 +116,7 @@ public:
         m_Graphics.emplace();
         m_Engine.emplace();
         m_Media.emplace();
+        m_Pages.emplace();
         RegisterMediaKinds(zq::Kinds());
         RegisterPageKinds(zq::Kinds());
         WriteFile("3D Vexalith.ini", std::string("[Directory]\n") + directoryKeys);
@@ -136,13 +136,12 @@ public:
         StopEngine();
         DestroyWindow(m_Frame);
         FreeTypeTables();
+        m_Pages.reset();
         m_Media.reset();
         m_Engine.reset();
         m_Graphics.reset();
         m_Foundation.reset();
         plat::SetWindowsDirectory("");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
         plat::Shutdown();
     }
 
@@ -230,11 +229,14 @@ public:
     }
 
 private:
+    // Made first and removed last, once the layer has let go of every file in it.
+    ScratchFolder m_Scratch;
     std::filesystem::path m_Root;
     std::optional<zq::FoundationState> m_Foundation;
     std::optional<zq::GraphicsState> m_Graphics;
     std::optional<zq::EngineState> m_Engine;
     std::optional<zq::MediaState> m_Media;
+    std::optional<zq::PagesState> m_Pages;
     HWND m_Frame { nullptr };
     ZQCEngine* m_Title { nullptr };
 };

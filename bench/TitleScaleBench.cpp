@@ -3,6 +3,7 @@
 // many panels built and opened, pages of a title of that many pages opened one after another, and a
 // resource store of that many items read through streams (each in turn, and all open at once). The
 // time per template, panel, page or item ("per_item") should stay flat as the title grows.
+#include "bench/BriefRun.h"
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
@@ -37,6 +38,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -112,6 +114,68 @@ void StartOnTemplate(benchmark::State& state)
     TimeEachStep(state, "the title does not start", [&] { return run.StartEngine(); }, [&] { run.StopEngine(); });
     SetPerItem(state, count);
 }
+
+// The processor seconds this process has used so far.
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Beside the families: start-up to the first page on the title of 10 templates and on the title of
+// 30,000 in turn, one round an iteration, the first of each round changing from round to round,
+// with the start page on the first template: "small_ms" and "large_ms" are the medians of their
+// processor times, "ratio" the second over the first. Both stores are written once; the program's
+// store is made a link to one or the other before each start, untimed.
+void StartOnTemplateInTurn(benchmark::State& state)
+{
+    namespace fs = std::filesystem;
+    constexpr int Sizes[] = { 10, 30000 };
+    TitleRun run;
+    const fs::path storePath = run.GetRoot() / "3D Vexalith.png";
+    std::vector<fs::path> stores;
+    for (const int count : Sizes) {
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 0 };
+        for (int id = 1; id <= count; ++id)
+            library.templates.push_back(BaseTemplate(id));
+        run.WriteStore(library, { PageRecord(1) });
+        stores.push_back(run.GetRoot() / ("templates-" + std::to_string(count)));
+        fs::rename(storePath, stores.back());
+    }
+    std::vector<double> times[2];
+    std::size_t first = 0;
+    for (auto _ : state) {
+        for (std::size_t turn = 0; turn < 2; ++turn) {
+            const std::size_t index = (first + turn) % 2;
+            state.PauseTiming();
+            fs::remove(storePath);
+            fs::create_hard_link(stores[index], storePath);
+            state.ResumeTiming();
+            const double started = ProcessCpuSeconds();
+            const bool done = run.StartEngine();
+            times[index].push_back((ProcessCpuSeconds() - started) * 1e3);
+            run.StopEngine();
+            if (!done) {
+                state.SkipWithError("the title does not start");
+                return;
+            }
+        }
+        first = 1 - first;
+    }
+    state.counters["small_ms"] = Median(times[0]);
+    state.counters["large_ms"] = Median(times[1]);
+    state.counters["ratio"] = Median(times[1]) / Median(times[0]);
+}
+BENCHMARK(StartOnTemplateInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One page whose template has N panel definitions: the page's record holds the panels of the even
 // ids, the odd ones are built from their definitions. Timed: opening the page and its window.
@@ -248,9 +312,9 @@ void TitleSizesBothEnds(benchmark::internal::Benchmark* family)
             family->Args({ size, end });
 }
 
-BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(16);
+BENCHMARK(StartOnTemplate)->Apply(TitleSizesBothEnds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(5));
+BENCHMARK(BuildPage)->Apply(PanelSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(10));
+BENCHMARK(OpenPages)->Apply(TitleSizes)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(zq::bench::Iterations(16));
 BENCHMARK(StoreItems)->Apply(TitleSizesBothEnds)->Unit(benchmark::kMillisecond)->MinTime(0.1);
 
 }

@@ -3,6 +3,7 @@
 // them), its time ("effect_ms"; the slides keep to their 750 ms) and the share of a processor it
 // keeps busy for that time ("cpu_share"; its pauses sleep), and one pass of the dissolve's shift
 // register over the area against a memcpy of it ("vs_memcpy").
+#include "bench/BriefRun.h"
 #include "bench/MemcpyReference.h"
 #include "bench/TitleRun.h"
 #include "graphics/DrawBackend.h"
@@ -163,7 +164,7 @@ BENCHMARK(Transition)
     ->ArgName("code")
     ->DenseRange(1, 16)
     ->Arg(19)
-    ->Iterations(3)
+    ->Iterations(zq::bench::Iterations(3))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(DissolvePass)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -22,6 +22,9 @@ public:
     virtual ZQCBool OnMediaFinished() = 0;
     // Stops the sound without a fade, keeping the page's choice; for animations.
     virtual void Stop() = 0;
+    // A link has ended: the sound its page change chose, held back while the link was under way,
+    // starts.
+    virtual void OnLinkEnded() = 0;
     virtual ZQCBool IsPlaying() = 0;
     // Whether a sound is chosen for the current page.
     virtual ZQCBool HasSound() = 0;
@@ -35,12 +38,13 @@ ZQCAmbientSoundControl* GetTitleAmbientSound();
 
 namespace zq {
 
-// What the media actions tell the title's controller, when there is one: another sound or video
-// is about to play (FadeIfOn), one ended or went back to its start (RestartIfIdle), an animation
-// plays (Stop) or ended (OnMediaFinished).
+// What the media and link actions tell the title's controller, when there is one: another sound
+// or video is about to play (FadeIfOn), one ended or went back to its start (RestartIfIdle), an
+// animation plays (Stop) or ended (OnMediaFinished), a link ended (OnLinkEnded).
 void AmbientGiveWay();
 void AmbientComeBack();
 void AmbientStop();
 void AmbientAnimationEnded();
+void AmbientLinkEnded();
 
 }

@@ -44,9 +44,10 @@ using PageContentsMaker = std::unique_ptr<PageContentsBase> (*)();
 using MediaMaker = std::unique_ptr<ZQCMedia> (*)();
 
 // The actions that carry out the engine's own requests: the page-change and page-open actions
-// that go to a page (the quit page) and the option action that applies an option.
+// that go to a page (the quit page) and the option action that applies an option: its command,
+// carried out with the option's state.
 using PageActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t pageId, std::int32_t value);
-using OptionActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t command);
+using OptionActionMaker = std::unique_ptr<ZQCAction> (*)(std::int32_t command, bool on);
 // The pop-up windows' opening and closing effects (sound, outline, lift animation): the opener
 // plays the effect of the index and makes the window, writing the point the window grows from;
 // the closer destroys the window and plays the closing effect back to that point.

@@ -278,6 +278,7 @@ void ZQCIdleScheduler::RunStep()
 void ZQCIdleScheduler::Flush(ZQCObject*)
 {
     zq::DispatchScope dispatch;
+    ++m_FlushDepth;
     ZQCAction* kept = nullptr;
     std::unique_ptr<ZQCAction> keptCopy;
     for (;;) {
@@ -307,6 +308,22 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
         m_Queue->Append(*kept);
     }
     m_StepPosted = false;
+    if (--m_FlushDepth > 0)
+        return;
+    // Each call is taken off before it runs: it may flush again, which runs the rest itself.
+    while (!m_AfterFlush.empty()) {
+        void (*call)() = m_AfterFlush.front();
+        m_AfterFlush.pop_front();
+        call();
+    }
+}
+
+void ZQCIdleScheduler::CallAfterFlush(void (*call)())
+{
+    if (m_FlushDepth == 0)
+        call();
+    else
+        m_AfterFlush.push_back(call);
 }
 
 void ZQCIdleScheduler::PostNotify(ZQCBinding* binding, ZQCObject* source)

@@ -8,6 +8,7 @@
 #include "foundation/ZQCList.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 // Actions in the order they run. A held action (one its holder owns and schedules itself, as a
@@ -118,8 +119,12 @@ public:
     // once inside another step.
     virtual void RunStep();
     // Ends every scheduled action: each is made done (its "after" bindings hear it) and removed.
-    // The action a running step examines stays, in the remaining queue.
+    // The action a running step examines stays, in the remaining queue. What the bindings schedule
+    // meanwhile is ended too, also by a flush they run inside this one.
     virtual void Flush(ZQCObject* unused);
+    // Runs the call once no flush runs: at once outside a flush, else as the outermost flush ends,
+    // so that what it schedules stays queued. The call finds what it works on again.
+    void CallAfterFlush(void (*call)());
     // The end of an action the scheduler started: asks for the next step.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // Unlinks an action that its holder deletes from every queue, so no step meets it again.
@@ -157,4 +162,7 @@ private:
     ZQCAction* m_Current { nullptr };
     ZQCActionQueue* m_Queue { nullptr };
     ZQCBool m_StepPosted { false };
+    // The flushes under way, one inside another, and the calls that wait for their end.
+    std::int32_t m_FlushDepth { 0 };
+    std::deque<void (*)()> m_AfterFlush;
 };

@@ -37,7 +37,7 @@ void ZQCOption::Apply()
     const zq::OptionActionMaker make = zq::Kinds().GetOptionActionMaker();
     if (make == nullptr)
         return;
-    const std::unique_ptr<ZQCAction> action = make(m_Command);
+    const std::unique_ptr<ZQCAction> action = make(m_Command, static_cast<bool>(m_On));
     if (action == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;

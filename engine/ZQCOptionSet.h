@@ -19,8 +19,9 @@ public:
     ~ZQCOption() override = default;
 
     // Runs the option's command at once through a new Option action (made by the maker the action
-    // kinds install; nothing without one), then deletes the action. Message 1002 when the action
-    // cannot be made.
+    // kinds install; nothing without one), then deletes the action. The setting the command names
+    // takes this option's state, whatever option has the command's number. Message 1002 when the
+    // action cannot be made.
     void Apply();
 
     // The key in the settings file and the number toggle buttons refer to.

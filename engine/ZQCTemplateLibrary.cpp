@@ -10,6 +10,8 @@
 #include "foundation/Messages.h"
 #include "foundation/Settings.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -39,15 +41,90 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
     return ReaderOk(reader);
 }
 
-// A value list passed over: the same reads as ReadValueList, nothing kept.
-void SkipValueList(ZQCBinaryReader& reader)
+// A 16-bit big-endian field at the bytes, sign-extended.
+std::int32_t Big16At(const BYTE* bytes)
 {
-    std::int32_t count = 0;
-    reader.ReadInt16(count);
-    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i) {
-        std::int32_t value = 0;
-        reader.ReadInt16(value);
+    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+// Steps over stored fields in bytes in memory, a run of fields at a time, without a call per
+// field: a run that is not whole in the bytes fails the walk, which then stays failed.
+class FieldWalk {
+public:
+    FieldWalk(const BYTE* bytes, std::int32_t count) : m_Start(bytes), m_At(bytes), m_End(bytes + count) { }
+
+    // The next count bytes (count is never negative), stepped over; null when they are not all
+    // there.
+    const BYTE* Take(std::int64_t count)
+    {
+        if (m_End - m_At < count) {
+            m_Failed = true;
+            m_At = m_End;
+            return nullptr;
+        }
+        const BYTE* taken = m_At;
+        m_At += count;
+        return taken;
     }
+    void Skip(std::int64_t count) { (void)Take(count); }
+    // A 16-bit field, sign-extended; 0 when it is not there.
+    std::int32_t Big16()
+    {
+        const BYTE* field = Take(2);
+        return field != nullptr ? Big16At(field) : 0;
+    }
+    std::int32_t Offset() const { return static_cast<std::int32_t>(m_At - m_Start); }
+    bool Failed() const { return m_Failed; }
+
+private:
+    const BYTE* m_Start;
+    const BYTE* m_At;
+    const BYTE* m_End;
+    bool m_Failed = false;
+};
+
+// Steps over one stored template record up to its handlers, field for field as
+// ZQCTemplateDefinition::Read reads it (its fixed fields, both value lists and the panel
+// definitions; a flag is true when it is not 0), and answers its template id and its stored
+// handler count, which the walk has passed; the handlers themselves are not. False when the
+// record is not whole in the bytes.
+bool StepOverTemplate(FieldWalk& walk, std::int32_t& templateId, std::int32_t& handlerCount)
+{
+    // Page kind, id and the anchor flag; the anchor's template and panel.
+    const BYTE* head = walk.Take(2 + 2 + 2);
+    if (head == nullptr)
+        return false;
+    templateId = Big16At(head + 2);
+    if (Big16At(head + 4) != 0)
+        walk.Skip(4);
+    // Anchor-panel flag, page size and the fixed-position flag; the position.
+    const BYTE* size = walk.Take(2 + 4 + 2);
+    if (size == nullptr)
+        return false;
+    if (Big16At(size + 6) != 0)
+        walk.Skip(4);
+    // Caption flag, frame width, the six window flags, placement flags, caption height, the
+    // single-open and centred flags, and the inset flag; the inset rectangle.
+    constexpr int kInsetFlagAt = 2 + 2 + 2 * ZQCTemplateDefinition::kWindowFlagCount + 2 + 2 + 2 + 2;
+    const BYTE* flags = walk.Take(kInsetFlagAt + 2);
+    if (flags == nullptr)
+        return false;
+    if (Big16At(flags + kInsetFlagAt) != 0)
+        walk.Skip(8);
+    // The two value lists; a count of 0 or below holds nothing.
+    for (int list = 0; list < 2; ++list)
+        walk.Skip(2 * static_cast<std::int64_t>(std::max(walk.Big16(), 0)));
+    // Each panel definition: kind, id and the value flag; the value, then colour, size and
+    // position.
+    const std::int32_t panels = walk.Big16();
+    for (std::int32_t i = 0; i < panels; ++i) {
+        const BYTE* panel = walk.Take(2 + 2 + 2);
+        if (panel == nullptr)
+            return false;
+        walk.Skip((Big16At(panel + 4) != 0 ? 4 : 0) + 3 + 4 + 4);
+    }
+    handlerCount = walk.Big16();
+    return !walk.Failed();
 }
 
 // Two lists of the same length whose items pairwise pass same; walked node by node, so that
@@ -158,21 +235,6 @@ ZQCBool ZQCTemplateDefinition::Read(ZQCBinaryReader& reader)
     return true;
 }
 
-ZQCBool ZQCTemplateDefinition::StepOverData(ZQCBinaryReader& reader, std::int32_t& handlerCount)
-{
-    ReadFixedFields(reader);
-    for (int list = 0; list < 2 && ReaderOk(reader); ++list)
-        SkipValueList(reader);
-    std::int32_t count = 0;
-    reader.ReadInt16(count);
-    ZQCPanelDefinition panel;
-    for (std::int32_t i = 0; i < count && ReaderOk(reader); ++i)
-        (void)panel.Read(reader);
-    handlerCount = 0;
-    reader.ReadInt16(handlerCount);
-    return ReaderOk(reader);
-}
-
 ZQCPanelDefinition* ZQCTemplateDefinition::FindPanelDefinition(std::int32_t definitionId)
 {
     if (m_DefinitionIndex.IsBuilt())
@@ -261,8 +323,6 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
     if (!ReaderOk(reader))
         return false;
 
-    // Each template is walked through whole, which checks it; one with handlers is made at once,
-    // the others only noted by where they start.
     m_TemplateCount = 0;
     m_Source.reset();
     m_TemplateBytes.reset();
@@ -277,35 +337,17 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
     const std::int32_t templatesStart = reader.Tell();
     if (!ReaderOk(reader) || templatesStart < 0)
         return false;
-    ZQCTemplateDefinition scratch;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const std::int32_t start = reader.Tell();
-        std::int32_t handlerCount = 0;
-        if (!scratch.StepOverData(reader, handlerCount))
-            return false;
-        // The stored id is 16 bits wide, so it always has a slot.
-        const std::int32_t slot = scratch.m_TemplateId - kLowestId;
-        const bool first = m_RecordSlots[slot] == 0;
-        if (first)
-            m_RecordSlots[slot] = start - templatesStart + 1;
-        if (handlerCount > 0) {
-            std::unique_ptr<ZQCTemplateDefinition> made = zq::MakeNoThrow<ZQCTemplateDefinition>();
-            ZQCTemplateDefinition* definition = made.get();
-            if (definition == nullptr || !definition->Read(reader.Seek(start)) || !m_Templates.Append(std::move(made)))
-                return false;
-            if (first)
-                m_DefinitionSlots[slot] = definition;
-        }
-        ++m_TemplateCount;
-    }
+    m_TemplateBase = templatesStart;
+    if (!StepOverTemplates(reader, count))
+        return false;
     const std::int32_t templatesEnd = reader.Tell();
     if (templatesEnd < templatesStart)
         return false;
     m_TemplateByteCount = templatesEnd - templatesStart;
     if (source != nullptr) {
         m_Source = std::move(source);
-        m_TemplateBase = templatesStart;
     } else {
+        m_TemplateBase = 0;
         m_TemplateBytes = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(m_TemplateByteCount) + 1);
         if (m_TemplateBytes == nullptr)
             return false;
@@ -314,6 +356,69 @@ ZQCBool ZQCTemplateLibrary::Read(ZQCBinaryReader& reader, std::unique_ptr<ZQCBin
             return false;
     }
     return m_GlobalHandlers.Read(reader, nullptr) && ReaderOk(reader);
+}
+
+ZQCBool ZQCTemplateLibrary::StepOverTemplates(ZQCBinaryReader& reader, std::int32_t count)
+{
+    // The templates are walked a view of the reader's bytes at a time; a template that does not
+    // fit in what is left of a view starts the next view. The first view is as large as a file
+    // reader's own buffer, so a small title is read as before, and each next one twice as large
+    // up to 64 KB, so a large title is read in few calls; larger only for a template that does not
+    // fit in a whole view.
+    constexpr std::int32_t kFirstViewBytes = 4 * 1024;
+    constexpr std::int32_t kLargestViewBytes = 64 * 1024;
+    std::int32_t viewBytes = kFirstViewBytes;
+    std::int32_t index = 0;
+    while (index < count) {
+        const std::int32_t viewStart = reader.Tell();
+        const BYTE* bytes = nullptr;
+        std::int32_t available = 0;
+        if (viewStart < 0 || !reader.ViewAhead(viewBytes, bytes, available))
+            return false;
+        FieldWalk walk(bytes, available);
+        std::int32_t walked = 0;
+        bool madeOne = false;
+        while (index < count && !madeOne) {
+            const std::int32_t start = walk.Offset();
+            std::int32_t templateId = 0;
+            std::int32_t handlerCount = 0;
+            if (!StepOverTemplate(walk, templateId, handlerCount))
+                break;
+            // The stored id is 16 bits wide, so it always has a slot.
+            const std::int32_t slot = templateId - kLowestId;
+            const bool first = m_RecordSlots[slot] == 0;
+            if (first)
+                m_RecordSlots[slot] = viewStart - m_TemplateBase + start + 1;
+            if (handlerCount > 0) {
+                // Made through the reader, which moves on from the view: the next view starts
+                // after this template.
+                std::unique_ptr<ZQCTemplateDefinition> made = zq::MakeNoThrow<ZQCTemplateDefinition>();
+                ZQCTemplateDefinition* definition = made.get();
+                if (definition == nullptr || !definition->Read(reader.Seek(viewStart + start)) || !m_Templates.Append(std::move(made)))
+                    return false;
+                if (first)
+                    m_DefinitionSlots[slot] = definition;
+                madeOne = true;
+            }
+            ++m_TemplateCount;
+            ++index;
+            walked = walk.Offset();
+        }
+        if (madeOne)
+            continue;
+        reader.Seek(viewStart + walked);
+        if (index == count)
+            break;
+        // The template did not fit in the view: cut short when the data ends there.
+        if (available < viewBytes)
+            return false;
+        if (walked == 0 || viewBytes < kLargestViewBytes) {
+            if (viewBytes > INT32_MAX / 2)
+                return false;
+            viewBytes *= 2;
+        }
+    }
+    return ReaderOk(reader);
 }
 
 ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)

@@ -59,11 +59,6 @@ public:
     // Reads the stored record and indexes the panel definitions by id; false when any field, panel
     // definition or handler fails.
     ZQCBool Read(ZQCBinaryReader& reader);
-    // Passes over one stored record up to its handlers, checking every field and count as Read
-    // does but keeping nothing: the fields land in this definition, which serves as scratch, and
-    // the lists are stepped over. handlerCount is the record's stored handler count, which the
-    // reader has passed; the handlers themselves are not. False when a field cannot be read.
-    ZQCBool StepOverData(ZQCBinaryReader& reader, std::int32_t& handlerCount);
     // The first panel definition with that id, or null; no message.
     ZQCPanelDefinition* FindPanelDefinition(std::int32_t definitionId);
     ZQCBool HasWindowFlag(TemplateWindowFlag flag) const { return m_WindowFlags[static_cast<int>(flag)]; }
@@ -120,10 +115,11 @@ public:
     ~ZQCTemplateLibrary() override;
 
     // Takes the data directory as its directory, reads the stored library and indexes the
-    // templates by id. Every template is checked whole here; one with handlers is made into its
-    // definition at once (its scripts resolve against the scopes of the start), the others are
-    // kept as their stored bytes. False as soon as a field, a template or a handler fails, or
-    // when memory for the index or the bytes runs out; the reader then stands somewhere undefined.
+    // templates by id. Every template is checked whole here, stepped over in place in the
+    // reader's block or buffer; one with handlers is made into its definition at once (its scripts
+    // resolve against the scopes of the start), the others are kept as their stored bytes. False
+    // as soon as a field, a template or a handler fails, or when memory for the index or the bytes
+    // runs out; the reader then stands somewhere undefined.
     ZQCBool Read(ZQCBinaryReader& reader);
     // The same, keeping source, a reader of the same bytes at the same positions, to make the
     // templates from later instead of a copy of their bytes (null: the copy is made).
@@ -181,6 +177,9 @@ private:
     static constexpr std::int32_t kIdSlots = 0x10000;
     static constexpr std::int32_t kLowestId = -0x8000;
 
+    // Steps over the count stored templates from the reader's position, noting where each starts
+    // and making those with handlers; the reader then stands after them. False as Read fails.
+    ZQCBool StepOverTemplates(ZQCBinaryReader& reader, std::int32_t count);
     // The definition of the template in the index slot, made from its stored bytes and kept; null
     // when it cannot be made.
     ZQCTemplateDefinition* MakeDefinition(std::int32_t slot);

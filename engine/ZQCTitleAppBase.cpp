@@ -75,6 +75,12 @@ void zq::AmbientAnimationEnded()
         ambient->OnMediaFinished();
 }
 
+void zq::AmbientLinkEnded()
+{
+    if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
+        ambient->OnLinkEnded();
+}
+
 ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
 {
     if (noTourFlag != nullptr)

@@ -1,8 +1,9 @@
-// The big-endian reader and writer. A file reader buffers its source in 4 KB blocks, so reading a
-// record field by field costs no call into the file layer per field; numbers are assembled byte by
-// byte and do not depend on the host's byte order.
+// The big-endian reader and writer. A file reader buffers its source in 4 KB blocks (more while a
+// caller views further ahead), so reading a record field by field costs no call into the file
+// layer per field; numbers are assembled byte by byte and do not depend on the host's byte order.
 #include "foundation/ZQCBinaryStream.h"
 
+#include "foundation/Allocation.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
 #include "foundation/ZQCHitMask.h"
@@ -109,6 +110,7 @@ ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName)
     }
     m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Owned);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+    m_BufferCapacity = kBufferSize;
 }
 
 ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName, std::int32_t length)
@@ -123,6 +125,7 @@ ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName, 
     const std::int64_t end = static_cast<std::int64_t>(baseOffset) + length;
     m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Owned, 0, end);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+    m_BufferCapacity = kBufferSize;
     Seek(0);
 }
 
@@ -136,6 +139,7 @@ ZQCBinaryReader::ZQCBinaryReader(HFILE handle, std::int32_t baseOffset)
     }
     m_Source = std::make_unique<HandleSource>(handle, HandleSource::Ownership::Borrowed);
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+    m_BufferCapacity = kBufferSize;
     m_BufferFilePos = position;
 }
 
@@ -207,7 +211,7 @@ std::int32_t ZQCBinaryReader::ReadFromFile(BYTE* bytes, std::int32_t count)
         m_BufferFilePos += m_BufferEnd;
         m_BufferPos = m_BufferEnd = 0;
         const std::int32_t wanted = count - done;
-        if (wanted >= kBufferSize) {
+        if (wanted >= m_BufferCapacity) {
             const std::int32_t got = m_Source->Read(bytes + done, wanted);
             if (got < 0) {
                 SetState(zq::StreamBad);
@@ -219,7 +223,7 @@ std::int32_t ZQCBinaryReader::ReadFromFile(BYTE* bytes, std::int32_t count)
             done += got;
             continue;
         }
-        const std::int32_t got = m_Source->Read(m_Buffer.get(), kBufferSize);
+        const std::int32_t got = m_Source->Read(m_Buffer.get(), m_BufferCapacity);
         if (got < 0) {
             SetState(zq::StreamBad);
             break;
@@ -274,6 +278,50 @@ void ZQCBinaryReader::Skip(std::int32_t count)
 std::int32_t ZQCBinaryReader::MemoryRemaining() const
 {
     return m_MemoryPos >= 0 && m_MemoryPos < m_MemoryLength ? m_MemoryLength - m_MemoryPos : 0;
+}
+
+bool ZQCBinaryReader::ViewAhead(std::int32_t count, const BYTE*& bytes, std::int32_t& available)
+{
+    bytes = nullptr;
+    available = 0;
+    if (m_MemoryMode) {
+        available = MemoryRemaining();
+        bytes = available > 0 ? m_MemoryBlock + m_MemoryPos : nullptr;
+        return true;
+    }
+    if (!m_Source || m_BufferFilePos < 0)
+        return false;
+    const std::int32_t kept = m_BufferEnd - m_BufferPos;
+    if (kept < count) {
+        // What is left of the buffer moves to its front, in a larger buffer when count bytes do
+        // not fit, and the source, which stands at the buffer's end, fills it up behind.
+        if (count > m_BufferCapacity) {
+            std::unique_ptr<BYTE[]> larger = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(count));
+            if (!larger)
+                return false;
+            std::memcpy(larger.get(), m_Buffer.get() + m_BufferPos, static_cast<std::size_t>(kept));
+            m_Buffer = std::move(larger);
+            m_BufferCapacity = count;
+        } else if (m_BufferPos > 0) {
+            std::memmove(m_Buffer.get(), m_Buffer.get() + m_BufferPos, static_cast<std::size_t>(kept));
+        }
+        m_BufferFilePos += m_BufferPos;
+        m_BufferPos = 0;
+        m_BufferEnd = kept;
+        while (m_BufferEnd < count) {
+            const std::int32_t got = m_Source->Read(m_Buffer.get() + m_BufferEnd, m_BufferCapacity - m_BufferEnd);
+            if (got < 0) {
+                SetState(zq::StreamBad);
+                return false;
+            }
+            if (got == 0)
+                break;
+            m_BufferEnd += got;
+        }
+    }
+    bytes = m_Buffer.get() + m_BufferPos;
+    available = m_BufferEnd - m_BufferPos;
+    return true;
 }
 
 ZQCBinaryReader& ZQCBinaryReader::GetByte(BYTE& value)

@@ -109,6 +109,14 @@ public:
         return succeeded;
     }
 
+    // The bytes from the position on, readable in place, so that a long run of records can be
+    // walked without a call per field and the reader then moved past them with Seek; the position
+    // does not move. available says how many there are: at least count unless the data ends
+    // first, and a memory reader answers the rest of its block. A file reader reads ahead into its
+    // buffer, which grows to hold count bytes. False, with none, when the position is unknown or
+    // the platform fails a read (the reader is then bad), or when memory for the buffer runs out.
+    bool ViewAhead(std::int32_t count, const BYTE*& bytes, std::int32_t& available);
+
     // True when a file is attached (always for a memory reader).
     bool IsOpen() const;
     // The zq::Stream* state bits.
@@ -140,6 +148,7 @@ private:
     // File mode: the source, its read buffer, and the file position of the buffer's first byte.
     std::unique_ptr<zq::ReaderSource> m_Source;
     std::unique_ptr<BYTE[]> m_Buffer;
+    std::int32_t m_BufferCapacity { 0 };
     std::int64_t m_BufferFilePos { 0 };
     std::int32_t m_BufferPos { 0 };
     std::int32_t m_BufferEnd { 0 };

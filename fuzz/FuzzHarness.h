@@ -2,17 +2,17 @@
 // for the whole run.
 #pragma once
 
-#include "tests/support/HeadlessGraphics.h"
-#include "tests/support/MemoryItemStream.h"
+#include "tools/harness/HeadlessGraphics.h"
+#include "tools/harness/MemoryItemStream.h"
 
 namespace zq::fuzz {
 
 inline void EnsureHarness()
 {
-    static auto* s_Graphics = new zq::test::HeadlessGraphics;
+    static auto* s_Graphics = new zq::harness::HeadlessGraphics;
     (void)s_Graphics;
 }
 
-using InputStream = zq::test::MemoryItemStream;
+using InputStream = zq::harness::MemoryItemStream;
 
 }

@@ -12,6 +12,7 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/core/layer/PixelRow.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
@@ -194,20 +195,18 @@ RGBQUAD ToRgbQuad(const PALETTEENTRY& entry)
 // Fills the section's colour table from the palette: an 8-bit screen keeps its static colours at
 // both ends; other screens take the palette in order, with black and white forced at the ends of
 // a full table.
-void FillSectionColours(RGBQUAD* table, HPALETTE palette)
+void FillSectionColours(RGBQUAD* table, const SectionColourSource& source)
 {
-    WORD count = 0;
-    if (GetObjectA(palette, sizeof count, &count) == 0)
+    if (!source.IsRead())
         return;
-    const int entries = std::min<int>(count, 256);
-    PALETTEENTRY colours[256] {};
-    GetPaletteEntries(palette, 0, static_cast<UINT>(entries), colours);
-    HDC screen = GetDC(nullptr);
-    const bool palettised = GetDeviceCaps(screen, BITSPIXEL) == 8;
-    if (palettised) {
+    const int entries = source.Count();
+    const PALETTEENTRY* colours = source.Entries();
+    if (source.IsPalettised()) {
+        HDC screen = GetDC(nullptr);
         const int statics = std::clamp(GetDeviceCaps(screen, NUMCOLORS) / 2, 0, 128);
         PALETTEENTRY system[256] {};
         GetSystemPaletteEntries(screen, 0, 256, system);
+        ReleaseDC(nullptr, screen);
         for (int i = 0; i < statics; ++i)
             table[i] = ToRgbQuad(system[i]);
         for (int i = statics; i < entries; ++i)
@@ -222,9 +221,27 @@ void FillSectionColours(RGBQUAD* table, HPALETTE palette)
         if (entries == 256 || entries == 255)
             table[255] = RGBQUAD { 255, 255, 255, 0 };
     }
-    ReleaseDC(nullptr, screen);
 }
 
+}
+
+SectionColourSource::SectionColourSource(HPALETTE palette)
+{
+    WORD count = 0;
+    if (palette == nullptr || GetObjectA(palette, sizeof count, &count) == 0)
+        return;
+    m_Read = true;
+    m_Count = std::min<int>(count, 256);
+    GetPaletteEntries(palette, 0, static_cast<UINT>(m_Count), m_Entries.data());
+    // The screen DC answers the display's depth from the layer's setting; asking the layer saves
+    // making a DC for each section.
+    m_Palettised = plat::DisplayBitsPerPixel() == 8;
+}
+
+bool SectionColourSource::operator==(const SectionColourSource& other) const
+{
+    return m_Read == other.m_Read && m_Palettised == other.m_Palettised && m_Count == other.m_Count
+        && std::memcmp(m_Entries.data(), other.m_Entries.data(), static_cast<std::size_t>(m_Count) * sizeof(PALETTEENTRY)) == 0;
 }
 
 ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header)
@@ -260,7 +277,7 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
     h.biClrUsed = 256;
     h.biClrImportant = 256;
     if (palette != nullptr)
-        FillSectionColours(info->bmiColors, palette);
+        FillSectionColours(info->bmiColors, SectionColourSource(palette));
     void* pixels = nullptr;
     HBITMAP section = CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     ZQCDibBitmap result { section, section != nullptr ? pixels : nullptr, h.biHeight < 0 };
@@ -277,8 +294,7 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
 ZQCBool SetSectionColours(HDC dc, HPALETTE palette)
 {
     RGBQUAD table[256] {};
-    if (palette != nullptr)
-        FillSectionColours(table, palette);
+    FillSectionColours(table, SectionColourSource(palette));
     return SetDIBColorTable(dc, 0, 256, table) == 256;
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/Forward.h"
 #include "platform/win32/Gdi.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -55,6 +56,28 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
 // Gives the section selected into the DC the colour table CreateDibSection gives a section made on
 // the palette (all black without one); false when the DC holds no section.
 ZQCBool SetSectionColours(HDC dc, HPALETTE palette);
+
+// What a section's colour table is made from: the palette's entries as they are now, and whether
+// the display has a palette (whose static colours then take both ends). Equal sources make equal
+// tables, so a section kept from paint to paint takes its colours again only when they change.
+class SectionColourSource {
+public:
+    explicit SectionColourSource(HPALETTE palette);
+
+    bool operator==(const SectionColourSource& other) const;
+    // The palette's entries, none when it cannot be read.
+    const PALETTEENTRY* Entries() const { return m_Entries.data(); }
+    int Count() const { return m_Count; }
+    // Whether the palette could be read: a table made without it is all black.
+    bool IsRead() const { return m_Read; }
+    bool IsPalettised() const { return m_Palettised; }
+
+private:
+    bool m_Read { false };
+    bool m_Palettised { false };
+    int m_Count { 0 };
+    std::array<PALETTEENTRY, 256> m_Entries {};
+};
 
 // A new section holding the DIB's pixels (RLE8 decoded, or copied), through a DC of the pool.
 // bits overrides where the pixels are read (DibBits when null); dataLength is how many bytes are

@@ -24,14 +24,9 @@ namespace {
 constexpr std::int32_t FooterRows = 40;
 constexpr std::int32_t PictureWidthOnSheet = 640;
 
-// The most rows a page slate of that width holds: the drawing layer makes no bitmap taller than
-// its largest side, nor a section of more bytes.
-std::int32_t SlateRowLimit(std::int32_t width)
-{
-    const std::size_t stride = static_cast<std::size_t>((std::max(width, 1) + 3) / 4 * 4);
-    const std::size_t rows = std::min<std::size_t>(static_cast<std::size_t>(plat::kLargestBitmapSide), plat::kLargestSectionBytes / stride);
-    return static_cast<std::int32_t>(rows);
-}
+// The most rows a page slate holds: the drawing layer makes no bitmap taller than its largest
+// side. One its memory cannot be had for is reported as low memory.
+constexpr std::int32_t SlateRowLimit = static_cast<std::int32_t>(plat::kLargestBitmapSide);
 
 // The printed rectangle of a page DIB: the sheet's width for 640 picture pixels, reduced with its
 // proportions to the printable width; squeezed, the whole printable height.
@@ -184,8 +179,7 @@ std::uint32_t ZQCPrintableScrollBitmap::PrintPages(HDC printer, const char* docu
             squeeze = breakRow == 0 || ScaleToPrinter(count) > available;
         }
         // A page taller than a slate ends before the limit.
-        const std::int32_t rowLimit
-            = SlateRowLimit(std::max(m_BitmapRect.Width(), withHeader ? m_HeaderRect.Width() : 0)) - (withHeader ? headerRows : 0) - FooterRows;
+        const std::int32_t rowLimit = SlateRowLimit - (withHeader ? headerRows : 0) - FooterRows;
         if (count > rowLimit) {
             count = std::max(1, rowLimit);
             end = first + count;

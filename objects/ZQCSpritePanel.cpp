@@ -396,20 +396,38 @@ void ZQCSpritePanel::AddUpdateRect(const ZQCRect& rect)
 
 void ZQCSpritePanel::MergeUpdateRects()
 {
-    bool merged = true;
-    while (merged) {
-        merged = false;
-        for (std::size_t a = 0; a < m_UpdateRects.size() && !merged; ++a) {
-            for (std::size_t b = a + 1; b < m_UpdateRects.size(); ++b) {
-                if (m_UpdateRects[a].Intersects(m_UpdateRects[b])) {
-                    m_UpdateRects[a].Union(m_UpdateRects[b]);
-                    m_UpdateRects.erase(m_UpdateRects.begin() + static_cast<std::ptrdiff_t>(b));
-                    merged = true;
-                    break;
+    // The rectangles are taken by their left edges, and each joins every merged one it touches,
+    // growing by them until it touches none; the merged ones are kept in order of their right
+    // edges. A merged rectangle that ends before one's left edge cannot touch it, so only the
+    // tail from that edge on is searched. Those rectangles all reach across the edge and, touching
+    // none of each other, lie apart along it: a few on a panel of sprites, however many are
+    // queued. The result is the rule's: no two merged rectangles touch, and each is the union of
+    // the queued ones it holds.
+    const auto byLeft = [](const ZQCRect& a, const ZQCRect& b) { return a.m_Left < b.m_Left; };
+    const auto endsBefore = [](const ZQCRect& merged, std::int16_t left) { return merged.m_Right < left; };
+    const auto endsAfter = [](std::int16_t right, const ZQCRect& merged) { return right < merged.m_Right; };
+    std::sort(m_UpdateRects.begin(), m_UpdateRects.end(), byLeft);
+    m_MergedRects.clear();
+    for (ZQCRect rect : m_UpdateRects) {
+        bool grown = true;
+        while (grown) {
+            grown = false;
+            auto it = std::lower_bound(m_MergedRects.begin(), m_MergedRects.end(), rect.m_Left, endsBefore);
+            while (it != m_MergedRects.end()) {
+                if (!it->Intersects(rect)) {
+                    ++it;
+                    continue;
                 }
+                // A grown left edge or height may reach merged rectangles already passed.
+                rect.Union(*it);
+                it = m_MergedRects.erase(it);
+                grown = true;
             }
         }
+        m_MergedRects.insert(std::upper_bound(m_MergedRects.begin(), m_MergedRects.end(), rect.m_Right, endsAfter), rect);
     }
+    m_UpdateRects.swap(m_MergedRects);
+    m_MergedRects.clear();
 }
 
 ZQCBool ZQCSpritePanel::PaintSprites()

@@ -107,7 +107,8 @@ public:
     ZQCSpriteList& GetIdleLoaders() { return m_IdleLoaders; }
     ZQCRandomPlaylist& GetPlaylist() { return m_Playlist; }
     const std::vector<ZQCRect>& GetUpdateRects() const { return m_UpdateRects; }
-    // Merges the pending rectangles that touch, until no two do.
+    // Merges the pending rectangles that touch, until no two do: each merged rectangle is the
+    // union of the pending ones it holds. Their order is not kept.
     void MergeUpdateRects();
     // The pixels the last PaintSprites repainted, the merged rectangles' areas added up.
     std::int64_t GetLastPaintedArea() const { return m_LastPaintedArea; }
@@ -141,6 +142,8 @@ private:
     ZQCBool m_IdleRegistered;
     ZQCRandomPlaylist m_Playlist;
     std::vector<ZQCRect> m_UpdateRects;
+    // The merge's working list, kept so that a pass allocates nothing once one as large has run.
+    std::vector<ZQCRect> m_MergedRects;
     std::int64_t m_LastPaintedArea { 0 };
     // The image repaints are drawn in, of the panel's size, made by the first repaint that needs
     // it and kept until the panel's size changes or the panel goes.

@@ -1,5 +1,5 @@
-// Lending the panels' kept paint image: grown on demand, cleared and given the palette's colours
-// for each paint.
+// Lending the panels' kept paint image: grown on demand, cleared for each paint and given the
+// palette's colours whenever they have changed.
 #include "pages/PanelPaintImage.h"
 
 #include "foundation/Allocation.h"
@@ -41,6 +41,7 @@ std::unique_ptr<ZQCOffscreenSlate> PanelPaintImage::Lend(int width, int height, 
         m_Image = {};
         m_Width = 0;
         m_Height = 0;
+        m_Colours.reset();
         // The section is made as a panel's own image is; the slate hands it over unchanged.
         ZQCOffscreenSlate made(grownWidth, grownHeight);
         if (made.GetBitmap().IsNull())
@@ -54,8 +55,17 @@ std::unique_ptr<ZQCOffscreenSlate> PanelPaintImage::Lend(int width, int height, 
     if (slate == nullptr)
         return nullptr;
     slate->CreateBitmap(&m_Image, width, height, 0, 0, false);
-    if (slate->GetDC() == nullptr || !SetSectionColours(slate->GetDC(), GetCurrentPalette()))
+    if (slate->GetDC() == nullptr)
         return nullptr;
+    // Reading the palette costs far less than making and setting the table.
+    HPALETTE palette = GetCurrentPalette();
+    SectionColourSource colours(palette);
+    if (m_Colours != colours) {
+        m_Colours.reset();
+        if (!SetSectionColours(slate->GetDC(), palette))
+            return nullptr;
+        m_Colours.emplace(colours);
+    }
     BITMAPINFOHEADER header {};
     auto* bits = static_cast<BYTE*>(GetDibSectionBits(m_Image, &header));
     if (bits == nullptr)

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "foundation/ZQCColour.h"
+#include "graphics/Dib.h"
 
 #include <memory>
+#include <optional>
 
 class ZQCOffscreenSlate;
 
@@ -34,8 +36,9 @@ public:
     };
 
     // A slate of width x height over the image's top-left corner, as a new section of that size
-    // would be: every pixel 0 and the current palette's colours. Null while another paint holds
-    // the image or when no image of the size can be made: the caller makes its own.
+    // would be: every pixel 0 and the current palette's colours, given again only when those have
+    // changed since the last loan. Null while another paint holds the image or when no image of
+    // the size can be made: the caller makes its own.
     [[nodiscard]] std::unique_ptr<ZQCOffscreenSlate> Lend(int width, int height, Loan& loan);
     // The image's bitmap; null before the first paint.
     HBITMAP Bitmap() const { return m_Image.m_Bitmap; }
@@ -45,6 +48,8 @@ private:
     int m_Width { 0 };
     int m_Height { 0 };
     bool m_Lent { false };
+    // What the image's colours were last made from; none before it has any.
+    std::optional<SectionColourSource> m_Colours;
 };
 
 }

@@ -70,8 +70,6 @@ ZQCBool ZQCDialogPanel::LoadResources()
     const ZQCBool loaded = ZQCPanel::LoadResources();
     for (int i = 0; i < kButtonCount; ++i)
         m_Buttons[static_cast<std::size_t>(i)] = m_ButtonIds[static_cast<std::size_t>(i)] != -1 ? FindObjectById(m_ButtonIds[static_cast<std::size_t>(i)]) : nullptr;
-    if (m_CloseBinding == nullptr)
-        m_CloseBinding = BindEventPost(this, zq::evt::on_close, 0, nullptr);
     return loaded;
 }
 
@@ -86,10 +84,6 @@ void ZQCDialogPanel::RemoveBindings()
     if (m_ClickBinding != nullptr) {
         Unbind(m_ClickBinding);
         m_ClickBinding = nullptr;
-    }
-    if (m_CloseBinding != nullptr) {
-        Unbind(m_CloseBinding);
-        m_CloseBinding = nullptr;
     }
 }
 
@@ -124,10 +118,6 @@ ZQCBool ZQCDialogPanel::OnKey(const ZQCKeyMessage& key)
         return true;
     for (int i = 0; i < kButtonCount; ++i) {
         if (m_ButtonIds[static_cast<std::size_t>(i)] == m_DefaultButtonId) {
-            if (m_CloseBinding != nullptr) {
-                Unbind(m_CloseBinding);
-                m_CloseBinding = nullptr;
-            }
             AnswerAndClose(i);
             break;
         }
@@ -156,15 +146,6 @@ void ZQCDialogPanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
     if (binding == m_ClickBinding && m_PressedObject != nullptr && source == m_PressedObject) {
         RemoveBindings();
         AnswerAndClose(m_Choice);
-        return;
-    }
-    if (binding == m_CloseBinding && source == this) {
-        RemoveBindings();
-        // Only this dialog's own close answers: a second dialog is not answered by the first's.
-        if (!m_Answered) {
-            m_Answered = true;
-            zq::SetDialogResult(kClosed);
-        }
     }
 }
 

@@ -20,14 +20,17 @@ public:
     static constexpr std::int32_t kClosed = 1;
 
     ZQCDialogPanel() = default;
-    // Removes both bindings; an unanswered dialog answers 1.
+    // Removes the click binding; an unanswered dialog answers 1 (only while a dialog is open: a
+    // dialog that answered and closes late leaves the next one alone).
     ~ZQCDialogPanel() override;
     void OnRetire() override;
 
     // The panel record, then BE16 button count (read and not used), exactly seven BE16 button ids
     // (-1 for none) and the BE16 default button id, each sign-extended.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, zq::PageContentsBase* contents) override;
-    // The objects load, the buttons are found by id and the panel listens for its own on_close.
+    // The objects load and the buttons are found by id. The panel hears no on_close: that event
+    // comes only from the frame's page and the engine, never from a panel, and a dialog page that
+    // closes without an answer answers 1 as its panel goes.
     ZQCBool LoadResources() override;
     // The objects open; true, with no on_open.
     ZQCBool Open() override;
@@ -37,8 +40,7 @@ public:
     ZQCBool OnMouseUp(const ZQCPoint& point) override;
     // Only the character Enter (WM_CHAR 13) chooses the default button; every key reports true.
     ZQCBool OnKey(const ZQCKeyMessage& key) override;
-    // The pressed object's click answers with the choice and closes the page; the panel's own
-    // close answers 1 unless the dialog answered already.
+    // The pressed object's click answers with the choice and closes the page.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
 
     std::int32_t GetButtonId(int index) const { return m_ButtonIds[static_cast<std::size_t>(index)]; }
@@ -54,7 +56,6 @@ private:
     std::int32_t m_DefaultButtonId { -1 };
     std::int32_t m_Choice { kOpen };
     ZQCBinding* m_ClickBinding { nullptr };
-    ZQCBinding* m_CloseBinding { nullptr };
     ZQCDisplayObject* m_PressedObject { nullptr };
     ZQCBool m_Answered;
 };

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Builds and runs every test in two configurations, then fuzzes. First Debug with AddressSanitizer
 # and UndefinedBehaviorSanitizer (build/test): every header is checked on its own, the benchmarks in
-# bench/ are built, not run, and ctest runs. Extra arguments go to that ctest (for example:
-# -L foundation), and then that is all. Without them, the optimised configuration without
-# sanitizers, the program as users get it, is built too (build/optimised: RelWithDebInfo's -O2,
-# without debug information) and its ctest runs; each of its test programs then runs once as a
-# whole, its tests in shuffled order, so that a test depending on what another left behind, or on
-# freed memory staying unused as the sanitizers' quarantine keeps it, fails. Last the fuzz targets
-# of the picture and animation readers, the video device, the page-record readers and the tour file
-# reader (built with clang) run together for 60 seconds, seeded from the corpus, the sample title
-# and tours the program writes.
+# bench/ are built, and ctest runs, which runs each benchmark once, briefly, beside the tests (label
+# bench; with the sanitizers, so a leak or a bad read in one fails too). Extra arguments go to that
+# ctest (for example: -L foundation), and then that is all. Without them, the optimised
+# configuration without sanitizers, the program as users get it, is built too (build/optimised:
+# RelWithDebInfo's -O2, without debug information) and its ctest runs; each of its test programs
+# then runs once as a whole, its tests in shuffled order, so that a test depending on what another
+# left behind, or on freed memory staying unused as the sanitizers' quarantine keeps it, fails.
+# Last the fuzz targets of the picture and animation readers, the video device, the page-record
+# readers and the tour file reader (built with clang) run together for 60 seconds, seeded from the
+# corpus, the sample title and tours the program writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -11,6 +11,8 @@
 #include "foundation/ProgramHandles.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "pages/PageExport.h"
+#include "pages/ZQCPageContents.h"
+#include "pages/ZQCPanel.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
 #include "platform/win32/Resources.h"
@@ -310,6 +312,33 @@ LRESULT OnUserPageOpen(ZQCEngine& engine, LPARAM lParam)
     return kHandled;
 }
 
+// The update area of the window that no panel of its page paints, filled with the class's
+// background brush; the panels paint the rest themselves, unerased, so that they do not flicker.
+// The frame window without a page is filled whole; another window without one (the splash window,
+// whose picture start-up draws) is left alone. 1 when something was filled.
+LRESULT EraseUncoveredBackground(HWND window, HDC dc)
+{
+    const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
+    ZQCPage* page = FindPageOfWindow(window);
+    if (dc == nullptr || brush == nullptr || (page == nullptr && !IsFrameWindow(window)))
+        return 0;
+    RECT client {};
+    GetClientRect(window, &client);
+    const int saved = SaveDC(dc);
+    if (ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr) {
+        // Panels stand below the page's caption rows, as its paint places them.
+        const std::int32_t caption = page->GetCaptionHeight();
+        ZQCPanelList& panels = contents->GetPanels();
+        for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+            const ZQCRect area = panel->GetRect();
+            ExcludeClipRect(dc, area.m_Left, area.m_Top + caption, area.m_Right, area.m_Bottom + caption);
+        }
+    }
+    const int filled = FillRect(dc, &client, brush);
+    RestoreDC(dc, saved);
+    return filled != 0 ? 1 : 0;
+}
+
 LRESULT OnWaveDone(ZQCEngine* engine, WPARAM wParam, LPARAM lParam)
 {
     if (engine != nullptr && engine->Focus().GetModalObject() != nullptr)
@@ -377,7 +406,7 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         // A window closes only with its page; without an engine no window has one, so it stays.
         return engine != nullptr ? OnClose(*engine, window) : kHandled;
     case WM_ERASEBKGND:
-        return 0;
+        return EraseUncoveredBackground(window, reinterpret_cast<HDC>(wParam));
     case WM_GETMINMAXINFO:
         return OnGetMinMaxInfo(window, wParam, lParam);
     case WM_COMPACTING:

@@ -22,6 +22,7 @@
 #include "media/PicsPlayer.h"
 #include "media/SoundSystem.h"
 #include "platform/core/layer/AsciiCase.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Menu.h"
 #include "platform/win32/Multimedia.h"
@@ -237,6 +238,9 @@ ZQCBool InitEngine(const ZQCStartupInfo& startup)
     // From here on a file that cannot be opened may lead to the volume label and the drive chooser.
     InstallFileAccessHooks();
     ReadStartupSettings();
+    // Developer mode hears the program's debug output, as a developer's debugger would; a user's
+    // run keeps it off standard error.
+    plat::SetDebugTraces(static_cast<bool>(IsDeveloperMode()));
     // The version library stays loaded until this step returns.
     const ZQCVersionInfo version;
     SelectLanguage();

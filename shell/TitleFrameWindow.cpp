@@ -72,16 +72,23 @@ void AbandonPausePress(ZQCTitleAppBase& title)
 
 // Presses and releases reach the pause button only on its own pixels, on the window that shows
 // the tour panel; every other click is swallowed. A press marks the replay interrupted: the
-// button's own press may stop the media, and the queue that empties must run no step. The click
-// completes with a release on the button; a release anywhere else abandons it.
+// button's own press may stop the media, and the queue that empties must run no step. The press
+// holds the mouse, so its release comes back to this window wherever it falls, outside every
+// window included. The click completes with a release on the button; a release anywhere else
+// abandons it.
 LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT message, LPARAM lParam)
 {
     if (engine.IsModalStateActive())
         return 0;
+    const bool pressHeld = message == WM_LBUTTONUP && title.m_ActiveTourPanel != nullptr && title.m_ActiveTourPanel->m_PausePressed;
+    if (pressHeld) {
+        title.m_ActiveTourPanel->m_PausePressed = false;
+        // Let go first: the notice of the capture's end finds the press over.
+        if (GetCapture() == window)
+            ReleaseCapture();
+    }
+    // Found after the capture's notice, which runs the window's procedure.
     ZQCTourPanelBase* panel = title.m_ActiveTourPanel;
-    const bool pressHeld = message == WM_LBUTTONUP && panel != nullptr && panel->m_PausePressed;
-    if (pressHeld)
-        panel->m_PausePressed = false;
     ZQCPage* page = zq::AsPage(engine.FindOpenPageByWindow(window));
     const GuardTarget target
         = page != nullptr && panel != nullptr && panel->GetWindow() == page ? FindPauseButton(engine, title, window, lParam) : GuardTarget {};
@@ -94,6 +101,7 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
     engine.ReleaseCaptureObject();
     if (message == WM_LBUTTONDOWN) {
         panel->m_PausePressed = true;
+        SetCapture(window);
         target.m_Button->OnMouseDown(target.m_PanelPoint);
         return 0;
     }
@@ -102,6 +110,19 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
     if (ZQCDisplayObject* button = title.m_TourPauseButton)
         button->OnMouseUp(target.m_PanelPoint, false);
     return 0;
+}
+
+// The capture the pause button's press holds was let go by other code (a page change lets the
+// capture go as it begins) while the press is still held: the press takes it back, so that its
+// release still comes here. A window that takes the capture for itself, or this window hidden,
+// disabled or destroyed, keeps what it was given.
+void KeepPausePressCapture(const ZQCTitleAppBase& title, HWND window, LPARAM newCapture)
+{
+    const ZQCTourPanelBase* panel = title.m_ActiveTourPanel;
+    if (panel == nullptr || !panel->m_PausePressed || newCapture != 0)
+        return;
+    if (GetCapture() == nullptr && IsWindowVisible(window) && IsWindowEnabled(window))
+        SetCapture(window);
 }
 
 // A click on a window frame or a switch to another application counts as a click on the pause
@@ -133,6 +154,10 @@ LRESULT CALLBACK TitleFrameWndProc(HWND window, UINT message, WPARAM wParam, LPA
         return replaying ? GuardClick(*engine, *title, window, message, lParam) : FrameWndProc(window, message, wParam, lParam);
     case WM_LBUTTONDBLCLK:
         return replaying ? 0 : FrameWndProc(window, message, wParam, lParam);
+    case WM_CAPTURECHANGED:
+        if (replaying)
+            KeepPausePressCapture(*title, window, lParam);
+        return FrameWndProc(window, message, wParam, lParam);
     case WM_NCLBUTTONDOWN:
         if (!replaying && !title->m_TourRecording)
             return FrameWndProc(window, message, wParam, lParam);

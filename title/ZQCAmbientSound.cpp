@@ -130,11 +130,19 @@ void ZQCAmbientSound::PostNotify(ZQCBinding* binding, ZQCObject*)
         OnPageClosed();
     } else if (binding == m_Bindings[AfterChange]) {
         OnChangeEnded();
-    } else if (binding == m_Bindings[AfterLink] && m_StartAfterLink) {
-        // The link's page change chose the sound while the link was under way.
-        m_StartAfterLink = false;
-        Start();
+    } else if (binding == m_Bindings[AfterLink]) {
+        OnLinkEnded();
     }
+}
+
+void ZQCAmbientSound::OnLinkEnded()
+{
+    if (!m_StartAfterLink)
+        return;
+    // The link's page change chose the sound while the link was under way; a link still under
+    // way (the follow-up of one the scheduler drops hears its end first) holds it back again.
+    m_StartAfterLink = false;
+    Start();
 }
 
 void ZQCAmbientSound::OnChangeStarting(ZQCObject* source)

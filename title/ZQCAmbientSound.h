@@ -44,6 +44,7 @@ public:
     ZQCBool RestartIfIdle() override;
     ZQCBool OnMediaFinished() override { return RestartIfIdle(); }
     void Stop() override;
+    void OnLinkEnded() override;
     // On, with a player whose sound plays.
     ZQCBool IsPlaying() override;
     ZQCBool HasSound() override { return m_Current != -1; }
@@ -53,8 +54,7 @@ public:
     void PreNotify(ZQCBinding* binding, ZQCObject* source) override;
     // After on_close: the sound comes back once the pages opened over the base page have closed.
     // After CHANGEPAGE: the new base page's sound replaces the old one, or goes on when it is the same.
-    // After Link (the link's follow-up, once the link has ended): the sound whose start the link
-    // held back starts.
+    // After Link (the link's follow-up, once the link has ended): OnLinkEnded.
     void PostNotify(ZQCBinding* binding, ZQCObject* source) override;
     // The template library's folder and "\": the sounds are "ambient\" and their names.
     void GetDirectory(ZQCString& directory) override;

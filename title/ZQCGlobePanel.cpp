@@ -169,9 +169,10 @@ ZQCBool ZQCGlobePanel::LoadResources()
     return ZQCAmbientPanel::LoadResources();
 }
 
-ZQCBool ZQCGlobePanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool)
+ZQCBool ZQCGlobePanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen)
 {
-    if (m_PageCloseIfClicked)
+    // Painted straight onto the window, the pages beneath show through already.
+    if (offscreen)
         (void)PaintOverlappingWindows(slate, rect);
     return true;
 }

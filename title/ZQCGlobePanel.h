@@ -87,7 +87,8 @@ public:
     // Frees what was loaded, makes the first object transparent and loads as the ambient panel
     // does; false when a site picture is missing.
     ZQCBool LoadResources() override;
-    // Paints nothing of its own: with the panel's flag, the windows beneath it. True.
+    // Paints nothing of its own: into a picture made apart from the window (offscreen), the
+    // windows beneath it. True.
     ZQCBool PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen) override;
     // Opens as a sprite panel, hears OPENPAGE and on_close, shows the title's current find site,
     // or else the periods of a globe of the same definition on the owner window. False when the

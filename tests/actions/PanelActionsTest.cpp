@@ -1,12 +1,13 @@
 // The panel actions on an engine brought up on a generated store: resizing a panel with its window
 // and the frame strips it repaints, setting a property of the owner's panel and what it notes on the
-// debug output, showing and hiding the position marker, and copies run after their owner's page,
+// debug output while debug traces are on, showing and hiding the position marker, and copies run after their owner's page,
 // their panel or the marker have gone.
 #include "actions/PanelActions.h"
 #include "engine/Factories.h"
 #include "engine/TypeRegistry.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/testing/LayerHooks.h"
 #include "tests/support/PageBench.h"
 
@@ -92,6 +93,8 @@ TEST_F(PanelActions, ResizePanelGrowsThePanelFromItsCornerAndRepaintsTheFrameStr
 TEST_F(PanelActions, SetPanelPropertySetsTheOwnersPanelAndFailsOnARefusal)
 {
     plat::CaptureLog(true);
+    // The notes reach the log only while the run asks for debug traces.
+    plat::SetDebugTraces(true);
     struct Case { const char* name; std::int32_t property, type, number; const char* text; bool result; const char* note; };
     const Case cases[] = {
         { "a truth property", 22, 2, 1, "", true, "debug: Setting Panel Bool" },
@@ -115,6 +118,13 @@ TEST_F(PanelActions, SetPanelPropertySetsTheOwnersPanelAndFailsOnARefusal)
             EXPECT_TRUE(log.empty()) << c.name;
     }
     EXPECT_TRUE(Panel()->GetPageCloseIfClicked());
+    plat::SetDebugTraces(false);
+    ZQCSetPanelPropertyAction quiet;
+    quiet.m_PropertyId = 22;
+    quiet.m_ValueType = 2;
+    quiet.m_BoolValue = true;
+    EXPECT_TRUE(CopyOwned(quiet)->Execute());
+    EXPECT_TRUE(plat::TakeCapturedLog().empty()) << "without debug traces the action notes nothing";
 
     // The stored form: a type outside 1 to 3 fails the read.
     const std::uint8_t typeFour[] = { 0, 22, 0, 4, 0, 1 };

@@ -1,17 +1,20 @@
 // The PICS actions: the stored records and their text form; PLAYPICS plays through its binding to
 // the end and rewinds (the owner object hears it once) or, without rewind at end, leaves the
-// animation ready with its last frame; an animation already playing is not restarted; PLAYLDPICS
-// holds its resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
+// animation ready with its last frame; an animation already playing is not restarted; a play that
+// does not start leaves no modal object for other sounds' notices to reach; PLAYLDPICS holds its
+// resource only while it plays; stopPICS pauses and seekPICS rewinds only to the start;
 // the hiding page PLAYPICS hides and the ambient sound it stops come back once on every ending; an owner object that deletes the
 // action when it hears that the media ended leaves nothing touching it; a media control hands its
 // PICS play action each step.
 #include "actions/PicsActions.h"
 #include "actions/TourPanels.h"
+#include "actions/WaveActions.h"
 #include "engine/AmbientSoundControl.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
 #include "objects/ZQCControl.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Files.h"
 #include "tests/support/MediaTestSupport.h"
 #include "tests/support/PicsTestSupport.h"
@@ -36,6 +39,7 @@ public:
         return true;
     }
     void Stop() override { ++m_Stops; }
+    void OnLinkEnded() override { }
     ZQCBool IsPlaying() override { return false; }
     ZQCBool HasSound() override { return true; }
     int m_Stops { 0 };
@@ -66,9 +70,11 @@ protected:
     {
         SoundTest::SetUp();
         zq::GetDCPool().Create(4);
-        ReadNameTable({ "birds", "fox" });
+        // "nowhere" has no file.
+        ReadNameTable({ "birds", "fox", "silent", "nowhere" });
         m_Drive.WriteFile("birds.ani", zqtest::SmallAnimation(3, 100));
         m_Drive.WriteFile("fox.ani", zqtest::SmallAnimation(2, 100));
+        m_Drive.WriteFile("silent.ani", zqtest::SmallAnimation(3, 0));
     }
 
     // A PICS action of the kind read from its stored record, owned by the test's host object.
@@ -149,6 +155,38 @@ TEST_F(PicsActions, PlayPicsPlaysToTheEndAndRewindsOrLeavesItsLastFrame)
         EXPECT_EQ(m_Host.m_MediaEnds, c.ownerTold);
         EXPECT_EQ(action->GetMedia()->IsAtStart(), c.atStart) << "ready to play again from its first frame";
         EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
+    }
+}
+
+// A play that does not start, or is over as it starts, waits for no notice: the engine's modal
+// object is not left to it, so the notices of a sound that plays meanwhile neither complete it nor
+// tell its owner object that its animation ended.
+TEST_F(PicsActions, APlayThatDoesNotStartLeavesNoModalObject)
+{
+    WriteSound("bell", 4410);
+    zqtest::FolderObject hostless;
+    struct Case {
+        const char* name;
+        int animation;
+        bool hasHost;
+    };
+    for (const Case& c : { Case { "without a drawing host", 1, false }, Case { "a missing animation", 4, true },
+             Case { "nothing to play", 3, true } }) {
+        SCOPED_TRACE(c.name);
+        m_Host.m_MediaEnds = hostless.m_MediaEnds = 0;
+        ZQCWaveAction sound;
+        ASSERT_TRUE(sound.SetParameters("bell", 0, 0, 0, 1, false, &m_Folder));
+        ASSERT_TRUE(sound.Execute());
+        std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(c.animation);
+        if (!c.hasHost)
+            action->SetOwner(&hostless);
+        EXPECT_FALSE(action->Execute());
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
+        Pump([] { return false; }, 1000);
+        EXPECT_FALSE(action->IsDone());
+        EXPECT_EQ(m_Host.m_MediaEnds + hostless.m_MediaEnds, 0);
+        StopAllMedia(false);
+        (void)plat::TakeShownMessageBoxes();
     }
 }
 

@@ -25,6 +25,7 @@ public:
     ZQCBool RestartIfIdle() override { return true; }
     ZQCBool OnMediaFinished() override { return true; }
     void Stop() override { }
+    void OnLinkEnded() override { }
     ZQCBool IsPlaying() override { return m_On; }
     ZQCBool HasSound() override { return true; }
 

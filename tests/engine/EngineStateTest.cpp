@@ -54,7 +54,7 @@ TEST(EngineState, NothingOfARunReachesTheNext)
     Listener listener;
     ASSERT_NE(BindEventPre(&listener, zq::evt::on_open, 0, nullptr), nullptr);
     ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<zq::PanelBase, zqtest::StubPanel>));
-    zq::Kinds().SetOptionActionMaker([](std::int32_t) -> std::unique_ptr<ZQCAction> { return nullptr; });
+    zq::Kinds().SetOptionActionMaker([](std::int32_t, bool) -> std::unique_ptr<ZQCAction> { return nullptr; });
     ASSERT_TRUE(TheScopeList().Add(new ZQCScopeBase));
     const std::int32_t firstStream = NextStreamId(drive);
     ASSERT_GT(NextStreamId(drive), firstStream);

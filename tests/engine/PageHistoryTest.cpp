@@ -271,7 +271,7 @@ protected:
     void SetUp() override
     {
         g_Commands.clear();
-        zq::Kinds().SetOptionActionMaker([](std::int32_t command) -> std::unique_ptr<ZQCAction> { return std::make_unique<CommandAction>(command); });
+        zq::Kinds().SetOptionActionMaker([](std::int32_t command, bool) -> std::unique_ptr<ZQCAction> { return std::make_unique<CommandAction>(command); });
     }
 
     static void ReadOptions(ZQCOptionSet& options)

@@ -306,6 +306,79 @@ TEST_F(PageStore, ATemplateRunningPastTheTemplateBlockIsRefused)
     EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
 }
 
+// A title of thousands of templates: the whole library is stepped over at the load, a view of the
+// file at a time and a template larger than a view among them, and each template is found with
+// its own fields when first asked for, made from the file; the title block after the library is
+// read where it starts. A cut anywhere in the library, however far behind the start page's
+// template, fails the load.
+TEST_F(PageStore, ALargeLibraryIsCheckedWholeAtTheLoadAndEachTemplateFoundLater)
+{
+    constexpr int Count = 3000;
+    constexpr int Large = 1500;
+    constexpr int LargePanels = 4200;
+    TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    for (int id = 1; id <= Count; ++id) {
+        zq::writers::TemplateSpec spec { .id = id, .frameWidth = id % 100, .values = { id } };
+        if (id % 7 == 0) {
+            spec.anchor = std::pair { id, 2 };
+            spec.position = std::pair { 3, 4 };
+            spec.inset = std::vector { 1, 2, 3, 4 };
+        }
+        if (id % 500 == 0) {
+            spec.handlerCount = 1;
+            spec.handlers = BigEndianBytes().Be16(3).Be16(0).Get();
+        }
+        if (id == Large) {
+            for (int panel = 0; panel < LargePanels; ++panel)
+                spec.panels.push_back({ .id = panel, .value = panel % 2 == 0 ? std::optional<std::int32_t>(panel) : std::nullopt });
+        }
+        library.templates.push_back(spec);
+    }
+    const std::vector<std::uint8_t> whole = zq::writers::WriteTemplateLibrary(library);
+    ASSERT_GT(whole.size(), 200000u) << "the library spans several views";
+    PageStoreSpec spec = MatchingSpec();
+    spec.templateBlock = whole;
+    const std::vector<std::uint8_t> title = BigEndianBytes().Be16(1234).Get();
+    spec.templateBlock.insert(spec.templateBlock.end(), title.begin(), title.end());
+    WriteStore(zq::writers::WritePageStore(spec));
+    {
+        zq::PageStoreReader reader;
+        reader.SetNamesFromStore(true);
+        std::unique_ptr<ZQCTemplateLibrary> read;
+        RecordingTitle recording;
+        ASSERT_TRUE(reader.Load(GetPageStorePath(), read, &recording));
+        EXPECT_EQ(recording.m_FirstValue, 1234);
+        ASSERT_EQ(read->GetTemplateCount(), Count);
+        EXPECT_EQ(read->m_Templates.GetCount(), Count / 500) << "only the templates with handlers are made at the load";
+        for (int id = Count; id >= 1; --id) {
+            ZQCTemplateDefinition* found = read->FindTemplate(id);
+            ASSERT_NE(found, nullptr) << id;
+            EXPECT_EQ(found->m_TemplateId, id);
+            EXPECT_EQ(found->m_FrameWidth, id % 100) << id;
+            EXPECT_EQ(*found->m_Values.GetAt(0), id) << id;
+            EXPECT_EQ(found->m_AnchorTemplateId, id % 7 == 0 ? id : 0) << id;
+            EXPECT_EQ(found->m_Handlers.GetCount(), id % 500 == 0 ? 1 : 0) << id;
+        }
+        EXPECT_EQ(read->FindTemplate(Large)->m_PanelDefinitions.GetCount(), LargePanels);
+        ASSERT_NE(read->FindPanelDefinition(Large, LargePanels - 2, false), nullptr);
+        EXPECT_EQ(read->FindPanelDefinition(Large, LargePanels - 2, false)->m_Value, LargePanels - 2);
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    }
+
+    for (const std::size_t cut : { std::size_t { 70000 }, whole.size() / 2, whole.size() - 3 }) {
+        spec.templateBlock.assign(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+        WriteStore(zq::writers::WritePageStore(spec));
+        zq::PageStoreReader reader;
+        std::unique_ptr<ZQCTemplateLibrary> read;
+        EXPECT_FALSE(reader.Load(GetPageStorePath(), read, nullptr)) << "cut at " << cut;
+        EXPECT_EQ(read, nullptr);
+        const auto shown = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(shown.size(), 1u) << "cut at " << cut;
+        EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
+    }
+}
+
 TEST_F(PageStore, TruncationsAndByteFlipsFailCleanly)
 {
     const std::vector<std::uint8_t> store = zq::writers::WritePageStore(MatchingSpec());

@@ -333,6 +333,57 @@ TEST(BinaryReader, AWindowOfANamedFileEndsWhereItsLengthSays)
     EXPECT_FALSE(IsStreamOpen(missing));
 }
 
+// Viewing ahead shows the data's bytes from the position on, in place, without moving it: a file
+// reader reads on past its 4 KB buffer as far as asked, reads and seeks after a view go on where
+// they should, and the data's end gives fewer bytes without failing the reader.
+TEST(BinaryReader, ViewAheadShowsTheBytesFromThePositionWithoutMovingIt)
+{
+    zq::test::ScratchDrive drive;
+    drive.WriteFile("Store.BIN", Sequence(20000));
+    const Bytes content = Sequence(20000);
+    constexpr std::int32_t base = 100;
+    constexpr std::int32_t length = 15000;
+    ZQCBinaryReader window(base, drive.WindowsPath("Store.BIN").c_str(), length);
+    ZQCBinaryReader memory(content.data() + base, length);
+    const auto be16At = [&](std::int32_t at) { return static_cast<std::uint16_t>(content[base + at] << 8 | content[base + at + 1]); };
+    for (ZQCBinaryReader* reader : { &window, &memory }) {
+        const bool file = reader == &window;
+        const BYTE* bytes = nullptr;
+        std::int32_t available = 0;
+        std::uint16_t value = 0;
+        reader->Seek(3000).ReadUShort(value);
+        ASSERT_TRUE(reader->ViewAhead(10000, bytes, available)) << file;
+        ASSERT_GE(available, 10000) << file;
+        EXPECT_TRUE(std::equal(bytes, bytes + 10000, content.begin() + base + 3002)) << file;
+        EXPECT_EQ(reader->Tell(), 3002) << file;
+        reader->ReadUShort(value);
+        EXPECT_EQ(value, be16At(3002)) << file;
+        reader->Seek(3002 + 9998).ReadUShort(value);
+        EXPECT_EQ(value, be16At(13000)) << "inside the view, " << file;
+        reader->Seek(100).ReadUShort(value);
+        EXPECT_EQ(value, be16At(100)) << "before the view, " << file;
+
+        reader->Seek(length - 10);
+        ASSERT_TRUE(reader->ViewAhead(100, bytes, available)) << file;
+        ASSERT_EQ(available, 10) << file;
+        EXPECT_TRUE(std::equal(bytes, bytes + 10, content.begin() + base + length - 10)) << file;
+        EXPECT_FALSE(StreamFailed(*reader)) << "the end of the data is no failure, " << file;
+        Bytes tail(10);
+        reader->ReadBytes(tail.data(), 10);
+        EXPECT_TRUE(std::equal(tail.begin(), tail.end(), content.begin() + base + length - 10)) << file;
+        EXPECT_FALSE(StreamFailed(*reader)) << file;
+    }
+
+    ZQCBinaryReader failing(base, drive.WindowsPath("Store.BIN").c_str(), length);
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    const BYTE* bytes = nullptr;
+    std::int32_t available = 7;
+    EXPECT_FALSE(failing.ViewAhead(100, bytes, available));
+    plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
+    EXPECT_EQ(available, 0);
+    EXPECT_TRUE(StreamIsBad(failing)) << "a failed read is an error, not the end of the data";
+}
+
 TEST(BinaryReader, MissingFileAndBadHandleDoNotOpen)
 {
     zq::test::ScratchDrive drive;

@@ -204,7 +204,7 @@ TEST_F(GraphicsTest, PaletteColoursReachTheSectionOfAnOffscreenSlate)
     ZQCOffscreenSlate slate(4, 4);
     std::vector<PALETTEENTRY> entries(256, PALETTEENTRY { 1, 2, 3, 0 });
     entries[25] = PALETTEENTRY { 200, 100, 50, 0 };
-    const zq::test::LogPalette log(entries);
+    const zq::harness::LogPalette log(entries);
     HPALETTE faded = CreatePalette(log.get());
     EXPECT_EQ(CopyPaletteToDibColours(slate.GetDC(), faded, 20, 10), 10u);
     RGBQUAD table[256] {};
@@ -267,7 +267,7 @@ TEST_F(Fade, ChangesOnlyTheFreeEntriesAndReachesItsGoal)
 
 TEST_F(Fade, SmallPalettesAreFadedOnlyWithinTheirEntries)
 {
-    const zq::test::LogPalette twenty(std::vector<PALETTEENTRY>(20, PALETTEENTRY { 0, 0, 0, PC_RESERVED }));
+    const zq::harness::LogPalette twenty(std::vector<PALETTEENTRY>(20, PALETTEENTRY { 0, 0, 0, PC_RESERVED }));
     HPALETTE palette = CreatePalette(twenty.get());
     EXPECT_TRUE(FadePaletteTowards(palette, nullptr, RGB(200, 0, 0), 5, 0));
     PALETTEENTRY entries[20];
@@ -276,7 +276,7 @@ TEST_F(Fade, SmallPalettesAreFadedOnlyWithinTheirEntries)
     EXPECT_GT(entries[19].peRed, 0);
     DeleteObject(palette);
 
-    const zq::test::LogPalette ten(std::vector<PALETTEENTRY>(10, PALETTEENTRY { 0, 0, 0, PC_RESERVED }));
+    const zq::harness::LogPalette ten(std::vector<PALETTEENTRY>(10, PALETTEENTRY { 0, 0, 0, PC_RESERVED }));
     HPALETTE tiny = CreatePalette(ten.get());
     EXPECT_FALSE(FadePaletteTowards(tiny, nullptr, RGB(200, 0, 0), 5, 0));
     DeleteObject(tiny);
@@ -292,7 +292,7 @@ TEST_F(GraphicsTest, EffectMapsFollowTheirModes)
     entries[21] = PALETTEENTRY { 100, 0, 0, 0 };
     entries[22] = PALETTEENTRY { 75, 75, 75, 0 };
     entries[23] = PALETTEENTRY { 255, 0, 0, 0 };
-    const zq::test::LogPalette log(entries);
+    const zq::harness::LogPalette log(entries);
     HPALETTE palette = CreatePalette(log.get());
     auto nearest = [&](int r, int g, int b) { return static_cast<std::uint16_t>(GetNearestPaletteIndex(palette, RGB(r, g, b))); };
     std::uint16_t map[256];
@@ -338,7 +338,7 @@ TEST_F(GraphicsTest, EffectModesChangeColoursByTheirTable)
     entries[46] = { 109, 54, 27, 0 };    // 9: 140 x tint / 255
     entries[47] = { 105, 105, 105, 0 };  // 10: 140 x 3 / 4
     entries[48] = { 170, 170, 170, 0 };  // 10: the cap
-    const zq::test::LogPalette log(entries);
+    const zq::harness::LogPalette log(entries);
     HPALETTE palette = CreatePalette(log.get());
     const COLORREF tint = RGB(200, 100, 50);
     const COLORREF second = RGB(100, 100, 100);

@@ -393,7 +393,7 @@ TEST_F(GraphicsTest, CapturedWindowPixelsKeepIndicesOfAColourHeldTwice)
 {
     std::vector<PALETTEENTRY> entries = zqtest::TitleEntries();
     entries[40] = entries[12];
-    const zq::test::LogPalette log(entries);
+    const zq::harness::LogPalette log(entries);
     HPALETTE twice = CreatePalette(log.get());
     host.palette = twice;
     HDC screenDc = GetDC(nullptr);

@@ -9,9 +9,9 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/Golden.h"
-#include "tests/support/LogPalette.h"
 #include "tests/support/MediaTestSupport.h"
 #include "tests/support/TempDirectory.h"
+#include "tools/harness/LogPalette.h"
 #include "tools/writers/PicsWriter.h"
 
 #include <gtest/gtest.h>
@@ -383,7 +383,7 @@ protected:
         for (int i = 0; i < 256; ++i)
             entries[static_cast<std::size_t>(i)] = PALETTEENTRY { static_cast<BYTE>(i * 37), static_cast<BYTE>(i * 91),
                 static_cast<BYTE>(i * 53), 0 };
-        m_Palette = CreatePalette(zq::test::LogPalette(entries).get());
+        m_Palette = CreatePalette(zq::harness::LogPalette(entries).get());
         m_OldPalette = m_Engine->Palettes().Select(m_Palette, false);
         HDC dc = GetDC(m_Canvas);
         SelectPalette(dc, m_Palette, FALSE);

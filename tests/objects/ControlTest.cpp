@@ -134,7 +134,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        const zq::test::LogPalette log(TitleEntries());
+        const zq::harness::LogPalette log(TitleEntries());
         m_Host.palette = CreatePalette(log.get());
     }
     void TearDown() override

@@ -4,6 +4,7 @@
 // them.
 #include "engine/DeferredFrees.h"
 #include "objects/ZQCScrollingSpriteObject.h"
+#include "platform/testing/MemoryFaults.h"
 #include "tests/support/ScrollingSpriteScene.h"
 
 #include <functional>
@@ -89,11 +90,15 @@ TEST_F(ScrollingSpritePanels, ARepaintWithoutASlateOrAnImageLeavesItsRectanglesA
         ASSERT_NE(panel, nullptr) << c.name;
         m_Folder.Write("error.log", "");
         panel->AddUpdateRect(ZQCRect(10, 10, 20, 20));
-        if (c.lack == Lack::Slate)
+        // Without an image: the layer's bitmap memory is held below what the panel's picture takes.
+        if (c.lack == Lack::Slate) {
             panel->MarkClosing();
-        else
+        } else {
+            plat::RefuseBitmapsOver(std::size_t { 64 } << 20);
             panel->SetRect(ZQCRect(0, 0, 32767, 2100));
+        }
         EXPECT_FALSE(panel->PaintSprites()) << c.name;
+        plat::RefuseBitmapsOver(0);
         EXPECT_EQ(panel->GetUpdateRects().size(), 1u) << c.name << ": the rectangle waits for the next pass";
         EXPECT_EQ(Log().find("low on memory") != std::string::npos, c.reported) << c.name << ": " << Log();
     }

@@ -6,8 +6,12 @@
 #include "objects/ZQCSpriteCollection.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/MemoryFaults.h"
 #include "tests/support/SpriteScene.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
@@ -108,10 +112,92 @@ TEST_F(SpritePanels, PendingRectanglesMergeUntilNoTwoTouch)
     }
 }
 
-// A repaint draws into an image of the panel's size. When that image gets no bitmap (a panel
-// larger than any bitmap is made), the sprites free their other frames, and once there is none
-// to free the low-memory message shows, once for the panel; the rectangles wait for the next
-// pass. A panel whose window gives no slate only fails the repaint.
+// The merged rectangles are the least the rule allows: each is the union of the queued rectangles
+// it holds, every queued one lies inside one of them, and no two touch. Rows whose exact result
+// tells a merge that stops too soon (a union that grows back over a rectangle passed before) from
+// one that goes too far (a pinwheel of four apart, one alone between two), in either order; then
+// a crowd of sprites' old and new places.
+TEST_F(SpritePanels, MergedRectanglesAreTheUnionsOfTheQueuedOnesTheyHold)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    ZQCSpritePanel& panel = *Scene();
+    using Edges = std::array<int, 4>;
+    const auto edges = [](const ZQCRect& rect) { return Edges { rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom }; };
+    const auto merge = [&](const std::vector<ZQCRect>& rects) {
+        for (const ZQCRect& rect : rects)
+            panel.AddUpdateRect(rect);
+        panel.MergeUpdateRects();
+        std::vector<Edges> merged;
+        for (const ZQCRect& rect : panel.GetUpdateRects())
+            merged.push_back(edges(rect));
+        std::sort(merged.begin(), merged.end());
+        return merged;
+    };
+    struct Case {
+        const char* name;
+        std::vector<ZQCRect> rects;
+        std::vector<Edges> merged;
+    };
+    const std::vector<ZQCRect> pinwheel { ZQCRect(0, 0, 30, 10), ZQCRect(32, 0, 42, 30), ZQCRect(12, 32, 42, 42), ZQCRect(0, 12, 10, 42) };
+    const Case cases[] = {
+        { "a union grows back over one passed", { ZQCRect(0, 0, 100, 10), ZQCRect(20, 30, 30, 40), ZQCRect(50, 5, 60, 35) },
+            { { 0, 0, 100, 40 } } },
+        { "a union grows back over one passed, queued last first", { ZQCRect(50, 5, 60, 35), ZQCRect(20, 30, 30, 40), ZQCRect(0, 0, 100, 10) },
+            { { 0, 0, 100, 40 } } },
+        { "a pinwheel of four apart stays four", pinwheel, { { 0, 0, 30, 10 }, { 0, 12, 10, 42 }, { 12, 32, 42, 42 }, { 32, 0, 42, 30 } } },
+        { "a pinwheel with its middle filled is one", { pinwheel[0], pinwheel[1], pinwheel[2], pinwheel[3], ZQCRect(10, 10, 32, 32) },
+            { { 0, 0, 42, 42 } } },
+        { "one between two apart stays alone", { ZQCRect(0, 0, 10, 10), ZQCRect(20, 20, 30, 30), ZQCRect(12, 12, 18, 18) },
+            { { 0, 0, 10, 10 }, { 12, 12, 18, 18 }, { 20, 20, 30, 30 } } },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(merge(c.rects), c.merged) << c.name;
+        EXPECT_TRUE(panel.PaintSprites()) << c.name;
+    }
+
+    // A hundred 32 x 24 sprites over 640 x 480, each queued at its old place and at its new one a
+    // few pixels on.
+    std::vector<ZQCRect> crowd;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(range));
+    };
+    for (int i = 0; i < 100; ++i) {
+        const int x = next(608);
+        const int y = next(456);
+        const int dx = next(9) - 4;
+        const int dy = next(9) - 4;
+        crowd.emplace_back(x, y, x + 32, y + 24);
+        crowd.emplace_back(x + dx, y + dy, x + dx + 32, y + dy + 24);
+    }
+    const std::vector<Edges> merged = merge(crowd);
+    EXPECT_LT(merged.size(), crowd.size() / 2) << "sprites that overlap share a rectangle";
+    for (std::size_t a = 0; a < merged.size(); ++a) {
+        ZQCRect held;
+        for (const ZQCRect& rect : crowd)
+            if (rect.m_Left >= merged[a][0] && rect.m_Top >= merged[a][1] && rect.m_Right <= merged[a][2] && rect.m_Bottom <= merged[a][3])
+                held.Union(rect);
+        EXPECT_EQ(edges(held), merged[a]) << "merged rectangle " << a << " is the union of the ones it holds";
+        for (std::size_t b = a + 1; b < merged.size(); ++b) {
+            const ZQCRect first(merged[a][0], merged[a][1], merged[a][2], merged[a][3]);
+            EXPECT_FALSE(first.Intersects(ZQCRect(merged[b][0], merged[b][1], merged[b][2], merged[b][3]))) << a << " and " << b;
+        }
+    }
+    for (const ZQCRect& rect : crowd) {
+        const bool covered = std::any_of(merged.begin(), merged.end(), [&rect](const Edges& m) {
+            return rect.m_Left >= m[0] && rect.m_Top >= m[1] && rect.m_Right <= m[2] && rect.m_Bottom <= m[3];
+        });
+        EXPECT_TRUE(covered) << rect.m_Left << "," << rect.m_Top << " " << rect.m_Right << "," << rect.m_Bottom;
+    }
+    EXPECT_TRUE(panel.PaintSprites());
+}
+
+// A repaint draws into an image of the panel's size. When that image gets no bitmap (here the
+// layer's bitmap memory is held below what the panel's picture takes), the sprites free their
+// other frames, and once there is none to free the low-memory message shows, once for the panel;
+// the rectangles wait for the next pass. A panel whose window gives no slate only fails the
+// repaint.
 TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWithoutAWindowOnlyFails)
 {
     const auto loadEveryFrame = [this] {
@@ -141,6 +227,7 @@ TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWith
     ASSERT_TRUE(loadEveryFrame());
     plat::TakeShownMessageBoxes();
     ZQCSpritePanel& panel = *Scene();
+    plat::RefuseBitmapsOver(std::size_t { 64 } << 20);
     panel.SetRect(ZQCRect(0, 0, 32767, 2100));
     panel.AddUpdateRect(ZQCRect(0, 0, 10, 10));
     EXPECT_FALSE(panel.PaintSprites());
@@ -152,6 +239,7 @@ TEST_F(SpritePanels, ARepaintWithoutItsImageFreesFramesThenReportsOnceAndOneWith
     EXPECT_FALSE(panel.PaintSprites());
     EXPECT_EQ(lowMemoryBoxes(), 0) << "once for the panel";
     EXPECT_EQ(panel.GetUpdateRects().size(), 1u);
+    plat::RefuseBitmapsOver(0);
     panel.SetRect(ZQCRect(0, 0, 200, 150));
     EXPECT_TRUE(panel.PaintSprites());
     EXPECT_TRUE(panel.GetUpdateRects().empty());

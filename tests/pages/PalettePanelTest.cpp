@@ -157,9 +157,10 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
     }
 }
 
-// The release of a quick drag may reach another window or come as a non-client message, and
-// another window may take the capture: the next move finds the button up or the capture gone and
-// ends the drag where the window stands, instead of dragging on with the button up.
+// The release of a quick drag may reach another window or come as a non-client message, another
+// window may take the capture, and the window may be told to cancel its mode (which lets its
+// capture go): the next move finds the button up or the capture gone and ends the drag where the
+// window stands, instead of dragging on with the button up.
 TEST_F(PalettePanels, AReleaseElsewhereOrALostCaptureEndsTheDragWhereTheWindowStands)
 {
     struct Case {
@@ -169,6 +170,7 @@ TEST_F(PalettePanels, AReleaseElsewhereOrALostCaptureEndsTheDragWhereTheWindowSt
     const Case cases[] = {
         { "the release went to another window", [] { HoldLeftButton(false); } },
         { "another window took the capture", [this] { SetCapture(m_Frame); } },
+        { "the window was told to cancel its mode", [this] { PostMessageA(Page(Palette)->GetHwnd(), WM_CANCELMODE, 0, 0); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

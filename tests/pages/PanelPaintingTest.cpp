@@ -3,12 +3,15 @@
 // at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, the
 // armed transition cleared by the first off-screen paint but kept by a paint straight onto the
 // window, and plain paints sharing one kept image.
+#include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "pages/PagesState.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/SectionPicture.h"
 
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -377,6 +380,65 @@ TEST_F(PanelPainting, PlainPaintsShareOneImageGrownToTheLargestPanel)
             for (const Pixel& pixel : *pixels)
                 EXPECT_EQ(ScreenColour(pixel.x, pixel.y), pixel.colour) << c.name << ": " << pixel.name;
         EXPECT_EQ(zq::PagesFloor().panelPaintImage.Bitmap(), image) << c.name;
+    }
+}
+
+// The kept image carries the colours a new section would have: after a paint whose palette entry,
+// or whose display's depth, changed since the last one, its table is the one a section made on
+// the palette then gets, and so it is after a change that leaves the table as it was.
+TEST_F(PanelPainting, TheKeptImageTakesThePalettesColoursAsTheyAreAtEachPaint)
+{
+    ASSERT_TRUE(BringPage()) << Log();
+    HPALETTE palette = m_Real->Palettes().GetCurrent();
+    ASSERT_NE(palette, nullptr);
+    const auto tableOf = [](HBITMAP bitmap) {
+        std::vector<RGBQUAD> table(256);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ previous = SelectObject(dc, bitmap);
+        EXPECT_EQ(GetDIBColorTable(dc, 0, 256, table.data()), 256u);
+        SelectObject(dc, previous);
+        DeleteDC(dc);
+        return table;
+    };
+    const auto freshTable = [&] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        const ZQCDibBitmap section = CreateDibSection(dc, palette, 1, 1, nullptr, nullptr);
+        DeleteDC(dc);
+        EXPECT_NE(section.m_Bitmap, nullptr);
+        std::vector<RGBQUAD> table = tableOf(section.m_Bitmap);
+        DeleteObject(section.m_Bitmap);
+        return table;
+    };
+    const auto same = [](const std::vector<RGBQUAD>& a, const std::vector<RGBQUAD>& b) {
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(RGBQUAD)) == 0;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changesTheColours;
+    };
+    const Case cases[] = {
+        { "nothing changed", [] {}, false },
+        { "a free entry of the palette changed", [palette] {
+             const PALETTEENTRY far { 0x11, 0xEE, 0x77, 0 };
+             SetPaletteEntries(palette, 100, 1, &far);
+         },
+            true },
+        { "an entry the screen's static colours take changed", [palette] {
+             const PALETTEENTRY far { 0x12, 0xED, 0x76, 0 };
+             SetPaletteEntries(palette, 3, 1, &far);
+         },
+            false },
+        { "the display lost its palette, and the statics", [] { plat::SetDisplayBitsPerPixel(24); }, true },
+        { "the display has its palette again", [] { plat::SetDisplayBitsPerPixel(8); }, true },
+    };
+    for (const Case& c : cases) {
+        const std::vector<RGBQUAD> before = freshTable();
+        c.change();
+        const std::vector<RGBQUAD> after = freshTable();
+        EXPECT_EQ(!same(before, after), c.changesTheColours) << c.name << ": as a new section shows";
+        ASSERT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true)) << c.name;
+        EXPECT_TRUE(same(tableOf(zq::PagesFloor().panelPaintImage.Bitmap()), after)) << c.name;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/Platform.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/CommonDialogs.h"
 #include "platform/win32/Dialogs.h"
@@ -176,18 +177,26 @@ TEST_F(CommonDialogTest, TheDialogOpensInTheInitialFilesFolderThenTheInitialFold
     }
 }
 
+// The cancel is a notice; what the dialog showed is a debug trace, logged only when traces are on.
 TEST_F(CommonDialogTest, WithoutAnAnswerTheDialogIsCancelledAndLogged)
 {
     OPENFILENAMEA ofn = Describe("", 0);
     plat::CaptureLog(true);
+    plat::SetDebugTraces(true);
     EXPECT_FALSE(GetOpenFileNameA(&ofn));
-    const std::vector<std::string> log = plat::TakeCapturedLog();
-    plat::CaptureLog(false);
+    std::vector<std::string> log = plat::TakeCapturedLog();
     EXPECT_EQ(CommDlgExtendedError(), 0u) << "a cancel is not an error";
     ASSERT_EQ(log.size(), 2u);
     EXPECT_NE(log[0].find("\"Open\""), std::string::npos) << log[0];
     EXPECT_NE(log[0].find("Tours (*.trs)|*.trs|All files|*.*"), std::string::npos) << log[0];
     EXPECT_NE(log[1].find("cancelled"), std::string::npos) << log[1];
+    ASSERT_EQ(plat::TakeShownFileDialogs().size(), 1u);
+
+    plat::SetDebugTraces(false);
+    EXPECT_FALSE(GetOpenFileNameA(&ofn));
+    log = plat::TakeCapturedLog();
+    plat::CaptureLog(false);
+    EXPECT_EQ(log, (std::vector<std::string> { "GetOpenFileNameA: no scripted answer; the dialog is cancelled" }));
     ASSERT_EQ(plat::TakeShownFileDialogs().size(), 1u);
 }
 

@@ -6,7 +6,7 @@
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -496,7 +496,7 @@ TEST_F(PixelRules, GetDIBitsAnswersTheIdentityTableForPaletteIndices)
     for (int i = 0; i < 256; ++i)
         entries.push_back(PALETTEENTRY { static_cast<BYTE>(i), static_cast<BYTE>(i), static_cast<BYTE>(i), 0 });
     entries[40] = entries[12];
-    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
+    HPALETTE palette = CreatePalette(zq::harness::LogPalette(entries).get());
     ScreenLikeSection section(2, 1);
     HGDIOBJ oldPalette = SelectPalette(section.dc, palette, FALSE);
     std::vector<unsigned char> info(sizeof(BITMAPINFOHEADER) + 256 * sizeof(WORD));

@@ -8,7 +8,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +87,7 @@ void Restart()
 
 HPALETTE MakePalette(const std::vector<PALETTEENTRY>& entries)
 {
-    return CreatePalette(zq::test::LogPalette(entries).get());
+    return CreatePalette(zq::harness::LogPalette(entries).get());
 }
 
 }

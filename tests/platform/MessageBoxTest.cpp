@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -130,6 +131,26 @@ TEST_F(MessageBoxTest, UnscriptedBoxesAnswerTheirDefaultButtonButNeverRetry)
         EXPECT_EQ(log[0].rfind("message box without a scripted answer", 0), 0u) << c.name << ": " << log[0];
     }
     EXPECT_EQ(plat::TakeShownMessageBoxes().size(), std::size(cases));
+}
+
+// Standard error takes one line per notice: the line breaks of the box's text become spaces.
+TEST_F(MessageBoxTest, TheNoticeOfAnUnansweredBoxIsOneLine)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* notice;
+    };
+    const Case cases[] = {
+        { "paragraphs", "Copied.\nNow paste it.\n\nTo set up, use Options.", "\"Copied. Now paste it. To set up, use Options.\"" },
+        { "Windows line ends, one at the end", "First.\r\nSecond.\r\n", "\"First. Second. \"" },
+        { "a break after a blank", "Disc \nnot ready", "\"Disc not ready\"" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxA(nullptr, c.text, "caption", MB_OK), IDOK) << c.name;
+        EXPECT_EQ(plat::TakeCapturedLog(), (std::vector<std::string> { std::string("message box without a scripted answer: ") + c.notice }))
+            << c.name;
+    }
 }
 
 TEST_F(MessageBoxTest, ScriptedAnswerThatIsNoButtonIsLoggedAndDefaulted)

@@ -2,7 +2,7 @@
 // matching of the three COLORREF forms, and animation of reserved entries.
 #include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 namespace {
 
-using zq::test::LogPalette;
+using zq::harness::LogPalette;
 
 // The program's identity layout: the static colours by explicit reference, its own colours in between.
 HPALETTE MakeIdentityPalette(BYTE flags)

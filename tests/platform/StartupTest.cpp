@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <optional>
 #include <string>
@@ -123,20 +126,26 @@ TEST_F(PlatformStart, AnUnknownBackEndFailsWithALogLine)
 
 // A run nobody answers meets a question that would come back for ever: Yes to "choose another?",
 // the chooser cancelled, the same question again. The first dialog nobody answers ends such a run,
-// and its boxes from then on take their way out; a test's headless run keeps its default answers.
+// and its boxes from then on take their way out; so it does in a driven run before its driver has
+// first held it, when nobody on the channel can answer yet. A test's headless run, and a driven
+// run once greeted, keep their default answers.
 TEST_F(PlatformStart, AnUnansweredDialogEndsOnlyARunNobodyAnswers)
 {
+    enum class Driven { No, BeforeTheGreeting, AfterTheGreeting };
     struct Case {
         const char* name;
         bool unattended;
         std::optional<std::uint32_t> quitAfterMs;
+        Driven driven;
         int secondAnswer;
         bool ends;
     };
     const Case cases[] = {
-        { "a run nobody answers", true, std::nullopt, IDNO, true },
-        { "a run nobody answers, told never to end", true, 0u, IDNO, true },
-        { "a test's headless run", false, std::nullopt, IDYES, false },
+        { "a run nobody answers", true, std::nullopt, Driven::No, IDNO, true },
+        { "a run nobody answers, told never to end", true, 0u, Driven::No, IDNO, true },
+        { "a test's headless run", false, std::nullopt, Driven::No, IDYES, false },
+        { "a driven run before its greeting", false, 0u, Driven::BeforeTheGreeting, IDNO, true },
+        { "a driven run after its greeting", false, 0u, Driven::AfterTheGreeting, IDYES, false },
     };
     for (const Case& c : cases) {
         plat::Options options;
@@ -144,7 +153,22 @@ TEST_F(PlatformStart, AnUnansweredDialogEndsOnlyARunNobodyAnswers)
         options.clock = plat::ClockKind::Virtual;
         options.unattendedEndsByItself = c.unattended;
         options.quitAfterMs = c.quitAfterMs;
+        // The test's end of the channel; the run's end goes with the back end.
+        int channel[2] = { -1, -1 };
+        if (c.driven != Driven::No) {
+            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, channel), 0) << c.name;
+            options.driverDescriptor = channel[0];
+        }
         ASSERT_TRUE(plat::Initialise(options)) << c.name;
+        if (c.driven == Driven::AfterTheGreeting) {
+            // The program waits for its timer: the driver greets the test, which lets it run on.
+            const char run[] = "run 100\n";
+            ASSERT_EQ(write(channel[1], run, sizeof run - 1), static_cast<ssize_t>(sizeof run - 1)) << c.name;
+            ASSERT_NE(SetTimer(nullptr, 0, 10, nullptr), 0u) << c.name;
+            MSG timer {};
+            ASSERT_EQ(GetMessageA(&timer, nullptr, 0, 0), 1) << c.name;
+            EXPECT_EQ(timer.message, static_cast<UINT>(WM_TIMER)) << c.name;
+        }
         EXPECT_EQ(MessageBoxA(nullptr, "Choose another?", "Data", MB_YESNO), IDYES) << c.name << ": the default before";
         char file[260] = "";
         OPENFILENAMEA ofn {};
@@ -158,6 +182,11 @@ TEST_F(PlatformStart, AnUnansweredDialogEndsOnlyARunNobodyAnswers)
         MSG msg {};
         EXPECT_EQ(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) && msg.message == WM_QUIT, c.ends) << c.name << ": WM_QUIT waits";
         EXPECT_EQ(plat::UnattendedRunHasEnded(), c.ends) << c.name << ": and stays after it was taken";
+        if (channel[1] >= 0) {
+            // The run goes before the test's end closes, which would end a run that waits.
+            plat::Shutdown();
+            close(channel[1]);
+        }
     }
 }
 

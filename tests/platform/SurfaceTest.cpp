@@ -3,6 +3,8 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/testing/LayerHooks.h"
+#include "platform/testing/MemoryFaults.h"
+#include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -114,41 +116,56 @@ TEST(DibSection, BadHeadersAreRefused)
     plat::CaptureLog(false);
 }
 
-// A side may be as long as a 16-bit coordinate reaches; what bounds a bitmap is its bytes, for
-// sections and device bitmaps alike.
-TEST(DibSection, EverySideUpTo32767IsMadeAndTheBytesBoundTheRest)
+// A side may be as long as a 16-bit coordinate reaches, and within that a bitmap is bounded only by
+// the memory it takes, for sections and device bitmaps alike: one whose memory cannot be had is
+// refused with ERROR_NOT_ENOUGH_MEMORY. The machine's own shortage is stood in for by a limit on
+// bitmap memory, which keeps the test's allocations to some tens of megabytes.
+TEST(DibSection, EverySizeUpTo32767ASideIsMadeWhileItsMemoryCanBeHad)
 {
     struct Case {
         const char* name;
         LONG width, height;
         bool made;
+        DWORD error;
     };
     const Case cases[] = {
-        { "16,385 rows", 40, 16385, true },
-        { "32,767 rows", 40, 32767, true },
-        { "32,767 rows top-down", 40, -32767, true },
-        { "32,767 columns", 32767, 8, true },
-        { "32,767 square is more bytes than the bound", 32767, 32767, false },
-        { "32,768 rows", 4, 32768, false },
+        { "16,385 rows", 40, 16385, true, 0 },
+        { "32,767 rows", 40, 32767, true, 0 },
+        { "32,767 rows top-down", 40, -32767, true, 0 },
+        { "32,767 columns", 32767, 8, true, 0 },
+        { "2,100 x 32,767, more than 64 MiB", 2100, 32767, true, 0 },
+        { "32,767 square, whose memory cannot be had", 32767, 32767, false, ERROR_NOT_ENOUGH_MEMORY },
+        { "32,768 rows", 4, 32768, false, ERROR_INVALID_PARAMETER },
     };
     plat::CaptureLog(true);
+    plat::RefuseBitmapsOver(std::size_t { 256 } << 20);
     HDC screen = GetDC(nullptr);
     for (const Case& c : cases) {
         const std::vector<unsigned char> block = GreyInfo(c.width, c.height);
         void* bits = nullptr;
+        SetLastError(0);
         HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
         EXPECT_EQ(section != nullptr, c.made) << c.name;
+        if (!c.made) {
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
+            EXPECT_EQ(bits, nullptr) << c.name;
+        }
         if (section != nullptr) {
             // The last row is there to be written.
             const std::size_t stride = (static_cast<std::size_t>(c.width) + 3) / 4 * 4;
             static_cast<BYTE*>(bits)[stride * static_cast<std::size_t>(std::labs(c.height) - 1)] = 7;
             DeleteObject(section);
         }
+        SetLastError(0);
         HBITMAP device = CreateCompatibleBitmap(screen, static_cast<int>(c.width), static_cast<int>(std::labs(c.height)));
         EXPECT_EQ(device != nullptr, c.made) << c.name << ": a device bitmap";
+        if (!c.made) {
+            EXPECT_EQ(GetLastError(), c.error) << c.name << ": a device bitmap";
+        }
         if (device != nullptr)
             DeleteObject(device);
     }
+    plat::RefuseBitmapsOver(0);
     ReleaseDC(nullptr, screen);
     plat::TakeCapturedLog();
     plat::CaptureLog(false);

@@ -4,7 +4,7 @@
 
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <algorithm>
 
@@ -291,7 +291,7 @@ TEST_F(WindowTest, PaletteNoticesReachTheTopLevelWindows)
     for (int i = 0; i < 256; ++i)
         entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
                                         : PALETTEENTRY { static_cast<BYTE>(i), 17, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
-    HPALETTE palette = CreatePalette(zq::test::LogPalette(entries).get());
+    HPALETTE palette = CreatePalette(zq::harness::LogPalette(entries).get());
     ASSERT_NE(palette, nullptr);
     HDC dc = GetDC(b);
     HPALETTE old = SelectPalette(dc, palette, FALSE);
@@ -321,7 +321,7 @@ HPALETTE OwnColoursPalette(BYTE green)
     for (int i = 0; i < 256; ++i)
         entries[i] = i < 10 || i >= 246 ? PALETTEENTRY { static_cast<BYTE>(i), 0, 0, PC_EXPLICIT }
                                         : PALETTEENTRY { static_cast<BYTE>(i), green, static_cast<BYTE>(255 - i), PC_NOCOLLAPSE };
-    return CreatePalette(zq::test::LogPalette(entries).get());
+    return CreatePalette(zq::harness::LogPalette(entries).get());
 }
 
 // A window that goes away as soon as it hears either palette notice.
@@ -446,6 +446,22 @@ TEST_F(WindowTest, CaptureChangesAreAnnounced)
     SetCapture(a);
     DestroyWindow(a);
     EXPECT_EQ(GetCapture(), nullptr);
+}
+
+// The default procedure's answer to WM_CANCELMODE lets go of the capture the window holds, which
+// ends a drag that follows it; a window without the capture leaves another's alone.
+TEST_F(WindowTest, CancelModeReleasesTheCaptureTheWindowHolds)
+{
+    const HWND a = TopLevel(0, 0, 10, 10);
+    const HWND b = TopLevel(20, 0, 10, 10);
+    SetCapture(b);
+    g_Received.clear();
+    EXPECT_EQ(SendMessageA(a, WM_CANCELMODE, 0, 0), 0);
+    EXPECT_EQ(GetCapture(), b);
+    EXPECT_TRUE(ReceivedOf({ WM_CAPTURECHANGED }).empty());
+    EXPECT_EQ(SendMessageA(b, WM_CANCELMODE, 0, 0), 0);
+    EXPECT_EQ(GetCapture(), nullptr);
+    ExpectSequence(ReceivedOf({ WM_CAPTURECHANGED }), { { b, WM_CAPTURECHANGED } }, "the holder hears it go");
 }
 
 TEST_F(WindowTest, ShowWindowAnswersThePreviousVisibility)

@@ -1,7 +1,8 @@
 // The real program started on the sample title with a data directory that is not there: it asks,
 // shows the drive and directory dialog, writes the folder the user chose to the settings file and
-// goes on to its first page; a user who declines ends the start-up with a failure code. The
-// answers are queued before the start, and a queued line that is not an answer stops the run.
+// goes on to its first page; a user who declines ends the start-up with a failure code, and so
+// does a dialog nobody answers before the driver's greeting. The answers are queued before the
+// start, and a queued line that is not an answer stops the run.
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,40 @@ TEST_F(DataPathProgram, CancellingTheDialogAsksAgainAndNoEndsTheStartUp)
     ASSERT_TRUE(program.Exited()) << program.Error();
     EXPECT_EQ(program.ExitCode(), 1) << program.StandardError();
     EXPECT_EQ(DataKey(program), "C:\\missing");
+}
+
+// Before its first stop a driven run has nobody on its channel to answer it: the dialog its start
+// script leaves unanswered ends it as it ends a run nobody steers. The question comes once more,
+// takes its way out, and the start-up fails with no greeting, instead of asking for ever.
+TEST_F(DataPathProgram, ADrivenRunEndsAtTheFirstDialogNobodyAnswersBeforeItsGreeting)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+    };
+    const Case cases[] = {
+        { "no start script", nullptr },
+        { "Yes queued, the dialog left unanswered", "answer 6" },
+    };
+    const std::string question = "[1069]: Your Data Path (C:\\nowhere) may be invalid.";
+    for (const Case& c : cases) {
+        ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        program.Write("3D Vexalith.ini", "[Directory]\nData=C:\\nowhere\nCountry=UK\nLogErrors=1\n");
+        if (c.script != nullptr)
+            program.ScriptBeforeStart(c.script);
+        EXPECT_FALSE(program.Start()) << c.name << ": " << program.Error();
+        ASSERT_TRUE(program.Exited()) << c.name << ": " << program.Error();
+        EXPECT_EQ(program.ExitCode(), 1) << c.name << ": " << program.StandardError();
+        const std::string log = program.Read("error.log");
+        std::size_t asked = 0;
+        for (std::size_t at = log.find(question); at != std::string::npos; at = log.find(question, at + 1))
+            ++asked;
+        EXPECT_EQ(asked, 2u) << c.name;
+        EXPECT_NE(program.StandardError().find("platform: nobody can answer dialog #1010 in this run; it ends now"), std::string::npos)
+            << c.name << ": " << program.StandardError();
+        EXPECT_EQ(DataKey(program), "C:\\nowhere") << c.name;
+    }
 }
 
 TEST_F(DataPathProgram, AStartScriptLineThatIsNotAnAnswerStopsTheRunBeforeItStarts)

@@ -1,10 +1,13 @@
 // The sample's easel in the real program: its hotspot paints a blossom over the fern and the moon
 // repaints that area from the fern beneath; the chart's clearing pins a marker, a second click
-// moving it; the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird
-// frames are cached as it opens and the sun empties the cache. The painted page and the dusk meadow
-// are golden screenshots.
+// moving it, and a click on the page beside the chart closes it, leaving the page as it was before;
+// the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird frames are
+// cached as it opens and the sun empties the cache. The painted page and the dusk meadow are golden
+// screenshots.
 #include "tests/support/Golden.h"
+#include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
+#include "tests/support/ScreenDifference.h"
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -28,6 +31,9 @@ const std::pair<int, int> kAcorn { 144, 216 };
 const std::pair<int, int> kArrow { 224, 216 };
 const std::pair<int, int> kClearing { 380 + 100, 260 + 135 };
 const std::pair<int, int> kPinCentre { 380 + 158, 260 + 94 };
+// The chart's window, and a point of the page beside it, under the fern.
+constexpr int kChartLeft = 380, kChartTop = 260, kChartRight = 380 + 240, kChartBottom = 260 + 180;
+const std::pair<int, int> kBesideChart { 60, 150 };
 // A point of the meadow's sky, which changes from day to dusk.
 const std::pair<int, int> kSky { 330, 10 };
 
@@ -69,6 +75,18 @@ protected:
         EXPECT_EQ(zq::test::CompareWithGolden(path, name), "");
     }
 
+    // Where the screen's chart rectangle differs from the earlier screen's; "" when it does not.
+    std::string ChartAreaDifference(const zq::driver::IndexedImage& earlier)
+    {
+        const auto now = m_Program.Screen();
+        if (!now)
+            return m_Program.Error();
+        return zqtest::DescribeScreenDifference(
+            kChartRight - kChartLeft, kChartBottom - kChartTop,
+            [&](int x, int y) { return now->At(m_Left + kChartLeft + x, m_Top + kChartTop + y); },
+            [&](int x, int y) { return earlier.At(m_Left + kChartLeft + x, m_Top + kChartTop + y); });
+    }
+
     ProgramDriver m_Program;
     zq::test::TempDirectory m_Scratch;
     // Where the page's content starts in the driver's page coordinates.
@@ -98,6 +116,19 @@ TEST_F(EaselProgram, TheChartsClearingPinsAMarkerThatASecondClickKeepsAlone)
     EXPECT_NE(pin, beneath) << "the pin shows at its point";
     Click(kClearing);
     EXPECT_EQ(IndexAt(kPinCentre), pin) << "the second marker replaces the first in its place";
+}
+
+// The chart opens over the page's lower right and a click on the page beside it closes it: where it
+// was, the screen shows what the page showed before it opened, and what a fresh paint shows.
+TEST_F(EaselProgram, AClickBesideTheChartClosesItAndLeavesNothingOfIt)
+{
+    const auto before = m_Program.Screen();
+    ASSERT_TRUE(before) << m_Program.Error();
+    Click(kAcorn);
+    EXPECT_NE(ChartAreaDifference(*before), "") << "the chart is open";
+    Click(kBesideChart);
+    EXPECT_EQ(ChartAreaDifference(*before), "");
+    EXPECT_EQ(zqtest::DifferenceFromFreshPaint(m_Program), "");
 }
 
 TEST_F(EaselProgram, TheArrowGivesTheMeadowItsDuskPictureHalfAViewOn)

@@ -2,7 +2,7 @@
 // wrap list an italic item, a click highlights an entry (a golden screenshot), a double click
 // changes to the entry's page, whose arrow comes back, as does one on a wrap list's item, which
 // follows its link; the sun opens the map, which a click on the fact file closes again without
-// running anything of the object under it.
+// running anything of the object under it. A heading ends above the entry below it.
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -10,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -20,11 +24,16 @@ constexpr int kFactFile = 71;
 // the index list (rows of the entries' style, 11 pixels high, from 42: the list's 224 pixels at 40
 // shrink to whole rows, centred), the sun, the arrow on the fossil's page, and a point inside the
 // map's window.
+constexpr int kListLeft = 40;
+constexpr int kListRight = 40 + 280;
 constexpr int kListTop = 42;
 constexpr int kRow = 11;
 const std::pair<int, int> kProbe { 600, 10 };
-const std::pair<int, int> kCoelophysis { 100, kListTop + 2 * kRow + kRow / 2 };
-const std::pair<int, int> kPlateosaurus { 100, kListTop + 3 * kRow + kRow / 2 };
+const std::pair<int, int> kCoelophysis { 100, kListTop + 3 * kRow + kRow / 2 };
+const std::pair<int, int> kPlateosaurus { 100, kListTop + 4 * kRow + kRow / 2 };
+const std::pair<int, int> kStegosaurus { 100, kListTop + 8 * kRow + kRow / 2 };
+// A point of the index list's background, in a row below its last entry.
+const std::pair<int, int> kListBackground { kListRight - 20, kListTop + 15 * kRow };
 // The wrap list's first item, "Coelophysis bauri", in the first row of its list: the list's 112
 // pixels at 280 shrink to ten rows, centred.
 const std::pair<int, int> kWrapCoelophysis { 100, 281 + kRow / 2 };
@@ -71,6 +80,29 @@ TEST_F(FactFileProgram, AWrapListItemFollowsItsLink)
     ClickAt(kFossilArrow);
     EXPECT_EQ(IndexAt(kProbe), factFile) << "the arrow came back";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// Each heading ends above the entry below it: with that entry picked, the row over its bar shows
+// only the list's background, and the heading's letters lie in the rows above.
+TEST_F(FactFileProgram, AHeadingEndsAboveTheEntryBelowIt)
+{
+    const int background = IndexAt(kListBackground);
+    for (const auto& [heading, entry] : { std::pair { "Triassic", kCoelophysis }, std::pair { "Jurassic", kStegosaurus } }) {
+        SCOPED_TRACE(heading);
+        ASSERT_NO_FATAL_FAILURE(ClickAt(entry));
+        // The bar fills the entry's row across the list; its top is where its colour ends upwards.
+        const std::pair<int, int> barPoint { kListLeft + 2, entry.second };
+        const int bar = IndexAt(barPoint);
+        ASSERT_NE(bar, background) << "the entry is picked";
+        int barTop = barPoint.second;
+        while (barTop > kListTop && IndexAt({ barPoint.first, barTop - 1 }) == bar)
+            --barTop;
+        const std::vector<std::uint8_t> above = Area(kListLeft, barTop - 1, kListRight, barTop);
+        EXPECT_EQ(std::count(above.begin(), above.end(), background), static_cast<std::ptrdiff_t>(above.size()))
+            << "the row over the bar, " << barTop - 1 << ", holds nothing of the heading";
+        const std::vector<std::uint8_t> heading = Area(kListLeft, barTop - 2 * kRow, kListRight, barTop - 1);
+        EXPECT_NE(std::count(heading.begin(), heading.end(), background), static_cast<std::ptrdiff_t>(heading.size())) << "the heading shows";
+    }
 }
 
 using FactFileProgramGolden = FactFileProgram;

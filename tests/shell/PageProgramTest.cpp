@@ -1,7 +1,7 @@
 // Pages in the real program, driven from outside: the first page paints its panels, and the
 // sample's first page its pictures (golden screenshots), the pointer over it is the arrow once
-// start-up is over, the About box and the system menu leave the screen as it was, and a start
-// page without a record is reported.
+// start-up is over, the About box and the system menu leave the screen as it was, also where no
+// panel covers the frame, and a start page without a record is reported.
 #include "engine/TypeRegistry.h"
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -37,6 +38,25 @@ std::vector<std::uint8_t> PanelledStore()
             { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 300, .height = 200, .x = 40, .y = 40 },
             { .kind = zq::panel::Display.Get(), .id = 3, .colour = { 0xA8, 0xD0, 0x8D }, .width = 250, .height = 150, .x = 260, .y = 160 },
             { .kind = zq::panel::Display.Get(), .id = 4, .colour = { 0x4B, 0x36, 0x21 }, .width = 120, .height = 120, .x = 460, .y = 280 },
+        } } };
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    zq::writers::BigEndianBytes record;
+    record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
+    spec.records = { record.Get() };
+    return zq::writers::WritePageStore(spec);
+}
+
+// A base page whose two panels leave its top-left quarter to the frame window.
+std::vector<std::uint8_t> OpenCornerStore()
+{
+    zq::writers::PageStoreSpec spec = zq::test::StoreHeadOfProgram();
+    spec.names = { "corner" };
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 0 };
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7,
+        .panels = {
+            { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x1F, 0x4E, 0x79 }, .width = 320, .height = 480, .x = 320, .y = 0 },
+            { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 320, .height = 240, .x = 0, .y = 240 },
         } } };
     spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
     zq::writers::BigEndianBytes record;
@@ -124,6 +144,28 @@ TEST_F(PageProgram, TheAboutBoxAndTheSystemMenuLeaveTheScreenAsItWas)
     ASSERT_TRUE(dialogs) << program.Error();
     ASSERT_EQ(dialogs->size(), 1u) << "the About box was shown";
     EXPECT_EQ(zq::test::CompareScreens(ScreenFile(program, "after-about.png"), before), "");
+}
+
+// The system menu opens over the quarter of the page that no panel covers; closed, it leaves there
+// the frame window's background, white, as the first paint showed it.
+TEST_F(PageProgram, TheSystemMenuLeavesTheFramesBackgroundWhereNoPanelCoversIt)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallStore(OpenCornerStore())) << program.Error();
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_TRUE(program.MoveMouse(500, 400) && program.Run(5000)) << program.Error();
+    const auto corner = program.Pixel(20, 20);
+    ASSERT_TRUE(corner) << program.Error();
+    EXPECT_EQ(std::make_tuple(corner->red, corner->green, corner->blue), std::make_tuple(255, 255, 255))
+        << "the frame's background shows where no panel is";
+    const std::string before = ScreenFile(program, "before.png");
+
+    ASSERT_TRUE(program.KeyDown(VK_MENU) && program.Key(VK_SPACE) && program.KeyUp(VK_MENU)) << program.Error();
+    ASSERT_TRUE(program.RunUntilIdle()) << program.Error();
+    EXPECT_NE(zq::test::CompareScreens(ScreenFile(program, "menu.png"), before), "") << "the system menu shows";
+    ASSERT_TRUE(program.Key(VK_ESCAPE) && program.RunUntilIdle()) << program.Error();
+    EXPECT_EQ(zq::test::CompareScreens(ScreenFile(program, "after-menu.png"), before), "");
+    EXPECT_EQ(program.Read("error.log"), "");
 }
 
 // The start page's record is missing: the page is not built, the message says so and the

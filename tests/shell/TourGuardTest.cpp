@@ -1,11 +1,12 @@
 // The title's procedure in front of the frame window procedure: during a tour replay only the
 // pause button's own pixels take clicks, a press on it released elsewhere lets the replay go on,
-// and a frame click or an application switch stops the tour while the program's own activation
-// handling still runs.
+// also when the release falls outside the program's windows, and a frame click or an application
+// switch stops the tour while the program's own activation handling still runs.
 #include "tests/support/FrameTestSupport.h"
 
 #include "actions/TourPanels.h"
 #include "pages/ZQCDisplayObject.h"
+#include "platform/core/user/WindowInput.h"
 #include "shell/TitleFrameWindow.h"
 #include "tests/support/SectionPicture.h"
 
@@ -63,6 +64,17 @@ protected:
         // The button's picture: the transparent colour (0) at one pixel, another colour around it.
         m_Mask.At(9, 4) = 0;
         m_Title->m_TourMaskBitmap = m_Mask.Get();
+    }
+
+    // The left button pressed or let go at a point of the screen, as the layer routes it, and
+    // everything it queued dispatched.
+    static void MouseButton(plat::InputEvent::Kind kind, POINT screenPoint)
+    {
+        plat::InputEvent event;
+        event.kind = kind;
+        event.point = screenPoint;
+        plat::InjectInput(event);
+        Pump();
     }
 
     TestTitle* m_Title { nullptr };
@@ -141,6 +153,51 @@ TEST_F(TourGuard, APressOnTheButtonReleasedOffItLeavesTheReplayUnmarked)
     SendMessageA(m_Frame, WM_LBUTTONUP, 0, At(5, 5));
     EXPECT_TRUE(g_FrameEvents.empty());
     EXPECT_TRUE(m_Panel->m_Interrupted);
+}
+
+// The press on the button holds the mouse, so its release comes back wherever it falls: outside
+// every window, over a window the guard does not serve, or after the program let the capture go
+// meanwhile, as a page change does. The click completes on the button and is abandoned anywhere
+// else, and nothing holds the mouse afterwards.
+TEST_F(TourGuard, APressOnTheButtonHearsItsReleaseWhereverItFalls)
+{
+    WNDCLASSA plainClass {};
+    plainClass.lpfnWndProc = DefWindowProcA;
+    plainClass.lpszClassName = "ZqPlainWindow";
+    ASSERT_NE(RegisterClassA(&plainClass), 0);
+    HWND plain = CreateWindowExA(0, "ZqPlainWindow", "", WS_POPUP | WS_VISIBLE, 400, 20, 100, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(plain, nullptr);
+    m_Windows.push_back(plain);
+    SetActiveWindow(m_Frame);
+    m_Title->m_TourReplaying = true;
+    const struct {
+        const char* name;
+        POINT release;
+        bool captureLetGo;
+        Events expected;
+        bool interrupted;
+    } cases[] = {
+        { "released on the button", { 118, 68 }, false, { "button down 20,20", "button up 18,18" }, true },
+        { "released outside every window", { 500, 300 }, false, { "button down 20,20", "button press ended" }, false },
+        { "released over another window", { 450, 60 }, false, { "button down 20,20", "button press ended" }, false },
+        { "released outside every window after the capture was let go", { 500, 300 }, true,
+            { "button down 20,20", "button press ended" }, false },
+    };
+    for (const auto& c : cases) {
+        m_Panel->m_Interrupted = false;
+        g_FrameEvents.clear();
+        // A user's clicks lie seconds apart: no press makes a double click with the one before.
+        plat::AdvanceClock(5000);
+        MouseButton(plat::InputEvent::Kind::ButtonDown, { 120, 70 });
+        EXPECT_TRUE(m_Panel->m_Interrupted) << c.name << ": the press marks the replay";
+        if (c.captureLetGo)
+            m_Engine->ReleaseCaptureObject();
+        MouseButton(plat::InputEvent::Kind::ButtonUp, c.release);
+        EXPECT_EQ(g_FrameEvents, c.expected) << c.name;
+        EXPECT_EQ(static_cast<bool>(m_Panel->m_Interrupted), c.interrupted) << c.name;
+        EXPECT_FALSE(m_Panel->m_PausePressed) << c.name;
+        EXPECT_EQ(GetCapture(), nullptr) << c.name << ": nothing holds the mouse";
+    }
 }
 
 TEST_F(TourGuard, ModalStateSwallowsEvenTheButton)

@@ -5,7 +5,7 @@
 // events; a replay rests on its pause button, steps forward and back, goes on and stops, the deck's
 // buttons following and only the pause button taking the mouse while it runs, the deck showing the
 // pages beneath it as they change and leaving nothing behind when it closes, and goes on when a
-// press on the pause button is let go off it; the hall's wind falls silent while a tour records or
+// press on the pause button is let go off it, also outside the program's windows; the hall's wind falls silent while a tour records or
 // rests; a tour is saved under the name typed into the deck, and the name list refuses a name a
 // saved tour has, typed in any letter case.
 #include "platform/win32/User.h"
@@ -318,29 +318,44 @@ TEST_F(TourHallProgram, AReplayRestsStepsForwardAndBackAndGoesOnFromWhereItWasLe
 }
 
 // The pause button pressed and the mouse let go off it: the replay rests while the button is
-// held, then goes on to its end.
+// held, then goes on to its end, wherever the release falls: on the hall, on the frame's caption
+// or outside the screen, where no window of the program is.
 TEST_F(TourHallProgram, APauseButtonPressReleasedOffItLetsTheReplayGoOn)
 {
-    ASSERT_NO_FATAL_FAILURE(WalkRound());
-    ASSERT_NO_FATAL_FAILURE(RecordTour());
-    ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
-    ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
-    ASSERT_EQ(PageShown(), m_Meadow);
+    const struct {
+        const char* name;
+        std::pair<int, int> release;
+        // The release is a point of the hall's panel; otherwise one of the page the driver
+        // shows, above which lies the frame's caption.
+        bool ofPanel;
+    } cases[] = {
+        { "released on the hall", kProbe, true },
+        { "released on the frame's caption", { 200, -10 }, false },
+        { "released outside the screen", { -40, -40 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(WalkRound());
+        ASSERT_NO_FATAL_FAILURE(RecordTour());
+        ASSERT_NO_FATAL_FAILURE(Tap(kPlay));
+        ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
+        ASSERT_EQ(PageShown(), m_Meadow);
 
-    const int x = m_Left + kPause.first, y = m_Top + kPause.second;
-    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(1000)) << m_Program.Error();
-    EXPECT_EQ(PageShown(), m_Meadow) << "the replay rests while the button is held";
-    const int awayX = m_Left + kProbe.first, awayY = m_Top + kProbe.second;
-    ASSERT_TRUE(m_Program.MoveMouse(awayX, awayY) && m_Program.MouseUp(awayX, awayY) && m_Program.RunUntilIdle()) << m_Program.Error();
-    EXPECT_TRUE(Shows(kPause)) << "the replay was not paused";
-    EXPECT_FALSE(Shows(kResume));
+        const int x = m_Left + kPause.first, y = m_Top + kPause.second;
+        ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(1000)) << m_Program.Error();
+        EXPECT_EQ(PageShown(), m_Meadow) << "the replay rests while the button is held";
+        const int awayX = (c.ofPanel ? m_Left : 0) + c.release.first, awayY = (c.ofPanel ? m_Top : 0) + c.release.second;
+        ASSERT_TRUE(m_Program.MoveMouse(awayX, awayY) && m_Program.MouseUp(awayX, awayY) && m_Program.RunUntilIdle()) << m_Program.Error();
+        EXPECT_TRUE(Shows(kPause)) << "the replay was not paused";
+        EXPECT_FALSE(Shows(kResume));
 
-    std::vector<int> pages = Unique(Pages(WatchReplay(30000)));
-    ASSERT_FALSE(pages.empty());
-    EXPECT_EQ(pages.back(), m_Hall) << "the replay went on to the link back to the hall";
-    EXPECT_NE(std::find(pages.begin(), pages.end(), m_Stream), pages.end()) << "through the stream";
-    EXPECT_FALSE(DeckOpen()) << "the deck closes at the end of the replay";
-    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+        std::vector<int> pages = Unique(Pages(WatchReplay(30000)));
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back(), m_Hall) << "the replay went on to the link back to the hall";
+        EXPECT_NE(std::find(pages.begin(), pages.end(), m_Stream), pages.end()) << "through the stream";
+        EXPECT_FALSE(DeckOpen()) << "the deck closes at the end of the replay";
+        EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+    }
 }
 
 TEST_F(TourHallProgram, TheDeckStaysWholeThroughAReplayAndLeavesNothingWhereItWasWhenItCloses)

@@ -11,8 +11,8 @@
 #include "platform/core/layer/Screen.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
-#include "tests/support/LogPalette.h"
-#include "tests/support/MemoryItemStream.h"
+#include "tools/harness/LogPalette.h"
+#include "tools/harness/MemoryItemStream.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ public:
     std::function<std::unique_ptr<ZQCItemStreamBase>(const char*)> openStoreItem;
 };
 
-using zq::test::MemoryItemStream;
+using zq::harness::MemoryItemStream;
 
 // The pixel at (x, y) of an off-screen slate's section, whatever its row order.
 inline BYTE& Pixel(ZQCOffscreenSlate& slate, int x, int y)
@@ -129,7 +129,7 @@ class GraphicsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const zq::test::LogPalette log(TitleEntries());
+        const zq::harness::LogPalette log(TitleEntries());
         host.palette = CreatePalette(log.get());
         HDC screen = GetDC(nullptr);
         SelectPalette(screen, host.palette, FALSE);

@@ -18,17 +18,23 @@
 
 namespace zqtest {
 
-// The settings text with LogErrors=1 as the first key of its section [Directory] (at the end when
-// it has none), whatever sections follow it.
-inline std::string LoggingErrors(std::string settings)
+// The settings text with the line (such as "LogErrors=1") as the first key of its section
+// [Directory] (at the end when it has none), whatever sections follow it.
+inline std::string WithDirectoryKey(std::string settings, const std::string& key)
 {
     // Where a line starts with the section's header; a comment that names it does not count.
     const std::size_t section = ("\n" + settings).find("\n[Directory]");
     const std::size_t lineEnd = section == std::string::npos ? std::string::npos : settings.find('\n', section);
     if (lineEnd == std::string::npos)
-        return settings + "\r\nLogErrors=1\r\n";
+        return settings + "\r\n" + key + "\r\n";
     const bool crlf = lineEnd > 0 && settings[lineEnd - 1] == '\r';
-    return settings.insert(lineEnd + 1, crlf ? "LogErrors=1\r\n" : "LogErrors=1\n");
+    return settings.insert(lineEnd + 1, key + (crlf ? "\r\n" : "\n"));
+}
+
+// The settings text with LogErrors=1 as the first key of its section [Directory].
+inline std::string LoggingErrors(std::string settings)
+{
+    return WithDirectoryKey(std::move(settings), "LogErrors=1");
 }
 
 // The sheets the run's printer wrote into its folder, in print order.
@@ -55,6 +61,22 @@ inline std::pair<int, int> PanelCorner(const zq::driver::IndexedImage& screen, s
     while (top > 0 && screen.At(probe.first, top - 1) == colour)
         --top;
     return { left, top };
+}
+
+// Where the program's screen differs from a fresh paint of its state (the desktop and every window
+// that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count and their
+// bounds; "" when it does not. Only the paints run, not the clock, and the fresh paint stays on the
+// screen.
+inline std::string DifferenceFromFreshPaint(zq::driver::ProgramDriver& program)
+{
+    const auto shown = program.Screen();
+    if (!shown || !program.Repaint() || !program.RunUntilIdle())
+        return program.Error();
+    const auto fresh = program.Screen();
+    if (!fresh)
+        return program.Error();
+    return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
+        [&](int x, int y) { return fresh->At(x, y); });
 }
 
 class SamplePageProgram : public testing::Test {
@@ -102,21 +124,8 @@ protected:
         return area;
     }
 
-    // Where the screen differs from a fresh paint of the program's state (the desktop and every
-    // window that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count
-    // and their bounds; "" when it does not. Only the paints run, not the clock, and the fresh
-    // paint stays on the screen.
-    std::string DifferenceFromFreshPaint()
-    {
-        const auto shown = m_Program.Screen();
-        if (!shown || !m_Program.Repaint() || !m_Program.RunUntilIdle())
-            return m_Program.Error();
-        const auto fresh = m_Program.Screen();
-        if (!fresh)
-            return m_Program.Error();
-        return DescribeScreenDifference(fresh->width, fresh->height, [&](int x, int y) { return shown->At(x, y); },
-            [&](int x, int y) { return fresh->At(x, y); });
-    }
+    // Where the screen differs from a fresh paint of the program's state; "" when it does not.
+    std::string DifferenceFromFreshPaint() { return zqtest::DifferenceFromFreshPaint(m_Program); }
 
     // Clicks at a point of the panel, then lets the program run a second and a half, so that no
     // two presses make a double click and what the click started has run.

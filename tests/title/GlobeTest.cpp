@@ -5,10 +5,12 @@
 // the globe is gone, a site without an icon, an empty find-site list.
 #include "actions/PageActions.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ZQCCollageData.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SampleTitleEngine.h"
@@ -281,6 +283,33 @@ TEST_F(Globe, AnOpenPageThatOpensNothingLeavesTheButtonsEnabled)
         Run(200);
         for (const std::int32_t button : { 31, 32, 33 })
             EXPECT_FALSE(Flag(button, kDisabled)) << "page " << page << ": button " << button;
+    }
+}
+
+// The globe has no background of its own: it shows the pages beneath it when its paint asks for
+// them (a picture made apart from the window), and leaves the picture alone otherwise, where the
+// window shows them already.
+TEST_F(Globe, TheBackgroundShowsThePagesBeneathWhenThePaintAsksForThem)
+{
+    constexpr std::int32_t kTendaguru = 69;
+    ChangeTo(kTendaguru);
+    ZQCPageOpenAction open;
+    open.SetParameters(kGlobePage, 0, nullptr);
+    ASSERT_TRUE(open.Fire());
+    Run(200);
+    ZQCGlobePanel* globe = GlobePanel();
+    ASSERT_NE(globe, nullptr);
+    ASSERT_NE(m_Real->FindOpenPage(kTendaguru), nullptr);
+    for (const bool asked : { false, true }) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        ZQCOffscreenSlate picture(64, 64);
+        HDC dc = picture.GetDC();
+        ASSERT_NE(dc, nullptr);
+        PatBlt(dc, 0, 0, 64, 64, BLACKNESS);
+        EXPECT_TRUE(globe->PaintBackground(&picture, ZQCRect(0, 0, 64, 64), asked));
+        // Tendaguru's panel colour at a point none of its objects covers.
+        const COLORREF expected = asked ? GetNearestColor(dc, RGB(0xC9, 0xB5, 0x8A)) : RGB(0, 0, 0);
+        EXPECT_EQ(GetPixel(dc, 10, 10), expected);
     }
 }
 

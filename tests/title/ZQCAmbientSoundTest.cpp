@@ -1,6 +1,7 @@
 // The ambient sound controller on the sound bench: the page table and the choice it gives, base
 // page changes that keep, change, fade and stop the looping sound (fades timed on the virtual
-// clock), the sound of a link's page starting as the link ends, pop-up pages that change nothing,
+// clock), the sound of a link's page starting as the link ends, also in the sample when a flush
+// drops the link before its follow-up ran, pop-up pages that change nothing,
 // PLAYWAVE and PLAYPICS making it give way, switching it off and suspending it, sounds that do not
 // open, and handlers that change the page or stop the sound while a fade passes device notices
 // on.
@@ -17,6 +18,8 @@
 #include "platform/core/kernel/Clock.h"
 #include "platform/win32/Files.h"
 #include "tests/support/MediaTestSupport.h"
+#include "tests/support/SampleTitleEngine.h"
+#include "title/ZQCTitleApp.h"
 #include "tools/writers/StoreWriter.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +405,79 @@ TEST_F(AmbientSound, HandlersDuringAFadeLeaveTheFinalPagesSound)
         Ambient().Resume();
         NotifyEventPost(zq::evt::on_close, 0, nullptr);
         StopAllMedia(true);
+    }
+}
+
+// The sample's crossing (page 61, the wind) and stream (page 10, the crickets), with a listener
+// that stops every medium once, at the end of the next page change, as a handler of the page
+// shown would: when asked, an action queued behind the link's follow-up first, whose end flushes
+// again inside that flush.
+class SampleLinkFlush : public zqtest::SampleTitleEngine {
+protected:
+    static constexpr std::int32_t kCrossing = 61;
+    static constexpr std::int32_t kStream = 10;
+
+    class MediaStopper : public ZQCEngineObject {
+    public:
+        explicit MediaStopper(bool nested)
+            : m_Nested(nested)
+            , m_AfterChange(BindActionPost(this, zq::act::CHANGEPAGE, 0, nullptr))
+            , m_AfterNull(BindActionPost(this, zq::act::NullAction, 0, nullptr))
+        {
+        }
+        ~MediaStopper() override
+        {
+            Unbind(m_AfterChange);
+            Unbind(m_AfterNull);
+        }
+        MediaStopper(const MediaStopper&) = delete;
+        MediaStopper& operator=(const MediaStopper&) = delete;
+        void PostNotify(ZQCBinding* binding, ZQCObject*) override
+        {
+            if (binding == m_AfterNull) {
+                if (std::exchange(m_NullArmed, false))
+                    GetEngine()->NotifyScheduler(nullptr);
+                return;
+            }
+            if (!std::exchange(m_ChangeArmed, false))
+                return;
+            if (m_Nested && GetEngine()->Schedule(std::make_unique<ZQCNullAction>()))
+                m_NullArmed = true;
+            StopAllMedia(false);
+        }
+
+    private:
+        bool m_Nested;
+        ZQCBinding* m_AfterChange;
+        ZQCBinding* m_AfterNull;
+        bool m_ChangeArmed { true };
+        bool m_NullArmed { false };
+    };
+};
+
+// A link whose follow-up a flush drops before it ran ends as the flush drops it: the sound its
+// page change chose starts once the flush is over, also when the flush that drops it runs inside
+// another, and is not queued while a flush still empties the queues.
+TEST_F(SampleLinkFlush, TheSoundOfALinksPageStartsAfterTheFlushThatDroppedTheLink)
+{
+    for (const bool nested : { false, true }) {
+        SCOPED_TRACE(nested ? "a flush inside the media stop's" : "the media stop's flush");
+        ASSERT_NO_FATAL_FAILURE(ChangeToPage(kCrossing));
+        ZQCAmbientSound& ambient = Title()->GetAmbientSound();
+        ASSERT_EQ(ambient.GetCurrent(), ambient.SoundForPage(kCrossing));
+        MediaStopper stopper(nested);
+        ZQCLinkAction link;
+        std::vector<std::int32_t> pages { kStream };
+        std::vector<std::int32_t> values { 0 };
+        ZQCPageLocation stream;
+        stream.SetPath(pages.data(), values.data(), 1, 0, true);
+        link.SetTarget(stream, 0);
+        ASSERT_TRUE(link.Fire());
+        RunFor(500);
+        ASSERT_NE(m_Real->FindOpenPage(kStream), nullptr) << m_Folder.Read("error.log");
+        EXPECT_FALSE(Title()->IsLinkInProgress()) << "the flush ended the link";
+        EXPECT_EQ(ambient.GetCurrent(), ambient.SoundForPage(kStream));
+        EXPECT_TRUE(ambient.IsPlaying()) << "the stream's sound started after the flush";
     }
 }
 

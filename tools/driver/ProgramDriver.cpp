@@ -61,15 +61,15 @@ struct ProgramDriver::Scratch {
 
     explicit Scratch(const std::string& binary)
     {
-        char pattern[] = "/tmp/zq-driver-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made) {
+        // In the temporary folder ($TMPDIR, else /tmp), where the one who runs the driver asks.
+        std::error_code error;
+        std::string pattern = (fs::temp_directory_path(error) / "zq-driver-XXXXXX").string();
+        if (error || mkdtemp(pattern.data()) == nullptr) {
             problem = "cannot make a scratch folder";
             return;
         }
-        root = made;
+        root = pattern;
         program = root + "/program";
-        std::error_code error;
         fs::create_directories(program, error);
         fs::create_directories(root + "/locks", error);
         fs::permissions(root + "/locks", fs::perms::owner_all, error);

@@ -77,6 +77,11 @@ bool HeadlessBackend::DriveIdle(const std::uint32_t* deadline)
     return m_Driver && m_Driver->DriveIdle(deadline);
 }
 
+bool HeadlessBackend::HasHeldTheRun() const
+{
+    return m_Driver && m_Driver->HasGreeted();
+}
+
 void HeadlessBackend::MinimiseHostWindow()
 {
     if (m_HostIconic)

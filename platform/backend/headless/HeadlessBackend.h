@@ -35,6 +35,7 @@ public:
     void Wake() override;
     bool DriveIdle(const std::uint32_t* deadline) override;
     void DriveSleep(std::uint32_t end) override;
+    bool HasHeldTheRun() const override;
     // The host window goes to an icon and loses the focus, as a window manager's would.
     void MinimiseHostWindow() override;
 

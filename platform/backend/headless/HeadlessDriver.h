@@ -64,7 +64,9 @@ namespace plat {
 //   clock              "ok <clock>"
 // Input and posts take effect when the program next runs. The first answer, "ready <clock>", is
 // sent unasked when the program first waits, or, with a first run set, as a run of that many
-// milliseconds from the start would stop.
+// milliseconds from the start would stop. Until then nobody on the channel can answer the
+// program: a dialog that the script queued ahead of the start (RunDriverScript) does not answer
+// ends the run as one nobody steers ends (see UnattendedRunHasEnded), with no greeting.
 class HeadlessDriver {
 public:
     // Takes over the descriptor of a connected stream socket; it is closed with the driver. The
@@ -81,6 +83,9 @@ public:
     // The back end's DriveSleep: a timed run that ends before end stops the program inside the
     // sleep, with the clock at the run's end, until a command lets it run again.
     void DriveSleep(std::uint32_t end);
+    // True once the program has stopped for the test (the "ready" greeting went out): from then on
+    // the test can answer its boxes and dialogs.
+    bool HasGreeted() const { return m_Greeted; }
 
 private:
     // Reads one command line; false when the test has gone.

@@ -1,6 +1,7 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
 // whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
-// requests turned into input events, and wave devices' PCM queued on the host's audio device.
+// requests turned into input events, and wave devices' PCM queued on the host's audio device. The
+// window has no frame of the window manager's: the screen's drawn captions move it.
 // It is built as the module libzq_sdl.so, which the program loads from its own folder only when it
 // tries SDL2 (SdlModuleLoader.cpp), and reaches the program only through the Backend contract
 // and the log function it is given.
@@ -27,6 +28,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -176,8 +178,13 @@ public:
     void ShowPointer(const PointerImage* image) override;
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
     void SetDesktopText(const std::string& text) override;
+    void SetDragAreas(const std::vector<RECT>& areas) override;
 
 private:
+    // SDL's hit test of the window, asked as the left button goes down: a press on a drawn caption
+    // is the window manager's to move the window with, and never reaches the program.
+    static SDL_HitTestResult HitTest(SDL_Window* window, const SDL_Point* point, void* backend);
+
     // Formats one log line and hands it to the program.
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
@@ -223,6 +230,8 @@ private:
     // The program sent the window to an icon, and the host has not shown it again yet. A window the
     // user minimised through the window manager is not counted: its page was never minimised.
     bool m_HostIconic = false;
+    // Where a press moves the window, in screen pixels (SetDragAreas).
+    std::vector<RECT> m_DragAreas;
 
     POINT m_LastPoint {};
     // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
@@ -297,12 +306,17 @@ bool SdlBackend::PrepareScreen(int width, int height)
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
         scale = ChooseWindowScale(width, height, usable.w, usable.h);
     if (!m_Window) {
-        m_Window.reset(SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, 0));
+        // The screen holds the program's own frame and caption, so the window manager draws none
+        // around it; the drawn caption moves the window through the hit test instead.
+        m_Window.reset(
+            SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_BORDERLESS));
         if (!m_Window) {
             m_Failed = true;
             Log("SdlBackend: cannot make the window: %s", SDL_GetError());
             return false;
         }
+        // Where SDL cannot hit-test, the caption moves nothing, as a bare X server's does.
+        (void)SDL_SetWindowHitTest(m_Window.get(), HitTest, this);
         m_Renderer.reset(SDL_CreateRenderer(m_Window.get(), -1, 0));
         if (!m_Renderer) {
             m_Failed = true;
@@ -649,6 +663,28 @@ void SdlBackend::ShowPointer(const PointerImage* image)
     if (cursor != nullptr)
         SDL_SetCursor(cursor);
     SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlBackend::SetDragAreas(const std::vector<RECT>& areas)
+{
+    m_DragAreas = areas;
+}
+
+SDL_HitTestResult SdlBackend::HitTest(SDL_Window* window, const SDL_Point* point, void* backend)
+{
+    const auto& self = *static_cast<const SdlBackend*>(backend);
+    // A window the program sent to an icon that still shows (no window manager took it) comes
+    // back with a click anywhere on it.
+    if (self.m_HostIconic || self.m_DragAreas.empty() || self.m_Width <= 0)
+        return SDL_HITTEST_NORMAL;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    const POINT pressed = MapWindowToScreen(point->x, point->y, windowWidth, windowHeight, self.m_Width, self.m_Height);
+    for (const RECT& area : self.m_DragAreas)
+        if (pressed.x >= area.left && pressed.x < area.right && pressed.y >= area.top && pressed.y < area.bottom)
+            return SDL_HITTEST_DRAGGABLE;
+    return SDL_HITTEST_NORMAL;
 }
 
 void SdlBackend::SetDesktopText(const std::string& text)

@@ -200,11 +200,13 @@ BOOL RunFileDialog(LPOPENFILENAMEA ofn, bool save, const char* call)
     shown.folder = StartFolder(shown.initialFile, ofn->lpstrInitialDir);
     shown.defaultExtension = ofn->lpstrDefExt != nullptr ? ofn->lpstrDefExt : "";
     shown.flags = ofn->Flags;
-    std::string filterText;
-    for (const std::string& entry : shown.filter)
-        filterText += (filterText.empty() ? "" : "|") + entry;
-    Log("%s: \"%s\", filter \"%s\" (%u), file \"%s\" in %s, flags 0x%X", call, shown.title.c_str(), filterText.c_str(),
-        static_cast<unsigned>(shown.filterIndex), shown.initialFile.c_str(), shown.folder.c_str(), static_cast<unsigned>(shown.flags));
+    if (DebugTracesOn()) {
+        std::string filterText;
+        for (const std::string& entry : shown.filter)
+            filterText += (filterText.empty() ? "" : "|") + entry;
+        Trace("%s: \"%s\", filter \"%s\" (%u), file \"%s\" in %s, flags 0x%X", call, shown.title.c_str(), filterText.c_str(),
+            static_cast<unsigned>(shown.filterIndex), shown.initialFile.c_str(), shown.folder.c_str(), static_cast<unsigned>(shown.flags));
+    }
 
     // The dialog is drawn. Queued file-dialog answers of the script are typed into it; a run
     // nobody answers with no script for the drawn dialog gets the same, none, and so cancels it.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using plat::DeviceContext;
 using plat::FindDc;
@@ -20,10 +21,11 @@ using plat::GdiTable;
 
 namespace {
 
-// Bitmaps larger than this are refused rather than attempted; the program's largest pictures
-// are a few screens wide, or one screen wide and up to the largest side tall.
+// A side longer than this is refused rather than attempted; the program's largest pictures are a
+// few screens wide, or one screen wide and up to the largest side tall.
 constexpr long MaxSide = plat::kLargestBitmapSide;
-constexpr std::size_t MaxBytes = plat::kLargestSectionBytes;
+// The largest section's byte count fits its header's 32-bit image size.
+static_assert(*plat::BitmapBytes(MaxSide, MaxSide) <= 0xFFFFFFFFu);
 
 // Which screen colours a device bitmap holds: the system palette as it is now.
 void UseScreenColours(plat::GdiBitmap& bitmap)
@@ -31,20 +33,32 @@ void UseScreenColours(plat::GdiBitmap& bitmap)
     std::copy(std::begin(plat::GetSystemPalette()), std::end(plat::GetSystemPalette()), bitmap.m_Colours);
 }
 
-// A device bitmap of that size, cleared to index 0; null, with a log line, for a bad size.
+// The zero-filled bits of a bitmap of that size; null, with ERROR_NOT_ENOUGH_MEMORY and a log line,
+// when the memory cannot be had.
+plat::BitmapBits AllocateBits(std::size_t bytes, long width, long height, const char* call)
+{
+    plat::BitmapBits bits = plat::AllocateBitmapBits(bytes);
+    if (bits == nullptr) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        plat::Log("%s: no memory for %ld x %ld", call, width, height);
+    }
+    return bits;
+}
+
+// A device bitmap of that size, cleared to index 0; null, with a log line, for a bad size or
+// when its memory cannot be had.
 std::unique_ptr<plat::GdiBitmap> MakeDeviceBitmap(long width, long height, bool mono, const char* call)
 {
-    if (width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) {
+    const std::optional<std::size_t> bytes = plat::BitmapBytes(width, height);
+    if (!bytes) {
         SetLastError(ERROR_INVALID_PARAMETER);
         plat::Log("%s: bad size %ld x %ld", call, width, height);
         return nullptr;
     }
     const long pitch = plat::Surface8::PaddedPitch(static_cast<int>(width));
-    if (static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height) > MaxBytes) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        plat::Log("%s: %ld x %ld is too large", call, width, height);
+    plat::BitmapBits bits = AllocateBits(*bytes, width, height, call);
+    if (bits == nullptr)
         return nullptr;
-    }
     auto bitmap = std::make_unique<plat::GdiBitmap>();
     bitmap->m_Mono = mono;
     bitmap->m_Header.biSize = sizeof(BITMAPINFOHEADER);
@@ -52,8 +66,8 @@ std::unique_ptr<plat::GdiBitmap> MakeDeviceBitmap(long width, long height, bool 
     bitmap->m_Header.biHeight = -static_cast<LONG>(height);
     bitmap->m_Header.biPlanes = 1;
     bitmap->m_Header.biBitCount = mono ? 1 : 8;
-    bitmap->m_BitsSize = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
-    bitmap->m_Bits = std::make_unique<BYTE[]>(bitmap->m_BitsSize);
+    bitmap->m_BitsSize = *bytes;
+    bitmap->m_Bits = std::move(bits);
     bitmap->m_Surface = plat::Surface8::View(bitmap->m_Bits.get(), static_cast<int>(width), static_cast<int>(height), pitch);
     if (mono) {
         bitmap->m_Colours[0] = RGBQUAD { 0, 0, 0, 0 };
@@ -114,12 +128,13 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     if (usage == DIB_PAL_COLORS && dc == nullptr)
         return nullptr;
     const long pitch = plat::Surface8::PaddedPitch(static_cast<int>(width));
-    const std::size_t size = static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height);
-    if (size > MaxBytes) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        plat::Log("CreateDIBSection: %ld x %ld is too large", width, height);
+    const std::optional<std::size_t> bytes = plat::BitmapBytes(width, height);
+    if (!bytes) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        plat::Log("CreateDIBSection: bad size %ld x %ld", width, height);
         return nullptr;
     }
+    const std::size_t size = *bytes;
 
     auto bitmap = std::make_unique<plat::GdiBitmap>();
     bitmap->m_IsSection = true;
@@ -151,8 +166,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
             bitmap->m_Colours[i] = RGBQUAD { e.peBlue, e.peGreen, e.peRed, 0 };
         }
     }
+    bitmap->m_Bits = AllocateBits(size, width, height, "CreateDIBSection");
+    if (bitmap->m_Bits == nullptr)
+        return nullptr;
     bitmap->m_BitsSize = size;
-    bitmap->m_Bits = std::make_unique<BYTE[]>(size);
     BYTE* first = bitmap->m_Bits.get();
     // Bottom-up rows: row 0 is the last row in memory and the surface steps backwards.
     if (header.biHeight > 0)

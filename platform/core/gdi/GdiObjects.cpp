@@ -6,9 +6,12 @@
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/testing/MemoryFaults.h"
 #include "platform/win32/Errors.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 namespace plat {
@@ -23,6 +26,8 @@ constexpr int StockCount = 22;
 struct GdiState {
     std::unordered_map<std::uintptr_t, std::unique_ptr<GdiObject>> objects;
     void* stock[StockCount] {};
+    // Bitmaps of more bytes than this get no memory; 0 for no limit.
+    std::size_t refusedBitmapsOver = 0;
 };
 
 namespace {
@@ -38,6 +43,11 @@ void Retire(std::unique_ptr<GdiObject> object)
 {
     if (object->Kind() == GdiKind::Dc)
         static_cast<DeviceContext*>(object.get())->LetGoOfSelections();
+}
+
+BitmapBits CallocBits(std::size_t bytes)
+{
+    return BitmapBits(static_cast<BYTE*>(std::calloc(bytes, 1)));
 }
 
 void* AddTo(GdiState& table, std::unique_ptr<GdiObject> object)
@@ -83,7 +93,10 @@ void CreateStockObjects(GdiState& table)
     bitmap->m_Header.biPlanes = 1;
     bitmap->m_Header.biBitCount = 1;
     bitmap->m_BitsSize = 4;
-    bitmap->m_Bits = std::make_unique<BYTE[]>(bitmap->m_BitsSize);
+    bitmap->m_Bits = CallocBits(bitmap->m_BitsSize);
+    // As for the other stock objects, the layer cannot start without it.
+    if (bitmap->m_Bits == nullptr)
+        throw std::bad_alloc();
     bitmap->m_Surface = Surface8::View(bitmap->m_Bits.get(), 1, 1, 4);
     bitmap->m_Colours[0] = RGBQUAD { 0, 0, 0, 0 };
     bitmap->m_Colours[1] = RGBQUAD { 255, 255, 255, 0 };
@@ -101,6 +114,24 @@ StatePtr<GdiState> MakeGdiState()
     StatePtr<GdiState> state(new GdiState);
     CreateStockObjects(*state);
     return state;
+}
+
+void RefuseBitmapsOver(std::size_t bytes)
+{
+    Table().refusedBitmapsOver = bytes;
+}
+
+void FreeBitmapBits::operator()(BYTE* bits) const
+{
+    std::free(bits);
+}
+
+BitmapBits AllocateBitmapBits(std::size_t bytes)
+{
+    const std::size_t limit = Table().refusedBitmapsOver;
+    if (limit != 0 && bytes > limit)
+        return nullptr;
+    return CallocBits(bytes);
 }
 
 void* GdiTable::Add(std::unique_ptr<GdiObject> object)

@@ -92,6 +92,15 @@ public:
 // A bitmap: an 8-bit DIB section or device bitmap, or a monochrome bitmap (the stock 1 x 1 one a
 // fresh memory DC holds among them). A monochrome bitmap keeps one byte a pixel, 0 or 1, so every
 // pixel loop works on one format.
+// A bitmap's bits come zero-filled from calloc, which leaves the pages of a large bitmap untouched
+// until it is drawn on.
+struct FreeBitmapBits {
+    void operator()(BYTE* bits) const;
+};
+using BitmapBits = std::unique_ptr<BYTE[], FreeBitmapBits>;
+// Zero-filled bits of that many bytes; null when the memory cannot be had.
+BitmapBits AllocateBitmapBits(std::size_t bytes);
+
 class GdiBitmap final : public GdiObject {
 public:
     GdiBitmap()
@@ -103,7 +112,7 @@ public:
     bool m_IsSection = false;
     BITMAPINFOHEADER m_Header {};
     RGBQUAD m_Colours[256] {};
-    std::unique_ptr<BYTE[]> m_Bits;
+    BitmapBits m_Bits;
     std::size_t m_BitsSize = 0;
     // The bits seen as rows, with a negative pitch for bottom-up storage.
     Surface8 m_Surface;

@@ -1,4 +1,5 @@
-// OutputDebugString: the program's debug notes go to the layer's log.
+// OutputDebugString: the program's debug notes go to the layer's log while debug traces are on, as
+// they reach a debugger only when one listens.
 #include "platform/win32/Debug.h"
 
 #include "platform/core/layer/Log.h"
@@ -12,5 +13,5 @@ void OutputDebugStringA(LPCSTR text)
     std::size_t length = std::strlen(text);
     while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
         --length;
-    plat::Log("debug: %.*s", static_cast<int>(length), text);
+    plat::Trace("debug: %.*s", static_cast<int>(length), text);
 }

@@ -100,6 +100,9 @@ public:
     // jumps there. A back end that drives the run may hold the program in the middle of the
     // sleep, moving the clock no further than end; one that drives nothing returns at once.
     virtual void DriveSleep(std::uint32_t end) { (void)end; }
+    // True once a back end that drives the run from outside has held the program (DriveIdle,
+    // DriveSleep): from then on its driver can answer the program's boxes and dialogs.
+    virtual bool HasHeldTheRun() const { return false; }
     // Opens a stream of that format on the host's audio device; null, with a log line where one
     // is due, when there is none or it refuses the format. Wave devices then play silently on
     // the clock. A back end without sound answers null.
@@ -107,6 +110,11 @@ public:
     // Hands text the program put on its clipboard to the desktop's clipboard (Windows-1252 text).
     // A back end without a desktop ignores it.
     virtual void SetDesktopText(const std::string& text) { (void)text; }
+    // The screen areas where a press of the left button moves the host window through the desktop's
+    // window manager instead of reaching the program: the drawn captions, less their boxes and
+    // what lies over them. Given again whenever they change; none at first. A back end without a
+    // host window ignores it.
+    virtual void SetDragAreas(const std::vector<RECT>& areas) { (void)areas; }
 };
 
 // A back end built as a module of its own (the SDL2 one) is loaded only when it is chosen, so a run
@@ -122,7 +130,7 @@ struct BackendModuleHost {
     // Writes one line to the program's log.
     LogLine log = nullptr;
 };
-constexpr int BackendModuleVersion = 1;
+constexpr int BackendModuleVersion = 2;
 constexpr const char* BackendModuleEntry = "ZqMakeBackend";
 
 // The registered name of the back end with no display and no user; a program run on it has

@@ -1,7 +1,8 @@
-// The layer's log: one line per failure, to standard error or to the capture a test program
-// installed, whose lines its tests read.
+// The layer's log: one line per failure, and the debug traces when they are on, to standard error
+// or to the capture a test program installed, whose lines its tests read.
 #include "platform/core/layer/Log.h"
 
+#include "platform/core/layer/Platform.h"
 #include "platform/testing/LayerHooks.h"
 
 #include <cstdarg>
@@ -15,10 +16,29 @@ namespace {
 // The capture the test program owns, while it is installed.
 LogCapture* s_Capture = nullptr;
 
+// Folds the line breaks of what is logged (a box's text, a host library's message) into single
+// spaces, and drops those at its end, so each entry stays one line of standard error.
+void FoldLineBreaks(char* line)
+{
+    char* out = line;
+    for (const char* in = line; *in != '\0';) {
+        if (*in != '\n' && *in != '\r') {
+            *out++ = *in++;
+            continue;
+        }
+        while (*in == '\n' || *in == '\r')
+            ++in;
+        if (*in != '\0' && out != line && out[-1] != ' ')
+            *out++ = ' ';
+    }
+    *out = '\0';
+}
+
 void WriteLine(const char* format, va_list args)
 {
     char line[1024];
     std::vsnprintf(line, sizeof line, format, args);
+    FoldLineBreaks(line);
     if (s_Capture != nullptr && s_Capture->capturing) {
         s_Capture->lines.emplace_back(line);
         return;
@@ -30,6 +50,16 @@ void WriteLine(const char* format, va_list args)
 
 void Log(const char* format, ...)
 {
+    va_list args;
+    va_start(args, format);
+    WriteLine(format, args);
+    va_end(args);
+}
+
+void Trace(const char* format, ...)
+{
+    if (!DebugTracesOn())
+        return;
     va_list args;
     va_start(args, format);
     WriteLine(format, args);

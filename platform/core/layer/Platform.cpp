@@ -18,6 +18,9 @@ namespace plat {
 
 struct StartupState {
     Options settled;
+    // A dialog went unanswered while nobody could answer the run: it is winding down.
+    bool endedUnanswered = false;
+    bool debugTraces = false;
 };
 
 void StateDeleter::operator()(StartupState* state) const { delete state; }
@@ -117,17 +120,44 @@ const std::string& ChosenBackendName()
     return SettledOptions().backend;
 }
 
+namespace {
+
+// Nobody can answer a run nobody steers, nor a driven one before its driver has first held it.
+bool NobodyCanAnswer()
+{
+    const Options& settled = SettledOptions();
+    if (settled.unattendedEndsByItself)
+        return true;
+    const Backend* backend = CurrentBackend();
+    return settled.driverDescriptor >= 0 && backend != nullptr && !backend->HasHeldTheRun();
+}
+
+}
+
 bool UnattendedRunHasEnded()
 {
-    return IsInitialised() && SettledOptions().unattendedEndsByItself && ScriptedEndHasCome();
+    if (!IsInitialised())
+        return false;
+    return Layer().startup->endedUnanswered || (SettledOptions().unattendedEndsByItself && ScriptedEndHasCome());
 }
 
 void NoteUnansweredDialog(const std::string& name)
 {
-    if (!IsInitialised() || !SettledOptions().unattendedEndsByItself || ScriptedEndHasCome())
+    if (!IsInitialised() || UnattendedRunHasEnded() || !NobodyCanAnswer())
         return;
     Log("nobody can answer dialog %s in this run; it ends now", name.c_str());
+    Layer().startup->endedUnanswered = true;
     EndRunNow();
+}
+
+void SetDebugTraces(bool on)
+{
+    Layer().startup->debugTraces = on;
+}
+
+bool DebugTracesOn()
+{
+    return IsInitialised() && Layer().startup->debugTraces;
 }
 
 }

@@ -55,14 +55,23 @@ bool IsInitialised();
 const Options& SettledOptions();
 const std::string& ChosenBackendName();
 
-// A run nobody answers (unattendedEndsByItself, settled) winds down once its time is over or a
-// modal dialog went unanswered: a question nobody can answer would otherwise come back for ever
-// (a box whose Yes leads to a dialog that is cancelled, then the same box). From then on its
-// boxes take their way out (the last button: Cancel, No, Ignore or OK) and its loop gets WM_QUIT
-// when it next looks, and again whenever it would wait. Always false for other runs, tests included.
+// A run nobody answers winds down once its time is over or a modal dialog went unanswered: a
+// question nobody can answer would otherwise come back for ever (a box whose Yes leads to a
+// dialog that is cancelled, then the same box). From then on its boxes take their way out (the
+// last button: Cancel, No, Ignore or OK) and its loop gets WM_QUIT when it next looks, and again
+// whenever it would wait. Nobody answers a run nobody steers (unattendedEndsByItself, settled),
+// nor a driven run until its driver first holds the program (the "ready" greeting): before then
+// only the script queued ahead of the start answers, so an unanswered dialog ends it the same
+// way. Always false for other runs, a test's own headless run included.
 bool UnattendedRunHasEnded();
-// A modal dialog of the name was cancelled because nobody answered it: ends a run nobody answers
-// now, with one log line; nothing for other runs.
+// A modal dialog of the name was cancelled because nobody answered it: ends a run that nobody can
+// answer now, with one log line; nothing for other runs.
 void NoteUnansweredDialog(const std::string& name);
+
+// Whether the log takes debug traces (Trace, OutputDebugString): off when the layer starts; the
+// program turns them on when its settings ask for them. Set only while the layer runs; without
+// one there are none.
+void SetDebugTraces(bool on);
+bool DebugTracesOn();
 
 }

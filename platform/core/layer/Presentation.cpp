@@ -1,13 +1,21 @@
-// The frame pacing that takes the screen to the back end on the program's behalf, and the guard
-// that keeps a present from recursing through a clock read made inside the back end.
+// The frame pacing that takes the screen to the back end on the program's behalf, with the areas
+// of the drawn captions that move the host window, and the guard that keeps a present from
+// recursing through a clock read made inside the back end.
 #include "platform/core/layer/Presentation.h"
 
 #include "platform/core/layer/Backend.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/user/MessageQueue.h"
+#include "platform/core/layer/Rect.h"
 #include "platform/core/layer/Screen.h"
+#include "platform/core/user/NonClient.h"
 #include "platform/core/user/WindowInput.h"
+#include "platform/core/user/WindowState.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 
 namespace plat {
@@ -17,6 +25,11 @@ struct PresentationState {
     bool busy = false;
     // When the screen was last presented or the host last looked at.
     std::uint32_t lastFrame = 0;
+    // The caption areas the back end was last given, the window layout they were worked out for
+    // (none before the first present), and where they are worked out again.
+    std::vector<RECT> dragAreas;
+    std::optional<unsigned> dragLayout;
+    std::vector<RECT> collected;
 };
 
 void StateDeleter::operator()(PresentationState* state) const { delete state; }
@@ -42,11 +55,27 @@ PresentationState* Available(Backend*& backend)
     return backend ? &state : nullptr;
 }
 
+// Gives the back end the areas of the drawn captions again when the windows' layout has changed
+// and they with it.
+void UpdateDragAreas(PresentationState& state, Backend& backend)
+{
+    const unsigned layout = WindowLayoutEpoch();
+    if (state.dragLayout == layout)
+        return;
+    state.dragLayout = layout;
+    CollectCaptionDragAreas(state.collected);
+    if (std::equal(state.collected.begin(), state.collected.end(), state.dragAreas.begin(), state.dragAreas.end(), RectsEqual))
+        return;
+    state.dragAreas.swap(state.collected);
+    backend.SetDragAreas(state.dragAreas);
+}
+
 void PresentDirty(PresentationState& state, Backend& backend)
 {
     RECT dirty;
     if (TakeScreenDirty(dirty))
         backend.Present(GetScreen(), GetSystemPalette(), dirty);
+    UpdateDragAreas(state, backend);
     state.lastFrame = ClockNow();
 }
 

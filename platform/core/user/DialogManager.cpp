@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace plat {
 
@@ -348,12 +349,29 @@ bool DialogHasEnded(HWND dialog)
     return record == nullptr || record->ended || record->destroyed || !IsWindow(dialog);
 }
 
-INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers)
+INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers, ModalScope scope)
 {
-    const bool disableOwner = owner != nullptr && IsWindowEnabled(owner);
+    // The windows disabled here, enabled again at the end; and the one of them that takes the
+    // activation back.
+    std::vector<HWND> disabled;
+    HWND returnTo = nullptr;
+    if (owner != nullptr) {
+        if (IsWindowEnabled(owner))
+            disabled.push_back(owner);
+        returnTo = owner;
+    } else if (scope == ModalScope::Task) {
+        for (HWND hwnd : DesktopRecord().children)
+            if (hwnd != dialog && IsWindowEnabled(hwnd))
+                disabled.push_back(hwnd);
+        returnTo = GetActiveWindow();
+    }
+    if (std::find(disabled.begin(), disabled.end(), returnTo) == disabled.end())
+        returnTo = nullptr;
     if (!DialogHasEnded(dialog)) {
-        if (disableOwner)
-            EnableWindow(owner, FALSE);
+        // A window's WM_ENABLE may destroy another of them.
+        for (HWND hwnd : disabled)
+            if (IsWindow(hwnd))
+                EnableWindow(hwnd, FALSE);
         ShowWindow(dialog, SW_SHOW);
         SetActiveWindow(dialog);
         PaintDialogNow(dialog);
@@ -392,12 +410,13 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers)
     }
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
-    if (disableOwner && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-        // The owner takes the activation back before the dialog goes, so it does not pass elsewhere.
-        if (GetActiveWindow() == dialog)
-            SetActiveWindow(owner);
-    }
+    for (HWND hwnd : disabled)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, TRUE);
+    // The owner (or the window active before a task-modal dialog) takes the activation back before
+    // the dialog goes, so it does not pass elsewhere.
+    if (returnTo != nullptr && IsWindow(returnTo) && GetActiveWindow() == dialog)
+        SetActiveWindow(returnTo);
     if (IsWindow(dialog))
         DestroyWindow(dialog);
     State().dialogs.erase(dialog);

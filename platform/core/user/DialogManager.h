@@ -86,13 +86,19 @@ HWND CreateDialogItem(HWND dialog, const char* className, const std::string& tex
 // went away meanwhile.
 bool InitialiseDialog(HWND dialog, LPARAM param);
 
-// Runs a modal dialog that is made and initialised until it ends, and destroys it: the owner is
-// disabled meanwhile. The dialog is shown and painted and the shown hook runs; then the dialog's
-// message loop runs until the dialog ends. With answers, each time the loop finds its queue empty
-// it has the next scripted step queued as input (see DialogAnswers.h); without, the user answers.
-// Answers the result of EndDialog, or -1 when the dialog went away without one. A dialog that
-// ended during WM_INITDIALOG goes at once.
-INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers);
+// What a modal dialog disables while it runs: its owner, or, for a task-modal one with no owner
+// (a message box of MB_TASKMODAL), every top-level window of the program that takes input, so that
+// none of them can be activated and raised over the dialog.
+enum class ModalScope { Owner, Task };
+
+// Runs a modal dialog that is made and initialised until it ends, and destroys it: the windows of
+// its scope are disabled meanwhile, and enabled again before it goes, the one that was active
+// before it taking the activation back. The dialog is shown and painted and the shown hook runs;
+// then the dialog's message loop runs until the dialog ends. With answers, each time the loop finds
+// its queue empty it has the next scripted step queued as input (see DialogAnswers.h); without,
+// the user answers. Answers the result of EndDialog, or -1 when the dialog went away without one.
+// A dialog that ended during WM_INITDIALOG goes at once.
+INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers, ModalScope scope = ModalScope::Owner);
 // True when the dialog ended or went away.
 bool DialogHasEnded(HWND dialog);
 // Whether this run has nobody to answer a dialog (the headless back end).

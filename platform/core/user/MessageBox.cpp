@@ -197,7 +197,11 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
             answers = plat::DialogAnswers::ForMessageBox(answer);
         // The box answers the button that ended it, whether the script's click or the user's
         // keys got there first; a box that ended otherwise (WM_QUIT) answers as it was to.
-        const INT_PTR result = plat::RunModalDialog(box, owner, answers ? &*answers : nullptr);
+        // A task-modal box with no owner disables the program's other windows, as a box with an
+        // owner disables that: a press on them cannot raise them over the box while it waits.
+        const bool taskModal = (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) == MB_TASKMODAL;
+        const INT_PTR result
+            = plat::RunModalDialog(box, owner, answers ? &*answers : nullptr, taskModal ? plat::ModalScope::Task : plat::ModalScope::Owner);
         if (std::find(buttons.begin(), buttons.end(), result) != buttons.end())
             answer = static_cast<int>(result);
         else if (!answerKnown)

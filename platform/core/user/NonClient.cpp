@@ -70,6 +70,27 @@ CaptionParts LayOutCaption(const Window& window)
     return parts;
 }
 
+void CollectCaptionDragAreas(std::vector<RECT>& areas)
+{
+    areas.clear();
+    Region area;
+    Region shown;
+    for (HWND hwnd : DesktopRecord().children) {
+        const Window* window = FindWindowRecord(hwnd);
+        if (window == nullptr || (window->style & WS_MINIMIZE) || NonClientInsets(window->style).top == 0 || !IsShownOnScreen(*window))
+            continue;
+        const CaptionParts parts = LayOutCaption(*window);
+        POINT origin {};
+        ComputeVisibleRegion(hwnd, WindowArea::Whole, shown, origin);
+        // The caption runs down to the client area, as HitTestWindow answers HTCAPTION.
+        area.Set(OffsetRectBy(RECT { parts.bar.left, parts.bar.top, parts.bar.right, window->ClientInWindow().top }, origin.x, origin.y));
+        for (const RECT& box : { parts.systemMenu, parts.minimise, parts.maximise, parts.close })
+            area.Subtract(OffsetRectBy(box, origin.x, origin.y));
+        area.Intersect(shown);
+        areas.insert(areas.end(), area.Rects().begin(), area.Rects().end());
+    }
+}
+
 LRESULT HitTestWindow(const Window& window, POINT screenPoint)
 {
     const POINT origin = WindowOriginOnScreen(window);

@@ -5,6 +5,8 @@
 
 #include "platform/win32/User.h"
 
+#include <vector>
+
 namespace plat {
 
 struct Window;
@@ -41,6 +43,11 @@ struct CaptionParts {
     bool closeEnabled = false;
 };
 CaptionParts LayOutCaption(const Window& window);
+
+// The screen areas of the drawn captions where a press moves the host window: the caption of each
+// shown, unminimised top-level window, less its boxes, where no other window lies over it. The
+// layer moves no window itself, so the desktop's window manager moves the host window with them.
+void CollectCaptionDragAreas(std::vector<RECT>& areas);
 
 // What a screen point hits over the window, as DefWindowProc answers WM_NCHITTEST: HTNOWHERE
 // outside it, HTCLIENT in its client area, a caption part, or HTBORDER on the frame.

@@ -172,6 +172,11 @@ LRESULT CALLBACK DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             SetCursor(LoadCursorA(nullptr, IDC_ARROW));
         }
         return FALSE;
+    case WM_CANCELMODE:
+        // A drag or a press the window follows ends with the capture it holds.
+        if (GetCapture() == hwnd)
+            ReleaseCapture();
+        return 0;
     case WM_MOUSEACTIVATE:
         if (window->IsChildStyle() && window->parent) {
             const LRESULT answer = SendMessageA(window->parent, WM_MOUSEACTIVATE, wParam, lParam);

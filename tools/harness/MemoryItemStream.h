@@ -1,19 +1,32 @@
-// An item stream over bytes held in memory, as the packed resource store serves its items, for
-// the tests and fuzz targets of the picture loaders.
+// An item stream over bytes held in memory, as the packed resource store serves its items, for the
+// tests, benchmarks and fuzz targets of the picture loaders.
 #pragma once
 
 #include "foundation/FileAccess.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
+#include <utility>
 #include <vector>
 
-namespace zq::test {
+namespace zq::harness {
 
 class MemoryItemStream : public ZQCItemStreamBase {
 public:
-    explicit MemoryItemStream(std::vector<std::uint8_t> bytes) : m_Bytes(std::move(bytes)) { }
-    MemoryItemStream(const std::uint8_t* data, std::size_t size) : m_Bytes(data, data + size) { }
+    // Bytes the caller keeps, unchanged, for the stream's life: nothing is copied, so a stream made
+    // in a timed loop costs no copy.
+    struct Borrowed {
+        std::span<const std::uint8_t> bytes;
+    };
+
+    // A copy of the bytes, the stream's own.
+    explicit MemoryItemStream(std::vector<std::uint8_t> bytes) : m_Owned(std::move(bytes)), m_Bytes(m_Owned) { }
+    MemoryItemStream(const std::uint8_t* data, std::size_t size) : MemoryItemStream(std::vector<std::uint8_t>(data, data + size)) { }
+    explicit MemoryItemStream(Borrowed borrowed) : m_Bytes(borrowed.bytes) { }
+    // The view may point into the stream's own bytes.
+    MemoryItemStream(const MemoryItemStream&) = delete;
+    MemoryItemStream& operator=(const MemoryItemStream&) = delete;
 
     std::int32_t Read(void* buffer, std::int32_t count) override
     {
@@ -36,7 +49,8 @@ public:
 private:
     std::int32_t Size() const { return static_cast<std::int32_t>(std::min<std::size_t>(m_Bytes.size(), 0x7FFFFFFF)); }
 
-    std::vector<std::uint8_t> m_Bytes;
+    std::vector<std::uint8_t> m_Owned;
+    std::span<const std::uint8_t> m_Bytes;
     std::int32_t m_Position { 0 };
 };
 

@@ -1,11 +1,12 @@
-// A LOGPALETTE block built from a list of entries, for tests that create palettes.
+// A LOGPALETTE block built from a list of entries, for the programs that create palettes of their
+// own colours: the tests, and the grey ramp of the drawing floor started on its own.
 #pragma once
 
 #include "platform/win32/Gdi.h"
 
 #include <vector>
 
-namespace zq::test {
+namespace zq::harness {
 
 // The header and its entries in one block, as CreatePalette reads them.
 class LogPalette {

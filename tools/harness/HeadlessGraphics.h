@@ -1,6 +1,7 @@
-// The drawing floor standing on its own, for programs that are not test programs (the fuzz
-// targets): a headless platform layer on the virtual clock with the program's resources, the
-// foundation's and the drawing floor's states, and a graphics host whose palette is a grey ramp.
+// The drawing floor standing on its own, for programs that are not test programs (the fuzz targets
+// and the decoder benchmarks): a headless platform layer on the virtual clock with the program's
+// resources, the foundation's and the drawing floor's states, and a graphics host whose palette is
+// a grey ramp.
 #pragma once
 
 #include "foundation/FoundationState.h"
@@ -10,13 +11,13 @@
 #include "platform/core/layer/Platform.h"
 #include "platform/win32/Gdi.h"
 #include "resources/ProgramResources.h"
-#include "tests/support/LogPalette.h"
+#include "tools/harness/LogPalette.h"
 
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-namespace zq::test {
+namespace zq::harness {
 
 class GreyHost : public GraphicsHost {
 public:
