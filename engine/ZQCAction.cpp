@@ -7,6 +7,7 @@
 #include "engine/ZQCIdleScheduler.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/core/layer/Verify.h"
 
 #include <memory>
 #include <utility>
@@ -41,6 +42,10 @@ void ZQCAction::ResetStoredBase(ZQCTypeId id, ZQCTypeId resourceKind)
 
 ZQCAction::~ZQCAction()
 {
+#ifndef NDEBUG
+    // Freed while its own Execute is on the stack: the way out there is DiscardAction.
+    VERIFY(!m_Running);
+#endif
     // A held action may still wait in the scheduler when its holder goes (a control closing with
     // its page); copies belong to the scheduler, which unlinks them before deleting them.
     if (!m_IsCopy)

@@ -23,7 +23,8 @@ public:
     // Id NULL_ACT, no resource kind, not done, not running, blocking.
     ZQCAction();
     // Deletes the target binding, unbinds every binding made through this action and, for a held
-    // action, takes it out of the scheduler's queues.
+    // action, takes it out of the scheduler's queues. A build with checks stops here while the
+    // action's own Execute runs.
     ~ZQCAction() override;
     ZQCAction& operator=(const ZQCAction&) = delete;
 

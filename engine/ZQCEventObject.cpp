@@ -13,6 +13,7 @@
 #include "foundation/ZQCColour.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
+#include "platform/core/layer/Verify.h"
 
 #include <memory>
 
@@ -29,7 +30,12 @@ ZQCEventObject::ZQCEventObject()
         m_Serial = ++floor->lastObjectSerial;
 }
 
-ZQCEventObject::~ZQCEventObject() = default;
+ZQCEventObject::~ZQCEventObject()
+{
+#ifndef NDEBUG
+    VERIFY(m_OwnCalls == 0);
+#endif
+}
 
 void ZQCEventObject::GetDirectory(ZQCString& directory) { directory = ""; }
 HDC ZQCEventObject::GetDC() { return nullptr; }
@@ -103,6 +109,7 @@ void ZQCEventObject::FireEvent(ZQCTypeId eventId, std::int16_t parameter)
     // whose handlers run, belongs to. What it closes stays whole until this dispatch has returned:
     // a closed holder's handlers run no further, and the event ends once the firing object is dead.
     zq::DispatchScope dispatch;
+    const OwnCall firing(this);
     NotifyEventPre(eventId, parameter, this);
     if (IsDead())
         return;
@@ -133,6 +140,7 @@ void ZQCEventObject::RunHandlers(ZQCHandlerList* list, const ZQCEventObject* hol
 {
     if (list == nullptr)
         return;
+    const OwnCall running(holder);
     bool someFireFailed = false;
     const auto holderDead = [holder] { return holder != nullptr && holder->IsDead(); };
     for (ZQCEventHandler* handler = list->First(); handler != nullptr && !holderDead(); handler = list->Next(handler)) {

@@ -47,7 +47,8 @@ class ZQCEventObject : public ZQCEngineObject {
 public:
     // Empty handler list, no script holder, the next serial number of the run.
     ZQCEventObject();
-    // Deletes the script holder (which takes itself off the scope list) and the handlers.
+    // Deletes the script holder (which takes itself off the scope list) and the handlers. A build
+    // with checks stops here while a call of the object's own runs (OwnCall).
     ~ZQCEventObject() override;
     ZQCEventObject(const ZQCEventObject&) = delete;
     ZQCEventObject& operator=(const ZQCEventObject&) = delete;
@@ -135,6 +136,37 @@ public:
 
     ZQCHandlerList m_Handlers;
 
+    // Marks one call of an event object (its event firing, its handlers running) from its start to
+    // its end. A build with checks (NDEBUG not defined) counts the marks on the object, and the
+    // object's destructor stops the run while one is open: an object freed under its own call. The
+    // way out while a call of its own runs is zq::Dispose, which frees it once the dispatch has
+    // returned. Nothing in a build without checks.
+    class OwnCall {
+    public:
+#ifdef NDEBUG
+        explicit OwnCall(const ZQCEventObject*) { }
+#else
+        explicit OwnCall(const ZQCEventObject* object)
+            : m_Object(object)
+        {
+            if (m_Object != nullptr)
+                ++m_Object->m_OwnCalls;
+        }
+        ~OwnCall()
+        {
+            if (m_Object != nullptr)
+                --m_Object->m_OwnCalls;
+        }
+#endif
+        OwnCall(const OwnCall&) = delete;
+        OwnCall& operator=(const OwnCall&) = delete;
+
+#ifndef NDEBUG
+    private:
+        const ZQCEventObject* m_Object;
+#endif
+    };
+
 protected:
     // A kind's part of Retire: what its end lets go of, then its base's part. A kind that
     // overrides it calls Retire from its destructor, so that the most derived such kind runs the
@@ -147,6 +179,10 @@ protected:
 
 private:
     std::uint64_t m_Serial { 0 };
+#ifndef NDEBUG
+    // The calls of the object's own that are on the stack (OwnCall).
+    mutable std::int32_t m_OwnCalls { 0 };
+#endif
     bool m_Retired { false };
     bool m_Dead { false };
 };

@@ -1,7 +1,7 @@
 // Objects removed and pages closed while a dispatch runs: what went is out of every list and table
 // at once and marked dead, and its memory goes when the outermost dispatch has returned. Outside a
 // dispatch it goes at once, and the engine's end frees what is still waiting. A build with checks
-// stops at a bare delete while a dispatch runs.
+// stops where an object is freed under a call of its own.
 #include "engine/DeferredFrees.h"
 #include "engine/Factories.h"
 #include "engine/ZQCEventHandler.h"
@@ -376,15 +376,30 @@ TEST_F(DeferredPageParts, OutsideADispatchTheyGoAtOnceAndTheEnginesEndFreesWhatW
     EXPECT_EQ(m_ContentsFrees, 1);
 }
 
-// A bare delete of a display object, panel, page contents, page window or action while a dispatch
-// runs may free it under a call of its own that is still on the stack: a build with checks stops
-// there. The ways the program lets objects go pass: through the disposal path while a dispatch
-// runs, and at once outside one. Each object deleted is one nothing else reaches any more, so a
-// build without checks, which runs the delete, frees it safely.
+// An object freed under a call of its own that is still on the stack (an event of its firing, its
+// handlers running, an action's Execute) leaves that call running over freed memory: a build with
+// checks stops there. The ways the program lets objects go pass: through the disposal path under
+// its own call, and an owner's delete of objects none of whose calls run, during a dispatch or
+// outside one. A build without checks cannot run the faults, which free memory still in use.
 using DeferredDestructionDeathTest = DeferredPageParts;
 
-TEST_F(DeferredDestructionDeathTest, ABareDeleteWhileADispatchRunsStopsACheckedBuild)
+// A handler for the event whose one action acts at once, running the call given.
+std::unique_ptr<ZQCEventHandler> ActingHandler(ZQCTypeId event)
 {
+    auto handler = std::make_unique<ZQCEventHandler>();
+    handler->m_Event = event;
+    handler->m_Actions = std::make_unique<ZQCActionSequence>();
+    auto action = std::make_unique<TraceAction>(1);
+    action->m_ActsAtOnce = true;
+    EXPECT_TRUE(handler->m_Actions->Append(std::move(action)));
+    return handler;
+}
+
+TEST_F(DeferredDestructionDeathTest, AnObjectFreedUnderACallOfItsOwnStopsACheckedBuild)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "a build without checks would run the faults over freed memory";
+#else
     // The child goes on from the running test's state: the layer and the floors each test starts
     // are there.
     GTEST_FLAG_SET(death_test_style, "fast");
@@ -394,57 +409,62 @@ TEST_F(DeferredDestructionDeathTest, ABareDeleteWhileADispatchRunsStopsACheckedB
         std::function<void()> free;
     };
     const Fault faults[] = {
-        { "a display object taken out of its panel", [&] {
+        { "a display object its own click's handler deletes", [&] {
              Actor* actor = Place(faultFrees);
-             std::unique_ptr<ZQCDisplayObject> taken = PopupPanel()->GetObjects().Take(actor);
-             zq::DispatchScope dispatch;
-             taken.reset();
+             ASSERT_TRUE(actor->m_Handlers.Append(ActingHandler(zq::evt::on_click)));
+             TraceAction::s_OnActAtOnce = [this, actor](TraceAction&) { PopupPanel()->GetObjects().Take(actor).reset(); };
+             actor->FireEvent(zq::evt::on_click, 0);
          } },
-        { "a panel", [] {
-             auto panel = std::make_unique<ZQCDisplay>();
-             zq::DispatchScope dispatch;
-             panel.reset();
-         } },
-        { "page contents", [] {
+        { "page contents their own handler deletes", [] {
              auto contents = std::make_unique<ZQCPageContents>();
-             zq::DispatchScope dispatch;
-             contents.reset();
+             ASSERT_TRUE(contents->m_Handlers.Append(ActingHandler(zq::evt::on_click)));
+             TraceAction::s_OnActAtOnce = [&contents](TraceAction&) { contents.reset(); };
+             ZQCPageContents* holder = contents.get();
+             holder->RunHandlers(&holder->m_Handlers, holder, zq::evt::on_click, 0);
          } },
-        { "a page window", [] {
-             std::unique_ptr<zq::PageWindowBase> window = CreatePage(zq::page::POPUP_PAGE);
-             zq::DispatchScope dispatch;
-             window.reset();
-         } },
-        { "an action", [] {
-             auto action = std::make_unique<TraceAction>(1);
-             zq::DispatchScope dispatch;
-             action.reset();
+        { "an action its own Execute deletes", [] {
+             auto action = std::make_unique<TraceAction>(2);
+             TraceAction::s_OnExecute = [&action](TraceAction&) { action.reset(); };
+             ZQCAction* running = action.get();
+             running->Run();
          } },
     };
     for (const Fault& fault : faults)
-        EXPECT_DEBUG_DEATH(fault.free(), R"(VERIFY\(dead \|\| !dispatching\) failed)") << fault.name;
+        EXPECT_DEATH(fault.free(), R"(VERIFY\((m_OwnCalls == 0|!m_Running)\) failed)") << fault.name;
+    TraceAction::s_OnActAtOnce = nullptr;
+    TraceAction::s_OnExecute = nullptr;
 
+    // Under its own call an object goes through the disposal path, and a running action through
+    // DiscardAction; an owner frees what none of whose calls run, inside a dispatch and outside.
     ShowCountedPopup();
     int frees = 0;
     Actor* actor = Place(frees);
     ASSERT_NE(actor, nullptr);
+    ASSERT_TRUE(actor->m_Handlers.Append(ActingHandler(zq::evt::on_click)));
+    TraceAction::s_OnActAtOnce = [this, actor](TraceAction&) { EXPECT_TRUE(PopupPanel()->GetObjects().Remove(actor)); };
+    actor->FireEvent(zq::evt::on_click, 0);
+    TraceAction::s_OnActAtOnce = nullptr;
+    EXPECT_EQ(frees, 1);
+    auto discarded = std::make_unique<TraceAction>(3);
+    TraceAction::s_OnExecute = [&discarded](TraceAction&) { DiscardAction(std::move(discarded)); };
     {
         zq::DispatchScope dispatch;
-        ASSERT_TRUE(PopupPanel()->GetObjects().Remove(actor));
+        ZQCAction* running = discarded.get();
+        EXPECT_TRUE(running->Run());
         ASSERT_TRUE(m_Contents->GetPanels().Remove(m_Panel));
-        DiscardAction(std::make_unique<TraceAction>(2));
-        zq::Dispose(std::make_unique<ZQCPageContents>());
-        ASSERT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
+        auto owned = std::make_unique<TraceAction>(4);
+        owned.reset();
+        auto panel = std::make_unique<ZQCDisplay>();
+        panel.reset();
     }
-    EXPECT_EQ(frees, 1);
+    TraceAction::s_OnExecute = nullptr;
     EXPECT_EQ(m_PanelFrees, 1);
-    EXPECT_EQ(m_ContentsFrees, 1);
     EXPECT_EQ(Pending(), 0u);
-    // Outside a dispatch anything may go at once.
-    auto action = std::make_unique<TraceAction>(3);
+    auto action = std::make_unique<TraceAction>(5);
     action.reset();
     auto contents = std::make_unique<ZQCPageContents>();
     contents.reset();
+#endif
 }
 
 }
