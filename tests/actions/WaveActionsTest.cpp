@@ -1,6 +1,7 @@
 // The wave actions with the media target binding: the stored record and its text form; a fired
 // PLAYWAVE plays its sound to the device and completes, holding a blocking queue until then, and
-// one with nothing to play is done at once and holds no modal object; a transient sound is found
+// one with nothing to play is done at once and holds no modal object, nor does one that does not
+// start, first or again; a transient sound is found
 // when it plays and let go when it ends or is rewound, shared meanwhile; a repeating one plays
 // again until StopAllMedia; the modal state of a tour recording is ended by the action that began
 // it, once; STOPWAVE pauses; SEEKWAVE does nothing.
@@ -8,6 +9,8 @@
 #include "engine/ZQCTitleAppBase.h"
 #include "media/MediaList.h"
 #include "media/ZQCMedia.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/testing/DeviceScripts.h"
 #include "platform/win32/Files.h"
 #include "tests/support/MediaTestSupport.h"
 
@@ -28,7 +31,8 @@ protected:
     void SetUp() override
     {
         SoundTest::SetUp();
-        ReadNameTable({ "birds", "long", "silent", "tick" });
+        // "nowhere" has no file.
+        ReadNameTable({ "birds", "long", "silent", "tick", "nowhere" });
         WriteSound("birds", 1000);
         WriteSound("long", 4410 * 7);
         // No data, and one block of 8-bit mono: nothing a buffer carries.
@@ -109,6 +113,46 @@ TEST_F(WaveActions, ASoundWithNothingToPlayIsDoneAndHoldsNoModalObject)
         EXPECT_FALSE(Playing()) << name;
         EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr) << name;
     }
+}
+
+// A sound that does not start (its file is missing, the device is busy) waits for no notice: the
+// engine's modal object is not left to it, so the notices of a sound that plays meanwhile neither
+// complete it nor tell its owner object that it ended. A repeating sound that cannot start again
+// lets the modal object go as well.
+TEST_F(WaveActions, ASoundThatDoesNotStartHoldsNoModalObject)
+{
+    struct Case {
+        const char* name;
+        int sound;
+        MMRESULT open;
+    };
+    for (const Case& c : { Case { "a missing file", 5, MMSYSERR_NOERROR }, Case { "a busy device", 2, MMSYSERR_ALLOCATED } }) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<ZQCPlayWaveAction> playing = Read(1, 0, 1, false);
+        ASSERT_TRUE(playing->Execute());
+        zqtest::FolderObject host;
+        std::unique_ptr<ZQCPlayWaveAction> failing = Read(c.sound, 0, 1, false);
+        failing->SetOwner(&host);
+        plat::ScriptWaveOutOpenResults({ c.open });
+        EXPECT_FALSE(failing->Execute());
+        EXPECT_FALSE(failing->IsRunning());
+        EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
+        Pump([] { return false; }, 1000);
+        EXPECT_FALSE(failing->IsDone());
+        EXPECT_EQ(host.m_MediaEnds, 0);
+        StopAllMedia(false);
+        plat::ScriptWaveOutOpenResults({});
+        (void)plat::TakeShownMessageBoxes();
+    }
+
+    std::unique_ptr<ZQCPlayWaveAction> repeating = Read(1, 0, -1, false);
+    plat::ScriptWaveOutOpenResults({ MMSYSERR_NOERROR, MMSYSERR_ALLOCATED });
+    const std::size_t before = plat::WaveDeviceRecords().size();
+    ASSERT_TRUE(repeating->Execute());
+    Pump([] { return false; }, 1000);
+    EXPECT_EQ(plat::WaveDeviceRecords().size(), before + 1) << "the second start was refused";
+    EXPECT_FALSE(repeating->IsRunning());
+    EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
 }
 
 TEST_F(WaveActions, TransientSoundsShareTheirResourceAndLetItGoWhenRewound)
