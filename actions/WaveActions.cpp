@@ -107,13 +107,20 @@ ZQCBool ZQCWaveAction::Execute()
             m_BeganModal = true;
         }
     }
-    if (!binding->AttachAndPlay(this))
-        return false;
-    // A sound with nothing to play is over as it starts and no notice comes for it: the binding
-    // stops watching at once, as at the end of any sound, so no other device's notice reaches it.
-    if (m_Media != nullptr && !m_Media->IsPlaying())
+    const ZQCBool played = binding->AttachAndPlay(this);
+    // A sound that did not start, or with nothing to play is over as it starts, gets no notice:
+    // the binding stops watching at once, as at the end of any sound, so no other device's
+    // notice reaches it.
+    UnwatchUnlessPlaying();
+    return played;
+}
+
+void ZQCWaveAction::UnwatchUnlessPlaying()
+{
+    if (m_Media != nullptr && m_Media->IsPlaying())
+        return;
+    if (auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get()))
         binding->Unwatch();
-    return true;
 }
 
 ZQCBool ZQCWaveAction::Complete()
@@ -122,7 +129,11 @@ ZQCBool ZQCWaveAction::Complete()
         return false;
     if (Repeats()) {
         auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get());
-        return binding != nullptr && binding->AttachAndPlay(this);
+        if (binding == nullptr)
+            return false;
+        const ZQCBool played = binding->AttachAndPlay(this);
+        UnwatchUnlessPlaying();
+        return played;
     }
     // The resource goes before the end is told: a holder that hears it may delete this action.
     if (IsTransient())

@@ -32,8 +32,9 @@ public:
     // hears that its media ended.
     ZQCBool OnMediaEnd() override;
     ZQCBool OnMediaDone() override;
-    // The end of the sound: a repeating action plays it again and stays running; any other is
-    // done, and a transient one lets its resource go. False without a resource.
+    // The end of the sound: a repeating action plays it again and stays running (false, watching
+    // nothing, when it does not start again); any other is done, and a transient one lets its
+    // resource go. False without a resource.
     ZQCBool Complete() override;
     std::int32_t GetLength() override;
     ZQCBool IsRunning() override;
@@ -73,6 +74,9 @@ private:
     ZQCBool LookUpResource(ZQCEventObject* owner);
     ZQCBool IsTransient() const { return m_CreationValue == -1; }
     ZQCBool Repeats() const { return m_PlayCount == -1 || m_PlayCount == -2; }
+    // After a play: unless the sound plays, the binding stops being the engine's modal object,
+    // since no notice will come for it.
+    void UnwatchUnlessPlaying();
 
     // Set when Execute began the engine's modal state; the destructor ends it once.
     zq::NotCopied<ZQCBool> m_BeganModal;
