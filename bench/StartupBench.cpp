@@ -18,6 +18,8 @@
 // 30,000 templates over the start on 10 (goal: under 1.3). The number of rounds follows
 // --benchmark_min_time; the figures are worth reading from some 50 rounds on
 // (--benchmark_min_time=5), and a run of one round only shows that everything starts.
+#include "bench/RunBenchmarks.h"
+#include "bench/ScratchFolder.h"
 #include "bench/TitleRun.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -339,4 +341,13 @@ BENCHMARK(StartOnTemplatesInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }
 
-BENCHMARK_MAIN();
+// Everything the run makes in the temporary folder (the launcher's folder, the titles' folders, the
+// program drivers' folders) lies in a scratch folder of the run's own, which goes on every exit, a
+// termination signal included, which runs none of their destructors.
+int main(int argc, char** argv)
+{
+    const zq::bench::ScratchFolder scratch;
+    if (!scratch.Made() || setenv("TMPDIR", scratch.Path().c_str(), 1) != 0)
+        return 1;
+    return zq::bench::RunBenchmarks(argc, argv);
+}

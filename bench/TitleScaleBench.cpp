@@ -4,6 +4,7 @@
 // resource store of that many items read through streams (each in turn, and all open at once). The
 // time per template, panel, page or item ("per_item") should stay flat as the title grows.
 #include "bench/BriefRun.h"
+#include "bench/RunBenchmarks.h"
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
 #include "engine/KindRegistry.h"
@@ -326,10 +327,5 @@ int main(int argc, char** argv)
     constexpr int KeptBytes = 1 << 30;
     mallopt(M_TRIM_THRESHOLD, KeptBytes);
     mallopt(M_MMAP_THRESHOLD, KeptBytes / 2);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::RunBenchmarks(argc, argv);
 }
