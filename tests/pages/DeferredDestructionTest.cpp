@@ -378,9 +378,8 @@ TEST_F(DeferredPageParts, OutsideADispatchTheyGoAtOnceAndTheEnginesEndFreesWhatW
 
 // An object freed under a call of its own that is still on the stack (an event of its firing, its
 // handlers running, an action's Execute) leaves that call running over freed memory: a build with
-// checks stops there. The ways the program lets objects go pass: through the disposal path under
-// its own call, and an owner's delete of objects none of whose calls run, during a dispatch or
-// outside one. A build without checks cannot run the faults, which free memory still in use.
+// checks stops there. A build without checks cannot run the faults, which free memory still in
+// use.
 using DeferredDestructionDeathTest = DeferredPageParts;
 
 // A handler for the event whose one action acts at once, running the call given.
@@ -433,9 +432,14 @@ TEST_F(DeferredDestructionDeathTest, AnObjectFreedUnderACallOfItsOwnStopsAChecke
         EXPECT_DEATH(fault.free(), R"(VERIFY\((m_OwnCalls == 0|!m_Running)\) failed)") << fault.name;
     TraceAction::s_OnActAtOnce = nullptr;
     TraceAction::s_OnExecute = nullptr;
+#endif
+}
 
-    // Under its own call an object goes through the disposal path, and a running action through
-    // DiscardAction; an owner frees what none of whose calls run, inside a dispatch and outside.
+// The ways the program lets objects go pass in every build: under its own call an object goes
+// through the disposal path, and a running action through DiscardAction; an owner frees what none
+// of whose calls run, inside a dispatch and outside.
+TEST_F(DeferredPageParts, TheDisposalPathAndAnOwnersFreeOutsideTheObjectsOwnCallsPass)
+{
     ShowCountedPopup();
     int frees = 0;
     Actor* actor = Place(frees);
@@ -464,7 +468,6 @@ TEST_F(DeferredDestructionDeathTest, AnObjectFreedUnderACallOfItsOwnStopsAChecke
     action.reset();
     auto contents = std::make_unique<ZQCPageContents>();
     contents.reset();
-#endif
 }
 
 }

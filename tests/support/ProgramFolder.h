@@ -52,7 +52,7 @@ public:
         if (!m_SavedFolder.empty())
             (void)plat::SetProgramFolder(m_SavedDrive, m_SavedFolder);
         // Settings read later must not see this folder's values.
-        std::filesystem::remove_all(m_Root);
+        m_Folder.RemoveNow();
         ReadStartupSettings();
     }
 

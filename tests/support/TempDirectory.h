@@ -20,16 +20,23 @@ public:
         if (!made)
             ADD_FAILURE() << "TempDirectory: mkdtemp failed";
         m_Path = made ? made : "/tmp";
+        m_Made = made != nullptr;
     }
-    ~TempDirectory()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Path, ignored);
-    }
+    // Removes the folder made here with everything in it; never the temporary folder itself,
+    // which a folder that could not be made leaves as the path.
+    ~TempDirectory() { RemoveNow(); }
     TempDirectory(const TempDirectory&) = delete;
     TempDirectory& operator=(const TempDirectory&) = delete;
 
     const std::string& Path() const { return m_Path; }
+    // Removes the folder now, as the end does.
+    void RemoveNow()
+    {
+        std::error_code ignored;
+        if (m_Made)
+            std::filesystem::remove_all(m_Path, ignored);
+        m_Made = false;
+    }
     // The host path of a relative name inside the folder ('/' separated).
     std::string At(std::string_view relative) const { return m_Path + "/" + std::string(relative); }
 
@@ -55,6 +62,7 @@ public:
 
 private:
     std::string m_Path;
+    bool m_Made { false };
 };
 
 }
