@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -24,21 +25,14 @@ using zq::driver::ProgramDriver;
 constexpr std::uintptr_t kAboutCommand = 1904;
 constexpr const char* kArrow = "stock 32512";
 
-// A base page of three panels over a fourth that fills the page; the last two overlap, so the
-// later one in the list paints over the earlier.
-std::vector<std::uint8_t> PanelledStore()
+// A store of one base page, named as given, whose template holds the panels.
+std::vector<std::uint8_t> OnePageStore(const char* name, std::vector<zq::writers::PanelDefinitionSpec> panels)
 {
     zq::writers::PageStoreSpec spec = zq::test::StoreHeadOfProgram();
-    spec.names = { "panels" };
+    spec.names = { name };
     zq::writers::TemplateLibrarySpec library;
     library.startPages = { 0 };
-    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7,
-        .panels = {
-            { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x1F, 0x4E, 0x79 }, .width = 640, .height = 480, .x = 0, .y = 0 },
-            { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 300, .height = 200, .x = 40, .y = 40 },
-            { .kind = zq::panel::Display.Get(), .id = 3, .colour = { 0xA8, 0xD0, 0x8D }, .width = 250, .height = 150, .x = 260, .y = 160 },
-            { .kind = zq::panel::Display.Get(), .id = 4, .colour = { 0x4B, 0x36, 0x21 }, .width = 120, .height = 120, .x = 460, .y = 280 },
-        } } };
+    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7, .panels = std::move(panels) } };
     spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
     zq::writers::BigEndianBytes record;
     record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
@@ -46,23 +40,25 @@ std::vector<std::uint8_t> PanelledStore()
     return zq::writers::WritePageStore(spec);
 }
 
+// A base page of three panels over a fourth that fills the page; the last two overlap, so the
+// later one in the list paints over the earlier.
+std::vector<std::uint8_t> PanelledStore()
+{
+    return OnePageStore("panels", {
+        { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x1F, 0x4E, 0x79 }, .width = 640, .height = 480, .x = 0, .y = 0 },
+        { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 300, .height = 200, .x = 40, .y = 40 },
+        { .kind = zq::panel::Display.Get(), .id = 3, .colour = { 0xA8, 0xD0, 0x8D }, .width = 250, .height = 150, .x = 260, .y = 160 },
+        { .kind = zq::panel::Display.Get(), .id = 4, .colour = { 0x4B, 0x36, 0x21 }, .width = 120, .height = 120, .x = 460, .y = 280 },
+    });
+}
+
 // A base page whose two panels leave its top-left quarter to the frame window.
 std::vector<std::uint8_t> OpenCornerStore()
 {
-    zq::writers::PageStoreSpec spec = zq::test::StoreHeadOfProgram();
-    spec.names = { "corner" };
-    zq::writers::TemplateLibrarySpec library;
-    library.startPages = { 0 };
-    library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = 7,
-        .panels = {
-            { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x1F, 0x4E, 0x79 }, .width = 320, .height = 480, .x = 320, .y = 0 },
-            { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 320, .height = 240, .x = 0, .y = 240 },
-        } } };
-    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
-    zq::writers::BigEndianBytes record;
-    record.Be16(zq::page::BASE_PAGE.Get()).Be16(7).Be16(0).Be16(0).Be16(1).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
-    spec.records = { record.Get() };
-    return zq::writers::WritePageStore(spec);
+    return OnePageStore("corner", {
+        { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x1F, 0x4E, 0x79 }, .width = 320, .height = 480, .x = 320, .y = 0 },
+        { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xF2, 0xE6, 0xB1 }, .width = 320, .height = 240, .x = 0, .y = 240 },
+    });
 }
 
 class PageProgram : public testing::Test {
