@@ -15,13 +15,12 @@
 #include "objects/ObjectKinds.h"
 #include "pages/PageKinds.h"
 #include "platform/core/layer/Platform.h"
-#include "platform/core/kernel/ResourceTable.h"
-#include "resources/ProgramResources.h"
 #include "script/ScriptKinds.h"
 #include "script/ScriptState.h"
 #include "script/ZQCFunction.h"
 #include "script/ZQCScope.h"
 #include "script/ZQCStatement.h"
+#include "tools/harness/HeadlessLayer.h"
 #include "tools/writers/ScriptWriter.h"
 
 #include <cstdlib>
@@ -157,12 +156,7 @@ void Exercise(Record record, ZQCBinaryReader& reader, const std::uint8_t* data, 
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    plat::Options options;
-    options.backend = "headless";
-    options.clock = plat::ClockKind::Virtual;
-    if (!plat::Initialise(options))
-        std::abort();
-    plat::SetModuleResources(&zq::ProgramResources());
+    zq::harness::StartHeadlessLayer();
     g_Floors = std::make_unique<FuzzFloors>();
     return 0;
 }

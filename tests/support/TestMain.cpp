@@ -5,11 +5,10 @@
 // font set (tests/support/fonts.conf), also in the programs a test starts, so metrics do not
 // depend on the fonts the host has.
 #include "platform/core/layer/Platform.h"
-#include "platform/core/kernel/ResourceTable.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Process.h"
-#include "resources/ProgramResources.h"
 #include "tests/support/FloorStates.h"
+#include "tools/harness/HeadlessLayer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,12 +32,7 @@ public:
 
     void OnTestStart(const testing::TestInfo&) override
     {
-        plat::Options options;
-        options.backend = "headless";
-        options.clock = plat::ClockKind::Virtual;
-        if (!plat::Initialise(options))
-            std::abort();
-        plat::SetModuleResources(&zq::ProgramResources());
+        zq::harness::StartHeadlessLayer();
         plat::SetModulePath(m_ModulePath);
         m_Floors = zq::test::MakeFloorStates();
     }

@@ -7,13 +7,11 @@
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/GraphicsState.h"
-#include "platform/core/kernel/ResourceTable.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/win32/Gdi.h"
-#include "resources/ProgramResources.h"
+#include "tools/harness/HeadlessLayer.h"
 #include "tools/harness/LogPalette.h"
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -48,12 +46,7 @@ class HeadlessGraphics {
 public:
     HeadlessGraphics()
     {
-        plat::Options options;
-        options.backend = "headless";
-        options.clock = plat::ClockKind::Virtual;
-        if (!plat::Initialise(options))
-            std::abort();
-        plat::SetModuleResources(&zq::ProgramResources());
+        StartHeadlessLayer();
         m_Foundation = std::make_unique<FoundationState>();
         m_Graphics = std::make_unique<GraphicsState>();
         m_Host = std::make_unique<GreyHost>();
