@@ -369,11 +369,16 @@ ZQCBool ZQCTemplateLibrary::StepOverTemplates(ZQCBinaryReader& reader, std::int3
     constexpr std::int32_t kLargestViewBytes = 64 * 1024;
     std::int32_t viewBytes = kFirstViewBytes;
     std::int32_t index = 0;
+    bool afterMade = false;
     while (index < count) {
+        // After a template made through the reader, the walk goes on over what the reader still
+        // holds, so that a title whose templates have handlers moves no bytes and reads nothing
+        // for each template made; a full view follows once that runs out.
+        const std::int32_t wanted = afterMade ? 1 : viewBytes;
         const std::int32_t viewStart = reader.Tell();
         const BYTE* bytes = nullptr;
         std::int32_t available = 0;
-        if (viewStart < 0 || !reader.ViewAhead(viewBytes, bytes, available))
+        if (viewStart < 0 || !reader.ViewAhead(wanted, bytes, available))
             return false;
         FieldWalk walk(bytes, available);
         std::int32_t walked = 0;
@@ -404,11 +409,14 @@ ZQCBool ZQCTemplateLibrary::StepOverTemplates(ZQCBinaryReader& reader, std::int3
             ++index;
             walked = walk.Offset();
         }
+        afterMade = madeOne;
         if (madeOne)
             continue;
         reader.Seek(viewStart + walked);
         if (index == count)
             break;
+        if (wanted < viewBytes)
+            continue;
         // The template did not fit in the view: cut short when the data ends there.
         if (available < viewBytes)
             return false;
