@@ -26,7 +26,11 @@ void ZQCActionQueue::Copies::FreeItem(ZQCObject* item)
 ZQCBool ZQCActionQueue::TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront)
 {
     ZQCAction* action = copy.get();
-    if (action == nullptr || !m_Copies.Append(std::move(copy)))
+    if (action == nullptr)
+        return false;
+    // What the queue owns is a copy, whoever made it, so that the action and the queue agree.
+    action->SetIsCopy(true);
+    if (!m_Copies.Append(std::move(copy)))
         return false;
     if (atFront ? m_Order.Prepend(action) : m_Order.Append(action))
         return true;
@@ -59,7 +63,7 @@ ZQCBool ZQCActionQueue::MoveTo(ZQCAction* action, ZQCActionQueue& to, bool atFro
         to.m_Order.LinkAtFront(node);
     else
         to.m_Order.AppendNode(node);
-    if (ZQCListNode* owned = m_Copies.FindNode(action)) {
+    if (ZQCListNode* owned = action->IsCopy() ? m_Copies.FindNode(action) : nullptr) {
         (void)m_Copies.UnlinkNode(owned);
         to.m_Copies.AppendNode(owned);
     }

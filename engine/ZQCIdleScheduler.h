@@ -74,7 +74,8 @@ private:
     };
 
     ZQCBool TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront);
-    bool Owns(const ZQCAction* action) const { return static_cast<bool>(m_Copies.Contains(action)); }
+    // Only a copy can be the queue's; a held action is known as such without a search.
+    bool Owns(const ZQCAction* action) const { return action->IsCopy() && m_Copies.Contains(action); }
     static ZQCAction* ToAction(ZQCObject* item) { return static_cast<ZQCAction*>(item); }
 
     Order m_Order;
