@@ -210,15 +210,19 @@ public:
     ~ZQCOwningList() override = default;
 
     // The list takes the item over at the tail (head); false when no node can be allocated, and the
-    // item then stays with the caller.
-    ZQCBool Append(std::unique_ptr<T>&& item) { return Adopt(item, AppendItem(static_cast<ZQCObject*>(item.get()))); }
-    ZQCBool Prepend(std::unique_ptr<T>&& item) { return Adopt(item, PrependItem(static_cast<ZQCObject*>(item.get()))); }
+    // item then stays with the caller. An item of a derived type is taken as it is, not through a
+    // converted temporary that would free it on a failure.
+    template <std::derived_from<T> U>
+    ZQCBool Append(std::unique_ptr<U>&& item) { return Adopt(item, AppendItem(AsObject(item.get()))); }
+    template <std::derived_from<T> U>
+    ZQCBool Prepend(std::unique_ptr<U>&& item) { return Adopt(item, PrependItem(AsObject(item.get()))); }
     // Takes the item over just before the first node holding existing, or at the tail when existing
     // is absent; false, the item staying with the caller, when no node can be allocated.
-    ZQCBool InsertBefore(const T* existing, std::unique_ptr<T>&& item)
+    template <std::derived_from<T> U>
+    ZQCBool InsertBefore(const T* existing, std::unique_ptr<U>&& item)
     {
         const std::int32_t before = GetCount();
-        InsertItemBefore(static_cast<const ZQCObject*>(existing), static_cast<ZQCObject*>(item.get()));
+        InsertItemBefore(static_cast<const ZQCObject*>(existing), AsObject(item.get()));
         return Adopt(item, GetCount() != before);
     }
     // Unlinks the item and hands it back; null when it is not in the list.
@@ -255,6 +259,8 @@ public:
 
 protected:
     static T* ToItem(void* item) { return static_cast<T*>(static_cast<ZQCObject*>(item)); }
+    // Stores an item as its list type, the form ToItem reads back.
+    static ZQCObject* AsObject(T* item) { return static_cast<ZQCObject*>(item); }
 };
 
 // A list of heap integers, freed as plain integers without any destructor. Its destructor clears
