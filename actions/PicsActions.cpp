@@ -264,15 +264,7 @@ ZQCBool ZQCGalleryPicsAction::Execute()
     // The play may show a box, whose loop runs handlers that delete this action or play it again.
     const LifeMark mark(*this);
     const ZQCBool played = binding->AttachAndPlay(this);
-    if (mark.Gone())
-        return false;
-    // A play that did not start, or is over as it starts, gets no notice: the binding it holds
-    // stops watching at once, as at the end of any play, so no other device's notice reaches it.
-    if (m_Media == nullptr || !m_Media->IsPlaying()) {
-        if (auto* held = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get()))
-            held->Unwatch();
-    }
-    return played;
+    return !mark.Gone() && played;
 }
 
 ZQCBool ZQCGalleryPlayPicsAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)

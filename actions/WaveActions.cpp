@@ -107,20 +107,7 @@ ZQCBool ZQCWaveAction::Execute()
             m_BeganModal = true;
         }
     }
-    const ZQCBool played = binding->AttachAndPlay(this);
-    // A sound that did not start, or with nothing to play is over as it starts, gets no notice:
-    // the binding stops watching at once, as at the end of any sound, so no other device's
-    // notice reaches it.
-    UnwatchUnlessPlaying();
-    return played;
-}
-
-void ZQCWaveAction::UnwatchUnlessPlaying()
-{
-    if (m_Media != nullptr && m_Media->IsPlaying())
-        return;
-    if (auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get()))
-        binding->Unwatch();
+    return binding->AttachAndPlay(this);
 }
 
 ZQCBool ZQCWaveAction::Complete()
@@ -131,9 +118,7 @@ ZQCBool ZQCWaveAction::Complete()
         auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(m_TargetBinding.get());
         if (binding == nullptr)
             return false;
-        const ZQCBool played = binding->AttachAndPlay(this);
-        UnwatchUnlessPlaying();
-        return played;
+        return binding->AttachAndPlay(this);
     }
     // The resource goes before the end is told: a holder that hears it may delete this action.
     if (IsTransient())

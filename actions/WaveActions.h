@@ -74,9 +74,6 @@ private:
     ZQCBool LookUpResource(ZQCEventObject* owner);
     ZQCBool IsTransient() const { return m_CreationValue == -1; }
     ZQCBool Repeats() const { return m_PlayCount == -1 || m_PlayCount == -2; }
-    // After a play: unless the sound plays, the binding stops being the engine's modal object,
-    // since no notice will come for it.
-    void UnwatchUnlessPlaying();
 
     // Set when Execute began the engine's modal state; the destructor ends it once.
     zq::NotCopied<ZQCBool> m_BeganModal;

@@ -43,7 +43,19 @@ ZQCBool ZQCMediaTargetBinding::AttachAndPlay(ZQCAction* action)
 {
     if (!Attach(action))
         return false;
-    return m_Media->Play(action);
+    // The play may show a box, whose loop runs handlers that delete the action, and this binding
+    // with it.
+    Call call { true, m_Calls };
+    m_Calls = &call;
+    const ZQCBool played = m_Media->Play(action);
+    if (!call.alive)
+        return played;
+    m_Calls = call.outer;
+    // A play that did not start, or is over as it starts, gets no notice: the binding stops
+    // watching at once, as at the end of any play, so no other device's notice reaches it.
+    if (m_Media == nullptr || !m_Media->IsPlaying())
+        Unwatch();
+    return played;
 }
 
 ZQCBool ZQCMediaTargetBinding::Continue(const ZQCMessageInfo& message)

@@ -29,7 +29,8 @@ public:
     // Binds the action and its resource and watches when the resource is not playing; false
     // without an action, without a resource, while it plays, or when watching failed.
     virtual ZQCBool Attach(ZQCAction* action);
-    // Attach, then the resource plays for the action.
+    // Attach, then the resource plays for the action; a play that does not start, or is over as it
+    // starts, leaves the binding watching nothing.
     virtual ZQCBool AttachAndPlay(ZQCAction* action);
     // Hands the message to the resource while watching; true otherwise.
     virtual ZQCBool Continue(const ZQCMessageInfo& message);
