@@ -30,11 +30,6 @@ public:
     }
 };
 
-std::int32_t Big16(const BYTE* bytes)
-{
-    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
-}
-
 const char* TextOf(const ZQCStringRef& text)
 {
     return text.GetText() ? text.GetText() : "";
@@ -187,7 +182,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
     if (!ReadExactly(handle, raw.get(), size))
         return false;
     // A count of 0x8000 or more reads negative: no names.
-    const std::int32_t count = std::max<std::int32_t>(Big16(raw.get()), 0);
+    const std::int32_t count = std::max<std::int32_t>(zq::Big16At(raw.get()), 0);
 
     // Each name is copied once, followed by a zero byte, so views of names of any length end
     // in place: the laid-out table needs at most B + N + 1 bytes.
@@ -202,7 +197,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
     for (std::int32_t i = 0; i < count; ++i) {
         if (size - from < 2)
             return false;
-        const std::int32_t length = Big16(raw.get() + from);
+        const std::int32_t length = zq::Big16At(raw.get() + from);
         from += 2;
         if (length < 0 || length > size - from)
             return false;

@@ -41,12 +41,6 @@ bool ReadValueList(ZQCBinaryReader& reader, ZQCIntList& list)
     return ReaderOk(reader);
 }
 
-// A 16-bit big-endian field at the bytes, sign-extended.
-std::int32_t Big16At(const BYTE* bytes)
-{
-    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
-}
-
 // Steps over stored fields in bytes in memory, a run of fields at a time, without a call per
 // field: a run that is not whole in the bytes fails the walk, which then stays failed.
 class FieldWalk {
@@ -71,7 +65,7 @@ public:
     std::int32_t Big16()
     {
         const BYTE* field = Take(2);
-        return field != nullptr ? Big16At(field) : 0;
+        return field != nullptr ? zq::Big16At(field) : 0;
     }
     std::int32_t Offset() const { return static_cast<std::int32_t>(m_At - m_Start); }
     bool Failed() const { return m_Failed; }
@@ -94,14 +88,14 @@ bool StepOverTemplate(FieldWalk& walk, std::int32_t& templateId, std::int32_t& h
     const BYTE* head = walk.Take(2 + 2 + 2);
     if (head == nullptr)
         return false;
-    templateId = Big16At(head + 2);
-    if (Big16At(head + 4) != 0)
+    templateId = zq::Big16At(head + 2);
+    if (zq::Big16At(head + 4) != 0)
         walk.Skip(4);
     // Anchor-panel flag, page size and the fixed-position flag; the position.
     const BYTE* size = walk.Take(2 + 4 + 2);
     if (size == nullptr)
         return false;
-    if (Big16At(size + 6) != 0)
+    if (zq::Big16At(size + 6) != 0)
         walk.Skip(4);
     // Caption flag, frame width, the six window flags, placement flags, caption height, the
     // single-open and centred flags, and the inset flag; the inset rectangle.
@@ -109,7 +103,7 @@ bool StepOverTemplate(FieldWalk& walk, std::int32_t& templateId, std::int32_t& h
     const BYTE* flags = walk.Take(kInsetFlagAt + 2);
     if (flags == nullptr)
         return false;
-    if (Big16At(flags + kInsetFlagAt) != 0)
+    if (zq::Big16At(flags + kInsetFlagAt) != 0)
         walk.Skip(8);
     // The two value lists; a count of 0 or below holds nothing.
     for (int list = 0; list < 2; ++list)
@@ -121,7 +115,7 @@ bool StepOverTemplate(FieldWalk& walk, std::int32_t& templateId, std::int32_t& h
         const BYTE* panel = walk.Take(2 + 2 + 2);
         if (panel == nullptr)
             return false;
-        walk.Skip((Big16At(panel + 4) != 0 ? 4 : 0) + 3 + 4 + 4);
+        walk.Skip((zq::Big16At(panel + 4) != 0 ? 4 : 0) + 3 + 4 + 4);
     }
     handlerCount = walk.Big16();
     return !walk.Failed();

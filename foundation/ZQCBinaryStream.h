@@ -15,6 +15,12 @@
 
 namespace zq {
 
+// A 16-bit big-endian field at the bytes, sign-extended, for walks over bytes already in memory.
+inline std::int32_t Big16At(const BYTE* bytes)
+{
+    return static_cast<std::int16_t>((bytes[0] << 8) | bytes[1]);
+}
+
 // The state bits both streams keep, as the platform's buffered streams name them.
 inline constexpr unsigned StreamGood = 0;
 // The platform failed a read or a write, or no file is attached.
