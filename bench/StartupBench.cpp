@@ -18,6 +18,7 @@
 // 30,000 templates over the start on 10 (goal: under 1.3). The number of rounds follows
 // --benchmark_min_time; the figures are worth reading from some 50 rounds on
 // (--benchmark_min_time=5), and a run of one round only shows that everything starts.
+#include "bench/MemcpyReference.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/ScratchFolder.h"
 #include "bench/TitleRun.h"
@@ -262,13 +263,6 @@ void StartOnTemplates(benchmark::State& state)
 }
 BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // One program of a round: where and what it starts, and its counter.
 struct Contestant {
     const char* counter;
@@ -308,7 +302,7 @@ std::optional<std::vector<double>> RunInTurn(benchmark::State& state, const std:
     }
     std::vector<double> medians;
     for (std::size_t i = 0; i < contestants.size(); ++i) {
-        medians.push_back(times[i].empty() ? 0 : Median(times[i]));
+        medians.push_back(times[i].empty() ? 0 : zq::bench::Median(times[i]));
         state.counters[contestants[i].counter] = medians.back();
     }
     state.counters["rounds"] = static_cast<double>(state.iterations());

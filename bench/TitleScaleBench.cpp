@@ -4,6 +4,7 @@
 // resource store of that many items read through streams (each in turn, and all open at once). The
 // time per template, panel, page or item ("per_item") should stay flat as the title grows.
 #include "bench/BriefRun.h"
+#include "bench/MemcpyReference.h"
 #include "bench/RunBenchmarks.h"
 #include "bench/TitleRun.h"
 #include "engine/EngineState.h"
@@ -124,13 +125,6 @@ double ProcessCpuSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Beside the families: start-up to the first page on the title of 10 templates and on the title of
 // 30,000 in turn, one round an iteration, the first of each round changing from round to round,
 // with the start page on the first template: "small_ms" and "large_ms" are the medians of their
@@ -172,9 +166,11 @@ void StartOnTemplateInTurn(benchmark::State& state)
         }
         first = 1 - first;
     }
-    state.counters["small_ms"] = Median(times[0]);
-    state.counters["large_ms"] = Median(times[1]);
-    state.counters["ratio"] = Median(times[1]) / Median(times[0]);
+    const double small = zq::bench::Median(times[0]);
+    const double large = zq::bench::Median(times[1]);
+    state.counters["small_ms"] = small;
+    state.counters["large_ms"] = large;
+    state.counters["ratio"] = small > 0 ? large / small : 0;
 }
 BENCHMARK(StartOnTemplateInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
