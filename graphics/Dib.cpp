@@ -293,8 +293,13 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
 
 ZQCBool SetSectionColours(HDC dc, HPALETTE palette)
 {
+    return SetSectionColours(dc, SectionColourSource(palette));
+}
+
+ZQCBool SetSectionColours(HDC dc, const SectionColourSource& colours)
+{
     RGBQUAD table[256] {};
-    FillSectionColours(table, SectionColourSource(palette));
+    FillSectionColours(table, colours);
     return SetDIBColorTable(dc, 0, 256, table) == 256;
 }
 

@@ -53,10 +53,6 @@ std::size_t DibDataLength(const void* dib);
 // the recommended orientation decides a positive one. bits receives the pixels; header, when
 // given, the 1064-byte block of the section's header and colour table, which the caller frees.
 ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header);
-// Gives the section selected into the DC the colour table CreateDibSection gives a section made on
-// the palette (all black without one); false when the DC holds no section.
-ZQCBool SetSectionColours(HDC dc, HPALETTE palette);
-
 // What a section's colour table is made from: the palette's entries as they are now, and whether
 // the display has a palette (whose static colours then take both ends). Equal sources make equal
 // tables, so a section kept from paint to paint takes its colours again only when they change.
@@ -78,6 +74,12 @@ private:
     int m_Count { 0 };
     std::array<PALETTEENTRY, 256> m_Entries {};
 };
+
+// Gives the section selected into the DC the colour table CreateDibSection gives a section made on
+// the palette (all black without one); false when the DC holds no section. The second form takes
+// the palette's colours as already read.
+ZQCBool SetSectionColours(HDC dc, HPALETTE palette);
+ZQCBool SetSectionColours(HDC dc, const SectionColourSource& colours);
 
 // A new section holding the DIB's pixels (RLE8 decoded, or copied), through a DC of the pool.
 // bits overrides where the pixels are read (DibBits when null); dataLength is how many bytes are

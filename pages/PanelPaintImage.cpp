@@ -58,11 +58,10 @@ std::unique_ptr<ZQCOffscreenSlate> PanelPaintImage::Lend(int width, int height, 
     if (slate->GetDC() == nullptr)
         return nullptr;
     // Reading the palette costs far less than making and setting the table.
-    HPALETTE palette = GetCurrentPalette();
-    SectionColourSource colours(palette);
+    SectionColourSource colours(GetCurrentPalette());
     if (m_Colours != colours) {
         m_Colours.reset();
-        if (!SetSectionColours(slate->GetDC(), palette))
+        if (!SetSectionColours(slate->GetDC(), colours))
             return nullptr;
         m_Colours.emplace(colours);
     }
