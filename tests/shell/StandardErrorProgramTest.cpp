@@ -28,6 +28,8 @@ struct Visit {
     std::vector<std::string> notices;
     // What a run in developer mode writes besides.
     std::vector<std::string> traces;
+    // The run has a printer (its pages go to a folder).
+    bool printer = false;
 };
 
 const Visit kVisits[] = {
@@ -39,6 +41,8 @@ const Visit kVisits[] = {
         { "platform: message box without a scripted answer: \"This product's Internet address has been copied to the clipboard. "
           "Now connect to the Internet" },
         {} },
+    { "the study's settings print the study, which says nothing of it unasked", 87, { 20, 20 }, {}, { { 584, 416 }, { 464, 76 } }, {},
+        { "platform: EndDoc: \"3D Vexaworld\" printed, 1 page(s)\n" }, true },
 };
 
 class StandardErrorProgram : public testing::Test {
@@ -58,6 +62,8 @@ protected:
             return "<not installed: " + program.Error() + ">";
         if (developer)
             program.Write("3D Vexalith.ini", zqtest::WithDirectoryKey(program.Read("3D Vexalith.ini"), "Developer=1"));
+        if (visit.printer)
+            (void)program.UsePrinter();
         if (!program.Start({ zqtest::SampleStartArgument(visit.page) }) || !program.Run(1000))
             return "<not started: " + program.Error() + ">";
         const auto screen = program.Screen();
