@@ -292,7 +292,7 @@ int EndDoc(HDC hdc)
             result = SP_ERROR;
         }
     }
-    plat::Log("EndDoc: \"%s\" printed, %zu page(s)", job->name.c_str(), job->pages.size());
+    plat::Trace("EndDoc: \"%s\" printed, %zu page(s)", job->name.c_str(), job->pages.size());
     job->pages.clear();
     job->documentOpen = false;
     return result;
