@@ -8,15 +8,22 @@
 #include "shell/ZQCApp.h"
 #include "shell/ZQCTorvoApp.h"
 #include "shell/ZQCWindowHandle.h"
+#include "tests/support/LayerRestart.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -111,4 +118,38 @@ TEST_F(ProgramRun, FrameWindowIsTheRegisteredClassWithTheProgramTitleAndGoesWith
     EXPECT_EQ(FindWindowA("ZQTorvo", "3D Vexaworld"), nullptr);
 }
 
+}
+
+// A copy of the program the user runs holds its lock in the user's own lock folder
+// ($XDG_RUNTIME_DIR/torvo-locks). The test program, started with that folder as its own, still
+// runs the program in-process: each test program keeps its locks in a folder of its own.
+TEST(ProgramRunBesideACopy, TheProgramRunsInTheTestsWhileTheUsersCopyHoldsItsLock)
+{
+    zq::test::TempDirectory user;
+    plat::SetLockDirectory(user.Path() + "/torvo-locks");
+    ASSERT_EQ(mkdir((user.Path() + "/torvo-locks").c_str(), 0700), 0);
+    HANDLE usersCopy = CreateSemaphoreA(nullptr, 0, 1, zq::kInstanceSemaphoreName);
+    ASSERT_NE(usersCopy, nullptr);
+
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        if (!std::string_view(*entry).starts_with("XDG_RUNTIME_DIR="))
+            environment.emplace_back(*entry);
+    }
+    environment.push_back("XDG_RUNTIME_DIR=" + user.Path());
+    std::vector<char*> environmentPointers;
+    for (std::string& variable : environment)
+        environmentPointers.push_back(variable.data());
+    environmentPointers.push_back(nullptr);
+    std::string program = zq::test::TestProgramPath();
+    std::string filter = "--gtest_filter=ProgramRun.FrameWindowIsTheRegisteredClassWithTheProgramTitleAndGoesWithTheEngine";
+    std::string quiet = "--gtest_brief=1";
+    char* arguments[] = { program.data(), filter.data(), quiet.data(), nullptr };
+    pid_t child = -1;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environmentPointers.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    CloseHandle(usersCopy);
 }

@@ -3,7 +3,9 @@
 // floors; after it the floors and then the platform are shut down, so no window, timer, queued
 // message or program state leaks from one test into the next. Text is set with the project's own
 // font set (tests/support/fonts.conf), also in the programs a test starts, so metrics do not
-// depend on the fonts the host has.
+// depend on the fonts the host has. The program's locks, in-process and in the programs a test
+// starts, go to a folder of the test program's own ($XDG_RUNTIME_DIR), never to the user's, where a
+// copy of the program the user runs holds its lock.
 #include "platform/core/layer/Platform.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Process.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -83,6 +86,12 @@ const std::string& TestProgramPath()
 int main(int argc, char** argv)
 {
     setenv("FONTCONFIG_FILE", ZQ_FONTCONFIG_FILE, 1);
+    char runtime[] = "/tmp/zq-test-runtime-XXXXXX";
+    if (mkdtemp(runtime) == nullptr) {
+        std::fprintf(stderr, "cannot make a runtime folder for the test program's locks\n");
+        return 1;
+    }
+    setenv("XDG_RUNTIME_DIR", runtime, 1);
     testing::InitGoogleTest(&argc, argv);
     // The log's lines the tests keep, for the whole run, before any layer starts.
     plat::LogCapture logCapture;
@@ -91,5 +100,6 @@ int main(int argc, char** argv)
     testing::UnitTest::GetInstance()->listeners().Append(new FreshRunPerTest(std::filesystem::absolute(argv[0], ignored).string()));
     const int result = RUN_ALL_TESTS();
     plat::InstallLogCapture(nullptr);
+    std::filesystem::remove_all(runtime, ignored);
     return result;
 }
