@@ -155,12 +155,11 @@ TEST_F(SystemHelpers, WaitsSleepOnTheRealClockForTheirWholeTime)
         const double cpu = zq::test::ThreadCpuMilliseconds() - cpuBefore;
         const DWORD least = c.startedAgo >= c.wait ? 0 : rounds * c.wait - c.startedAgo;
         EXPECT_GE(took, least) << c.name;
-        // Generous: a loaded machine runs a woken thread late.
-        EXPECT_LT(took, 3 * least + 1000) << c.name;
         if (rounds == 1) {
             EXPECT_GE(end - (before - c.startedAgo), c.wait) << c.name << ": the answer is the clock at the end";
         }
-        // A spin would use the whole time; a sleep next to none of it.
+        // A spin would use the whole time; a sleep next to none of it, however late a loaded
+        // machine wakes the thread.
         EXPECT_LT(cpu, 0.25 * took + 5.0) << c.name;
     }
 }

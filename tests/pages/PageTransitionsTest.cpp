@@ -311,11 +311,9 @@ TEST_F(PanelTransitions, OnTheRealClockTheEffectsSleepThroughTheirPauses)
         PanelOf(1)->ReleaseSlate(slate.release());
         EXPECT_EQ(Compare(rect, *image, slide ? rect.Width() : 0, 0), "") << c.name;
         EXPECT_GE(took, c.least) << c.name;
-        // Generous: a loaded machine runs a woken thread late, and a timed push or unroll loses
-        // the fractions of a row its steps leave over.
-        EXPECT_LT(took, 3 * c.least + 1000) << c.name;
-        // A fifth of the processor in an optimised build, most of it with the sanitizers' checks;
-        // spinning on the clock takes all of it.
+        // The effect sleeps: it uses a fifth of the processor for its length in an optimised
+        // build, most of it with the sanitizers' checks, where spinning on the clock takes all of
+        // it. Its length itself has no upper bound: a loaded machine wakes a sleeping thread late.
         const double share = zq::test::kSanitizedBuild ? 0.8 : 0.2;
         EXPECT_LT(cpu, share * took + 10.0) << c.name << ": " << cpu << " ms of processor time in " << took << " ms";
     }

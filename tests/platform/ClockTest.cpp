@@ -5,6 +5,7 @@
 #include "platform/core/kernel/Clock.h"
 #include "platform/win32/Multimedia.h"
 
+#include <chrono>
 #include <thread>
 
 using zqtest::PlatformTest;
@@ -81,9 +82,12 @@ TEST_F(ClockTest, WaitingForATimerMovesTheVirtualClockToItsDueTime)
 TEST_F(ClockTest, RealClockKeepsItsValueAndMoves)
 {
     plat::SetClock(0xFFFFFFFAu);
+    const auto selected = std::chrono::steady_clock::now();
     plat::SelectClock(plat::ClockKind::Real);
     const DWORD before = timeGetTime();
-    EXPECT_LT(before - 0xFFFFFFFAu, 1000u);
+    // It moved on from the value by no more than the host's clock did, however slow the machine.
+    const auto hostMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - selected).count();
+    EXPECT_LE(before - 0xFFFFFFFAu, static_cast<DWORD>(hostMs) + 1u);
     Sleep(15);
     EXPECT_GE(timeGetTime() - before, 15u);
     plat::SelectClock(plat::ClockKind::Virtual);
@@ -98,10 +102,15 @@ TEST(ClockRestart, EveryRunStartsItsClockAtZero)
         plat::Options options;
         options.backend = "headless";
         options.clock = kind;
+        const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(plat::Initialise(options));
         EXPECT_EQ(plat::GetClockKind(), kind);
         EXPECT_EQ(plat::GetClockSpinStep(), 1u);
-        EXPECT_LT(plat::ClockNow(), 1000u) << (kind == plat::ClockKind::Real ? "real" : "virtual");
+        const DWORD now = plat::ClockNow();
+        const auto hostMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        // The real clock has moved on by no more than the host's; the virtual one only by its reads.
+        EXPECT_LE(now, kind == plat::ClockKind::Real ? static_cast<DWORD>(hostMs) + 2u : 999u)
+            << (kind == plat::ClockKind::Real ? "real" : "virtual");
     }
     // On the virtual clock a run's times repeat exactly.
     ASSERT_TRUE(zq::test::RestartLayer());

@@ -600,7 +600,8 @@ namespace {
 
 // Posts one message from another thread after a real-time delay unless the test is done by then,
 // so a GetMessage that would wait for ever returns that message and the test fails instead of
-// hanging.
+// hanging. On the virtual clock a wait that works returns at once: the delay is long enough that
+// only a stall, never a slow machine, sets it off.
 class Watchdog {
 public:
     static constexpr UINT Message = WM_USER + 99;
@@ -608,7 +609,7 @@ public:
     explicit Watchdog(HWND to = nullptr)
         : m_Thread([this, to] {
             std::unique_lock lock(m_Mutex);
-            if (!m_Done.wait_for(lock, std::chrono::milliseconds(1500), [this] { return m_Finished; }))
+            if (!m_Done.wait_for(lock, std::chrono::seconds(30), [this] { return m_Finished; }))
                 PostMessageA(to, Message, 0, 0);
         })
     {

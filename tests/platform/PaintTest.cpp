@@ -5,11 +5,11 @@
 #include "platform/core/layer/Surface8.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
+#include "tests/support/ThreadCpuTime.h"
 #include "tests/support/WindowTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 namespace {
@@ -39,7 +39,7 @@ TEST(Paint, ManyScatteredInvalidationsBetweenPaintsStayCheapAndCoverEveryPiece)
     ValidateRect(hwnd, nullptr);
     // A program that spins in an effect invalidates sprite after sprite before it paints again;
     // the update region must not become a pile of pieces that each new rectangle is cut against.
-    const auto started = std::chrono::steady_clock::now();
+    const double cpuBefore = zq::test::ThreadCpuMilliseconds();
     std::vector<RECT> dirty;
     for (int i = 0; i < 20000; ++i) {
         const int x = (i * 37) % 639;
@@ -47,8 +47,9 @@ TEST(Paint, ManyScatteredInvalidationsBetweenPaintsStayCheapAndCoverEveryPiece)
         dirty.push_back(RECT { x, y, x + 1, y + 1 });
         InvalidateRect(hwnd, &dirty.back(), FALSE);
     }
-    const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    EXPECT_LT(seconds, 5.0);
+    // Measured in processor time, which a loaded machine does not stretch: a pile of pieces takes
+    // minutes of it, an update region that merges them a fraction of a second.
+    EXPECT_LT(zq::test::ThreadCpuMilliseconds() - cpuBefore, 5000.0);
     HRGN update = CreateRectRgn(0, 0, 0, 0);
     GetUpdateRgn(hwnd, update, FALSE);
     for (const RECT& rc : dirty)

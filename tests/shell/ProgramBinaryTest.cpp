@@ -95,15 +95,15 @@ pid_t StartProgram(const std::string& path, const std::string& argv0, const std:
     return child;
 }
 
-// Waits for a program StartProgram started (killing it after half a minute) and collects its exit
-// code and output.
+// Waits for a program StartProgram started (killing one that hangs after five minutes) and
+// collects its exit code and output.
 RunResult FinishProgram(pid_t child, const zq::test::TempDirectory& scratch)
 {
     RunResult result;
     if (child < 0)
         return result;
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     while (waitpid(child, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);

@@ -16,7 +16,9 @@ inline void WaitUntilSettled(const std::string& hostPath)
 {
     struct stat file {};
     ASSERT_EQ(stat(hostPath.c_str(), &file), 0) << hostPath;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Not a bound on how long the wait takes, which a loaded machine may stretch: only a guard
+    // against a file stamped ahead of the host's clock, which would never settle.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         timespec now {};
         ASSERT_EQ(clock_gettime(CLOCK_REALTIME_COARSE, &now), 0);

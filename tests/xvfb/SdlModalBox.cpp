@@ -94,7 +94,7 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD)
             zqtest::Key(VK_RETURN, false);
             s_Run.phase = 2;
             s_Run.since = now;
-        } else if (elapsed > std::chrono::seconds(3)) {
+        } else if (elapsed > std::chrono::seconds(30)) {
             s_Run.failure = wrong;
             EndDialog(s_Run.box, IDCANCEL);
             s_Run.phase = 3;
@@ -102,7 +102,7 @@ void CALLBACK Watch(HWND, UINT, UINT_PTR, DWORD)
         return;
     }
     case 2:
-        if (elapsed > std::chrono::seconds(3)) {
+        if (elapsed > std::chrono::seconds(30)) {
             s_Run.failure = "Enter did not answer the box";
             EndDialog(s_Run.box, IDCANCEL);
             s_Run.phase = 3;

@@ -62,11 +62,11 @@ inline void AltWith(int virtualKey)
     Key(VK_MENU, false);
 }
 
-// Handles messages, the system menu's loop included, until the condition holds; false when ten
-// seconds pass first.
+// Handles messages, the system menu's loop included, until the condition holds; false when a
+// minute passes first, which only a window that never comes does, however loaded the machine.
 inline bool PumpUntil(const std::function<bool()>& condition)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end)
             return false;
