@@ -87,7 +87,7 @@ TEST_F(SampleLabelsProgram, TheStudysSettingsNameTheirButtons)
 {
     ASSERT_NO_FATAL_FAILURE(StartOn(zqtest::SampleStartArgument(87), false));
     // The settings lie at (300, 40); each row's words lie under its buttons.
-    const PageArea rows[] = { { 314, 94, 300, 14 }, { 314, 154, 180, 14 }, { 314, 214, 240, 14 } };
+    const PageArea rows[] = { { 314, 94, 300, 14 }, { 314, 154, 240, 14 }, { 314, 214, 240, 14 } };
     // The study's own words reach under the last row only.
     for (const PageArea& row : { rows[0], rows[1] })
         EXPECT_EQ(InkedPixels(row, kDark), 0) << "closed, at row " << row.top;

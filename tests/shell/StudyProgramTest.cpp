@@ -31,6 +31,7 @@ const std::pair<int, int> kPrintPage = Settings(164, 36);
 const std::pair<int, int> kCopyText = Settings(284, 36);
 const std::pair<int, int> kTransitions = Settings(44, 96);
 const std::pair<int, int> kPalette3 = Settings(104, 96);
+const std::pair<int, int> kOwnPalette = Settings(164, 96);
 const std::pair<int, int> kKeep = Settings(44, 156);
 const std::pair<int, int> kRevert = Settings(104, 156);
 const std::pair<int, int> kSettingsClear = Settings(300, 190);
@@ -166,6 +167,37 @@ TEST_F(StudyProgram, SettingsSwitchOptionsAndKeepOrRevertThem)
     EXPECT_EQ(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings closed";
     ASSERT_NO_FATAL_FAILURE(OpenSettings());
     EXPECT_EQ(IndexAt(kTransitions), moon) << "kept";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The palettes are a pair of toggle radios, the title's own palette chosen as the settings open:
+// palette 3 and back by a click each, and Revert brings back the palette the settings opened in.
+TEST_F(StudyProgram, ThePalettesGoAndComeBackByTheirRadiosAndByRevert)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    const auto Colour = [this] {
+        const auto pixel = m_Program.Pixel(m_Left + kClear.first, m_Top + kClear.second);
+        EXPECT_TRUE(pixel) << m_Program.Error();
+        return pixel ? std::vector<int>({ pixel->red, pixel->green, pixel->blue }) : std::vector<int>();
+    };
+    const std::vector<int> own = Colour();
+    const int chosen = IndexAt(kOwnPalette);
+    const int unchosen = IndexAt(kPalette3);
+    ASSERT_NE(chosen, unchosen) << "the title's own palette is the one chosen";
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPalette3));
+    const std::vector<int> third = Colour();
+    EXPECT_NE(third, own) << "palette 3 came in";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kOwnPalette));
+    EXPECT_EQ(Colour(), own) << "the radio beside it brings the title's palette back";
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kPalette3));
+    EXPECT_EQ(Colour(), third);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kRevert));
+    EXPECT_EQ(IndexAt(kSettingsClear), IndexAt(kClear)) << "the settings closed";
+    EXPECT_EQ(Colour(), own) << "reverted to the palette the settings opened in";
+    ASSERT_NO_FATAL_FAILURE(OpenSettings());
+    EXPECT_EQ(IndexAt(kOwnPalette), chosen) << "its radio shows it chosen again";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
