@@ -4,6 +4,7 @@
 // player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
 // message rewinds it while it pauses; a click on the fern plays the moth's wings once through the
 // console's animation hotspot, which folds the moth away at its end and plays it no more.
+#include "tests/support/SampleAnimationFrames.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -22,21 +23,28 @@ namespace {
 
 using zq::driver::DriverSound;
 
+// An animation's place on the panel: its frames' top-left corner, their width and their count.
+struct AnimationPlace {
+    std::pair<int, int> corner;
+    int width;
+    int frames;
+};
+
 // The panel's points: the animation hotspot over the dragonfly and where the butterfly's frames
-// mark their number (index 16 + number at the frame's top-left), the mayfly player's play and
-// rewind buttons, the mayfly's mark, and the acorn that sends the player its rewind message.
+// show, the mayfly player's play and rewind buttons, the mayfly's frames, and the acorn that sends
+// the player its rewind message.
 const std::pair<int, int> kDragonfly { 140, 150 };
-const std::pair<int, int> kButterflyMark { 101, 121 };
 constexpr int kButterflyFrames = 12;
+const AnimationPlace kButterfly { { 100, 120 }, 128, kButterflyFrames };
 const std::pair<int, int> kPlayButton { 435, 231 };
 const std::pair<int, int> kRewindButton { 411, 231 };
-const std::pair<int, int> kMayflyMark { 361, 121 };
 constexpr int kMayflyFrames = 30;
+const AnimationPlace kMayfly { { 360, 120 }, 128, kMayflyFrames };
 const std::pair<int, int> kAcorn { 486, 226 };
-// The fern under the console's animation hotspot, and the moth's mark beside it.
+// The fern under the console's animation hotspot, and the moth's frames beside it.
 const std::pair<int, int> kFern { 140, 370 };
-const std::pair<int, int> kMothMark { 241, 341 };
 constexpr int kMothFrames = 8;
+const AnimationPlace kMoth { { 240, 340 }, 96, kMothFrames };
 constexpr int kAnimationRate = 11025;
 constexpr int kBirdsongRate = 22050;
 
@@ -50,11 +58,12 @@ protected:
         ASSERT_TRUE(m_Program.MoveMouse(m_Left + 600, m_Top + 300) && m_Program.RunUntilIdle()) << m_Program.Error();
     }
 
-    // The frame whose mark shows at the point; 0 when none does.
-    int FrameAt(std::pair<int, int> mark, int frames)
+    // The frame of the animation the screen shows; 0 when none does.
+    int FrameAt(const AnimationPlace& place)
     {
-        const int frame = IndexAt(mark) - 16;
-        return frame >= 1 && frame <= frames ? frame : 0;
+        const auto screen = m_Program.Screen();
+        EXPECT_TRUE(screen) << m_Program.Error();
+        return screen ? zqtest::SampleAnimationFrameAt(*screen, m_Left + place.corner.first, m_Top + place.corner.second, place.width, place.frames) : 0;
     }
 
     // A click a second after what went before, so that no two clicks make a double click.
@@ -93,12 +102,12 @@ protected:
 
 TEST_F(AnimationProgram, AClickOnTheDragonflyPlaysTheButterflyFrameByFrameAndFinishesOnce)
 {
-    EXPECT_EQ(FrameAt(kButterflyMark, kButterflyFrames), 0) << "nothing plays before the click";
+    EXPECT_EQ(FrameAt(kButterfly), 0) << "nothing plays before the click";
     const std::size_t before = DeviceCount();
     ASSERT_TRUE(Click(kDragonfly)) << m_Program.Error();
     int last = 0;
     for (int step = 0; step < 200; ++step) {
-        const int frame = FrameAt(kButterflyMark, kButterflyFrames);
+        const int frame = FrameAt(kButterfly);
         const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
         ASSERT_TRUE(track) << "the butterfly's sound track plays";
         ASSERT_GE(frame, last) << "frames come in order";
@@ -113,7 +122,7 @@ TEST_F(AnimationProgram, AClickOnTheDragonflyPlaysTheButterflyFrameByFrameAndFin
         }
         ASSERT_TRUE(m_Program.Run(30)) << m_Program.Error();
     }
-    EXPECT_EQ(FrameAt(kButterflyMark, kButterflyFrames), kButterflyFrames) << "the last frame stays";
+    EXPECT_EQ(FrameAt(kButterfly), kButterflyFrames) << "the last frame stays";
     const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
     ASSERT_TRUE(track);
     EXPECT_EQ(track->buffersPlayed, track->buffersWritten) << "on_finish came after the last buffer";
@@ -125,45 +134,45 @@ TEST_F(AnimationProgram, AClickOnTheDragonflyPlaysTheButterflyFrameByFrameAndFin
 TEST_F(AnimationProgram, TheMayflysPlayerPlaysPausesResumesAndRewinds)
 {
     const int idleLook = IndexAt(kPlayButton);
-    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), 0);
+    EXPECT_EQ(FrameAt(kMayfly), 0);
     ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(400)) << m_Program.Error();
-    const int playing = FrameAt(kMayflyMark, kMayflyFrames);
+    const int playing = FrameAt(kMayfly);
     EXPECT_GE(playing, 2) << "it plays";
     EXPECT_NE(IndexAt(kPlayButton), idleLook) << "the play button shows pause";
 
     ASSERT_TRUE(Click(kPlayButton)) << m_Program.Error();
-    const int held = FrameAt(kMayflyMark, kMayflyFrames);
+    const int held = FrameAt(kMayfly);
     EXPECT_GE(held, playing);
     EXPECT_EQ(IndexAt(kPlayButton), idleLook) << "paused, it shows play";
     ASSERT_TRUE(m_Program.Run(1500)) << m_Program.Error();
-    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), held) << "the frame is held while it pauses";
+    EXPECT_EQ(FrameAt(kMayfly), held) << "the frame is held while it pauses";
 
     ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(300)) << m_Program.Error();
-    EXPECT_GT(FrameAt(kMayflyMark, kMayflyFrames), held) << "it resumes";
+    EXPECT_GT(FrameAt(kMayfly), held) << "it resumes";
     ASSERT_TRUE(m_Program.Run(4000)) << m_Program.Error();
-    EXPECT_EQ(FrameAt(kMayflyMark, kMayflyFrames), kMayflyFrames) << "it played to its end";
+    EXPECT_EQ(FrameAt(kMayfly), kMayflyFrames) << "it played to its end";
     EXPECT_EQ(IndexAt(kPlayButton), idleLook);
 
     ASSERT_TRUE(Click(kRewindButton)) << m_Program.Error();
-    EXPECT_EQ(IndexAt(kMayflyMark), m_PanelIndex) << "rewound, the panel shows again";
+    EXPECT_EQ(IndexAt(kMayfly.corner), m_PanelIndex) << "rewound, the panel shows again";
 
     // The acorn's message rewinds it while it pauses.
     ASSERT_TRUE(Click(kPlayButton) && m_Program.Run(500)) << m_Program.Error();
     ASSERT_TRUE(Click(kPlayButton)) << m_Program.Error();
-    EXPECT_GE(FrameAt(kMayflyMark, kMayflyFrames), 2);
+    EXPECT_GE(FrameAt(kMayfly), 2);
     ASSERT_TRUE(Click(kAcorn) && m_Program.Run(500)) << m_Program.Error();
-    EXPECT_EQ(IndexAt(kMayflyMark), m_PanelIndex) << "the rewind message rewound it";
+    EXPECT_EQ(IndexAt(kMayfly.corner), m_PanelIndex) << "the rewind message rewound it";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
 TEST_F(AnimationProgram, AClickOnTheFernPlaysTheMothOnceAndFoldsItAway)
 {
-    EXPECT_EQ(FrameAt(kMothMark, kMothFrames), 0) << "nothing plays before the click";
+    EXPECT_EQ(FrameAt(kMoth), 0) << "nothing plays before the click";
     const std::size_t before = DeviceCount();
     ASSERT_TRUE(Click(kFern)) << m_Program.Error();
     int last = 0;
-    for (int step = 0; step < 200 && (last == 0 || FrameAt(kMothMark, kMothFrames) != 0); ++step) {
-        const int frame = FrameAt(kMothMark, kMothFrames);
+    for (int step = 0; step < 200 && (last == 0 || FrameAt(kMoth) != 0); ++step) {
+        const int frame = FrameAt(kMoth);
         if (frame != 0) {
             ASSERT_GE(frame, last) << "frames come in order";
             last = frame;
@@ -176,14 +185,14 @@ TEST_F(AnimationProgram, AClickOnTheFernPlaysTheMothOnceAndFoldsItAway)
     const std::optional<DriverSound> track = LastSoundAt(kAnimationRate, before);
     ASSERT_TRUE(track) << "the moth's sound track played";
     EXPECT_EQ(track->buffersPlayed, track->buffersWritten);
-    EXPECT_EQ(IndexAt(kMothMark), m_PanelIndex) << "rewound at its end, the moth folds away";
+    EXPECT_EQ(IndexAt(kMoth.corner), m_PanelIndex) << "rewound at its end, the moth folds away";
     ASSERT_TRUE(m_Program.Run(3000)) << m_Program.Error();
-    EXPECT_EQ(IndexAt(kMothMark), m_PanelIndex) << "it plays once per click";
+    EXPECT_EQ(IndexAt(kMoth.corner), m_PanelIndex) << "it plays once per click";
     EXPECT_EQ(CountSoundsAt(kAnimationRate, before), 1u);
 
     // A second click plays it again from its start.
     ASSERT_TRUE(Click(kFern) && m_Program.Run(150)) << m_Program.Error();
-    EXPECT_GE(FrameAt(kMothMark, kMothFrames), 1);
+    EXPECT_GE(FrameAt(kMoth), 1);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 

@@ -7,6 +7,7 @@
 // picture; the question closes on Enter, on a button and on its close box.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
+#include "tests/support/SampleAnimationFrames.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 #include "tests/support/TempDirectory.h"
@@ -36,8 +37,11 @@ const std::pair<int, int> kFern { 100, 90 };
 const std::pair<int, int> kZoomBox { 320, 76 };
 const std::pair<int, int> kLeaf { 100, 250 };
 const std::pair<int, int> kSun { 320, 216 };
-// Where the lift animation stands on the copse's panel: its frames mark their number there.
+// Where the lift animation stands on the copse's panel: its frames' top-left corner, their width and
+// their count.
 const std::pair<int, int> kLiftCorner { 400, 300 };
+constexpr int kLiftWidth = 128;
+constexpr int kLiftFrames = 8;
 // A point of the panel with no object left of it or above it.
 const std::pair<int, int> kProbe { 500, 400 };
 
@@ -249,8 +253,8 @@ TEST_F(PopupProgramGolden, ACaptionWithItsCloseBoxAndDarkenedAndGreyShadows)
     const auto [mx, my] = OnScreen(kLiftCorner);
     std::vector<int> marks;
     for (const IndexedImage& frame : KeptFrames()) {
-        const int mark = frame.At(mx, my) - 16;
-        if (mark >= 1 && mark <= 8 && (marks.empty() || marks.back() != mark))
+        const int mark = zqtest::SampleAnimationFrameAt(frame, mx, my, kLiftWidth, kLiftFrames);
+        if (mark >= 1 && (marks.empty() || marks.back() != mark))
             marks.push_back(mark);
     }
     EXPECT_EQ(marks, std::vector<int>({ 1, 2, 3, 4, 5, 6, 7, 8 }));

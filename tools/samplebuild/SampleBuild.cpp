@@ -927,8 +927,10 @@ std::optional<std::vector<std::uint8_t>> BuildPageStore(const zq::sample::TitleS
 }
 
 // The animation's file: orange wings with a dark vein open and close once round a grey body, over a
-// pale green ground (indices of the title's colour cube, 10 + 36 red + 6 green + blue); the frame's
-// number (from 1) is the index of the 3 x 3 mark in its top-left corner, less 16.
+// pale green ground (indices of the title's colour cube, 10 + 36 red + 6 green + blue), while the
+// insect rises a row a frame: the first frame shows its body's top (frameCount - 1) rows below the
+// frame's, the last at the frame's top, so that no two frames are alike. An animation with as many
+// frames as half its height, or more, beats its wings in place.
 std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& source)
 {
     constexpr double kPi = 3.14159265358979323846;
@@ -937,6 +939,8 @@ std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& sourc
     zq::writers::PicsAnimation animation;
     const int width = source.width, height = source.height;
     const double middle = width / 2.0;
+    const int climb = source.frameCount - 1 < height / 2 ? source.frameCount - 1 : 0;
+    const int insectHeight = height - climb;
     for (int i = 0; i < source.frameCount; ++i) {
         zq::writers::PicsFrame frame;
         frame.left = static_cast<std::int16_t>(source.left);
@@ -947,8 +951,9 @@ std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& sourc
         // The wings' reach from the body: full open at the start and the end, folded half-way.
         const double open = 0.25 + 0.75 * std::fabs(std::cos(kPi * i / source.frameCount));
         const double reach = (middle - 2) * open;
-        for (int y = 0; y < height; ++y) {
-            const double dy = (y - height / 2.0) / (height / 2.0);
+        const int insectTop = climb == 0 ? 0 : climb - i;
+        for (int y = insectTop; y < insectTop + insectHeight; ++y) {
+            const double dy = (y - insectTop - insectHeight / 2.0) / (insectHeight / 2.0);
             for (int x = 0; x < width; ++x) {
                 const double dx = std::fabs(x + 0.5 - middle);
                 std::uint8_t& pixel = frame.pixels[static_cast<std::size_t>(y) * width + x];
@@ -961,10 +966,6 @@ std::vector<std::uint8_t> MakeAnimation(const zq::sample::AnimationSource& sourc
                 }
             }
         }
-        const auto mark = static_cast<std::uint8_t>(16 + i + 1);
-        for (int y = 0; y < std::min(3, height); ++y)
-            for (int x = 0; x < std::min(3, width); ++x)
-                frame.pixels[static_cast<std::size_t>(y) * width + x] = mark;
         const int samples = kRate * source.frameMs / 1000;
         frame.sound.resize(static_cast<std::size_t>(samples));
         for (int n = 0; n < samples; ++n) {
