@@ -312,19 +312,22 @@ LRESULT OnUserPageOpen(ZQCEngine& engine, LPARAM lParam)
     return kHandled;
 }
 
-// The update area of the window that no panel of its page paints, filled with the class's
+// The frame window's update area that no panel of its page paints, filled with the class's
 // background brush; the panels paint the rest themselves, unerased, so that they do not flicker.
-// The frame window without a page is filled whole; another window without one (the splash window,
-// whose picture start-up draws) is left alone. 1 when something was filled.
+// The frame window without a page is filled whole. Every other window of the class erases
+// nothing: a pop-up page's window larger than its panels shows what lies beneath it there, and
+// the splash window's picture is start-up's to draw. 1 when something was filled.
 LRESULT EraseUncoveredBackground(HWND window, HDC dc)
 {
+    if (dc == nullptr || !IsFrameWindow(window))
+        return 0;
     const auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(window, GCLP_HBRBACKGROUND));
-    ZQCPage* page = FindPageOfWindow(window);
-    if (dc == nullptr || brush == nullptr || (page == nullptr && !IsFrameWindow(window)))
+    if (brush == nullptr)
         return 0;
     RECT client {};
     GetClientRect(window, &client);
     const int saved = SaveDC(dc);
+    ZQCPage* page = FindPageOfWindow(window);
     if (ZQCPageContents* contents = page != nullptr ? page->GetPageContents() : nullptr) {
         // Panels stand below the page's caption rows, as its paint places them.
         const std::int32_t caption = page->GetCaptionHeight();

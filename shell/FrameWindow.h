@@ -29,8 +29,8 @@ inline constexpr UINT kCopyPageCommand = 1903;
 // Routes the messages of every "ZQTorvo" window to the page window that owns it, or to the
 // engine's capture page: mouse, keys, painting, closing, commands, timers, wave-done notices and
 // the engine's own posted messages. Activation and focus go to the window object. Where no panel
-// of the window's page lies, the window shows its class's background, the frame window all of it
-// while it has no page.
+// of its page lies, the frame window shows its class's background, all of it while it has no page;
+// every other window erases nothing, so what lies beneath it shows there.
 LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The first open page window (from the head of the engine's list) whose window is the given one;

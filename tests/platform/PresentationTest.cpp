@@ -10,12 +10,16 @@
 #include "platform/backend/headless/HeadlessBackend.h"
 #include "platform/core/layer/Backend.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/Rect.h"
+#include "platform/core/layer/DialogScript.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Presentation.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
+#include "platform/win32/User.h"
+#include "platform/win32/MessageBox.h"
 #include "tools/driver/IndexedPng.h"
 
 #include <algorithm>
@@ -239,6 +243,117 @@ TEST_F(BusyHost, AClockReadInsideTheBackEndDoesNotEnterItAgain)
     plat::PresentNow();
     EXPECT_EQ(BusyHostBackend::s_Live->m_Presents, 2);
     EXPECT_EQ(BusyHostBackend::s_Live->m_DeepestEntry, 1);
+}
+
+}
+
+namespace {
+
+// A back end that shows the screen as a host window does: each present copies only the dirty
+// rectangle it is given into the host's copy, which keeps everything else from before.
+class MirrorBackend final : public plat::Backend {
+public:
+    MirrorBackend() { s_Live = this; }
+    ~MirrorBackend() override { s_Live = nullptr; }
+
+    void Present(const plat::Surface8& screen, const RGBQUAD (&)[256], const RECT& dirty) override
+    {
+        if (m_Width != screen.Width() || m_Height != screen.Height()) {
+            m_Width = screen.Width();
+            m_Height = screen.Height();
+            m_Shown.assign(static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height), 0);
+        }
+        const RECT area = plat::IntersectRects(dirty, screen.Bounds());
+        for (int y = area.top; y < area.bottom; ++y)
+            std::copy_n(screen.Row(y) + area.left, area.right - area.left, m_Shown.begin() + static_cast<std::ptrdiff_t>(y * m_Width + area.left));
+    }
+    void PollInput(std::vector<plat::InputEvent>&) override { }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+
+    // How many pixels of the screen the host does not show as they are, once what is dirty has
+    // been presented.
+    int Unshown() const
+    {
+        plat::PresentNow();
+        const plat::Surface8& screen = plat::GetScreen();
+        int count = 0;
+        for (int y = 0; y < m_Height; ++y)
+            for (int x = 0; x < m_Width; ++x)
+                count += screen.Row(y)[x] != m_Shown[static_cast<std::size_t>(y * m_Width + x)] ? 1 : 0;
+        return count;
+    }
+
+    static inline MirrorBackend* s_Live = nullptr;
+
+private:
+    int m_Width = 0;
+    int m_Height = 0;
+    std::vector<BYTE> m_Shown;
+};
+
+const plat::BackendRegistration s_MirrorRegistration {
+    "test-mirror", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<MirrorBackend>(); }
+};
+
+class MirroredHost : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        plat::Options options;
+        options.backend = "test-mirror";
+        options.clock = plat::ClockKind::Virtual;
+        ASSERT_TRUE(plat::Initialise(options));
+        ASSERT_NE(MirrorBackend::s_Live, nullptr);
+        plat::SetClockSpinStep(0);
+        plat::SetClock(100000);
+    }
+    void TearDown() override
+    {
+        plat::SetDialogShownHook(nullptr);
+        zqtest::RestartLayer();
+    }
+};
+
+// A box shown and painted inside its modal loop reaches the host: everything painted is marked
+// for the next present, also when a press lands on the frame beside the box while it waits (the
+// second press of a double click), and when the box goes.
+TEST_F(MirroredHost, ABoxShownInsideItsModalLoopReachesTheHostWholly)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = "ZqMirroredFrame";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND frame = CreateWindowExA(0, "ZqMirroredFrame", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+        GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    UpdateWindow(frame);
+    EXPECT_EQ(MirrorBackend::s_Live->Unshown(), 0) << "the frame";
+
+    struct Seen {
+        int shown = -1;
+        int afterPress = -1;
+        bool boxOnTop = false;
+    } seen;
+    plat::SetDialogShownHook([&](HWND box) {
+        seen.shown = MirrorBackend::s_Live->Unshown();
+        POINT beside { 10, 100 };
+        for (const auto kind : { plat::InputEvent::Kind::MouseMove, plat::InputEvent::Kind::ButtonDown, plat::InputEvent::Kind::ButtonUp })
+            plat::InjectInput(plat::InputEvent { .kind = kind, .point = beside });
+        MSG msg;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&msg);
+        seen.afterPress = MirrorBackend::s_Live->Unshown();
+        seen.boxOnTop = GetTopWindow(nullptr) == box && GetActiveWindow() == box;
+    });
+    plat::ScriptMessageBoxAnswers({ IDOK });
+    EXPECT_EQ(MessageBoxA(nullptr, "Shall the owl call?", "frame", MB_OK | MB_TASKMODAL), IDOK);
+    EXPECT_EQ(seen.shown, 0) << "the box as it showed";
+    EXPECT_EQ(seen.afterPress, 0) << "after a press on the frame beside it";
+    EXPECT_TRUE(seen.boxOnTop);
+    EXPECT_EQ(MirrorBackend::s_Live->Unshown(), 0) << "the box gone";
+    DestroyWindow(frame);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "engine/ZQCIdleScheduler.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/core/layer/Log.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/core/user/MessageQueue.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/testing/LayerHooks.h"
@@ -324,6 +325,62 @@ TEST_F(FrameMessages, HitTestsOfChildPagesAreThePagesOwnCodes)
         frame->m_Hit = child->m_Hit = c.pageCode;
         EXPECT_EQ(SendMessageA(c.window, WM_NCHITTEST, 0, At(30, 30)), c.expected) << c.pageCode;
     }
+}
+
+// Windows of a class with a white background, as the program's is. The frame window erases
+// its own client area where no panel lies (all of it, for a page without contents); a pop-up
+// page's window erases nothing, so what lies beneath shows where its panels do not, and closed
+// over the frame it leaves nothing of itself there.
+TEST_F(FrameMessages, OnlyTheFrameWindowErasesWhereNoPanelLies)
+{
+    constexpr const char* kWhiteClass = "ZqWhiteFrameProc";
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = FrameWndProc;
+    wc.cbWndExtra = sizeof(LONG_PTR);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kWhiteClass;
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const auto make = [&](int x, int y, int width, int height) {
+        HWND window = CreateWindowExA(0, kWhiteClass, "", WS_POPUP | WS_VISIBLE, x, y, width, height, nullptr, nullptr, nullptr,
+            CreateMainWindowObject().release());
+        m_Windows.push_back(window);
+        return window;
+    };
+    const auto indexAt = [](int x, int y) { return plat::GetScreen().Row(y)[x]; };
+    const auto fill = [](HWND window, COLORREF colour) {
+        HDC dc = GetDC(window);
+        RECT client {};
+        GetClientRect(window, &client);
+        HBRUSH brush = CreateSolidBrush(colour);
+        FillRect(dc, &client, brush);
+        DeleteObject(brush);
+        ReleaseDC(window, dc);
+    };
+
+    HWND frame = make(0, 0, 300, 200);
+    m_Engine->SetMainWindow(frame);
+    ASSERT_NE(AddPage("frame", frame), nullptr);
+    InvalidateRect(frame, nullptr, TRUE);
+    Pump();
+    const BYTE white = indexAt(150, 100);
+    // What the frame's page shows stands in for its picture.
+    fill(frame, RGB(255, 0, 0));
+    const BYTE picture = indexAt(150, 100);
+    ASSERT_NE(picture, white);
+
+    HWND popup = make(100, 50, 120, 100);
+    ProbePage* page = AddPage("popup", popup);
+    ASSERT_NE(page, nullptr);
+    Pump();
+    EXPECT_EQ(indexAt(150, 100), picture) << "the pop-up's window erased nothing over the page beneath";
+
+    // The pop-up draws over what lies beneath, and closes.
+    fill(popup, RGB(0, 0, 255));
+    ASSERT_NE(indexAt(150, 100), picture);
+    m_Engine->RemoveOpenPage(page);
+    DestroyWindow(popup);
+    Pump();
+    EXPECT_EQ(indexAt(150, 100), white) << "the frame erased where the pop-up lay";
 }
 
 TEST_F(FrameMessages, CloseOfTheFrameDuringATransitionFiresButKeepsTheWindow)

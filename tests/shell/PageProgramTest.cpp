@@ -142,6 +142,44 @@ TEST_F(PageProgram, TheAboutBoxAndTheSystemMenuLeaveTheScreenAsItWas)
     EXPECT_EQ(zq::test::CompareScreens(ScreenFile(program, "after-about.png"), before), "");
 }
 
+// While the About box is active the frame window, disabled beneath it, draws its caption in the
+// inactive colours from the first frame that shows the box; with the box gone it is active again.
+TEST_F(PageProgram, TheFramesCaptionIsInactiveWhileTheAboutBoxIsActive)
+{
+    ProgramDriver program;
+    ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
+    const auto before = program.WholeScreen();
+    ASSERT_TRUE(before) << program.Error();
+    const int captionX = before->width / 2, captionY = 10;
+    const int active = before->At(captionX, captionY);
+
+    ASSERT_TRUE(program.KeepFrames(64) && program.ScriptDialog("#3011 press:1")) << program.Error();
+    ASSERT_TRUE(program.PostToFrame(WM_SYSCOMMAND, kAboutCommand) && program.RunUntilIdle()) << program.Error();
+    const auto dialogs = program.TakeDialogs();
+    ASSERT_TRUE(dialogs && dialogs->size() == 1u) << "the About box was shown";
+    const auto count = program.KeptFrameCount();
+    ASSERT_TRUE(count) << program.Error();
+    int boxFrames = 0;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const std::string path = m_Scratch.Path() + "/kept.png";
+        ASSERT_TRUE(program.WriteKeptFrame(i, path)) << program.Error();
+        const auto frame = zq::driver::ReadIndexedPng(path);
+        ASSERT_TRUE(frame);
+        // The box shows where the page showed before; the caption band is left out of the look.
+        bool showsBox = false;
+        for (std::size_t at = static_cast<std::size_t>(30 * frame->width); at < frame->pixels.size() && !showsBox; ++at)
+            showsBox = frame->pixels[at] != before->pixels[at];
+        if (!showsBox)
+            continue;
+        ++boxFrames;
+        EXPECT_NE(frame->At(captionX, captionY), active) << "frame " << i << " shows the box under an active caption";
+    }
+    EXPECT_GT(boxFrames, 0) << "a frame showed the box";
+    const auto after = program.WholeScreen();
+    ASSERT_TRUE(after) << program.Error();
+    EXPECT_EQ(after->At(captionX, captionY), active) << "the frame is active again";
+}
+
 // The system menu opens over the quarter of the page that no panel covers; closed, it leaves there
 // the frame window's background, white, as the first paint showed it.
 TEST_F(PageProgram, TheSystemMenuLeavesTheFramesBackgroundWhereNoPanelCoversIt)

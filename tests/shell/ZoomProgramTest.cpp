@@ -151,6 +151,35 @@ TEST_F(ZoomProgram, TheNestsClickGrowsItsPanelAndItsWindow)
     EXPECT_EQ(m_Program.Read("error.log"), "");
 }
 
+// The nest's window is as large as the page and its one panel is smaller: around the panel the
+// window erases nothing, and the canopy beneath it shows there as it did, before and after the
+// click that grows the panel.
+TEST_F(ZoomProgram, TheCanopyShowsAroundTheNestsPanelInItsPageSizedWindow)
+{
+    const auto canopy = m_Program.Screen();
+    ASSERT_TRUE(canopy) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kNest));
+    const auto windows = m_Program.Windows();
+    ASSERT_TRUE(windows) << m_Program.Error();
+    const zq::driver::DriverWindow* nest = nullptr;
+    for (const zq::driver::DriverWindow& window : *windows)
+        if (window.parent == 0 && window.visible && window.className == "ZQTorvo" && window.left == m_Left && window.top == m_Top)
+            nest = &window;
+    ASSERT_NE(nest, nullptr) << "the nest opened at the page's corner";
+    ASSERT_EQ(std::make_pair(nest->right - nest->left, nest->bottom - nest->top), std::make_pair(640, 480)) << "a window of the page's size";
+    const auto opened = m_Program.Screen();
+    ASSERT_TRUE(opened) << m_Program.Error();
+    EXPECT_EQ(Changed(*canopy, *opened), (std::vector<int> { m_Left, m_Top, m_Left + 200, m_Top + 120 })) << "only the nest's panel";
+    EXPECT_EQ(IndexAt(kProbe), m_PanelIndex);
+
+    ASSERT_NO_FATAL_FAILURE(ClickAt({ 100, 60 }));
+    const auto grown = m_Program.Screen();
+    ASSERT_TRUE(grown) << m_Program.Error();
+    EXPECT_EQ(Changed(*canopy, *grown), (std::vector<int> { m_Left, m_Top, m_Left + 240, m_Top + 160 })) << "only the grown panel";
+    EXPECT_EQ(IndexAt(kFarCorner), canopy->At(m_Left + kFarCorner.first, m_Top + kFarCorner.second));
+    EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
 TEST_F(ZoomProgram, TheCrownsPanelScrollsTheSpotClickedOnTheFernUnderThePointer)
 {
     // A click on the fern where it lies over the crown's view: the spot clicked, scaled from the

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
 // other test sources, they meet none of those sources' names.
@@ -31,17 +32,25 @@ constexpr unsigned kWmSysCommand = 0x0112;
 constexpr unsigned kScClose = 0xF060;
 constexpr const char* kEnvironmentClass = "ZQ3DEnvironment";
 
-// The walk's view covers the screen from its corner, not the page: a point of the view in the
-// driver's page coordinates.
-constexpr std::pair<int, int> OnView(int x, int y) { return { x - zq::driver::PageLeft, y - zq::driver::PageTop }; }
+// The screen each run starts with, which the frame window fills.
+constexpr int kScreenWidth = 646;
+constexpr int kScreenHeight = 505;
+
+// A point of the screen in the driver's page coordinates.
+constexpr std::pair<int, int> OnScreen(int x, int y) { return { x - zq::driver::PageLeft, y - zq::driver::PageTop }; }
+// The walk's view covers the whole screen, its environment drawn on a 640 x 480 view scaled to
+// it: a point of that view.
+constexpr std::pair<int, int> OnView(int x, int y) { return OnScreen(x * kScreenWidth / 640, y * kScreenHeight / 480); }
 
 // Points of the stand-in's environment 1: the sky, the fern and the edge its highlight frame
-// covers, the rock, and the close box the swamp's table gives every information screen.
+// covers, the rock, the ground, and the close box the swamp's table gives every information
+// screen, in the screen's pixels as the module takes it.
 constexpr std::pair<int, int> kSky = OnView(320, 100);
 constexpr std::pair<int, int> kFern = OnView(100, 330);
 constexpr std::pair<int, int> kFernEdge = OnView(61, 261);
 constexpr std::pair<int, int> kRock = OnView(360, 360);
-constexpr std::pair<int, int> kCloseBox = OnView(580, 40);
+constexpr std::pair<int, int> kGround = OnView(320, 450);
+constexpr std::pair<int, int> kCloseBox = OnScreen(580, 40);
 
 class HabitatProgram : public zqtest::SamplePageProgram {
 protected:
@@ -99,7 +108,7 @@ TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTab
     ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
     const auto view = m_Program.FindTopLevel(kEnvironmentClass);
     ASSERT_TRUE(view);
-    EXPECT_EQ(std::make_pair(view->left, view->top), OnView(0, 0)) << "the view starts at the screen's corner";
+    EXPECT_EQ(std::make_pair(view->left, view->top), OnScreen(0, 0)) << "the view starts at the screen's corner";
     const int sky = ScreenIndex(kSky);
     const int fern = ScreenIndex(kFernEdge);
     EXPECT_NE(sky, page) << "the walk covers the screen";
@@ -134,6 +143,37 @@ TEST_F(HabitatProgram, AWalkHighlightsShowsInformationGrabsAndEndsThenRunsItsTab
     ASSERT_TRUE(Walking());
     ASSERT_NO_FATAL_FAILURE(ClickScreen(kFern));
     EXPECT_EQ(ScreenIndex(kSky), information);
+    ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
+    EXPECT_FALSE(Walking());
+}
+
+// The view covers the whole frame window: its caption, and the strips of its frame and of the page
+// that a 640 x 480 view at the screen's corner would leave, show the walk's sky and ground.
+TEST_F(HabitatProgram, TheWalksViewCoversTheWholeFrameWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(ClickGuide(kFernOnGuide));
+    const auto view = m_Program.FindTopLevel(kEnvironmentClass);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(std::make_tuple(view->left, view->top, view->right, view->bottom),
+        std::make_tuple(OnScreen(0, 0).first, OnScreen(0, 0).second, OnScreen(kScreenWidth, 0).first, OnScreen(0, kScreenHeight).second));
+    const int sky = ScreenIndex(kSky);
+    const int ground = ScreenIndex(kGround);
+    ASSERT_NE(sky, ground);
+    struct Case {
+        const char* name;
+        std::pair<int, int> point;
+        int index;
+    };
+    const Case cases[] = {
+        { "the caption", OnScreen(320, 10), sky },
+        { "the caption's close box", OnScreen(kScreenWidth - 12, 10), sky },
+        { "the frame on the right", OnScreen(kScreenWidth - 2, 200), sky },
+        { "the page's last rows", OnScreen(320, 490), ground },
+        { "the frame at the bottom", OnScreen(320, kScreenHeight - 1), ground },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScreenIndex(c.point), c.index) << c.name;
     ASSERT_NO_FATAL_FAILURE(Press(kVkEscape));
     EXPECT_FALSE(Walking());
 }

@@ -5,7 +5,8 @@
 // minimise box sends the window to an icon, the close box closes the frame, and a box acts only
 // when the button comes up over it. With "bare" as its argument it runs without a window manager,
 // where the window cannot become an icon: a click on it, the caption included, brings the page
-// back, and the close box still closes the frame. Exits 0 when all of that holds.
+// back, and the close box still closes the frame; there the host window is also named by the
+// frame's caption as it changes. Exits 0 when all of that holds.
 #include "platform/core/layer/Platform.h"
 #include "platform/core/user/NonClient.h"
 #include "platform/core/user/WindowState.h"
@@ -208,6 +209,13 @@ int RunBare()
     if (!PumpUntil([&] { return HostWindow() != 0 && zqtest::ShownColour(s_Run.display, HostWindow(), client) == RGB(0, 0, 0); }))
         return Failed("the host window was never drawn");
     PumpFor(200ms);
+    // The desktop names the host window by the frame's caption, and follows it when it changes.
+    SetWindowTextA(s_Run.frame, "3D Vexaworld");
+    if (!PumpUntil([] { return zqtest::FindHostWindow(s_Run.display, "3D Vexaworld") != 0; }))
+        return Failed("the host window was not named by the frame's new caption");
+    SetWindowTextA(s_Run.frame, zqtest::FrameCaption);
+    if (!PumpUntil([] { return HostWindow() != 0; }))
+        return Failed("the host window did not follow the frame's caption back");
     const POINT caption { Middle(FrameCaption().bar).x, FrameCaption().bar.top + 6 };
 
     if (const std::string wrong = PressOffTheCloseBox(caption, 0, nullptr); !wrong.empty())

@@ -21,6 +21,9 @@
 
 namespace zqtest {
 
+// The caption StartSdlWithFrame gives the frame window, which names the host window too.
+constexpr const char* FrameCaption = "frame";
+
 // Starts the layer on the SDL2 back end and makes a visible frame window of the class (registered
 // here with the procedure and class style) that fills the screen, its client area black; null, with
 // why in error, when either fails.
@@ -38,7 +41,7 @@ inline HWND StartSdlWithFrame(const char* className, WNDPROC proc, UINT classSty
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = className;
     RegisterClassA(&wc);
-    const HWND frame = CreateWindowExA(0, className, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+    const HWND frame = CreateWindowExA(0, className, FrameCaption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, GetSystemMetrics(SM_CXSCREEN),
         GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, nullptr, nullptr);
     if (frame == nullptr)
         error = "no frame window";
@@ -87,9 +90,9 @@ inline void PumpFor(std::chrono::milliseconds time)
     (void)PumpUntil([&] { return std::chrono::steady_clock::now() > end; });
 }
 
-// The SDL2 back end's window on the display, a child of the root window titled "Torvo"; 0 when
-// there is none (yet).
-inline Window FindHostWindow(Display* display)
+// The SDL2 back end's window on the display, a child of the root window named by the frame
+// window's caption (or the name given); 0 when there is none (yet).
+inline Window FindHostWindow(Display* display, const char* title = FrameCaption)
 {
     Window root = 0;
     Window parent = 0;
@@ -101,7 +104,7 @@ inline Window FindHostWindow(Display* display)
     for (unsigned i = 0; i < count && found == 0; ++i) {
         char* name = nullptr;
         if (XFetchName(display, children[i], &name) && name != nullptr) {
-            if (std::strcmp(name, "Torvo") == 0)
+            if (std::strcmp(name, title) == 0)
                 found = children[i];
             XFree(name);
         }

@@ -254,10 +254,11 @@ VEXA_EXPORT void VEXA_SelectFullScreenMode(std::int32_t right, std::int32_t bott
     Note("VEXA_SelectFullScreenMode %d %d", right, bottom);
     if (s_Module.layer == nullptr)
         return;
-    const int screenWidth = s_Module.layer->GetSystemMetrics(SM_CXSCREEN);
-    const int screenHeight = s_Module.layer->GetSystemMetrics(SM_CYSCREEN);
-    s_Module.width = right > 0 && right < screenWidth ? right : screenWidth;
-    s_Module.height = bottom > 0 && bottom < screenHeight ? bottom : screenHeight;
+    // The size asked for is the display mode a full-screen environment switches to, which shows it
+    // over the whole display; here the view is scaled to the screen instead, so that nothing of the
+    // program's windows beneath stays in sight around it.
+    s_Module.width = s_Module.layer->GetSystemMetrics(SM_CXSCREEN);
+    s_Module.height = s_Module.layer->GetSystemMetrics(SM_CYSCREEN);
 }
 
 VEXA_EXPORT void VEXA_SelectWindowedMode() { Note("VEXA_SelectWindowedMode"); }

@@ -34,6 +34,7 @@ namespace plat {
 
 namespace {
 
+// The window's name until the program names it after its main window's caption.
 constexpr const char* WindowTitle = "Torvo";
 constexpr int WheelDelta = 120;
 
@@ -179,6 +180,7 @@ public:
     std::unique_ptr<AudioStream> OpenAudio(const AudioFormat& format) override;
     void SetDesktopText(const std::string& text) override;
     void SetDragAreas(const std::vector<RECT>& areas) override;
+    void SetHostTitle(const std::string& title) override;
 
 private:
     // SDL's hit test of the window, asked as the left button goes down: a press on a drawn caption
@@ -232,6 +234,8 @@ private:
     bool m_HostIconic = false;
     // Where a press moves the window, in screen pixels (SetDragAreas).
     std::vector<RECT> m_DragAreas;
+    // The window's name in UTF-8 (SetHostTitle), kept for a window made after it was given.
+    std::string m_Title = WindowTitle;
 
     POINT m_LastPoint {};
     // Input taken out of SDL's queue while waiting, handed over by the next PollInput.
@@ -309,7 +313,7 @@ bool SdlBackend::PrepareScreen(int width, int height)
         // The screen holds the program's own frame and caption, so the window manager draws none
         // around it; the drawn caption moves the window through the hit test instead.
         m_Window.reset(
-            SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_BORDERLESS));
+            SDL_CreateWindow(m_Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale, height * scale, SDL_WINDOW_BORDERLESS));
         if (!m_Window) {
             m_Failed = true;
             Log("SdlBackend: cannot make the window: %s", SDL_GetError());
@@ -668,6 +672,13 @@ void SdlBackend::ShowPointer(const PointerImage* image)
 void SdlBackend::SetDragAreas(const std::vector<RECT>& areas)
 {
     m_DragAreas = areas;
+}
+
+void SdlBackend::SetHostTitle(const std::string& title)
+{
+    m_Title = ConvertWindows1252ToUtf8(title);
+    if (m_Window)
+        SDL_SetWindowTitle(m_Window.get(), m_Title.c_str());
 }
 
 SDL_HitTestResult SdlBackend::HitTest(SDL_Window* window, const SDL_Point* point, void* backend)

@@ -338,6 +338,7 @@ std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialo
     shell.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     shell.caption = shown.title;
     shell.name = DrawnFileDialogName(shown.save);
+    ModalDisabling disabling(owner, ModalScope::Owner);
     HWND dialog = CreateDialogShell(shell, owner, FileDialogProc, 0);
     if (dialog == nullptr) {
         SetCommonDialogError(CDERR_DIALOGFAILURE);
@@ -386,7 +387,7 @@ std::optional<std::string> RunDrawnFileDialog(OPENFILENAMEA& ofn, ShownFileDialo
     std::optional<DialogAnswers> answers;
     if (fileAnswers == nullptr)
         answers = DialogAnswers::ForDialog(shell.name);
-    const INT_PTR result = RunModalDialog(dialog, owner, fileAnswers != nullptr ? fileAnswers : answers ? &*answers : nullptr);
+    const INT_PTR result = RunModalDialog(dialog, disabling, fileAnswers != nullptr ? fileAnswers : answers ? &*answers : nullptr);
     if (result == -1) {
         SetCommonDialogError(CDERR_DIALOGFAILURE);
         Log("%s: the dialog went away without an answer", shell.name.c_str());

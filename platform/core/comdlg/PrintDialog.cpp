@@ -41,6 +41,7 @@ bool RunPrintSetup(HWND owner)
     shell.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     shell.caption = "Print Setup";
     shell.name = "PrintSetup";
+    ModalDisabling disabling(owner, ModalScope::Owner);
     HWND dialog = CreateDialogShell(shell, owner, PrintSetupProc, 0);
     if (dialog == nullptr)
         return false;
@@ -58,7 +59,7 @@ bool RunPrintSetup(HWND owner)
     if (!InitialiseDialog(dialog, 0))
         return false;
     std::optional<DialogAnswers> answers = DialogAnswers::ForDialog(shell.name);
-    return RunModalDialog(dialog, owner, answers ? &*answers : nullptr) == IDOK;
+    return RunModalDialog(dialog, disabling, answers ? &*answers : nullptr) == IDOK;
 }
 
 // A moveable global block holding the bytes; null when memory runs out.

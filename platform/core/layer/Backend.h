@@ -115,6 +115,10 @@ public:
     // what lies over them. Given again whenever they change; none at first. A back end without a
     // host window ignores it.
     virtual void SetDragAreas(const std::vector<RECT>& areas) { (void)areas; }
+    // Names the host window as the desktop shows it (its task list, its window manager's menus):
+    // the caption of the program's main window, in Windows-1252. Given again whenever it changes;
+    // none at first. A back end without a host window ignores it.
+    virtual void SetHostTitle(const std::string& title) { (void)title; }
 };
 
 // A back end built as a module of its own (the SDL2 one) is loaded only when it is chosen, so a run
@@ -130,7 +134,7 @@ struct BackendModuleHost {
     // Writes one line to the program's log.
     LogLine log = nullptr;
 };
-constexpr int BackendModuleVersion = 2;
+constexpr int BackendModuleVersion = 3;
 constexpr const char* BackendModuleEntry = "ZqMakeBackend";
 
 // The registered name of the back end with no display and no user; a program run on it has

@@ -1,6 +1,6 @@
 // The frame pacing that takes the screen to the back end on the program's behalf, with the areas
-// of the drawn captions that move the host window, and the guard that keeps a present from
-// recursing through a clock read made inside the back end.
+// of the drawn captions that move the host window and the main window's caption that names it, and
+// the guard that keeps a present from recursing through a clock read made inside the back end.
 #include "platform/core/layer/Presentation.h"
 
 #include "platform/core/layer/Backend.h"
@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 
@@ -30,6 +31,8 @@ struct PresentationState {
     std::vector<RECT> dragAreas;
     std::optional<unsigned> dragLayout;
     std::vector<RECT> collected;
+    // The name the back end was last given for the host window.
+    std::optional<std::string> hostTitle;
 };
 
 void StateDeleter::operator()(PresentationState* state) const { delete state; }
@@ -70,8 +73,20 @@ void UpdateDragAreas(PresentationState& state, Backend& backend)
     backend.SetDragAreas(state.dragAreas);
 }
 
+// Gives the back end the main window's caption again when it has changed. A run with no
+// captioned window yet keeps the host's name as it is.
+void UpdateHostTitle(PresentationState& state, Backend& backend)
+{
+    const std::string* caption = FindHostWindowCaption();
+    if (caption == nullptr || state.hostTitle == *caption)
+        return;
+    state.hostTitle = *caption;
+    backend.SetHostTitle(*state.hostTitle);
+}
+
 void PresentDirty(PresentationState& state, Backend& backend)
 {
+    UpdateHostTitle(state, backend);
     RECT dirty;
     if (TakeScreenDirty(dirty))
         backend.Present(GetScreen(), GetSystemPalette(), dirty);

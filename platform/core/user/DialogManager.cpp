@@ -349,29 +349,45 @@ bool DialogHasEnded(HWND dialog)
     return record == nullptr || record->ended || record->destroyed || !IsWindow(dialog);
 }
 
-INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers, ModalScope scope)
+ModalDisabling::ModalDisabling(HWND owner, ModalScope scope)
 {
-    // The windows disabled here, enabled again at the end; and the one of them that takes the
-    // activation back.
-    std::vector<HWND> disabled;
-    HWND returnTo = nullptr;
     if (owner != nullptr) {
         if (IsWindowEnabled(owner))
-            disabled.push_back(owner);
-        returnTo = owner;
+            m_Disabled.push_back(owner);
+        m_ReturnTo = owner;
     } else if (scope == ModalScope::Task) {
         for (HWND hwnd : DesktopRecord().children)
-            if (hwnd != dialog && IsWindowEnabled(hwnd))
-                disabled.push_back(hwnd);
-        returnTo = GetActiveWindow();
+            if (IsWindowEnabled(hwnd))
+                m_Disabled.push_back(hwnd);
+        m_ReturnTo = GetActiveWindow();
     }
-    if (std::find(disabled.begin(), disabled.end(), returnTo) == disabled.end())
-        returnTo = nullptr;
+    if (std::find(m_Disabled.begin(), m_Disabled.end(), m_ReturnTo) == m_Disabled.end())
+        m_ReturnTo = nullptr;
+    // A window's WM_ENABLE may destroy another of them.
+    for (HWND hwnd : m_Disabled)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, FALSE);
+}
+
+ModalDisabling::~ModalDisabling()
+{
+    (void)Release();
+}
+
+HWND ModalDisabling::Release()
+{
+    if (m_Released)
+        return nullptr;
+    m_Released = true;
+    for (HWND hwnd : m_Disabled)
+        if (IsWindow(hwnd))
+            EnableWindow(hwnd, TRUE);
+    return m_ReturnTo;
+}
+
+INT_PTR RunModalDialog(HWND dialog, ModalDisabling& disabling, DialogAnswers* answers)
+{
     if (!DialogHasEnded(dialog)) {
-        // A window's WM_ENABLE may destroy another of them.
-        for (HWND hwnd : disabled)
-            if (IsWindow(hwnd))
-                EnableWindow(hwnd, FALSE);
         ShowWindow(dialog, SW_SHOW);
         SetActiveWindow(dialog);
         PaintDialogNow(dialog);
@@ -410,11 +426,9 @@ INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers, ModalSco
     }
     char caption[256] = "";
     GetWindowTextA(dialog, caption, sizeof caption);
-    for (HWND hwnd : disabled)
-        if (IsWindow(hwnd))
-            EnableWindow(hwnd, TRUE);
     // The owner (or the window active before a task-modal dialog) takes the activation back before
     // the dialog goes, so it does not pass elsewhere.
+    const HWND returnTo = disabling.Release();
     if (returnTo != nullptr && IsWindow(returnTo) && GetActiveWindow() == dialog)
         SetActiveWindow(returnTo);
     if (IsWindow(dialog))
@@ -538,11 +552,12 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     // A child window cannot own a dialog; its top-level window does.
     if (owner != nullptr)
         owner = plat::TopLevelOf(owner);
+    plat::ModalDisabling disabling(owner, plat::ModalScope::Owner);
     HWND hwnd = plat::CreateFromTemplate(instance, dialog, name, owner, proc, param, true);
     if (hwnd == nullptr)
         return -1;
     std::optional<plat::DialogAnswers> answers = plat::DialogAnswers::ForDialog(name);
-    return plat::RunModalDialog(hwnd, owner, answers ? &*answers : nullptr);
+    return plat::RunModalDialog(hwnd, disabling, answers ? &*answers : nullptr);
 }
 
 HWND CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC proc, LPARAM param)

@@ -91,14 +91,36 @@ bool InitialiseDialog(HWND dialog, LPARAM param);
 // none of them can be activated and raised over the dialog.
 enum class ModalScope { Owner, Task };
 
-// Runs a modal dialog that is made and initialised until it ends, and destroys it: the windows of
-// its scope are disabled meanwhile, and enabled again before it goes, the one that was active
-// before it taking the activation back. The dialog is shown and painted and the shown hook runs;
-// then the dialog's message loop runs until the dialog ends. With answers, each time the loop finds
-// its queue empty it has the next scripted step queued as input (see DialogAnswers.h); without,
-// the user answers. Answers the result of EndDialog, or -1 when the dialog went away without one.
-// A dialog that ended during WM_INITDIALOG goes at once.
-INT_PTR RunModalDialog(HWND dialog, HWND owner, DialogAnswers* answers, ModalScope scope = ModalScope::Owner);
+// The windows of a modal dialog's scope, disabled from before the dialog is made until it ends, as
+// Windows does: the dialog's creation may activate it already, and the owner that loses the
+// activation then draws its caption inactive only when it is disabled by that time. Made with the
+// scope's windows as they are (the dialog is not among them, as it does not exist yet); what it
+// disabled is enabled again by Release, or when it goes without one.
+class ModalDisabling {
+public:
+    ModalDisabling(HWND owner, ModalScope scope);
+    ~ModalDisabling();
+    ModalDisabling(const ModalDisabling&) = delete;
+    ModalDisabling& operator=(const ModalDisabling&) = delete;
+
+    // Enables what it disabled again (those still windows), once; answers the one of them that was
+    // active before the dialog, which takes the activation back, or null.
+    HWND Release();
+
+private:
+    std::vector<HWND> m_Disabled;
+    HWND m_ReturnTo = nullptr;
+    bool m_Released = false;
+};
+
+// Runs a modal dialog that is made and initialised until it ends, and destroys it: the windows
+// disabled for it are enabled again before it goes, the one that was active before it taking the
+// activation back. The dialog is shown and painted and the shown hook runs; then the dialog's
+// message loop runs until the dialog ends. With answers, each time the loop finds its queue empty
+// it has the next scripted step queued as input (see DialogAnswers.h); without, the user answers.
+// Answers the result of EndDialog, or -1 when the dialog went away without one. A dialog that
+// ended during WM_INITDIALOG goes at once.
+INT_PTR RunModalDialog(HWND dialog, ModalDisabling& disabling, DialogAnswers* answers);
 // True when the dialog ended or went away.
 bool DialogHasEnded(HWND dialog);
 // Whether this run has nobody to answer a dialog (the headless back end).

@@ -190,6 +190,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     const bool answerKnown = answer != 0;
     if (owner != nullptr)
         owner = IsWindow(owner) ? plat::TopLevelOf(owner) : nullptr;
+    // A task-modal box with no owner disables the program's other windows, as a box with an
+    // owner disables that: a press on them cannot raise them over the box while it waits.
+    const bool taskModal = (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) == MB_TASKMODAL;
+    plat::ModalDisabling disabling(owner, taskModal ? plat::ModalScope::Task : plat::ModalScope::Owner);
     HWND box = plat::BuildMessageBox(owner, shownText, shownCaption, type, buttons, fallback);
     if (box != nullptr) {
         std::optional<plat::DialogAnswers> answers;
@@ -197,11 +201,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
             answers = plat::DialogAnswers::ForMessageBox(answer);
         // The box answers the button that ended it, whether the script's click or the user's
         // keys got there first; a box that ended otherwise (WM_QUIT) answers as it was to.
-        // A task-modal box with no owner disables the program's other windows, as a box with an
-        // owner disables that: a press on them cannot raise them over the box while it waits.
-        const bool taskModal = (type & (MB_SYSTEMMODAL | MB_TASKMODAL)) == MB_TASKMODAL;
-        const INT_PTR result
-            = plat::RunModalDialog(box, owner, answers ? &*answers : nullptr, taskModal ? plat::ModalScope::Task : plat::ModalScope::Owner);
+        const INT_PTR result = plat::RunModalDialog(box, disabling, answers ? &*answers : nullptr);
         if (std::find(buttons.begin(), buttons.end(), result) != buttons.end())
             answer = static_cast<int>(result);
         else if (!answerKnown)

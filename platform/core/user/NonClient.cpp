@@ -91,6 +91,18 @@ void CollectCaptionDragAreas(std::vector<RECT>& areas)
     }
 }
 
+const std::string* FindHostWindowCaption()
+{
+    const std::vector<HWND>& topLevel = DesktopRecord().children;
+    for (auto it = topLevel.rbegin(); it != topLevel.rend(); ++it) {
+        const Window* window = FindWindowRecord(*it);
+        if (window != nullptr && !window->destroying && window->owner == nullptr && (window->style & WS_VISIBLE)
+            && (window->style & WS_CAPTION) == WS_CAPTION)
+            return &window->text;
+    }
+    return nullptr;
+}
+
 LRESULT HitTestWindow(const Window& window, POINT screenPoint)
 {
     const POINT origin = WindowOriginOnScreen(window);

@@ -5,6 +5,7 @@
 
 #include "platform/win32/User.h"
 
+#include <string>
 #include <vector>
 
 namespace plat {
@@ -48,6 +49,11 @@ CaptionParts LayOutCaption(const Window& window);
 // shown, unminimised top-level window, less its boxes, where no other window lies over it. The
 // layer moves no window itself, so the desktop's window manager moves the host window with them.
 void CollectCaptionDragAreas(std::vector<RECT>& areas);
+
+// The caption the desktop names the host window by (its task list, its window manager's menus):
+// that of the lowest top-level window with a caption bar and no owner, shown or minimised, which
+// is the program's main window beneath its pop-ups and boxes. Null while there is none.
+const std::string* FindHostWindowCaption();
 
 // What a screen point hits over the window, as DefWindowProc answers WM_NCHITTEST: HTNOWHERE
 // outside it, HTCLIENT in its client area, a caption part, or HTBORDER on the frame.
