@@ -10,6 +10,7 @@
 #include "foundation/Settings.h"
 #include "foundation/SystemHelpers.h"
 #include "foundation/ZQCString.h"
+#include "platform/core/layer/Log.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Files.h"
 #include "platform/win32/MessageBox.h"
@@ -218,7 +219,10 @@ void AppendToErrorLog(const char* text)
         log = OpenFile(name.GetText(), &record, OF_CREATE | OF_WRITE);
     if (log == HFILE_ERROR)
         return;
+    // One line for each message, its line breaks folded as standard error's notices fold them.
     std::string line = text ? text : "";
+    plat::FoldLineBreaks(line.data());
+    line.resize(std::strlen(line.c_str()));
     line += '\n';
     if (_llseek(log, 0, FILE_END) != HFILE_ERROR)
         (void)_lwrite(log, line.data(), static_cast<UINT>(line.size()));

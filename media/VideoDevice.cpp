@@ -146,7 +146,8 @@ ZQCBool PlayVideoDevice(std::uint32_t device, HWND parent, std::int32_t first, s
     const std::int32_t length = GetVideoLength(device);
     MCI_PLAY_PARMS play {};
     play.dwFrom = static_cast<DWORD>(first < 0 || first > length ? 0 : first);
-    play.dwTo = static_cast<DWORD>(last < 0 || last < static_cast<std::int32_t>(play.dwFrom) || last > length ? std::max(length, 0) : last);
+    // The last frame is compared with the first frame asked, not with the start it may have become.
+    play.dwTo = static_cast<DWORD>(last < 0 || last < first || last > length ? std::max(length, 0) : last);
     DWORD flags = MCI_FROM | MCI_TO;
     if (fullScreen) {
         flags |= MCI_NOTIFY | MCI_MCIAVI_PLAY_FULLSCREEN;

@@ -25,9 +25,9 @@ void GetVideoSourceSize(std::uint32_t device, std::int32_t& width, std::int32_t&
 // window comes back in window (null when the device has none, and then false).
 ZQCBool PlaceVideoWindow(std::uint32_t device, HWND parent, std::int32_t left, std::int32_t top, std::int32_t right,
     std::int32_t bottom, HWND& window);
-// Plays from first to last (first -1, below it or past the length: from the start; last -1, before
-// first or past the length: to the end) in the window, placing
-// it at x, y at the video's own size when none is known yet; full screen asks for the end notice.
+// Plays from first to last (first -1, below it or past the length: from the start; last -1, below
+// it, before the first frame asked or past the length: to the end) in the window, placing it at
+// x, y at the video's own size when none is known yet; full screen asks for the end notice.
 // Sets the engine's video-running flag, and clears it again when the device refuses. Dispatches
 // messages while the device seeks, so any handler may run inside. False when the window cannot be
 // placed or the device refuses.

@@ -71,6 +71,13 @@ void ZQCScrollingSpritePanel::DecideFit()
     m_Fits = !(m_Rect.Width() < m_ContentSize.m_Width || m_Rect.Height() < m_ContentSize.m_Height);
 }
 
+ZQCRect ZQCScrollingSpritePanel::GetSpriteArea() const
+{
+    const std::int32_t width = std::max<std::int32_t>(m_Rect.Width(), m_ContentSize.m_Width);
+    const std::int32_t height = std::max<std::int32_t>(m_Rect.Height(), m_ContentSize.m_Height);
+    return ZQCRect(0, 0, width, height);
+}
+
 ZQCBool ZQCScrollingSpritePanel::OnMouseUp(const ZQCPoint& point)
 {
     if (ZQCDisplayObject* capture = m_CaptureObject) {

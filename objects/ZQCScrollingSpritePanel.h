@@ -26,6 +26,10 @@ public:
     // A repaint whose image gets no bitmap leaves its rectangles for the next pass and does nothing
     // else: no frames are freed and no message is shown.
     void OnNoSlateToPaint() override { }
+    // The whole content, and at least the view, so that a sprite anywhere in it shows when the
+    // view is scrolled to it. The content has grown by the objects opened so far: the backdrop,
+    // which the panel opens before its sprites, gives its size.
+    ZQCRect GetSpriteArea() const override;
 
     // Scrolling. Nothing moves while the content fits in the view. The furthest a scroll goes is
     // the content's size less the view's, and never below 0; a position below 0 that a caller asks

@@ -208,29 +208,24 @@ void ZQCSpriteObject::SetLocation(const ZQCPoint& point)
     Notify(2, old, m_Rect);
 }
 
-namespace {
-
-// The rectangle cut down to the panel's when it does not lie inside it.
-ZQCRect CutToPanel(const ZQCRect& rect, const ZQCPanel* panel)
+ZQCRect ZQCSpriteObject::CutToOwnerArea(const ZQCRect& rect) const
 {
     ZQCRect cut = rect;
-    if (panel != nullptr)
-        cut.Intersect(panel->GetRect());
+    if (m_Owner != nullptr)
+        cut.Intersect(OwnerArea());
     return cut;
-}
-
 }
 
 void ZQCSpriteObject::SetBoundary(const ZQCRect& rect)
 {
-    const ZQCRect cut = CutToPanel(rect, m_Owner);
+    const ZQCRect cut = CutToOwnerArea(rect);
     if (!cut.IsEmpty())
         m_Boundary = cut;
 }
 
 void ZQCSpriteObject::SetClipRect(const ZQCRect& rect)
 {
-    const ZQCRect cut = CutToPanel(rect, m_Owner);
+    const ZQCRect cut = CutToOwnerArea(rect);
     if (!cut.IsEmpty())
         m_ClipTo = cut;
 }

@@ -93,6 +93,16 @@ ZQCSpritePanel* ZQCSpriteObject::SpritePanel() const
     return dynamic_cast<ZQCSpritePanel*>(m_Owner);
 }
 
+ZQCRect ZQCSpriteObject::OwnerArea() const
+{
+    if (const ZQCSpritePanel* panel = SpritePanel())
+        return panel->GetSpriteArea();
+    if (m_Owner == nullptr)
+        return ZQCRect();
+    const ZQCRect view = m_Owner->GetRect();
+    return ZQCRect(0, 0, view.Width(), view.Height());
+}
+
 void ZQCSpriteObject::Notify(std::uint32_t how, const ZQCRect& oldRect, const ZQCRect& newRect)
 {
     if (m_Notifier != nullptr)
@@ -295,7 +305,7 @@ ZQCBool ZQCSpriteObject::Open()
     if (IsFrameLoaded(m_CurrentFrame))
         SelectFrame();
     if (m_Owner != nullptr) {
-        const ZQCRect area = m_Owner->GetRect();
+        const ZQCRect area = OwnerArea();
         if (m_ClipTo.IsEmpty())
             m_ClipTo = area;
         if (m_Boundary.IsEmpty())

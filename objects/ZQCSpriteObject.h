@@ -114,7 +114,7 @@ public:
     void MoveTo(const ZQCPoint& point) { MoveAlongPath(point.m_X, point.m_Y, true); }
     // The start position (and path origin); placed there at once while not Enabled.
     void SetLocation(const ZQCPoint& point);
-    // Cut down to the panel's rectangle; an empty result is ignored.
+    // Cut down to the owner panel's area (OwnerArea); an empty result is ignored.
     void SetBoundary(const ZQCRect& rect);
     void SetClipRect(const ZQCRect& rect);
     ZQCBool SetFrameRate(std::int32_t rate, std::int32_t& msPerFrame);
@@ -177,6 +177,11 @@ protected:
 private:
     // The panel as a sprite panel; none for another kind or no panel.
     ZQCSpritePanel* SpritePanel() const;
+    // The owner panel's area in the sprite's own coordinates (ZQCSpritePanel::GetSpriteArea; the
+    // view from (0, 0) for another panel): the boundary and clip rectangle a record leaves empty.
+    ZQCRect OwnerArea() const;
+    // The rectangle cut down to OwnerArea when it does not lie inside it.
+    ZQCRect CutToOwnerArea(const ZQCRect& rect) const;
     // Queues the repaint with the panel; nothing once the sprite is dead.
     void Notify(std::uint32_t how, const ZQCRect& oldRect, const ZQCRect& newRect);
     // Runs the event's procedures; nothing once the sprite is dead, and the rest of them no more

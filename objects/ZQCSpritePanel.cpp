@@ -521,6 +521,11 @@ ZQCRect ZQCSpritePanel::PlaceUpdateRect(const ZQCRect& rect)
     return rect;
 }
 
+ZQCRect ZQCSpritePanel::GetSpriteArea() const
+{
+    return ZQCRect(0, 0, m_Rect.Width(), m_Rect.Height());
+}
+
 void ZQCSpritePanel::AddIdleLoader(ZQCSpriteObject* sprite)
 {
     if (sprite != nullptr && !m_IdleLoaders.Contains(sprite))

@@ -89,6 +89,10 @@ public:
     // Where a pending rectangle (content coordinates) is painted; panels whose content wraps place
     // it in the view.
     virtual ZQCRect PlaceUpdateRect(const ZQCRect& rect);
+    // The area, in content coordinates, that a sprite whose record leaves its boundary or clip
+    // rectangle empty moves and shows in, and that a boundary or clip rectangle a script sets is
+    // cut to: the view, from (0, 0) to the panel's width and height.
+    virtual ZQCRect GetSpriteArea() const;
     // A repaint's image got no bitmap: the sprites free their frames other than the current ones,
     // and when none could, the low-memory message is shown, once for the panel.
     virtual void OnNoSlateToPaint();

@@ -23,6 +23,9 @@ using zq::test::ProgramFolder;
 constexpr UINT kBoxFlags = MB_ICONEXCLAMATION | MB_TASKMODAL;
 const std::string kMissingFile1066 = "Cannot find file x.pag.\nYou should be able to continue (by pressing Ignore) but "
                                      "the next screen may not display or operate correctly.";
+// The same message as the log holds it: one line.
+const std::string kMissingFile1066Line = "Cannot find file x.pag. You should be able to continue (by pressing Ignore) but "
+                                         "the next screen may not display or operate correctly.";
 const std::string kLowMemory1063 = "This operation failed because your system is running low on memory.\n\nPlease close "
                                    "some applications, or reconfigure your system to use less memory and try again.";
 
@@ -77,13 +80,14 @@ TEST_F(ErrorReporting, WithoutLoggingOnlyLowMemoryIsShown)
     EXPECT_EQ(folder.Read("error.log"), "<missing>");
 }
 
+// Each message takes one line of the log, its line breaks folded into single spaces.
 TEST_F(ErrorReporting, LoggingAppendsOneLineAndShowsNothing)
 {
     folder.ReadSettings("LogErrors=1\nDeveloper=1\n");
     EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
     EXPECT_EQ(OhNoItsAnError(zq::msg::kLowOnMemory), 0) << "with logging on even low memory only goes to the log";
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
-    EXPECT_EQ(folder.Read("error.log"), "[1066]: " + kMissingFile1066 + "\n[1002]: Your system is low on memory.\n\n"
+    EXPECT_EQ(folder.Read("error.log"), "[1066]: " + kMissingFile1066Line + "\n[1002]: Your system is low on memory. "
                                         "Please quit one or more applications and try again.\n");
 }
 
@@ -91,7 +95,7 @@ TEST_F(ErrorReporting, LoggingWithoutDeveloperModeHasNoPrefix)
 {
     folder.ReadSettings("LogErrors=1\n");
     EXPECT_EQ(OhNoItsAnError(zq::msg::kCannotFindFileDeveloper, "x.pag"), 0);
-    EXPECT_EQ(folder.Read("error.log"), kMissingFile1066 + "\n");
+    EXPECT_EQ(folder.Read("error.log"), kMissingFile1066Line + "\n");
 }
 
 TEST_F(ErrorReporting, MissingMessageShowsTheFallbackInAnOkBox)
@@ -110,7 +114,7 @@ TEST_F(ErrorReporting, MissingMessageShowsTheFallbackInAnOkBox)
     shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].type, MB_OK | kBoxFlags);
-    EXPECT_EQ(folder.Read("error.log"), "Unable to load error message. (id = 59999)\n\n");
+    EXPECT_EQ(folder.Read("error.log"), "Unable to load error message. (id = 59999)\n") << "its closing line break folded away";
 }
 
 TEST_F(ErrorReporting, BoxVariantsAlwaysPrefixTheIdAndUseTheirButtons)

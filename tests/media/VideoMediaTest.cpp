@@ -1,8 +1,9 @@
 // The video media resource and its MCI helpers over a corpus AVI: opening by name with the one
 // message each failure deserves, playing over an object of an open page (or of another open page),
 // one current video at a time and the video-running flag that only it clears, stop, rewind and
-// the paused state, a first frame past the end, full-screen play and its end notice through the
-// "Video" procedure, stale notices, and a window that died with its page.
+// the paused state, a first frame past the end and a last before the first, full-screen play and
+// its end notice through the "Video" procedure, stale notices, and a window that died with its
+// page.
 #include "foundation/ErrorReporting.h"
 #include "media/MediaList.h"
 #include "media/MediaState.h"
@@ -161,21 +162,33 @@ TEST_F(VideoMedia, RewindToTheStartHidesTheWindowAndTellsTheOwners)
     EXPECT_EQ(video->GetPosition(), 20);
 }
 
-// The device's rule for the first frame: one past the video's end plays it from frame 0; -1 does
-// too.
-TEST_F(VideoMedia, AFirstFramePastTheEndPlaysFromTheStart)
+// The device's rule for the first and last frames: a first frame past the video's end, or -1,
+// plays from frame 0; a last frame before the first frame asked plays to the end, even when the
+// first frame asked became frame 0.
+TEST_F(VideoMedia, AFirstFramePastTheEndPlaysFromTheStartAndALastBeforeItToTheEnd)
 {
-    for (const std::int32_t first : { kClipFrames + 1, 500, -1 }) {
+    struct Case {
+        const char* name;
+        std::int32_t first, last, end;
+    };
+    const Case cases[] = {
+        { "first one past the end, last 4", kClipFrames + 1, 4, kClipFrames },
+        { "first far past the end, last 4", 500, 4, kClipFrames },
+        { "first -1, last 4", -1, 4, 4 },
+        { "first -1, last -1", -1, -1, kClipFrames },
+        { "first 10, last 4", 10, 4, kClipFrames },
+    };
+    for (const Case& c : cases) {
         ProbeOwner owner;
         ZQCVideoMedia* video = Video(owner, "clip");
-        ASSERT_NE(video, nullptr);
-        video->m_From = first;
-        video->m_To = 4;
-        ASSERT_TRUE(video->PlayInWindow(true)) << first;
-        EXPECT_TRUE(video->IsPlaying()) << first;
-        ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !video->IsPlaying(); })) << first;
-        EXPECT_EQ(video->GetPosition(), 4) << first << ": frames 0 to 4 played";
-        EXPECT_TRUE(video->Stop()) << first;
+        ASSERT_NE(video, nullptr) << c.name;
+        video->m_From = c.first;
+        video->m_To = c.last;
+        ASSERT_TRUE(video->PlayInWindow(true)) << c.name;
+        EXPECT_TRUE(video->IsPlaying()) << c.name;
+        ASSERT_TRUE(PumpUntil(m_Frame, [&] { return !video->IsPlaying(); })) << c.name;
+        EXPECT_EQ(video->GetPosition(), c.end) << c.name;
+        EXPECT_TRUE(video->Stop()) << c.name;
     }
 }
 

@@ -114,6 +114,24 @@ TEST_F(ScrollingSpritePanels, AContentThatFitsNeverScrolls)
     RunSteps({ { "to a place", To(40, 0), 0, 0 }, { "right", Right(2), 0, 0 }, { "left", Left(1), 0, 0 }, { "down", Down(3, 5), 0, 0 } });
 }
 
+// A sprite whose record leaves its boundary and clip rectangle empty has the whole content, not the
+// view, so it shows when the view is scrolled to it.
+TEST_F(ScrollingSpritePanels, ASpriteWithoutABoundaryHasTheWholeContent)
+{
+    const zq::writers::SpriteSpec open { .frameCount = 1, .fileName = "bird", .startX = 200, .startY = 10, .mode = 128 };
+    ASSERT_TRUE(BringScrollingScene(zq::panel::ScrollingSpritePanel,
+        { { zq::obj::SpriteObject.Get(), SpriteRecord({ .id = 10, .style = 32, .zOrder = 1 }, open) } }));
+    ZQCSpriteObject& sprite = *SpriteOf(10);
+    for (const std::int32_t property : { 62, 63 }) {
+        ZQCString text;
+        ASSERT_EQ(sprite.GetStringProperty(property, text), PropertyResult::Done) << property;
+        EXPECT_STREQ(text.GetText(), "0, 0, 250, 50") << property << ": the content's width and the view's height";
+    }
+    Scrolling()->ScrollTo(150, 0, true);
+    EXPECT_EQ(ViewPixel(55, 15), kFrameIndex) << "the sprite at content (200, 10)";
+    EXPECT_EQ(ViewPixel(45, 15), StripeAt(195)) << "the backdrop beside it";
+}
+
 TEST_F(ScrollingSpritePanels, TheLoopingPanelWrapsRoundItsContent)
 {
     ASSERT_TRUE(BringScrollingScene(zq::panel::ScrollingLoopingSpritePanel, {}));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -133,6 +134,63 @@ TEST_F(Sprites, StopAtTheBoundaryWaitsUntilTheSpriteNoLongerTouchesIt)
     }
     EXPECT_FALSE(sprite.IsPlaying());
     EXPECT_FALSE(sprite.IsReady());
+}
+
+// A sprite's rectangle is in its panel's own coordinates, wherever the panel lies in the window: a
+// record that leaves the boundary and clip rectangle empty gives the panel's area, (0, 0) to its
+// size, and a boundary or clip rectangle a script sets is cut to that area.
+TEST_F(Sprites, OnAPanelAwayFromTheWindowsCornerASpriteMovesAndShowsInThePanelsOwnArea)
+{
+    m_PanelAt = { 100, 50 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, -100, 0, 2)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    const auto rectangle = [&](std::int32_t property) {
+        ZQCString text;
+        EXPECT_EQ(sprite.GetStringProperty(property, text), PropertyResult::Done);
+        return std::string(text.GetText() != nullptr ? text.GetText() : "");
+    };
+    EXPECT_EQ(rectangle(62), "0, 0, 200, 150") << "the boundary";
+    EXPECT_EQ(rectangle(63), "0, 0, 200, 150") << "the clip rectangle";
+
+    Pass(25);
+    const int first = sprite.GetRect().m_Left;
+    EXPECT_LT(first, 20) << "it moves left from where it starts, inside the panel";
+    Pass(25);
+    EXPECT_EQ(sprite.GetRect().m_Left, first - 2) << "25 ms at 100 pixels a second to the left";
+    int leftmost = 200;
+    bool turned = false;
+    for (int pass = 0; pass < 20; ++pass) {
+        Pass(25);
+        const ZQCRect rect = sprite.GetRect();
+        ASSERT_GE(rect.m_Left, 0) << "pass " << pass;
+        leftmost = std::min<int>(leftmost, rect.m_Left);
+        std::int32_t x = 0, y = 0;
+        sprite.GetSpeeds(x, y);
+        turned = turned || x > 0;
+    }
+    EXPECT_EQ(leftmost, 0) << "it bounces off the panel's left edge";
+    EXPECT_TRUE(turned);
+    // The sprite shows on the screen, at its place in the panel.
+    const ZQCRect rect = sprite.GetRect();
+    EXPECT_EQ(ViewPixel(100 + rect.m_Left + 5, 50 + rect.m_Top + 5), 39 + sprite.GetCurrentFrameNumber());
+
+    struct Case {
+        const char* name;
+        ZQCRect asked;
+        const char* kept;
+    };
+    const Case cases[] = {
+        { "the panel's whole area", ZQCRect(0, 0, 200, 150), "0, 0, 200, 150" },
+        { "a part of it", ZQCRect(10, 20, 110, 120), "10, 20, 110, 120" },
+        { "reaching past its right and bottom edges", ZQCRect(150, 100, 300, 200), "150, 100, 200, 150" },
+        { "wholly outside it, ignored", ZQCRect(250, 0, 300, 100), "150, 100, 200, 150" },
+    };
+    for (const Case& c : cases) {
+        sprite.SetBoundary(c.asked);
+        sprite.SetClipRect(c.asked);
+        EXPECT_EQ(rectangle(62), c.kept) << c.name << ": the boundary";
+        EXPECT_EQ(rectangle(63), c.kept) << c.name << ": the clip rectangle";
+    }
 }
 
 TEST_F(Sprites, LongStandstillMovesWithoutOverflow)

@@ -85,7 +85,8 @@ TEST_F(DataPathProgram, ADrivenRunEndsAtTheFirstDialogNobodyAnswersBeforeItsGree
         { "no start script", nullptr },
         { "Yes queued, the dialog left unanswered", "answer 6" },
     };
-    const std::string question = "[1069]: Your Data Path (C:\\nowhere) may be invalid.";
+    // The log holds each question on one line of its own, its line breaks folded.
+    const std::string question = "\n[1069]: Your Data Path (C:\\nowhere) may be invalid. Do you wish to choose another?\n";
     for (const Case& c : cases) {
         ProgramDriver program;
         ASSERT_TRUE(program.InstallSample()) << program.Error();
@@ -95,11 +96,11 @@ TEST_F(DataPathProgram, ADrivenRunEndsAtTheFirstDialogNobodyAnswersBeforeItsGree
         EXPECT_FALSE(program.Start()) << c.name << ": " << program.Error();
         ASSERT_TRUE(program.Exited()) << c.name << ": " << program.Error();
         EXPECT_EQ(program.ExitCode(), 1) << c.name << ": " << program.StandardError();
-        const std::string log = program.Read("error.log");
+        const std::string log = "\n" + program.Read("error.log");
         std::size_t asked = 0;
         for (std::size_t at = log.find(question); at != std::string::npos; at = log.find(question, at + 1))
             ++asked;
-        EXPECT_EQ(asked, 2u) << c.name;
+        EXPECT_EQ(asked, 2u) << c.name << ": " << log;
         EXPECT_NE(program.StandardError().find("platform: nobody can answer dialog #1010 in this run; it ends now"), std::string::npos)
             << c.name << ": " << program.StandardError();
         EXPECT_EQ(DataKey(program), "C:\\nowhere") << c.name;

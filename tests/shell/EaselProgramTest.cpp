@@ -1,9 +1,9 @@
 // The sample's easel in the real program: its hotspot paints a blossom over the fern and the moon
 // repaints that area from the fern beneath; the chart's clearing pins a marker, a second click
 // moving it, and a click on the page beside the chart closes it, leaving the page as it was before;
-// the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird frames are
-// cached as it opens and the sun empties the cache. The painted page and the dusk meadow are golden
-// screenshots.
+// the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird shows and
+// beats its wings, its frames cached as the meadow opens, and the sun empties the cache. The
+// painted page and the dusk meadow are golden screenshots.
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -36,6 +39,10 @@ constexpr int kChartLeft = 380, kChartTop = 260, kChartRight = 380 + 240, kChart
 const std::pair<int, int> kBesideChart { 60, 150 };
 // A point of the meadow's sky, which changes from day to dusk.
 const std::pair<int, int> kSky { 330, 10 };
+// The meadow's bird (24 x 16) at (100, 60) of the meadow, which lies at (320, 0) of the page, and a
+// point of its body that every frame covers.
+constexpr int kBirdLeft = 320 + 100, kBirdTop = 60, kBirdWidth = 24, kBirdHeight = 16;
+const std::pair<int, int> kBirdBody { kBirdLeft + 10, kBirdTop + 12 };
 
 class EaselProgram : public testing::Test {
 protected:
@@ -129,6 +136,26 @@ TEST_F(EaselProgram, AClickBesideTheChartClosesItAndLeavesNothingOfIt)
     Click(kBesideChart);
     EXPECT_EQ(ChartAreaDifference(*before), "");
     EXPECT_EQ(zqtest::DifferenceFromFreshPaint(m_Program), "");
+}
+
+// The meadow lies away from the window's corner; its bird shows over the sky and beats its wings.
+TEST_F(EaselProgram, TheMeadowsBirdShowsOverTheSkyAndBeatsItsWings)
+{
+    const int sky = IndexAt(kSky);
+    std::set<std::vector<std::uint8_t>> shapes;
+    for (int moment = 0; moment < 4; ++moment) {
+        const auto screen = m_Program.Screen();
+        ASSERT_TRUE(screen) << m_Program.Error();
+        EXPECT_NE(screen->At(m_Left + kBirdBody.first, m_Top + kBirdBody.second), sky) << "moment " << moment;
+        std::vector<std::uint8_t> shape;
+        for (int y = kBirdTop; y < kBirdTop + kBirdHeight; ++y)
+            for (int x = kBirdLeft; x < kBirdLeft + kBirdWidth; ++x)
+                shape.push_back(screen->At(m_Left + x, m_Top + y));
+        shapes.insert(shape);
+        // The bird's frames step every 120 ms.
+        ASSERT_TRUE(m_Program.Run(120)) << m_Program.Error();
+    }
+    EXPECT_GT(shapes.size(), 1u) << "the bird's frames follow one another";
 }
 
 TEST_F(EaselProgram, TheArrowGivesTheMeadowItsDuskPictureHalfAViewOn)

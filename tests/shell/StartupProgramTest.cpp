@@ -205,11 +205,12 @@ TEST_F(StartupProgram, AStoreOfAnotherVersionOrCountryShowsItsMessageAndEndsWith
         const char* message;
     };
     const zq::writers::PageStoreSpec program = zq::test::StoreHeadOfProgram();
+    // The log holds each message on one line.
     const Case cases[] = {
         { "another version", "21", program.country.c_str(),
-            "[1266]: The version number of this product is 2.0.\nThe CD in the drive is for 2.1.\nPlease change the CD and try again" },
+            "[1266]: The version number of this product is 2.0. The CD in the drive is for 2.1. Please change the CD and try again" },
         { "another country", program.version.c_str(), "FR",
-            "[1251]: The Country Code for this product is UK.\nThe CD in the drive is for FR.\nPlease change the CD and try again" },
+            "[1251]: The Country Code for this product is UK. The CD in the drive is for FR. Please change the CD and try again" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -85,14 +85,6 @@ protected:
     ZQCSpriteObject* SpriteOf(int id) { return dynamic_cast<ZQCSpriteObject*>(Scrolling()->FindObjectById(id)); }
     int ScrollX() { return Scrolling()->GetScrollPosition().m_Width; }
     int ScrollY() { return Scrolling()->GetScrollPosition().m_Height; }
-
-    // The screen's index at a point of the view.
-    BYTE ViewPixel(int x, int y)
-    {
-        POINT point { x, y };
-        ClientToScreen(Page(0)->GetHwnd(), &point);
-        return plat::GetScreen().Row(point.y)[point.x];
-    }
 };
 
 }

@@ -9,6 +9,9 @@
 #include "objects/ZQCSpriteObject.h"
 #include "objects/ZQCSpritePanel.h"
 #include "platform/core/kernel/Clock.h"
+#include "platform/core/layer/Screen.h"
+#include "platform/core/layer/Surface8.h"
+#include "platform/win32/User.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
@@ -77,10 +80,10 @@ private:
     std::function<void(ZQCEventObject*)> m_Hook;
 };
 
-// The page "page" of one sprite panel (200 x 150 at the origin) holding the objects given; the
-// page's folder holds the frames bird0001 to bird0004 (10 x 10, colours 40 to 43) and the backdrop
-// back (200 x 150, colour 20); the data folder's birds folder holds the same frames for the
-// title's collection, whose folder is the store's third name.
+// The page "page" of one sprite panel (200 x 150, at the window's origin unless m_PanelAt moves it)
+// holding the objects given; the page's folder holds the frames bird0001 to bird0004 (10 x 10,
+// colours 40 to 43) and the backdrop back (200 x 150, colour 20); the data folder's birds folder
+// holds the same frames for the title's collection, whose folder is the store's third name.
 class SpriteScene : public PageBench {
 protected:
     bool BringScene(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& objects, const std::string& settings = "LogErrors=1\nUncompressedDibs=1\nData=C:\\data\n")
@@ -95,7 +98,7 @@ protected:
         zq::writers::TemplateLibrarySpec library;
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kSceneTemplate,
-            .panels = { { .kind = zq::panel::SpritePanel.Get(), .id = kScenePanel, .width = 200, .height = 150, .x = 0, .y = 0 } } } };
+            .panels = { { .kind = zq::panel::SpritePanel.Get(), .id = kScenePanel, .width = 200, .height = 150, .x = m_PanelAt.first, .y = m_PanelAt.second } } } };
         zq::writers::BigEndianBytes page;
         page.Be16(zq::page::BASE_PAGE.Get()).Be16(kSceneTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
         page.Be16(zq::panel::SpritePanel.Get()).Bytes(PanelOfObjects(kScenePanel, objects));
@@ -112,9 +115,19 @@ protected:
 
     ZQCSpritePanel* Scene() { return dynamic_cast<ZQCSpritePanel*>(PanelOf(kScenePanel)); }
     ZQCSpriteObject* Sprite(int id) { return static_cast<ZQCSpriteObject*>(Scene()->FindObjectById(id)); }
+    // The screen's index at a point of the page window: a point of the view for a panel at the
+    // window's origin.
+    BYTE ViewPixel(int x, int y)
+    {
+        POINT point { x, y };
+        ClientToScreen(Page(0)->GetHwnd(), &point);
+        return plat::GetScreen().Row(point.y)[point.x];
+    }
 
     // Runs after the engine is up and before the page opens (the title's collection is filled then).
     std::function<void()> m_BeforeOpen;
+    // Where the sprite panel's top-left corner lies in the page window.
+    std::pair<int, int> m_PanelAt { 0, 0 };
 
     // Advances the clock and runs one animation pass with a non-zero idle count.
     void Pass(std::uint32_t milliseconds)

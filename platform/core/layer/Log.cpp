@@ -16,24 +16,6 @@ namespace {
 // The capture the test program owns, while it is installed.
 LogCapture* s_Capture = nullptr;
 
-// Folds the line breaks of what is logged (a box's text, a host library's message) into single
-// spaces, and drops those at its end, so each entry stays one line of standard error.
-void FoldLineBreaks(char* line)
-{
-    char* out = line;
-    for (const char* in = line; *in != '\0';) {
-        if (*in != '\n' && *in != '\r') {
-            *out++ = *in++;
-            continue;
-        }
-        while (*in == '\n' || *in == '\r')
-            ++in;
-        if (*in != '\0' && out != line && out[-1] != ' ')
-            *out++ = ' ';
-    }
-    *out = '\0';
-}
-
 void WriteLine(const char* format, va_list args)
 {
     char line[1024];
@@ -46,6 +28,23 @@ void WriteLine(const char* format, va_list args)
     std::fprintf(stderr, "platform: %s\n", line);
 }
 
+}
+
+// What is logged (a box's text, a host library's message) stays one line of standard error.
+void FoldLineBreaks(char* text)
+{
+    char* out = text;
+    for (const char* in = text; *in != '\0';) {
+        if (*in != '\n' && *in != '\r') {
+            *out++ = *in++;
+            continue;
+        }
+        while (*in == '\n' || *in == '\r')
+            ++in;
+        if (*in != '\0' && out != text && out[-1] != ' ')
+            *out++ = ' ';
+    }
+    *out = '\0';
 }
 
 void Log(const char* format, ...)

@@ -12,6 +12,10 @@ void Log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // tells its debugger and what the layer notes of its own work, which a plain run keeps quiet.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Folds the text's line breaks into single spaces and drops those at its end, in place, so that
+// it makes one line.
+void FoldLineBreaks(char* text);
+
 // Logs the line and answers false, so a failing call can report and return in one statement.
 [[nodiscard]] bool Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
