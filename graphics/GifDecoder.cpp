@@ -177,8 +177,8 @@ std::uint64_t LoadLe64(const BYTE* bytes)
     return plat::LoadLe32(bytes) | static_cast<std::uint64_t>(plat::LoadLe32(bytes + 4)) << 32;
 }
 
-// A pixel of the picture as the section holds it: its byte offset in the section and its column.
-// Sections up to 32767 pixels a side hold under 2^30 bytes.
+// A pixel of the picture as the section holds it: its byte offset in the section and its column
+// in the run's rows. Sections up to 32767 pixels a side hold under 2^30 bytes.
 struct Place {
     std::uint32_t offset = 0;
     std::uint32_t column = 0;
@@ -186,12 +186,13 @@ struct Place {
 
 // The section's rows seen as one run of pixels, row after row: strings of the decoder are copied
 // from earlier places of the run, across the ends of rows, and nothing is written in the padding
-// after a row or past the last one.
+// after a row or past the last one. Rows without padding are one row of the whole picture, so
+// only the picture's end holds a copy back.
 class SectionRun {
 public:
-    SectionRun(BYTE* bits, std::uint32_t width, std::uint32_t stride)
+    SectionRun(BYTE* bits, std::uint32_t width, std::uint32_t height, std::uint32_t stride)
         : m_Bits(bits)
-        , m_Width(width)
+        , m_Width(stride == width ? width * height : width)
         , m_Gap(stride - width)
     {
     }
@@ -243,7 +244,7 @@ private:
 // the previous string and the first pixel of the one after it, which is where that pixel landed.
 struct StringTable {
     std::uint32_t offset[kTableSize];
-    std::uint16_t column[kTableSize];
+    std::uint32_t column[kTableSize];
     std::uint16_t length[kTableSize];
 
     Place PlaceOf(int code) const { return Place { offset[code], column[code] }; }
@@ -339,7 +340,7 @@ void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, cons
         }
         if (freeSlot < topSlot) {
             table.offset[freeSlot] = previousPlace.offset;
-            table.column[freeSlot] = static_cast<std::uint16_t>(previousPlace.column);
+            table.column[freeSlot] = previousPlace.column;
             table.length[freeSlot] = static_cast<std::uint16_t>(previousLength + 1);
             ++freeSlot;
         }
@@ -373,7 +374,7 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return kLzwNoMemory;
     }
-    const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(stride));
+    const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(stride));
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
     return 0;
