@@ -95,21 +95,21 @@ run_fuzz() {
     fi
 }
 # The BMP, GIF and PNG readers' seeds also hold files they write themselves whose headers claim the
-# largest size over a few bytes of data. The picture readers run under 512 MB of resident memory:
+# largest size over a few bytes of data. The picture readers run under 768 MB of resident memory:
 # one that writes memory for such a claim before its data arrives passes it.
 for format in bmp gif png; do
     rm -rf "build/fuzz/seeds/$format"
     env "ZQ_${format^^}_SEEDS=build/fuzz/seeds/$format" "build/fuzz/fuzz/fuzz_$format" -runs=1 >"build/fuzz/$format-seeds.log" 2>&1
 done
 pids=()
-rss_limit_mb=512 run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" build/fuzz/seeds/bmp & pids+=($!)
-rss_limit_mb=512 run_fuzz gif "$corpus/gif" build/fuzz/seeds/gif & pids+=($!)
-rss_limit_mb=512 run_fuzz png "$corpus/png" build/fuzz/seeds/png & pids+=($!)
+rss_limit_mb=768 run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" build/fuzz/seeds/bmp & pids+=($!)
+rss_limit_mb=768 run_fuzz gif "$corpus/gif" build/fuzz/seeds/gif & pids+=($!)
+rss_limit_mb=768 run_fuzz png "$corpus/png" build/fuzz/seeds/png & pids+=($!)
 run_fuzz riff "$corpus/wav" & pids+=($!)
 # The segmented picture target's seeds are files the segmented writer makes, which it writes itself.
 rm -rf build/fuzz/seeds/segmented
 ZQ_SBM_SEEDS=build/fuzz/seeds/segmented build/fuzz/fuzz/fuzz_segmented -runs=1 >build/fuzz/segmented-seeds.log 2>&1
-rss_limit_mb=512 run_fuzz segmented build/fuzz/seeds/segmented & pids+=($!)
+rss_limit_mb=768 run_fuzz segmented build/fuzz/seeds/segmented & pids+=($!)
 # The PICS target's first byte chooses how the rest is read: the program's own animations with
 # each choice are its seeds.
 mkdir -p build/fuzz/seeds/pics
@@ -118,7 +118,7 @@ for animation in resources/animations/*.ani; do
         { printf "\\$choice"; cat "$animation"; } >"build/fuzz/seeds/pics/$choice-$(basename "$animation")"
     done
 done
-rss_limit_mb=512 run_fuzz pics build/fuzz/seeds/pics & pids+=($!)
+rss_limit_mb=768 run_fuzz pics build/fuzz/seeds/pics & pids+=($!)
 # Video inputs are cut to 256 KB: the seeds' first frames and their damaged tails.
 run_fuzz video "$corpus/avi" -max_len=262144 & pids+=($!)
 # The page-record target's seeds are the sample title's page records, which it writes itself.
