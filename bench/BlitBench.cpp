@@ -2,7 +2,10 @@
 // from a memory DC onto the screen, StretchDIBits at 1:1 from bottom-up and top-down DIBs into
 // sections with the DIB's own colours, of both row orders, and SetDIBitsToDevice from a bottom-up
 // DIB. The "vs_memcpy" counter is the
-// blit's time over memcpy's (bench/MemcpyReference.h); the goal is at most 1.5.
+// blit's time over memcpy's (bench/MemcpyReference.h); the goal is at most 1.5. Blocks that are not
+// the screen's width (639 pixels, an odd width, moved sideways, cut by the screen's right edge)
+// go beside one memcpy a row of the same pixels between the same places, "vs_memcpy_rows", with
+// the same goal.
 #include "bench/MemcpyReference.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Screen.h"
@@ -10,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -69,6 +73,32 @@ void FullScreenMemcpy(benchmark::State& state)
     });
 }
 
+// A top-down section of the screen's size holding the pattern, selected into a memory DC, and
+// the screen's DC: the two ends of a BitBlt onto the screen.
+struct SectionAndScreen {
+    SectionAndScreen()
+    {
+        const ScreenDib dib(-Height);
+        void* bits = nullptr;
+        section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
+        std::memcpy(bits, dib.bits.data(), dib.bits.size());
+        memory = CreateCompatibleDC(nullptr);
+        old = SelectObject(memory, section);
+        screen = GetDC(nullptr);
+    }
+    ~SectionAndScreen()
+    {
+        ReleaseDC(nullptr, screen);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(section);
+    }
+    HBITMAP section;
+    HDC memory;
+    HGDIOBJ old;
+    HDC screen;
+};
+
 void FullScreenBitBlt(benchmark::State& state)
 {
     Layer layer;
@@ -76,18 +106,36 @@ void FullScreenBitBlt(benchmark::State& state)
         state.SkipWithError("the layer did not start");
         return;
     }
-    ScreenDib dib(-Height);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, dib.Info(), DIB_RGB_COLORS, &bits, nullptr, 0);
-    std::memcpy(bits, dib.bits.data(), dib.bits.size());
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, section);
-    HDC screen = GetDC(nullptr);
-    MeasureAgainstMemcpy(state, [&] { BitBlt(screen, 0, 0, Width, Height, memory, 0, 0, SRCCOPY); });
-    ReleaseDC(nullptr, screen);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
+    const SectionAndScreen ends;
+    MeasureAgainstMemcpy(state, [&] { BitBlt(ends.screen, 0, 0, Width, Height, ends.memory, 0, 0, SRCCOPY); });
+}
+
+// A block of the given width of the section, from one column onto another of the screen, drawn by
+// BitBlt; the screen's right edge cuts a block that reaches past it.
+void BlockBitBlt(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int toX = static_cast<int>(state.range(1));
+    const int fromX = static_cast<int>(state.range(2));
+    Layer layer;
+    if (!layer.m_Started) {
+        state.SkipWithError("the layer did not start");
+        return;
+    }
+    const SectionAndScreen ends;
+    // The pixels that land: the block cut where it leaves either bitmap.
+    const auto landing = static_cast<std::size_t>(std::min({ width, Width - toX, Width - fromX }));
+    zq::bench::ScreenBuffer from(1);
+    zq::bench::ScreenBuffer to;
+    zq::bench::MeasureAgainst(
+        state, "vs_memcpy_rows",
+        [&] {
+            for (std::size_t y = 0; y < static_cast<std::size_t>(Height); ++y)
+                std::memcpy(to.Data() + y * Width + toX, from.Data() + y * Width + fromX, landing);
+            benchmark::DoNotOptimize(to.Data());
+        },
+        [&] { BitBlt(ends.screen, toX, 0, width, Height, ends.memory, fromX, 0, SRCCOPY); });
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(landing) * Height);
 }
 
 // Draws a picture of the given row order (stored pictures are bottom-up) 1:1 into a section of the
@@ -147,6 +195,15 @@ void FullScreenSetDIBitsToDevice(benchmark::State& state)
 
 BENCHMARK(FullScreenMemcpy);
 BENCHMARK(FullScreenBitBlt);
+// Width, destination column, source column.
+BENCHMARK(BlockBitBlt)
+    ->ArgNames({ "width", "to_x", "from_x" })
+    ->Args({ 639, 0, 0 })
+    ->Args({ 639, 1, 0 })
+    ->Args({ 639, 0, 1 })
+    ->Args({ 333, 17, 5 })
+    ->Args({ 101, 3, 300 })
+    ->Args({ 640, 1, 0 });
 BENCHMARK(FullScreenStretchDIBits);
 BENCHMARK(FullScreenStretchDIBitsIntoTopDown);
 BENCHMARK(FullScreenStretchDIBitsTopDownIntoBottomUp);

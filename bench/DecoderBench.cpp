@@ -1,10 +1,12 @@
-// The program's picture decoders beside giflib and stb_image on the corpus pictures: the first
-// frame of every GIF of the GIF suite, and the RLE8 pictures of the BMP suite. Each benchmark
-// decodes its whole set per iteration into the section the program draws from, and each peer
-// decodes the same set beside it in the same iteration; the "vs_giflib" and "vs_stb" counters are
-// the median CPU time of the program's pass over the median of the peer's (below 1: faster), as
-// bench/MemcpyReference.h measures against memcpy. stb_image reads no RLE8, so it decodes the
-// uncompressed twin of each RLE8 picture.
+// The program's picture decoders beside giflib, stb_image and SDL's BMP reader on the corpus
+// pictures: the first frame of every GIF of the GIF suite, and the RLE8 pictures and their
+// uncompressed twin of the BMP suite. Each benchmark decodes its whole set per iteration into the
+// section the program draws from, and each peer decodes the same files beside it in the same
+// iteration; the "vs_giflib", "vs_stb" and "vs_sdl" counters are the median CPU time of the
+// program's pass over the median of the peer's (below 1: faster), as bench/MemcpyReference.h
+// measures against memcpy. Every peer gives what the program gives, one byte a pixel, except
+// stb_image, which expands a GIF's colour indices to colours. SDL's reader decodes RLE8 to an
+// 8-bit surface, as the program decodes it to an 8-bit section.
 #include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
@@ -15,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <SDL.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -180,23 +184,47 @@ void GifDecoding(benchmark::State& state)
         state.SkipWithError("a corpus GIF did not decode");
 }
 
-void Rle8Decoding(benchmark::State& state)
+// SDL's BMP reader on the file in memory: an 8-bit picture comes out as an 8-bit surface. False
+// when SDL does not read it.
+bool DecodeWithSdl(const Bytes& file)
+{
+    SDL_Surface* surface = SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+    if (surface == nullptr)
+        return false;
+    const bool indexed = surface->format->BytesPerPixel == 1;
+    benchmark::DoNotOptimize(surface->pixels);
+    SDL_FreeSurface(surface);
+    return indexed;
+}
+
+// The BMP files of the corpus named, read whole; empty when one is missing or too short for a BMP.
+std::vector<Bytes> CorpusBmps(std::initializer_list<const char*> names)
+{
+    const std::filesystem::path bmp = std::filesystem::path(ZQ_CORPUS_DIR) / "bmp";
+    std::vector<Bytes> files;
+    for (const char* name : names) {
+        files.push_back(ReadFile(bmp / name));
+        if (files.back().size() < 54)
+            return {};
+    }
+    return files;
+}
+
+// The program's load of BMP files: the packed DIB after the file header into a section, as a BMP
+// loader hands it on. Each file is decoded by SDL's reader beside it.
+void BmpDecoding(benchmark::State& state, const std::vector<Bytes>& files)
 {
     zq::harness::HeadlessGraphics graphics;
-    const std::filesystem::path bmp = std::filesystem::path(ZQ_CORPUS_DIR) / "bmp";
-    const std::vector<std::pair<std::string, std::string>> pairs
-        = { { "g/pal8rle.bmp", "g/pal8.bmp" }, { "q/pal8rlecut.bmp", "g/pal8.bmp" }, { "q/pal8rletrns.bmp", "g/pal8.bmp" } };
-    std::vector<Bytes> rle;
-    std::vector<Bytes> twins;
-    for (const auto& [compressed, plain] : pairs) {
-        rle.push_back(ReadFile(bmp / compressed));
-        twins.push_back(ReadFile(bmp / plain));
-        if (rle.back().size() < 54 || twins.back().size() < 54) {
-            state.SkipWithError("the corpus lacks the RLE8 pictures");
+    if (files.empty()) {
+        state.SkipWithError("the corpus lacks the pictures");
+        return;
+    }
+    for (const Bytes& file : files) {
+        if (!DecodeWithSdl(file)) {
+            state.SkipWithError("SDL does not read a picture to 8 bits");
             return;
         }
     }
-    // The packed DIB after the file header, as a BMP loader hands it on.
     bool decoded = true;
     auto ours = [&decoded](const Bytes& file) {
         const void* dib = file.data() + 14;
@@ -205,13 +233,26 @@ void Rle8Decoding(benchmark::State& state)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     };
-    MeasureAgainstPeers(state, PassOver(rle, ours), { { "vs_stb", PassOver(twins, DecodeWithStb) } });
+    MeasureAgainstPeers(state, PassOver(files, ours), { { "vs_sdl", PassOver(files, DecodeWithSdl) } });
     if (!decoded)
-        state.SkipWithError("a corpus RLE8 picture did not decode");
+        state.SkipWithError("a corpus picture did not decode");
+}
+
+// The RLE8 pictures, whole, cut short and with skipped pixels.
+void Rle8Decoding(benchmark::State& state)
+{
+    BmpDecoding(state, CorpusBmps({ "g/pal8rle.bmp", "q/pal8rlecut.bmp", "q/pal8rletrns.bmp" }));
+}
+
+// The uncompressed twin of the RLE8 pictures, bottom-up and top-down.
+void Uncompressed8Decoding(benchmark::State& state)
+{
+    BmpDecoding(state, CorpusBmps({ "g/pal8.bmp", "g/pal8topdown.bmp" }));
 }
 
 }
 
 BENCHMARK(GifDecoding);
 BENCHMARK(Rle8Decoding);
+BENCHMARK(Uncompressed8Decoding);
 BENCHMARK_MAIN();

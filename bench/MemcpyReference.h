@@ -62,46 +62,59 @@ inline double Median(std::vector<double>& samples)
     return *middle;
 }
 
-// Runs body once in every iteration of the benchmark's loop, with one memcpy of a screen beside it
+// Runs body and yardstick in turn once in every iteration of the benchmark's loop, the yardstick
 // outside the benchmark's timing (before the body in odd iterations, after it in even ones, so
-// neither always finds the caches as the other left them), and sets "vs_memcpy" from the two
-// medians. The throughput figure counts one screen of bytes a run. Returns the median CPU seconds
-// of one run of the body.
+// neither always finds the caches as the other left them), and sets the counter to the body's
+// median CPU time over the yardstick's. Returns the median CPU seconds of one run of the body.
+template<typename Body, typename Yardstick>
+double MeasureAgainst(benchmark::State& state, const char* counter, Yardstick yardstick, Body body)
+{
+    // Reserved up front so that the loop does not allocate.
+    constexpr std::int64_t MostReserved = 1 << 20;
+    std::vector<double> routine;
+    std::vector<double> reference;
+    routine.reserve(static_cast<std::size_t>(std::min<std::int64_t>(state.max_iterations, MostReserved)));
+    reference.reserve(routine.capacity());
+    const auto measureYardstick = [&] {
+        state.PauseTiming();
+        const double started = ThreadCpuSeconds();
+        yardstick();
+        benchmark::ClobberMemory();
+        reference.push_back(ThreadCpuSeconds() - started);
+        state.ResumeTiming();
+    };
+    bool yardstickFirst = false;
+    for (auto _ : state) {
+        if (yardstickFirst)
+            measureYardstick();
+        const double started = ThreadCpuSeconds();
+        body();
+        benchmark::ClobberMemory();
+        routine.push_back(ThreadCpuSeconds() - started);
+        if (!yardstickFirst)
+            measureYardstick();
+        yardstickFirst = !yardstickFirst;
+    }
+    const double referenceSeconds = Median(reference);
+    const double routineSeconds = Median(routine);
+    state.counters[counter] = referenceSeconds > 0 ? routineSeconds / referenceSeconds : 0;
+    return routineSeconds;
+}
+
+// MeasureAgainst one memcpy of a screen, as "vs_memcpy". The throughput figure counts one screen
+// of bytes a run.
 template<typename Body>
 double MeasureAgainstMemcpy(benchmark::State& state, Body body)
 {
     ScreenBuffer from(1);
     ScreenBuffer to;
-    // Reserved up front so that the loop does not allocate.
-    constexpr std::int64_t MostReserved = 1 << 20;
-    std::vector<double> routine;
-    std::vector<double> yardstick;
-    routine.reserve(static_cast<std::size_t>(std::min<std::int64_t>(state.max_iterations, MostReserved)));
-    yardstick.reserve(routine.capacity());
-    const auto copyOnce = [&] {
-        state.PauseTiming();
-        const double started = ThreadCpuSeconds();
-        std::memcpy(to.Data(), from.Data(), ScreenBytes);
-        benchmark::DoNotOptimize(to.Data());
-        benchmark::ClobberMemory();
-        yardstick.push_back(ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-    };
-    bool copyFirst = false;
-    for (auto _ : state) {
-        if (copyFirst)
-            copyOnce();
-        const double started = ThreadCpuSeconds();
-        body();
-        benchmark::ClobberMemory();
-        routine.push_back(ThreadCpuSeconds() - started);
-        if (!copyFirst)
-            copyOnce();
-        copyFirst = !copyFirst;
-    }
-    const double memcpySeconds = Median(yardstick);
-    const double routineSeconds = Median(routine);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? routineSeconds / memcpySeconds : 0;
+    const double routineSeconds = MeasureAgainst(
+        state, "vs_memcpy",
+        [&] {
+            std::memcpy(to.Data(), from.Data(), ScreenBytes);
+            benchmark::DoNotOptimize(to.Data());
+        },
+        body);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(ScreenBytes));
     return routineSeconds;
 }

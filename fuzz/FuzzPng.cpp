@@ -1,5 +1,8 @@
 // The PNG loader on any bytes, read from a file as the program reads it.
+// With ZQ_PNG_SEEDS naming a folder, files whose headers claim the largest picture are first
+// written there as seeds.
 #include "fuzz/FuzzHarness.h"
+#include "fuzz/LargestClaims.h"
 
 #include "graphics/PngLoading.h"
 #include "platform/core/kernel/FileSystem.h"
@@ -30,6 +33,11 @@ std::string InputFile()
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     zq::fuzz::EnsureHarness();
+    static const bool s_Seeded = [] {
+        zq::fuzz::WriteSeedsNamedBy("ZQ_PNG_SEEDS", zq::fuzz::LargestPngs());
+        return true;
+    }();
+    (void)s_Seeded;
     {
         std::ofstream out(InputFile(), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

@@ -1,7 +1,7 @@
 // The GIF reader: header, colour tables and extensions read past, then the variable-length-code
-// LZW data of the first image. The codes are decoded into one picture-sized buffer where every
-// table entry is a run of bytes already written, so a code's string is one copy from earlier in
-// the picture; the rows then go into the section.
+// LZW data of the first image. The codes are decoded straight into the section, where every table
+// entry is a run of pixels already written, so a code's string is one copy from earlier in the
+// picture; the decoder's own memory is its table and the data, whatever size the header claims.
 #include "graphics/GifDecoder.h"
 
 #include "foundation/ErrorReporting.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -24,7 +25,8 @@ constexpr int kDescriptorBytes = 9;
 constexpr int kMaxCodeBits = 12;
 constexpr int kTableSize = 1 << kMaxCodeBits;
 constexpr std::int32_t kLargestSide = 32767;
-// Copies of table strings move 16 bytes at a time and may write this far past a string's end.
+// Copies of table strings move 16 bytes at a time and may write this far past a string's end, inside
+// its row.
 constexpr std::size_t kCopySlack = 16;
 
 // LZW results below 0 drop the picture.
@@ -156,9 +158,9 @@ bool GatherSubBlocks(ZQCImageSource& source, LockedBlock& data, std::size_t& len
     }
 }
 
-// Copies count bytes from an earlier place of the picture (from + count <= to) in steps of 16,
-// each read before it is written, so a step reaching past the string's end copies bytes that later
-// strings overwrite. The buffer has kCopySlack bytes after the last one the caller may write.
+// Copies count bytes from an earlier place (from + count <= to) in steps of 16, each read before
+// it is written, so a step reaching past the string's end copies bytes that later strings
+// overwrite. The caller leaves kCopySlack bytes after the string that may be written so.
 inline void CopyString(BYTE* to, const BYTE* from, std::size_t count)
 {
     std::size_t i = 0;
@@ -175,13 +177,85 @@ std::uint64_t LoadLe64(const BYTE* bytes)
     return plat::LoadLe32(bytes) | static_cast<std::uint64_t>(plat::LoadLe32(bytes + 4)) << 32;
 }
 
-// The LZW decoder proper, over the gathered data into pixels (total bytes, kCopySlack more after
-// them). A table entry is the place and length of its string in the pixels: the previous string
-// and the first byte of the one after it, which is where that byte lands. pixels receives how
-// many bytes were written. Decoding ends at the end code, at the end of the data, or once the
-// picture is full; the rest is dropped.
-void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, BYTE* pixels, std::size_t total, std::size_t& written,
-    std::uint32_t* entryPlace, std::uint16_t* entryLength)
+// A pixel of the picture as the section holds it: its byte offset in the section and its column
+// in the run's rows. Sections up to 32767 pixels a side hold under 2^30 bytes.
+struct Place {
+    std::uint32_t offset = 0;
+    std::uint32_t column = 0;
+};
+
+// The section's rows seen as one run of pixels, row after row: strings of the decoder are copied
+// from earlier places of the run, across the ends of rows, and nothing is written in the padding
+// after a row or past the last one. Rows without padding are one row of the whole picture, so
+// only the picture's end holds a copy back.
+class SectionRun {
+public:
+    SectionRun(BYTE* bits, std::uint32_t width, std::uint32_t height, std::uint32_t stride)
+        : m_Bits(bits)
+        , m_Width(stride == width ? width * height : width)
+        , m_Gap(stride - width)
+    {
+    }
+
+    BYTE& At(Place place) const { return m_Bits[place.offset]; }
+
+    // The place count pixels further on.
+    Place Advanced(Place place, std::uint32_t count) const
+    {
+        place.offset += count;
+        place.column += count;
+        if (place.column >= m_Width) {
+            const std::uint32_t rows = place.column / m_Width;
+            place.offset += rows * m_Gap;
+            place.column -= rows * m_Width;
+        }
+        return place;
+    }
+
+    // Copies count pixels from an earlier place whose pixels end at or before to.
+    void Copy(Place to, Place from, std::uint32_t count) const
+    {
+        if (to.column + count + kCopySlack <= m_Width && from.column + count <= m_Width) {
+            CopyString(m_Bits + to.offset, m_Bits + from.offset, count);
+            return;
+        }
+        while (count > 0) {
+            const std::uint32_t piece = std::min({ count, m_Width - to.column, m_Width - from.column });
+            std::memcpy(m_Bits + to.offset, m_Bits + from.offset, piece);
+            count -= piece;
+            to = Advanced(to, piece);
+            from = Advanced(from, piece);
+        }
+    }
+
+    // Clears what the last copies wrote past place, the first pixel no string reached.
+    void ClearSlackAfter(Place place) const
+    {
+        std::memset(m_Bits + place.offset, 0, std::min<std::size_t>(kCopySlack, m_Width - place.column));
+    }
+
+private:
+    BYTE* m_Bits;
+    std::uint32_t m_Width;
+    std::uint32_t m_Gap;
+};
+
+// The string table: where each entry's string lies in the picture and how long it is. An entry is
+// the previous string and the first pixel of the one after it, which is where that pixel landed.
+struct StringTable {
+    std::uint32_t offset[kTableSize];
+    std::uint32_t column[kTableSize];
+    std::uint16_t length[kTableSize];
+
+    Place PlaceOf(int code) const { return Place { offset[code], column[code] }; }
+};
+
+// The LZW decoder proper, over the gathered data straight into the section's total pixels. Every
+// string is written once where it belongs and later strings are copied from it, so the decoder
+// needs no memory beyond its table whatever size the picture claims, and only pixels the data
+// gives are written. Decoding ends at the end code, at the end of the data, or once the picture
+// is full; the rest is dropped.
+void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, const SectionRun& run, std::size_t total, StringTable& table)
 {
     const int clearCode = 1 << minimumSize;
     const int endCode = clearCode + 1;
@@ -194,10 +268,11 @@ void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, BYTE
     int bitCount = 0;
     std::size_t in = 0;
     std::size_t out = 0;
+    Place outPlace;
     // The string written for the previous code; none at the start and after a clear code.
     bool havePrevious = false;
-    std::size_t previousPlace = 0;
-    std::size_t previousLength = 0;
+    Place previousPlace;
+    std::uint32_t previousLength = 0;
 
     for (;;) {
         if (bitCount < codeSize) {
@@ -228,62 +303,58 @@ void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, BYTE
             havePrevious = false;
             continue;
         }
-        BYTE* to = pixels + out;
-        std::size_t length;
         if (!havePrevious) {
             // The first code of the data or after a clear code adds no entry; one not yet in the
             // table is taken as 0.
             if (code >= freeSlot)
                 code = 0;
-            *to = static_cast<BYTE>(code);
-            previousPlace = out;
+            run.At(outPlace) = static_cast<BYTE>(code);
+            previousPlace = outPlace;
             previousLength = 1;
             havePrevious = true;
+            outPlace = run.Advanced(outPlace, 1);
             if (++out == total)
                 break;
             continue;
         }
+        const std::size_t room = total - out;
+        std::uint32_t length;
         if (code >= freeSlot) {
-            // Not yet in the table: the previous string and its own first byte. A code beyond the
+            // Not yet in the table: the previous string and its own first pixel. A code beyond the
             // next free one is read the same way, so every entry stays a string written before.
             length = previousLength + 1;
-            if (out + length > total) {
-                std::memcpy(to, pixels + previousPlace, std::min(previousLength, total - out));
-                if (out + previousLength < total)
-                    to[previousLength] = pixels[previousPlace];
-                out = total;
-                break;
-            }
-            CopyString(to, pixels + previousPlace, previousLength);
-            to[previousLength] = pixels[previousPlace];
+            const auto copied = static_cast<std::uint32_t>(std::min<std::size_t>(previousLength, room));
+            run.Copy(outPlace, previousPlace, copied);
+            if (copied < room)
+                run.At(run.Advanced(outPlace, copied)) = run.At(previousPlace);
         } else if (code < clearCode) {
             length = 1;
-            *to = static_cast<BYTE>(code);
+            run.At(outPlace) = static_cast<BYTE>(code);
         } else {
-            length = entryLength[code];
-            if (out + length > total) {
-                std::memcpy(to, pixels + entryPlace[code], total - out);
-                out = total;
-                break;
-            }
-            CopyString(to, pixels + entryPlace[code], length);
+            length = table.length[code];
+            run.Copy(outPlace, table.PlaceOf(code), static_cast<std::uint32_t>(std::min<std::size_t>(length, room)));
+        }
+        if (length >= room) {
+            out = total;
+            break;
         }
         if (freeSlot < topSlot) {
-            entryPlace[freeSlot] = static_cast<std::uint32_t>(previousPlace);
-            entryLength[freeSlot] = static_cast<std::uint16_t>(previousLength + 1);
+            table.offset[freeSlot] = previousPlace.offset;
+            table.column[freeSlot] = previousPlace.column;
+            table.length[freeSlot] = static_cast<std::uint16_t>(previousLength + 1);
             ++freeSlot;
         }
         if (freeSlot >= topSlot && codeSize < kMaxCodeBits) {
             topSlot <<= 1;
             ++codeSize;
         }
-        previousPlace = out;
+        previousPlace = outPlace;
         previousLength = length;
+        outPlace = run.Advanced(outPlace, length);
         out += length;
-        if (out == total)
-            break;
     }
-    written = out;
+    if (out < total)
+        run.ClearSlackAfter(outPlace);
 }
 
 // Decodes the image data at the source's position into the section's rows (width by height,
@@ -296,28 +367,16 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
         return minimumSize;
     if (minimumSize < 2 || minimumSize > 9)
         return kLzwBadCodeSize;
-    const std::size_t rowBytes = static_cast<std::size_t>(width);
-    const std::size_t total = rowBytes * static_cast<std::size_t>(height);
     LockedBlock tables;
-    LockedBlock pixels;
     LockedBlock data;
     std::size_t dataLength = 0;
-    if (!tables.Allocate(kTableSize * (sizeof(std::uint32_t) + sizeof(std::uint16_t))) || !pixels.Allocate(total + kCopySlack)
-        || !GatherSubBlocks(source, data, dataLength)) {
+    if (!tables.Allocate(sizeof(StringTable)) || !GatherSubBlocks(source, data, dataLength)) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return kLzwNoMemory;
     }
-    auto* entryPlace = reinterpret_cast<std::uint32_t*>(tables.Data());
-    auto* entryLength = reinterpret_cast<std::uint16_t*>(tables.Data() + kTableSize * sizeof(std::uint32_t));
-    std::size_t written = 0;
-    DecodeCodes(data.Data(), dataLength, minimumSize, pixels.Data(), total, written, entryPlace, entryLength);
-    // Whole rows, then the part of the row decoding stopped in.
-    const BYTE* from = pixels.Data();
-    for (std::size_t y = 0; written > 0; ++y, from += rowBytes) {
-        const std::size_t count = std::min(written, rowBytes);
-        std::memcpy(bits + y * stride, from, count);
-        written -= count;
-    }
+    const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(stride));
+    const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
     return 0;
 }
 

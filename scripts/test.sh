@@ -78,12 +78,14 @@ fi
 tail -1 "$logs/fuzz-build.log"
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
-# leak, hang or sanitizer report leaves the input in build/fuzz/artifacts and fails the run.
+# leak, hang, sanitizer report or resident memory past rss_limit_mb (2048 unless set) leaves the
+# input in build/fuzz/artifacts and fails the run. One allocation may be as large as the section of
+# the largest picture, 32767 pixels a side, which is reserved and written only as data arrives.
 run_fuzz() {
     local name=$1
     shift
     mkdir -p "build/fuzz/found/$name" build/fuzz/artifacts
-    if "build/fuzz/fuzz/fuzz_$name" -max_total_time=60 -timeout=10 -rss_limit_mb=2048 \
+    if "build/fuzz/fuzz/fuzz_$name" -max_total_time=60 -timeout=10 "-rss_limit_mb=${rss_limit_mb:-2048}" -malloc_limit_mb=2048 \
         -artifact_prefix="build/fuzz/artifacts/$name-" "build/fuzz/found/$name" "$@" >"build/fuzz/$name.log" 2>&1; then
         echo "fuzzed: $name"
     else
@@ -92,15 +94,22 @@ run_fuzz() {
         return 1
     fi
 }
+# The BMP, GIF and PNG readers' seeds also hold files they write themselves whose headers claim the
+# largest size over a few bytes of data. The picture readers run under 768 MB of resident memory:
+# one that writes memory for such a claim before its data arrives passes it.
+for format in bmp gif png; do
+    rm -rf "build/fuzz/seeds/$format"
+    env "ZQ_${format^^}_SEEDS=build/fuzz/seeds/$format" "build/fuzz/fuzz/fuzz_$format" -runs=1 >"build/fuzz/$format-seeds.log" 2>&1
+done
 pids=()
-run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" & pids+=($!)
-run_fuzz gif "$corpus/gif" & pids+=($!)
-run_fuzz png "$corpus/png" & pids+=($!)
+rss_limit_mb=768 run_fuzz bmp "$corpus/bmp/g" "$corpus/bmp/q" build/fuzz/seeds/bmp & pids+=($!)
+rss_limit_mb=768 run_fuzz gif "$corpus/gif" build/fuzz/seeds/gif & pids+=($!)
+rss_limit_mb=768 run_fuzz png "$corpus/png" build/fuzz/seeds/png & pids+=($!)
 run_fuzz riff "$corpus/wav" & pids+=($!)
 # The segmented picture target's seeds are files the segmented writer makes, which it writes itself.
 rm -rf build/fuzz/seeds/segmented
 ZQ_SBM_SEEDS=build/fuzz/seeds/segmented build/fuzz/fuzz/fuzz_segmented -runs=1 >build/fuzz/segmented-seeds.log 2>&1
-run_fuzz segmented build/fuzz/seeds/segmented & pids+=($!)
+rss_limit_mb=768 run_fuzz segmented build/fuzz/seeds/segmented & pids+=($!)
 # The PICS target's first byte chooses how the rest is read: the program's own animations with
 # each choice are its seeds.
 mkdir -p build/fuzz/seeds/pics
@@ -109,7 +118,7 @@ for animation in resources/animations/*.ani; do
         { printf "\\$choice"; cat "$animation"; } >"build/fuzz/seeds/pics/$choice-$(basename "$animation")"
     done
 done
-run_fuzz pics build/fuzz/seeds/pics & pids+=($!)
+rss_limit_mb=768 run_fuzz pics build/fuzz/seeds/pics & pids+=($!)
 # Video inputs are cut to 256 KB: the seeds' first frames and their damaged tails.
 run_fuzz video "$corpus/avi" -max_len=262144 & pids+=($!)
 # The page-record target's seeds are the sample title's page records, which it writes itself.

@@ -1,6 +1,7 @@
 // The GIF decoder on GIFs built to the byte: versions, colour tables and extensions read past, the
 // first image only, rows in stored order, the LZW edges (the first code, codes not yet in the
 // table, data that ends early or yields too much) and every refusal.
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tools/writers/PictureWriters.h"
 #include "tests/support/ProgramFolder.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,26 @@ Bytes Ramp(int count)
     for (int i = 0; i < count; ++i)
         pixels.push_back(static_cast<BYTE>((i * 7) % 251));
     return pixels;
+}
+
+// The top row's first pixels of a picture decoded in a child process; ok when a picture came.
+struct FirstPixels {
+    bool ok;
+    BYTE pixels[4];
+};
+
+FirstPixels DecodeFirstPixels(const Bytes& gif)
+{
+    MemoryItemStream stream(gif);
+    ZQCBool useFile = false;
+    const ZQCDibBitmap bitmap = LoadGifFromStream(&stream, useFile);
+    FirstPixels seen {};
+    if (!bitmap.IsNull()) {
+        seen.ok = true;
+        const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(bitmap, nullptr));
+        std::copy(bits, bits + sizeof seen.pixels, seen.pixels);
+    }
+    return seen;
 }
 
 using GifDecoder = GraphicsTest;
@@ -196,6 +218,48 @@ TEST_F(GifDecoder, AFullTableKeepsTwelveBitCodesUntilAClearCode)
     EXPECT_EQ(differences, 0);
 }
 
+TEST_F(GifDecoder, APictureClaimingTheLargestSizeWritesOnlyWhatItsDataHolds)
+{
+    // 35 bytes claiming 32767 x 32767 pixels, with three of them in the data: the section is
+    // reserved whole, but neither it nor the decoder touches a gigabyte before data arrives. The
+    // load makes resident little more than reserving the section does.
+    const Bytes data = zq::writers::PackCodes(zq::writers::LzwCodes({ 1, 2, 3 }, 2));
+    const Bytes gif = GifFile().Header("GIF89a", 32767, 32767, 1).Image(32767, 32767, 2, zq::writers::SubBlocks(data)).Trailer().Get();
+    ASSERT_EQ(gif.size(), 35u);
+    const zqtest::ChildPeak<FirstPixels> seen = zqtest::RunInChild<FirstPixels>([&] { return DecodeFirstPixels(gif); });
+    ASSERT_TRUE(seen.ran);
+    ASSERT_TRUE(seen.result.ok);
+    EXPECT_EQ(std::vector<BYTE>(seen.result.pixels, seen.result.pixels + 4), (std::vector<BYTE> { 1, 2, 3, 0 }));
+    const long reserving = zqtest::ReservingKilobytes(std::size_t { 32768 } * 32767);
+    EXPECT_LT(seen.grownKilobytes, reserving + 16 * 1024) << "peak resident memory grew by " << seen.grownKilobytes
+                                                          << " KB; reserving the section alone grows it by " << reserving << " KB";
+}
+
+TEST_F(GifDecoder, StringsFollowTheRowsAcrossTheirEndsAndLeaveThePaddingAlone)
+{
+    // Long runs and repeats make strings of hundreds of pixels that start in one row and end in
+    // a later one; every width, padded or not, gets the same pixels and zeros in its padding.
+    Bytes pixels;
+    for (int i = 0; i < 3000; ++i)
+        pixels.push_back(static_cast<BYTE>(i % 700 < 400 ? 9 : (i / 3) % 5));
+    for (int width : { 1, 3, 4, 5, 17, 31, 64, 639, 640, 641 }) {
+        const int height = static_cast<int>(pixels.size()) / width;
+        const Bytes used(pixels.begin(), pixels.begin() + width * height);
+        const Decoded d = DecodeBytes(GifFile().Header("GIF89a", width, height, 8).Image(width, height, used, 8).Trailer().Get());
+        ASSERT_TRUE(d.ok) << width;
+        int differences = 0;
+        int paddingWritten = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x)
+                differences += d.At(x, y) != used[static_cast<std::size_t>(y * width + x)] ? 1 : 0;
+            for (int x = width; x < d.stride; ++x)
+                paddingWritten += d.At(x, y) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differences, 0) << "width " << width;
+        EXPECT_EQ(paddingWritten, 0) << "width " << width;
+    }
+}
+
 TEST_F(GifDecoder, DataEndingEarlyKeepsTheRowsDecodedAndSurplusIsDropped)
 {
     const Bytes pixels = Ramp(8 * 8);
@@ -267,8 +331,9 @@ TEST_F(GifDecoder, WorkTablesThatCannotBeHadDropThePictureWithOneReport)
     folder.ReadSettings("Developer=1\nLogErrors=1\n");
     SetMainStarted();
     const Bytes gif = GifFile().Header("GIF89a", 4, 4, 8).Image(4, 4, Ramp(16)).Trailer().Get();
-    // The memory copy of the file and the section's header block come first.
-    for (int after : { 2, 3, 4 }) {
+    // The memory copy of the file and the section's header block come first; then the string
+    // table and the gathered data.
+    for (int after : { 2, 3 }) {
         MemoryItemStream stream(gif);
         ZQCBool useFile = false;
         plat::FailGlobalAllocations(1, after);
@@ -278,7 +343,7 @@ TEST_F(GifDecoder, WorkTablesThatCannotBeHadDropThePictureWithOneReport)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     }
-    EXPECT_EQ(folder.CountReports(1002), 3);
+    EXPECT_EQ(folder.CountReports(1002), 2);
 }
 
 TEST_F(GifDecoder, FilesDecodeFromMemoryOrThroughTheFileSource)

@@ -7,6 +7,7 @@
 #include "platform/win32/Gdi.h"
 #include "platform/win32/User.h"
 #include "tools/harness/LogPalette.h"
+#include "tests/support/ChildPeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -358,6 +359,36 @@ TEST_F(PixelRules, DibSourceRectanglesReachingFarOutsideDrawWhatLiesInTheDib)
     SetDIBitsToDevice(dc, 0, 0, 2, 3, INT_MAX, INT_MAX, 0, 3, bottomUp.bits.data(), bottomUp.Info(), DIB_RGB_COLORS);
     EXPECT_EQ(ScreenPixel(0, 0), Black);
     EXPECT_EQ(ScreenPixel(1, 2), Black);
+}
+
+TEST_F(PixelRules, AnRle8DibClaimingTheLargestSizeMakesResidentOnlyWhatItDraws)
+{
+    // 32767 x 32767 over a run of two pixels on the bottom row: drawing that row may reserve the
+    // decoded rows but must not write a gigabyte of rows the stream never reaches.
+    Dib dib(1, 1);
+    std::memcpy(dib.block.data() + sizeof(BITMAPINFOHEADER), plat::GetSystemPalette(), 256 * sizeof(RGBQUAD));
+    const std::vector<BYTE> runs = { 2, Red, 0, 0, 0, 1 };
+    dib.Info()->bmiHeader.biWidth = 32767;
+    dib.Info()->bmiHeader.biHeight = 32767;
+    dib.Info()->bmiHeader.biCompression = BI_RLE8;
+    dib.Info()->bmiHeader.biSizeImage = static_cast<DWORD>(runs.size());
+    struct Drawn {
+        int lines;
+        BYTE pixels[3];
+    };
+    const zqtest::ChildPeak<Drawn> seen = zqtest::RunInChild<Drawn>([&] {
+        Drawn drawn {};
+        drawn.lines = StretchDIBits(dc, 0, 0, 3, 1, 0, 0, 3, 1, runs.data(), dib.Info(), DIB_RGB_COLORS, SRCCOPY);
+        for (int x = 0; x < 3; ++x)
+            drawn.pixels[x] = ScreenPixel(x, 0);
+        return drawn;
+    });
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(seen.result.lines, 1);
+    EXPECT_EQ(std::vector<BYTE>(seen.result.pixels, seen.result.pixels + 3), (std::vector<BYTE> { Red, Red, Black }));
+    const long reserving = zqtest::ReservingKilobytes(std::size_t { 32768 } * 32767);
+    EXPECT_LT(seen.grownKilobytes, reserving + 16 * 1024) << "peak resident memory grew by " << seen.grownKilobytes
+                                                          << " KB; reserving the rows alone grows it by " << reserving << " KB";
 }
 
 TEST_F(PixelRules, DibColoursMatchTheSectionOrTheRealisedPalette)

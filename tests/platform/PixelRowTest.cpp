@@ -87,6 +87,7 @@ TEST(PixelRow, BlockOfRowsLandsRowForRowInEitherOrder)
         { "under one vector", 31, 4, false },
         { "a vector and a pixel, opposite orders", 33, 4, true },
         { "four vectors and a pixel", 129, 2, false },
+        { "three vectors and five pixels, opposite orders", 101, 3, true },
         { "a screen row, opposite orders", 640, 5, true },
         { "a screen row, one row", 640, 1, false },
     };

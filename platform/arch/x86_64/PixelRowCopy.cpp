@@ -36,7 +36,15 @@ __attribute__((target("avx2"))) void CopyRowsAvx2(
         }
         for (; i + Lane <= count; i += Lane)
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + i)));
-        CopyPixelRow(destination + i, source + i, count - i);
+        if (i == count)
+            continue;
+        // The rest of a row of a lane or more is its last lane, which overlaps pixels already
+        // copied with the same values; a shorter row goes through CopyPixelRow.
+        if (count >= Lane)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(destination + count - Lane),
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(source + count - Lane)));
+        else
+            CopyPixelRow(destination + i, source + i, count - i);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using plat::DeviceContext;
@@ -434,14 +435,25 @@ bool ReadDibHeader(const BITMAPINFO* info, const char* call, DibView& view, Rle8
     return true;
 }
 
+struct FreeBytes {
+    void operator()(BYTE* bytes) const { std::free(bytes); }
+};
+// Rows decoded from an RLE8 stream, in one zeroed block from calloc: the system gives its pages as
+// runs write them, so a stream that claims a large picture over a few bytes makes resident only
+// what its runs and the drawing reach.
+using DecodedRows = std::unique_ptr<BYTE, FreeBytes>;
+
 // Decodes a BI_RLE8 stream of length bytes into padded rows in bottom-up order, the bottom row
-// first as the stream stores it. Pixels no run reaches are 0. Runs are cut at the row's end, and
-// a move or row step past the top row, the end-of-bitmap escape or the stream's end stops it.
-void DecodeRle8Rows(const BYTE* data, std::size_t length, int width, int height, std::vector<BYTE>& rows)
+// first as the stream stores it; null when no memory can be had. Pixels no run reaches are 0.
+// Runs are cut at the row's end, and a move or row step past the top row, the end-of-bitmap
+// escape or the stream's end stops it.
+DecodedRows DecodeRle8Rows(const BYTE* data, std::size_t length, int width, int height)
 {
     const auto pitch = static_cast<std::size_t>(Surface8::PaddedPitch(width));
     const auto columns = static_cast<std::size_t>(width);
-    rows.assign(pitch * static_cast<std::size_t>(height), 0);
+    DecodedRows rows(static_cast<BYTE*>(std::calloc(pitch * static_cast<std::size_t>(height), 1)));
+    if (rows == nullptr)
+        return rows;
     std::size_t row = 0;
     std::size_t x = 0;
     std::size_t at = 0;
@@ -449,7 +461,7 @@ void DecodeRle8Rows(const BYTE* data, std::size_t length, int width, int height,
         const BYTE first = data[at];
         const BYTE second = data[at + 1];
         at += 2;
-        BYTE* line = rows.data() + row * pitch;
+        BYTE* line = rows.get() + row * pitch;
         if (first != 0) {
             if (x < columns)
                 std::memset(line + x, second, std::min<std::size_t>(first, columns - x));
@@ -473,6 +485,7 @@ void DecodeRle8Rows(const BYTE* data, std::size_t length, int width, int height,
             at += second + (second & 1u);
         }
     }
+    return rows;
 }
 
 // The DIB's colour i as a COLORREF that draws as the nearest colour of the DC: through the
@@ -589,10 +602,14 @@ int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int sr
     const long pitch = Surface8::PaddedPitch(dib.width);
     BYTE* first = static_cast<BYTE*>(const_cast<void*>(bits));
     // An RLE8 stream is drawn from its decoded rows, which keep its bottom-up order.
-    std::vector<BYTE> decoded;
+    plat::DecodedRows decoded;
     if (dib.rle8) {
-        plat::DecodeRle8Rows(first, info->bmiHeader.biSizeImage, dib.width, dib.height, decoded);
-        first = decoded.data();
+        decoded = plat::DecodeRle8Rows(first, info->bmiHeader.biSizeImage, dib.width, dib.height);
+        if (decoded == nullptr) {
+            plat::Log("StretchDIBits: no memory for the rows of a %d x %d RLE8 DIB", dib.width, dib.height);
+            return 0;
+        }
+        first = decoded.get();
     }
     int top = srcY;
     if (dib.bottomUp) {
