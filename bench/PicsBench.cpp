@@ -133,7 +133,7 @@ bool PaintBackground(ZQCSlate& window)
         for (int x = 0; x < zq::bench::ScreenWidth; ++x)
             bits[y * stride + x] = static_cast<BYTE>(10 + (x + 3 * y) % 236);
     const ZQCRect area(0, 0, zq::bench::ScreenWidth, zq::bench::ScreenHeight);
-    window.CopyFrom(&picture, &area, &area, false);
+    (void)window.CopyFrom(&picture, &area, &area, false);
     return true;
 }
 
@@ -168,7 +168,7 @@ void PicsFrame(benchmark::State& state)
         const double seconds = zq::bench::MeasureAgainstMemcpy(state, [&] {
             ZQCPicsStream stream(image, imageBytes);
             drawn = buffer.LoadDecoded(stream, header, &slate, nullptr, 0, 0, transparent).Get() && drawn;
-            buffer.Draw(&slate);
+            (void)buffer.Draw(&slate);
         });
         if (!drawn)
             state.SkipWithError("the frame did not decode");

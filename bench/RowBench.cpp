@@ -111,7 +111,7 @@ void ScreenColourMap(benchmark::State& state)
         for (int i = 0; i < 256; ++i)
             map[i] = static_cast<std::uint16_t>(255 - i);
         const ZQCRect all(0, 0, Width, Height);
-        MeasureAgainstMemcpy(state, [&] { slate.ApplyColourMap(all, map); });
+        MeasureAgainstMemcpy(state, [&] { (void)slate.ApplyColourMap(all, map); });
     }
     plat::Shutdown();
 }

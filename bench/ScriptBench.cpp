@@ -89,7 +89,9 @@ public:
     void AddScope(const ScopeSpec& spec)
     {
         auto scope = std::make_unique<ZQCScope>();
-        TheScopeList().Add(scope.get());
+        // A scope missing from the list would leave the lookups timed without it.
+        if (!TheScopeList().Add(scope.get()))
+            std::abort();
         BigEndianBytes bytes;
         WriteScope(bytes, spec);
         ZQCBinaryReader reader(bytes.Get().data(), static_cast<std::int32_t>(bytes.Size()));

@@ -62,7 +62,7 @@ inline LRESULT CALLBACK BenchFrameProc(HWND window, UINT message, WPARAM wParam,
         ZQCEngine* engine = GetEngine();
         auto* page = reinterpret_cast<zq::PageWindowBase*>(lParam);
         if (engine != nullptr && engine->ContainsPage(page))
-            page->Open();
+            (void)page->Open();
         return 1;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -218,7 +218,7 @@ public:
     void ClosePage(std::int32_t pageId)
     {
         if (zq::PageWindowBase* page = m_Title->FindOpenPage(pageId))
-            m_Title->RemoveOpenPage(page);
+            (void)m_Title->RemoveOpenPage(page);
     }
 
     static void DispatchPageOpens()

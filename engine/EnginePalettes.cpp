@@ -85,7 +85,7 @@ const std::uint16_t* EnginePalettes::BuildCaptionColourMap()
         std::unique_ptr<std::uint16_t[]> map = zq::MakeArrayNoThrow<std::uint16_t>(256, zq::ArrayStart::Zeroed);
         if (map == nullptr)
             return nullptr;
-        GetPaletteEffectMap(m_Current, kCaptionEffectMode, 0, 0, map.get());
+        (void)GetPaletteEffectMap(m_Current, kCaptionEffectMode, 0, 0, map.get());
         m_CaptionColourMap = std::move(map);
     }
     return m_CaptionColourMap.get();

@@ -35,7 +35,7 @@ std::unique_ptr<ZQCAction> CopyAction(ZQCTypeId id, const ZQCAction* source)
     }
     // Whatever the kind takes over, a copy carries its source's id (a "PLAYLDPICS" constructor
     // leaves the id of "PLAYPICS").
-    copy->SetId(id);
+    (void)copy->SetId(id);
     return copy;
 }
 

@@ -49,7 +49,7 @@ ZQCBool ZQCPageList::Remove(zq::PageWindowBase* page)
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr)
         engine->ForgetPageWindow(page);
-    ZQCList::Remove(page);
+    (void)ZQCList::Remove(page);
     if (engine != nullptr)
         engine->UpdatePanelCloseFlags();
     return true;
@@ -58,13 +58,13 @@ ZQCBool ZQCPageList::Remove(zq::PageWindowBase* page)
 void ZQCPageList::RemoveAllPages()
 {
     while (zq::PageWindowBase* page = First())
-        Remove(page);
+        (void)Remove(page);
 }
 
 ZQCPendingPageList::~ZQCPendingPageList()
 {
     while (zq::PageWindowBase* page = First())
-        Remove(page);
+        (void)Remove(page);
 }
 
 ZQCBool ZQCPendingPageList::Remove(zq::PageWindowBase* page)

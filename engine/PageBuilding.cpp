@@ -166,15 +166,15 @@ ZQCBool ZQCEngine::ShowPage(std::unique_ptr<zq::PageContentsBase> contents)
                 m_Focus.SetFocusWindow(owner);
         }
         // Removal deletes the window and clears every engine pointer that still names it.
-        m_Pages.RemoveOpenPage(page);
+        (void)m_Pages.RemoveOpenPage(page);
         RequestRefresh();
         ReportLowMemory();
         return false;
     }
     if (owner != page)
         owner->AddChildWindow(page);
-    if (page->FollowsNewPopups())
-        m_Pages.GetPendingPages().Append(page);
+    if (page->FollowsNewPopups() && !m_Pages.GetPendingPages().Append(page))
+        ReportLowMemory();
     UpdatePanelCloseFlags();
     return true;
 }

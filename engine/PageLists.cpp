@@ -93,7 +93,7 @@ void PageLists::UpdatePanelCloseFlags()
             continue;
         ZQCList& panels = contents->GetPanels();
         for (ZQCObject* panel = panels.First(); panel != nullptr; panel = panels.Next(panel))
-            static_cast<PanelBase*>(panel)->UpdatePageCloseIfClicked();
+            (void)static_cast<PanelBase*>(panel)->UpdatePageCloseIfClicked();
     }
 }
 

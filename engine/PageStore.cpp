@@ -33,7 +33,7 @@ bool zq::ReadPageStoreHeader(ZQCBinaryReader& reader, std::int64_t fileSize, Pag
 ZQCString GetPageStorePath()
 {
     ZQCString name;
-    name.LoadResourceString(kStoreFileNameId);
+    (void)name.LoadResourceString(kStoreFileNameId);
     return ZQCString(GetProgramDirectory()) + name;
 }
 

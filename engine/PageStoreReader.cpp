@@ -62,7 +62,7 @@ namespace zq {
 void PageStoreReader::ReportUnusable(const ZQCString& path)
 {
     ZQCString title;
-    title.LoadResourceString(zq::ids::ProgramTitle);
+    (void)title.LoadResourceString(zq::ids::ProgramTitle);
     ErrorBoxOk(zq::msg::kCannotOpenAndTerminate, TextOf(path), TextOf(title));
 }
 

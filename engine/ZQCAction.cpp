@@ -208,18 +208,18 @@ void ZQCAction::CopyBindings(ZQCAction& other)
     for (ZQCBinding* binding = other.m_PostBindings.FirstBinding(); binding != nullptr;
          binding = other.m_PostBindings.NextBinding(binding))
         if (!binding->IsDead())
-            AddPostBinding(binding->GetTarget());
+            (void)AddPostBinding(binding->GetTarget());
     for (ZQCBinding* binding = other.m_PreBindings.FirstBinding(); binding != nullptr;
          binding = other.m_PreBindings.NextBinding(binding))
         if (!binding->IsDead())
-            AddPreBinding(binding->GetTarget());
+            (void)AddPreBinding(binding->GetTarget());
     m_IsCopy = true;
 }
 
 void ZQCAction::ClearBindings(ZQCBindingRefList& list)
 {
     while (ZQCBinding* binding = list.FirstBinding()) {
-        list.RemoveBinding(binding);
+        (void)list.RemoveBinding(binding);
         binding->SetHolder(nullptr);
         Unbind(binding);
     }
@@ -278,7 +278,7 @@ std::unique_ptr<ZQCAction> CreateActionById(ZQCTypeId id)
 {
     std::unique_ptr<ZQCAction> action = CreateAction(id);
     if (action != nullptr)
-        action->SetId(id);
+        (void)action->SetId(id);
     return action;
 }
 

@@ -76,7 +76,7 @@ ZQCBinding::ZQCBinding(bool isEvent, ZQCTypeId id, std::int16_t filter, ZQCEngin
 ZQCBinding::~ZQCBinding()
 {
     if (m_Holder != nullptr)
-        m_Holder->RemoveBinding(this);
+        (void)m_Holder->RemoveBinding(this);
 }
 
 ZQCBool ZQCBinding::NotifyPre(std::int16_t parameter, ZQCObject* source) { return Notify(true, parameter, source); }
@@ -119,9 +119,9 @@ void ZQCBindingList::NotifyAll(bool before, std::int16_t parameter, ZQCObject* s
         ZQCBinding* binding = ToBinding(node->m_Item);
         if (!binding->IsDead()) {
             if (before)
-                binding->NotifyPre(parameter, source);
+                (void)binding->NotifyPre(parameter, source);
             else
-                binding->NotifyPost(parameter, source);
+                (void)binding->NotifyPost(parameter, source);
         }
         if (node == last)
             break;
@@ -142,7 +142,7 @@ void ZQCBindingList::UnbindTarget(const ZQCEngineObject* target, bool walking)
             if (walking)
                 binding->MarkDead();
             else
-                RemoveBinding(binding);
+                (void)RemoveBinding(binding);
         }
         node = next;
     }
@@ -154,7 +154,7 @@ void ZQCBindingList::SweepDead()
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
         if (ToBinding(node->m_Item)->IsDead())
-            RemoveBinding(ToBinding(node->m_Item));
+            (void)RemoveBinding(ToBinding(node->m_Item));
         node = next;
     }
 }
@@ -192,7 +192,7 @@ void Unbind(ZQCBinding* binding)
             binding->MarkDead();
             tables->deadPending = true;
         } else {
-            list->RemoveBinding(binding);
+            (void)list->RemoveBinding(binding);
         }
         return;
     }

@@ -24,7 +24,7 @@ void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int3
         m_Owner->OnCaretLost();
         const bool went = m_Coming != owner;
         m_Coming = nullptr;
-        Destroy(m_Window);
+        (void)Destroy(m_Window);
         m_Window = nullptr;
         if (went) {
             m_Owner = nullptr;
@@ -36,11 +36,11 @@ void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int3
     m_Owner = owner;
     m_Origin = owner->GetCaretOrigin();
     m_Height = height;
-    Hide(owner);
+    (void)Hide(owner);
     if (m_Window != nullptr)
         CreateCaret(m_Window, nullptr, kWidth, height);
-    SetPosition(owner, position);
-    Show(owner);
+    (void)SetPosition(owner, position);
+    (void)Show(owner);
 }
 
 ZQCBool ZQCCaret::SetPosition(zq::CaretOwner* owner, const ZQCPoint& position)
@@ -94,7 +94,7 @@ ZQCBool ZQCCaret::Detach(zq::CaretOwner* owner)
     }
     if (owner == nullptr || owner != m_Owner)
         return false;
-    Hide(owner);
+    (void)Hide(owner);
     // Forgotten whether or not a window held it: the owner is about to go.
     m_Owner = nullptr;
     m_Window = nullptr;
@@ -140,9 +140,9 @@ void ZQCCaret::OnWindowClosing(HWND window)
     if (window == nullptr || window != m_Window)
         return;
     if (m_Owner != nullptr)
-        Hide(m_Owner);
+        (void)Hide(m_Owner);
     m_Shown = false;
-    Destroy(window);
+    (void)Destroy(window);
     m_Owner = nullptr;
     m_Window = nullptr;
     m_HiddenForPaint = false;

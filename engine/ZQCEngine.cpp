@@ -164,7 +164,7 @@ ZQCBool ZQCEngine::Initialise()
     if (m_Scheduler == nullptr)
         m_Scheduler = std::make_unique<ZQCIdleScheduler>();
     ZQCString title;
-    title.LoadResourceString(zq::ids::ProgramTitle);
+    (void)title.LoadResourceString(zq::ids::ProgramTitle);
     (void)m_Refresh.Set(0);
     m_Refresh.SetResumeTime(GetTickCount());
     ReleasePrintSetup();
@@ -220,7 +220,7 @@ ZQCBool ZQCEngine::Initialise()
 ZQCBool ZQCEngine::OpenResourceStore()
 {
     ZQCString name;
-    name.LoadResourceString(kResourceStoreNameId);
+    (void)name.LoadResourceString(kResourceStoreNameId);
     ZQCString path = ZQCStringRef(GetProgramDirectory()) + name;
     if (!FileExists(path))
         path = GetDataDirectory() + "\\" + name;
@@ -261,7 +261,7 @@ void ZQCEngine::CreateSplashWindow()
         if (m_SplashWindow != nullptr) {
             ZQCWindowSlate window(m_SplashWindow, 0, 0);
             ZQCOffscreenSlate picture(bitmap);
-            window.CopyFrom(&picture, nullptr, nullptr, false);
+            (void)window.CopyFrom(&picture, nullptr, nullptr, false);
         }
     }
     DeleteObject(bitmap.m_Bitmap);
@@ -458,7 +458,7 @@ ZQCBool ZQCEngine::RunPointerUpdate()
         return true;
     // What the move reports asks for no second move: the pointer has just been caught up with.
     m_UpdatingPointer = true;
-    page->OnMouseMove(ZQCPoint(point.x, point.y));
+    (void)page->OnMouseMove(ZQCPoint(point.x, point.y));
     m_UpdatingPointer = false;
     return true;
 }

@@ -184,7 +184,8 @@ ZQCBool ZQCEventObject::ReadScript(ZQCBinaryReader& reader)
     m_Script = std::move(made);
     const EventObjectKind kind = Kind();
     if (kind != EventObjectKind::ScriptFunction && kind != EventObjectKind::ScriptProcedure)
-        TheScopeList().Add(scope);
+        if (!TheScopeList().Add(scope))
+            return false;
     return scope->Read(reader);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/DeferredFrees.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "platform/win32/User.h"
 
 #include <memory>
@@ -15,7 +17,7 @@
 ZQCActionQueue::~ZQCActionQueue()
 {
     while (ZQCAction* action = First())
-        RemoveAction(action);
+        (void)RemoveAction(action);
 }
 
 void ZQCActionQueue::Copies::FreeItem(ZQCObject* item)
@@ -101,7 +103,7 @@ std::int32_t ZQCActionQueue::PurgeDone(const ZQCAction* keep)
         }
         if (done == nullptr)
             return GetCount();
-        RemoveAction(done);
+        (void)RemoveAction(done);
     }
 }
 
@@ -132,7 +134,8 @@ void ZQCIdleScheduler::Schedule(ZQCAction* action)
     if (!MayTake(action))
         return;
     action->SetDone(false);
-    TopQueue()->Append(*action);
+    if (!TopQueue()->Append(*action))
+        OhNoItsAnError(zq::msg::kLowOnMemory);
 }
 
 void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
@@ -140,7 +143,8 @@ void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
     if (!MayTake(action))
         return;
     action->SetDone(false);
-    TopQueue()->Prepend(*action);
+    if (!TopQueue()->Prepend(*action))
+        OhNoItsAnError(zq::msg::kLowOnMemory);
 }
 
 ZQCBool ZQCIdleScheduler::Schedule(std::unique_ptr<ZQCAction> copy)
@@ -185,7 +189,7 @@ ZQCBool ZQCIdleScheduler::SelectQueue()
         m_Queue = TopQueue();
         const std::int32_t remaining = m_Queue->PurgeDone(m_Current);
         if (remaining == 0 && m_Queues.GetCount() > 1) {
-            m_Queues.Remove(m_Queue);
+            (void)m_Queues.Remove(m_Queue);
             continue;
         }
         break;
@@ -211,14 +215,17 @@ ZQCBool ZQCIdleScheduler::RunAction(ZQCAction* action)
 {
     if (action == nullptr)
         return false;
-    action->AddPostBinding(this);
+    // Without the binding the action still runs, but its end is seen only at the next step: the
+    // shortage is reported.
+    if (!action->AddPostBinding(this))
+        OhNoItsAnError(zq::msg::kLowOnMemory);
     return action->Run();
 }
 
 void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
 {
     if (!action->IsBlocking()) {
-        m_Queue->MoveTo(action, *BottomQueue(), false);
+        (void)m_Queue->MoveTo(action, *BottomQueue(), false);
         return;
     }
     std::unique_ptr<ZQCActionQueue> made = zq::MakeNoThrow<ZQCActionQueue>();
@@ -226,9 +233,9 @@ void ZQCIdleScheduler::MoveForRun(ZQCAction* action)
     if (top == nullptr || !m_Queues.Append(std::move(made)))
         return;
     ZQCActionQueue* old = m_Queue;
-    old->MoveTo(action, *top, true);
+    (void)old->MoveTo(action, *top, true);
     if (old->PurgeDone(m_Current) == 0)
-        m_Queues.Remove(old);
+        (void)m_Queues.Remove(old);
     m_Queue = top;
 }
 
@@ -247,7 +254,7 @@ void ZQCIdleScheduler::RunStep()
         m_Current = m_Queue->First();
         while (m_Current != nullptr) {
             if (m_Current->IsDone()) {
-                m_Queue->RemoveAction(m_Current);
+                (void)m_Queue->RemoveAction(m_Current);
                 m_Current = m_Queue->First();
                 continue;
             }
@@ -268,7 +275,7 @@ void ZQCIdleScheduler::RunStep()
             MoveForRun(m_Current);
             // Nothing read before the run is used after it: the action may have scheduled, fired
             // events or flushed.
-            RunAction(m_Current);
+            (void)RunAction(m_Current);
             ++runs;
             break;
         }
@@ -286,7 +293,7 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
     ZQCAction* kept = nullptr;
     std::unique_ptr<ZQCAction> keptCopy;
     for (;;) {
-        SelectQueue();
+        (void)SelectQueue();
         // The head is detached before its after-bindings hear it and read again afterwards: they
         // may schedule, select queues or flush again.
         while (ZQCAction* action = m_Queue->First()) {
@@ -308,8 +315,8 @@ void ZQCIdleScheduler::Flush(ZQCObject*)
     if (keptCopy != nullptr) {
         if (!m_Queue->Append(std::move(keptCopy)))
             DiscardAction(std::move(keptCopy));
-    } else if (kept != nullptr && !kept->IsDead()) {
-        m_Queue->Append(*kept);
+    } else if (kept != nullptr && !kept->IsDead() && !m_Queue->Append(*kept)) {
+        OhNoItsAnError(zq::msg::kLowOnMemory);
     }
     m_StepPosted = false;
     if (--m_FlushDepth > 0)
@@ -336,7 +343,7 @@ void ZQCIdleScheduler::PostNotify(ZQCBinding* binding, ZQCObject* source)
         return;
     auto* action = dynamic_cast<ZQCAction*>(source);
     if (action != nullptr && !action->IsCopy())
-        SelectQueue();
+        (void)SelectQueue();
     PostStep();
 }
 

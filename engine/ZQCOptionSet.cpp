@@ -42,7 +42,7 @@ void ZQCOption::Apply()
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
-    action->Execute();
+    (void)action->Execute();
 }
 
 ZQCOptionSet::~ZQCOptionSet()
@@ -188,5 +188,5 @@ void ZQCOptionSet::CloseOptionsPage()
         return;
     std::unique_ptr<ZQCAction> close(make(static_cast<zq::PageWindowBase*>(page)->GetPageId(), 0));
     if (close != nullptr)
-        close->Fire();
+        (void)close->Fire();
 }

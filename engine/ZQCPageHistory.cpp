@@ -27,7 +27,7 @@ bool TemplateKeepsOutOfHistory(std::int32_t templateId)
 void ZQCPageHistoryList::RemoveOldest()
 {
     if (ZQCPageLocation* oldest = Last())
-        Remove(oldest);
+        (void)Remove(oldest);
 }
 
 ZQCBool ZQCPageHistoryList::FirstEquals(const ZQCPageLocation& location)
@@ -91,10 +91,12 @@ ZQCBool ZQCPageHistory::Record()
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return false;
     }
-    m_Pending->SetFromObject(*capture);
+    // A copy that could not be made is reported there and leaves an empty location, as an empty
+    // capture does; the answer is also false for an empty capture, so it is not a failure here.
+    (void)m_Pending->SetFromObject(*capture);
 
     if (m_Entries.FirstEquals(*m_Pending)) {
-        m_Entries.Remove(m_Entries.First());
+        (void)m_Entries.Remove(m_Entries.First());
         if (m_Entries.IsEmpty()) {
             m_EnableOwed = false;
             EnableBackButtons(false);

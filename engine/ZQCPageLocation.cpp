@@ -157,7 +157,7 @@ ZQCBinaryReader& ZQCLinkRef::Read(ZQCBinaryReader& reader)
     std::int32_t extra = 0;
     reader.ReadLong(set).ReadInt16(index).ReadLong(extra);
     if (ReaderOk(reader))
-        Set(set, index, extra);
+        (void)Set(set, index, extra);
     return reader;
 }
 

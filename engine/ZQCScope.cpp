@@ -100,7 +100,7 @@ void ZQCScopeList::RemoveGlobalScopes()
         ZQCScopeBase* global = scope;
         scope = nullptr;
         if (global != nullptr)
-            Remove(global);
+            (void)Remove(global);
     }
 }
 

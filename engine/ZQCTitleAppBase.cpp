@@ -54,13 +54,13 @@ ZQCAmbientSoundControl* GetTitleAmbientSound()
 void zq::AmbientGiveWay()
 {
     if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
-        ambient->FadeIfOn();
+        (void)ambient->FadeIfOn();
 }
 
 void zq::AmbientComeBack()
 {
     if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
-        ambient->RestartIfIdle();
+        (void)ambient->RestartIfIdle();
 }
 
 void zq::AmbientStop()
@@ -72,7 +72,7 @@ void zq::AmbientStop()
 void zq::AmbientAnimationEnded()
 {
     if (ZQCAmbientSoundControl* ambient = GetTitleAmbientSound())
-        ambient->OnMediaFinished();
+        (void)ambient->OnMediaFinished();
 }
 
 void zq::AmbientLinkEnded()
@@ -115,7 +115,8 @@ ZQCPageLocation* ZQCTitleAppBase::CaptureLocation(ZQCBool* noTourFlag)
         m_Location = zq::MakeNoThrow<ZQCPageLocation>();
         return m_Location.get();
     }
-    m_Location->SetPath(m_CapturePages.data(), m_CaptureValues.data(), static_cast<std::int32_t>(m_CapturePages.size()), 0, false);
+    // The path refers to the capture's own arrays: nothing is allocated, so nothing can fail.
+    (void)m_Location->SetPath(m_CapturePages.data(), m_CaptureValues.data(), static_cast<std::int32_t>(m_CapturePages.size()), 0, false);
     return m_Location.get();
 }
 

@@ -78,7 +78,7 @@ int ReportCdError(int code, const ZQCString& name)
     if (answer == IDRETRY) {
         // Reading the label makes the drive look at its disc again before the next attempt.
         if (State().cdDriveHooks.readVolumeLabel)
-            State().cdDriveHooks.readVolumeLabel(letter);
+            (void)State().cdDriveHooks.readVolumeLabel(letter);
     } else if (answer == IDIGNORE) {
         if (State().cdDriveHooks.chooseDrive && State().cdDriveHooks.chooseDrive(kCdDriveClass))
             answer = IDRETRY;
@@ -345,7 +345,7 @@ ZQCWaveResource::ZQCWaveResource(const char* name)
 {
     m_Type = "WAVE";
     m_ResourceHandle = FindResourceA(plat::ProgramInstance(), name, m_Type);
-    Load();
+    (void)Load();
 }
 
 void SafeGlobalUnlock(HGLOBAL memory)

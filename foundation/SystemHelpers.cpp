@@ -109,7 +109,7 @@ std::int32_t TwipsToPixels(std::int32_t value, HDC dc)
         dpi = kPointScreenDpi;
     const std::int32_t pixels = MulDiv(value, dpi, kTwipsPerInch);
     if (borrowed && dc)
-        ReleaseScreenDC(dc);
+        (void)ReleaseScreenDC(dc);
     return pixels;
 }
 

@@ -147,7 +147,7 @@ public:
         if (&other == this)
             return;
         if (other.m_Size == 0) {
-            SetSize(0, -1);
+            (void)SetSize(0, -1); // shrinking to nothing allocates nothing
             return;
         }
         Stored* block = new (std::nothrow) Stored[static_cast<std::size_t>(other.m_Size)]();

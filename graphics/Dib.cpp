@@ -452,7 +452,7 @@ ZQCDibBitmap ComposeCaptionedBitmap(const ZQCDibBitmap& bitmap, const char* capt
         if (bitmap.m_Bitmap != nullptr) {
             ZQCOffscreenSlate picture(bitmap);
             const ZQCRect at(0, 0, GetBitmapWidth(bitmap), GetBitmapHeight(bitmap));
-            canvas.CopyFrom(&picture, nullptr, &at, false);
+            (void)canvas.CopyFrom(&picture, nullptr, &at, false);
         }
         if (hasCaption) {
             ZQCSlateStateSaver saver(&canvas);

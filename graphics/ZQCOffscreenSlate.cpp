@@ -158,7 +158,7 @@ ZQCBool ZQCOffscreenSlate::CopyFromWindowSlate(ZQCSlate* source, const ZQCRect& 
             map[i] = static_cast<std::uint16_t>(block[40 + i * 2] | block[40 + i * 2 + 1] << 8);
         const ZQCRect written(to.m_Left, to.m_Top, to.m_Left + std::min(to.Width(), whole.Width()),
             to.m_Top + std::min(to.Height(), whole.Height()));
-        ApplyColourMap(ToLogical(written), map);
+        (void)ApplyColourMap(ToLogical(written), map);
     }
     return result;
 }

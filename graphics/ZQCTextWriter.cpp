@@ -187,7 +187,7 @@ int ZQCTextWriter::MeasureStyledText(const char* text, int count, const ZQCStyle
     int at = 0;
     while (at < count) {
         if (next > 0)
-            SelectStyleById(runs[next - 1].m_StyleId);
+            (void)SelectStyleById(runs[next - 1].m_StyleId);
         int end = count;
         if (runs != nullptr && next < runCount)
             end = std::clamp(runs[next].m_Offset - offset, at + 1, count);

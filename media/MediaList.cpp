@@ -45,9 +45,8 @@ ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStrin
     for (ZQCMedia* media = list.First(); media != nullptr; media = list.Next(media)) {
         if (media->IsReleased() || !(media->GetKind() == kind) || !(media->GetName() == name))
             continue;
-        if (!media->IsOpen())
-            media->Open(requester);
-        media->AttachOwner(requester);
+        if ((!media->IsOpen() && !media->Open(requester)) || !media->AttachOwner(requester))
+            return nullptr;
         return media;
     }
     std::unique_ptr<ZQCMedia> media = CreateMediaOfKind(kind);
@@ -56,7 +55,7 @@ ZQCMedia* FindOrCreateMedia(ZQCAction* requester, ZQCTypeId kind, const ZQCStrin
     ZQCMedia* made = media.get();
     // The media list owns the resource from here on.
     if (!list.Append(std::move(media))) {
-        media->DetachOwner(requester);
+        (void)media->DetachOwner(requester);
         return nullptr;
     }
     return made;
@@ -68,8 +67,8 @@ ZQCBool ReleaseMedia(ZQCAction* requester, ZQCMedia* media)
         return false;
     if (requester != nullptr)
         if (auto* binding = dynamic_cast<ZQCMediaTargetBinding*>(requester->GetTargetBinding()))
-            binding->Detach();
-    media->DetachOwner(requester);
+            (void)binding->Detach();
+    (void)media->DetachOwner(requester);
     zq::MediaState& state = zq::MediaFloor();
     if (media->HasOwners() || media->IsReleased() || !state.list.Contains(media))
         return false;
@@ -92,7 +91,7 @@ ZQCBool StopAllMedia(ZQCBool rewindAll)
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr) {
         engine->NotifyScheduler(nullptr);
-        engine->ClearModalObject(nullptr);
+        (void)engine->ClearModalObject(nullptr);
     }
     ZQCBool stopped = false;
     {
@@ -103,12 +102,12 @@ ZQCBool StopAllMedia(ZQCBool rewindAll)
             ZQCMedia* next = list.Next(media);
             if (!media->IsReleased() && media->IsOpen()) {
                 if (media->IsPlaying()) {
-                    media->Stop();
+                    (void)media->Stop();
                     if (media->HasOwners())
-                        media->Rewind(0);
+                        (void)media->Rewind(0);
                     stopped = true;
                 } else if (rewindAll || (!media->IsAtStart() && !media->IsAtEnd())) {
-                    media->Rewind(0);
+                    (void)media->Rewind(0);
                 }
             }
             media = next;
@@ -129,7 +128,7 @@ ZQCBool StopPlayingMedia()
     for (ZQCMedia* media = list.First(); media != nullptr;) {
         ZQCMedia* next = list.Next(media);
         if (!media->IsReleased() && media->IsPlaying()) {
-            media->Stop();
+            (void)media->Stop();
             stopped = true;
         }
         media = next;

@@ -33,7 +33,7 @@ MediaBusy::~MediaBusy()
     while (!media.released.empty() && media.busy == 0) {
         ZQCMedia* resource = media.released.back();
         media.released.pop_back();
-        media.list.Remove(resource);
+        (void)media.list.Remove(resource);
     }
 }
 

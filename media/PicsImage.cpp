@@ -81,10 +81,10 @@ ZQCDibBitmap DecodePICSImage(const PicsFrameShape& shape, const std::uint8_t* by
     const ZQCRect frame(shape.m_Left, shape.m_Top, shape.m_Left + shape.m_Width, shape.m_Top + shape.m_Height);
     if (transparent) {
         if (host != nullptr)
-            host->PaintArea(&slate, frame);
+            (void)host->PaintArea(&slate, frame);
         else if (target != nullptr) {
             slate.UseCapture(&capture);
-            slate.CopyFrom(target, &frame, &frame, false);
+            (void)slate.CopyFrom(target, &frame, &frame, false);
         }
         GdiFlush();
         const BYTE key = zq::GetTransparentIndex();
@@ -112,7 +112,7 @@ ZQCBool DrawPICSImage(ZQCSlate* target, const ZQCDibBitmap& bitmap, HPALETTE pal
     const HPALETTE sourceOld = source.SetPalette(palette, true);
     const HPALETTE targetOld = target->SetPalette(palette, true);
     const ZQCRect area(x, y, x + width, y + height);
-    target->CopyFrom(&source, &area, &area, false);
+    (void)target->CopyFrom(&source, &area, &area, false);
     if (targetOld != nullptr)
         target->SetPalette(targetOld, true);
     if (sourceOld != nullptr)
@@ -180,7 +180,7 @@ ZQCBool IB::Draw(ZQCSlate* slate)
 {
     if (!m_Pending)
         return true;
-    DrawPICSImage(slate, m_Bitmap, m_Palette, m_Shape.m_Left, m_Shape.m_Top, m_Shape.m_Width, m_Shape.m_Height);
+    (void)DrawPICSImage(slate, m_Bitmap, m_Palette, m_Shape.m_Left, m_Shape.m_Top, m_Shape.m_Width, m_Shape.m_Height);
     return true;
 }
 
@@ -194,6 +194,6 @@ ZQCBool IB::DecodeAndDraw(ZQCSlate* slate, ZQCEventObject* host, ZQCBool transpa
         m_Raw.clear();
         m_Raw.shrink_to_fit();
     }
-    DrawPICSImage(slate, m_Bitmap, zq::GetCurrentPalette(), m_Shape.m_Left, m_Shape.m_Top, m_Shape.m_Width, m_Shape.m_Height);
+    (void)DrawPICSImage(slate, m_Bitmap, zq::GetCurrentPalette(), m_Shape.m_Left, m_Shape.m_Top, m_Shape.m_Width, m_Shape.m_Height);
     return true;
 }

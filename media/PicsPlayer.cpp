@@ -280,10 +280,10 @@ int PlayPICS(ZQCPicsAnimation* animation, ZQCSlate* slate, ZQCEventObject* host,
     }
     if (animation->m_FramesRead > 0) {
         if (animation->m_RawFramePending) {
-            animation->m_Image->DecodeAndDraw(slate, animation->m_Host, animation->m_Transparent);
+            (void)animation->m_Image->DecodeAndDraw(slate, animation->m_Host, animation->m_Transparent);
             animation->m_RawFramePending = false;
         } else {
-            animation->m_Image->Draw(slate);
+            (void)animation->m_Image->Draw(slate);
         }
         animation->m_FramesShown = 1;
     }
@@ -304,7 +304,7 @@ int AdvancePICS(ZQCPicsAnimation* animation, ZQCSlate* slate, int x, int y, cons
     if (animation->m_State != kPicsPlaying || !IsPICSNotice(animation, header))
         return kPicsOk;
     if (animation->m_FramesShown < animation->m_FrameCount && animation->m_FramesShown < animation->m_FramesLoaded) {
-        animation->m_Image->Draw(slate);
+        (void)animation->m_Image->Draw(slate);
         ++animation->m_FramesShown;
     }
     if (animation->m_FramesRead >= animation->m_FrameCount && !animation->m_SoundQueue->IsPlaying()) {

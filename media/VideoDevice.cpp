@@ -238,7 +238,7 @@ LRESULT CALLBACK VideoWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 {
     switch (message) {
     case WM_LBUTTONUP:
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         return 1;
     case MM_MCINOTIFY:
         if (wParam == MCI_NOTIFY_SUCCESSFUL || wParam == MCI_NOTIFY_ABORTED || wParam == MCI_NOTIFY_FAILURE) {

@@ -431,7 +431,7 @@ ZQCBool RewindWaveStream(ZQCWaveStream* stream, ZQCBool keepPosition)
         return false;
     if (keepPosition)
         return true;
-    StopWaveStream(stream);
+    (void)StopWaveStream(stream);
     if (stream->m_File != nullptr && mmioSeek(stream->m_File, stream->m_ResumeOffset, SEEK_SET) != stream->m_ResumeOffset)
         return false;
     stream->m_Remaining = stream->m_DataLength - stream->m_Preloaded;
@@ -461,7 +461,7 @@ ZQCBool ResumeWaveStream(ZQCWaveStream* stream)
 void ZQCWaveStreamCloser::operator()(ZQCWaveStream* stream) const
 {
     std::unique_ptr<ZQCWaveStream> owned(stream);
-    StopWaveStream(stream);
+    (void)StopWaveStream(stream);
     if (stream->m_Device != nullptr) {
         ResetDevice(*stream);
         CloseDevice(*stream);

@@ -99,9 +99,9 @@ ZQCBool ZQCMedia::NotifyOwners(Notice notice)
         if (!IsOwner(owner))
             continue;
         if (notice == Notice::Reset)
-            owner->OnMediaEnd();
+            (void)owner->OnMediaEnd();
         else
-            owner->OnMediaDone();
+            (void)owner->OnMediaDone();
     }
     return true;
 }

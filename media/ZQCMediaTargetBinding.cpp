@@ -11,7 +11,7 @@ ZQCMediaTargetBinding::~ZQCMediaTargetBinding()
     for (Call* call = m_Calls; call != nullptr; call = call->outer)
         call->alive = false;
     if (m_Watching)
-        Detach();
+        (void)Detach();
 }
 
 ZQCBool ZQCMediaTargetBinding::Watch()
@@ -54,7 +54,7 @@ ZQCBool ZQCMediaTargetBinding::AttachAndPlay(ZQCAction* action)
     // A play that did not start, or is over as it starts, gets no notice: the binding stops
     // watching at once, as at the end of any play, so no other device's notice reaches it.
     if (m_Media == nullptr || !m_Media->IsPlaying())
-        Unwatch();
+        (void)Unwatch();
     return played;
 }
 
@@ -67,7 +67,7 @@ ZQCBool ZQCMediaTargetBinding::Continue(const ZQCMessageInfo& message)
 
 ZQCBool ZQCMediaTargetBinding::Detach()
 {
-    Unwatch();
+    (void)Unwatch();
     m_Action = nullptr;
     m_Media = nullptr;
     return true;
@@ -92,14 +92,14 @@ void ZQCMediaTargetBinding::OnTimer(const ZQCMessageInfo& message)
         leave();
         return;
     }
-    Unwatch();
+    (void)Unwatch();
     if (m_Media != nullptr)
-        m_Media->NotifyOwnersDone();
+        (void)m_Media->NotifyOwnersDone();
     // An owner told may have deleted the action, and the binding with it, or detached it.
     if (!call.alive)
         return;
     leave();
     m_Media = nullptr;
     if (m_Action != nullptr)
-        m_Action->Complete();
+        (void)m_Action->Complete();
 }

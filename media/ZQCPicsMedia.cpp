@@ -50,7 +50,7 @@ public:
     ~HostSlate()
     {
         if (m_Slate != nullptr)
-            m_Host->ReleaseSlate(m_Slate);
+            (void)m_Host->ReleaseSlate(m_Slate);
     }
     HostSlate(const HostSlate&) = delete;
     HostSlate& operator=(const HostSlate&) = delete;
@@ -76,7 +76,7 @@ ZQCPicsMedia::ZQCPicsMedia()
 
 ZQCPicsMedia::~ZQCPicsMedia()
 {
-    ZQCPicsMedia::Stop();
+    (void)ZQCPicsMedia::Stop();
 }
 
 int ZQCPicsMedia::State() const
@@ -113,8 +113,7 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         return Resume();
     // A finished animation plays again from its start.
     if (State() == kPicsFinished) {
-        Open(owner);
-        if (m_Animation == nullptr)
+        if (!Open(owner) || m_Animation == nullptr)
             return false;
     }
     ZQCEventObject* host = HostOf(owner);
@@ -158,12 +157,13 @@ ZQCBool ZQCPicsMedia::Rewind(std::int32_t position)
         return false;
     if (position != 0 && position != 1)
         return true;
-    Stop();
-    Open(m_CurrentOwner);
+    (void)Stop();
+    if (!Open(m_CurrentOwner))
+        return false;
     m_Repainted = false;
     // Told last: an owner may let the resource go.
     if (m_Animation != nullptr)
-        NotifyOwnersReset();
+        (void)NotifyOwnersReset();
     return true;
 }
 

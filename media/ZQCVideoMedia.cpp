@@ -41,12 +41,12 @@ ZQCVideoMedia::~ZQCVideoMedia()
     if (current)
         CurrentVideo() = nullptr;
     if (m_Device != 0) {
-        StopDevice(current);
+        (void)StopDevice(current);
         // Closing clears the engine's flag; a video that was not current must not end another's
         // play that way.
         ZQCEngine* engine = GetEngine();
         const bool running = engine != nullptr && engine->IsVideoRunning();
-        CloseVideoDevice(m_Device);
+        (void)CloseVideoDevice(m_Device);
         if (!current && running)
             if (ZQCEngine* now = GetEngine())
                 now->SetVideoRunning();
@@ -129,15 +129,15 @@ ZQCBool ZQCVideoMedia::Stop()
 ZQCBool ZQCVideoMedia::Rewind(std::int32_t position)
 {
     if (position == 0 && m_Window != nullptr && IsWindow(m_Window))
-        HideVideoWindow(m_Window);
+        (void)HideVideoWindow(m_Window);
     if (!SeekVideoDevice(m_Device, position == -1 ? 0 : position))
         return false;
     if (position == 0) {
         if (m_Window != nullptr && IsWindow(m_Window))
-            HideVideoWindow(m_Window);
+            (void)HideVideoWindow(m_Window);
         m_Window = nullptr;
         // Told last: an owner may let the resource go.
-        NotifyOwnersReset();
+        (void)NotifyOwnersReset();
     }
     return true;
 }
@@ -223,7 +223,7 @@ void ZQCVideoMedia::ReopenWithoutWindow()
     // The window died with the page it was shown on; only a new open makes another.
     if (m_Device == 0 || HasVideoWindow(m_Device))
         return;
-    CloseVideoDevice(m_Device);
+    (void)CloseVideoDevice(m_Device);
     m_Device = 0;
     m_Window = nullptr;
     std::uint16_t code = 0;
@@ -260,7 +260,7 @@ ZQCBool ZQCVideoMedia::PlayInWindow(ZQCBool resetWindow)
         m_Window = nullptr;
     if (resetWindow) {
         if (m_Window != nullptr)
-            HideVideoWindow(m_Window);
+            (void)HideVideoWindow(m_Window);
         m_Window = nullptr;
         if (page != nullptr && engine->ContainsPage(page))
             engine->SetCurrentPage(page);

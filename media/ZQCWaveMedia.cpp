@@ -28,8 +28,8 @@ ZQCWaveMedia::ZQCWaveMedia()
 
 ZQCWaveMedia::~ZQCWaveMedia()
 {
-    Stop();
-    CloseWaveStream(std::move(m_Stream));
+    (void)Stop();
+    (void)CloseWaveStream(std::move(m_Stream));
 }
 
 ZQCBool ZQCWaveMedia::Open(ZQCAction* owner)
@@ -54,7 +54,7 @@ ZQCBool ZQCWaveMedia::Play(ZQCAction*)
     if (m_Stream == nullptr)
         return false;
     if (!IsAtStart())
-        RewindWaveStream(m_Stream.get(), false);
+        (void)RewindWaveStream(m_Stream.get(), false);
     ZQCEngine* engine = GetEngine();
     zq::PageWindowBase* page = engine != nullptr ? engine->GetFirstOpenPage() : nullptr;
     // The device's notices go to a page window; without one nothing could follow the sound.
@@ -72,7 +72,7 @@ ZQCBool ZQCWaveMedia::Play(ZQCAction*)
         return false;
     // A sound with nothing to play is over already: no notice will come for it.
     if (m_Stream->m_State == kWaveFinished)
-        NotifyOwnersDone();
+        (void)NotifyOwnersDone();
     return true;
 }
 
@@ -84,9 +84,9 @@ ZQCBool ZQCWaveMedia::Stop()
 ZQCBool ZQCWaveMedia::Rewind(std::int32_t position)
 {
     if (position == 0 && m_Stream != nullptr) {
-        RewindWaveStream(m_Stream.get(), false);
+        (void)RewindWaveStream(m_Stream.get(), false);
         // Told last: an owner may let the resource go.
-        NotifyOwnersReset();
+        (void)NotifyOwnersReset();
     }
     return true;
 }

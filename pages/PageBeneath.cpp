@@ -44,7 +44,7 @@ void GiveReleaseBeneath(ZQCPage& own, ZQCPage& beneath, const ZQCPoint& point)
     POINT mapped { point.m_X, point.m_Y };
     ClientToScreen(own.GetHwnd(), &mapped);
     ScreenToClient(beneath.GetHwnd(), &mapped);
-    beneath.OnMouseUp(ZQCPoint(mapped.x, mapped.y));
+    (void)beneath.OnMouseUp(ZQCPoint(mapped.x, mapped.y));
 }
 
 bool ReleaseOnPageBeneath(ZQCPage& own, const ZQCPoint& point, BeneathTest test)

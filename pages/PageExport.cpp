@@ -161,9 +161,9 @@ HPALETTE CopyOfCurrentPalette()
 void DrawPanelAt(ZQCPanel* panel, ZQCSlate& slate, const ZQCPoint& offset)
 {
     const ZQCSize scroll = panel->CanScroll() ? panel->GetScrollPosition() : ZQCSize();
-    slate.OffsetOrigin(-offset.m_X + scroll.m_Width, -offset.m_Y + scroll.m_Height);
-    panel->Paint(&slate, nullptr, false);
-    slate.OffsetOrigin(offset.m_X - scroll.m_Width, offset.m_Y - scroll.m_Height);
+    (void)slate.OffsetOrigin(-offset.m_X + scroll.m_Width, -offset.m_Y + scroll.m_Height);
+    (void)panel->Paint(&slate, nullptr, false);
+    (void)slate.OffsetOrigin(offset.m_X - scroll.m_Width, offset.m_Y - scroll.m_Height);
 }
 
 }

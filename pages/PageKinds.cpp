@@ -79,7 +79,7 @@ ZQCBool ZQCBasePage::Create()
     m_Creating = false;
     // The page shows in the main window from now on: this is its first showing.
     if (loaded)
-        Refresh();
+        (void)Refresh();
     return loaded;
 }
 
@@ -119,7 +119,7 @@ void ZQCBasePage::OnRetire()
         // The windows kept open past their owner's closing come back, and nothing stays open.
         ZQCList& kept = engine->GetKeptPages();
         while (ZQCObject* item = kept.First()) {
-            kept.Remove(item);
+            (void)kept.Remove(item);
             AddChildWindow(static_cast<zq::PageWindowBase*>(item));
         }
         for (ZQCObject* child = m_ChildWindows.First(); child != nullptr; child = m_ChildWindows.Next(child))
@@ -138,7 +138,7 @@ void ZQCBasePage::OnRetire()
     m_Hwnd = nullptr;
     if (window != nullptr && IsWindow(window))
         DestroyWindow(window);
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     ZQCPage::OnRetire();
 }
 
@@ -294,7 +294,7 @@ void ZQCPadPopPage::OnRetire()
 {
     if (auto* owner = dynamic_cast<ZQCPiconPage*>(FindKeptOwner())) {
         ReleaseOwner(*owner);
-        owner->ResetGroupControl();
+        (void)owner->ResetGroupControl();
     }
     ZQCKeepOwnerPopup::OnRetire();
 }

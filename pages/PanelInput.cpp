@@ -59,7 +59,7 @@ ZQCBool ZQCPanel::OnMouseDown(const ZQCPoint& point)
     if (!object->TestStyle(ZQCDisplayObject::OwnCapture))
         SetCaptureObject(object);
     if (!object->IsDead())
-        object->OnMouseDown(content);
+        (void)object->OnMouseDown(content);
     return true;
 }
 
@@ -92,7 +92,7 @@ ZQCBool ZQCPanel::OnMouseUp(const ZQCPoint& point)
             return true;
     }
     if (object != nullptr)
-        object->OnMouseUp(content, false);
+        (void)object->OnMouseUp(content, false);
     return true;
 }
 
@@ -113,7 +113,7 @@ ZQCBool ZQCPanel::OnMouseDoubleClick(const ZQCPoint& point)
     zq::DispatchScope dispatch;
     const ZQCPoint content = ToContentPoint(point);
     if (ZQCDisplayObject* object = ObjectAtPoint(content))
-        object->OnDoubleClick(content);
+        (void)object->OnDoubleClick(content);
     return true;
 }
 
@@ -137,7 +137,7 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
         // roll-off finds no stale hover object to roll off again.
         if (ZQCDisplayObject* previous = m_HoverObject) {
             m_HoverObject = nullptr;
-            previous->OnRollOff();
+            (void)previous->OnRollOff();
             if (IsDead() || object->IsDead())
                 return true;
             // Such a move has rolled onto what lies under the pointer already.
@@ -145,11 +145,11 @@ ZQCBool ZQCPanel::OnMouseMove(const ZQCPoint& point)
                 return true;
         }
         m_HoverObject = object;
-        object->OnRollOn();
+        (void)object->OnRollOn();
         if (IsDead() || object->IsDead())
             return true;
     }
-    object->OnMouseMove(content);
+    (void)object->OnMouseMove(content);
     return true;
 }
 
@@ -165,7 +165,7 @@ ZQCBool ZQCPanel::OnMouseLeave()
     ZQCDisplayObject* hover = m_HoverObject;
     m_HoverObject = nullptr;
     if (hover != nullptr)
-        hover->OnRollOff();
+        (void)hover->OnRollOff();
     return true;
 }
 
@@ -173,13 +173,13 @@ ZQCBool ZQCPanel::OnKey(const ZQCKeyMessage& key)
 {
     zq::DispatchScope dispatch;
     if (ZQCDisplayObject* single = m_FocusObject != nullptr ? m_FocusObject : m_CaptureObject) {
-        single->OnKey(key);
+        (void)single->OnKey(key);
         return true;
     }
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount() && !IsDead(); ++i) {
         if (ZQCDisplayObject* object = objects.At(i))
-            object->OnKey(key);
+            (void)object->OnKey(key);
     }
     return true;
 }

@@ -18,7 +18,7 @@ void RedrawFocusFrame(ZQCEngine& engine)
 {
     zq::PageWindowBase* focus = engine.GetFocusWindow();
     if (focus != nullptr && engine.ContainsPage(focus) && (focus->GetHwnd() == nullptr || IsWindow(focus->GetHwnd())))
-        zq::AsPage(focus)->DrawFrame();
+        (void)zq::AsPage(focus)->DrawFrame();
 }
 
 }
@@ -31,7 +31,7 @@ ZQCDisplay::~ZQCDisplay()
 void ZQCDisplay::OnRetire()
 {
     ZQCBool closed;
-    CloseChildPages(closed, true);
+    (void)CloseChildPages(closed, true);
     if (ZQCEngine* engine = GetEngine())
         RedrawFocusFrame(*engine);
     ZQCPanel::OnRetire();
@@ -62,26 +62,26 @@ ZQCBool ZQCDisplay::OnMouseUp(const ZQCPoint& point)
         m_CaptureObject = nullptr;
         engine->ReleaseCaptureObject();
         if (!IsDead() && m_PageCloseIfClicked)
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         ZQCBool closed;
         if (!IsDead())
-            CloseChildPages(closed, false);
+            (void)CloseChildPages(closed, false);
         // A release that closed a page over the window ends there. The object that took the
         // press hears of the release wherever it falls, so that it does not stay drawn pressed.
         if (!IsDead() && !captured->IsDead()) {
             if (!closed && (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->HitTest(content))) {
-                captured->OnMouseUp(content, false);
+                (void)captured->OnMouseUp(content, false);
             } else {
                 captured->OnPressEnded(content);
                 if (!closed && !IsDead())
-                    StopAllMedia(false);
+                    (void)StopAllMedia(false);
             }
         }
     } else {
         ReleaseCaptureOfLostObject();
         ZQCBool closed;
         if (!IsDead())
-            CloseChildPages(closed, false);
+            (void)CloseChildPages(closed, false);
     }
     RedrawFocusFrame(*engine);
     engine->RequestRefresh();
@@ -103,7 +103,7 @@ ZQCBool ZQCPalettePanel::OnMouseDown(const ZQCPoint& point)
             return ZQCPanel::OnMouseDown(point);
         // Stopping the media may close the page: the press then ends there.
         zq::DispatchScope dispatch;
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         if (IsDead())
             return true;
         SetCaptureObject(object);
@@ -189,7 +189,7 @@ ZQCBool ZQCPalettePanel::OnMouseUp(const ZQCPoint& point)
         if (ZQCEngine* engine = GetEngine())
             engine->ReleaseCaptureObject();
         if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
-            captured->OnMouseUp(content, false);
+            (void)captured->OnMouseUp(content, false);
     }
     return true;
 }

@@ -37,7 +37,7 @@ public:
         if (m_Slate == nullptr)
             return;
         m_Slate->SetPalette(m_Previous, true);
-        m_Panel.ReleaseSlate(m_Slate);
+        (void)m_Panel.ReleaseSlate(m_Slate);
     }
     BorrowedSlate(const BorrowedSlate&) = delete;
     BorrowedSlate& operator=(const BorrowedSlate&) = delete;
@@ -113,8 +113,8 @@ ZQCSlate* ZQCPanel::CreateSlate()
     ZQCSlate* slate = m_PageWindow->CreateSlate();
     if (slate == nullptr)
         return nullptr;
-    slate->OffsetOrigin(-m_Rect.m_Left, -m_Rect.m_Top);
-    slate->OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
+    (void)slate->OffsetOrigin(-m_Rect.m_Left, -m_Rect.m_Top);
+    (void)slate->OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
     return slate;
 }
 
@@ -156,7 +156,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
     // A paint that arrives while a transition of this panel plays only copies its working image.
     if (m_TransitionRunning) {
         if (m_TransitionImage != nullptr)
-            slate->CopyFrom(m_TransitionImage, &rect, &rect, false);
+            (void)slate->CopyFrom(m_TransitionImage, &rect, &rect, false);
         return true;
     }
 
@@ -194,7 +194,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             image = zq::MakeNoThrow<ZQCOffscreenSlate>(slate, width, height);
         if (image != nullptr && image->GetBitmap().m_Bitmap != nullptr && image->GetDC() != nullptr) {
             // Content coordinates land in the image with rect's top-left at its first pixel.
-            image->OffsetOrigin(rect.m_Left, rect.m_Top);
+            (void)image->OffsetOrigin(rect.m_Left, rect.m_Top);
             const ZQCRect logical = image->GetLogicalRectCopy();
             const bool doubled = logical.Width() > width || logical.Height() > height;
             if (doubled) {
@@ -203,13 +203,13 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
                 const int dx = vertical ? 0 : width;
                 const int dy = vertical ? height : 0;
                 if (!oldFirst)
-                    image->OffsetOrigin(-dx, -dy);
-                m_PreviousPanel->Paint(image.get(), &rect, false);
+                    (void)image->OffsetOrigin(-dx, -dy);
+                (void)m_PreviousPanel->Paint(image.get(), &rect, false);
                 if (IsDead())
                     return true;
                 image->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
                 if (oldFirst)
-                    image->OffsetOrigin(-dx, -dy);
+                    (void)image->OffsetOrigin(-dx, -dy);
             }
             target = image.get();
         } else {
@@ -218,9 +218,9 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         }
     }
     if (!offscreen && borrowed != nullptr)
-        slate->SetClipRect(rect);
+        (void)slate->SetClipRect(rect);
 
-    PaintBackground(target, rect, offscreen);
+    (void)PaintBackground(target, rect, offscreen);
     // A paint may remove objects or reorder the list; the rest still paint, each once.
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
@@ -231,11 +231,11 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         if (!part.Intersects(rect))
             continue;
         part.Intersect(rect);
-        object->Paint(target, part);
+        (void)object->Paint(target, part);
         if (IsDead())
             return true;
     }
-    PaintOverlay(target, rect);
+    (void)PaintOverlay(target, rect);
     if (IsDead())
         return true;
 
@@ -243,7 +243,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         // The image is anchored at rect's top-left again, where the transition reads it.
         const ZQCRect logical = image->GetLogicalRectCopy();
         image->SetLogicalRect(rect.m_Left, rect.m_Top, rect.m_Left + logical.Width(), rect.m_Top + logical.Height());
-        PlayTransition(slate, rect, image.get(), m_TransitionArmed && effectsOn ? code : 0, 0);
+        (void)PlayTransition(slate, rect, image.get(), m_TransitionArmed && effectsOn ? code : 0, 0);
         if (!IsDead())
             m_TransitionArmed = false;
     }
@@ -302,7 +302,7 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
             into.ScreenToClient(beneath->GetHwnd());
             logical.ScreenToClient(beneath->GetHwnd());
             slate->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
-            beneath->PaintInto(slate, into, false);
+            (void)beneath->PaintInto(slate, into, false);
             if (IsDead() || own->IsDead())
                 return true;
         }

@@ -42,7 +42,7 @@ void CopyPart(ZQCSlate* slate, ZQCSlate* image, ZQCRect part, const ZQCRect& are
 {
     part.Intersect(area);
     if (!part.IsEmpty())
-        slate->CopyFrom(image, &part, &part, false);
+        (void)slate->CopyFrom(image, &part, &part, false);
 }
 
 // The clock once a timed effect of the duration over extent pixels has a whole pixel more to
@@ -200,7 +200,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
                 const int offset = layout.oldOffset + direction * covered;
                 ZQCRect from = area;
                 from.Offset(layout.vertical ? 0 : offset, layout.vertical ? offset : 0);
-                slate->CopyFrom(image, &from, &area, false);
+                (void)slate->CopyFrom(image, &from, &area, false);
             };
             DispatchPendingStepMessages();
             if (IsDead())
@@ -276,7 +276,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             while (true) {
                 const ZQCRect from(area.m_Left, area.m_Bottom - shown, area.m_Right, area.m_Bottom);
                 const ZQCRect to(area.m_Left, area.m_Top, area.m_Right, area.m_Top + shown);
-                slate->CopyFrom(image, &from, &to, false);
+                (void)slate->CopyFrom(image, &from, &to, false);
                 if (shown >= height)
                     break;
                 const DWORD now = WaitForNextPixel(last, duration, height);
@@ -302,7 +302,7 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             while (FadePaletteTowards(animated, nullptr, colour, kFadeSpeed, 2))
                 BusyWait(1);
             CopyPaletteToDibColours(image->GetDC(), animated, kFirstAnimated, kAnimatedCount);
-            slate->CopyFrom(image, &area, &area, false);
+            (void)slate->CopyFrom(image, &area, &area, false);
             while (FadePaletteTowards(animated, current, 0, kFadeSpeed, 1))
                 BusyWait(1);
             CopyPaletteToDibColours(image->GetDC(), animated, kFirstAnimated, kAnimatedCount);
@@ -372,7 +372,7 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     if (workingBits == nullptr || pictureBits == nullptr || workingHeader.biWidth != pictureHeader.biWidth
         || workingHeader.biHeight != pictureHeader.biHeight || workingHeader.biBitCount != 8 || pictureHeader.biBitCount != 8)
         return;
-    working->OffsetOrigin(rect.m_Left, rect.m_Top);
+    (void)working->OffsetOrigin(rect.m_Left, rect.m_Top);
 
     // A step dispatched meanwhile may close the page: the panel stays whole until the dissolve
     // returns, and no paint copies from the working image once it has gone.
@@ -385,7 +385,7 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
     DispatchPendingStepMessages();
     if (IsDead())
         return;
-    working->CopyFrom(slate, &rect, &rect, false);
+    (void)working->CopyFrom(slate, &rect, &rect, false);
 
     // The whole padded rows take part, so no padding byte is left out of the picture.
     const std::int64_t stride = DibStride(workingHeader);
@@ -406,7 +406,7 @@ void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& r
         if (IsDead())
             break;
         shift = DissolvePixels(pictureBits, workingBits, limit, shift, mask, batch);
-        slate->CopyFrom(working.get(), &rect, &rect, false);
+        (void)slate->CopyFrom(working.get(), &rect, &rect, false);
     } while (shift != 1);
     if (engine != nullptr)
         engine->RequestRefresh();

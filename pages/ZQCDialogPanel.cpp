@@ -75,7 +75,7 @@ ZQCBool ZQCDialogPanel::LoadResources()
 
 ZQCBool ZQCDialogPanel::Open()
 {
-    ZQCPanel::Open();
+    (void)ZQCPanel::Open();
     return true;
 }
 
@@ -136,7 +136,7 @@ void ZQCDialogPanel::AnswerAndClose(std::int32_t answer)
     // The close runs from the scheduler, after the click that chose has ended.
     std::unique_ptr<ZQCAction> close(make(window->GetPageId(), 0));
     if (close != nullptr)
-        close->Fire();
+        (void)close->Fire();
 }
 
 void ZQCDialogPanel::PostNotify(ZQCBinding* binding, ZQCObject* source)
@@ -185,7 +185,7 @@ std::int32_t RunDialogPage(std::int32_t pageNumber, std::int32_t parameter)
     // The open is held here rather than copied, so that the loop knows when it has run: behind a
     // running sound it may wait for a while. Leaving the loop before it ran takes it out of the
     // queue again.
-    open->Queue(false);
+    (void)open->Queue(false);
     bool wasShown = false;
     while (zq::GetDialogResult() == ZQCDialogPanel::kOpen) {
         bool hasPanel = false;

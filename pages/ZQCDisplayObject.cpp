@@ -60,9 +60,9 @@ void ZQCDisplayObject::OnRetire()
     // The engine's tables hold plain pointers: an object going away with a timer running, idle
     // time asked for or modal standing would be called after it is gone.
     if (ZQCEngine* engine = GetEngine()) {
-        engine->KillTimerOf(this, -1);
-        engine->RemoveIdleHandler(this);
-        engine->ClearModalObject(this);
+        (void)engine->KillTimerOf(this, -1);
+        (void)engine->RemoveIdleHandler(this);
+        (void)engine->ClearModalObject(this);
     }
     if (m_Owner != nullptr)
         m_Owner->ForgetObject(this);
@@ -179,7 +179,7 @@ void ZQCDisplayObject::Deselect() { }
 ZQCBool ZQCDisplayObject::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
     // A release on an object that does not handle it itself stops whatever plays.
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     return true;
 }
 
@@ -204,7 +204,7 @@ void ZQCDisplayObject::SetHandler(std::unique_ptr<ZQCEventHandler> handler)
         return;
     for (ZQCEventHandler* existing = m_Handlers.First(); existing != nullptr; existing = m_Handlers.Next(existing)) {
         if (existing->m_Event == handler->m_Event) {
-            m_Handlers.Remove(existing);
+            (void)m_Handlers.Remove(existing);
             break;
         }
     }
@@ -243,7 +243,7 @@ void ZQCDisplayObject::DrawFrame(HDC dc, int left, int top, int right, int botto
 void ZQCDisplayObject::RepaintOwner(const ZQCRect& area)
 {
     if (m_Owner != nullptr)
-        m_Owner->Paint(nullptr, &area, true);
+        (void)m_Owner->Paint(nullptr, &area, true);
 }
 
 PropertyType ZQCDisplayObject::GetPropertyType(std::int32_t id, std::int32_t& labelId)
@@ -283,7 +283,7 @@ PropertyResult ZQCDisplayObject::SetIntProperty(std::int32_t id, std::int32_t va
         return PropertyResult::InvalidParameter;
     m_ZOrder = value;
     if (m_Owner != nullptr)
-        m_Owner->GetObjects().Reorder(this);
+        (void)m_Owner->GetObjects().Reorder(this);
     return PropertyResult::Done;
 }
 
@@ -469,7 +469,7 @@ ZQCBool ZQCDisplayObjectList::Reorder(ZQCDisplayObject* object)
     ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
     if (node == nullptr)
         return false;
-    UnlinkNode(node);
+    (void)UnlinkNode(node);
     LinkNodeBefore(node, FirstNodeAbove(ZOrderOf(*object)));
     return true;
 }

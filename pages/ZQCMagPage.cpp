@@ -204,7 +204,7 @@ bool ZQCMagPage::RepaintUncovered(const RECT& oldWindow)
                 if (panel == m_ViewPanel)
                     continue;
                 // A panel taken out meanwhile ends the walk: its list names no next one.
-                panel->Paint(nullptr, nullptr, true);
+                (void)panel->Paint(nullptr, nullptr, true);
                 if (IsDead())
                     return false;
             }
@@ -216,7 +216,7 @@ bool ZQCMagPage::RepaintUncovered(const RECT& oldWindow)
         POINT corners[2] { { oldWindow.left, oldWindow.top }, { oldWindow.right, oldWindow.bottom } };
         ScreenToClient(hwnd, &corners[0]);
         ScreenToClient(hwnd, &corners[1]);
-        page->PaintInto(nullptr, ZQCRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y), true);
+        (void)page->PaintInto(nullptr, ZQCRect(corners[0].x, corners[0].y, corners[1].x, corners[1].y), true);
         if (IsDead())
             return false;
     }
@@ -273,7 +273,7 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
     // repaints nothing then) is drawn at its new place here.
     view = FindView();
     if (view != nullptr && view->GetScrollPosition().m_Width == before.m_Width && view->GetScrollPosition().m_Height == before.m_Height)
-        view->Paint(nullptr, nullptr, true);
+        (void)view->Paint(nullptr, nullptr, true);
     return true;
 }
 

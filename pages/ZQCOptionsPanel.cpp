@@ -68,10 +68,10 @@ void TakeOptionsSnapshot(ZQCOptionSet& options)
         const ZQCPoint place = page->MapPointTo(*first);
         const ZQCSize size = page->ComputeSize();
         const ZQCPoint origin = picture.GetOrigin();
-        picture.OffsetOrigin(-origin.m_X, -origin.m_Y);
+        (void)picture.OffsetOrigin(-origin.m_X, -origin.m_Y);
         picture.SetLogicalRect(place.m_X, place.m_Y, place.m_X + size.m_Width, place.m_Y + size.m_Height);
-        picture.OffsetOrigin(-place.m_X, -place.m_Y);
-        page->Paint(&picture);
+        (void)picture.OffsetOrigin(-place.m_X, -place.m_Y);
+        (void)page->Paint(&picture);
     }
     // The slate hands its own picture over; the options own it from then on.
     const ZQCDibBitmap bitmap = picture.GetBitmap();

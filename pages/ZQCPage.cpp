@@ -7,6 +7,8 @@
 #include "engine/TypeRegistry.h"
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/ZQCWindowSlate.h"
 #include "platform/win32/User.h"
@@ -75,7 +77,7 @@ ZQCSlate* ZQCPage::CreateSlate()
     std::unique_ptr<ZQCWindowSlate> slate = zq::MakeNoThrow<ZQCWindowSlate>(m_Hwnd, 0, 0);
     if (slate == nullptr)
         return nullptr;
-    slate->OffsetOrigin(0, -GetCaptionHeight());
+    (void)slate->OffsetOrigin(0, -GetCaptionHeight());
     // Lent to the caller, who gives it back through ReleaseSlate.
     return slate.release();
 }
@@ -112,8 +114,9 @@ void ZQCPage::SetOwner(zq::PageWindowBase* owner)
 
 void ZQCPage::AddChildWindow(zq::PageWindowBase* child)
 {
-    if (child != nullptr && child != this)
-        m_ChildWindows.Append(child);
+    // A child this page cannot list would not close with it: the shortage is reported.
+    if (child != nullptr && child != this && !m_ChildWindows.Append(child))
+        OhNoItsAnError(zq::msg::kLowOnMemory);
 }
 
 ZQCBool ZQCPage::RemoveChildWindow(zq::PageWindowBase* child)
@@ -148,10 +151,10 @@ ZQCBool ZQCPage::AdoptWaitingWindow(ZQCPage* waiting)
         return false;
     if (!HasChildWindow(waiting))
         AddChildWindow(waiting);
-    engine->GetKeptPages().Remove(waiting);
+    (void)engine->GetKeptPages().Remove(waiting);
     ZQCPage* previousOwner = waiting->GetOwner();
     if (previousOwner != nullptr && previousOwner != this && engine->ContainsPage(previousOwner))
-        previousOwner->RemoveChildWindow(waiting);
+        (void)previousOwner->RemoveChildWindow(waiting);
     return waiting->Reparent(this);
 }
 
@@ -160,12 +163,12 @@ void ZQCPage::LeaveOpenPages()
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr) {
         // Kept and pending windows are only ever open windows, whatever their flags.
-        engine->GetKeptPages().Remove(this);
-        engine->GetPendingPages().Remove(this);
+        (void)engine->GetKeptPages().Remove(this);
+        (void)engine->GetPendingPages().Remove(this);
     }
     ZQCPage* owner = m_Owner;
     if (owner != nullptr) {
-        owner->RemoveChildWindow(this);
+        (void)owner->RemoveChildWindow(this);
         if (!FollowsNewPopups() && engine != nullptr && engine->ContainsPage(owner)) {
             // The windows waiting for the next pop-up that this one owns pass to its owner. Each
             // re-parenting makes a window, and its messages may close pages, which stay whole until
@@ -182,8 +185,8 @@ void ZQCPage::LeaveOpenPages()
                     break;
                 if (!pending.Contains(window) || window->GetOwner() != this)
                     continue;
-                RemoveChildWindow(window);
-                owner->AdoptWaitingWindow(zq::AsPage(window));
+                (void)RemoveChildWindow(window);
+                (void)owner->AdoptWaitingWindow(zq::AsPage(window));
             }
             if (IsDead())
                 return;
@@ -292,7 +295,7 @@ ZQCBool ZQCPage::FreeResources()
         return true;
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
-        panel->FreeResources();
+        (void)panel->FreeResources();
         if (IsDead() || m_Contents == nullptr)
             break;
     }
@@ -382,13 +385,13 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
         clip.Offset(-area.m_Left, -area.m_Top);
         clip.Offset(scroll.m_Width, scroll.m_Height);
         if (slate != nullptr) {
-            slate->OffsetOrigin(-area.m_Left, -area.m_Top);
-            slate->OffsetOrigin(scroll.m_Width, scroll.m_Height);
+            (void)slate->OffsetOrigin(-area.m_Left, -area.m_Top);
+            (void)slate->OffsetOrigin(scroll.m_Width, scroll.m_Height);
         }
         const ZQCBool painted = panel->Paint(slate, &clip, offscreen);
         if (slate != nullptr) {
-            slate->OffsetOrigin(-scroll.m_Width, -scroll.m_Height);
-            slate->OffsetOrigin(area.m_Left, area.m_Top);
+            (void)slate->OffsetOrigin(-scroll.m_Width, -scroll.m_Height);
+            (void)slate->OffsetOrigin(area.m_Left, area.m_Top);
         }
         if (!painted)
             return false;
@@ -418,7 +421,7 @@ ZQCBool ZQCPage::OnMouseUp(const ZQCPoint& point)
 void ZQCPage::RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*handle)(const ZQCPoint&))
 {
     if (m_CapturePanel != nullptr) {
-        (m_CapturePanel->*handle)(point);
+        (void)(m_CapturePanel->*handle)(point);
         return;
     }
     // The panels see a fully painted window before they react.
@@ -427,14 +430,14 @@ void ZQCPage::RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*han
     if (IsDead())
         return;
     if (ZQCPanel* panel = PanelAtPoint(point))
-        (panel->*handle)(point);
+        (void)(panel->*handle)(point);
 }
 
 ZQCBool ZQCPage::OnMouseDoubleClick(const ZQCPoint& point)
 {
     zq::DispatchScope dispatch;
     if (ZQCPanel* panel = PanelAtPoint(point))
-        panel->OnMouseDoubleClick(point);
+        (void)panel->OnMouseDoubleClick(point);
     return true;
 }
 
@@ -442,7 +445,7 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
 {
     zq::DispatchScope dispatch;
     if (m_CapturePanel != nullptr) {
-        m_CapturePanel->OnMouseMove(point);
+        (void)m_CapturePanel->OnMouseMove(point);
         return true;
     }
     ZQCPanel* panel = PanelAtPoint(point);
@@ -456,15 +459,15 @@ ZQCBool ZQCPage::OnMouseMove(const ZQCPoint& point)
         ZQCPanel* previous = m_HoverPanel;
         m_HoverPanel = panel;
         if (previous != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(previous)) {
-            previous->OnMouseLeave();
+            (void)previous->OnMouseLeave();
             if (IsDead() || panel->IsDead())
                 return true;
         }
-        panel->OnMouseEnter();
+        (void)panel->OnMouseEnter();
         if (IsDead() || panel->IsDead())
             return true;
     }
-    panel->OnMouseMove(point);
+    (void)panel->OnMouseMove(point);
     return true;
 }
 
@@ -474,7 +477,7 @@ ZQCBool ZQCPage::OnMouseLeave()
     ZQCPanel* hover = m_HoverPanel;
     m_HoverPanel = nullptr;
     if (hover != nullptr && m_Contents != nullptr && m_Contents->GetPanels().Contains(hover))
-        hover->OnMouseLeave();
+        (void)hover->OnMouseLeave();
     return true;
 }
 
@@ -488,7 +491,7 @@ ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
 {
     zq::DispatchScope dispatch;
     if (ZQCPanel* single = m_FocusPanel != nullptr ? m_FocusPanel : m_CapturePanel) {
-        single->OnKey(key);
+        (void)single->OnKey(key);
         return true;
     }
     if (m_Contents == nullptr)
@@ -496,7 +499,7 @@ ZQCBool ZQCPage::OnKey(const ZQCKeyMessage& key)
     // Every panel gets the key: panels always answer that they took it.
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
-        panel->OnKey(key);
+        (void)panel->OnKey(key);
         if (IsDead() || m_Contents == nullptr)
             break;
     }
@@ -608,15 +611,17 @@ void ZQCPage::CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child))
         } else if (!chosen(*child)) {
             // Not one to close.
         } else if (!child->IsIndependent() || chosen != ClosesAlways) {
-            m_ChildWindows.Remove(child);
+            (void)m_ChildWindows.Remove(child);
             CloseWindowAndPanels(child);
         } else {
             child->CloseChildrenWhere(true, chosen);
             if (IsDead())
                 return;
             // An independent child stays open, in the engine's kept list.
-            if (m_ChildWindows.Remove(child) && engine != nullptr && engine->ContainsPage(child))
-                engine->GetKeptPages().Append(child);
+            // One the kept list cannot take is closed: in no list, it would stay open for good.
+            if (m_ChildWindows.Remove(child) && engine != nullptr && engine->ContainsPage(child)
+                && !engine->GetKeptPages().Append(child))
+                CloseWindowAndPanels(child);
         }
         if (IsDead())
             return;
@@ -640,12 +645,12 @@ void ZQCPage::CloseWindowAndPanels(ZQCPage* window)
             const bool wasClosing = static_cast<bool>(engine->IsClosingPages());
             engine->BeginClosingPages();
             ZQCBool closed;
-            panel->CloseChildPages(closed, true);
+            (void)panel->CloseChildPages(closed, true);
             if (!wasClosing)
                 engine->EndClosingPages();
             if (window->IsDead())
                 return;
         }
     }
-    engine->RemoveOpenPage(window);
+    (void)engine->RemoveOpenPage(window);
 }

@@ -179,7 +179,7 @@ ZQCBool ZQCPanel::FreeResources()
     const ZQCDisplayObjectList::Snapshot objects(m_Objects);
     for (std::int32_t i = 0; i < objects.GetCount(); ++i) {
         if (ZQCDisplayObject* object = objects.At(i))
-            object->Close();
+            (void)object->Close();
         if (IsDead())
             break;
     }
@@ -266,7 +266,7 @@ void ZQCPanel::ChangeObjectPicture(const ZQCStringRef& name, ZQCTypeId kind)
     if (found == nullptr)
         return;
     zq::DispatchScope dispatch;
-    found->ReloadImage(name, false);
+    (void)found->ReloadImage(name, false);
     if (IsDead())
         return;
     m_ContentSize = m_Rect.GetSize();
@@ -405,7 +405,7 @@ PropertyResult ZQCPanel::SetIntProperty(std::int32_t id, std::int32_t value)
             m_ScrollPosition.m_Width = static_cast<std::int16_t>(value);
         else
             m_ScrollPosition.m_Height = static_cast<std::int16_t>(value);
-        Paint(nullptr, nullptr, true);
+        (void)Paint(nullptr, nullptr, true);
         return PropertyResult::Done;
     default:
         return ZQCEventObject::SetIntProperty(id, value);
@@ -479,7 +479,7 @@ void ZQCPanelList::FreeItem(ZQCObject* item)
 void ZQCPanelList::Clear()
 {
     while (ZQCPanel* panel = First())
-        Remove(panel);
+        (void)Remove(panel);
     RemoveAll();
 }
 

@@ -150,7 +150,7 @@ ZQCBool ZQCPopupPage::Create()
         for (zq::PageWindowBase* window : waiting) {
             if (!pending.Contains(window))
                 continue;
-            AdoptWaitingWindow(zq::AsPage(window));
+            (void)AdoptWaitingWindow(zq::AsPage(window));
             if (IsDead())
                 return false;
             engine->SetCurrentPage(this);
@@ -423,8 +423,8 @@ ZQCBool ZQCPopupPage::PaintCaptionStrips(ZQCSlate* slate, int which)
             ScreenToClient(window, &corner);
             const ZQCRect area(corner.x, corner.y, corner.x + strip.Width(), corner.y + strip.Height());
             const ZQCPoint origin = image.GetOrigin();
-            image.OffsetOrigin(area.m_Left - origin.m_X, area.m_Top - page.GetCaptionHeight() - origin.m_Y);
-            page.PaintInto(&image, area, false);
+            (void)image.OffsetOrigin(area.m_Left - origin.m_X, area.m_Top - page.GetCaptionHeight() - origin.m_Y);
+            (void)page.PaintInto(&image, area, false);
         };
         ZQCPageList& pages = engine->GetOpenPages();
         for (zq::PageWindowBase* window = pages.First(); window != nullptr && window != this; window = pages.Next(window))
@@ -435,18 +435,18 @@ ZQCBool ZQCPopupPage::PaintCaptionStrips(ZQCSlate* slate, int which)
             if (window != this)
                 paintBeneath(*zq::AsPage(window));
         const ZQCPoint origin = image.GetOrigin();
-        image.OffsetOrigin(-origin.m_X, -origin.m_Y);
+        (void)image.OffsetOrigin(-origin.m_X, -origin.m_Y);
         const ZQCRect whole(0, 0, strip.Width(), strip.Height());
         if (outside) {
             image.FillRect(whole, ZQCColour(170, 170, 170));
             image.FrameRect(whole, ZQCColour(170, 170, 170));
         } else {
-            image.ApplyColourMap(whole, map);
+            (void)image.ApplyColourMap(whole, map);
         }
         // The slate stands below the caption: the strip goes to its client place.
         ZQCRect target = strip;
         target.Offset(slate->GetOrigin().m_X, slate->GetOrigin().m_Y);
-        slate->CopyFrom(&image, &whole, &target, false);
+        (void)slate->CopyFrom(&image, &whole, &target, false);
     }
     return true;
 }
@@ -474,7 +474,7 @@ ZQCBool ZQCPopupPage::Paint(ZQCSlate* slate)
         if (changed.Intersects(ZQCRect(client.left, client.bottom - shadow, client.right, client.bottom)))
             which |= kBottomStrip;
         if (which != 0)
-            PaintCaptionStrips(nullptr, which);
+            (void)PaintCaptionStrips(nullptr, which);
     }
     if (m_FirstShow) {
         m_FirstShow = false;
@@ -572,7 +572,7 @@ ZQCBool ZQCPopupPage::Resize(HWND moved)
     if (m_Owner != nullptr && !m_Owner->IsDead() && m_Owner->GetHwnd() != main && m_Owner->GetHwnd() != nullptr)
         m_OwnerRect = ClientOnScreen(m_Owner->GetHwnd());
     if (GetShadowWidth() != 0)
-        PaintCaptionStrips(nullptr, kRightStrip | kBottomStrip);
+        (void)PaintCaptionStrips(nullptr, kRightStrip | kBottomStrip);
     if (IsDead())
         return true;
     if (ZQCPage* focus = zq::AsPage(engine->GetFocusWindow()); focus != nullptr && focus->GetHwnd() != nullptr)
@@ -637,7 +637,7 @@ void ZQCPopupPage::OnRetire()
             const bool wasClosing = static_cast<bool>(engine->IsClosingPages());
             engine->BeginClosingPages();
             ZQCBool closed;
-            first->CloseChildPages(closed, true);
+            (void)first->CloseChildPages(closed, true);
             if (!wasClosing)
                 engine->EndClosingPages();
         }

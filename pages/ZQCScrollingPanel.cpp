@@ -102,7 +102,7 @@ void ZQCScrollingPanel::MoveView(std::int32_t x, std::int32_t y, ZQCBool repaint
             return;
     }
     if (repaint)
-        Paint(nullptr, nullptr, true);
+        (void)Paint(nullptr, nullptr, true);
 }
 
 void ZQCScrollingPanel::ScrollTo(std::int32_t x, std::int32_t y, ZQCBool repaint)

@@ -27,7 +27,7 @@ ZQCBool ZQCTransparentPanel::Open()
     // The paint may close the page: the panel then stays whole until Open returns, and fails.
     zq::DispatchScope dispatch;
     // The whole visible area: the panel's rectangle wherever it stands and however it scrolls.
-    Paint(nullptr, nullptr, true);
+    (void)Paint(nullptr, nullptr, true);
     if (IsDead())
         return false;
     return ZQCDisplay::Open();
@@ -39,7 +39,7 @@ ZQCBool ZQCTransparentPanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rec
         return ZQCPanel::PaintBackground(slate, rect, offscreen);
     // Straight to the window the windows beneath already show through.
     if (offscreen)
-        PaintOverlappingWindows(slate, rect);
+        (void)PaintOverlappingWindows(slate, rect);
     return true;
 }
 

@@ -21,8 +21,8 @@ TEST_F(Actions, FiringTwiceGivesTwoIndependentCopiesWhoseEndsTheStoredSubscriber
     ASSERT_TRUE(stored.AddPostBinding(&counter)) << "a second subscription of one target";
     EXPECT_EQ(stored.GetPostBindings().GetCount(), 1) << "is not bound twice";
 
-    stored.Fire();
-    stored.Fire();
+    EXPECT_TRUE(stored.Fire());
+    EXPECT_TRUE(stored.Fire());
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 5", "run 5" }));
     EXPECT_TRUE(counter.m_Sources.empty()) << "both copies still play";
@@ -40,12 +40,12 @@ TEST_F(Actions, SetDoneTellsTheAfterBindingsOncePerCompletion)
 {
     EndRecorder counter;
     TraceAction action(1);
-    action.AddPostBinding(&counter);
+    EXPECT_TRUE(action.AddPostBinding(&counter));
     action.SetDone(true);
     action.SetDone(true);
     EXPECT_EQ(counter.m_Sources.size(), 1u);
     action.SetDone(false);
-    action.Complete();
+    (void)action.Complete();
     EXPECT_EQ(counter.m_Sources.size(), 2u);
     UnbindAll(&counter);
 }
@@ -68,7 +68,7 @@ TEST_F(Actions, FailedExecuteIsDoneAtOnceAndPlayingActionIsNotDone)
 TEST_F(Actions, UnknownKindCannotBeCopiedAndFireReportsItForARefresh)
 {
     TraceAction unknown(1);
-    unknown.SetId(zq::act::LAST_ACT);
+    EXPECT_TRUE(unknown.SetId(zq::act::LAST_ACT));
     EXPECT_EQ(CloneAction(unknown), nullptr);
     EXPECT_FALSE(unknown.Fire());
     EXPECT_EQ(CreateActionById(zq::act::NULL_ACT), nullptr);

@@ -43,7 +43,7 @@ class ReportingPage : public PointedPage {
 public:
     ZQCBool OnMouseMove(const ZQCPoint& point) override
     {
-        PointedPage::OnMouseMove(point);
+        (void)PointedPage::OnMouseMove(point);
         OhNoItsAnError(zq::msg::kCannotKillTimer);
         return true;
     }
@@ -72,7 +72,7 @@ protected:
     void OpenUnderCursor(PointedPage* page)
     {
         ShowWindow(m_Frame, SW_SHOW);
-        page->Attach(new StubPageContents);
+        EXPECT_TRUE(page->Attach(new StubPageContents));
         page->m_Window = m_Frame;
         ASSERT_TRUE(m_Real->AddOpenPage(std::unique_ptr<zq::PageWindowBase>(page)));
         POINT inFrame { 12, 8 };
@@ -119,24 +119,24 @@ TEST_F(EngineServices, BecomingIdleTellsThePageUnderTheCursorOnlyThroughRequestR
 
     m_Real->SuspendRefresh();
     m_Real->UpdatePointer();
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_TRUE(page->m_Moves.empty()) << "nothing while busy";
     m_Real->RequestRefresh();
     EXPECT_TRUE(page->m_Moves.empty()) << "nothing before the idle pass";
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     ASSERT_EQ(page->m_Moves.size(), 1u);
     EXPECT_EQ(page->m_Moves[0].m_X, 12);
     EXPECT_EQ(page->m_Moves[0].m_Y, 8);
 
     m_Real->BeginUpdate();
     m_Real->EndUpdate();
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 2u);
 
     // Made idle by setting the state, the engine waits for the next mouse move.
     m_Real->SetRefreshState(5);
     m_Real->ResumeRefresh();
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 2u);
 }
 
@@ -164,7 +164,7 @@ TEST_F(EngineServices, APointerUpdateRunsOnceAtTheNextIdlePassAndNeverInsideARep
     m_Real->RequestRefresh();
     m_Real->UpdatePointer();
     EXPECT_TRUE(page->m_Moves.empty()) << "the reports and requests returned without a move";
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 1u) << "one update for every request before the pass";
     EXPECT_EQ(folder.Read("error.log"), "Couldn't kill timer.\nCouldn't kill timer.\n") << "the move's own report asked for no second move";
     EXPECT_FALSE(m_Real->RunIdleHandlers(0)) << "nothing is left to do";
@@ -182,10 +182,10 @@ TEST_F(EngineServices, APointerUpdateRunsOnceAtTheNextIdlePassAndNeverInsideARep
     // Busy again before the pass: the pass does nothing, and becoming idle asks afresh.
     m_Real->UpdatePointer();
     m_Real->SuspendRefresh();
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 2u);
     m_Real->RequestRefresh();
-    m_Real->RunIdleHandlers(0);
+    (void)m_Real->RunIdleHandlers(0);
     EXPECT_EQ(page->m_Moves.size(), 3u);
 }
 

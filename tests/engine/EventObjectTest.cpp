@@ -119,10 +119,10 @@ TEST_F(EventFiring, ActionThatCannotBeScheduledAsksForOneRefreshPerList)
 {
     // Two actions of the firing object's list carry an id no factory serves.
     ZQCActionSequence& actions = *m_Object.m_Handlers.First()->m_Actions;
-    actions.First()->SetId(zq::act::LAST_ACT);
+    EXPECT_TRUE(actions.First()->SetId(zq::act::LAST_ACT));
     std::unique_ptr<ZQCAction> second = CreateActionById(TraceAction::Kind);
-    second->SetId(zq::act::LAST_ACT);
-    actions.Append(std::move(second));
+    EXPECT_TRUE(second->SetId(zq::act::LAST_ACT));
+    EXPECT_TRUE(actions.Append(std::move(second)));
     m_Object.FireEvent(zq::evt::on_click, 0);
     EXPECT_EQ(m_Engine->m_Refreshes, 1);
 }
@@ -167,7 +167,7 @@ TEST_F(EventFiring, HandlersAllowIsFalseWhileAnActionOfTheEventRuns)
     // A held action of the handler, queued by a control rather than copied, plays.
     auto* held = static_cast<TraceAction*>(m_Object.m_Handlers.First()->m_Actions->First());
     held->m_Playing = true;
-    held->Queue(false);
+    EXPECT_TRUE(held->Queue(false));
     PumpSteps();
     EXPECT_FALSE(m_Object.HandlersAllow(zq::evt::on_click));
     EXPECT_TRUE(m_Object.HandlersAllow(zq::evt::on_open));
@@ -226,7 +226,8 @@ TEST_F(HandlerLists, CutOrCorruptedStoredListsFailCleanly)
             corrupt[at] ^= flip;
             ZQCEventObject object;
             ZQCBinaryReader reader(corrupt.data(), static_cast<std::int32_t>(corrupt.size()));
-            object.m_Handlers.Read(reader, &object);
+            // Either answer will do: the read keeps what it could make sense of.
+            (void)object.m_Handlers.Read(reader, &object);
             for (int event = -1; event <= zq::evt::LAST_EVT.Get(); ++event)
                 object.FireEvent(ZQCTypeId(event), 0);
             PumpSteps();
@@ -260,14 +261,14 @@ TEST(EventObject, ScriptHolderIsOwnedAndRegisteredUnlessTheObjectIsAScriptRoutin
         EXPECT_EQ(object.GetScript(), nullptr);
 
         ZQCBinaryReader withScript(present, 2);
-        object.ReadScript(withScript);
+        (void)object.ReadScript(withScript);
         ASSERT_NE(object.GetScript(), nullptr) << "the holder stays with the object whatever its read gave";
         EXPECT_EQ(object.GetScript()->GetOwner(), &object);
         EXPECT_TRUE(TheScopeList().Contains(object.GetScript()));
 
         ScriptFunction function;
         ZQCBinaryReader functionScript(present, 2);
-        function.ReadScript(functionScript);
+        (void)function.ReadScript(functionScript);
         ASSERT_NE(function.GetScript(), nullptr);
         EXPECT_FALSE(TheScopeList().Contains(function.GetScript()));
     }

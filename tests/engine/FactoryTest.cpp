@@ -89,7 +89,7 @@ TEST_F(Factories, ActionsCarryTheRequestedIdAndCopiesTheirSourcesId)
     std::unique_ptr<ZQCAction> stamped(CreateActionById(zq::act::Back));
     EXPECT_EQ(stamped->GetId(), zq::act::Back) << "the caller stamps the id over the constructor's";
     TraceAction source(7);
-    source.SetId(zq::act::Back);
+    EXPECT_TRUE(source.SetId(zq::act::Back));
     std::unique_ptr<ZQCAction> copy(CopyAction(zq::act::Back, &source));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetId(), zq::act::Back);

@@ -1,6 +1,8 @@
 // The idle-time scheduler driven by real WM_USER messages through the frame window: order within
 // a step, blocking actions holding their queue, waiting rules, flushes and nested steps.
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/ErrorReporting.h"
+#include "platform/core/layer/DialogScript.h"
 #include "tests/support/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,13 +57,13 @@ TEST_F(IdleScheduler, BlockingActionHoldsItsQueueAndWhatItsEventsScheduleRunsFir
 {
     TraceAction blocking(1, true), older(2), fromItsEvents(3);
     blocking.m_Playing = true;
-    blocking.Queue(false);
-    older.Queue(false);
+    EXPECT_TRUE(blocking.Queue(false));
+    EXPECT_TRUE(older.Queue(false));
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 1" })) << "the older action waits behind the playing blocking one";
     EXPECT_EQ(Scheduler().CountQueues(), 2) << "the blocking action got a queue of its own";
 
-    fromItsEvents.Queue(false);
+    EXPECT_TRUE(fromItsEvents.Queue(false));
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 1" })) << "still held while it plays";
 
@@ -76,12 +78,12 @@ TEST_F(IdleScheduler, RunningNonBlockingActionIsPassedOverAndStopsTheStepAtTheEn
 {
     TraceAction playing(1), later(2);
     playing.m_Playing = true;
-    playing.Queue(false);
+    EXPECT_TRUE(playing.Queue(false));
     PumpSteps();
     m_Engine->RunScheduler();
     EXPECT_EQ(PumpSteps(), 1) << "a step over a queue holding only a running action ends";
 
-    later.Queue(false);
+    EXPECT_TRUE(later.Queue(false));
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" }));
 
@@ -95,8 +97,8 @@ TEST_F(IdleScheduler, IdleActionWaitsWhileARunningActionItAcceptsRequestsFromPla
     TraceAction playing(1), waiter(2);
     playing.m_Playing = true;
     waiter.m_WaitsFor = TraceAction::Kind.Get();
-    playing.Queue(false);
-    waiter.Queue(false);
+    EXPECT_TRUE(playing.Queue(false));
+    EXPECT_TRUE(waiter.Queue(false));
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 1" }));
 
@@ -110,13 +112,13 @@ TEST_F(IdleScheduler, FlushDuringAStepKeepsTheActionUnderExaminationAndEndsTheOt
     EndRecorder recorder;
     TraceAction flushing(1), second(2), third(3);
     for (TraceAction* action : { &second, &third })
-        action->AddPostBinding(&recorder);
+        EXPECT_TRUE(action->AddPostBinding(&recorder));
     TraceAction::s_OnExecute = [this](TraceAction& action) {
         if (action.m_Tag == 1)
             m_Engine->NotifyScheduler(nullptr);
     };
     for (TraceAction* action : { &flushing, &second, &third })
-        action->Fire();
+        EXPECT_TRUE(action->Fire());
     PumpSteps();
     // The copies of 2 and 3 are made done (their subscribers hear it) and deleted unrun.
     EXPECT_EQ(g_Trace, (Trace { "run 1", "done 2", "done 3" }));
@@ -139,12 +141,12 @@ TEST_F(IdleScheduler, FlushFromAnAfterBindingWhileFlushingIsSafe)
     } recorder;
     TraceAction blocking(1, true), second(2), third(3);
     blocking.m_Playing = true;
-    second.AddPostBinding(&recorder);
-    third.AddPostBinding(&recorder);
-    blocking.Fire();
+    EXPECT_TRUE(second.AddPostBinding(&recorder));
+    EXPECT_TRUE(third.AddPostBinding(&recorder));
+    EXPECT_TRUE(blocking.Fire());
     PumpSteps();
-    second.Fire();
-    third.Fire();
+    EXPECT_TRUE(second.Fire());
+    EXPECT_TRUE(third.Fire());
     m_Engine->NotifyScheduler(nullptr);
     EXPECT_EQ(g_Trace, (Trace { "run 1", "done 2", "done 3" }));
     EXPECT_EQ(Scheduler().CountQueues(), 1);
@@ -162,8 +164,8 @@ TEST_F(IdleScheduler, StepMessageDispatchedInsideARunningStepIsRefused)
         PumpSteps();
         g_Trace.push_back("pumped");
     };
-    pumping.Fire();
-    next.Fire();
+    EXPECT_TRUE(pumping.Fire());
+    EXPECT_TRUE(next.Fire());
     PumpSteps();
     EXPECT_EQ(g_Trace, (Trace { "run 1", "pumped", "run 2" }));
 }
@@ -178,7 +180,7 @@ TEST_F(IdleScheduler, AnActionThatFiresItselfAgainLeavesTheMessagesBehindItsStep
     int runs = 0;
     TraceAction::s_OnExecute = [&runs](TraceAction& action) {
         if (++runs < kChain)
-            action.Fire();
+            EXPECT_TRUE(action.Fire());
     };
     TraceAction first(1);
     ASSERT_TRUE(first.Fire());
@@ -216,7 +218,7 @@ TEST_F(IdleScheduler, WithoutAMainWindowNoStepIsPendingAndTheNextRequestPosts)
 {
     m_Engine->SetMainWindow(nullptr);
     TraceAction action(1);
-    action.Fire();
+    EXPECT_TRUE(action.Fire());
     EXPECT_FALSE(Scheduler().IsStepPosted());
     EXPECT_EQ(PumpSteps(), 0);
 
@@ -234,8 +236,8 @@ TEST_F(IdleScheduler, QueueDeletesCopiesAndOnlyUnlinksHeldActions)
     copy->SetIsCopy(true);
     {
         ZQCActionQueue queue;
-        queue.Append(held);
-        queue.Append(std::move(copy));
+        EXPECT_TRUE(queue.Append(held));
+        EXPECT_TRUE(queue.Append(std::move(copy)));
         EXPECT_TRUE(queue.RemoveAction(&held));
         EXPECT_EQ(queue.GetCount(), 1);
     }
@@ -276,10 +278,10 @@ TEST_F(IdleScheduler, HeldActionDeletedByItsHolderLeavesTheQueues)
         g_Trace.clear();
         TraceAction blocking(1, true);
         blocking.m_Playing = true;
-        blocking.Queue(false);
+        EXPECT_TRUE(blocking.Queue(false));
         PumpSteps();
         auto* held = new TraceAction(2);
-        held->Queue(false);
+        EXPECT_TRUE(held->Queue(false));
         PumpSteps();
         if (when == When::Waiting) {
             delete held;
@@ -287,11 +289,11 @@ TEST_F(IdleScheduler, HeldActionDeletedByItsHolderLeavesTheQueues)
             PumpSteps();
             EXPECT_EQ(g_Trace, (Trace { "run 1" }));
         } else if (when == When::EndHeardInAFlush) {
-            held->AddPostBinding(&holder);
+            EXPECT_TRUE(held->AddPostBinding(&holder));
             m_Engine->NotifyScheduler(nullptr);
             EXPECT_EQ(g_Trace, (Trace { "run 1" }));
         } else {
-            held->AddPostBinding(&holder);
+            EXPECT_TRUE(held->AddPostBinding(&holder));
             blocking.Finish();
             PumpSteps();
             EXPECT_EQ(g_Trace, (Trace { "run 1", "run 2" }));
@@ -371,14 +373,14 @@ TEST_F(IdleScheduler, HeldActionLetGoDuringAStepStaysWholeUntilTheStepReturns)
             EXPECT_EQ(action.m_Tag, 2);
         };
         if (c.goes == Goes::ItsOwnerBeforeItsTurn)
-            trigger.Fire();
-        held->Queue(false);
+            EXPECT_TRUE(trigger.Fire());
+        EXPECT_TRUE(held->Queue(false));
         if (c.goes == Goes::ItselfInAFlushOfItsRun) {
-            flushed.AddPostBinding(&discarder);
+            EXPECT_TRUE(flushed.AddPostBinding(&discarder));
             discarder.m_Holder = holder.get();
-            flushed.Fire();
+            EXPECT_TRUE(flushed.Fire());
         } else {
-            later.Fire();
+            EXPECT_TRUE(later.Fire());
         }
         PumpSteps();
         EXPECT_EQ(g_Trace, c.expected);
@@ -400,7 +402,7 @@ TEST_F(IdleScheduler, ActionsOfASequenceDeletedDuringADispatchAreDeadUntilItRetu
     auto made = std::make_unique<TraceAction>(1);
     TraceAction* stored = made.get();
     ASSERT_TRUE(sequence->Append(std::move(made)));
-    stored->Queue(false);
+    EXPECT_TRUE(stored->Queue(false));
     {
         zq::DispatchScope dispatch;
         sequence.reset();
@@ -417,7 +419,7 @@ TEST_F(IdleScheduler, ActionsOfASequenceDeletedDuringADispatchAreDeadUntilItRetu
 TEST_F(IdleScheduler, HeldActionOutlivingTheSchedulerThatRanItForgetsItsBinding)
 {
     TraceAction held(1);
-    held.Queue(false);
+    EXPECT_TRUE(held.Queue(false));
     PumpSteps();
     ASSERT_EQ(held.GetPostBindings().GetCount(), 1) << "the scheduler subscribed to its end";
     delete m_Engine;
@@ -485,6 +487,23 @@ TEST_F(IdleScheduler, ACopyThatIsNotQueuedIsFreed)
     m_Engine = nullptr;
     EXPECT_EQ(queuedAtEnd, 0) << "the scheduler went before the title object";
     EXPECT_EQ(freedAtEnd, 1);
+}
+
+
+TEST_F(IdleScheduler, AHeldActionTheQueueCannotTakeIsReportedAndDoesNotRun)
+{
+    SetMainStarted();
+    TraceAction held(1);
+    (void)plat::TakeShownMessageBoxes();
+    // The queue's node is the one allocation of queueing a held action.
+    g_FailingNothrowAllocations = 1;
+    (void)held.Queue(false);
+    g_FailingNothrowAllocations = 0;
+    const auto shown = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(shown.size(), 1u) << "a lost request is reported";
+    EXPECT_NE(shown[0].text.find("low on memory"), std::string::npos) << shown[0].text;
+    PumpSteps();
+    EXPECT_TRUE(g_Trace.empty());
 }
 
 }

@@ -38,12 +38,12 @@ TEST_F(IdleWorkTest, PassStopsOnlyAfterItsBudgetAndSurvivesHandlersLeavingTheLis
     IdleHandler busy([] { return true; });
     IdleHandler leaving([] { return false; });
     leaving.m_Body = [&] {
-        m_Idle.Remove(&leaving);
+        EXPECT_TRUE(m_Idle.Remove(&leaving));
         return false;
     };
-    m_Idle.Add(&leaving);
-    m_Idle.Add(&busy);
-    m_Idle.Add(&quiet);
+    EXPECT_TRUE(m_Idle.Add(&leaving));
+    EXPECT_TRUE(m_Idle.Add(&busy));
+    EXPECT_TRUE(m_Idle.Add(&quiet));
     EXPECT_TRUE(m_Idle.Run(0)) << "a handler that reports work does not stop the pass";
     EXPECT_EQ(leaving.m_Runs, 1);
     EXPECT_EQ(busy.m_Runs, 1);
@@ -53,11 +53,11 @@ TEST_F(IdleWorkTest, PassStopsOnlyAfterItsBudgetAndSurvivesHandlersLeavingTheLis
         plat::AdvanceClock(600);
         return false;
     });
-    m_Idle.Remove(&busy);
-    m_Idle.Remove(&quiet);
-    m_Idle.Add(&slow);
-    m_Idle.Add(&busy);
-    m_Idle.Add(&quiet);
+    EXPECT_TRUE(m_Idle.Remove(&busy));
+    EXPECT_TRUE(m_Idle.Remove(&quiet));
+    EXPECT_TRUE(m_Idle.Add(&slow));
+    EXPECT_TRUE(m_Idle.Add(&busy));
+    EXPECT_TRUE(m_Idle.Add(&quiet));
     EXPECT_FALSE(m_Idle.Run(1)) << "the pass ends after the slow handler";
     EXPECT_EQ(busy.m_Runs, 1);
     EXPECT_EQ(quiet.m_Runs, 1);
@@ -74,9 +74,9 @@ TEST_F(IdleWorkTest, PassAtItsBudgetGoesOn)
         return false;
     });
     IdleHandler after([] { return false; });
-    m_Idle.Add(&exact);
-    m_Idle.Add(&after);
-    m_Idle.Run(0);
+    EXPECT_TRUE(m_Idle.Add(&exact));
+    EXPECT_TRUE(m_Idle.Add(&after));
+    (void)m_Idle.Run(0);
     EXPECT_EQ(after.m_Runs, 1) << "only more than 500 ms ends the pass";
 }
 
@@ -88,15 +88,15 @@ TEST_F(IdleWorkTest, HandlerThatTakesOthersOutOfTheListLeavesNoRemainingHandlerW
     // As a panel whose idle work closes its page: the page's other handlers leave with it.
     auto* closing = new IdleHandler([] { return false; });
     closing->m_Body = [&] {
-        m_Idle.Remove(&first);
-        m_Idle.Add(&added);
-        m_Idle.Remove(closing);
+        EXPECT_TRUE(m_Idle.Remove(&first));
+        EXPECT_TRUE(m_Idle.Add(&added));
+        EXPECT_TRUE(m_Idle.Remove(closing));
         delete closing;
         return true;
     };
-    m_Idle.Add(&first);
-    m_Idle.Add(closing);
-    m_Idle.Add(&last);
+    EXPECT_TRUE(m_Idle.Add(&first));
+    EXPECT_TRUE(m_Idle.Add(closing));
+    EXPECT_TRUE(m_Idle.Add(&last));
     EXPECT_TRUE(m_Idle.Run(0));
     EXPECT_EQ(first.m_Runs, 1);
     EXPECT_EQ(last.m_Runs, 1) << "the handler behind the leaving ones";
@@ -144,16 +144,16 @@ TEST_F(IdleWorkTest, TheNextPassIsDueAtTheEarliestTimeTheWorkingHandlersAskFor)
                     plat::AdvanceClock(zq::IdleWork::kBudget + 1);
                 return h.works;
             }));
-            m_Idle.Add(handlers.back().get());
+            EXPECT_TRUE(m_Idle.Add(handlers.back().get()));
         }
-        m_Idle.Run(1);
+        (void)m_Idle.Run(1);
         DWORD tick = 0;
         EXPECT_EQ(m_Idle.GetNextPass(tick), c.next) << c.name;
         if (c.next == zq::NextIdlePass::At) {
             EXPECT_EQ(tick, c.tick) << c.name;
         }
         for (const std::unique_ptr<IdleHandler>& handler : handlers)
-            m_Idle.Remove(handler.get());
+            EXPECT_TRUE(m_Idle.Remove(handler.get()));
     }
 }
 

@@ -23,7 +23,7 @@ using zq::writers::BigEndianBytes;
 void SetPages(ZQCPageLocation& location, std::vector<std::int32_t> pages)
 {
     std::vector<std::int32_t> values(pages.size(), 0);
-    location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    EXPECT_TRUE(location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true));
 }
 
 // Open pages are numbered event objects; the capture is the list of their numbers.
@@ -78,7 +78,7 @@ protected:
     void Show(std::int32_t page)
     {
         m_Host.m_Shown = page;
-        m_History.Record();
+        (void)m_History.Record();
     }
     // Back, then the page change it causes.
     void Back()
@@ -109,10 +109,10 @@ TEST_F(PageHistory, KeepsAtMost64EntriesAndOneForRepeatedPages)
     ZQCPageHistory history;
     history.SetHost(&m_Host);
     m_Host.m_Shown = 1;
-    history.Record();
+    EXPECT_TRUE(history.Record());
     m_Host.m_Shown = 2;
-    history.Record();
-    history.Record();
+    EXPECT_TRUE(history.Record());
+    EXPECT_FALSE(history.Record());
     EXPECT_EQ(history.GetEntries().GetCount(), 1) << "two changes showing the same pages leave one entry";
 }
 
@@ -239,7 +239,7 @@ TEST(LinkTargetTable, SetNumbersOutsideTheTableFailAndLookupsStayInside)
     struct Lookup { int set, index; bool found; };
     for (const Lookup l : { Lookup { 1, 0, true }, Lookup { 1, 1, false }, Lookup { -1, 0, false }, Lookup { 1, -1, false },
              Lookup { 0, 0, false } }) {
-        ref.Set(l.set, l.index, 0);
+        EXPECT_TRUE(ref.Set(l.set, l.index, 0));
         ZQCPageLocation* location = links.Lookup(ref);
         EXPECT_EQ(location != nullptr, l.found) << l.set << "/" << l.index;
         if (location != nullptr) {
@@ -310,9 +310,10 @@ TEST_F(Options, RestoreAppliesOnlyTheOptionsThatChanged)
     ZQCOptionSet options;
     ReadOptions(options);
     options.SaveAll();
-    options.Toggle(2);
-    options.Toggle(2);
-    options.ToggleByCommand(103);
+    // A toggle answers the option's new state.
+    EXPECT_TRUE(options.Toggle(2));
+    EXPECT_FALSE(options.Toggle(2));
+    EXPECT_FALSE(options.ToggleByCommand(103));
     options.RestoreAll();
     EXPECT_EQ(g_Commands, (std::vector<std::int32_t> { 103 }));
     EXPECT_TRUE(options.GetStateByCommand(103));

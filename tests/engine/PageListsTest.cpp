@@ -30,8 +30,8 @@ CountedPage* MakePage(int& deleted, std::int32_t pageId, std::int32_t templateId
     contents->m_PageId = pageId;
     contents->m_TemplateId = templateId;
     for (int i = 0; i < panelCount; ++i)
-        contents->m_Panels.Append(std::make_unique<StubPanel>());
-    page->Attach(contents);
+        EXPECT_TRUE(contents->m_Panels.Append(std::make_unique<StubPanel>()));
+    EXPECT_TRUE(page->Attach(contents));
     page->m_Window = window;
     return page;
 }
@@ -79,9 +79,9 @@ TEST(PageLists, EveryPanelOfEveryOpenPageDecidesItsCloseFlagOnce)
     zq::PageLists lists;
     CountedPage* first = MakePage(deleted, 1, 5, nullptr, 3);
     CountedPage* second = MakePage(deleted, 2, 5, nullptr, 2);
-    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first));
-    lists.AddOpenPage(std::make_unique<CountedPage>(deleted));
-    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second));
+    EXPECT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first)));
+    EXPECT_TRUE(lists.AddOpenPage(std::make_unique<CountedPage>(deleted)));
+    EXPECT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second)));
     lists.UpdatePanelCloseFlags();
     EXPECT_EQ(CloseFlagUpdates(*first), 3);
     EXPECT_EQ(CloseFlagUpdates(*second), 2);
@@ -94,10 +94,10 @@ TEST(PageLists, ClearingDeletesTheOpenWindowsOnlyAndForgetsCurrentAndPrevious)
     CountedPage* first = MakePage(deleted, 1, 5);
     CountedPage* second = MakePage(deleted, 2, 5);
     CountedPage kept(deleted);
-    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first));
-    lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second));
-    lists.GetKeptPages().Append(&kept);
-    lists.GetPendingPages().Append(second);
+    EXPECT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(first)));
+    EXPECT_TRUE(lists.AddOpenPage(std::unique_ptr<zq::PageWindowBase>(second)));
+    EXPECT_TRUE(lists.GetKeptPages().Append(&kept));
+    EXPECT_TRUE(lists.GetPendingPages().Append(second));
     lists.SetCurrentPage(first);
     lists.SetPreviousPage(second);
 

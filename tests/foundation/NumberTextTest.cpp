@@ -84,8 +84,8 @@ TEST(NumberText, PointsAndRects)
     EXPECT_EQ(Of(PointToText(ZQCPoint(-3, 4))), "-3, 4");
     EXPECT_EQ(Of(RectToText(ZQCRect(1, 2, 3, 4))), "1, 2, 3, 4");
     ZQCPointList points;
-    points.Append(std::make_unique<ZQCPoint>(1, 2));
-    points.Append(std::make_unique<ZQCPoint>(3, 4));
+    EXPECT_TRUE(points.Append(std::make_unique<ZQCPoint>(1, 2)));
+    EXPECT_TRUE(points.Append(std::make_unique<ZQCPoint>(3, 4)));
     EXPECT_EQ(Of(PointListToText(points)), "1, 2; 3, 4; ");
 
     const ZQCRect rect = TextToRect("1,2,3");

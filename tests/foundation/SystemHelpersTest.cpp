@@ -283,7 +283,7 @@ TEST_F(SystemHelpers, NearestColourComesFromTheEnginePalette)
     EXPECT_EQ(nearest.m_Green, 0);
     EXPECT_EQ(nearest.m_Blue, 0);
     zq::InstallEngineHooks(nullptr);
-    ReleaseScreenDC(dc);
+    (void)ReleaseScreenDC(dc);
     DeleteObject(engine.m_Palette);
 }
 
@@ -298,7 +298,7 @@ TEST_F(SystemHelpers, FillRectSolidLeavesOutRightAndBottom)
     EXPECT_NE(GetPixel(dc, 20, 15), white);
     EXPECT_NE(GetPixel(dc, 15, 20), white);
     EXPECT_NE(GetPixel(dc, 9, 10), white);
-    ReleaseScreenDC(dc);
+    (void)ReleaseScreenDC(dc);
 }
 
 TEST_F(SystemHelpers, RepaintAllWindowsPaintsEveryPageInListOrder)

@@ -36,10 +36,10 @@ TEST(ZQCArray, GrowsExactlyByDefaultAndByTheStepWhenSet)
     }
 
     ZQCArray<int> stepped;
-    stepped.SetSize(5, 10);
+    EXPECT_TRUE(stepped.SetSize(5, 10));
     EXPECT_EQ(stepped.m_Capacity, 5);
     EXPECT_EQ(Values(stepped), (std::vector<int> { 0, 0, 0, 0, 0 }));
-    stepped.SetSize(6, -1);
+    EXPECT_TRUE(stepped.SetSize(6, -1));
     EXPECT_EQ(stepped.m_Capacity, 15);
     EXPECT_EQ(stepped.m_GrowBy, 10) << "-1 keeps the step";
 }
@@ -48,12 +48,12 @@ TEST(ZQCArray, ShrinkingKeepsTheBlockAndRegrowingZeroes)
 {
     ZQCArray<int> array;
     Fill(array, { 1, 2, 3, 4, 5 });
-    array.SetSize(2, -1);
+    EXPECT_TRUE(array.SetSize(2, -1));
     EXPECT_EQ(array.m_Capacity, 5);
     EXPECT_EQ(Values(array), (std::vector<int> { 1, 2 }));
-    array.SetSize(4, -1);
+    EXPECT_TRUE(array.SetSize(4, -1));
     EXPECT_EQ(Values(array), (std::vector<int> { 1, 2, 0, 0 }));
-    array.SetSize(0, -1);
+    EXPECT_TRUE(array.SetSize(0, -1));
     EXPECT_EQ(array.m_Data, nullptr);
     EXPECT_EQ(array.m_Capacity, 0);
 }
@@ -88,13 +88,13 @@ TEST(ZQCArray, InsertAtAndSetAtGrow)
 TEST(ZQCArray, CopyIsExactAndAnEmptySourceFreesTheBlock)
 {
     ZQCArray<int> source;
-    source.SetSize(2, 10);
+    EXPECT_TRUE(source.SetSize(2, 10));
     source.SetAt(0, 3);
     source.SetAt(1, 4);
-    source.SetSize(3, -1);
+    EXPECT_TRUE(source.SetSize(3, -1));
 
     ZQCArray<int> target;
-    target.SetSize(1, 7);
+    EXPECT_TRUE(target.SetSize(1, 7));
     target.Copy(source);
     EXPECT_EQ(Values(target), (std::vector<int> { 3, 4, 0 }));
     EXPECT_EQ(target.m_Capacity, 3) << "a block of exactly the source's size";

@@ -47,8 +47,8 @@ TEST(ZQCList, EmptyAndIndexEdges)
     EXPECT_TRUE(list.IsEmpty());
 
     Items it;
-    list.Append(&it.a);
-    list.Append(&it.b);
+    EXPECT_TRUE(list.Append(&it.a));
+    EXPECT_TRUE(list.Append(&it.b));
     EXPECT_EQ(list.GetAt(-1), &it.a) << "a negative index gives the first item";
     EXPECT_EQ(list.GetAt(1), &it.b);
     EXPECT_EQ(list.GetAt(2), nullptr) << "GetAt(count) is past the end";
@@ -59,9 +59,9 @@ TEST(ZQCList, WalkEndsWithANullCursorAndRestartsFromTheHead)
 {
     ZQCRefList list;
     Items it;
-    list.Append(&it.a);
-    list.Append(&it.b);
-    list.Append(&it.c);
+    EXPECT_TRUE(list.Append(&it.a));
+    EXPECT_TRUE(list.Append(&it.b));
+    EXPECT_TRUE(list.Append(&it.c));
     EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b, &it.c }));
     EXPECT_EQ(list.Next(&it.c), nullptr) << "the walk has ended";
     EXPECT_EQ(list.Next(&it.a), &it.b) << "Next of the first item searches from the head again";
@@ -76,9 +76,9 @@ TEST(ZQCList, RemovingTheCursorItemEndsTheWalk)
 {
     ZQCRefList list;
     Items it;
-    list.Append(&it.a);
-    list.Append(&it.b);
-    list.Append(&it.c);
+    EXPECT_TRUE(list.Append(&it.a));
+    EXPECT_TRUE(list.Append(&it.b));
+    EXPECT_TRUE(list.Append(&it.c));
     EXPECT_EQ(list.First(), &it.a);
     EXPECT_EQ(list.Next(&it.a), &it.b);
     EXPECT_TRUE(list.Remove(&it.b));
@@ -91,10 +91,10 @@ TEST(ZQCList, DuplicateRemovalPrefersTheCursorNode)
 {
     ZQCRefList list;
     Items it;
-    list.Append(&it.a); // node 0
-    list.Append(&it.b);
-    list.Append(&it.a); // node 2
-    list.Append(&it.c);
+    EXPECT_TRUE(list.Append(&it.a)); // node 0
+    EXPECT_TRUE(list.Append(&it.b));
+    EXPECT_TRUE(list.Append(&it.a)); // node 2
+    EXPECT_TRUE(list.Append(&it.c));
 
     // The cursor on the second node holding a: that node goes, the first stays.
     list.Last();
@@ -103,7 +103,7 @@ TEST(ZQCList, DuplicateRemovalPrefersTheCursorNode)
     EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b, &it.c }));
 
     // Without the cursor on it, the first node from the head goes.
-    list.Append(&it.a);
+    EXPECT_TRUE(list.Append(&it.a));
     list.First();
     list.Next(&it.a);
     EXPECT_TRUE(list.Remove(&it.a));
@@ -114,7 +114,7 @@ TEST(ZQCList, InsertBefore)
 {
     ZQCRefList list;
     Items it;
-    list.Append(&it.a);
+    EXPECT_TRUE(list.Append(&it.a));
     list.InsertBefore(&it.d, &it.b);
     EXPECT_EQ(Walk(list), (std::vector<ZQCObject*> { &it.a, &it.b })) << "a missing existing item appends";
     list.InsertBefore(&it.a, &it.c);
@@ -133,9 +133,9 @@ TEST(ZQCList, NodesMoveBetweenListsOnlyFromTheirOwnList)
     ZQCRefList from;
     ZQCRefList to;
     Items it;
-    from.Append(&it.a);
-    from.Append(&it.b);
-    to.Append(&it.c);
+    EXPECT_TRUE(from.Append(&it.a));
+    EXPECT_TRUE(from.Append(&it.b));
+    EXPECT_TRUE(to.Append(&it.c));
 
     ZQCListNode* node = from.FindNode(&it.b);
     ASSERT_NE(node, nullptr);
@@ -157,8 +157,8 @@ TEST(ZQCList, OwnershipFollowsTheListType)
     int deaths = 0;
     {
         ZQCList list;
-        list.Append(std::make_unique<Counted>(&deaths));
-        list.Append(std::make_unique<Counted>(&deaths));
+        EXPECT_TRUE(list.Append(std::make_unique<Counted>(&deaths)));
+        EXPECT_TRUE(list.Append(std::make_unique<Counted>(&deaths)));
     }
     EXPECT_EQ(deaths, 2) << "a plain list owns its items";
 
@@ -167,21 +167,21 @@ TEST(ZQCList, OwnershipFollowsTheListType)
     auto kept2 = std::make_unique<Counted>(&deaths);
     {
         ZQCRefList refs;
-        refs.Append(kept1.get());
-        refs.Append(kept2.get());
+        EXPECT_TRUE(refs.Append(kept1.get()));
+        EXPECT_TRUE(refs.Append(kept2.get()));
         ZQCList& asList = refs;
         EXPECT_TRUE(asList.Remove(kept1.get())) << "removal through the base reference";
-        refs.Append(kept1.get());
+        EXPECT_TRUE(refs.Append(kept1.get()));
         asList.RemoveAll();
-        refs.Append(kept2.get());
+        EXPECT_TRUE(refs.Append(kept2.get()));
     }
     EXPECT_EQ(deaths, 0) << "a list of references leaves its items alive, whatever reference removes them";
 
     ZQCList list;
     auto made = std::make_unique<Counted>(&deaths);
     Counted* removed = made.get();
-    list.Append(std::move(made));
-    list.Append(std::make_unique<Counted>(&deaths));
+    EXPECT_TRUE(list.Append(std::move(made)));
+    EXPECT_TRUE(list.Append(std::make_unique<Counted>(&deaths)));
     EXPECT_TRUE(list.Remove(removed));
     EXPECT_EQ(deaths, 1);
     list.RemoveAll();
@@ -200,8 +200,8 @@ TEST(ZQCList, ReleasedItemsGoToTheCaller)
     auto second = std::make_unique<Counted>(&deaths);
     Counted* firstItem = first.get();
     Counted* secondItem = second.get();
-    list.Append(std::move(first));
-    list.Append(std::move(second));
+    EXPECT_TRUE(list.Append(std::move(first)));
+    EXPECT_TRUE(list.Append(std::move(second)));
     EXPECT_TRUE(list.Release(firstItem));
     first.reset(firstItem);
     EXPECT_FALSE(list.Release(firstItem)) << "already gone";
@@ -259,22 +259,22 @@ TEST(ZQCIntList, FreesItsIntegersAsPlainValues)
     auto owned = std::make_unique<int>(1);
     int* first = owned.get();
     ASSERT_TRUE(list.Append(std::move(owned)));
-    list.Append(std::make_unique<int>(2));
-    list.Append(std::make_unique<int>(3));
+    EXPECT_TRUE(list.Append(std::make_unique<int>(2)));
+    EXPECT_TRUE(list.Append(std::make_unique<int>(3)));
     EXPECT_EQ(*list.GetAt(1), 2);
     EXPECT_EQ(*list.Next(first), 2);
     EXPECT_TRUE(list.Remove(first));
     EXPECT_EQ(*list.First(), 2);
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
-    list.Append(std::make_unique<int>(4)); // left for the destructor
+    EXPECT_TRUE(list.Append(std::make_unique<int>(4))); // left for the destructor
 }
 
 TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
 {
     ZQCPointList source;
-    source.Append(std::make_unique<ZQCPoint>(1, 2));
-    source.Append(std::make_unique<ZQCPoint>(-3, 4));
+    EXPECT_TRUE(source.Append(std::make_unique<ZQCPoint>(1, 2)));
+    EXPECT_TRUE(source.Append(std::make_unique<ZQCPoint>(-3, 4)));
     ZQCPoint* original = source.First();
 
     ZQCPointList& self = source;
@@ -283,7 +283,7 @@ TEST(ZQCPointList, AssignmentCopiesIntoNewPoints)
     EXPECT_EQ(source.First(), original) << "self-assignment changes nothing";
 
     ZQCPointList copy;
-    copy.Append(std::make_unique<ZQCPoint>(9, 9));
+    EXPECT_TRUE(copy.Append(std::make_unique<ZQCPoint>(9, 9)));
     copy = source;
     ASSERT_EQ(copy.GetCount(), 2);
     EXPECT_NE(copy.GetAt(0), source.GetAt(0)) << "copies, not shared points";
@@ -315,39 +315,39 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
     const auto at = [](std::vector<NamedItem>& items, char name) { return &items[static_cast<std::size_t>(name - 'a')]; };
     const Case cases[] = {
         { "nothing changes", [](char, ZQCRefList&, std::vector<NamedItem>&) { }, "abcde" },
-        { "each item removes itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) { l.Remove(at(i, v)); }, "abcde" },
+        { "each item removes itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) { (void)l.Remove(at(i, v)); }, "abcde" },
         { "b removes the next two", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'b') {
-                  l.Remove(at(i, 'c'));
-                  l.Remove(at(i, 'd'));
+                  EXPECT_TRUE(l.Remove(at(i, 'c')));
+                  EXPECT_TRUE(l.Remove(at(i, 'd')));
               } }, "abe" },
         { "c removes itself and the one before", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'c') {
-                  l.Remove(at(i, 'b'));
-                  l.Remove(at(i, 'c'));
+                  EXPECT_TRUE(l.Remove(at(i, 'b')));
+                  EXPECT_TRUE(l.Remove(at(i, 'c')));
               } }, "abcde" },
         { "c removes everything before it and itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'c')
                   for (char n : { 'c', 'a', 'b' })
-                      l.Remove(at(i, n));
+                      EXPECT_TRUE(l.Remove(at(i, n)));
           }, "abcde" },
         { "a moves c to the end", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'a') {
-                  l.Remove(at(i, 'c'));
-                  l.Append(at(i, 'c'));
+                  EXPECT_TRUE(l.Remove(at(i, 'c')));
+                  EXPECT_TRUE(l.Append(at(i, 'c')));
               } }, "abdec" },
         { "d empties the list and e comes back", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'd') {
                   l.RemoveAll();
-                  l.Append(at(i, 'e'));
+                  EXPECT_TRUE(l.Append(at(i, 'e')));
               } }, "abcde" },
         { "e appends a, once", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'e' && l.GetCount() == 5)
-                  l.Append(at(i, 'a'));
+                  EXPECT_TRUE(l.Append(at(i, 'a')));
           }, "abcdea" },
         { "b puts a before itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'b') {
-                  l.Remove(at(i, 'a'));
+                  EXPECT_TRUE(l.Remove(at(i, 'a')));
                   l.InsertBefore(at(i, 'b'), at(i, 'a'));
               } }, "abcde" },
     };
@@ -357,7 +357,7 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
             items.emplace_back(name);
         ZQCRefList list;
         for (NamedItem& item : items)
-            list.Append(&item);
+            EXPECT_TRUE(list.Append(&item));
         std::string visited;
         ZQCListWalk walk(list);
         while (NamedItem* item = walk.Next<NamedItem>()) {
@@ -373,7 +373,7 @@ TEST(ZQCListWalk, EndsWhenItsListIsDestroyedAndNestedWalksKeepTheirPlaces)
     std::vector<NamedItem> items { NamedItem('a'), NamedItem('b'), NamedItem('c') };
     auto list = std::make_unique<ZQCRefList>();
     for (NamedItem& item : items)
-        list->Append(&item);
+        EXPECT_TRUE(list->Append(&item));
     ZQCListWalk outer(*list);
     std::string visited;
     while (NamedItem* item = outer.Next<NamedItem>()) {
@@ -383,7 +383,7 @@ TEST(ZQCListWalk, EndsWhenItsListIsDestroyedAndNestedWalksKeepTheirPlaces)
             while (NamedItem* other = inner.Next<NamedItem>()) {
                 visited += static_cast<char>(other->m_Name - 'a' + 'A');
                 if (other->m_Name == 'b')
-                    list->Remove(other);
+                    EXPECT_TRUE(list->Remove(other));
             }
         }
         if (item->m_Name == 'c')

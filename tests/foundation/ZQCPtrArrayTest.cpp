@@ -94,7 +94,7 @@ TEST(ZQCPtrArray, SetSizeBelowTheCountKeepsEverything)
 {
     int a = 1, b = 2;
     ZQCPtrArray<int> array;
-    array.SetSize(8, 0);
+    EXPECT_TRUE(array.SetSize(8, 0));
     array.Append(&a);
     array.Append(&b);
     *array.GetAt(5) = &a; // a stray pointer in a free slot

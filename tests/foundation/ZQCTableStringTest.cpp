@@ -18,9 +18,9 @@ TEST(ZQCTableString, ListFormWalksFromTheCursorOrAnEqualName)
 {
     ZQCTableString pool;
     EXPECT_EQ(Text(pool.First()), "");
-    pool.add("Alpha");
-    pool.add("Beta");
-    pool.add("Gamma");
+    EXPECT_TRUE(pool.add("Alpha"));
+    EXPECT_TRUE(pool.add("Beta"));
+    EXPECT_TRUE(pool.add("Gamma"));
 
     EXPECT_EQ(Text(pool.GetAt(1)), "Beta");
     EXPECT_EQ(Text(pool.GetAt(3)), "");
@@ -43,7 +43,7 @@ TEST(ZQCTableString, StoreModeAnswersFromTheRecordsByPosition)
     // The last record's text equals an earlier one's; the walk must still visit every record.
     const ZQCStringRef records[] = { "one", "LAST", "two", "last" };
     ZQCTableString pool;
-    pool.add("list entry");
+    EXPECT_TRUE(pool.add("list entry"));
     pool.SetNamesFromStore(true);
     pool.SetStoreNames(records, 4);
 

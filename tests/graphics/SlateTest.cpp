@@ -85,10 +85,10 @@ TEST_F(GraphicsTest, ClipReachesTheDcOnlyInsideTheScreenArea)
 {
     ZQCOffscreenSlate slate(700, 500);
     RECT box {};
-    slate.SetClipRect(ZQCRect(0, 0, 641, 100));
+    EXPECT_TRUE(slate.SetClipRect(ZQCRect(0, 0, 641, 100)));
     GetClipBox(slate.GetDC(), &box);
     EXPECT_EQ(box.right, 700) << "a clip reaching past 640 leaves the DC unclipped";
-    slate.SetClipRect(ZQCRect(0, 0, 640, 480));
+    EXPECT_TRUE(slate.SetClipRect(ZQCRect(0, 0, 640, 480)));
     GetClipBox(slate.GetDC(), &box);
     EXPECT_EQ(box.right, 640);
     EXPECT_EQ(box.bottom, 480);
@@ -163,7 +163,7 @@ TEST_F(GraphicsTest, CopyFromSaturatesEdgesMovedFarOffTheSlate)
     const BYTE untouched = Pixel(destination, 0, 0);
     const ZQCRect from(10000, 0, 10010, 10);
     const ZQCRect to(-30000, 0, 5, 10);
-    destination.CopyFrom(&source, &from, &to, false);
+    EXPECT_TRUE(destination.CopyFrom(&source, &from, &to, false));
     for (int x = 0; x < 10; ++x)
         EXPECT_EQ(Pixel(destination, x, 0), untouched) << "column " << x;
 }

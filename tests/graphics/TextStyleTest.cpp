@@ -99,13 +99,13 @@ TEST_F(GraphicsTest, RectanglePrimitivesKeepTheStateAndTheClip)
     EXPECT_EQ(pixel(5, 5), white) << "the interior is untouched";
 
     slate.FillRect(ZQCRect(0, 0, 21, 21), ZQCColour(255, 255, 255));
-    slate.SetClipRect(ZQCRect(0, 0, 5, 5));
+    EXPECT_TRUE(slate.SetClipRect(ZQCRect(0, 0, 5, 5)));
     slate.FillRect(ZQCRect(0, 0, 21, 21), ZQCColour(0, 0, 0));
     EXPECT_NE(pixel(4, 4), white);
     EXPECT_EQ(pixel(6, 6), white) << "the state's clip limits the primitive";
 
     // A dashed pen leaves gaps in transparent mode.
-    slate.SetClipRect(ZQCRect(0, 0, 32767, 32767));
+    EXPECT_TRUE(slate.SetClipRect(ZQCRect(0, 0, 32767, 32767)));
     slate.FillRect(ZQCRect(0, 0, 21, 21), ZQCColour(255, 255, 255));
     slate.GetState().m_Pen.m_Style = ZQCPen::Dashed;
     slate.FrameRect(ZQCRect(0, 0, 20, 20), ZQCColour(0, 0, 0));

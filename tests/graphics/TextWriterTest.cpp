@@ -209,7 +209,7 @@ TEST_F(TextWriter, ParagraphsSpaceAndWrapAndTheNextOneStartsOnTheLastLine)
     paragraph.m_SpaceAfter = 6;
     EXPECT_EQ(writer.LinesHeight(3), 3 * line + 10);
     const int y = Position(slate.GetDC()).y;
-    writer.WriteText("ten", false);
+    (void)writer.WriteText("ten", false);
     EXPECT_EQ(Position(slate.GetDC()).y, y + 10);
 }
 
@@ -274,10 +274,10 @@ TEST_F(TextWriter, StylesChangeByNumberAndKeepItalic)
         // Styled widths sum their pieces, each in the style of the run that covers it.
         const ZQCStyleRun runs[] = { { 1, 0 }, { 2, 3 } };
         writer.SetItalic(false);
-        writer.SelectCharacterStyle(Style(1));
+        (void)writer.SelectCharacterStyle(Style(1));
         const int small = writer.MeasureText("abc", -1, 0);
         const int smallC = writer.MeasureText("c", -1, 0);
-        writer.SelectCharacterStyle(Style(2));
+        (void)writer.SelectCharacterStyle(Style(2));
         const int large = writer.MeasureText("def", -1, 0);
         EXPECT_EQ(writer.MeasureStyledText("abcdef", -1, runs, 2, 0), small + large);
         EXPECT_EQ(writer.MeasureStyledText("cdef", -1, runs, 2, 2), smallC + large) << "the text starts inside the first run";

@@ -149,7 +149,7 @@ TEST_F(MediaList, StopAllMediaStopsThePlayingAndRewindsAsAsked)
         if (c.rewound) {
             EXPECT_TRUE(media->IsAtStart()) << c.name;
         }
-        ReleaseMedia(&owner, media);
+        EXPECT_TRUE(ReleaseMedia(&owner, media));
     }
 }
 
@@ -175,7 +175,7 @@ TEST_F(MediaList, AStopAllMediaInsideAnotherDoesNothing)
     owner.m_OnEnd = [&](ProbeOwner&) { nestedAnswers += StopAllMedia(true) ? 10 : 1; };
     EXPECT_TRUE(StopAllMedia(false));
     EXPECT_EQ(nestedAnswers, 1) << "the nested call answered false";
-    ReleaseMedia(&owner, media);
+    EXPECT_TRUE(ReleaseMedia(&owner, media));
 }
 
 // Owners told of a rewind or of the end close pages in the program, which deletes other owners
@@ -198,16 +198,16 @@ TEST_F(MediaList, OwnersThatDeleteOwnersOrLetTheResourceGoWhileTold)
         // the third let it go as well, so the last owner leaves in the middle of the walk.
         const auto hostile = [&](ProbeOwner& self) {
             ProbeOwner* doomed = second.release();
-            ReleaseMedia(doomed, media);
+            (void)ReleaseMedia(doomed, media);
             delete doomed;
-            ReleaseMedia(&self, media);
-            ReleaseMedia(third.get(), media);
+            (void)ReleaseMedia(&self, media);
+            (void)ReleaseMedia(third.get(), media);
         };
         (c.done ? first->m_OnDone : first->m_OnEnd) = hostile;
         if (c.done)
-            media->NotifyOwnersDone();
+            (void)media->NotifyOwnersDone();
         else
-            media->NotifyOwnersReset();
+            (void)media->NotifyOwnersReset();
         EXPECT_EQ(c.done ? first->m_Dones : first->m_Ends, 1) << c.name;
         EXPECT_EQ(c.done ? third->m_Dones : third->m_Ends, 0) << c.name << ": the third had left when its turn came";
         EXPECT_EQ(Listed(), 0) << c.name << ": the resource went once the walk was over";
@@ -226,11 +226,11 @@ TEST_F(MediaList, AResourceLetGoDuringStopAllMediaGoesAfterTheWalk)
     ASSERT_TRUE(one->Play(&first));
     ASSERT_TRUE(two->Play(&second));
     ASSERT_TRUE(first.m_Media == one && second.m_Media == two);
-    first.m_OnEnd = [&](ProbeOwner& self) { ReleaseMedia(&self, one); };
+    first.m_OnEnd = [&](ProbeOwner& self) { (void)ReleaseMedia(&self, one); };
     EXPECT_TRUE(StopAllMedia(false));
     EXPECT_EQ(second.m_Ends, 1) << "the walk went on to the next resource";
     EXPECT_EQ(Listed(), 1);
-    ReleaseMedia(&second, two);
+    EXPECT_TRUE(ReleaseMedia(&second, two));
 }
 
 
@@ -248,16 +248,16 @@ TEST_F(MediaList, OwnersActingInsideTheEndNotice)
     };
     const Case cases[] = {
         { "lets the resource go", [](ProbeOwner& self) {
-             ReleaseMedia(&self, self.m_Media);
+             EXPECT_TRUE(ReleaseMedia(&self, self.m_Media));
              self.m_Media = nullptr;
          },
             1, 0 },
         { "plays again once", [](ProbeOwner& self) {
              if (self.m_Dones == 1)
-                 self.Play();
+                 EXPECT_TRUE(self.Play());
          },
             2, 1 },
-        { "stops every sound", [](ProbeOwner&) { StopAllMedia(true); }, 1, 1 },
+        { "stops every sound", [](ProbeOwner&) { (void)StopAllMedia(true); }, 1, 1 },
     };
     for (const Case& c : cases) {
         auto owner = std::make_unique<ProbeOwner>();
@@ -277,7 +277,7 @@ TEST_F(MediaList, OwnersActingInsideTheEndNotice)
         }
         EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr) << c.name;
         if (owner->m_Media != nullptr)
-            ReleaseMedia(owner.get(), owner->m_Media);
+            EXPECT_TRUE(ReleaseMedia(owner.get(), owner->m_Media));
         owner.reset();
         EXPECT_EQ(Listed(), 0) << c.name;
     }
@@ -301,7 +301,7 @@ TEST_F(MediaList, ASoundStoppedAndReplayedAtOncePlaysWhole)
     EXPECT_FALSE(media->IsPlaying());
     EXPECT_EQ(media->GetPosition(), 4410 * 7);
     EXPECT_EQ(plat::WaveDeviceRecords().back().hash, Hash(Samples(4410 * 7)));
-    ReleaseMedia(&owner, media);
+    EXPECT_TRUE(ReleaseMedia(&owner, media));
 }
 
 }

@@ -30,7 +30,7 @@ protected:
     {
         for (ProbeOwner* owner : { &m_First, &m_Second })
             if (owner->m_Media != nullptr)
-                ReleaseMedia(owner, owner->m_Media);
+                (void)ReleaseMedia(owner, owner->m_Media);
         zqtest::SoundTest::TearDown();
     }
     ZQCPicsMedia* Find(ProbeOwner& owner, const char* name, ZQCEventObject* object)
@@ -96,13 +96,13 @@ TEST_F(PicsMedia, PlaysThatCannotStartAnswerFalse)
     ASSERT_NE(hostless, nullptr);
     EXPECT_FALSE(hostless->Play(&m_First)) << "without a drawing host nothing plays";
     EXPECT_FALSE(hostless->IsPlaying());
-    ReleaseMedia(&m_First, hostless);
+    EXPECT_TRUE(ReleaseMedia(&m_First, hostless));
 
     ZQCPicsMedia* silent = Find(m_First, "silent", &m_Host);
     ASSERT_NE(silent, nullptr);
     EXPECT_FALSE(silent->Play(&m_First)) << "nothing queued: over as it starts";
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "and no message";
-    ReleaseMedia(&m_First, silent);
+    EXPECT_TRUE(ReleaseMedia(&m_First, silent));
 
     plat::ScriptMessageBoxAnswers({ IDIGNORE, IDOK });
     ZQCPicsMedia* missing = Find(m_First, "nowhere", &m_Host);

@@ -280,7 +280,7 @@ TEST_F(VideoMedia, ACurrentVideoWithoutADeviceStopsAndDestroyingAnotherKeepsTheF
     EXPECT_TRUE(ReleaseMedia(&playingOwner, playing));
     EXPECT_FALSE(m_Engine->IsVideoRunning());
     EXPECT_EQ(zq::MediaFloor().currentVideo, nullptr);
-    ReleaseMedia(&missingOwner, missing);
+    EXPECT_TRUE(ReleaseMedia(&missingOwner, missing));
 }
 
 }

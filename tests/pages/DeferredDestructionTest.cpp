@@ -83,8 +83,8 @@ TEST_F(DeferredDestruction, WhatGoesDuringADispatchStaysWholeUntilTheOutermostRe
         std::size_t waiting;
     };
     const Case cases[] = {
-        { "the object takes itself out of its panel", [this](Actor& actor) { PopupPanel()->GetObjects().Remove(&actor); }, true, 1 },
-        { "the object closes its page", [this](Actor&) { m_Real->RemoveOpenPage(Page(Popup)); }, false, 4 },
+        { "the object takes itself out of its panel", [this](Actor& actor) { (void)PopupPanel()->GetObjects().Remove(&actor); }, true, 1 },
+        { "the object closes its page", [this](Actor&) { (void)m_Real->RemoveOpenPage(Page(Popup)); }, false, 4 },
         { "the object's panel is emptied", [this](Actor&) { PopupPanel()->GetObjects().RemoveAll(); }, true, 1 },
     };
     for (const Case& c : cases) {
@@ -229,15 +229,15 @@ TEST_F(DeferredDestruction, AHeldActionOutlivesThePageItsRunCloses)
         TraceAction::s_OnExecute = [&](TraceAction& action) {
             if (action.m_Tag != c.closingTag)
                 return;
-            m_Real->RemoveOpenPage(Page(Popup));
+            EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Popup)));
             EXPECT_EQ(frees, 0);
             EXPECT_EQ(action.m_Tag, c.closingTag) << "the running action is whole";
         };
         TraceAction first(1), later(3);
         if (c.closingTag == 1)
-            first.Fire();
-        actor->m_Held->Queue(false);
-        later.Fire();
+            EXPECT_TRUE(first.Fire());
+        EXPECT_TRUE(actor->m_Held->Queue(false));
+        EXPECT_TRUE(later.Fire());
         PumpSteps();
         EXPECT_EQ(g_Trace, c.expected);
         EXPECT_EQ(frees, 1) << "the owner went once the step returned";
@@ -319,10 +319,10 @@ TEST_F(DeferredPageParts, WhatGoesDuringADispatchStaysWholeUntilTheOutermostRetu
         bool contentsStay;
     };
     const Case cases[] = {
-        { "a panel's handler closes its page", Actor::Panel, [this] { m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
-        { "a panel takes itself out of its page", Actor::Panel, [this] { m_Contents->GetPanels().Remove(m_Panel); }, true, true },
+        { "a panel's handler closes its page", Actor::Panel, [this] { (void)m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
+        { "a panel takes itself out of its page", Actor::Panel, [this] { (void)m_Contents->GetPanels().Remove(m_Panel); }, true, true },
         { "a panel's handler empties its page's panels", Actor::Panel, [this] { m_Contents->GetPanels().Clear(); }, true, true },
-        { "the contents' handler closes their page", Actor::Contents, [this] { m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
+        { "the contents' handler closes their page", Actor::Contents, [this] { (void)m_Real->RemoveOpenPage(Page(Popup)); }, false, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -425,7 +425,7 @@ TEST_F(DeferredDestructionDeathTest, AnObjectFreedUnderACallOfItsOwnStopsAChecke
              auto action = std::make_unique<TraceAction>(2);
              TraceAction::s_OnExecute = [&action](TraceAction&) { action.reset(); };
              ZQCAction* running = action.get();
-             running->Run();
+             (void)running->Run();
          } },
     };
     for (const Fault& fault : faults)

@@ -401,10 +401,10 @@ TEST_F(DisplayObjects, TheCursorFollowsTheObjectUnlessAClickClosesThePagesOverIt
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->SetStringProperty(33, ZQCStringRef("Hand")), PropertyResult::Done);
     const auto shown = [this] { return std::string(m_Real->GetCursors().GetCurrent()->GetName().GetText()); };
-    object->OnMouseMove(ZQCPoint(1, 1));
+    (void)object->OnMouseMove(ZQCPoint(1, 1));
     EXPECT_EQ(shown(), "Hand");
     PanelOf(kPageFolderPanel)->SetBoolProperty(22, ZQCBool(1));
-    object->OnMouseMove(ZQCPoint(1, 1));
+    (void)object->OnMouseMove(ZQCPoint(1, 1));
     EXPECT_EQ(shown(), "Arrow") << "the panel closes the pages over it on a click";
 }
 

@@ -91,7 +91,8 @@ protected:
     ZQCPage* Open(PageId page, ZQCPage* over)
     {
         m_Real->SetCurrentPage(over);
-        m_Real->OpenPageById(page, 0, false);
+        // A page that may not open gives null here, which the callers check.
+        (void)m_Real->OpenPageById(page, 0, false);
         return Page(page);
     }
     POINT ClientOrigin(HWND window)
@@ -128,7 +129,7 @@ TEST_F(PageKindWindows, AChildPageShowsInAChildWindowOfItsParentAndMovesWithIt)
     EXPECT_EQ(moved.top, placed.top + 5);
 
     // The parent goes first: its child page and window go with it, and nothing names the parent.
-    m_Real->RemoveOpenPage(parent);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(parent));
     EXPECT_EQ(Page(Child), nullptr);
     EXPECT_FALSE(IsWindow(window));
     EXPECT_NE(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(parent));
@@ -139,7 +140,7 @@ TEST_F(PageKindWindows, AChildPageGivesTheCurrentPageBackToItsOpenParent)
     ZQCPage* child = Open(Child, m_Home);
     ASSERT_NE(child, nullptr);
     m_Real->SetCurrentPage(child);
-    m_Real->RemoveOpenPage(child);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(child));
     EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home));
 }
 
@@ -149,8 +150,8 @@ TEST_F(PageKindWindows, AChildPageClickedOffClosesAndLeavesItsParentCurrentAndFr
     ASSERT_NE(child, nullptr);
     m_Real->SetCurrentPage(child);
     // A click on the base page beside the child's window closes it.
-    m_Home->OnMouseDown(ZQCPoint(600, 450));
-    m_Home->OnMouseUp(ZQCPoint(600, 450));
+    (void)m_Home->OnMouseDown(ZQCPoint(600, 450));
+    (void)m_Home->OnMouseUp(ZQCPoint(600, 450));
     EXPECT_EQ(Page(Child), nullptr);
     EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home)) << "the next action finds the base page current";
     EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
@@ -194,7 +195,7 @@ TEST_F(PageKindWindows, TheNavigationPaletteHidesForAMagnifierAndReturnsWhenTheL
     EXPECT_FALSE(IsWindowVisible(palette->GetHwnd()));
     NotifyEventPost(zq::evt::on_close, 0, nullptr);
     EXPECT_FALSE(IsWindowVisible(palette->GetHwnd())) << "the magnifier is still open";
-    m_Real->RemoveOpenPage(magnifier);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(magnifier));
     NotifyEventPost(zq::evt::on_close, 0, nullptr);
     EXPECT_TRUE(IsWindowVisible(palette->GetHwnd()));
     EXPECT_FALSE(palette->IsHiddenForMagnifier());
@@ -209,9 +210,9 @@ TEST_F(PageKindWindows, APitKeepsItsPopupOpenOnAClickOffUntilTheLastPitCloses)
     ZQCPage* second = Open(SecondPit, popup);
     ASSERT_TRUE(pit != nullptr && second != nullptr);
     EXPECT_FALSE(popup->ClosesWhenClickedOff());
-    m_Real->RemoveOpenPage(pit);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(pit));
     EXPECT_FALSE(popup->ClosesWhenClickedOff()) << "another pit still holds it";
-    m_Real->RemoveOpenPage(second);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(second));
     EXPECT_TRUE(popup->ClosesWhenClickedOff());
 }
 
@@ -221,10 +222,10 @@ TEST_F(PageKindWindows, APitWhoseOwnerClosedFirstLeavesItAlone)
     ZQCPage* pit = Open(Pit, popup);
     ASSERT_TRUE(popup != nullptr && pit != nullptr);
     // Kept open past its owner, as an independent child is.
-    popup->RemoveChildWindow(pit);
-    m_Real->RemoveOpenPage(popup);
+    EXPECT_TRUE(popup->RemoveChildWindow(pit));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(popup));
     ASSERT_NE(Page(Pit), nullptr);
-    m_Real->RemoveOpenPage(pit);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(pit));
     EXPECT_EQ(Page(Pit), nullptr);
 }
 
@@ -255,9 +256,9 @@ TEST_F(PageKindWindows, AMagnifierNeedsAScenePanelBelowAndAViewPanelOfItsOwn)
         ZQCPage* magnifier = Open(c.magnifier, owner);
         EXPECT_EQ(magnifier != nullptr, c.opens) << c.name;
         if (magnifier != nullptr)
-            m_Real->RemoveOpenPage(magnifier);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(magnifier));
         if (owner != m_Home)
-            m_Real->RemoveOpenPage(owner);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(owner));
     }
 }
 
@@ -280,7 +281,7 @@ protected:
         ClientToScreen(m_Magnifier->GetHwnd(), &screen);
         SetCursorPos(screen.x, screen.y);
         HoldLeftButton(true);
-        m_Magnifier->OnMouseDown(ZQCPoint(client.x, client.y));
+        (void)m_Magnifier->OnMouseDown(ZQCPoint(client.x, client.y));
     }
     // Moves the cursor by the distance from where it was pressed and lets the drag follow.
     void DragBy(int dx, int dy)
@@ -288,7 +289,7 @@ protected:
         POINT screen = m_Press;
         ClientToScreen(m_Magnifier->GetHwnd(), &screen);
         SetCursorPos(screen.x + dx, screen.y + dy);
-        m_Magnifier->OnMouseMove(ZQCPoint(m_Press.x + dx, m_Press.y + dy));
+        (void)m_Magnifier->OnMouseMove(ZQCPoint(m_Press.x + dx, m_Press.y + dy));
     }
 
     ZQCMagPage* m_Magnifier { nullptr };
@@ -322,7 +323,7 @@ TEST_F(MagnifierDrag, TheWindowFollowsTheCursorAndStopsFlushWithTheScenesEdges)
         const RECT moved = WindowRectOf(m_Magnifier->GetHwnd());
         EXPECT_EQ(moved.left, c.left) << c.name;
         EXPECT_EQ(moved.top, c.top) << c.name;
-        m_Magnifier->OnMouseUp(ZQCPoint(0, 0));
+        (void)m_Magnifier->OnMouseUp(ZQCPoint(0, 0));
         EXPECT_FALSE(m_Magnifier->IsDragging()) << c.name;
         EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << c.name << ": the capture goes at the release";
     }
@@ -332,7 +333,7 @@ TEST_F(MagnifierDrag, APressAndReleaseInPlaceLeaveTheWindowWhereItWas)
 {
     const RECT start = WindowRectOf(m_Magnifier->GetHwnd());
     Press(POINT { 7, 7 });
-    m_Magnifier->OnMouseUp(ZQCPoint(7, 7));
+    (void)m_Magnifier->OnMouseUp(ZQCPoint(7, 7));
     const RECT after = WindowRectOf(m_Magnifier->GetHwnd());
     EXPECT_EQ(after.left, start.left);
     EXPECT_EQ(after.top, start.top);
@@ -380,7 +381,7 @@ TEST_F(MagnifierDrag, TheDragLoopSurvivesWhatItsDispatchedMessagesDo)
              const TIMERPROC closePage = [](HWND window, UINT, UINT_PTR id, DWORD) {
                  KillTimer(window, id);
                  if (ZQCEngine* engine = GetEngine())
-                     engine->RemoveOpenPage(engine->FindOpenPageByWindow(window));
+                     EXPECT_TRUE(engine->RemoveOpenPage(engine->FindOpenPageByWindow(window)));
              };
              SetTimer(magnifier, 77, 1, closePage);
              plat::AdvanceClock(50);
@@ -405,7 +406,7 @@ TEST_F(MagnifierDrag, TheDragLoopSurvivesWhatItsDispatchedMessagesDo)
             if (c.quitReposted) {
                 EXPECT_FALSE(m_Magnifier->IsDragging()) << c.name;
             }
-            m_Magnifier->OnMouseUp(ZQCPoint(0, 0));
+            (void)m_Magnifier->OnMouseUp(ZQCPoint(0, 0));
         }
         EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << c.name;
     }

@@ -145,7 +145,7 @@ protected:
             .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .colour = { 0x30, 0x60, 0x30 }, .width = 640, .height = 460 } } } };
         ASSERT_TRUE(Bring(library, { PageRecord(kTemplate, { { .record = PanelRecord(1, {}) } }) })) << Log();
         InvalidateRect(m_Frame, nullptr, FALSE);
-        Page(0)->Paint(nullptr);
+        (void)Page(0)->Paint(nullptr);
     }
 
     // A slate of the panel's window in content coordinates.
@@ -160,7 +160,7 @@ protected:
     static std::unique_ptr<ZQCOffscreenSlate> Picture(int left, int top, int width, int height, int salt)
     {
         auto image = std::make_unique<ZQCOffscreenSlate>(width, -height);
-        image->OffsetOrigin(left, top);
+        (void)image->OffsetOrigin(left, top);
         BITMAPINFOHEADER header {};
         auto* bits = static_cast<BYTE*>(GetDibSectionBits(image->GetBitmap(), &header));
         const std::int64_t stride = DibStride(header);
@@ -236,7 +236,7 @@ TEST_F(PanelTransitions, EveryEffectEndsWithExactlyTheNewPictureInItsRectangle)
             const int dy = code == 6 ? rect.Height() : 0;
             EXPECT_EQ(Compare(rect, *image, dx, dy), "") << "code " << code << ", duration " << duration;
             EXPECT_FALSE(Page(0)->IsInTransition()) << code;
-            panel.ReleaseSlate(slate.release());
+            (void)panel.ReleaseSlate(slate.release());
         }
     }
 }
@@ -276,7 +276,7 @@ TEST_F(PanelTransitions, ASlideSlidesForItsDurationOnTheClockAndMeasuresItsRate)
         const std::vector<plat::KeptFrame>& frames = backend->GetKeptFrames();
         EXPECT_GE(frames.size(), 10u) << c.name;
         backend->KeepFrames(0);
-        PanelOf(1)->ReleaseSlate(slate.release());
+        (void)PanelOf(1)->ReleaseSlate(slate.release());
     }
 }
 
@@ -308,7 +308,7 @@ TEST_F(PanelTransitions, OnTheRealClockTheEffectsSleepThroughTheirPauses)
         EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), c.code, c.duration)) << c.name;
         const DWORD took = timeGetTime() - before;
         const double cpu = zq::test::ThreadCpuMilliseconds() - cpuBefore;
-        PanelOf(1)->ReleaseSlate(slate.release());
+        (void)PanelOf(1)->ReleaseSlate(slate.release());
         EXPECT_EQ(Compare(rect, *image, slide ? rect.Width() : 0, 0), "") << c.name;
         EXPECT_GE(took, c.least) << c.name;
         // The effect sleeps: it uses a fifth of the processor for its length in an optimised
@@ -331,7 +331,7 @@ TEST_F(PanelTransitions, WithTheTransitionsOffEveryCodeCopiesAtOnce)
         EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), code, 0));
         EXPECT_LT(timeGetTime() - before, 5u) << code;
         EXPECT_EQ(Compare(rect, *image, code == 8 ? 100 : 0, 0), "") << code;
-        PanelOf(1)->ReleaseSlate(slate.release());
+        (void)PanelOf(1)->ReleaseSlate(slate.release());
     }
     m_Real->SetTransitionsOn();
 }
@@ -362,7 +362,7 @@ TEST_F(PanelTransitions, TheFadesRestoreTheTitlesEntriesAndLeaveTheStaticOnesAlo
         std::unique_ptr<ZQCSlate> slate = Slate();
         std::unique_ptr<ZQCOffscreenSlate> image = Picture(rect.m_Left, rect.m_Top, rect.Width(), rect.Height(), c.code);
         EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), c.code, 0)) << c.name;
-        PanelOf(1)->ReleaseSlate(slate.release());
+        (void)PanelOf(1)->ReleaseSlate(slate.release());
         // Some frame shows every title entry within a step or two of the colour.
         const auto near = [&c](BYTE value) { return std::abs(value - c.colour) <= 10; };
         bool reached = false;
@@ -419,7 +419,7 @@ TEST_F(PanelTransitions, TheDissolveShowsEveryTenthWithoutWaiting)
     const auto partial = std::count_if(shown.begin(), shown.end(), [&rect](int count) { return count > 0 && count < rect.Width() * rect.Height(); });
     EXPECT_GE(partial, 9) << "the first nine tenths, each in a frame of its own";
     EXPECT_EQ(Compare(rect, *image, 0, 0), "") << "the final copy leaves the whole new picture";
-    PanelOf(1)->ReleaseSlate(slate.release());
+    (void)PanelOf(1)->ReleaseSlate(slate.release());
 }
 
 // A palette realised over the title's (a video's, another window's) does not stay: the final copy
@@ -471,7 +471,7 @@ TEST_F(PanelTransitions, TheFinalCopyRealisesTheCurrentPalette)
         std::unique_ptr<ZQCSlate> slate = Slate();
         std::unique_ptr<ZQCOffscreenSlate> image = Picture(rect.m_Left, rect.m_Top, rect.Width(), rect.Height(), c.code);
         EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), c.code, 0)) << c.name;
-        PanelOf(1)->ReleaseSlate(slate.release());
+        (void)PanelOf(1)->ReleaseSlate(slate.release());
         m_Real->SetTransitionsOn();
         EXPECT_TRUE(showsTitle()) << c.name;
         EXPECT_EQ(Compare(rect, *image, 0, 0), "") << c.name;
@@ -508,7 +508,7 @@ TEST_F(CentreRevealGolden, TheCentreRevealsHalfWayFrameShowsAStripeOfTheNewPictu
     std::unique_ptr<ZQCOffscreenSlate> image = Picture(0, 0, 640, 460, 3);
     backend->KeepFrames(100);
     EXPECT_TRUE(PanelOf(1)->PlayTransition(slate.get(), rect, image.get(), zq::transition::CentreReveal, 0));
-    PanelOf(1)->ReleaseSlate(slate.release());
+    (void)PanelOf(1)->ReleaseSlate(slate.release());
     const std::vector<plat::KeptFrame>& frames = backend->GetKeptFrames();
     ASSERT_GE(frames.size(), 2u);
     zq::test::TempDirectory folder;

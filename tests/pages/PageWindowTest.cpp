@@ -5,7 +5,29 @@
 #include "tests/support/PageBench.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
+#include <new>
+
+namespace {
+
+std::atomic<int> g_FailingPageAllocations { 0 };
+
+}
+
+// The program's nothrow allocations, failing while the count above says so.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_FailingPageAllocations.load() > 0) {
+        --g_FailingPageAllocations;
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -159,7 +181,7 @@ TEST_F(PageWindows, ClosingChildWindowsKeepsThoseThatStayAndTheIndependentOnes)
         EXPECT_EQ(static_cast<bool>(m_Real->GetKeptPages().FindNode(a)), c.aKept) << c.name;
         for (const PageId page : pages)
             if (ZQCPage* open = Page(page))
-                m_Real->RemoveOpenPage(open);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(open));
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << c.name;
         EXPECT_EQ(m_Real->GetKeptPages().GetCount(), 0) << c.name << ": a kept window leaves the list when it closes";
     }
@@ -171,9 +193,23 @@ TEST_F(PageWindows, TheBasePagesEndClosesItsKeptWindowsToo)
     a->SetIndependent(true);
     m_Home->CloseChildWindows(true);
     ASSERT_EQ(m_Real->GetKeptPages().GetCount(), 1);
-    m_Real->RemoveOpenPage(m_Home);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Home));
     EXPECT_EQ(m_Real->CountOpenPages(), 0);
     EXPECT_EQ(m_Real->GetKeptPages().GetCount(), 0);
+}
+
+TEST_F(PageWindows, AnIndependentChildTheKeptListCannotTakeIsClosed)
+{
+    ZQCPage* a = OpenOver(A, Home);
+    ASSERT_NE(a, nullptr);
+    a->SetIndependent(true);
+    // The kept list's node is the one allocation of the close.
+    g_FailingPageAllocations = 1;
+    m_Home->CloseChildWindows(true);
+    g_FailingPageAllocations = 0;
+    EXPECT_EQ(Page(A), nullptr) << "a window in no list would stay open for good";
+    EXPECT_EQ(m_Real->GetKeptPages().GetCount(), 0);
+    EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
 // A window waiting for the next pop-up, as the pop-up kinds make it.
@@ -195,12 +231,12 @@ TEST_F(PageWindows, LeavingTheOpenPagesHandsThePendingWindowsItOwnsToItsOwner)
     a->AddChildWindow(waiting);
     ASSERT_TRUE(m_Real->GetPendingPages().Append(waiting));
 
-    m_Real->RemoveOpenPage(a);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(a));
     EXPECT_EQ(waiting->GetOwner(), m_Home);
     EXPECT_TRUE(m_Home->HasChildWindow(waiting));
     EXPECT_TRUE(m_Real->ContainsPage(waiting));
     // Its owner's end leaves it no owner to name.
-    m_Real->RemoveOpenPage(m_Home);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Home));
     EXPECT_FALSE(m_Real->ContainsPage(waiting)) << "the base page closed it with its other children";
 }
 
@@ -210,19 +246,19 @@ TEST_F(PageWindows, APanelThatGoesIsForgottenAsTheWindowsCaptureHoverAndFocusPan
 {
     ZQCPanel* right = m_Home->FindPanel(2);
     ASSERT_NE(right, nullptr);
-    m_Home->OnMouseMove(ZQCPoint(330, 10));
+    (void)m_Home->OnMouseMove(ZQCPoint(330, 10));
     m_Home->SetFocusObject(right->FindObjectById(2));
-    m_Home->OnMouseDown(ZQCPoint(330, 10));
+    (void)m_Home->OnMouseDown(ZQCPoint(330, 10));
     ASSERT_EQ(m_Home->GetCapturePanel(), right);
     TakeEvents();
 
-    m_Home->GetPageContents()->GetPanels().Remove(right);
+    EXPECT_TRUE(m_Home->GetPageContents()->GetPanels().Remove(right));
     EXPECT_EQ(m_Home->GetCapturePanel(), nullptr);
     EXPECT_EQ(m_Real->GetCaptureObject(), nullptr) << "the capture went with the panel";
     EXPECT_EQ(m_Home->GetFocusObject(), nullptr);
-    m_Home->OnKey(ZQCKeyMessage(WM_CHAR, 'k', 0));
-    m_Home->OnMouseUp(ZQCPoint(330, 10));
-    m_Home->OnMouseMove(ZQCPoint(10, 10));
+    (void)m_Home->OnKey(ZQCKeyMessage(WM_CHAR, 'k', 0));
+    (void)m_Home->OnMouseUp(ZQCPoint(330, 10));
+    (void)m_Home->OnMouseMove(ZQCPoint(10, 10));
     EXPECT_EQ(TakeEvents(), (Events { "o1 key 107", "o1 rollon", "o1 move 10,10" }));
 }
 

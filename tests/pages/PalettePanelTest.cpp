@@ -59,7 +59,7 @@ protected:
         spec.rect = ZQCRect(10, 10, 50, 30);
         auto* picture = new ProbeObject(spec);
         picture->Attach(panel, zq::obj::Bitmap);
-        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture));
+        EXPECT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture)));
         HoldLeftButton(true);
         EXPECT_TRUE(panel->OnMouseDown(ZQCPoint(static_cast<std::int16_t>(press.x), static_cast<std::int16_t>(press.y))));
         EXPECT_TRUE(panel->IsDragging());
@@ -104,7 +104,7 @@ TEST_F(PalettePanels, ThePictureDragsTheWindowByTheCursorsDistanceFromThePress)
     RECT still {};
     GetWindowRect(window, &still);
     EXPECT_EQ(still.left, after.left) << "the window follows the cursor, so the press point stays under it";
-    panel->OnMouseUp(ZQCPoint(20, 15));
+    (void)panel->OnMouseUp(ZQCPoint(20, 15));
     EXPECT_FALSE(panel->IsDragging());
 }
 
@@ -119,12 +119,12 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
         { "a quit is posted again and the drag ends", [] { PostQuitMessage(4); }, true },
         { "a handler closes the palette page", [this] {
              if (ZQCPage* page = Page(Palette))
-                 m_Real->RemoveOpenPage(page);
+                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
          },
             false },
         { "a handler closes the page's owner", [this] {
              if (ZQCPage* page = Page(Home))
-                 m_Real->RemoveOpenPage(page);
+                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
          },
             false },
     };
@@ -152,7 +152,7 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
             EXPECT_EQ(message.wParam, 4u);
         }
         if (ZQCPage* left = Page(Palette))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         PumpSteps();
     }
 }
@@ -187,7 +187,7 @@ TEST_F(PalettePanels, AReleaseElsewhereOrALostCaptureEndsTheDragWhereTheWindowSt
         EXPECT_EQ(m_Real->GetCaptureObject(), nullptr);
         EXPECT_NE(GetCapture(), window);
         ReleaseCapture();
-        m_Real->RemoveOpenPage(Page(Palette));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Palette)));
         PumpSteps();
     }
 }

@@ -61,14 +61,14 @@ protected:
     {
         ZQCPanelList& panels = m_Page->GetPageContents()->GetPanels();
         if (ZQCPanel* old = m_Page->FindPanel(2))
-            panels.Remove(old);
+            EXPECT_TRUE(panels.Remove(old));
         const ZQCPanelDefinition* definition = m_Real->GetTemplateLibrary()->FindPanelDefinition(kTemplate, 2, false);
         EXPECT_TRUE(m_Real->CreatePanelFromDefinition(*definition, panels, m_Page->GetPageContents()));
         ZQCPanel& panel = *m_Page->FindPanel(2);
         panel.SetWindow(m_Page);
         auto* object = new ProbeObject(ProbeSpec { .id = 5, .rect = ZQCRect(0, 0, 50, 50) });
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+        EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         return panel;
     }
 
@@ -88,11 +88,11 @@ void Steer(ZQCPage& page, const std::vector<Step>& steps)
     for (const Step& step : steps) {
         const ZQCPoint point(step.x, step.y);
         switch (step.act) {
-        case Act::Down: page.OnMouseDown(point); break;
-        case Act::Up: page.OnMouseUp(point); break;
-        case Act::Move: page.OnMouseMove(point); break;
-        case Act::DoubleClick: page.OnMouseDoubleClick(point); break;
-        case Act::Leave: page.OnMouseLeave(); break;
+        case Act::Down: (void)page.OnMouseDown(point); break;
+        case Act::Up: (void)page.OnMouseUp(point); break;
+        case Act::Move: (void)page.OnMouseMove(point); break;
+        case Act::DoubleClick: (void)page.OnMouseDoubleClick(point); break;
+        case Act::Leave: (void)page.OnMouseLeave(); break;
         }
     }
 }
@@ -126,14 +126,14 @@ TEST_F(PanelInput, PressesAndReleasesReachTheCaptureObjectOrTheTopmostObjectAtIt
 
 TEST_F(PanelInput, APressCapturesTheObjectAndADisabledObjectTakesNothing)
 {
-    m_Page->OnMouseDown(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseDown(ZQCPoint(20, 20));
     EXPECT_EQ(m_Real->GetCaptureObject(), m_Page);
     ASSERT_NE(m_Page->GetCapturePanel(), nullptr);
     EXPECT_EQ(m_Page->GetCapturePanel()->GetCaptureObject()->GetId(), 1);
     EXPECT_EQ(GetCapture(), m_Frame);
-    m_Page->OnMouseMove(ZQCPoint(60, 60));
+    (void)m_Page->OnMouseMove(ZQCPoint(60, 60));
     EXPECT_EQ(TakeEvents(), (Events { "o1 down 20,20", "o1 move 60,60" })) << "no roll-over while an object holds the capture";
-    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseUp(ZQCPoint(20, 20));
     EXPECT_EQ(GetCapture(), nullptr);
     TakeEvents();
 
@@ -168,7 +168,7 @@ TEST_F(PanelInput, AMoveMadeInsideARollOffRollsTheObjectOffOnce)
         if (event != "rolloff" || depth == 3)
             return;
         ++depth;
-        m_Page->OnMouseMove(ZQCPoint(60, 60));
+        (void)m_Page->OnMouseMove(ZQCPoint(60, 60));
         --depth;
     };
     Steer(*m_Page, { { Act::Move, 60, 60 } });
@@ -188,16 +188,16 @@ TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
         void (*release)(ZQCPanel& panel, const ZQCPoint& point);
     };
     const Case cases[] = {
-        { "the Display panel's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.OnMouseUp(point); } },
-        { "the panel base's release", [](ZQCPanel& panel, const ZQCPoint& point) { panel.ZQCPanel::OnMouseUp(point); } },
+        { "the Display panel's release", [](ZQCPanel& panel, const ZQCPoint& point) { (void)panel.OnMouseUp(point); } },
+        { "the panel base's release", [](ZQCPanel& panel, const ZQCPoint& point) { (void)panel.ZQCPanel::OnMouseUp(point); } },
     };
     for (const Case& c : cases) {
         ZQCPanel& panel = FreshSecondPanel();
         ProbeObject::s_Hook = [&panel](ProbeObject& object, const std::string& event) {
             if (event.rfind("down", 0) == 0)
-                panel.GetObjects().Remove(&object);
+                EXPECT_TRUE(panel.GetObjects().Remove(&object));
         };
-        m_Page->OnMouseDown(ZQCPoint(330, 250));
+        (void)m_Page->OnMouseDown(ZQCPoint(330, 250));
         ProbeObject::s_Hook = nullptr;
         EXPECT_EQ(GetCapture(), m_Frame) << c.name << ": the button is still down";
         c.release(panel, ZQCPoint(330, 250));
@@ -225,18 +225,18 @@ TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNot
                     return;
                 acted = true;
                 if (deed == Deed::RemoveObject)
-                    panel.GetObjects().Remove(&object);
+                    EXPECT_TRUE(panel.GetObjects().Remove(&object));
                 else
-                    m_Page->GetPageContents()->GetPanels().Remove(&panel);
+                    EXPECT_TRUE(m_Page->GetPageContents()->GetPanels().Remove(&panel));
             };
             // Onto the object, a click with a move while the button is down, a double click, a
             // key, the focus going, a paint, and off into the other panel.
             Steer(*m_Page, { { Act::Move, 330, 250 }, { Act::Down, 330, 250 }, { Act::Move, 340, 260 }, { Act::Up, 330, 250 },
                                { Act::DoubleClick, 330, 250 } });
-            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'a', 0));
+            (void)m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'a', 0));
             m_Page->SetFocusObject(nullptr);
             InvalidateRect(m_Frame, nullptr, FALSE);
-            m_Page->Paint(nullptr);
+            (void)m_Page->Paint(nullptr);
             Steer(*m_Page, { { Act::Move, 20, 20 } });
             ProbeObject::s_Hook = nullptr;
             EXPECT_TRUE(acted) << name;
@@ -246,7 +246,7 @@ TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNot
             // The page goes on routing to what is left.
             TakeEvents();
             Steer(*m_Page, { { Act::Down, 20, 20 }, { Act::Up, 20, 20 } });
-            m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'b', 0));
+            (void)m_Page->OnKey(ZQCKeyMessage(WM_CHAR, 'b', 0));
             const Events events = TakeEvents();
             ASSERT_GE(events.size(), 5u) << name;
             EXPECT_EQ(Events(events.begin(), events.begin() + 5), (Events { "o1 down 20,20", "o1 up 20,20", "o1 key 98", "o3 key 98", "o2 key 98" }))
@@ -259,7 +259,7 @@ TEST_F(PanelInput, AClickThatOpensAPageOverItsWindowLeavesItOpenUntilTheNextClic
 {
     ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
         if (event.rfind("up", 0) == 0 && m_Real->FindOpenPage(Popup) == nullptr)
-            m_Real->OpenPageById(Popup, 0, true);
+            EXPECT_TRUE(m_Real->OpenPageById(Popup, 0, true));
     };
     Steer(*m_Page, { { Act::Down, 330, 250 }, { Act::Up, 330, 250 } });
     EXPECT_NE(m_Real->FindOpenPage(Popup), nullptr) << "the click that opened it does not close it";
@@ -276,18 +276,18 @@ TEST_F(PanelInput, AClickThatOpensAPageOverItsWindowLeavesItOpenUntilTheNextClic
 TEST_F(PanelInput, KeysGoToTheFocusObjectBeforeTheCaptureObjectAndElseToEveryObject)
 {
     const ZQCKeyMessage key(WM_CHAR, 'a', 0);
-    m_Page->OnKey(key);
+    (void)m_Page->OnKey(key);
     EXPECT_EQ(TakeEvents(), (Events { "o1 key 97", "o3 key 97", "o2 key 97", "o5 key 97" })) << "every panel, every object in layer order";
-    m_Page->OnMouseDown(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseDown(ZQCPoint(20, 20));
     TakeEvents();
-    m_Page->OnKey(key);
+    (void)m_Page->OnKey(key);
     EXPECT_EQ(TakeEvents(), Events { "o1 key 97" }) << "the capture object";
     m_Page->SetFocusObject(PanelOf(1)->FindObjectById(2));
-    m_Page->OnKey(key);
+    (void)m_Page->OnKey(key);
     EXPECT_EQ(TakeEvents(), Events { "o2 key 97" }) << "the focus object, though another holds the capture";
     m_Page->SetFocusObject(PanelOf(2)->FindObjectById(5));
     EXPECT_EQ(TakeEvents(), Events { "o2 losefocus" });
-    m_Page->OnKey(key);
+    (void)m_Page->OnKey(key);
     EXPECT_EQ(TakeEvents(), Events { "o5 key 97" }) << "the focus panel is the focus object's";
 }
 
@@ -326,7 +326,7 @@ LRESULT CALLBACK PaintingFrameProc(HWND window, UINT message, WPARAM wParam, LPA
     if (message == WM_PAINT) {
         ZQCEngine* engine = GetEngine();
         if (zq::PageWindowBase* page = engine != nullptr ? engine->FindOpenPageByWindow(window) : nullptr) {
-            zq::AsPage(page)->Paint(nullptr);
+            (void)zq::AsPage(page)->Paint(nullptr);
             return 0;
         }
     }
@@ -338,12 +338,12 @@ TEST_F(PanelInput, APressOrReleaseFirstPaintsWhatTheWindowOwesUnlessAPanelHoldsT
     SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PaintingFrameProc));
     RECT object { 10, 10, 40, 40 };
     InvalidateRect(m_Frame, &object, FALSE);
-    m_Page->OnMouseDown(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseDown(ZQCPoint(20, 20));
     EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,40,40", "o1 down 20,20" }));
     InvalidateRect(m_Frame, &object, FALSE);
-    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseUp(ZQCPoint(20, 20));
     EXPECT_EQ(TakeEvents(), Events { "o1 up 20,20" }) << "the capture panel takes the release at once";
-    m_Page->OnMouseUp(ZQCPoint(20, 20));
+    (void)m_Page->OnMouseUp(ZQCPoint(20, 20));
     EXPECT_EQ(TakeEvents(), Events { "o1 paint 10,10,40,40" }) << "a release that nothing captured ends no click";
     SetWindowLongPtrA(m_Frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EngineFrameProc));
 }
@@ -351,7 +351,7 @@ TEST_F(PanelInput, APressOrReleaseFirstPaintsWhatTheWindowOwesUnlessAPanelHoldsT
 TEST_F(PanelInput, ADisplayPanelThatGoesClosesThePagesOverItsWindow)
 {
     ASSERT_TRUE(m_Real->OpenPageById(Popup, 0, true));
-    m_Page->GetPageContents()->GetPanels().Remove(PanelOf(2));
+    EXPECT_TRUE(m_Page->GetPageContents()->GetPanels().Remove(PanelOf(2)));
     EXPECT_EQ(m_Real->FindOpenPage(Popup), nullptr);
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
@@ -392,7 +392,7 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
 
     // The press on the page beneath captured its object; the release over the transparent panel
     // reaches it at the point of the page beneath.
-    m_Page->OnMouseDown(ZQCPoint(120, 60));
+    (void)m_Page->OnMouseDown(ZQCPoint(120, 60));
     EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(20, 10)));
     EXPECT_EQ(TakeEvents(), (Events { "o2 down 120,60", "o2 up 120,60" }));
 
@@ -400,7 +400,7 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     // as every object does.
     auto* own = new ProbeObject(ProbeSpec { .id = 9, .rect = ZQCRect(0, 0, 50, 50), .style = static_cast<int>(ZQCDisplayObject::OwnCapture) });
     own->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(own));
+    EXPECT_TRUE(transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(own)));
     transparent.SetCaptureObject(own);
     EXPECT_TRUE(transparent.PassReleaseBeneath(ZQCPoint(40, 25)));
     EXPECT_EQ(TakeEvents(), Events { "o9 up 10,5" });
@@ -412,7 +412,7 @@ TEST_F(PanelInput, ATransparentPanelPassesAReleaseToTheWindowBeneathAtItsOwnPoin
     first->SetWindow(m_Page);
     EXPECT_FALSE(first->PassReleaseBeneath(ZQCPoint(20, 10)));
     delete first;
-    m_Real->RemoveOpenPage(upper);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(upper));
     DestroyWindow(window);
 }
 

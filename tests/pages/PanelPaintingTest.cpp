@@ -46,7 +46,7 @@ protected:
         // The window shows the page as the frame window's paint message would have it.
         if (up) {
             InvalidateRect(m_Frame, nullptr, FALSE);
-            Page(0)->Paint(nullptr);
+            (void)Page(0)->Paint(nullptr);
         }
         TakeEvents();
         return up;
@@ -168,7 +168,7 @@ TEST_F(PanelPainting, PicturesPaintedStraightOntoTheWindowLandOnlyInTheUpdate)
         SectionPicture picture(c.size, c.size, ink);
         auto* object = new PicturedObject(ProbeSpec { .id = 3, .rect = ZQCRect(100, 100, 116, 116) }, picture.Get(), c.transparent);
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+        EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         EXPECT_TRUE(panel.Paint(nullptr, &c.update, c.offscreen)) << c.name;
         const int left = std::max<int>(c.update.m_Left, 100);
         const int right = std::min<int>(c.update.m_Right, 100 + c.size);
@@ -179,7 +179,7 @@ TEST_F(PanelPainting, PicturesPaintedStraightOntoTheWindowLandOnlyInTheUpdate)
             }
         }
         // The list deletes what it removes.
-        panel.GetObjects().Remove(object);
+        EXPECT_TRUE(panel.GetObjects().Remove(object));
     }
 }
 
@@ -192,7 +192,7 @@ TEST_F(PanelPainting, AScrolledPanelDrawsInContentCoordinatesWithinItsRectangle)
     ZQCPanel& panel = *PanelOf(2);
     auto* object = new FilledObject(ProbeSpec { .id = 2, .rect = ZQCRect(10, 10, 50, 50) });
     object->Attach(&panel, ProbeObject::Kind);
-    panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+    EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
     ASSERT_EQ(panel.SetIntProperty(6, 5), PropertyResult::Done);
     ASSERT_EQ(panel.SetIntProperty(7, 7), PropertyResult::Done);
     InvalidateRect(m_Frame, nullptr, FALSE);
@@ -234,7 +234,7 @@ TEST_F(PanelPainting, AScrolledPanelDrawsInContentCoordinatesWithinItsRectangle)
         HDC dc = panel.GetDC();
         ASSERT_NE(dc, nullptr);
         FillRect(dc, &fill.area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        panel.ReleaseDC(dc);
+        (void)panel.ReleaseDC(dc);
         for (const Case& c : fill.checks)
             EXPECT_EQ(ScreenColour(c.x, c.y), c.colour) << c.name;
     }
@@ -301,7 +301,7 @@ public:
     ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override
     {
         if (ZQCPanel* other = std::exchange(m_Other, nullptr); other != nullptr)
-            other->Paint(nullptr, nullptr, true);
+            (void)other->Paint(nullptr, nullptr, true);
         return FilledObject::Paint(slate, update);
     }
     ZQCPanel* m_Other { nullptr };
@@ -327,10 +327,10 @@ TEST_F(PanelPainting, PlainPaintsShareOneImageGrownToTheLargestPanel)
     ASSERT_TRUE(Bring(library, { PageRecord(kTemplate, {}) }, "LogErrors=1\n")) << Log();
     auto* nesting = new NestingObject(ProbeSpec { .id = 11, .rect = ZQCRect(10, 10, 30, 20) });
     nesting->Attach(PanelOf(1), ProbeObject::Kind);
-    PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(nesting));
+    EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(nesting)));
     auto* low = new FilledObject(ProbeSpec { .id = 13, .rect = ZQCRect(250, 40, 290, 55) });
     low->Attach(PanelOf(3), ProbeObject::Kind);
-    PanelOf(3)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(low));
+    EXPECT_TRUE(PanelOf(3)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(low)));
     InvalidateRect(m_Frame, nullptr, FALSE);
     ASSERT_TRUE(Page(0)->Paint(nullptr));
 

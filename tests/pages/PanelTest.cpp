@@ -195,7 +195,7 @@ TEST_F(Panels, TheNoObjectIdFindsNothingEvenWhenAnObjectCarriesIt)
     ASSERT_TRUE(Bring(Library({ Definition(2, 0, 0, 100, 100) }), { PageRecord(kTemplate, { { .record = PanelRecord(2, { { .id = 4 } }) } }) }))
         << Log();
     ZQCPanel& panel = *PanelOf(2);
-    panel.GetObjects().InsertByLayer(std::make_unique<ProbeObject>(ProbeSpec { .id = -1 }));
+    EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::make_unique<ProbeObject>(ProbeSpec { .id = -1 })));
     EXPECT_EQ(panel.FindObjectById(-1), nullptr);
     ASSERT_NE(panel.FindObjectById(4), nullptr);
     EXPECT_EQ(panel.FindObjectById(4)->GetId(), 4);

@@ -89,7 +89,7 @@ protected:
         EXPECT_TRUE(m_Real->OpenPageById(page, 0, true)) << page << Log();
         // The message loop would open it at its first paint.
         if (ZQCPage* opened = Page(page))
-            opened->Open();
+            EXPECT_TRUE(opened->Open());
         return Page(page);
     }
 
@@ -107,8 +107,8 @@ TEST_F(PlainPanelKinds, ATransparentPanelPassesOnlyReleasesThatFallThroughItsPic
     picture.At(20, 20) = zq::GetTransparentIndex();
     auto* shown = new PictureProbe(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     shown->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(shown));
-    transparent.Open();
+    EXPECT_TRUE(transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(shown)));
+    EXPECT_TRUE(transparent.Open());
     EXPECT_TRUE(shown->IsTransparent()) << "the first object draws without its clear colour";
 
     POINT corner {};
@@ -132,20 +132,20 @@ TEST_F(PlainPanelKinds, ATransparentPanelPassesOnlyReleasesThatFallThroughItsPic
         SCOPED_TRACE(c.name);
         const ZQCPoint below(c.point.m_X + dx, c.point.m_Y + dy);
         if (c.beneath) {
-            m_Home->OnMouseDown(below);
+            (void)m_Home->OnMouseDown(below);
             TakeEvents();
-            transparent.OnMouseUp(c.point);
+            (void)transparent.OnMouseUp(c.point);
             const std::string up = "o2 up " + ProbeObject::PointText(below);
             EXPECT_EQ(TakeEvents(), std::vector<std::string> { up });
         } else {
-            transparent.OnMouseDown(c.point);
+            (void)transparent.OnMouseDown(c.point);
             TakeEvents();
-            transparent.OnMouseUp(c.point);
+            (void)transparent.OnMouseUp(c.point);
             EXPECT_EQ(TakeEvents(), std::vector<std::string> { "o9 up 70,70" });
         }
     }
-    transparent.GetObjects().Remove(shown);
-    m_Real->RemoveOpenPage(upper);
+    EXPECT_TRUE(transparent.GetObjects().Remove(shown));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(upper));
 }
 
 using PictureCloser = PressEndCloser<PictureProbe>;
@@ -160,14 +160,14 @@ TEST_F(PlainPanelKinds, ATransparentReleaseSurvivesTheEndOfThePressClosingItsPag
     auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Transparent;
     closer->Attach(&transparent, ProbeObject::Kind);
-    transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer));
-    transparent.Open();
+    EXPECT_TRUE(transparent.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer)));
+    EXPECT_TRUE(transparent.Open());
 
     // The press captures the object; the release on its clear pixel ends the capture before it
     // goes beneath, and the end of the press closes the transparent page.
-    upper->OnMouseDown(ZQCPoint(61, 61));
+    (void)upper->OnMouseDown(ZQCPoint(61, 61));
     TakeEvents();
-    upper->OnMouseUp(ZQCPoint(61, 61));
+    (void)upper->OnMouseUp(ZQCPoint(61, 61));
     EXPECT_EQ(Page(Transparent), nullptr) << "the end of the press closed the page";
     EXPECT_TRUE(TakeEvents().empty()) << "nothing beneath heard a release from a page that went";
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
@@ -182,13 +182,13 @@ TEST_F(PlainPanelKinds, APiconReleaseSurvivesTheEndOfThePressClosingItsPage)
     auto* closer = new PictureCloser(ProbeSpec { .id = 9, .rect = ZQCRect(40, 40, 120, 100) }, picture.Get());
     closer->m_ClosePage = Picon;
     closer->Attach(&picon, ProbeObject::Kind);
-    picon.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer));
+    EXPECT_TRUE(picon.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer)));
 
     // The release on an opaque pixel ends the capture first, and the end of the press closes the
     // picon page: the panel goes with it and does nothing more.
-    upper->OnMouseDown(ZQCPoint(62, 62));
+    (void)upper->OnMouseDown(ZQCPoint(62, 62));
     TakeEvents();
-    upper->OnMouseUp(ZQCPoint(62, 62));
+    (void)upper->OnMouseUp(ZQCPoint(62, 62));
     EXPECT_EQ(Page(Picon), nullptr) << "the end of the press closed the page";
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
@@ -209,7 +209,7 @@ TEST_F(PlainPanelKinds, AnInsideAnXXXXPanelTellsWhenTheLastMagnifierCloses)
     m_Real->FireEvent(zq::evt::on_close, 0);
     EXPECT_TRUE(panel.IsMagnifierOpen()) << "a close while the magnifier stays open changes nothing";
     EXPECT_EQ(closes.m_Count, 0);
-    m_Real->RemoveOpenPage(magnifier);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(magnifier));
     m_Real->FireEvent(zq::evt::on_close, 0);
     EXPECT_FALSE(panel.IsMagnifierOpen());
     EXPECT_EQ(closes.m_Count, 1);
@@ -233,17 +233,17 @@ TEST_F(PlainPanelKinds, AnInsideAnXXXXPanelTellsWhenTheLastMagnifierCloses)
         SCOPED_TRACE(c.name);
         auto* object = new ProbeObject(ProbeSpec { .id = 4, .rect = ZQCRect(0, 0, 30, 30), .style = c.style });
         object->Attach(&panel, ProbeObject::Kind);
-        panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+        EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         panel.SetCaptureObject(object);
-        panel.OnMouseUp(ZQCPoint(5, 5));
+        (void)panel.OnMouseUp(ZQCPoint(5, 5));
         ASSERT_EQ(Page(Magnifier) != nullptr, c.stays);
         if (c.stays) {
             EXPECT_TRUE(Page(Magnifier)->ClosesWhenClickedOff()) << "it closes on a click off it again afterwards";
         }
-        panel.GetObjects().Remove(object);
+        EXPECT_TRUE(panel.GetObjects().Remove(object));
     }
     Unbind(binding);
-    m_Real->RemoveOpenPage(inside);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(inside));
 }
 
 TEST_F(PlainPanelKinds, AnOptionsPanelTiesTheTitlesOptionsToThePagesAndLetsThemGo)
@@ -262,17 +262,17 @@ TEST_F(PlainPanelKinds, AnOptionsPanelTiesTheTitlesOptionsToThePagesAndLetsThemG
     auto& panel = dynamic_cast<ZQCOptionsPanel&>(*page->FindPanel(1));
     auto* probe = new ProbeObject(ProbeSpec { .id = 6, .rect = ZQCRect(0, 0, 30, 30) });
     probe->Attach(&panel, ProbeObject::Kind);
-    panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
+    EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
     ASSERT_NE(Open(Magnifier, Options), nullptr);
     ASSERT_TRUE(panel.GetPageCloseIfClicked());
     TakeEvents();
-    panel.OnMouseDown(ZQCPoint(5, 5));
+    (void)panel.OnMouseDown(ZQCPoint(5, 5));
     EXPECT_TRUE(TakeEvents().empty());
-    m_Real->RemoveOpenPage(Page(Magnifier));
-    panel.OnMouseDown(ZQCPoint(5, 5));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Magnifier)));
+    (void)panel.OnMouseDown(ZQCPoint(5, 5));
     EXPECT_EQ(TakeEvents(), std::vector<std::string> { "o6 down 5,5" });
 
-    m_Real->RemoveOpenPage(page);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     EXPECT_EQ(options.GetSnapshot(), nullptr) << "the picture went with the panel";
 }
 

@@ -116,7 +116,7 @@ TEST_F(PopupPages, TheWindowGoesWhereTheTemplateSaysWithItsCaptionAndShadow)
         EXPECT_EQ(page->GetCaptionHeight(), c.captionRows) << c.name;
         EXPECT_EQ(page->GetCloseBoxSize(), c.closeBox) << c.name;
         EXPECT_EQ(GetWindow(page->GetHwnd(), GW_OWNER), m_Frame) << c.name << ": the window is owned by its owner's";
-        m_Real->RemoveOpenPage(page);
+        EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     }
 }
 
@@ -179,7 +179,7 @@ TEST_F(PopupPages, TheCaptionAndItsCloseBoxDrawOnlyTheCaptionsRows)
             EXPECT_NE(screen.Row(firstRow - 1)[edges[0] + 2], screen.Row(firstRow + 10)[edges[0] + 2]) << c.name << ": the close box's frame";
             EXPECT_NE(screen.Row(firstRow - 1)[edges[0] + 50], screen.Row(firstRow + 10)[edges[0] + 50]) << c.name << ": the band's frame";
         }
-        m_Real->RemoveOpenPage(page);
+        EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     }
 }
 
@@ -190,11 +190,11 @@ TEST_F(PopupPages, TheOwnerIsBusyWhileAPopupThatClosesOnAClickOffIsOpen)
     EXPECT_TRUE(m_Home->IsBusy());
     ZQCPopupPage* staying = Open(Staying);
     ASSERT_NE(staying, nullptr);
-    m_Real->RemoveOpenPage(closing);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(closing));
     EXPECT_FALSE(m_Home->IsBusy()) << "the one that stays raised nothing";
     EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(m_Home)) << "closing makes the owner current";
     HWND window = staying->GetHwnd();
-    m_Real->RemoveOpenPage(staying);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(staying));
     EXPECT_FALSE(IsWindow(window)) << "the window goes with its page";
 }
 
@@ -229,7 +229,7 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
             void PostNotify(ZQCBinding*, ZQCObject*) override
             {
                 if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_Page))
-                    GetEngine()->RemoveOpenPage(target);
+                    EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
             }
             std::int32_t m_Page { 0 };
         } closer;
@@ -240,22 +240,22 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
             ASSERT_NE(panel, nullptr);
             auto* probe = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 40, 30) });
             probe->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
+            EXPECT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe)));
             binding = BindEventPost(&closer, c.event, 0, probe);
             const ZQCPoint point(20, 20 + page->GetCaptionHeight());
-            page->OnMouseDown(point);
+            (void)page->OnMouseDown(point);
             if (ZQCPage* still = Page(Captioned))
-                still->OnMouseUp(point);
+                (void)still->OnMouseUp(point);
         } else {
             binding = BindEventPost(&closer, c.event, static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get()), page);
-            page->Open();
+            (void)page->Open();
         }
         EXPECT_EQ(Page(closer.m_Page), nullptr) << "the handler closed its page";
         Unbind(binding);
         if (ZQCPage* left = Page(Captioned))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         if (ZQCPage* left = Page(Staying))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_FALSE(m_Home->IsBusy());
     }
@@ -285,7 +285,7 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
     const auto close = [this](PageId id) {
         return [this, id] {
             if (zq::PageWindowBase* page = m_Real->FindOpenPage(id))
-                m_Real->RemoveOpenPage(page);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         };
     };
     struct Case {
@@ -311,7 +311,7 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
         // The palette's picture: a probe of the Bitmap kind.
         auto* picture = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 60, 40) });
         picture->Attach(panel, zq::obj::Bitmap);
-        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture));
+        EXPECT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(picture)));
         const std::array<int, 4> before = WindowEdges(window);
         SetCursorPos(before[0] + 20, before[1] + 20);
         HoldLeftButton(true);
@@ -319,7 +319,7 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
 
         PostMessageA(stepper, kStepMessage, 0, reinterpret_cast<LPARAM>(&c.during));
         SetCursorPos(before[0] + 45, before[1] + 35);
-        palette->OnMouseMove(ZQCPoint(45, 35));
+        (void)palette->OnMouseMove(ZQCPoint(45, 35));
         MSG message {};
         const bool quitPosted = PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
         EXPECT_EQ(quitPosted, c.quit) << "the quit is posted again for the main loop";
@@ -335,17 +335,17 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
             EXPECT_EQ(after[1], before[1] + (c.moves ? 15 : 0));
             // After a quit the drag has ended: the cursor moving on moves nothing.
             SetCursorPos(before[0] + 80, before[1] + 45);
-            palette->OnMouseMove(ZQCPoint(80, 45));
+            (void)palette->OnMouseMove(ZQCPoint(80, 45));
             EXPECT_EQ(WindowEdges(window)[0], c.quit ? before[0] : before[0] + 60);
-            palette->OnMouseUp(ZQCPoint(80, 45));
+            (void)palette->OnMouseUp(ZQCPoint(80, 45));
         } else {
             EXPECT_EQ(open, nullptr) << "the page went with its window";
             EXPECT_FALSE(IsWindow(window));
         }
         if (ZQCPage* left = Page(Palette))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         if (ZQCPage* left = Page(Staying))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
     }
     DestroyWindow(stepper);
@@ -377,7 +377,7 @@ TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwne
     EXPECT_EQ(WindowEdges(followers[0]->GetHwnd()), place) << "the new window stands where the old one stood";
     EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(popup));
 
-    m_Real->RemoveOpenPage(popup);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(popup));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         ZQCPopupPage* follower = followers[i];
@@ -387,8 +387,8 @@ TEST_F(PopupPages, WaitingWindowsAreMadeAgainUnderEachNewPopupAndGoBackToItsOwne
         EXPECT_FALSE(IsWindow(before[i]));
         EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), m_Frame);
     }
-    m_Real->RemoveOpenPage(followers[0]);
-    m_Real->RemoveOpenPage(followers[1]);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(followers[0]));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(followers[1]));
     EXPECT_EQ(m_Real->GetPendingPages().GetCount(), 0);
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
@@ -406,11 +406,11 @@ TEST_F(PopupPages, APopupOpenedFromAWaitingWindowGoesToItsOwnerAndTakesItOver)
     ASSERT_TRUE(IsWindow(popup->GetHwnd())) << "making the waiting window again kept the pop-up's";
     EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), popup->GetHwnd());
 
-    m_Real->RemoveOpenPage(popup);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(popup));
     ASSERT_TRUE(m_Real->ContainsPage(follower));
     EXPECT_EQ(follower->GetOwner(), m_Home);
     EXPECT_TRUE(IsWindow(follower->GetHwnd()));
-    m_Real->RemoveOpenPage(follower);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(follower));
     EXPECT_EQ(m_Real->GetPendingPages().GetCount(), 0);
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }

@@ -197,7 +197,7 @@ TEST_F(ScrollingPanels, TheAttachedFollowerHearsEachPositionAndIsForgottenWhenRe
     EXPECT_EQ(first.calls.back(), "forget") << "one locator per panel";
     EXPECT_EQ(second.calls, std::vector<std::string>({ "21,10 redraw" }));
     first.calls.clear();
-    m_Real->RemoveOpenPage(Page(0));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(Page(0)));
     EXPECT_EQ(second.calls.back(), "forget");
     EXPECT_TRUE(first.calls.empty());
 }
@@ -207,7 +207,7 @@ TEST_F(ScrollingPanels, AFollowerThatClosesThePageAsItIsToldEndsTheScroll)
     ASSERT_NO_FATAL_FAILURE(BringPage(ZQCRect(0, 0, 300, 200)));
     Follower follower;
     Panel()->AttachLocator(&follower);
-    follower.hook = [this] { m_Real->RemoveOpenPage(Page(0)); };
+    follower.hook = [this] { (void)m_Real->RemoveOpenPage(Page(0)); };
     Panel()->ScrollDownRight(ZQCScrollingPanel::kByView, 0);
     EXPECT_EQ(Page(0), nullptr);
     EXPECT_FALSE(Painted()) << "no paint after the panel went";
@@ -219,7 +219,7 @@ TEST_F(ScrollingPanels, ContentThatClosesThePageAsItPaintsEndsTheScroll)
     ASSERT_NO_FATAL_FAILURE(BringPage(ZQCRect(0, 0, 300, 200)));
     ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
         if (event.starts_with("paint") && Page(0) != nullptr)
-            m_Real->RemoveOpenPage(Page(0));
+            EXPECT_TRUE(m_Real->RemoveOpenPage(Page(0)));
     };
     Panel()->ScrollTo(40, 40, true);
     EXPECT_EQ(Page(0), nullptr);
@@ -246,10 +246,10 @@ TEST_F(ScrollingPanels, TheAmbientPanelSwallowsAReleaseOnABitmapWhileTheAmbientS
     for (const Case& c : cases) {
         object->Attach(Panel(), c.kind);
         m_Title->playing = c.ambient;
-        Page(0)->OnMouseDown(point);
+        (void)Page(0)->OnMouseDown(point);
         ASSERT_EQ(Panel()->GetCaptureObject(), object) << c.name;
         TakeEvents();
-        Page(0)->OnMouseUp(point);
+        (void)Page(0)->OnMouseUp(point);
         const std::vector<std::string> events = TakeEvents();
         EXPECT_EQ(std::find(events.begin(), events.end(), "o1 up 5,5") != events.end(), c.clicked) << c.name;
         EXPECT_EQ(Panel()->GetCaptureObject(), nullptr) << c.name;
@@ -266,7 +266,7 @@ TEST_F(ScrollingPanels, TheAmbientPanelReleasesTheCaptureWhenAnotherPageLiesOver
     // The object holds the capture, and the release falls on it.
     Panel()->SetCaptureObject(Panel()->FindObjectById(1));
     TakeEvents();
-    beneath->OnMouseUp(ZQCPoint(kView.m_Left + 5, kView.m_Top + 5 + beneath->GetCaptionHeight()));
+    (void)beneath->OnMouseUp(ZQCPoint(kView.m_Left + 5, kView.m_Top + 5 + beneath->GetCaptionHeight()));
     const std::vector<std::string> events = TakeEvents();
     EXPECT_EQ(std::find(events.begin(), events.end(), "o1 up 5,5"), events.end()) << "no click through a page over it";
     EXPECT_EQ(Panel()->GetCaptureObject(), nullptr);

@@ -55,7 +55,7 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
         { "the step closes the page",
             [this](HWND) {
                 if (ZQCPage* page = Page(Popup))
-                    m_Real->RemoveOpenPage(page);
+                    EXPECT_TRUE(m_Real->RemoveOpenPage(page));
             },
             false, false },
         { "the step takes the panel away",
@@ -108,7 +108,7 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
             StepAction action = c.action;
             SetWindowLongPtrA(step, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&action));
             PostMessageA(step, MM_WOM_DONE, 0, 0);
-            panel->PlayTransition(slate.get(), rect, &image, code, 0);
+            (void)panel->PlayTransition(slate.get(), rect, &image, code, 0);
             slate.reset();
 
             MSG message;
@@ -133,7 +133,7 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
                 if (message.message != WM_CLOSE)
                     DispatchMessageA(&message);
             if (ZQCPage* rest = Page(Popup))
-                m_Real->RemoveOpenPage(rest);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(rest));
             EXPECT_EQ(m_Real->CountOpenPages(), 1);
         }
     }
