@@ -18,7 +18,7 @@ public:
 };
 
 // The truth value: one 32-bit integer that holds exactly 0 or 1. Any non-zero integer reads as 1.
-class ZQCBool {
+class [[nodiscard]] ZQCBool {
 public:
     constexpr ZQCBool() = default;
     template <std::integral T>
