@@ -263,7 +263,7 @@ void ZQCSpriteObject::UnloadFrame(std::int32_t index)
     ZQCBitmap* frame = m_Frames[static_cast<std::size_t>(index)].get();
     if (frame == m_CurrentBitmap)
         m_CurrentBitmap = nullptr;
-    frame->Close();
+    (void)frame->Close();
     m_Loaded[static_cast<std::size_t>(index)] = false;
 }
 
@@ -279,7 +279,7 @@ void ZQCSpriteObject::ReportLoadFailure(std::int32_t index)
 ZQCBool ZQCSpriteObject::Open()
 {
     m_StartZOrder = m_ZOrder;
-    Close();
+    (void)Close();
     ClampFrames();
     if (!RebuildFrames())
         return false;
@@ -487,11 +487,11 @@ ZQCBool ZQCSpriteObject::ShowFrame()
         || (last && m_Events.HasProcedure(zq::sprite_event::LastFrame, false, 0))) {
         // The script sees the frame on the screen.
         if (ZQCSpritePanel* panel = SpritePanel())
-            panel->PaintSprites();
+            (void)panel->PaintSprites();
     }
-    Fire(zq::sprite_event::Frame);
+    (void)Fire(zq::sprite_event::Frame);
     if (last)
-        Fire(zq::sprite_event::LastFrame);
+        (void)Fire(zq::sprite_event::LastFrame);
     return !IsDead();
 }
 
@@ -522,7 +522,7 @@ ZQCBool ZQCSpriteObject::CountLoop()
         m_Loops = -1;
     if (m_LoopCount < INT32_MAX)
         ++m_LoopCount;
-    Fire(zq::sprite_event::Loop);
+    (void)Fire(zq::sprite_event::Loop);
     return true;
 }
 
@@ -615,14 +615,14 @@ ZQCBool ZQCSpriteObject::Play(DWORD tick)
         SelectFrame();
     else
         RecomputeRect();
-    Fire(zq::sprite_event::Start);
+    (void)Fire(zq::sprite_event::Start);
     Notify(4, m_Rect, m_Rect);
     return true;
 }
 
 void ZQCSpriteObject::Stop()
 {
-    Fire(zq::sprite_event::Stop);
+    (void)Fire(zq::sprite_event::Stop);
     if (IsDead())
         return;
     SetVisible(false);
@@ -679,7 +679,7 @@ ZQCBool ZQCSpriteObject::Step(DWORD tick)
             return false;
         changed = changed || moved;
     }
-    Fire(zq::sprite_event::Time);
+    (void)Fire(zq::sprite_event::Time);
     if (IsDead())
         return false;
     return changed;
@@ -751,13 +751,13 @@ ZQCBool ZQCSpriteObject::HitTest(const ZQCPoint& point)
 
 ZQCBool ZQCSpriteObject::OnRollOn()
 {
-    Fire(zq::sprite_event::RollOn);
+    (void)Fire(zq::sprite_event::RollOn);
     return true;
 }
 
 ZQCBool ZQCSpriteObject::OnRollOff()
 {
-    Fire(zq::sprite_event::RollOff);
+    (void)Fire(zq::sprite_event::RollOff);
     return true;
 }
 
@@ -806,7 +806,7 @@ ZQCBool ZQCSpriteObject::OnCollision(ZQCSpriteObject& other, DWORD now)
         turn(m_SpeedX, m_LastMoveX, other.m_SpeedX, side == 1);
     else if (side == 2 || side == 8)
         turn(m_SpeedY, m_LastMoveY, other.m_SpeedY, side == 2);
-    Fire(zq::sprite_event::Collision, side, &other);
+    (void)Fire(zq::sprite_event::Collision, side, &other);
     return true;
 }
 
@@ -868,7 +868,7 @@ void ZQCSpriteObject::Detach()
         (void)m_Owner->GetObjects().TakeOut(this);
         m_Owner->ForgetObject(this);
     }
-    Close();
+    (void)Close();
     FreeFrameObjects();
     m_Rect.SetEmpty();
     Attach(nullptr, zq::obj::SpriteObject);
