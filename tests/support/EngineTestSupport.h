@@ -32,7 +32,7 @@ class TraceAction : public ZQCAction {
 public:
     static constexpr ZQCTypeId Kind = zq::act::NullAction;
 
-    TraceAction() { SetId(Kind); }
+    TraceAction() { (void)SetId(Kind); }
     explicit TraceAction(int tag, bool blocking = false) : TraceAction()
     {
         m_Tag = tag;
@@ -71,7 +71,7 @@ public:
     void Finish()
     {
         m_Playing = false;
-        Complete();
+        (void)Complete();
     }
 
     static std::unique_ptr<ZQCAction> Create() { return std::make_unique<TraceAction>(); }
@@ -130,7 +130,7 @@ inline LRESULT CALLBACK EngineFrameProc(HWND window, UINT message, WPARAM wParam
     if (message == WM_USER + 1) {
         auto* page = reinterpret_cast<zq::PageWindowBase*>(lParam);
         if (engine != nullptr && engine->ContainsPage(page))
-            page->Open();
+            (void)page->Open();
         return 1;
     }
     // A sound buffer's done notice goes to the engine's modal object, as the frame window's does.

@@ -74,7 +74,7 @@ public:
     ZQCBool OnRollOff() override { return Note("rolloff"); }
     ZQCBool OnPageOpened() override { return Note("opened"); }
     ZQCBool OnKey(const ZQCKeyMessage& key) override { return Note("key " + std::to_string(key.m_KeyCode)); }
-    void LoseFocus() override { Note("losefocus"); }
+    void LoseFocus() override { (void)Note("losefocus"); }
 
     static std::string PointText(const ZQCPoint& point) { return std::to_string(point.m_X) + "," + std::to_string(point.m_Y); }
     static std::string RectText(const ZQCRect& rect)
@@ -116,7 +116,7 @@ public:
     void OnPressEnded(const ZQCPoint&) override
     {
         if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
-            GetEngine()->RemoveOpenPage(target);
+            EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
     }
     std::int32_t m_ClosePage { -1 };
 };
@@ -171,7 +171,7 @@ public:
             list.Be16(number).Bool(on).Be16(0);
         const std::vector<std::uint8_t> bytes = list.Get();
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-        m_Options.Read(reader);
+        EXPECT_TRUE(m_Options.Read(reader));
     }
     ZQCOptionSet* GetOptions() override { return &m_Options; }
 
