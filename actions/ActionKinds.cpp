@@ -39,24 +39,24 @@ namespace {
 std::unique_ptr<ZQCAction> MakePageChange(std::int32_t pageId, std::int32_t value)
 {
     std::unique_ptr<ZQCChangePageAction> action = zq::MakeNoThrow<ZQCChangePageAction>();
-    if (action != nullptr)
-        action->SetParametersByName(pageId, value, nullptr);
+    if (action == nullptr || !action->SetParametersByName(pageId, value, nullptr))
+        return nullptr;
     return action;
 }
 
 std::unique_ptr<ZQCAction> MakePageOpen(std::int32_t pageId, std::int32_t value)
 {
     std::unique_ptr<ZQCOpenPageAction> action = zq::MakeNoThrow<ZQCOpenPageAction>();
-    if (action != nullptr)
-        action->SetParameters(pageId, value, nullptr);
+    if (action == nullptr || !action->SetParameters(pageId, value, nullptr))
+        return nullptr;
     return action;
 }
 
 std::unique_ptr<ZQCAction> MakePageClose(std::int32_t pageId, std::int32_t value)
 {
     std::unique_ptr<ZQCClosePageAction> action = zq::MakeNoThrow<ZQCClosePageAction>();
-    if (action != nullptr)
-        action->SetParameters(pageId, value);
+    if (action == nullptr || !action->SetParameters(pageId, value))
+        return nullptr;
     return action;
 }
 
@@ -65,8 +65,8 @@ std::unique_ptr<ZQCAction> MakePageClose(std::int32_t pageId, std::int32_t value
 std::unique_ptr<ZQCAction> MakeObjectMessage(std::int32_t messageId, std::int32_t value)
 {
     std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
-    if (action != nullptr)
-        action->SetParameters(messageId, value, nullptr);
+    if (action == nullptr || !action->SetParameters(messageId, value, nullptr))
+        return nullptr;
     return action;
 }
 
@@ -77,7 +77,7 @@ std::unique_ptr<ZQCAction> MakeWave(const ZQCStringRef& name, std::int32_t from,
 {
     std::unique_ptr<ZQCWaveAction> action = zq::MakeNoThrow<ZQCWaveAction>();
     if (action != nullptr)
-        action->SetParameters(name, from, to, creationValue, playCount, spareFlag, owner);
+        (void)action->SetParameters(name, from, to, creationValue, playCount, spareFlag, owner);
     return action;
 }
 

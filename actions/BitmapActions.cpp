@@ -135,7 +135,8 @@ ZQCBool ZQCCreateBitmapAction::Fire()
     std::unique_ptr<ZQCCreateBitmapAction> made = CreateActionAs<ZQCCreateBitmapAction>(zq::act::CreateBitmap);
     if (made == nullptr)
         return false;
-    made->SetParameters(m_ImageName, m_Position, m_Transparent, m_Owner);
+    if (!made->SetParameters(m_ImageName, m_Position, m_Transparent, m_Owner))
+        return false;
     made->m_OwnerPath = m_OwnerPath.kind != zq::OwnerPath::Kind::None ? m_OwnerPath : zq::PathOfOwner(m_Owner);
     return ScheduleMade(std::move(made));
 }
@@ -294,7 +295,8 @@ ZQCBool ZQCChangeVexaPanelBmpAction::Fire()
     std::unique_ptr<ZQCChangeVexaPanelBmpAction> made = CreateActionAs<ZQCChangeVexaPanelBmpAction>(zq::act::ChangeVexaPanelBmp);
     if (made == nullptr)
         return false;
-    made->SetParameters(m_PanelId, m_ImageName, m_ScrollPoint, m_Transition);
+    if (!made->SetParameters(m_PanelId, m_ImageName, m_ScrollPoint, m_Transition))
+        return false;
     return ScheduleMade(std::move(made));
 }
 

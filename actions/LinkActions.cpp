@@ -78,8 +78,9 @@ ZQCPageLinkAction::ZQCPageLinkAction() : ZQCKeywordAction(zq::act::Link, NULL_RE
 
 ZQCPageLinkAction::ZQCPageLinkAction(const ZQCPageLinkAction& other) : ZQCPageLinkAction()
 {
-    SetId(other.GetId());
-    SetTarget(other.m_Target, other.m_Index);
+    (void)SetId(other.GetId());
+    // A copy whose target cannot be made has none, and its firing fails.
+    (void)SetTarget(other.m_Target, other.m_Index);
 }
 
 ZQCPageLinkAction::ZQCPageLinkAction(std::int32_t pendingCount, ZQCBool noAppend)
@@ -135,18 +136,18 @@ void ZQCPageLinkAction::WriteToStore(ZQCBinaryWriter& writer)
 ZQCBool ZQCPageLinkAction::SetTarget(const ZQCPageLocation& target, std::int32_t index)
 {
     m_Index = index;
-    TakeTarget(target);
-    return true;
+    return TakeTarget(target);
 }
 
-void ZQCPageLinkAction::TakeTarget(const ZQCPageLocation& target)
+ZQCBool ZQCPageLinkAction::TakeTarget(const ZQCPageLocation& target)
 {
     // A location copy keeps its own path when the other has none; a link's old target must not
     // stay behind a target without pages.
     if (target.GetCount() < 1)
         m_Target.Clear();
     else if (&target != &m_Target)
-        m_Target.SetFromObject(target);
+        return m_Target.SetFromObject(target);
+    return true;
 }
 
 ZQCBool ZQCPageLinkAction::SetTargetByObject(const ZQCLinkRef& key)
@@ -157,9 +158,8 @@ ZQCBool ZQCPageLinkAction::SetTargetByObject(const ZQCLinkRef& key)
         return false;
     bool found = false;
     if (const ZQCPageLocation* location = table->Lookup(key)) {
-        TakeTarget(*location);
+        found = static_cast<bool>(TakeTarget(*location));
         m_Index = key.m_Extra;
-        found = true;
     }
     title->ReleaseLinkTable();
     return found;
@@ -185,7 +185,8 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
         std::unique_ptr<ZQCPageChangeAction> change = zq::MakeNoThrow<ZQCPageChangeAction>();
         if (change == nullptr)
             return false;
-        change->SetParameters(baseId, m_Target.GetValue(), nullptr);
+        if (!change->SetParameters(baseId, m_Target.GetValue(), nullptr))
+            return false;
         ZQCAction* handed = HandOver(engine, std::move(change), false);
         if (handed == nullptr)
             return false;
@@ -209,7 +210,8 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
             std::unique_ptr<ZQCClosePageAction> closing = zq::MakeNoThrow<ZQCClosePageAction>();
             if (closing == nullptr)
                 return false;
-            closing->SetTarget(present.GetPage(level));
+            if (!closing->SetTarget(present.GetPage(level)))
+                return false;
             ZQCAction* handed = HandOver(engine, std::move(closing), true);
             if (handed == nullptr)
                 return false;
@@ -220,7 +222,8 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
             std::unique_ptr<ZQCAppendPageAction> append = zq::MakeNoThrow<ZQCAppendPageAction>();
             if (append == nullptr)
                 return false;
-            append->SetParameters(m_Target.GetPage(level), m_Target.GetEntryValue(level), nullptr);
+            if (!append->SetParameters(m_Target.GetPage(level), m_Target.GetEntryValue(level), nullptr))
+                return false;
             ZQCAction* handed = HandOver(engine, std::move(append), false);
             if (handed == nullptr)
                 return false;
@@ -234,7 +237,8 @@ ZQCBool ZQCPageLinkAction::ScheduleJump(const ZQCPageLocation& present, std::int
         std::unique_ptr<ZQCPrescrollAction> prescroll = zq::MakeNoThrow<ZQCPrescrollAction>();
         if (prescroll == nullptr)
             return false;
-        prescroll->SetParameters(m_Index);
+        if (!prescroll->SetParameters(m_Index))
+            return false;
         (void)HandOver(engine, std::move(prescroll), false);
     }
     return true;
@@ -264,7 +268,8 @@ ZQCBool ZQCPageLinkAction::Fire()
     std::unique_ptr<ZQCPageLinkAction> made = MakeFollowUp(m_PendingCount, m_NoAppend);
     if (made == nullptr)
         return false;
-    made->SetTarget(m_Target, 0);
+    if (!made->SetTarget(m_Target, 0))
+        return false;
     made->m_Scheduled = std::move(scheduled);
     made->CopyBindings(*this);
     // The scheduler owns the follow-up from here on.
@@ -330,7 +335,7 @@ void ZQCPageLinkAction::PostNotify(ZQCBinding* binding, ZQCObject* source)
     if (m_PendingCount == 0)
         return;
     // The appended page paints before the next step runs.
-    zq::AsPage(page)->Refresh();
+    (void)zq::AsPage(page)->Refresh();
     MSG message;
     if (PeekMessageA(&message, nullptr, kRefreshMessage, kRefreshMessage, PM_REMOVE)) {
         TranslateMessage(&message);

@@ -72,7 +72,8 @@ protected:
 
 private:
     // The target becomes a copy of the location; one without pages leaves the link without a target.
-    void TakeTarget(const ZQCPageLocation& target);
+    // False when the copy cannot be made.
+    ZQCBool TakeTarget(const ZQCPageLocation& target);
     // Fire's scheduling, after the present location was taken; false when an action cannot be made.
     ZQCBool ScheduleJump(const ZQCPageLocation& present, std::int32_t baseId, std::int32_t& pending, ZQCBool& noAppend,
         std::vector<ZQCAction*>& scheduled);
@@ -102,7 +103,7 @@ protected:
 // The link kind tours record: its text form is its index.
 class ZQCLink2Action : public ZQCPageLinkAction {
 public:
-    ZQCLink2Action() { SetId(zq::act::Link2); }
+    ZQCLink2Action() { (void)SetId(zq::act::Link2); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCLink2Action(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     // The index followed by ",". 0.

@@ -29,7 +29,7 @@ protected:
     void LetMediaGo()
     {
         if (Media* held = std::exchange(m_Media, nullptr))
-            ReleaseMedia(this, held);
+            (void)ReleaseMedia(this, held);
     }
 
     Media* m_Media { nullptr };

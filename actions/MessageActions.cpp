@@ -35,7 +35,7 @@ void ZQCDelayAction::OnRetire()
 void ZQCDelayAction::StopTimer()
 {
     if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_TimerActive = false;
 }
 
@@ -133,8 +133,8 @@ ZQCBool ZQCSendMessageAction::Execute()
 ZQCBool ZQCSendMessageAction::Fire()
 {
     auto copy = zq::MakeNoThrow<ZQCSendMessageAction>();
-    if (copy != nullptr)
-        copy->SetParameters(m_MessageId, m_Value, nullptr);
+    if (copy == nullptr || !copy->SetParameters(m_MessageId, m_Value, nullptr))
+        return false;
     return ScheduleMade(std::move(copy));
 }
 
@@ -154,7 +154,7 @@ ZQCBool ZQCQuitAction::Execute()
 ZQCBool ZQCSaveUserAction::Execute()
 {
     ZQCEngine* engine = GetEngine();
-    if (engine != nullptr && engine->GetTitleObject() != nullptr)
-        engine->GetTitleObject()->SaveUser();
-    return true;
+    if (engine == nullptr || engine->GetTitleObject() == nullptr)
+        return true;
+    return engine->GetTitleObject()->SaveUser();
 }

@@ -66,8 +66,9 @@ void ChangePaletteFor(std::int32_t option)
         OhNoItsAnError(zq::msg::kLowOnMemory);
         return;
     }
-    change->SetParameters(LastPalette - option);
-    change->Execute();
+    if (!change->SetParameters(LastPalette - option))
+        return;
+    (void)change->Execute();
 }
 
 // Puts the subject page's text, up to its first zero byte and never past its stored length, on
@@ -121,22 +122,22 @@ ZQCBool ZQCOptionAction::Execute()
     switch (m_Option) {
     case CopyPage:
         if (ZQCPage* page = OpenSubjectPage(*options))
-            CopyPageToClipboard(page);
+            (void)CopyPageToClipboard(page);
         break;
     case CopySnapshot:
         if (snapshot.m_Bitmap != nullptr)
-            CopyBitmapToClipboard(snapshot, false, "");
+            (void)CopyBitmapToClipboard(snapshot, false, "");
         break;
     case PrintPage:
         if (ZQCPage* page = OpenSubjectPage(*options))
-            PrintCurrentPage(page, ZQCStringRef(""));
+            (void)PrintCurrentPage(page, ZQCStringRef(""));
         break;
     case PrintSnapshot:
         if (snapshot.m_Bitmap != nullptr)
-            PrintPageBitmap(snapshot, false, "");
+            (void)PrintPageBitmap(snapshot, false, "");
         break;
     case SetUpPrinter:
-        PrinterSetup();
+        (void)PrinterSetup();
         break;
     case KeepAndClose:
         options->CloseOptionsPage();
@@ -158,7 +159,7 @@ ZQCBool ZQCOptionAction::Execute()
             if (IsOn(*options))
                 ambient->Resume();
             else
-                ambient->Pause();
+                (void)ambient->Pause();
         }
         break;
     case Transitions:
@@ -178,7 +179,7 @@ ZQCBool ZQCOptionAction::Execute()
             CopyPageTextToClipboard(*page);
         break;
     case SetUpBrowser:
-        ZQCGoURLAction::SetUpBrowser(nullptr);
+        (void)ZQCGoURLAction::SetUpBrowser(nullptr);
         break;
     default:
         if (m_Option >= FirstPalette && m_Option <= LastPalette && IsOn(*options))

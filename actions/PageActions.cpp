@@ -69,7 +69,7 @@ bool PlayNavigationSound(ZQCEngine& engine, const char* keyword)
     ZQCPlayWaveAction sound;
     if (sound.SetParameters(name, -1, -1, 1, 1, true, nullptr)) {
         sound.ClearBlockingIfIdle();
-        sound.Fire();
+        (void)sound.Fire();
     }
     return true;
 }
@@ -134,7 +134,7 @@ void PageChange::CloseChildPagesOfTarget(ZQCBool all)
             return;
         if (ZQCPanel* panel = m_Target->FindPanel(id)) {
             ZQCBool closed;
-            panel->CloseChildPages(closed, all);
+            (void)panel->CloseChildPages(closed, all);
         }
     }
 }
@@ -152,7 +152,7 @@ void PageChange::MatchPanels()
         if (old == nullptr)
             continue;
         ZQCBool closed;
-        old->CloseChildPages(closed, true);
+        (void)old->CloseChildPages(closed, true);
         if (!TargetAlive())
             return;
         // Closing children may have taken the old panel away with them.
@@ -164,7 +164,7 @@ void PageChange::MatchPanels()
             zq::DetachPanel(oldPanels, old);
             m_Kept.emplace_back(old);
         } else {
-            oldPanels.Remove(old);
+            (void)oldPanels.Remove(old);
         }
     }
 }
@@ -186,11 +186,11 @@ void PageChange::MatchTemplates()
             return;
         if (ZQCPanel* old = m_Target->FindPanel(id)) {
             ZQCBool closed;
-            old->CloseChildPages(closed, true);
+            (void)old->CloseChildPages(closed, true);
             if (!TargetAlive())
                 return;
             if ((old = m_Target->FindPanel(id)) != nullptr)
-                m_Target->GetPageContents()->GetPanels().Remove(old);
+                (void)m_Target->GetPageContents()->GetPanels().Remove(old);
         }
     }
     if (!Dispatch())
@@ -209,11 +209,11 @@ void PageChange::MatchTemplates()
             if (before != nullptr && PanelDefinitionsEqual(*before, *definition))
                 continue;
             ZQCBool closed;
-            old->CloseChildPages(closed, true);
+            (void)old->CloseChildPages(closed, true);
             if (!TargetAlive())
                 return;
             if ((old = m_Target->FindPanel(id)) != nullptr)
-                m_Target->GetPageContents()->GetPanels().Remove(old);
+                (void)m_Target->GetPageContents()->GetPanels().Remove(old);
         }
         const std::int32_t before = m_Contents->GetPanels().GetCount();
         if (m_Engine.CreatePanelFromDefinition(*definition, m_Contents->GetPanels(), m_Contents.get())
@@ -273,13 +273,13 @@ void PageChange::Resize()
                 ZQCRect area;
                 area = oldRect;
                 area.ScreenToClient(hwnd);
-                zq::AsPage(page)->PaintInto(nullptr, area, false);
+                (void)zq::AsPage(page)->PaintInto(nullptr, area, false);
                 ValidateRect(hwnd, nullptr);
             }
         }
     }
     if (TargetAlive())
-        m_Target->Resize(m_Target->GetHwnd());
+        (void)m_Target->Resize(m_Target->GetHwnd());
 }
 
 ZQCPanel* PageChange::TakeKeptPanel(std::int32_t definitionId)
@@ -315,11 +315,14 @@ void PageChange::MoveKeptAndPendingWindows()
     ZQCPage* base = zq::AsPage(m_Engine.GetFirstOpenPage());
     if (base == nullptr)
         return;
+    // A kept page moves to the end of the base's children by its own node, which allocates
+    // nothing, so it cannot be left out of the list when memory runs short.
     ZQCRefList& kept = m_Engine.GetKeptPages();
+    ZQCRefList& children = base->GetChildWindowList();
     for (ZQCObject* item = kept.First(); item != nullptr; item = kept.Next(item)) {
-        auto* page = static_cast<ZQCPage*>(item);
-        if (page != base && base->RemoveChildWindow(page))
-            base->GetChildWindowList().Append(page);
+        ZQCListNode* node = item != base ? children.FindNode(item) : nullptr;
+        if (node != nullptr && children.UnlinkNode(node))
+            children.AppendNode(node);
     }
     if (m_Target->FollowsNewPopups())
         return;
@@ -335,8 +338,8 @@ void PageChange::MoveKeptAndPendingWindows()
             return;
         ZQCPage* page = zq::AsPage(item);
         if (ZQCPage* first = zq::AsPage(m_Engine.GetFirstOpenPage()); first != nullptr && first != page)
-            first->RemoveChildWindow(page);
-        m_Target->AdoptWaitingWindow(page);
+            (void)first->RemoveChildWindow(page);
+        (void)m_Target->AdoptWaitingWindow(page);
     }
 }
 
@@ -378,7 +381,7 @@ ZQCBool PageChange::Run()
         return false;
     if (!loaded) {
         m_Target->GetPageContents()->GetPanels().Clear();
-        m_Engine.RemoveOpenPage(m_Target);
+        (void)m_Engine.RemoveOpenPage(m_Target);
         return false;
     }
     m_Engine.SetCurrentPage(m_Target);
@@ -520,8 +523,9 @@ void ZQCOpenPageAction::WriteToStore(ZQCBinaryWriter& writer)
 ZQCBool ZQCPageOpenAction::Fire()
 {
     std::unique_ptr<ZQCAction> made = CreateActionById(m_Id);
-    if (auto* copy = dynamic_cast<ZQCPageOpenAction*>(made.get()))
-        copy->SetParameters(m_PageId, m_OpenTransition, nullptr);
+    auto* copy = dynamic_cast<ZQCPageOpenAction*>(made.get());
+    if (copy != nullptr && !copy->SetParameters(m_PageId, m_OpenTransition, nullptr))
+        return false;
     return ScheduleMade(std::move(made));
 }
 
@@ -533,7 +537,7 @@ ZQCBool ZQCPageOpenAction::OpenPage()
     engine->SuspendRefresh();
     if (engine->OpenPageById(m_PageId, m_OpenTransition, true))
         return true;
-    ClearDeferredMessages();
+    (void)ClearDeferredMessages();
     return false;
 }
 
@@ -616,8 +620,8 @@ ZQCBool ZQCClosePageAction::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObjec
 ZQCBool ZQCClosePageAction::Fire()
 {
     auto copy = zq::MakeNoThrow<ZQCClosePageAction>();
-    if (copy != nullptr)
-        copy->SetTarget(m_PageId);
+    if (copy == nullptr || !copy->SetTarget(m_PageId))
+        return false;
     return ScheduleMade(std::move(copy));
 }
 
@@ -640,11 +644,11 @@ ZQCBool ZQCClosePageAction::Execute()
     if (owner != nullptr && !engine->ContainsPage(owner))
         owner = nullptr;
     page->ClearIndependent();
-    engine->GetKeptPages().Remove(page);
+    (void)engine->GetKeptPages().Remove(page);
     if (owner != nullptr)
-        owner->RemoveChildWindow(page);
+        (void)owner->RemoveChildWindow(page);
     engine->SetCurrentPage(owner != nullptr ? owner : engine->GetFirstOpenPage());
-    engine->RemoveOpenPage(page);
+    (void)engine->RemoveOpenPage(page);
     return true;
 }
 

@@ -99,7 +99,7 @@ public:
 // Opens the page over the topmost window that is not independent (the form links use).
 class ZQCAppendPageAction : public ZQCPageOpenAction {
 public:
-    ZQCAppendPageAction() { SetId(zq::act::AppendPage); }
+    ZQCAppendPageAction() { (void)SetId(zq::act::AppendPage); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCAppendPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // False, opening nothing, when only independent windows are open.
@@ -109,7 +109,7 @@ public:
 // Opens the page of a find site: the site's name goes to the title first, and two copies run.
 class ZQCFSOpenPageAction : public ZQCPageOpenAction {
 public:
-    ZQCFSOpenPageAction() { SetId(zq::act::FSOPENPAGE); }
+    ZQCFSOpenPageAction() { (void)SetId(zq::act::FSOPENPAGE); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCFSOpenPageAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     // The page-open record, then the site name as a stored text.
@@ -133,7 +133,7 @@ public:
 // the owner.
 class ZQCFSSelectPopupAction : public ZQCPageOpenAction {
 public:
-    ZQCFSSelectPopupAction() { SetId(zq::act::FSSELECTPOPUP); }
+    ZQCFSSelectPopupAction() { (void)SetId(zq::act::FSSELECTPOPUP); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCFSSelectPopupAction(const ZQCPageOpenAction& source) : ZQCPageOpenAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;
@@ -175,7 +175,7 @@ public:
 // Closes the window opened after the current one. Stores nothing.
 class ZQCCloseChildAction : public ZQCClosePageAction {
 public:
-    ZQCCloseChildAction() { SetId(zq::act::CloseChild); }
+    ZQCCloseChildAction() { (void)SetId(zq::act::CloseChild); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCCloseChildAction(const ZQCClosePageAction& source) : ZQCClosePageAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader&, ZQCEventObject*) override { return true; }

@@ -35,7 +35,7 @@ public:
     ~PageDC()
     {
         if (m_DC != nullptr)
-            m_Page->ReleaseDC(m_DC);
+            (void)m_Page->ReleaseDC(m_DC);
     }
     PageDC(const PageDC&) = delete;
     PageDC& operator=(const PageDC&) = delete;

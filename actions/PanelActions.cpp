@@ -157,7 +157,7 @@ ZQCBool ZQCResizePanelAction::Execute()
         panel = FindPanelOf(m_PageId, m_PanelId);
         if (panel == nullptr)
             break;
-        panel->Paint(nullptr, &strip, true);
+        (void)panel->Paint(nullptr, &strip, true);
     }
     return true;
 }
@@ -167,7 +167,8 @@ ZQCBool ZQCResizePanelAction::Fire()
     std::unique_ptr<ZQCResizePanelAction> made = CreateActionAs<ZQCResizePanelAction>(zq::act::ResizePanel);
     if (made == nullptr)
         return false;
-    made->SetParameters(m_PageId, m_PanelId, m_Width, m_Height, m_Target);
+    if (!made->SetParameters(m_PageId, m_PanelId, m_Width, m_Height, m_Target))
+        return false;
     return ScheduleMade(std::move(made));
 }
 
@@ -273,7 +274,7 @@ ZQCBool ZQCMoveSmallNavLocatorAction::Execute()
     object->SetVisible(true);
     ZQCTitleAppBase* title = Title();
     if (title != nullptr && title->IsLinkInProgress())
-        panel->Paint(nullptr, nullptr, true);
+        (void)panel->Paint(nullptr, nullptr, true);
     return true;
 }
 

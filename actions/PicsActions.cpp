@@ -68,7 +68,7 @@ void ZQCPicsAction::OnRetire()
     // Only the action an animation plays for steps it: the stop and seek actions that share it
     // would leave it playing for nobody, so it closes with that action.
     if (m_Media != nullptr && m_Media->GetCurrentOwner() == this && m_Media->IsPlaying())
-        m_Media->Stop();
+        (void)m_Media->Stop();
     LetMediaGo();
     ZQCKeywordAction::OnRetire();
 }
@@ -156,11 +156,11 @@ ZQCBool ZQCPicsAction::OnMediaEnd()
         if (ZQCPanel* host = OpenHost()) {
             // Marked first: a handler the repaint runs may rewind again.
             m_Media->SetRepainted(true);
-            host->Paint(nullptr, nullptr, true);
+            (void)host->Paint(nullptr, nullptr, true);
         }
     }
     if (!mark.Gone() && m_Owner != nullptr)
-        m_Owner->OnMediaEnd();
+        (void)m_Owner->OnMediaEnd();
     return true;
 }
 
@@ -170,10 +170,8 @@ ZQCBool ZQCPicsAction::EndPlay(bool& gone)
     if (m_Media == nullptr)
         return false;
     if (!m_RewindAtEnd) {
-        const ZQCBool stopped = m_Media->Stop();
-        if (stopped)
-            m_Media->Open(this);
-        return stopped;
+        // The stopped animation is opened again for the next play; one that does not open fails the end.
+        return m_Media->Stop() && m_Media->Open(this);
     }
     // The rewind tells the owner object, whose handlers may delete this action.
     const LifeMark mark(*this);
@@ -341,7 +339,7 @@ ZQCBool ZQCPlayPicsAction::OnMediaEnd()
     RestoreHidingPage();
     const bool heldAmbient = static_cast<bool>(m_HoldsAmbient);
     m_HoldsAmbient = false;
-    ZQCPicsAction::OnMediaEnd();
+    (void)ZQCPicsAction::OnMediaEnd();
     // The owner object that heard the end may have deleted this action: nothing of it is used.
     if (heldAmbient)
         zq::AmbientAnimationEnded();
@@ -379,7 +377,8 @@ ZQCBool ZQCPlayLDPicsAction::Execute()
     if (m_Media == nullptr)
         m_Media = FindOrCreatePics(this, m_Name, m_CreationFlag ? 1 : 0);
     else if (!m_Media->IsOpen())
-        m_Media->Open(this);
+        if (!m_Media->Open(this))
+            return false;
     return ZQCGalleryPicsAction::Execute();
 }
 
@@ -389,7 +388,7 @@ ZQCBool ZQCPlayLDPicsAction::OnMediaEnd()
         return false;
     const LifeMark mark(*this);
     if (ZQCPanel* host = OpenHost())
-        host->Paint(nullptr, nullptr, true);
+        (void)host->Paint(nullptr, nullptr, true);
     if (mark.Gone())
         return true;
     // The media list keeps the resource until its notice walk is over.

@@ -140,7 +140,7 @@ public:
 // GalleryPlayPics: the PLAYPICS record with the blocking flag stored after rewind at end.
 class ZQCGalleryPlayPicsAction : public ZQCGalleryPicsAction {
 public:
-    ZQCGalleryPlayPicsAction() { SetId(zq::act::GalleryPlayPics); }
+    ZQCGalleryPlayPicsAction() { (void)SetId(zq::act::GalleryPlayPics); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCGalleryPlayPicsAction(const ZQCPicsAction& source) : ZQCGalleryPicsAction(source) { }
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner) override;

@@ -90,7 +90,7 @@ void PlayEffectSound(const ZQCString& name)
         return;
     ZQCWaveAction sound;
     if (sound.SetParameters(name, -1, -1, 1, 1, true, nullptr))
-        sound.Fire();
+        (void)sound.Fire();
 }
 
 ZQCString NavName(const char* prefix, const char* name)
@@ -249,7 +249,7 @@ HWND OpenZoomBoxPage(const ZQCStringRef& windowName, int x, int y, int width, in
             // repaints once the animation is over, so its last frame does not stay there.
             const HWND drawnOn = current->GetHwnd();
             tracker->GetAction()->SetWithoutHost(true);
-            tracker->Track();
+            (void)tracker->Track();
             if (drawnOn != nullptr && IsWindow(drawnOn))
                 InvalidateRect(drawnOn, nullptr, FALSE);
         }

@@ -166,7 +166,7 @@ ZQCBool ZQCSaveTourAction::Execute()
     const ZQCString name = box->GetText();
     if (ZQCTourFilePanel* panel = zq::FindOpenTourPanel()) {
         panel->m_TourName = zq::CapTourName(name);
-        panel->SaveToNewFile();
+        (void)panel->SaveToNewFile();
     }
     return true;
 }
@@ -189,15 +189,14 @@ ZQCBool ZQCLoadTourAction::Execute()
         first->CloseChildWindows(true);
     RepaintAllWindows();
     ZQCPageOpenAction open;
-    open.SetParameters(m_PageId, 0, nullptr);
     // A tour page that does not open takes no tour.
-    if (!open.Execute())
+    if (!open.SetParameters(m_PageId, 0, nullptr) || !open.Execute())
         return true;
     RepaintAllWindows();
     ZQCTourFilePanel* panel = zq::FindOpenTourPanel();
     if (panel == nullptr)
         return true;
-    panel->LoadTourFile(m_Path);
+    (void)panel->LoadTourFile(m_Path);
     if (m_NameDisplayId != -1) {
         if (ZQCDisplayObject* display = panel->FindObjectById(m_NameDisplayId))
             display->SetStringProperty(kTextProperty, panel->m_TourName);

@@ -328,7 +328,7 @@ ZQCBool ZQCTourFilePanel::StartReplay(ZQCBool play)
     if (m_Mode != kIdle)
         return true;
     zq::DispatchScope dispatch;
-    ZQCTourPanelBase::StartReplay(play);
+    (void)ZQCTourPanelBase::StartReplay(play);
     if (!IsDead() && m_Mode == kReplaying)
         ReportTourState(true, true);
     return true;
@@ -359,7 +359,7 @@ ZQCBool ZQCTourFilePanel::Stop()
     }
     if (IsDead())
         return true;
-    ZQCTourPanelBase::Stop();
+    (void)ZQCTourPanelBase::Stop();
     return true;
 }
 
@@ -428,7 +428,7 @@ ZQCBool ZQCTourFilePanel::StartRecording()
     if (IsDead())
         return true;
     SelectButton(2, true);
-    ZQCTourPanelBase::StartRecording();
+    (void)ZQCTourPanelBase::StartRecording();
     if (m_Mode == kRecording)
         ReportTourState(false, true);
     return true;

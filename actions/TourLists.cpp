@@ -107,7 +107,7 @@ ZQCBool ZQCTourDataArray::Create()
             continue;
         ZQCString name;
         if (!ReadTourName(path, name)) {
-            DeleteFileByName(path.CStr());
+            (void)DeleteFileByName(path.CStr());
             continue;
         }
         std::unique_ptr<ZQCTourDataEntry> entry = zq::MakeNoThrow<ZQCTourDataEntry>();
@@ -278,7 +278,8 @@ ZQCBool ZQCtourLoadData::ReplayOrDelete(ZQCCollageCursor& cursor, std::int32_t m
 ZQCBool ZQCtourLoadData::Replay(std::int32_t item)
 {
     ZQCLoadTourAction load;
-    load.SetParameters(m_ReplayPage, m_NameDisplayId, m_Tours.GetAt(item)->m_Path, GetCollage());
+    if (!load.SetParameters(m_ReplayPage, m_NameDisplayId, m_Tours.GetAt(item)->m_Path, GetCollage()))
+        return false;
     // A copy is scheduled; this one goes at once.
     (void)load.Fire();
     return true;
@@ -291,7 +292,9 @@ ZQCBool ZQCtourLoadData::Delete(ZQCtourLoadData& list, std::int32_t item)
     const DialogOutcome outcome = RunListDialog(list, list.m_ConfirmPage);
     if (!outcome.listStays || outcome.answer != kConfirmed)
         return false;
-    DeleteFileByName(path.CStr());
+    // A tour whose file stays keeps its row; one already gone loses it.
+    if (!DeleteFileByName(path.CStr()) && GetFileAttributesA(path.CStr()) != INVALID_FILE_ATTRIBUTES)
+        return false;
     for (std::int32_t i = 0; i < list.m_Tours.GetCount(); ++i) {
         if (ZQCStringRef(list.m_Tours.GetAt(i)->m_Path) == ZQCStringRef(path)) {
             list.m_Tours.RemoveAt(i);

@@ -118,7 +118,7 @@ void ZQCTourPanelBase::BindAfterNull()
 void ZQCTourPanelBase::FireNull()
 {
     ZQCNullAction null;
-    null.Fire();
+    (void)null.Fire();
 }
 
 void ZQCTourPanelBase::StartTimer()
@@ -132,7 +132,7 @@ void ZQCTourPanelBase::StopTimer()
 {
     ZQCEngine* engine = GetEngine();
     if (m_TimerSlot >= 0 && engine != nullptr)
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_TimerSlot = -1;
 }
 
@@ -195,7 +195,7 @@ void ZQCTourPanelBase::CaptureLastEnd()
     ZQCTourStep* last = m_Steps.Last();
     if (last == nullptr)
         return;
-    last->CaptureEnd();
+    (void)last->CaptureEnd();
     if (last->IsIncomplete())
         DeleteStep(last);
 }
@@ -263,11 +263,11 @@ void ZQCTourPanelBase::PreNotify(ZQCBinding* binding, ZQCObject* source)
         return;
     if (binding->GetId() == zq::evt::on_close) {
         if (IsMainWindowPage(source))
-            Stop();
+            (void)Stop();
     } else if (binding->GetId() == zq::evt::on_deactivateappEvt) {
         // The tour pauses before the queue is dropped, so the drop runs no step.
         zq::DispatchScope dispatch;
-        Pause();
+        (void)Pause();
         if (IsDead())
             return;
         if (ZQCEngine* engine = GetEngine())
@@ -303,7 +303,7 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
     if (step == nullptr)
         return;
     step->SetAction(std::move(replay));
-    step->CaptureStart();
+    (void)step->CaptureStart();
     if (!m_Steps.Append(std::move(step)))
         return;
     RefreshStepCount();
@@ -314,13 +314,13 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
 void ZQCTourPanelBase::OnRecordingEvent(ZQCBinding& binding, ZQCObject* source)
 {
     if (binding.GetId() == zq::evt::on_deactivateappEvt) {
-        Pause();
+        (void)Pause();
         return;
     }
     if (!(binding.GetId() == zq::evt::on_close) || m_ActionPending)
         return;
     if (IsMainWindowPage(source)) {
-        Stop();
+        (void)Stop();
         return;
     }
     // Closing a window records a jump to the pages left open.
@@ -373,7 +373,7 @@ void ZQCTourPanelBase::PostNotify(ZQCBinding* binding, ZQCObject* source)
 void ZQCTourPanelBase::OnReplayNotice(ZQCBinding& binding)
 {
     if (m_Cursor == nullptr) {
-        Stop();
+        (void)Stop();
         return;
     }
     zq::DispatchScope dispatch;
@@ -395,7 +395,7 @@ void ZQCTourPanelBase::OnReplayNotice(ZQCBinding& binding)
     ZQCAction* action = step->GetAction();
     const bool message = action != nullptr && action->GetId() == zq::act::sendmessage;
     if (action != nullptr)
-        action->Fire();
+        (void)action->Fire();
     if (IsDead() || m_Suspended || m_Mode != kReplaying)
         return;
     // A message step's NULL action follows when the message has been handled.
@@ -444,7 +444,7 @@ ZQCBool ZQCTourPanelBase::StartReplay(ZQCBool)
         return true;
     m_Cursor->m_Armed = false;
     if (ZQCAction* action = m_Cursor->GetAction())
-        action->Fire();
+        (void)action->Fire();
     if (IsDead() || m_Mode != kReplaying)
         return true;
     FireNull();
@@ -479,8 +479,8 @@ ZQCBool ZQCTourPanelBase::Stop()
     // The tour's own page closes at the end of a replay.
     if (replaying && GetWindow() != nullptr) {
         ZQCClosePageAction close;
-        close.SetTarget(GetWindow()->GetPageId());
-        close.Fire();
+        (void)close.SetTarget(GetWindow()->GetPageId());
+        (void)close.Fire();
     }
     return true;
 }
@@ -514,7 +514,7 @@ void ZQCTourPanelBase::GoOnAfterInterruption()
     if (m_Mode != kReplaying || m_Suspended)
         return;
     if (m_Cursor == nullptr) {
-        Stop();
+        (void)Stop();
         return;
     }
     zq::DispatchScope dispatch;
@@ -552,14 +552,14 @@ ZQCBool ZQCTourPanelBase::Resume()
     // The user may have moved while the recording rested: the tour jumps to where it goes on and
     // waits a second there.
     if (std::unique_ptr<ZQCTourStep> place = CreateStep()) {
-        place->CaptureStart();
-        place->CaptureEnd();
+        (void)place->CaptureStart();
+        (void)place->CaptureEnd();
         if (place->HasBothLocations()) {
             place->SetAction(place->CreateAction());
             (void)m_Steps.Append(std::move(place));
             if (std::unique_ptr<ZQCTourStep> pause = CreateStep()) {
-                pause->CaptureStart();
-                pause->CaptureEnd();
+                (void)pause->CaptureStart();
+                (void)pause->CaptureEnd();
                 std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
                 if (delay != nullptr)
                     delay->SetSeconds(1);

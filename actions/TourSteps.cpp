@@ -75,7 +75,8 @@ ZQCBool ZQCTourLocationStep::Capture(std::unique_ptr<ZQCPageLocation>& slot)
     std::unique_ptr<ZQCPageLocation> location = zq::MakeNoThrow<ZQCPageLocation>();
     if (location == nullptr)
         return false;
-    location->SetFromObject(*present);
+    if (!location->SetFromObject(*present))
+        return false;
     slot = std::move(location);
     return true;
 }
@@ -86,8 +87,9 @@ void ZQCTourLocationStep::CopyInto(std::unique_ptr<ZQCPageLocation>& slot, const
     if (location == nullptr)
         return;
     slot = zq::MakeNoThrow<ZQCPageLocation>();
-    if (slot != nullptr)
-        slot->SetFromObject(*location);
+    // A copy that cannot be made leaves no location rather than an empty one.
+    if (slot != nullptr && !slot->SetFromObject(*location))
+        slot.reset();
 }
 
 void ZQCTourLocationStep::JumpTo(const ZQCPageLocation* target)
@@ -99,8 +101,8 @@ void ZQCTourLocationStep::JumpTo(const ZQCPageLocation* target)
     if (present == nullptr || present->Equals(*target))
         return;
     ZQCPageLinkAction link;
-    link.SetTarget(*target, 0);
-    link.Fire();
+    (void)link.SetTarget(*target, 0);
+    (void)link.Fire();
 }
 
 void ZQCTourLocationStep::GoToStart()
@@ -114,7 +116,7 @@ std::unique_ptr<ZQCAction> ZQCTourLocationStep::CreateAction()
     if (m_End != nullptr) {
         auto link = zq::MakeNoThrow<ZQCLink2Action>();
         if (link != nullptr)
-            link->SetTarget(*m_End, 0);
+            (void)link->SetTarget(*m_End, 0);
         return link;
     }
     auto delay = zq::MakeNoThrow<ZQCDelayAction>();

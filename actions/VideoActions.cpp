@@ -146,7 +146,7 @@ void ZQCVideoAction::OnTimer(const ZQCMessageInfo&)
 ZQCBool ZQCVideoAction::OnMediaEnd()
 {
     if (m_Owner != nullptr)
-        m_Owner->OnMediaEnd();
+        (void)m_Owner->OnMediaEnd();
     return true;
 }
 
@@ -197,7 +197,7 @@ ZQCBool ZQCPlayVideoAction::Fire()
 ZQCBool ZQCPlayVideoAction::OnMediaEnd()
 {
     // The owner object that hears the end may delete this action: nothing of it is used after.
-    ZQCVideoAction::OnMediaEnd();
+    (void)ZQCVideoAction::OnMediaEnd();
     zq::AmbientComeBack();
     return true;
 }
@@ -326,9 +326,9 @@ ZQCBool ZQCSeekVideoAction::Execute()
     const std::int32_t position = m_Position;
     media->m_From = position;
     media->m_To = media->GetLength();
-    media->Stop();
+    (void)media->Stop();
     ZQCEngine* engine = GetEngine();
-    media->Rewind(position);
+    (void)media->Rewind(position);
     if (engine != nullptr)
         engine->ClearVideoRunning();
     return true;

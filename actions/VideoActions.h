@@ -124,7 +124,7 @@ private:
 // rectangle or panel and plays nothing.
 class ZQCPlayHotspotVideoAction : public ZQCVideoAction {
 public:
-    ZQCPlayHotspotVideoAction() { SetId(zq::act::PlayHotspotVideo); }
+    ZQCPlayHotspotVideoAction() { (void)SetId(zq::act::PlayHotspotVideo); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCPlayHotspotVideoAction(const ZQCVideoAction& source) : ZQCVideoAction(source) { }
     ZQCBool Execute() override;

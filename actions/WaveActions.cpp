@@ -134,7 +134,7 @@ ZQCBool ZQCWaveAction::OnMediaEnd()
     if (IsTransient())
         LetMediaGo();
     else if (m_Owner != nullptr)
-        m_Owner->OnMediaEnd();
+        (void)m_Owner->OnMediaEnd();
     return true;
 }
 
@@ -205,7 +205,7 @@ ZQCBool ZQCPlayWaveAction::Fire()
 ZQCBool ZQCPlayWaveAction::OnMediaEnd()
 {
     // The owner object that hears the end may delete this action: nothing of it is used after.
-    ZQCWaveAction::OnMediaEnd();
+    (void)ZQCWaveAction::OnMediaEnd();
     zq::AmbientComeBack();
     return true;
 }

@@ -115,7 +115,8 @@ ZQCBool ZQCAnimHotspot::Prepare()
     if (!m_NeedsSetup) {
         m_PlayAction->SetPosition(m_AnimPosition.m_X, m_AnimPosition.m_Y);
         if (ZQCMedia* media = m_PlayAction->GetMedia())
-            media->Open(m_PlayAction.get());
+            if (!media->Open(m_PlayAction.get()))
+                return false;
     } else {
         ZQCEventObject* owner = this;
         std::unique_ptr<ZQCDisplayObject> proxy;
@@ -178,7 +179,7 @@ bool ZQCAnimHotspot::Restart()
     m_Restarting = true;
     media->SetOwner(m_PlayAction.get());
     if (!media->IsAtStart())
-        media->Rewind(0);
+        (void)media->Rewind(0);
     // The rewind told the hotspot, whose handlers may have ended it or its animation.
     if (IsDead())
         return false;
@@ -191,7 +192,7 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     zq::DispatchScope dispatch;
     if (m_Mode == kLoopMode) {
         if (TestStyle(ResetResources))
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         if (!IsDead())
             FireWithKind(zq::evt::on_click);
         return true;
@@ -207,7 +208,7 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (flag || stopped) {
         if (TestStyle(LoadOnDemand) && m_PlayAction != nullptr)
             if (ZQCMedia* media = m_PlayAction->GetMedia())
-                media->Stop();
+                (void)media->Stop();
         if (!TestStyle(AlwaysActive)) {
             ResumeRefresh(suspendedHere);
             return true;
@@ -232,12 +233,12 @@ ZQCBool ZQCAnimHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         if (started) {
             m_HoldingPass = static_cast<bool>(m_HoldRefresh);
             if (engine != nullptr)
-                engine->SetModalObject(this);
+                (void)engine->SetModalObject(this);
         } else if (m_PlayAction != nullptr && m_PlayAction->GetMedia() != nullptr) {
             if (TestStyle(AutoRewind))
-                m_PlayAction->GetMedia()->Rewind(0);
+                (void)m_PlayAction->GetMedia()->Rewind(0);
             else if (TestStyle(LoadOnDemand))
-                m_PlayAction->GetMedia()->Stop();
+                (void)m_PlayAction->GetMedia()->Stop();
             if (IsDead())
                 return true;
         }
@@ -259,7 +260,7 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     media->SetOwner(m_PlayAction.get());
     if (m_HoldingPass && engine != nullptr)
         engine->SuspendRefresh();
-    m_PlayAction->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    (void)m_PlayAction->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
     if (!media->IsAtEnd())
         return;
     zq::DispatchScope dispatch;
@@ -283,12 +284,12 @@ void ZQCAnimHotspot::OnTimer(const ZQCMessageInfo& message)
         m_HoldingPass = holding;
     }
     if (ZQCEngine* now = GetEngine())
-        now->ClearModalObject(this);
+        (void)now->ClearModalObject(this);
     media = m_PlayAction != nullptr ? m_PlayAction->GetMedia() : nullptr;
     if (media != nullptr && TestStyle(AutoRewind))
-        media->Rewind(0);
+        (void)media->Rewind(0);
     else if (media != nullptr && TestStyle(LoadOnDemand))
-        media->Stop();
+        (void)media->Stop();
     if (IsDead()) {
         if (hold && engine != nullptr)
             engine->RequestRefresh();
@@ -341,7 +342,7 @@ ZQCBool ZQCAnimHotspot::OnPageOpened()
         return true;
     if (started && engine != nullptr) {
         m_HoldingPass = static_cast<bool>(m_HoldRefresh);
-        engine->SetModalObject(this);
+        (void)engine->SetModalObject(this);
     } else {
         ResumeRefresh(suspendedHere);
     }
@@ -351,7 +352,7 @@ ZQCBool ZQCAnimHotspot::OnPageOpened()
 ZQCBool ZQCAnimHotspot::OnMessage(int value)
 {
     if (value == m_MessageValue)
-        OnMouseUp(m_Rect.TopLeft(), false);
+        (void)OnMouseUp(m_Rect.TopLeft(), false);
     return true;
 }
 
@@ -382,23 +383,23 @@ void ZQCConsoleAnimHotspot::OnTimer(const ZQCMessageInfo& message)
     if (media == nullptr)
         return;
     media->SetOwner(GetPlayAction());
-    GetPlayAction()->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    (void)GetPlayAction()->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
     if (!media->IsAtEnd())
         return;
     // The console's animation plays once per start, whatever the mode asks for.
     ZQCEngine* engine = GetEngine();
     if (engine != nullptr)
-        engine->ClearModalObject(this);
+        (void)engine->ClearModalObject(this);
     // The rewind and the stop tell the hotspot's handlers, which may end the hotspot; a refresh
     // the click held goes back through the engine, which outlives it.
     const bool held = EndHeldPass();
     zq::DispatchScope dispatch;
     if (TestStyle(AutoRewind))
         if (ZQCMedia* now = playMedia())
-            now->Rewind(0);
+            (void)now->Rewind(0);
     if (!IsDead() && TestStyle(LoadOnDemand))
         if (ZQCMedia* now = playMedia())
-            now->Stop();
+            (void)now->Stop();
     if (held && engine != nullptr)
         engine->RequestRefresh();
     if (!IsDead())

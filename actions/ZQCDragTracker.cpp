@@ -30,7 +30,7 @@ ZQCDragTracker::ZQCDragTracker() = default;
 ZQCDragTracker::~ZQCDragTracker()
 {
     if (ZQCEngine* engine = GetEngine())
-        engine->ClearModalObject(this);
+        (void)engine->ClearModalObject(this);
 }
 
 ZQCBool ZQCDragTracker::Prepare(const ZQCStringRef& name, ZQCEventObject* owner)
@@ -49,7 +49,7 @@ void ZQCDragTracker::OnTimer(const ZQCMessageInfo& message)
         m_Running = false;
         return;
     }
-    m_Action->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
+    (void)m_Action->ContinueMedia(reinterpret_cast<std::intptr_t>(&message));
     ZQCMedia* media = m_Action->GetMedia();
     if (media == nullptr) {
         m_Running = false;
@@ -57,7 +57,7 @@ void ZQCDragTracker::OnTimer(const ZQCMessageInfo& message)
     }
     if (media->IsAtEnd()) {
         if (ZQCEngine* engine = GetEngine())
-            engine->ClearModalObject(this);
+            (void)engine->ClearModalObject(this);
         m_Running = false;
     }
 }
@@ -72,7 +72,7 @@ bool ZQCDragTracker::KeepsTracking()
     // Nothing can step the animation any more, or nothing is left to play it on: its end will not
     // be heard.
     if (ZQCEngine* engine = GetEngine())
-        engine->ClearModalObject(this);
+        (void)engine->ClearModalObject(this);
     m_Running = false;
     return false;
 }
@@ -90,7 +90,7 @@ ZQCBool ZQCDragTracker::Track()
         return false;
     if (!m_Action->Execute())
         return false;
-    engine->SetModalObject(this);
+    (void)engine->SetModalObject(this);
     const bool suspended = !static_cast<bool>(engine->IsRefreshSuspended());
     if (suspended)
         engine->SuspendRefresh();

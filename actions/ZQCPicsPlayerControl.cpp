@@ -34,7 +34,7 @@ ZQCPicsPlayerControl::~ZQCPicsPlayerControl()
 
 void ZQCPicsPlayerControl::OnRetire()
 {
-    ZQCPicsPlayerControl::StopTimer();
+    (void)ZQCPicsPlayerControl::StopTimer();
     ZQCControl::OnRetire();
 }
 
@@ -109,8 +109,8 @@ ZQCBool ZQCPicsPlayerControl::OnMessage(int value)
 std::unique_ptr<ZQCAction> ZQCPicsPlayerControl::CreateReplayAction()
 {
     std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
-    if (action != nullptr)
-        action->SetParameters(GetMessageId(), m_PlayMessage, nullptr);
+    if (action == nullptr || !action->SetParameters(GetMessageId(), m_PlayMessage, nullptr))
+        return nullptr;
     return action;
 }
 
@@ -120,7 +120,7 @@ void ZQCPicsPlayerControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
     ZQCControl::PreNotify(binding, source);
     // A play that does not start has no steps to end it: its end stops the control's hold then.
     if (!IsDead() && binding != nullptr && binding->IsActionBinding() && m_PlayAction != nullptr && source == m_PlayAction.get())
-        m_PlayAction->AddPostBinding(this);
+        (void)m_PlayAction->AddPostBinding(this);
 }
 
 void ZQCPicsPlayerControl::PostNotify(ZQCBinding* binding, ZQCObject* source)
@@ -130,7 +130,7 @@ void ZQCPicsPlayerControl::PostNotify(ZQCBinding* binding, ZQCObject* source)
         return;
     if (!m_PlayAction->IsRunning() && !m_PlayAction->IsPaused()) {
         m_Playing = false;
-        Repaint();
+        (void)Repaint();
     }
 }
 
@@ -206,12 +206,12 @@ ZQCBool ZQCAnimationControl::OnMessage(int value)
         return true;
     if (m_PlayAction->IsRunning() || m_PlayAction->IsPaused() || m_Position != 0) {
         zq::DispatchScope dispatch;
-        StopTimer();
+        (void)StopTimer();
         m_PlayAction->SetDone(true);
         if (IsDead())
             return true;
         if (m_RewindAction != nullptr)
-            m_RewindAction->Execute();
+            (void)m_RewindAction->Execute();
         if (!IsDead())
             m_Playing = false;
     }

@@ -59,7 +59,7 @@ void ZQCTourPanel::OnRetire()
         title->m_ActiveTourPanel = nullptr;
     // Removed whether or not the flag says so: a stale entry would call a dead panel.
     if (ZQCEngine* engine = GetEngine())
-        engine->RemoveIdleHandler(this);
+        (void)engine->RemoveIdleHandler(this);
     m_IdleRegistered = false;
     m_HiddenPage = nullptr;
     ZQCTourFilePanel::OnRetire();
@@ -141,7 +141,7 @@ ZQCBool ZQCTourPanel::OnIdle(long)
 {
     if (m_IdleRegistered) {
         if (ZQCEngine* engine = GetEngine())
-            engine->RemoveIdleHandler(this);
+            (void)engine->RemoveIdleHandler(this);
         m_IdleRegistered = false;
     }
     if (m_HiddenPage == nullptr)

@@ -98,7 +98,7 @@ void ZQCVideoPlayerControl::ReleaseActions()
 
 ZQCBool ZQCVideoPlayerControl::Open()
 {
-    StopTimer();
+    (void)StopTimer();
     ReleaseActions();
     m_OpenWidth = m_Rect.Width();
     m_OpenHeight = m_Rect.Height();
@@ -191,7 +191,7 @@ ZQCBool ZQCVideoPlayerControl::IsMediaPlaying()
 
 ZQCBool ZQCVideoPlayerControl::OnMediaEnd()
 {
-    StopTimer();
+    (void)StopTimer();
     return ZQCControl::OnMediaEnd();
 }
 
@@ -200,7 +200,7 @@ ZQCBool ZQCVideoPlayerControl::OnMessage(int value)
     if (value != m_PlayMessage || m_PlayAction == nullptr)
         return true;
     m_PlayAction->SetBlockingIfIdle();
-    OnMouseUp(ZQCPoint(static_cast<std::int16_t>(m_PlayPosition.m_X + m_Rect.m_Left), static_cast<std::int16_t>(m_PlayPosition.m_Y + m_Rect.m_Top)),
+    (void)OnMouseUp(ZQCPoint(static_cast<std::int16_t>(m_PlayPosition.m_X + m_Rect.m_Left), static_cast<std::int16_t>(m_PlayPosition.m_Y + m_Rect.m_Top)),
         false);
     return true;
 }
@@ -208,8 +208,8 @@ ZQCBool ZQCVideoPlayerControl::OnMessage(int value)
 std::unique_ptr<ZQCAction> ZQCVideoPlayerControl::CreateReplayAction()
 {
     std::unique_ptr<ZQCObjectMessageAction> action = zq::MakeNoThrow<ZQCObjectMessageAction>();
-    if (action != nullptr)
-        action->SetParameters(GetMessageId(), m_PlayMessage, nullptr);
+    if (action == nullptr || !action->SetParameters(GetMessageId(), m_PlayMessage, nullptr))
+        return nullptr;
     return action;
 }
 
@@ -263,13 +263,15 @@ ZQCBool ZQCVideoSliderControl::Open()
             std::unique_ptr<ZQCOpenPageAction> open = zq::MakeNoThrow<ZQCOpenPageAction>();
             if (open == nullptr)
                 return false;
-            open->SetParameters(button.m_ButtonValue, 0, this);
+            if (!open->SetParameters(button.m_ButtonValue, 0, this))
+                return false;
             button.m_ButtonAction = std::move(open);
         } else if (button.m_ButtonKind == kPlayButton) {
             std::unique_ptr<ZQCTargetVideoAction> target = zq::MakeNoThrow<ZQCTargetVideoAction>();
             if (target == nullptr)
                 return false;
-            target->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId(), 1, true);
+            // Without a video of the name the button stays, and its play does nothing.
+            (void)target->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId(), 1, true);
             button.m_ButtonAction = std::move(target);
         }
     }
@@ -278,7 +280,8 @@ ZQCBool ZQCVideoSliderControl::Open()
         if (target == nullptr)
             return false;
         target->ClearBlockingIfIdle();
-        target->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId(), m_VideoMode, false);
+        // Without a video of the name the control stays, and its play does nothing.
+        (void)target->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId(), m_VideoMode, false);
         ReplacePlayAction(std::move(target));
     }
     const ZQCPoint defaults[] = { GetButton1Position(), GetButton2Position(), GetButton3Position() };
@@ -317,12 +320,12 @@ ZQCBool ZQCVideoSliderControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         return ZQCVideoPlayerControl::OnMouseUp(point, flag);
     const std::size_t index = static_cast<std::size_t>(button - m_Buttons.data());
     zq::DispatchScope dispatch;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (IsDead())
         return true;
     ZQCAction* action = m_Buttons[index].m_ButtonAction.get();
-    action->AddPreBinding(this);
-    action->Queue(false);
+    (void)action->AddPreBinding(this);
+    (void)action->Queue(false);
     return true;
 }
 
@@ -348,7 +351,7 @@ ZQCBool ZQCVideoSliderControl::Paint(ZQCSlate* slate, const ZQCRect& update)
             continue;
         ZQCRect at = button.m_ButtonRect;
         at.Offset(m_Rect.m_Left, m_Rect.m_Top);
-        DrawImage(slate, &at, button.m_ButtonPicture, false);
+        (void)DrawImage(slate, &at, button.m_ButtonPicture, false);
     }
     return true;
 }
@@ -363,7 +366,7 @@ ZQCVideoControlBase::~ZQCVideoControlBase()
 void ZQCVideoControlBase::OnRetire()
 {
     if (m_VideoResource != nullptr)
-        m_VideoResource->HideWindow();
+        (void)m_VideoResource->HideWindow();
     ZQCVideoSliderControl::OnRetire();
 }
 
@@ -433,7 +436,8 @@ ZQCBool ZQCVideoControl::Open()
     if (play == nullptr)
         return false;
     play->ClearBlockingIfIdle();
-    play->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId());
+    // Without a video of the name the control stays, and its play does nothing.
+    (void)play->SetParameters(m_MediaName, -1, -1, false, 1, false, this, m_TargetObjectId, GetPanelId());
     ReplacePlayAction(std::move(play));
     return true;
 }
@@ -452,14 +456,14 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     bool repaint = false;
     if (m_PlayRect.Contains(inside)) {
         if (play->IsRunning() && m_Position < length) {
-            StopTimer();
+            (void)StopTimer();
             answer = m_VideoStopAction != nullptr && m_VideoStopAction->Execute();
             if (IsDead())
                 return answer;
             m_Playing = false;
             repaint = true;
         } else if (play->IsPaused()) {
-            StartTimer();
+            (void)StartTimer();
             answer = play->Resume();
             if (IsDead())
                 return answer;
@@ -469,7 +473,7 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
             // At the end, or when neither can be read: only the second part rewinds.
         } else {
             // Other playing media are not stopped first.
-            play->AddPreBinding(this);
+            (void)play->AddPreBinding(this);
             answer = play->Fire();
             if (IsDead())
                 return answer;
@@ -478,7 +482,7 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         }
     } else if (m_StopRect.Contains(inside)) {
         if (play->IsRunning() || play->IsPaused() || m_Position != 0) {
-            StopTimer();
+            (void)StopTimer();
             play->SetDone(true);
             if (IsDead())
                 return answer;

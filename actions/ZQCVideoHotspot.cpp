@@ -29,9 +29,9 @@ void ZQCVideoHotspot::OnRetire()
     StopTimer();
     ZQCVideoMedia* video = GetVideo();
     if (!m_Opening && video != nullptr && video->IsPlaying()) {
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         if (ZQCVideoMedia* still = GetVideo())
-            still->HideWindow();
+            (void)still->HideWindow();
     }
     ZQCNormalHotspot::OnRetire();
 }
@@ -64,23 +64,24 @@ ZQCBool ZQCVideoHotspot::Open()
     m_VideoStopAction = zq::MakeNoThrow<ZQCStopVideoAction>();
     if (m_VideoStopAction == nullptr)
         return false;
-    m_VideoStopAction->SetParameters(m_VideoName, this);
+    // Without a video of the name the stop finds nothing to stop.
+    (void)m_VideoStopAction->SetParameters(m_VideoName, this);
     m_VideoAction = zq::MakeNoThrow<ZQCPlayHotspotVideoAction>();
     if (m_VideoAction == nullptr)
         return false;
     // Without a video of the name the hotspot stays, doing nothing.
-    m_VideoAction->SetTarget(m_Rect, m_Owner, m_VideoName, this);
+    (void)m_VideoAction->SetTarget(m_Rect, m_Owner, m_VideoName, this);
     return true;
 }
 
 void ZQCVideoHotspot::StartPlay()
 {
     zq::DispatchScope dispatch;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (IsDead() || m_VideoAction == nullptr)
         return;
-    m_VideoAction->AddPreBinding(this);
-    m_VideoAction->Queue(false);
+    (void)m_VideoAction->AddPreBinding(this);
+    (void)m_VideoAction->Queue(false);
 }
 
 ZQCBool ZQCVideoHotspot::OnPageOpened()
@@ -102,7 +103,7 @@ ZQCBool ZQCVideoHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return true;
     if (video->IsPlaying()) {
         if (m_VideoStopAction != nullptr)
-            m_VideoStopAction->Execute();
+            (void)m_VideoStopAction->Execute();
         return true;
     }
     StartPlay();
@@ -125,7 +126,7 @@ void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
     // The video ended or was stopped: it goes back to its start, which tells this hotspot.
     zq::DispatchScope dispatch;
     StopTimer();
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (IsDead())
         return;
     m_VideoAction->SetDone(true);
@@ -136,24 +137,24 @@ void ZQCVideoHotspot::OnTimer(const ZQCMessageInfo&)
         return;
     // Stopping looks at the pointer again, and a roll-on there may close the page with this
     // hotspot and its video.
-    video->Stop();
+    (void)video->Stop();
     if (IsDead())
         return;
     video = GetVideo();
     if (video == nullptr)
         return;
-    video->Rewind(0);
+    (void)video->Rewind(0);
     if (IsDead())
         return;
     if (ZQCVideoMedia* still = GetVideo())
-        still->HideWindow();
+        (void)still->HideWindow();
 }
 
 ZQCBool ZQCVideoHotspot::OnMediaEnd()
 {
     StopTimer();
     if (ZQCVideoMedia* video = GetVideo())
-        video->HideWindow();
+        (void)video->HideWindow();
     // One on_finish for each play started: stopping all media and the rewind both tell it.
     if (m_FinishDue) {
         m_FinishDue = false;

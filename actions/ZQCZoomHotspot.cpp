@@ -58,7 +58,7 @@ ZQCBool ZQCGenericZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (zoom == nullptr
         || !zoom->SetParameters(m_PageId, m_ClickOffset, m_Rect.m_Right - m_Rect.m_Left, m_Rect.m_Bottom - m_Rect.m_Top, this, false))
         return result;
-    zoom->Fire();
+    (void)zoom->Fire();
     if (!IsDead())
         m_Zoom = std::move(zoom);
     return result;
@@ -93,7 +93,7 @@ ZQCBool ZQCZoomHotspot::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     ZQCWaveAction sound;
     if (sound.SetParameters(ZQCStringRef("@IDW_ZOOMIN"), -1, -1, 1, 1, true, this)) {
         sound.ClearBlockingIfIdle();
-        sound.Fire();
+        (void)sound.Fire();
     }
     if (IsDead())
         return true;

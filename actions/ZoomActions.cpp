@@ -102,7 +102,7 @@ void Zoom::CloseChildPagesOfPanels()
             return;
         if (ZQCPanel* panel = m_Target->FindPanel(id)) {
             ZQCBool closed;
-            panel->CloseChildPages(closed, true);
+            (void)panel->CloseChildPages(closed, true);
         }
     }
 }
@@ -113,12 +113,12 @@ bool Zoom::DiscardOldPanel(std::int32_t definitionId)
     if (old == nullptr)
         return true;
     ZQCBool closed;
-    old->CloseChildPages(closed, true);
+    (void)old->CloseChildPages(closed, true);
     if (!TargetAlive())
         return false;
     // Closing the children may have taken the old panel with them.
     if ((old = m_Target->FindPanel(definitionId)) != nullptr)
-        OldPanels().Remove(old);
+        (void)OldPanels().Remove(old);
     return TargetAlive();
 }
 
@@ -211,7 +211,7 @@ void Zoom::PlaceWindow()
     const int extraHeight = before.bottom - before.top - m_SizeBefore.m_Height;
     MoveWindow(window, x, y, size.m_Width + extraWidth, size.m_Height + extraHeight, TRUE);
     if (TargetAlive())
-        m_Target->Resize(m_Target->GetHwnd());
+        (void)m_Target->Resize(m_Target->GetHwnd());
 }
 
 void Zoom::ScrollToPoint()
@@ -338,7 +338,8 @@ ZQCBool ZQCZoomAction::Fire()
     auto made = zq::MakeNoThrow<ZQCZoomAction>();
     if (made == nullptr)
         return false;
-    made->SetParameters(m_PageId, m_Point, m_RefWidth, m_RefHeight, nullptr, m_Direct);
+    if (!made->SetParameters(m_PageId, m_Point, m_RefWidth, m_RefHeight, nullptr, m_Direct))
+        return false;
     return ScheduleMade(std::move(made));
 }
 

@@ -53,16 +53,21 @@ class ZQCStyleHandlerRegistry : public ZQCHandlerRegistry { };
 class ZQCDataHandlerRegistry : public ZQCHandlerRegistry { };
 
 // Holds one registration of a name for as long as it lives: its construction adds the name to
-// the registry, its end removes it again. The registry must outlive it.
+// the registry, its end removes it again; a name that could not be added is not removed, so the end
+// takes no registration another holder made. The registry must outlive it.
 template <class Registry>
 class ZQCHandlerRegistration {
 public:
     ZQCHandlerRegistration(Registry& registry, const ZQCStringRef& name, ZQCHandlerFactory factory)
         : m_Registry(registry), m_Name(name), m_Factory(factory)
     {
-        m_Registry.Add(m_Name, m_Factory);
+        m_Added = static_cast<bool>(m_Registry.Add(m_Name, m_Factory));
     }
-    ~ZQCHandlerRegistration() { m_Registry.Remove(m_Name); }
+    ~ZQCHandlerRegistration()
+    {
+        if (m_Added)
+            (void)m_Registry.Remove(m_Name);
+    }
     ZQCHandlerRegistration(const ZQCHandlerRegistration&) = delete;
     ZQCHandlerRegistration& operator=(const ZQCHandlerRegistration&) = delete;
 
@@ -70,6 +75,7 @@ private:
     Registry& m_Registry;
     ZQCString m_Name;
     ZQCHandlerFactory m_Factory;
+    bool m_Added { false };
 };
 
 using ZQCStyleHandlerRegistration = ZQCHandlerRegistration<ZQCStyleHandlerRegistry>;

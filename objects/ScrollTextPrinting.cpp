@@ -89,7 +89,7 @@ ZQCBool ZQCPrintableScrollBitmap::PrepareHeader()
     {
         ZQCOffscreenSlate from(picture);
         const ZQCRect to(0, 0, m_HeaderRect.Width(), m_HeaderRect.Height());
-        header.CopyFrom(&from, &m_HeaderRect, &to, false);
+        (void)header.CopyFrom(&from, &m_HeaderRect, &to, false);
     }
     FreeHeader();
     m_HeaderBitmap = header.GetBitmap();
@@ -118,14 +118,14 @@ ZQCDibBitmap ZQCPrintableScrollBitmap::RenderPage(std::int32_t first, std::int32
         ZQCOffscreenSlate from(m_HeaderBitmap);
         const std::int32_t x = (width - header.Width()) / 2;
         const ZQCRect to(x, 0, x + header.Width(), header.Height());
-        page.CopyFrom(&from, nullptr, &to, false);
+        (void)page.CopyFrom(&from, nullptr, &to, false);
     }
     {
         ZQCOffscreenSlate text(m_Bitmap);
         const std::int32_t x = (width - pictureWidth) / 2;
         const ZQCRect from(0, first, pictureWidth, first + count);
         const ZQCRect to(x, header.Height(), x + pictureWidth, header.Height() + count);
-        page.CopyFrom(&text, &from, &to, false);
+        (void)page.CopyFrom(&text, &from, &to, false);
     }
     ZQCDibBitmap result = page.GetBitmap();
     page.AttachBitmap(result);

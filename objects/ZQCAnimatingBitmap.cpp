@@ -70,7 +70,7 @@ void ZQCAnimationTimerGroups::Leave(ZQCAnimatingBitmap* bitmap, std::int32_t int
         group->timerOwner = nullptr;
         ZQCEngine* engine = GetEngine();
         if (engine != nullptr)
-            engine->KillTimerOf(bitmap, -1);
+            (void)engine->KillTimerOf(bitmap, -1);
         // The group goes on stepping on the timer of its last member; members whose panel is going
         // too (a page closing takes all of its members, one by one) take nothing over.
         const auto staying = std::find_if(group->members.rbegin(), group->members.rend(), [](const Member& member) {
@@ -78,7 +78,7 @@ void ZQCAnimationTimerGroups::Leave(ZQCAnimatingBitmap* bitmap, std::int32_t int
             return panel != nullptr && !panel->IsClosing();
         });
         if (staying != group->members.rend())
-            StartTimer(staying->bitmap, interval);
+            (void)StartTimer(staying->bitmap, interval);
     }
     if (group->members.empty())
         std::erase_if(m_Groups, [interval](const Group& each) { return each.interval == interval; });
@@ -314,13 +314,13 @@ void ZQCAnimatingBitmap::PlayWithSound()
     const zq::WaveActionMaker make = zq::Kinds().GetWaveActionMaker();
     std::unique_ptr<ZQCAction> sound(make != nullptr ? make(name, -1, -1, 1, 1, true, nullptr) : nullptr);
     if (sound != nullptr)
-        sound->AddPreBinding(this);
+        (void)sound->AddPreBinding(this);
 
     const ZQCBool loop = m_Loop;
     m_Loop = false;
     DWORD next = timeGetTime() + static_cast<DWORD>(m_Interval);
     if (sound != nullptr)
-        sound->Execute();
+        (void)sound->Execute();
     if (IsDead())
         return;
     next = timeGetTime() + static_cast<DWORD>(m_Interval);
@@ -369,8 +369,8 @@ void ZQCAnimatingBitmap::RemoveFromPanel()
     const ZQCRect occupied = m_Rect;
     // The panel's list lets it go as it lets every object go: retired and dead now and freed once
     // the dispatch has returned, or freed at once outside one. Nothing of it is used from here on.
-    panel->GetObjects().Remove(this);
-    panel->Paint(nullptr, &occupied, true);
+    (void)panel->GetObjects().Remove(this);
+    (void)panel->Paint(nullptr, &occupied, true);
 }
 
 bool ZQCAnimatingBitmap::IsMiss(const ZQCPoint& point)
@@ -386,7 +386,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseDown(const ZQCPoint& point)
     if (!m_Visible || TestState(Disabled))
         return true;
     if (m_Shared == nullptr)
-        Open();
+        (void)Open();
     if (IsMiss(point))
         return true;
     Repaint();
@@ -409,7 +409,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         return true;
     }
     if (m_Shared == nullptr)
-        Open();
+        (void)Open();
     if (!ZQCDisplayObject::OnMouseUp(point, flag))
         return false;
     if (IsDead())
@@ -432,7 +432,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseMove(const ZQCPoint& point)
     if (!m_Visible || TestState(Disabled))
         return true;
     if (m_Shared == nullptr)
-        Open();
+        (void)Open();
     if (IsCurrent())
         Repaint();
     if (IsDead())

@@ -68,7 +68,7 @@ ZQCBitmap::ZQCBitmap()
 
 ZQCBitmap::~ZQCBitmap()
 {
-    Close();
+    (void)Close();
 }
 
 ZQCBool ZQCBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -88,7 +88,7 @@ void ZQCBitmap::TakeImageName(const ZQCStringRef& name)
 
 ZQCBool ZQCBitmap::Open()
 {
-    Close();
+    (void)Close();
     ZQCString key;
     GetDirectory(key);
     key += m_ImageName;
@@ -127,7 +127,7 @@ ZQCBool ZQCBitmap::Close()
 ZQCDibBitmap ZQCBitmap::GetBitmap()
 {
     if (m_Shared == nullptr)
-        Open();
+        (void)Open();
     return m_Shared != nullptr ? m_Shared->m_Bitmap : ZQCDibBitmap();
 }
 
@@ -142,9 +142,9 @@ ZQCBool ZQCBitmap::Paint(ZQCSlate* slate, const ZQCRect& update)
 
 ZQCBool ZQCBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repaint)
 {
-    Close();
+    (void)Close();
     TakeImageName(name);
-    Open();
+    (void)Open();
     if (m_Shared == nullptr)
         return false;
     if (repaint && (m_Owner == nullptr || !m_Owner->Paint(nullptr, &m_Rect, false)))
@@ -225,6 +225,6 @@ PropertyResult ZQCBitmap::SetStringProperty(std::int32_t id, const ZQCStringRef&
     if (m_Rect.m_Bottom > area.m_Bottom)
         area.m_Bottom = m_Rect.m_Bottom;
     if (m_Owner != nullptr)
-        m_Owner->Paint(nullptr, &area, true);
+        (void)m_Owner->Paint(nullptr, &area, true);
     return PropertyResult::Done;
 }

@@ -52,7 +52,7 @@ ZQCButton::ZQCButton()
 
 ZQCButton::~ZQCButton()
 {
-    ZQCButton::Close();
+    (void)ZQCButton::Close();
 }
 
 void ZQCButton::DeletePicture(ZQCDibBitmap& bitmap)
@@ -87,7 +87,7 @@ ZQCBool ZQCButton::Open()
 ZQCBool ZQCButton::LoadPictures()
 {
     m_Pressed = false;
-    ZQCButton::Close();
+    (void)ZQCButton::Close();
     if (m_NormalName.GetLength() == 0 || m_HighlightName.GetLength() == 0)
         return true;
     if (!LoadPicture(m_NormalName, m_NormalBitmap) || !LoadPicture(m_HighlightName, m_HighlightBitmap))
@@ -111,7 +111,7 @@ ZQCBool ZQCButton::Close()
 void ZQCButton::EnsureOpen()
 {
     if (m_NormalBitmap.IsNull() && !m_LoadFailed)
-        Open();
+        (void)Open();
 }
 
 ZQCBool ZQCButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -165,7 +165,7 @@ ZQCBool ZQCButton::OnMouseDown(const ZQCPoint& point)
     if (IsOffPicture(point) || TestState(Disabled))
         return true;
     if (TestStyle(ResetResources)) {
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         if (IsDead())
             return true;
     }
@@ -257,9 +257,9 @@ ZQCBool ZQCStateButton::OnMouseDown(const ZQCPoint& point)
     if (IsOffPicture(point) || TestState(Disabled))
         return true;
     if (TestStyle(ResetResources))
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     if (!IsDead())
-        DrawNow(m_HighlightBitmap, m_DrawTransparent);
+        (void)DrawNow(m_HighlightBitmap, m_DrawTransparent);
     return true;
 }
 
@@ -282,7 +282,7 @@ ZQCBool ZQCStateButton::OnMouseUp(const ZQCPoint& point, ZQCBool)
     else
         SetStateBits(Selected);
     if (IsVisible())
-        DrawNow(wasSelected ? m_NormalBitmap : m_HighlightBitmap, m_DrawTransparent);
+        (void)DrawNow(wasSelected ? m_NormalBitmap : m_HighlightBitmap, m_DrawTransparent);
     return true;
 }
 
@@ -361,7 +361,7 @@ void ZQCRepeatButton::StartRepeating()
 void ZQCRepeatButton::StopRepeating()
 {
     if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_Repeating = false;
 }
 
@@ -373,10 +373,10 @@ void ZQCRepeatButton::FireRepeat()
 ZQCBool ZQCRepeatButton::OnMouseDown(const ZQCPoint& point)
 {
     if (TestStyle(ResetResources))
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     if (IsDead())
         return true;
-    DrawNow(m_HighlightBitmap, m_DrawTransparent);
+    (void)DrawNow(m_HighlightBitmap, m_DrawTransparent);
     if (IsDead() || !m_Rect.Contains(point))
         return true;
     FireRepeat();
@@ -390,7 +390,7 @@ ZQCBool ZQCRepeatButton::OnMouseDown(const ZQCPoint& point)
 
 ZQCBool ZQCRepeatButton::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
-    DrawNow(m_NormalBitmap, m_DrawTransparent);
+    (void)DrawNow(m_NormalBitmap, m_DrawTransparent);
     if (!IsDead() && m_Repeating)
         StopRepeating();
     return true;
@@ -398,7 +398,7 @@ ZQCBool ZQCRepeatButton::OnMouseUp(const ZQCPoint&, ZQCBool)
 
 void ZQCRepeatButton::OnPressEnded(const ZQCPoint& point)
 {
-    OnMouseUp(point, false);
+    (void)OnMouseUp(point, false);
 }
 
 void ZQCRepeatButton::OnTimer(const ZQCMessageInfo&)
@@ -464,7 +464,7 @@ ZQCBool ZQCRolloverButton::Open()
 
 ZQCBool ZQCRolloverButton::Close()
 {
-    ZQCButton::Close();
+    (void)ZQCButton::Close();
     DeletePicture(m_RolloverBitmap);
     return true;
 }
@@ -472,14 +472,14 @@ ZQCBool ZQCRolloverButton::Close()
 ZQCBool ZQCRolloverButton::OnRollOn()
 {
     if (!TestState(Disabled))
-        DrawNow(m_RolloverBitmap, false);
+        (void)DrawNow(m_RolloverBitmap, false);
     return true;
 }
 
 ZQCBool ZQCRolloverButton::OnRollOff()
 {
     if (!TestState(Disabled))
-        DrawNow(m_NormalBitmap, false);
+        (void)DrawNow(m_NormalBitmap, false);
     return true;
 }
 
@@ -505,9 +505,9 @@ ZQCBool ZQCSmallNavButton::OnMouseDown(const ZQCPoint&)
         return true;
     ZQCTitleAppBase* title = Title();
     if (title == nullptr || !title->AmbientHasSound())
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     if (!IsDead())
-        DrawNow(m_HighlightBitmap, m_DrawTransparent);
+        (void)DrawNow(m_HighlightBitmap, m_DrawTransparent);
     return true;
 }
 
@@ -567,7 +567,7 @@ ZQCBool ZQCToggleButton::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (IsVisible() && !TestState(Disabled) && !IsOffPicture(point) && m_Rect.Contains(point)) {
         ZQCTitleAppBase* title = Title();
         if (ZQCOptionSet* options = title != nullptr ? title->GetOptions() : nullptr)
-            options->Toggle(m_Id);
+            (void)options->Toggle(m_Id);
         PlacePictures();
     }
     return ZQCButton::OnMouseUp(point, flag);

@@ -402,9 +402,9 @@ ZQCBool ZQCCollage::Open()
     if (m_StyleHandler != nullptr)
         m_StyleHandler->SetCollage(this);
     if (m_DataHandler != nullptr)
-        m_DataHandler->Character(this);
+        (void)m_DataHandler->Character(this);
     if (m_StyleHandler != nullptr)
-        m_StyleHandler->Attach(this);
+        (void)m_StyleHandler->Attach(this);
     FitRectToCells();
     return true;
 }
@@ -637,7 +637,7 @@ void ZQCCollage::StopAutoScroll()
     if (!m_TimerRunning)
         return;
     if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_TimerRunning = false;
 }
 
@@ -704,7 +704,7 @@ ZQCBool ZQCCollage::OnDoubleClick(const ZQCPoint& point)
         return true;
     // With no selection the handler is asked about item -1, which it refuses.
     ZQCCollageCursor cursor(m_DataHandler.get(), m_SelectedItem, this);
-    cursor.Activate(0);
+    (void)cursor.Activate(0);
     return true;
 }
 
@@ -790,7 +790,7 @@ namespace zq {
 void RegisterListLayouts(ZQCStyleHandlerRegistry& registry)
 {
     for (const char* name : kListLayoutNames)
-        registry.Add(ZQCStringRef(name), ZQCListLayout::Create);
+        (void)registry.Add(ZQCStringRef(name), ZQCListLayout::Create);
 }
 
 }

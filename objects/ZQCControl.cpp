@@ -55,7 +55,7 @@ ZQCControl::~ZQCControl()
 
 void ZQCControl::OnRetire()
 {
-    ZQCControl::StopTimer();
+    (void)ZQCControl::StopTimer();
     if (m_PlayAction != nullptr && !m_PlayAction->IsDone())
         m_PlayAction->SetDone(true);
     ZQCDisplayObject::OnRetire();
@@ -101,40 +101,40 @@ void ZQCControl::PreNotify(ZQCBinding* binding, ZQCObject* source)
     if (binding == nullptr || source == nullptr || !binding->IsActionBinding())
         return;
     m_Playing = true;
-    Repaint();
+    (void)Repaint();
     if (!IsDead())
-        StartTimer();
+        (void)StartTimer();
 }
 
 void ZQCControl::PostNotify(ZQCBinding* binding, ZQCObject*)
 {
     if (binding != nullptr && binding->IsActionBinding())
-        StopTimer();
+        (void)StopTimer();
 }
 
 void ZQCControl::OnTimer(const ZQCMessageInfo& message)
 {
     if (m_PlayAction == nullptr)
         return;
-    StepPlayAction(message);
+    (void)StepPlayAction(message);
     if (IsDead())
         return;
     if (!IsMediaPlaying()) {
-        StopTimer();
+        (void)StopTimer();
         m_PlayAction->SetDone(true);
         if (IsDead())
             return;
         if (m_StopAction != nullptr)
-            m_StopAction->Execute();
+            (void)m_StopAction->Execute();
         if (IsDead())
             return;
         if (m_RewindAtEnd && m_RewindAction != nullptr)
-            m_RewindAction->Execute();
+            (void)m_RewindAction->Execute();
         if (IsDead())
             return;
         m_Playing = false;
     }
-    Repaint();
+    (void)Repaint();
 }
 
 ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
@@ -146,8 +146,8 @@ ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
 void ZQCControl::QueuePlayAction()
 {
     m_PlayAction->SetBlockingIfIdle();
-    m_PlayAction->AddPreBinding(this);
-    m_PlayAction->Queue(false);
+    (void)m_PlayAction->AddPreBinding(this);
+    (void)m_PlayAction->Queue(false);
     if (!IsDead())
         m_Playing = true;
 }
@@ -169,10 +169,10 @@ ZQCBool ZQCControl::OnPageOpened()
         m_Ready = true;
     if (m_PlayAction == nullptr || !m_AutoStart)
         return true;
-    StopAllMedia(true);
+    (void)StopAllMedia(true);
     if (IsDead())
         return true;
-    m_PlayAction->AddPreBinding(this);
+    (void)m_PlayAction->AddPreBinding(this);
     return m_PlayAction->Queue(false);
 }
 
@@ -211,7 +211,7 @@ ZQCBool ZQCControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         answer = ReleaseOnPlayPart(position, length, repaint);
     } else if (IsOnStopPart(point)) {
         if (m_PlayAction->IsRunning() || m_PlayAction->IsPaused() || position > 0) {
-            StopTimer();
+            (void)StopTimer();
             m_PlayAction->SetDone(true);
             if (IsDead())
                 return answer;
@@ -235,14 +235,14 @@ ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length
     // Each action may run handlers that end the control: nothing of it is touched after that.
     ZQCBool answer = true;
     if (m_PlayAction->IsRunning() && position < length) {
-        StopTimer();
+        (void)StopTimer();
         answer = m_StopAction != nullptr && m_StopAction->Execute();
         if (IsDead())
             return answer;
         m_Playing = false;
         repaint = true;
     } else if (m_PlayAction->IsPaused()) {
-        StartTimer();
+        (void)StartTimer();
         answer = m_PlayAction->Resume();
         if (IsDead())
             return answer;
@@ -252,7 +252,7 @@ ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length
         // Played to its end: only the second part rewinds it.
     } else if (!StopAllMedia(false) && !IsDead()) {
         // A click while other media play only stops them.
-        m_PlayAction->AddPreBinding(this);
+        (void)m_PlayAction->AddPreBinding(this);
         answer = m_PlayAction->Queue(false);
         if (IsDead())
             return answer;
@@ -324,6 +324,6 @@ ZQCBool ZQCControl::Paint(ZQCSlate* slate, const ZQCRect&)
     const ZQCRect to(m_Rect.m_Left, m_Rect.m_Top, m_Rect.m_Left + width, m_Rect.m_Top + height);
     const ZQCBool copied = target->CopyFrom(image.get(), nullptr, &to, false);
     if (borrowed != nullptr)
-        ReleaseSlate(borrowed);
+        (void)ReleaseSlate(borrowed);
     return drawn && copied;
 }

@@ -34,7 +34,7 @@ ZQCDigitControl::ZQCDigitControl()
 
 ZQCDigitControl::~ZQCDigitControl()
 {
-    ZQCDigitControl::Close();
+    (void)ZQCDigitControl::Close();
 }
 
 ZQCBool ZQCDigitControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -52,7 +52,7 @@ ZQCBool ZQCDigitControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
 
 ZQCBool ZQCDigitControl::Open()
 {
-    ZQCDigitControl::Close();
+    (void)ZQCDigitControl::Close();
     for (int digit = 0; digit < kDigits; ++digit) {
         m_DigitBitmaps[digit] = LoadImageEx(m_DigitNames[digit]);
         if (m_DigitBitmaps[digit].IsNull()) {
@@ -88,12 +88,12 @@ ZQCBool ZQCDigitControl::Paint(ZQCSlate* slate, const ZQCRect& update)
     if (!IsVisible())
         return true;
     if (m_DigitBitmaps[0].IsNull() && !m_LoadFailed)
-        Open();
+        (void)Open();
     int digits[kPlaces];
     GetDigits(digits);
     const ZQCPoint source(update.m_Left - m_Rect.m_Left, update.m_Top - m_Rect.m_Top);
     for (int place = 0; place < kPlaces; ++place)
-        DrawTextOrBitmap(m_DigitRects[place], source, m_DigitBitmaps[digits[place]], slate, false);
+        (void)DrawTextOrBitmap(m_DigitRects[place], source, m_DigitBitmaps[digits[place]], slate, false);
     return true;
 }
 
@@ -174,7 +174,7 @@ ZQCBool ZQCNameDisplayControl::Paint(ZQCSlate* slate, const ZQCRect&)
         writer = zq::MakeNoThrow<ZQCTextWriter>(slate->GetDC(), m_CharacterStyle, start, &clip);
     if (writer == nullptr)
         return false;
-    writer->WriteText(m_Text.GetText() != nullptr ? m_Text.GetText() : "", false);
+    (void)writer->WriteText(m_Text.GetText() != nullptr ? m_Text.GetText() : "", false);
     return true;
 }
 

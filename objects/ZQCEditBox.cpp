@@ -60,7 +60,7 @@ public:
         if (m_Screen)
             ::ReleaseDC(nullptr, m_DC);
         else
-            m_Object.ReleaseDC(m_DC);
+            (void)m_Object.ReleaseDC(m_DC);
     }
     MeasuringDC(const MeasuringDC&) = delete;
     MeasuringDC& operator=(const MeasuringDC&) = delete;
@@ -102,7 +102,7 @@ void ZQCEditBox::OnRetire()
 {
     if (ZQCEngine* engine = GetEngine()) {
         if (ZQCCaret* caret = engine->GetCaret())
-            caret->Detach(this);
+            (void)caret->Detach(this);
     }
     if (ZQCDisplayObject* group = std::exchange(m_Group, nullptr))
         group->OnNotify(kGoneNotice, nullptr, 0, false);
@@ -141,7 +141,7 @@ PropertyResult ZQCEditBox::SetStringProperty(std::int32_t id, const ZQCStringRef
         return ZQCDisplayObject::SetStringProperty(id, value);
     // Copied first: the value may be a view of the text it replaces.
     const ZQCString copy(value);
-    SetTextAndRedraw(copy.GetText() != nullptr ? copy.GetText() : "", true);
+    (void)SetTextAndRedraw(copy.GetText() != nullptr ? copy.GetText() : "", true);
     return PropertyResult::Done;
 }
 
@@ -229,11 +229,11 @@ void ZQCEditBox::UpdateCaret()
         const ZQCRect clip = m_TextRect;
         ZQCTextWriter writer(dc, m_CharStyle, ZQCPoint(m_TextRect.m_Left, m_TextRect.m_Top), &clip);
         x = writer.MeasureText(m_Text.GetChars(), m_Text.GetCaret(), 0);
-        ReleaseDC(dc);
+        (void)ReleaseDC(dc);
     }
     if (x >= m_TextRect.Width())
         x = 0;
-    caret->SetPosition(this, ZQCPoint(m_TextRect.m_Left + x, m_TextRect.m_Top));
+    (void)caret->SetPosition(this, ZQCPoint(m_TextRect.m_Left + x, m_TextRect.m_Top));
 }
 
 ZQCBool ZQCEditBox::UpdateFull()
@@ -250,7 +250,7 @@ ZQCBool ZQCEditBox::UpdateFull()
     if (screen != nullptr)
         ::ReleaseDC(nullptr, screen);
     const ZQCBool full = m_TextRect.Width() < width;
-    m_Text.SetNoGrow(full || (m_MaxLength > 0 && m_Text.GetLength() >= m_MaxLength));
+    (void)m_Text.SetNoGrow(full || (m_MaxLength > 0 && m_Text.GetLength() >= m_MaxLength));
     return full;
 }
 
@@ -260,7 +260,7 @@ ZQCBool ZQCEditBox::SetText(const char* text, ZQCBool redraw, ZQCBool placeCaret
     const ZQCBool full = UpdateFull();
     if (placeCaret) {
         const std::int32_t at = full ? 0 : m_Text.GetLength();
-        SetSelection(at, at, false);
+        (void)SetSelection(at, at, false);
     }
     if (redraw)
         RepaintOwner(m_Rect);
@@ -331,7 +331,7 @@ ZQCBool ZQCEditBox::Paint(ZQCSlate* slate, const ZQCRect& update)
         : focus                                                                       ? m_FocusPicture
                                                                                       : m_NormalPicture;
     if (!picture.IsNull())
-        DrawTextOrBitmap(update, ZQCPoint(update.m_Left - m_Rect.m_Left, update.m_Top - m_Rect.m_Top), picture, slate, false);
+        (void)DrawTextOrBitmap(update, ZQCPoint(update.m_Left - m_Rect.m_Left, update.m_Top - m_Rect.m_Top), picture, slate, false);
 
     const char* text = m_Text.GetChars();
     if (text == nullptr || text[0] == 0)
@@ -344,14 +344,14 @@ ZQCBool ZQCEditBox::Paint(ZQCSlate* slate, const ZQCRect& update)
     const std::int32_t caret = m_Text.GetCaret();
     const std::int32_t anchor = m_Text.GetAnchor();
     if (caret == anchor) {
-        writer.DrawRun(-1, text, false);
+        (void)writer.DrawRun(-1, text, false);
         return true;
     }
     const std::int32_t low = std::min(caret, anchor);
     const std::int32_t high = std::max(caret, anchor);
-    writer.DrawRun(low, text, false);
-    writer.DrawRun(high - low, text + low, true);
-    writer.DrawRun(-1, text + high, false);
+    (void)writer.DrawRun(low, text, false);
+    (void)writer.DrawRun(high - low, text + low, true);
+    (void)writer.DrawRun(-1, text + high, false);
     return true;
 }
 
@@ -366,7 +366,7 @@ std::int32_t ZQCEditBox::CharacterAt(std::int32_t x)
         // The box's left in the panel plus the area's left inside the box.
         count = writer.CharsInWidth(m_Text.GetChars(), x - (m_Rect.m_Left + m_TextRect.m_Left));
     }
-    ReleaseDC(dc);
+    (void)ReleaseDC(dc);
     return count;
 }
 
@@ -375,14 +375,14 @@ ZQCBool ZQCEditBox::OnMouseDown(const ZQCPoint& point)
     if (TestState(Disabled) || !m_Rect.Contains(point) || m_Owner == nullptr)
         return true;
     m_Owner->SetCaptureObject(this);
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     // A box that stopping the media ended has no focus.
     if (!IsFocusObject())
         return true;
     m_Selecting = true;
     if (m_Text.GetLength() > 0) {
         const std::int32_t at = CharacterAt(point.m_X);
-        SetSelection(at, at, true);
+        (void)SetSelection(at, at, true);
     }
     return true;
 }
@@ -400,7 +400,7 @@ ZQCBool ZQCEditBox::OnMouseUp(const ZQCPoint& point, ZQCBool)
         return true;
     if (IsFocusObject()) {
         if (m_Text.GetLength() > 0)
-            SetSelection(CharacterAt(point.m_X), -1, true);
+            (void)SetSelection(CharacterAt(point.m_X), -1, true);
     } else if (m_Rect.Contains(point)) {
         TakeFocus();
     }
@@ -418,7 +418,7 @@ ZQCBool ZQCEditBox::OnMouseMove(const ZQCPoint& point)
     if (!m_Selecting || zq::ObjectsFloor().editBoxSelecting || m_Text.GetLength() == 0)
         return true;
     const SelectionStep step;
-    SetSelection(CharacterAt(point.m_X), -1, false);
+    (void)SetSelection(CharacterAt(point.m_X), -1, false);
     return true;
 }
 
@@ -428,7 +428,7 @@ void ZQCEditBox::TakeFocus()
     if (page == nullptr || IsFocusObject())
         return;
     page->SetFocusObject(this);
-    SetSelection(m_Text.GetLength(), m_Text.GetLength(), false);
+    (void)SetSelection(m_Text.GetLength(), m_Text.GetLength(), false);
     // A box that the focus change ended takes no caret.
     if (IsDead())
         return;
@@ -452,7 +452,7 @@ void ZQCEditBox::LoseFocus()
         return;
     if (ZQCEngine* engine = GetEngine()) {
         if (ZQCCaret* caret = engine->GetCaret())
-            caret->Hide(this);
+            (void)caret->Hide(this);
     }
     RepaintOwner(m_Rect);
 }
@@ -498,11 +498,11 @@ ZQCBool ZQCEditBox::InsertCharacter(char character, const ZQCKeyMessage& key)
         return m_Text.ReplaceSelection(typed, false);
     // A composed character replaces the interim one that stands after the caret.
     if (!m_Text.IsSelectionEmpty()) {
-        m_Text.ReplaceSelection("", false);
+        (void)m_Text.ReplaceSelection("", false);
         UpdateCaret();
     }
     if (m_Text.IsSelectionEmpty() && key.m_AfterInterim)
-        m_Text.MoveCaret(ZQCEditText::kExtendRight);
+        (void)m_Text.MoveCaret(ZQCEditText::kExtendRight);
     const ZQCBool replaced = m_Text.ReplaceSelection(typed, interim);
     m_Text.SetCaret(m_Text.GetAnchor());
     return replaced;
@@ -518,13 +518,13 @@ ZQCBool ZQCEditBox::EditKey(const ZQCKeyMessage& key)
         if (key.m_KeyCode != kDeleteKey)
             return m_Text.MoveCaret(MoveTypeForKey(key.m_KeyCode));
         if (m_Text.IsSelectionEmpty())
-            m_Text.MoveCaret(ZQCEditText::kExtendRight);
+            (void)m_Text.MoveCaret(ZQCEditText::kExtendRight);
         return !m_Text.IsSelectionEmpty() && m_Text.ReplaceSelection("", false);
     }
     switch (ch) {
     case 8:
         if (m_Text.IsSelectionEmpty())
-            m_Text.MoveCaret(ZQCEditText::kExtendLeft);
+            (void)m_Text.MoveCaret(ZQCEditText::kExtendLeft);
         return !m_Text.IsSelectionEmpty() && m_Text.ReplaceSelection("", false);
     case 9:
     case 10:
@@ -558,7 +558,7 @@ ZQCBool ZQCEditBox::OnKey(const ZQCKeyMessage& key)
     const ZQCString before = m_Text.GetText();
     if (!EditKey(key))
         return true;
-    UpdateFull();
+    (void)UpdateFull();
     const ZQCString after = m_Text.GetText();
     const bool textChanged = std::strcmp(before.GetText() != nullptr ? before.GetText() : "", after.GetText() != nullptr ? after.GetText() : "") != 0;
     // A caret move is no change of the text: the group hears of changes only.

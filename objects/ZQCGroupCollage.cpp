@@ -230,46 +230,46 @@ bool ZQCGroupCollage::WalkObjectsAt(const ZQCPoint& point, bool once, Call call)
 
 ZQCBool ZQCGroupCollage::OnMouseDown(const ZQCPoint& point)
 {
-    WalkObjectsAt(point, false, [&](ZQCDisplayObject& object) { object.OnMouseDown(point); });
+    WalkObjectsAt(point, false, [&](ZQCDisplayObject& object) { (void)object.OnMouseDown(point); });
     return true;
 }
 
 ZQCBool ZQCGroupCollage::OnDoubleClick(const ZQCPoint& point)
 {
-    WalkObjectsAt(point, false, [&](ZQCDisplayObject& object) { object.OnDoubleClick(point); });
+    WalkObjectsAt(point, false, [&](ZQCDisplayObject& object) { (void)object.OnDoubleClick(point); });
     return true;
 }
 
 ZQCBool ZQCGroupCollage::OnMouseMove(const ZQCPoint& point)
 {
-    WalkObjectsAt(point, true, [&](ZQCDisplayObject& object) { object.OnMouseMove(point); });
+    WalkObjectsAt(point, true, [&](ZQCDisplayObject& object) { (void)object.OnMouseMove(point); });
     return true;
 }
 
 ZQCBool ZQCGroupCollage::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
     if (m_EditBox != nullptr && m_EditBox->HitTest(point)) {
-        m_EditBox->OnMouseUp(point, flag);
+        (void)m_EditBox->OnMouseUp(point, flag);
         return true;
     }
     if (ZQCScrollBar* bar = FindScrollBar(); bar != nullptr && bar->HitTest(point)) {
-        bar->OnMouseUp(point, flag);
+        (void)bar->OnMouseUp(point, flag);
         return true;
     }
     if (!m_Members.empty()) {
         for (ZQCCollageButton* member : m_Members) {
             if (member != nullptr && member->HitTest(point)) {
-                member->OnMouseUp(point, flag);
+                (void)member->OnMouseUp(point, flag);
                 break;
             }
         }
         return true;
     }
     if (m_LinkedCollage != nullptr && m_LinkedCollage->HitTest(point)) {
-        m_LinkedCollage->OnMouseUp(point, flag);
+        (void)m_LinkedCollage->OnMouseUp(point, flag);
         return true;
     }
-    WalkObjectsAt(point, true, [&](ZQCDisplayObject& object) { object.OnMouseUp(point, flag); });
+    WalkObjectsAt(point, true, [&](ZQCDisplayObject& object) { (void)object.OnMouseUp(point, flag); });
     return true;
 }
 
@@ -307,7 +307,7 @@ void ZQCGroupCollage::ActivateSelection()
         return;
     const std::int32_t selected = m_LinkedCollage->GetSelectedItem();
     if (selected != -1)
-        zq::ActivateCollageItem(*m_LinkedCollage, selected, 0);
+        (void)zq::ActivateCollageItem(*m_LinkedCollage, selected, 0);
 }
 
 ZQCBool ZQCGroupCollage::OnKey(const ZQCKeyMessage& key)
@@ -425,7 +425,7 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             const char* chars = name.GetText() != nullptr ? name.GetText() : "";
             const auto length = static_cast<std::int32_t>(std::strlen(chars));
             if (m_EditBox != nullptr)
-                m_EditBox->SetText(chars, false, false);
+                (void)m_EditBox->SetText(chars, false, false);
             if (IsDead())
                 return 0;
             if (m_EditBox != nullptr)
@@ -433,7 +433,7 @@ std::int32_t ZQCGroupCollage::OnNotify(std::int32_t code, const ZQCString* text,
             if (IsDead())
                 return 0;
             if (m_EditBox != nullptr)
-                m_EditBox->SetSelection(length, 0, true);
+                (void)m_EditBox->SetSelection(length, 0, true);
             if (IsDead())
                 return 0;
         }
@@ -533,17 +533,17 @@ ZQCBool ZQCCollageButton::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner
 ZQCBool ZQCCollageButton::Paint(ZQCSlate* slate, const ZQCRect& update)
 {
     if (m_Shown)
-        ZQCButton::Paint(slate, update);
+        (void)ZQCButton::Paint(slate, update);
     return true;
 }
 
 ZQCBool ZQCCollageButton::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
 {
-    ZQCButton::OnMouseUp(point, flag);
+    (void)ZQCButton::OnMouseUp(point, flag);
     if (IsDead() || TestState(Disabled) || !m_Rect.Contains(point) || m_Group == nullptr)
         return true;
     if (ZQCCollage* collage = m_Group->GetCollage())
-        zq::ActivateCollageItem(*collage, collage->GetSelectedItem(), m_ActivateArgument);
+        (void)zq::ActivateCollageItem(*collage, collage->GetSelectedItem(), m_ActivateArgument);
     return true;
 }
 

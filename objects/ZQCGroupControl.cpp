@@ -167,9 +167,9 @@ void ZQCGroupControl::ClickMember(ZQCDisplayObject& member, const ZQCPoint& poin
 {
     // Members go only with the group; the press may already end it.
     const ZQCPanel* panel = m_Owner;
-    member.OnMouseDown(point);
+    (void)member.OnMouseDown(point);
     if (IsStillOpen(panel))
-        member.OnMouseUp(point, flag);
+        (void)member.OnMouseUp(point, flag);
 }
 
 ZQCBool ZQCGroupControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
@@ -187,7 +187,7 @@ ZQCBool ZQCGroupControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (clicked != m_Selection) {
         if (panel != nullptr) {
             ZQCBool closed;
-            panel->CloseChildPages(closed, true);
+            (void)panel->CloseChildPages(closed, true);
             if (!IsStillOpen(panel))
                 return true;
         }
@@ -271,7 +271,7 @@ ZQCBool ZQCRadioButton::Paint(ZQCSlate* slate, const ZQCRect& update)
         picture = &m_DisabledBitmap;
     else if (m_Selected)
         picture = &m_HighlightBitmap;
-    DrawImage(slate, &part, *picture, false);
+    (void)DrawImage(slate, &part, *picture, false);
     return true;
 }
 
@@ -303,7 +303,7 @@ void ZQCRadioButton::Deselect()
     m_Selected = false;
     m_Pressed = false;
     if (m_Owner != nullptr)
-        m_Owner->Paint(nullptr, &m_Rect, false);
+        (void)m_Owner->Paint(nullptr, &m_Rect, false);
 }
 
 // The toggle radio button.
@@ -321,7 +321,7 @@ ZQCBool ZQCToggleRadioButton::Open()
     if (found != nullptr && found->GetKind() == zq::obj::GroupControl) {
         if (auto* group = dynamic_cast<ZQCGroupControl*>(found)) {
             m_GroupControl = group;
-            group->SelectById(m_Id);
+            (void)group->SelectById(m_Id);
         }
     }
     return opened;
@@ -329,7 +329,7 @@ ZQCBool ZQCToggleRadioButton::Open()
 
 ZQCBool ZQCToggleRadioButton::Paint(ZQCSlate* slate, const ZQCRect& update)
 {
-    ZQCRadioButton::Paint(slate, update);
+    (void)ZQCRadioButton::Paint(slate, update);
     if (ZQCOptionSet* options = TitleOptions())
         options->SetState(m_Id, m_Selected);
     return true;

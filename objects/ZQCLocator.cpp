@@ -193,7 +193,7 @@ void ZQCLocator::SetScrollPosition(std::int32_t x, std::int32_t y, ZQCBool redra
         m_Box.m_Bottom = static_cast<std::int16_t>(m_Box.m_Top + m_BoxSize.m_Height);
     }
     if (redraw)
-        RepaintNow();
+        (void)RepaintNow();
 }
 
 ZQCBool ZQCLocator::RepaintNow()
@@ -241,7 +241,7 @@ void ZQCLocator::Relayout(ZQCBool reset)
     }
     ScrollPanel();
     if (!IsDead())
-        RepaintNow();
+        (void)RepaintNow();
 }
 
 ZQCBool ZQCLocator::Paint(ZQCSlate* slate, const ZQCRect& update)
@@ -278,7 +278,7 @@ ZQCBool ZQCLocator::OnMouseDown(const ZQCPoint& point)
     // Without a panel, or with a frame that covers the map, the press moves nothing.
     if (!IsVisible() || m_Fits || m_Panel == nullptr || m_Owner == nullptr)
         return true;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (IsDead() || m_Owner == nullptr)
         return true;
     m_DragState = kIdle;
@@ -341,5 +341,5 @@ ZQCBool ZQCLocator::OnMouseUp(const ZQCPoint&, ZQCBool forced)
 void ZQCLocator::OnPressEnded(const ZQCPoint&)
 {
     m_DragState = kIdle;
-    RepaintNow();
+    (void)RepaintNow();
 }

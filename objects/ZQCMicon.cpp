@@ -148,11 +148,11 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
         }
     } else if (GetFrameCount() > 1 && !m_FrameTable.empty()) {
         StepFrame();
-        Paint(slate, m_Rect);
+        (void)Paint(slate, m_Rect);
     }
     if (previous != nullptr)
         slate->SetPalette(previous, true);
-    ReleaseSlate(slate);
+    (void)ReleaseSlate(slate);
 }
 
 // The transparent micon.

@@ -94,7 +94,7 @@ void ZQCNormalHotspot::StartTimer(std::int32_t interval)
 void ZQCNormalHotspot::StopTimer()
 {
     if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_TimerRunning = false;
 }
 
@@ -240,7 +240,7 @@ void ZQCNormalHotspot::ShowHighlight(ZQCBool on)
         ZQCOffscreenSlate source(picture);
         if (source.GetDC() == nullptr)
             return;
-        part.CopyFrom(&source, &m_Rect, &whole, false);
+        (void)part.CopyFrom(&source, &m_Rect, &whole, false);
     }
     HGLOBAL map = GetHighlightMap(on ? m_Highlight : 0);
     // Turning the highlight off puts the background back as it is, map or none.
@@ -253,14 +253,14 @@ void ZQCNormalHotspot::ShowHighlight(ZQCBool on)
     if (!on || block != nullptr) {
         ZQCSlateStateSaver saver(slate);
         if (on) {
-            part.ApplyColourMap(whole, reinterpret_cast<const std::uint16_t*>(block + kMapOffset));
+            (void)part.ApplyColourMap(whole, reinterpret_cast<const std::uint16_t*>(block + kMapOffset));
             saver.ClipToRect(m_Rect);
         }
-        slate->CopyFrom(&part, &whole, &m_Rect, false);
+        (void)slate->CopyFrom(&part, &whole, &m_Rect, false);
     }
     if (block != nullptr)
         GlobalUnlock(map);
-    ReleaseSlate(slate);
+    (void)ReleaseSlate(slate);
 }
 
 // The roll-over hotspot.
@@ -464,7 +464,7 @@ void ZQCRepeatingHotspot::StopRepeating()
 ZQCBool ZQCRepeatingHotspot::OnMouseDown(const ZQCPoint& point)
 {
     if (TestStyle(ResetResources))
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     if (IsDead())
         return true;
     ZQCPage* page = GetPageWindow();
@@ -582,7 +582,7 @@ ZQCBool ZQCScrollRolloverHotspots::OnRollOn()
 {
     if (IsBlocked())
         return true;
-    ZQCRollRepeatHotspot::OnRollOn();
+    (void)ZQCRollRepeatHotspot::OnRollOn();
     if (IsDead())
         return true;
     m_RolledOn = true;
@@ -603,7 +603,7 @@ ZQCBool ZQCScrollRolloverHotspots::OnRollOff()
         }
         return true;
     }
-    ZQCRollRepeatHotspot::OnRollOff();
+    (void)ZQCRollRepeatHotspot::OnRollOff();
     // The palette page comes back even when the roll-off's handlers removed the hotspot.
     ShowNavPalette(true);
     return true;

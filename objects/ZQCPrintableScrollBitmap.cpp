@@ -95,7 +95,7 @@ bool ZQCPrintableScrollBitmap::FreeOtherPages()
         if (window == own)
             continue;
         if (auto* page = dynamic_cast<ZQCPage*>(window))
-            page->FreeResources();
+            (void)page->FreeResources();
         // The object whose load this is went with what was freed: the load ends.
         if (IsDead())
             return false;
@@ -146,7 +146,7 @@ ZQCBool ZQCPrintableScrollBitmap::Open()
 ZQCBool ZQCPrintableScrollBitmap::OnPageOpened()
 {
     // A text that the opening ended has no page to take the focus on.
-    ZQCScrollBitmap::OnPageOpened();
+    (void)ZQCScrollBitmap::OnPageOpened();
     TakeFocus();
     return true;
 }
@@ -157,7 +157,7 @@ ZQCBool ZQCPrintableScrollBitmap::OnKey(const ZQCKeyMessage& key)
         return false;
     if (key.m_KeyCode == kPrintKey && GetKeyState(VK_CONTROL) < 0) {
         // The print takes messages while it runs: the object may be gone when it returns.
-        Print(PrintPageLayoutMode);
+        (void)Print(PrintPageLayoutMode);
         return true;
     }
     const std::int64_t maximum = std::max(0, m_Maximum);

@@ -60,7 +60,7 @@ ZQCScrollBar::~ZQCScrollBar()
 void ZQCScrollBar::OnRetire()
 {
     if (ZQCEngine* engine = GetEngine())
-        engine->KillTimerOf(this, -1);
+        (void)engine->KillTimerOf(this, -1);
     m_Repeating = false;
     if (ZQCDisplayObject* listener = FindListener())
         listener->OnNotify(kBarDestroyed, nullptr, 0, false);
@@ -249,14 +249,14 @@ ZQCBool ZQCScrollBar::SetPageStep(std::int32_t step)
 
 std::int32_t ZQCScrollBar::ChangePageStep(std::int32_t step)
 {
-    SetPageStep(step);
+    (void)SetPageStep(step);
     return step;
 }
 
 void ZQCScrollBar::SetRangeAndPage(std::int32_t minimum, std::int32_t maximum, std::int32_t page)
 {
     SetRange(minimum, maximum);
-    SetPageStep(page);
+    (void)SetPageStep(page);
     if (maximum < 1)
         Disable();
 }
@@ -295,7 +295,7 @@ void ZQCScrollBar::SetPosition(std::int32_t position)
         return;
     PlaceThumb();
     m_DirtyRect.Union(m_PartRects[Track]);
-    OnPositionChanged();
+    (void)OnPositionChanged();
 }
 
 void ZQCScrollBar::StepBack()
@@ -398,7 +398,7 @@ ZQCBool ZQCScrollBar::OnMouseDown(const ZQCPoint& point)
             m_Owner->SetCaptureObject(this);
             m_Dragging = true;
             m_DirtyRect.Union(m_PartRects[Thumb]);
-            OnPositionChanged();
+            (void)OnPositionChanged();
         }
         return true;
     }
@@ -412,7 +412,7 @@ ZQCBool ZQCScrollBar::OnMouseDown(const ZQCPoint& point)
         std::int32_t slot = -1;
         m_Repeating = engine != nullptr && engine->AddTimer(this, &slot, kRepeatTimerMs);
     }
-    OnPositionChanged();
+    (void)OnPositionChanged();
     if (IsDead())
         return true;
     // The first step at once, on the bar and then on the linked object with its own steps.
@@ -437,7 +437,7 @@ void ZQCScrollBar::OnTimer(const ZQCMessageInfo&)
     const ZQCPoint point = m_Owner != nullptr ? m_Owner->GetCursorPoint() : ZQCPoint();
     // A release the bar never heard of ends the repeat where the pointer is.
     if (GetKeyState(VK_LBUTTON) >= 0) {
-        OnMouseUp(point, false);
+        (void)OnMouseUp(point, false);
         return;
     }
     if (--m_RepeatCountdown > 0)
@@ -450,7 +450,7 @@ void ZQCScrollBar::OnTimer(const ZQCMessageInfo&)
     }
     m_RepeatCountdown = 1;
     if (m_Owner == nullptr || !IsSteppingPart(m_PressedPart) || !m_PartRects[static_cast<std::size_t>(m_PressedPart)].Contains(point)) {
-        OnMouseUp(point, false);
+        (void)OnMouseUp(point, false);
         return;
     }
     SetPosition(zq::SaturateToInt32(static_cast<std::int64_t>(m_Position) + m_RepeatStep));
@@ -469,7 +469,7 @@ ZQCBool ZQCScrollBar::OnMouseMove(const ZQCPoint& point)
         return false;
     // A release the bar never heard of ends the drag here.
     if (GetKeyState(VK_LBUTTON) >= 0) {
-        OnMouseUp(point, false);
+        (void)OnMouseUp(point, false);
         return true;
     }
     const std::int64_t offset = static_cast<std::int64_t>(point.m_Y) - m_PartRects[Track].m_Top - m_PartRects[Thumb].Height() / 2;
@@ -486,7 +486,7 @@ bool ZQCScrollBar::EndPress()
 {
     if (m_Repeating) {
         if (ZQCEngine* engine = GetEngine())
-            engine->KillTimerOf(this, -1);
+            (void)engine->KillTimerOf(this, -1);
         m_Repeating = false;
     }
     if (m_Dragging) {
@@ -499,7 +499,7 @@ bool ZQCScrollBar::EndPress()
         m_DirtyRect = m_PartRects[static_cast<std::size_t>(m_PressedPart)];
     else
         m_DirtyRect.SetEmpty();
-    OnPositionChanged();
+    (void)OnPositionChanged();
     return true;
 }
 

@@ -36,7 +36,7 @@ ZQCScrollBitmap::ZQCScrollBitmap()
 
 ZQCScrollBitmap::~ZQCScrollBitmap()
 {
-    Close();
+    (void)Close();
 }
 
 ZQCBool ZQCScrollBitmap::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind)
@@ -74,7 +74,7 @@ void ZQCScrollBitmap::MeasurePicture()
 
 ZQCBool ZQCScrollBitmap::Open()
 {
-    Close();
+    (void)Close();
     m_LoadTried = true;
     // The loader's message box lets messages through: this object may be gone when it returns.
     ZQCDibBitmap picture = LoadImage(m_BitmapName, false, true);
@@ -92,7 +92,7 @@ ZQCBool ZQCScrollBitmap::Open()
         ZQCEngine* engine = GetEngine();
         std::int32_t slot = -1;
         if (engine != nullptr)
-            engine->AddTimer(this, &slot, m_AutoScrollInterval);
+            (void)engine->AddTimer(this, &slot, m_AutoScrollInterval);
     }
     return !m_Bitmap.IsNull();
 }
@@ -103,7 +103,7 @@ ZQCBool ZQCScrollBitmap::Close()
     m_LoadTried = false;
     if (m_AutoScroll) {
         if (ZQCEngine* engine = GetEngine())
-            engine->KillTimerOf(this, -1);
+            (void)engine->KillTimerOf(this, -1);
     }
     return true;
 }

@@ -87,7 +87,7 @@ ZQCBool ZQCScrollable::OnMouseDown(const ZQCPoint&)
 ZQCBool ZQCScrollable::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
     if (TestStyle(ResetResources))
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     return true;
 }
 
@@ -149,7 +149,7 @@ std::int32_t ZQCScrollable::ClampPosition(std::int64_t position) const
 void ZQCScrollable::SetPosition(std::int32_t position)
 {
     m_Position = ClampPosition(position);
-    OnPositionChanged();
+    (void)OnPositionChanged();
 }
 
 void ZQCScrollable::ChangePosition(std::int32_t position)

@@ -70,7 +70,7 @@ ZQCBool ZQCScrollingHotspots::Paint(ZQCSlate* slate, const ZQCRect& update)
     HDC dc = drawn != nullptr ? drawn->GetDC() : nullptr;
     if (dc == nullptr) {
         if (drawn != nullptr && drawn != slate)
-            ReleaseSlate(drawn);
+            (void)ReleaseSlate(drawn);
         return false;
     }
     // The frame follows the line as the text is drawn, and never leaves the object.
@@ -93,7 +93,7 @@ ZQCBool ZQCScrollingHotspots::Paint(ZQCSlate* slate, const ZQCRect& update)
         DeleteObject(pen);
     RestoreDC(dc, saved);
     if (drawn != slate)
-        ReleaseSlate(drawn);
+        (void)ReleaseSlate(drawn);
     return true;
 }
 
@@ -202,5 +202,5 @@ void ZQCScrollingHotspots::RunSelected()
     if (ZQCTitleAppBase* title = Title())
         title->SetListSelection(m_SelectedLine);
     if (ZQCAction* action = m_LineActions.GetAt(m_SelectedLine))
-        action->Fire();
+        (void)action->Fire();
 }

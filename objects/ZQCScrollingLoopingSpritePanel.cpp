@@ -97,7 +97,7 @@ ZQCBool ZQCScrollingLoopingSpritePanel::Paint(ZQCSlate* slate, const ZQCRect* up
         const ZQCSize saved = m_ScrollPosition;
         m_ScrollPosition.m_Width = ToPosition(static_cast<std::int64_t>(saved.m_Width) + shift);
         if (slate != nullptr)
-            slate->OffsetOrigin(shift, 0);
+            (void)slate->OffsetOrigin(shift, 0);
         OffsetObjects();
         if (shift < 0)
             WrapLeft();
@@ -108,7 +108,7 @@ ZQCBool ZQCScrollingLoopingSpritePanel::Paint(ZQCSlate* slate, const ZQCRect* up
             return true;
         m_ScrollPosition = saved;
         if (slate != nullptr)
-            slate->OffsetOrigin(-shift, 0);
+            (void)slate->OffsetOrigin(-shift, 0);
         OffsetObjects();
         if (shift < 0)
             WrapRight();

@@ -90,8 +90,8 @@ void ZQCScrollingSpriteObject::PlaceAt(std::int32_t x, std::int32_t y, ZQCBool f
     m_ViewPosition = ZQCPoint(x - scroll.m_X, y - scroll.m_Y);
     // A sprite that a procedure removes fires and queues nothing more.
     if (fire) {
-        FireSpriteEvent(zq::sprite_event::EnterRegion);
-        FireSpriteEvent(zq::sprite_event::ExitRegion);
+        (void)FireSpriteEvent(zq::sprite_event::EnterRegion);
+        (void)FireSpriteEvent(zq::sprite_event::ExitRegion);
     }
     QueueRepaint(2, old, m_Rect);
 }
@@ -111,7 +111,7 @@ ZQCBool ZQCScrollingSpriteObject::OnMouseMove(const ZQCPoint& point)
         };
         place();
         ClearHitSides();
-        FireSpriteEvent(zq::sprite_event::MouseMove);
+        (void)FireSpriteEvent(zq::sprite_event::MouseMove);
         if (IsDead())
             return true;
         if (m_Rect.Width() != before.Width() || m_Rect.Height() != before.Height()) {

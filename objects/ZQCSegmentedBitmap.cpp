@@ -120,7 +120,7 @@ void ZQCSegmentedBitmap::Release()
     m_Decoded.reset();
     m_DecodedBytes = 0;
     if (m_File != nullptr)
-        RiffClose(m_File, &m_FormChunk);
+        (void)RiffClose(m_File, &m_FormChunk);
     m_File = nullptr;
     m_FormChunk = MMCKINFO {};
 }
@@ -426,7 +426,7 @@ ZQCBool ZQCSegmentedBitmap::Paint(ZQCSlate* slate, const ZQCRect& update)
         RedrawView(ClampView(m_ViewSlate->GetLogicalRectCopy()));
     }
     m_SavedPalette = m_ViewSlate->SetPalette(GetCurrentPalette(), false);
-    slate->CopyFrom(m_ViewSlate.get(), &update, &update, false);
+    (void)slate->CopyFrom(m_ViewSlate.get(), &update, &update, false);
     m_ViewSlate->SetPalette(m_SavedPalette, true);
     m_SavedPalette = nullptr;
     return true;
@@ -475,7 +475,7 @@ ZQCBool ZQCSegmentedBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repain
     // Copied first: the name may be a view of the one it replaces.
     const ZQCString copy(name);
     m_Cache.FreeAll();
-    Close();
+    (void)Close();
     Release();
     m_FileName = copy;
     const ZQCBool opened = Open();

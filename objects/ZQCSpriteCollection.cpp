@@ -22,7 +22,7 @@ ZQCSpriteCollection::~ZQCSpriteCollection()
 {
     // Every sprite leaves the list and its panel before any goes.
     while (ZQCSpriteObject* sprite = m_Sprites.First()) {
-        m_Sprites.Remove(sprite);
+        (void)m_Sprites.Remove(sprite);
         if (sprite->GetOwner() != nullptr)
             sprite->Detach();
     }

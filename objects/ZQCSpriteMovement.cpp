@@ -185,10 +185,10 @@ void ZQCSpriteObject::MoveAlongPath(std::int64_t x, std::int64_t y, ZQCBool noti
     Notify(2, old, m_Rect);
     // A sprite that a procedure removes fires nothing more.
     if (fireBoundary)
-        Fire(zq::sprite_event::HitBoundary, boundarySides);
+        (void)Fire(zq::sprite_event::HitBoundary, boundarySides);
     if (notify) {
-        Fire(zq::sprite_event::EnterRegion);
-        Fire(zq::sprite_event::ExitRegion);
+        (void)Fire(zq::sprite_event::EnterRegion);
+        (void)Fire(zq::sprite_event::ExitRegion);
     }
 }
 
@@ -250,7 +250,7 @@ ZQCBool ZQCSpriteObject::OnMouseDown(const ZQCPoint& point)
         if (!HasNoHotPoint())
             m_LastGoodPoint = ZQCPoint(m_X + m_HotPoint.m_X, m_Y + m_HotPoint.m_Y);
     }
-    Fire(zq::sprite_event::ButtonDown);
+    (void)Fire(zq::sprite_event::ButtonDown);
     return true;
 }
 
@@ -318,7 +318,7 @@ ZQCBool ZQCSpriteObject::OnMouseMove(const ZQCPoint& point)
         const ZQCRect old = m_Rect;
         MoveAlongPath(p.m_X - m_Grab.m_X, p.m_Y - m_Grab.m_Y, true);
         m_HitSides = 0;
-        Fire(zq::sprite_event::MouseMove);
+        (void)Fire(zq::sprite_event::MouseMove);
         if (IsDead())
             return true;
         if (m_Rect.Width() != old.Width() || m_Rect.Height() != old.Height()) {
@@ -332,7 +332,7 @@ ZQCBool ZQCSpriteObject::OnMouseMove(const ZQCPoint& point)
         if (IsDead())
             return true;
         if (ZQCSpritePanel* panel = SpritePanel())
-            panel->PaintSprites();
+            (void)panel->PaintSprites();
         if (IsDead())
             return true;
     }
@@ -346,7 +346,7 @@ ZQCBool ZQCSpriteObject::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         return false;
     if (TestSpriteState(Captured)) {
         (void)SetFlags(Captured, false);
-        Fire(zq::sprite_event::ButtonUp);
+        (void)Fire(zq::sprite_event::ButtonUp);
         if (TestMode(Pathed) && TestMode(Throw)) {
             m_SpeedX = point.m_X - m_PressPoint.m_X;
             m_SpeedY = point.m_Y - m_PressPoint.m_Y;

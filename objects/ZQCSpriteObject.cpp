@@ -273,7 +273,7 @@ void ZQCSpriteObject::UnloadFrame(std::int32_t index)
     ZQCBitmap* frame = m_Frames[static_cast<std::size_t>(index)].get();
     if (frame == m_CurrentBitmap)
         m_CurrentBitmap = nullptr;
-    frame->Close();
+    (void)frame->Close();
     m_Loaded[static_cast<std::size_t>(index)] = false;
 }
 
@@ -289,7 +289,7 @@ void ZQCSpriteObject::ReportLoadFailure(std::int32_t index)
 ZQCBool ZQCSpriteObject::Open()
 {
     m_StartZOrder = m_ZOrder;
-    Close();
+    (void)Close();
     ClampFrames();
     if (!RebuildFrames())
         return false;
@@ -497,11 +497,11 @@ ZQCBool ZQCSpriteObject::ShowFrame()
         || (last && m_Events.HasProcedure(zq::sprite_event::LastFrame, false, 0))) {
         // The script sees the frame on the screen.
         if (ZQCSpritePanel* panel = SpritePanel())
-            panel->PaintSprites();
+            (void)panel->PaintSprites();
     }
-    Fire(zq::sprite_event::Frame);
+    (void)Fire(zq::sprite_event::Frame);
     if (last)
-        Fire(zq::sprite_event::LastFrame);
+        (void)Fire(zq::sprite_event::LastFrame);
     return !IsDead();
 }
 
@@ -532,7 +532,7 @@ ZQCBool ZQCSpriteObject::CountLoop()
         m_Loops = -1;
     if (m_LoopCount < INT32_MAX)
         ++m_LoopCount;
-    Fire(zq::sprite_event::Loop);
+    (void)Fire(zq::sprite_event::Loop);
     return true;
 }
 
@@ -625,14 +625,14 @@ ZQCBool ZQCSpriteObject::Play(DWORD tick)
         SelectFrame();
     else
         RecomputeRect();
-    Fire(zq::sprite_event::Start);
+    (void)Fire(zq::sprite_event::Start);
     Notify(4, m_Rect, m_Rect);
     return true;
 }
 
 void ZQCSpriteObject::Stop()
 {
-    Fire(zq::sprite_event::Stop);
+    (void)Fire(zq::sprite_event::Stop);
     if (IsDead())
         return;
     SetVisible(false);
@@ -689,7 +689,7 @@ ZQCBool ZQCSpriteObject::Step(DWORD tick)
             return false;
         changed = changed || moved;
     }
-    Fire(zq::sprite_event::Time);
+    (void)Fire(zq::sprite_event::Time);
     if (IsDead())
         return false;
     return changed;
@@ -761,13 +761,13 @@ ZQCBool ZQCSpriteObject::HitTest(const ZQCPoint& point)
 
 ZQCBool ZQCSpriteObject::OnRollOn()
 {
-    Fire(zq::sprite_event::RollOn);
+    (void)Fire(zq::sprite_event::RollOn);
     return true;
 }
 
 ZQCBool ZQCSpriteObject::OnRollOff()
 {
-    Fire(zq::sprite_event::RollOff);
+    (void)Fire(zq::sprite_event::RollOff);
     return true;
 }
 
@@ -816,7 +816,7 @@ ZQCBool ZQCSpriteObject::OnCollision(ZQCSpriteObject& other, DWORD now)
         turn(m_SpeedX, m_LastMoveX, other.m_SpeedX, side == 1);
     else if (side == 2 || side == 8)
         turn(m_SpeedY, m_LastMoveY, other.m_SpeedY, side == 2);
-    Fire(zq::sprite_event::Collision, side, &other);
+    (void)Fire(zq::sprite_event::Collision, side, &other);
     return true;
 }
 
@@ -878,7 +878,7 @@ void ZQCSpriteObject::Detach()
         (void)m_Owner->GetObjects().TakeOut(this);
         m_Owner->ForgetObject(this);
     }
-    Close();
+    (void)Close();
     FreeFrameObjects();
     m_Rect.SetEmpty();
     Attach(nullptr, zq::obj::SpriteObject);

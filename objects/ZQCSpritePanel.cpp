@@ -101,7 +101,7 @@ ZQCSpriteObject* ZQCRandomPlaylist::Update(std::int32_t elapsed)
 void ZQCRandomPlaylist::StopCurrent()
 {
     if (m_Current != nullptr) {
-        m_Current->Close();
+        (void)m_Current->Close();
         m_Current->SetNotifier(nullptr);
         m_Current = nullptr;
     }
@@ -119,7 +119,7 @@ void ZQCSpritePanel::OnRetire()
     // The sprites the groups placed belong to the collection: they leave the object list
     // undeleted and keep nothing of this panel.
     if (ZQCSpriteObject* current = m_Playlist.GetCurrent())
-        m_Objects.TakeOut(current);
+        (void)m_Objects.TakeOut(current);
     m_Playlist.ForgetCurrent();
     if (ZQCSpriteCollection* collection = zq::TitleSpriteCollection())
         collection->DetachFrom(this);
@@ -128,9 +128,9 @@ void ZQCSpritePanel::OnRetire()
     GetNotifier().SetPanel(nullptr);
     if (ZQCEngine* engine = GetEngine()) {
         if (m_IdleRegistered)
-            engine->RemoveIdleHandler(this);
+            (void)engine->RemoveIdleHandler(this);
         if (m_TimerId != -1)
-            engine->KillTimerOf(this, m_TimerId);
+            (void)engine->KillTimerOf(this, m_TimerId);
     }
     m_AnimState = 0;
     m_IdleLoaderCursor = nullptr;
@@ -452,7 +452,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         OnNoSlateToPaint();
         return false;
     }
-    image.OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
+    (void)image.OffsetOrigin(m_ScrollPosition.m_Width, m_ScrollPosition.m_Height);
     ZQCSlate* slate = CreateSlate();
     if (slate == nullptr)
         return false;
@@ -471,7 +471,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         ZQCRect shown = placed;
         shown.Intersect(visible);
         if (!shown.IsEmpty())
-            slate->CopyFrom(&image, &shown, &shown, false);
+            (void)slate->CopyFrom(&image, &shown, &shown, false);
     }
     slate->SetPalette(previous, true);
     if (IsDead()) {

@@ -16,7 +16,7 @@ ZQCBool ZQCVideoWindow::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, 
 ZQCBool ZQCVideoWindow::OnMouseUp(const ZQCPoint&, ZQCBool)
 {
     // A handler that hears the media stop may end this object: nothing of it is touched after.
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (ZQCEngine* engine = GetEngine())
         engine->RequestRefresh();
     return true;

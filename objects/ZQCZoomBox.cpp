@@ -28,7 +28,7 @@ ZQCZoomBox::~ZQCZoomBox()
 
 ZQCBool ZQCZoomBox::Open()
 {
-    Close();
+    (void)Close();
     SetIntProperty(kZOrderProperty, CountMembers() >= 2 ? kShownZOrder : kHiddenZOrder);
     if (m_NormalName.GetLength() == 0)
         return true;
@@ -50,7 +50,7 @@ ZQCBool ZQCZoomBox::OnMouseDown(const ZQCPoint&)
         return true;
     EnsureOpen();
     if (!TestState(Disabled) && TestStyle(ResetResources))
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     return true;
 }
 

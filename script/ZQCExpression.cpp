@@ -103,7 +103,8 @@ ZQCBool ZQCExpression::EvaluateOnStack(ZQCEventObject* context, ZQCBool derefere
             if (above < 2)
                 return false;
             const ZQCOperand& index = *stack.Top();
-            stack.GetAt(stack.GetCount() - 2)->AddSubscript(index, context);
+            // A subscript on a value that is no variable is ignored.
+            (void)stack.GetAt(stack.GetCount() - 2)->AddSubscript(index, context);
             stack.Truncate(stack.GetCount() - 1);
             break;
         }

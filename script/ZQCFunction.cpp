@@ -162,7 +162,7 @@ ZQCBool ZQCFunction::Call(ZQCEventObject* context)
     const ZQCBool result = m_Body.RunForCall(context);
     --state.callDepth;
     if (scopeAdded)
-        TheScopeList().TakeOut(scope);
+        (void)TheScopeList().TakeOut(scope);
     return result;
 }
 

@@ -75,9 +75,9 @@ void ZQCProcedure::ResolveReferences(ZQCScopeBase* outer)
     for (std::int32_t i = 0; i < m_Statements.GetCount(); ++i)
         m_Statements.GetAt(i)->m_Expression.ResolveOperands();
     if (localsAdded)
-        scopes.TakeOut(m_Script.get());
+        (void)scopes.TakeOut(m_Script.get());
     if (outerAdded)
-        scopes.TakeOut(outer);
+        (void)scopes.TakeOut(outer);
 }
 
 ZQCBool ZQCProcedure::Run(ZQCEventObject* context) { return RunCode(context, false); }
@@ -174,7 +174,7 @@ ZQCBool ZQCProcedure::RunCode(ZQCEventObject* context, bool keepResult)
             result = false;
     }
     if (localsAdded)
-        TheScopeList().TakeOut(locals);
+        (void)TheScopeList().TakeOut(locals);
     if (!keepResult)
         stack.Truncate(start);
     return result;

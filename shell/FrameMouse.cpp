@@ -77,7 +77,7 @@ LRESULT OnLeftPress(ZQCEngine& engine, HWND window, LPARAM lParam)
         }
     }
     engine.SetCurrentPage(page);
-    page->OnMouseDown(point);
+    (void)page->OnMouseDown(point);
     return kHandled;
 }
 
@@ -109,7 +109,7 @@ LRESULT OnLeftRelease(ZQCEngine& engine, HWND window, LPARAM lParam)
     if (target == nullptr)
         target = FindPageOfWindow(window);
     if (target != nullptr)
-        target->OnMouseUp(ClientPoint(lParam));
+        (void)target->OnMouseUp(ClientPoint(lParam));
     return kHandled;
 }
 
@@ -127,7 +127,7 @@ LRESULT OnLeftDoubleClick(ZQCEngine& engine, HWND window, LPARAM lParam)
     input.m_LastWasDoubleClick = true;
     engine.Focus().SetLastMousePoint(ClientPoint(lParam));
     if (ZQCPage* page = FindPageOfWindow(window))
-        page->OnMouseDoubleClick(ClientPoint(lParam));
+        (void)page->OnMouseDoubleClick(ClientPoint(lParam));
     return kHandled;
 }
 
@@ -139,13 +139,13 @@ LRESULT OnMove(ZQCEngine& engine, HWND window, LPARAM lParam)
     FrameInput& input = engine.GetFrameInput();
     ZQCPage* left = FindPageOfWindow(input.m_LastMouseMoveWindow);
     if (left != nullptr && left != FindPageOfWindow(window))
-        left->OnMouseLeave();
+        (void)left->OnMouseLeave();
     input.m_LastMouseMoveWindow = window;
     ZQCPage* target = zq::AsPage(engine.GetCaptureObject());
     if (target == nullptr)
         target = FindPageOfWindow(window);
     if (target != nullptr)
-        target->OnMouseMove(ClientPoint(lParam));
+        (void)target->OnMouseMove(ClientPoint(lParam));
     // With no window of the program active, a capture would outlive the click that took it. The
     // layer has one interface thread, so no active window means another application's.
     if (GetActiveWindow() == nullptr) {
@@ -303,7 +303,7 @@ bool CloseChildPagesOf(HWND window, ZQCBool all)
     ZQCListWalk walk(contents->GetPanels());
     while (ZQCPanel* panel = walk.Next<ZQCPanel>()) {
         ZQCBool closed;
-        panel->CloseChildPages(closed, all);
+        (void)panel->CloseChildPages(closed, all);
         if (closed)
             anyClosed = true;
     }
@@ -340,7 +340,7 @@ LRESULT OnNonClientPress(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM l
     engine.GetFrameInput().m_SwallowNextButtonUp = false;
     if (IsMouseInputBlocked(engine))
         return kHandled;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     ZQCPage* page = FindPageOfWindow(window);
     if (window == GetMainWindow() || page == nullptr)
         return DefWindowProcA(window, WM_NCLBUTTONDOWN, wParam, lParam);

@@ -73,7 +73,7 @@ LRESULT OnClose(ZQCEngine& engine, HWND window)
         return kHandled;
     if (ZQCPageContents* contents = page->GetPageContents())
         contents->GetPanels().Clear();
-    engine.RemoveOpenPage(page);
+    (void)engine.RemoveOpenPage(page);
     return kHandled;
 }
 
@@ -147,9 +147,9 @@ LRESULT OnKey(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARA
         // The page holding the capture sees keys outside the letters and digits only as "a key".
         if ((key.m_KeyCode < kFirstCaptureKeptKey || key.m_KeyCode > kLastCaptureKeptKey) && capture != nullptr) {
             key.m_KeyCode = 0;
-            capture->OnKey(key);
+            (void)capture->OnKey(key);
         } else if (ZQCPage* page = FindPageOfWindow(window)) {
-            page->OnKey(key);
+            (void)page->OnKey(key);
         }
         return kHandled;
     }
@@ -157,7 +157,7 @@ LRESULT OnKey(ZQCEngine& engine, HWND window, UINT message, WPARAM wParam, LPARA
     input.m_AfterInterim = message == ZQCKeyMessage::kInterimCharacter;
     ZQCPage* target = capture != nullptr ? capture : FindPageOfWindow(window);
     if (target != nullptr)
-        target->OnKey(key);
+        (void)target->OnKey(key);
     return kHandled;
 }
 
@@ -193,14 +193,14 @@ LRESULT OnCommand(ZQCEngine* engine, WPARAM wParam)
     switch (wParam) {
     case kPrintPageCommand:
         if (focusOpen)
-            PrintCurrentPage(focus, ZQCStringRef(""));
+            (void)PrintCurrentPage(focus, ZQCStringRef(""));
         break;
     case kPrinterSetupCommand:
-        PrinterSetup();
+        (void)PrinterSetup();
         break;
     case kCopyPageCommand:
         if (focusOpen)
-            CopyPageToClipboard(focus);
+            (void)CopyPageToClipboard(focus);
         break;
     default:
         break;
@@ -259,9 +259,9 @@ LRESULT OnMove(ZQCEngine& engine, HWND window)
         // A page that resizes may move or close windows of its own; the walk holds up under it.
         ZQCListWalk walk(engine.GetOpenPages());
         while (ZQCPage* page = zq::AsPage(walk.Next<zq::PageWindowBase>()))
-            page->Resize(window);
+            (void)page->Resize(window);
     } else if (ZQCPage* page = FindPageOfWindow(window)) {
-        page->Resize(window);
+        (void)page->Resize(window);
     }
     return kHandled;
 }
@@ -278,7 +278,7 @@ LRESULT OnEnable(ZQCEngine& engine, HWND window, WPARAM wParam, LPARAM lParam)
             // The page is found again: its window's WM_ENABLE may have closed it.
             page = FindPageOfWindow(pageWindow);
             if (page != nullptr && page == engine.GetFocusWindow())
-                page->DrawFrame();
+                (void)page->DrawFrame();
         }
     }
     return DefWindowProcA(window, WM_ENABLE, wParam, lParam);
@@ -308,7 +308,7 @@ LRESULT OnUserPageOpen(ZQCEngine& engine, LPARAM lParam)
     // Only a page window that is still open is opened; any other value is never dereferenced.
     auto* page = reinterpret_cast<ZQCPage*>(lParam);
     if (engine.ContainsPage(page))
-        page->Open();
+        (void)page->Open();
     return kHandled;
 }
 
@@ -382,23 +382,23 @@ LRESULT CALLBACK FrameWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         const int state = LOWORD(static_cast<DWORD_PTR>(wParam));
         if (engine != nullptr)
             engine->GetFrameInput().m_LastActivateState = state;
-        RunActivation(window, 2, state != WA_INACTIVE ? 1 : 0, lParam);
+        (void)RunActivation(window, 2, state != WA_INACTIVE ? 1 : 0, lParam);
         return 0;
     }
     case WM_ACTIVATEAPP:
-        RunActivation(window, 0, wParam != 0 ? 1 : 0, LOWORD(static_cast<DWORD_PTR>(lParam)));
+        (void)RunActivation(window, 0, wParam != 0 ? 1 : 0, LOWORD(static_cast<DWORD_PTR>(lParam)));
         return 0;
     case WM_NCACTIVATE:
         return RunActivation(window, 1, wParam != 0 ? 1 : 0, 0).Get();
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
-        RunActivation(window, 3, message == WM_SETFOCUS ? 1 : 0, static_cast<LPARAM>(wParam));
+        (void)RunActivation(window, 3, message == WM_SETFOCUS ? 1 : 0, static_cast<LPARAM>(wParam));
         return 0;
     case WM_ENABLE:
         return engine != nullptr ? OnEnable(*engine, window, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT:
         if (ZQCPage* page = FindPageOfWindow(window)) {
-            page->Paint(nullptr);
+            (void)page->Paint(nullptr);
         } else {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);

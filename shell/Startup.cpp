@@ -161,7 +161,7 @@ void ShowStartBitmap(HWND splash)
             drawn = true;
             if (!bitmap.IsNull()) {
                 ZQCOffscreenSlate picture(bitmap);
-                window.CopyFrom(&picture, nullptr, nullptr, false);
+                (void)window.CopyFrom(&picture, nullptr, nullptr, false);
             }
         }
     }
@@ -284,7 +284,7 @@ ZQCBool StartEngine()
         return false;
     }
     engine->SuspendRefresh();
-    PlaySplashAnimation();
+    (void)PlaySplashAnimation();
 
     // The 3D module shows its own messages.
     ZQCTitleApp* title = GetTitleApp(*engine);
@@ -437,7 +437,7 @@ void ShutdownEngine()
 {
     if (GetEngine() == nullptr)
         return;
-    FlushScheduledActions();
+    (void)FlushScheduledActions();
     DeleteEngine();
     ReleaseGlobals();
 }

@@ -48,7 +48,7 @@ LRESULT GuardMove(ZQCEngine& engine, const ZQCTitleAppBase& title, HWND window, 
         engine.SetCursorByName(ZQCStringRef("Arrow"));
         return 0;
     }
-    target.m_Button->OnMouseMove(target.m_PanelPoint);
+    (void)target.m_Button->OnMouseMove(target.m_PanelPoint);
     return 0;
 }
 
@@ -64,7 +64,7 @@ void AbandonPausePress(ZQCTitleAppBase& title)
     // The press ended the replay, or something else took the mark away: nothing to go on with.
     if (title.m_ActiveTourPanel == nullptr || !title.m_ActiveTourPanel->m_Interrupted)
         return;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     // The stop may have ended the replay and its panel.
     if (ZQCTourPanelBase* panel = title.m_ActiveTourPanel)
         panel->GoOnAfterInterruption();
@@ -102,13 +102,13 @@ LRESULT GuardClick(ZQCEngine& engine, ZQCTitleAppBase& title, HWND window, UINT 
     if (message == WM_LBUTTONDOWN) {
         panel->m_PausePressed = true;
         SetCapture(window);
-        target.m_Button->OnMouseDown(target.m_PanelPoint);
+        (void)target.m_Button->OnMouseDown(target.m_PanelPoint);
         return 0;
     }
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     // Stopping the media ends actions, which may end the replay and clear the button.
     if (ZQCDisplayObject* button = title.m_TourPauseButton)
-        button->OnMouseUp(target.m_PanelPoint, false);
+        (void)button->OnMouseUp(target.m_PanelPoint, false);
     return 0;
 }
 
@@ -131,7 +131,7 @@ void InterruptTour(ZQCTitleAppBase& title)
 {
     if (title.m_ActiveTourPanel != nullptr)
         title.m_ActiveTourPanel->m_Interrupted = true;
-    StopAllMedia(false);
+    (void)StopAllMedia(false);
     if (ZQCDisplayObject* button = title.m_TourPauseButton)
         button->FireEvent(zq::evt::on_click, static_cast<std::int16_t>(zq::obj::StateButton.Get()));
 }

@@ -24,14 +24,14 @@ void OnApplicationActivation(ZQCEngine& engine, bool active, ZQCBool stopMedia)
         engine.ResumeRefresh();
         engine.SetCursorByName(ZQCStringRef("Arrow"));
         if (stopMedia)
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         engine.FireEvent(zq::evt::on_deactivateappEvt, 0);
         // The handlers may have closed the focus page; only an open one is kept for the return.
         zq::PageWindowBase* focus = engine.GetFocusWindow();
         if (focus != nullptr && engine.IsPageOpen(focus)) {
             engine.SetSavedFocusWindow(focus);
             engine.SetFocusWindow(nullptr);
-            zq::AsPage(focus)->DrawFrame();
+            (void)zq::AsPage(focus)->DrawFrame();
             if (frame != nullptr) {
                 InvalidateRect(frame, nullptr, TRUE);
                 DefWindowProcA(frame, WM_NCACTIVATE, FALSE, 0);
@@ -44,7 +44,7 @@ void OnApplicationActivation(ZQCEngine& engine, bool active, ZQCBool stopMedia)
         engine.SetSavedFocusWindow(nullptr);
         if (engine.IsPageOpen(saved)) {
             engine.SetFocusWindow(saved);
-            zq::AsPage(saved)->DrawFrame();
+            (void)zq::AsPage(saved)->DrawFrame();
         }
     }
     if (frame != nullptr)
@@ -128,7 +128,7 @@ ZQCBool OnFocus(ZQCEngine* engine, HWND window, bool gaining, LPARAM other)
     if (window != nullptr && caret != nullptr) {
         if (gaining)
             return ZQCBool(caret->OnWindowFocus(window));
-        caret->Destroy(window);
+        (void)caret->Destroy(window);
         return true;
     }
     DefWindowProcA(window, gaining ? WM_SETFOCUS : WM_KILLFOCUS, static_cast<WPARAM>(other), 0);

@@ -107,7 +107,7 @@ ZQCBool CheckSingleInstance()
     CloseHandle(semaphore);
     semaphore = nullptr;
     ZQCString title;
-    title.LoadResourceString(zq::ids::ProgramTitle);
+    (void)title.LoadResourceString(zq::ids::ProgramTitle);
     // The running copy may be another process, whose windows this one cannot see; then there is
     // nothing to raise, and the second copy says which process runs before it ends.
     if (HWND running = FindWindowA(FrameWindowClassName, title.CStr())) {

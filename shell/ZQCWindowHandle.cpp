@@ -143,11 +143,11 @@ LRESULT CALLBACK VideoWndProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_ERASEBKGND:
         return 1;
     case WM_LBUTTONUP:
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         return 1;
     case MM_MCINOTIFY:
         if (wParam == MCI_NOTIFY_SUCCESSFUL || wParam == MCI_NOTIFY_FAILURE) {
-            StopAllMedia(true);
+            (void)StopAllMedia(true);
             if (ZQCEngine* engine = GetEngine())
                 engine->ClearVideoRunning();
         }

@@ -45,7 +45,7 @@ int zq::SetListRowHeight(ZQCCollage* collage, ZQCParagraphStyle* style)
     if (screen)
         ReleaseDC(nullptr, dc);
     else
-        collage->ReleaseDC(dc);
+        (void)collage->ReleaseDC(dc);
     height = std::max(height, 1);
     if (collage != nullptr && collage->GetStyleHandler() != nullptr)
         collage->GetStyleHandler()->SetCellSize(height);

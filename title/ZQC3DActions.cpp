@@ -29,7 +29,7 @@ LONG ClampedSum(std::int32_t a, std::int32_t b)
 ZQCBool ZQCLoadEnvAction::Execute()
 {
     if (ZQC3DModule* module = TitleModule())
-        module->Enter();
+        (void)module->Enter();
     return true;
 }
 
@@ -75,7 +75,7 @@ ZQCBool ZQCHabitatAction::Execute()
     ZQCAmbientSoundControl* ambient = GetTitleAmbientSound();
     const bool wasOn = ambient != nullptr && ambient->Pause();
     // The scheduler keeps the action it is running, so the table outlives the run.
-    module->RunEnvironment(nullptr, GetRunRect(), m_Environment, static_cast<std::int32_t>(m_Hotspots.size()), m_Hotspots.data());
+    (void)module->RunEnvironment(nullptr, GetRunRect(), m_Environment, static_cast<std::int32_t>(m_Hotspots.size()), m_Hotspots.data());
     if (wasOn)
         if (ZQCAmbientSoundControl* still = GetTitleAmbientSound())
             still->Resume();

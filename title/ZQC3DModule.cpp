@@ -44,8 +44,8 @@ void ShowModuleMessage(std::int32_t id)
 {
     ZQCString text;
     ZQCString caption;
-    text.LoadResourceString(static_cast<std::uint32_t>(id));
-    caption.LoadResourceString(zq::ids::ProgramTitle);
+    (void)text.LoadResourceString(static_cast<std::uint32_t>(id));
+    (void)caption.LoadResourceString(zq::ids::ProgramTitle);
     MessageBoxA(nullptr, text.CStr(), caption.CStr(), MB_OK | MB_TASKMODAL | MB_ICONWARNING);
 }
 
@@ -151,7 +151,7 @@ ZQCBool ZQC3DModule::Initialise(const ZQCStringRef& dataFolder)
         m_Entries->Get<Entries::NoArguments>(kEnableDevelopmentModeEntry)();
     m_Entries->Get<Entries::TwoNumbers>(kSetMouseHotspotEntry)(15, 15);
     ZQCString screenShots;
-    screenShots.LoadResourceString(kScreenShotsFolderId);
+    (void)screenShots.LoadResourceString(kScreenShotsFolderId);
     const ZQCString grabPath = ZQCStringRef(GetProgramDirectory()) + screenShots;
     m_Entries->Get<Entries::SetPath>(kSetScreenGrabPathEntry)(grabPath.CStr());
     if (GetSettingIntByName("VexaTracker", 0) != 0)

@@ -165,7 +165,7 @@ void ZQCAmbientSound::OnChangeStarting(ZQCObject* source)
         FadeOut(kGiveWayFadeMs);
         m_Current = -1;
     }
-    IsWavePlaying();
+    (void)IsWavePlaying();
 }
 
 void ZQCAmbientSound::OnChangeEnded()
@@ -235,7 +235,7 @@ void ZQCAmbientSound::Start()
     m_Player = std::move(made);
     ++m_PlayersMade;
     m_StartPending = true;
-    player->Queue(false);
+    (void)player->Queue(false);
 }
 
 ZQCBool ZQCAmbientSound::IsWavePlaying()
@@ -249,7 +249,7 @@ ZQCBool ZQCAmbientSound::IsWavePlaying()
         return true;
     if (m_StartPending) {
         // The player still waits in the scheduler, which StopAllMedia empties.
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     } else {
         player->SetDone(true);
     }
@@ -278,17 +278,17 @@ void ZQCAmbientSound::FadeOut(DWORD milliseconds)
         engine->SuspendRefresh();
         volumeRead = static_cast<bool>(GetWaveVolume(&stream->m_Device, left, right));
         m_Fading = true;
-        FadeWaveVolume(&stream->m_Device, milliseconds);
+        (void)FadeWaveVolume(&stream->m_Device, milliseconds);
         m_Fading = false;
         engine->RequestRefresh();
         faded = true;
     }
     if (ZQCWaveMedia* media = WaveOf(player.get())) {
-        media->Pause();
+        (void)media->Pause();
         // The stream may have closed during the fade; a volume never read is not written back.
         ZQCWaveStream* after = media->GetStream();
         if (faded && volumeRead && after != nullptr && after->m_Device != nullptr)
-            SetWaveVolume(&after->m_Device, left, right);
+            (void)SetWaveVolume(&after->m_Device, left, right);
     }
     EndPlayer(std::move(player));
 }
@@ -296,7 +296,7 @@ void ZQCAmbientSound::FadeOut(DWORD milliseconds)
 void ZQCAmbientSound::EndPlayer(std::unique_ptr<ZQCWaveAction> player)
 {
     if (ZQCWaveMedia* media = WaveOf(player.get()))
-        media->Stop();
+        (void)media->Stop();
     player->SetDone(true);
     // Deleting a held action, as the call ends, takes it out of the scheduler's queues.
 }

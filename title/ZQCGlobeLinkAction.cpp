@@ -11,7 +11,7 @@ ZQCBool ZQCGlobeLinkAction::Fire()
     if (site == nullptr)
         return false;
     ZQCLinkRef key;
-    key.Set(site->m_LinkListId, 0, 0);
+    (void)key.Set(site->m_LinkListId, 0, 0);
     if (!SetTargetByObject(key))
         return false;
     return ZQCPageLinkAction::Fire();

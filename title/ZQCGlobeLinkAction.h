@@ -5,7 +5,7 @@
 
 class ZQCGlobeLinkAction : public ZQCPageLinkAction {
 public:
-    ZQCGlobeLinkAction() { SetId(zq::act::GlobeLink); }
+    ZQCGlobeLinkAction() { (void)SetId(zq::act::GlobeLink); }
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCGlobeLinkAction(const ZQCPageLinkAction& source) : ZQCPageLinkAction(source) { }
     // Stores nothing of its own: the record is the action id alone.

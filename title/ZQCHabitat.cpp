@@ -68,7 +68,8 @@ ZQCBool ZQCHabitatPanel::Open()
     std::unique_ptr<ZQCPageOpenAction> open = zq::MakeNoThrow<ZQCPageOpenAction>();
     if (open == nullptr)
         return false;
-    open->SetParameters(m_PageId, 0, this);
+    if (!open->SetParameters(m_PageId, 0, this))
+        return false;
     open->SetOwner(this);
     // The scheduler owns it from here on and deletes it when it is done.
     if (engine->ScheduleFirst(std::move(open)))
@@ -91,7 +92,7 @@ ZQCBool ZQCHabitatPanel::OnMouseUp(const ZQCPoint& point)
     if (IsDead() || captured->IsDead())
         return true;
     if (captured->TestStyle(ZQCDisplayObject::OwnCapture) || captured->GetRect().Contains(content))
-        captured->OnMouseUp(content, false);
+        (void)captured->OnMouseUp(content, false);
     return true;
 }
 
@@ -114,7 +115,7 @@ ZQCBool ZQCHabitatPanel::OnMouseMove(const ZQCPoint& point)
         zq::DispatchScope dispatch;
         const ZQCBool closeIfClicked = m_PageCloseIfClicked;
         m_PageCloseIfClicked = false;
-        target->OnMouseMove(content);
+        (void)target->OnMouseMove(content);
         if (!IsDead())
             m_PageCloseIfClicked = closeIfClicked;
         return true;

@@ -68,7 +68,7 @@ ZQCBool ZQCKeyFactsIndex::ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*)
 
 ZQCBool ZQCKeyFactsIndex::Character(ZQCCollage* collage)
 {
-    ZQCCollageData::Character(collage);
+    (void)ZQCCollageData::Character(collage);
     if (m_NormalStyle == nullptr)
         m_NormalStyle = zq::FindListStyle(m_NormalStyleId, "ZQCKeyFactsIndex::Character style specified was not defined");
     if (m_HeadingStyle == nullptr)

@@ -75,7 +75,7 @@ ZQCBool ZQCLoginPanel::OnMouseUp(const ZQCPoint& point)
         return true;
     m_Confirming = false;
     if (loggedIn && m_CloseAction != nullptr && engine->ContainsPage(window))
-        m_CloseAction->Fire();
+        (void)m_CloseAction->Fire();
     return true;
 }
 
@@ -94,11 +94,11 @@ ZQCBool ZQCLoginPanel::OnKey(const ZQCKeyMessage& key)
         const int caption = window != nullptr ? window->GetCaptionHeight() : 0;
         const ZQCPoint centre(static_cast<std::int16_t>((area.m_Left + area.m_Right) / 2 - m_ScrollPosition.m_Width + m_Rect.m_Left),
             static_cast<std::int16_t>((area.m_Top + area.m_Bottom) / 2 - m_ScrollPosition.m_Height + m_Rect.m_Top + caption));
-        OnMouseUp(centre);
+        (void)OnMouseUp(centre);
         return true;
     }
     if (ZQCEditBox* entry = NameEntry())
-        entry->OnKey(key);
+        (void)entry->OnKey(key);
     return true;
 }
 

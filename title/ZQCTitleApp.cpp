@@ -106,7 +106,8 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
         return false;
     m_LinkTableOffset = linkTableOffset;
     m_SecondPartOffset = secondPartOffset;
-    m_Options.Read(reader);
+    if (!m_Options.Read(reader))
+        return false;
     m_Options.LoadStates();
     ChoosePaletteByOptions();
     std::unique_ptr<ZQCStyleTable> table = zq::MakeNoThrow<ZQCStyleTable>();
@@ -126,7 +127,8 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
         return true;
     };
     if (seekPart(linkTableOffset)) {
-        if (!reader.ReadField([&] { m_LinkTable.Read(reader); }) || !m_LinkTable.IsLoaded())
+        bool read = false;
+        if (!reader.ReadField([&] { read = static_cast<bool>(m_LinkTable.Read(reader)); }) || !read || !m_LinkTable.IsLoaded())
             m_LinkTable.Clear();
     }
     if (seekPart(secondPartOffset))
@@ -136,7 +138,8 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
 
 ZQCBool ZQCTitleApp::ReadSecondPart(ZQCBinaryReader& reader)
 {
-    if (!reader.ReadField([&] { m_PagePositions.Read(reader); }))
+    bool read = false;
+    if (!reader.ReadField([&] { read = static_cast<bool>(m_PagePositions.Read(reader)); }) || !read)
         return false;
     // The ambient sound controller's page table.
     if (!m_AmbientSound.Read(reader))
@@ -298,14 +301,14 @@ void ZQCTitleApp::ReleaseBitmap(int id, const ZQCDibBitmap& bitmap)
 
 void ZQCTitleApp::FirstPageShown()
 {
-    m_History.Record();
+    (void)m_History.Record();
 }
 
 void ZQCTitleApp::PostNotify(ZQCBinding* binding, ZQCObject*)
 {
     for (ZQCBinding* own : m_Bindings)
         if (own != nullptr && own == binding) {
-            m_History.Record();
+            (void)m_History.Record();
             return;
         }
 }
@@ -361,7 +364,7 @@ std::int32_t ZQCTitleApp::GetTemplateId(ZQCEventObject* page)
 ZQCBool ZQCTitleApp::JumpTo(const ZQCPageLocation& target, std::int32_t index)
 {
     ZQCPageLinkAction link;
-    link.SetTarget(target, index);
+    (void)link.SetTarget(target, index);
     return link.Fire();
 }
 

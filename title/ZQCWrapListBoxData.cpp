@@ -24,7 +24,7 @@ template <typename Link, typename Remember>
 ZQCBool FollowLink(const ZQCLinkRef& stored, Remember remember)
 {
     ZQCLinkRef key;
-    key.Set(stored.m_Set, stored.m_Index, stored.m_Extra);
+    (void)key.Set(stored.m_Set, stored.m_Index, stored.m_Extra);
     Link link;
     if (!link.SetTargetByObject(key))
         return false;
@@ -67,7 +67,7 @@ ZQCBool ZQCWrapListBoxData::ReadFromStore(ZQCBinaryReader& reader, ZQCCollage*)
 
 ZQCBool ZQCWrapListBoxData::Character(ZQCCollage* collage)
 {
-    ZQCCollageData::Character(collage);
+    (void)ZQCCollageData::Character(collage);
     if (m_Style == nullptr)
         m_Style = zq::FindListStyle(m_StyleId, "ZQCWrapListBoxData::Character style specified was not defined");
     m_RowHeight = zq::SetListRowHeight(collage, m_Style);

@@ -51,7 +51,7 @@ TEST(ActionKinds, CopiesTakeOverWhatTheirKindCopies)
     EXPECT_EQ(stopCopy->GetOwner(), &owner) << "STOPWAVE copies the base";
 
     ZQCFSOpenPageAction open;
-    open.SetParameters(12, 3, &owner);
+    (void)open.SetParameters(12, 3, &owner);
     open.m_SiteName = "index";
     std::unique_ptr<ZQCAction> openCopy(CopyAction(zq::act::FSOPENPAGE, &open));
     auto* fsCopy = dynamic_cast<ZQCFSOpenPageAction*>(openCopy.get());
@@ -134,7 +134,7 @@ TEST(ActionKinds, ACopyHasEveryStoredValueOfItsSource)
         { "ZOOM keeps its five parameters", zq::act::ZOOM, Base::Whole,
             [] {
                 auto zoom = std::make_unique<ZQCZoomAction>();
-                zoom->SetParameters(40, ZQCPoint(11, 12), 320, 240, nullptr, true);
+                (void)zoom->SetParameters(40, ZQCPoint(11, 12), 320, 240, nullptr, true);
                 return zoom;
             },
             [](const ZQCAction& copy, const char* name) {
@@ -149,7 +149,7 @@ TEST(ActionKinds, ACopyHasEveryStoredValueOfItsSource)
         { "ResizePanel keeps its sizes but not the object that held it", zq::act::ResizePanel, Base::Whole,
             [&holder] {
                 auto resize = std::make_unique<ZQCResizePanelAction>();
-                resize->SetParameters(8, 2, 300, 200, &holder);
+                (void)resize->SetParameters(8, 2, 300, 200, &holder);
                 return resize;
             },
             [](const ZQCAction& copy, const char* name) {
@@ -163,7 +163,7 @@ TEST(ActionKinds, ACopyHasEveryStoredValueOfItsSource)
         { "CHANGEPAGE keeps its page and transition, nothing of the base", zq::act::CHANGEPAGE, Base::Nothing,
             [] {
                 auto change = std::make_unique<ZQCChangePageAction>();
-                change->SetParameters(21, 4, nullptr);
+                (void)change->SetParameters(21, 4, nullptr);
                 return change;
             },
             [](const ZQCAction& copy, const char* name) {
@@ -174,7 +174,7 @@ TEST(ActionKinds, ACopyHasEveryStoredValueOfItsSource)
         { "a plain page-change action is copied as CHANGEPAGE with its page and transition", zq::act::CHANGEPAGE, Base::Nothing,
             [] {
                 auto change = std::make_unique<ZQCPageChangeAction>();
-                change->SetParameters(22, 5, nullptr);
+                (void)change->SetParameters(22, 5, nullptr);
                 return change;
             },
             [](const ZQCAction& copy, const char* name) {

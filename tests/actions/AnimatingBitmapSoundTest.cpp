@@ -51,7 +51,7 @@ TEST_F(AnimatingBitmapSound, AFastRunPlaysItsSoundFromTheNavigationFolder)
         const std::vector<plat::WaveDeviceRecord> after = plat::WaveDeviceRecords();
         const bool opened = !after.empty() && (before.empty() || after.back().device != before.back().device);
         EXPECT_EQ(opened, c.plays) << c.name;
-        PanelOf(1)->GetObjects().Remove(bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(bitmap));
     }
 }
 

@@ -148,7 +148,7 @@ protected:
     void OpenPage(int pageId)
     {
         while (zq::PageWindowBase* page = m_Real->GetFirstOpenPage())
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         if (!IsWindow(m_Frame)) {
             m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
             ASSERT_NE(m_Frame, nullptr);
@@ -175,9 +175,9 @@ protected:
     {
         const ZQCPoint at(kPanelLeft + x, kPanelTop + y);
         if (ZQCPage* page = Page(m_PageId))
-            page->OnMouseDown(at);
+            (void)page->OnMouseDown(at);
         if (ZQCPage* page = Page(m_PageId))
-            page->OnMouseUp(at);
+            (void)page->OnMouseUp(at);
     }
     void ClickPlayPart() { Click(10 + 30, 10 + 5); }
     void ClickStopPart() { Click(10 + 5, 10 + 5); }
@@ -288,13 +288,13 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     EXPECT_TRUE(media->IsAtStart());
 
     // Its messages: another value does nothing, the play value plays, the rewind value rewinds.
-    control->OnMessage(99);
+    (void)control->OnMessage(99);
     PumpFor(200);
     EXPECT_FALSE(media->IsPlaying());
-    control->OnMessage(kPlayValue);
+    (void)control->OnMessage(kPlayValue);
     ASSERT_TRUE(Pump(playing));
     ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 2; }));
-    control->OnMessage(kRewindValue);
+    (void)control->OnMessage(kRewindValue);
     EXPECT_TRUE(media->IsAtStart());
     EXPECT_FALSE(control->IsPlaying());
     EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
@@ -397,7 +397,7 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackOnEveryWayAClickEnds)
         if (c.inside)
             ClickInside(c.spec);
         else
-            Hotspot(c.spec)->OnMouseUp(ZQCPoint(c.spec.rect.m_Right + 3, c.spec.rect.m_Top), false);
+            (void)Hotspot(c.spec)->OnMouseUp(ZQCPoint(c.spec.rect.m_Right + 3, c.spec.rect.m_Top), false);
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         PumpFor(100);
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << "the mouse works again";
@@ -430,13 +430,13 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
         const int pageId = m_PageId;
         // The rows that remove an object leave the page open: they close it at the end.
         const auto removeObject = [this](ZQCDisplayObject* object) {
-            PanelOf(kPageFolderPanel)->GetObjects().Remove(object);
+            EXPECT_TRUE(PanelOf(kPageFolderPanel)->GetObjects().Remove(object));
             PumpFor(300);
             EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "the engine forgot the object";
         };
         const auto closePage = [this, pageId] {
             if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
-                m_Real->RemoveOpenPage(page);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         };
         EventRecorder events;
         switch (c.closer) {
@@ -456,13 +456,13 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
             ClickInside(kLooping);
             break;
         case Closer::ControlPlaying:
-            Control()->OnMessage(kPlayValue);
+            (void)Control()->OnMessage(kPlayValue);
             ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == Control(); }));
             PumpFor(150);
             closePage();
             break;
         case Closer::ControlRemoved:
-            Control()->OnMessage(kPlayValue);
+            (void)Control()->OnMessage(kPlayValue);
             ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == Control(); }));
             PumpFor(150);
             removeObject(Control());
@@ -559,7 +559,7 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
         const int pageId = m_PageId;
         const auto closePage = [this, pageId] {
             if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
-                m_Real->RemoveOpenPage(page);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         };
         ASSERT_NE(Hotspot(c.spec), nullptr) << Log();
         EventRecorder events;
@@ -580,12 +580,12 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
             if (c.closer == Closer::RewindBeforeAReplay)
                 ClickInside(c.spec);
             else
-                Hotspot(c.spec)->OnMessage(c.spec.value);
+                (void)Hotspot(c.spec)->OnMessage(c.spec.value);
             break;
         case Closer::ObjectRemoved:
             ClickInside(c.spec);
             ASSERT_TRUE(Pump([&] { return static_cast<bool>(m_Real->IsRefreshSuspended()); })) << "held while it plays";
-            PanelOf(kPageFolderPanel)->GetObjects().Remove(Hotspot(c.spec));
+            EXPECT_TRUE(PanelOf(kPageFolderPanel)->GetObjects().Remove(Hotspot(c.spec)));
             break;
         case Closer::PageClosed:
             ClickInside(c.spec);
@@ -611,7 +611,7 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
         SCOPED_TRACE("paused at once and resumed");
         ZQCAnimationControl* control = Control();
         ZQCMedia* media = MediaNamed("long");
-        control->OnMessage(kPlayValue);
+        (void)control->OnMessage(kPlayValue);
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; }));
         ClickPlayPart();
         EXPECT_TRUE(media->IsPaused());
@@ -628,13 +628,13 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
         ZQCMedia* media = MediaNamed("long");
         ClickStopPart();
         ASSERT_TRUE(media->IsAtStart());
-        control->OnMessage(kPlayValue);
+        (void)control->OnMessage(kPlayValue);
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control && media->GetPosition() >= 2; }));
         ASSERT_TRUE(control->Open());
         PumpFor(1500);
         EXPECT_NE(m_Real->Focus().GetModalObject(), control) << "the actions it played with are gone";
-        StopAllMedia(true);
-        control->OnMessage(kPlayValue);
+        (void)StopAllMedia(true);
+        (void)control->OnMessage(kPlayValue);
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; })) << "it plays with its new actions";
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         EXPECT_FALSE(control->IsPlaying());
@@ -664,7 +664,7 @@ TEST_F(AnimationObjects, TheControlAtTheEdgesOfItsPlay)
             EXPECT_TRUE(MediaNamed("long")->IsAtStart());
             ClickPlayPart();
             EXPECT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == control; })) << "it plays again from its start";
-            StopAllMedia(true);
+            (void)StopAllMedia(true);
         }
         delete m_Real;
         m_Real = nullptr;
@@ -708,9 +708,9 @@ TEST_F(AnimationObjects, ShortAndHostileRecordsReadCleanly)
             ClickPlayPart();
             if (ZQCPanel* panel = PanelOf(kPageFolderPanel))
                 for (ZQCDisplayObject* object = panel->GetObjects().First(); object != nullptr; object = panel->GetObjects().Next(object))
-                    object->OnMessage(1);
+                    (void)object->OnMessage(1);
             PumpFor(500);
-            StopAllMedia(true);
+            (void)StopAllMedia(true);
         }
         delete m_Real;
         m_Real = nullptr;
@@ -768,7 +768,7 @@ TEST_F(AnimationObjects, ALoopingHotspotStoppedMidLoopLetsGo)
         events.Watch(hotspot, { zq::evt::on_click });
         ClickInside(kLooping);
         EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(1));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)));
         PumpFor(300);
         EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
@@ -814,15 +814,15 @@ TEST_F(AnimationObjects, AChildPagesHotspotPlaysBelowAndGoesCleanly)
         ASSERT_NE(spot, nullptr) << Log();
         EventRecorder events;
         events.Watch(spot, { zq::evt::on_finish });
-        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        (void)spot->OnMouseUp(ZQCPoint(5, 5), false);
         ASSERT_NE(spot->GetProxyObject(), nullptr) << "it plays in the page below";
         EXPECT_EQ(m_Real->Focus().GetModalObject(), spot);
         ASSERT_TRUE(Pump([&] { return m_Real->Focus().GetModalObject() == nullptr; }));
         EXPECT_EQ(events.Take(), std::vector<std::string> { "on_finish" });
-        spot->OnMouseUp(ZQCPoint(5, 5), false);
+        (void)spot->OnMouseUp(ZQCPoint(5, 5), false);
         ASSERT_EQ(m_Real->Focus().GetModalObject(), spot) << "it plays again";
         PumpFor(50);
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(closeBelow ? 0 : 1)));
         PumpFor(1000);
         EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr);
         EXPECT_FALSE(m_Real->IsRefreshSuspended());
@@ -863,7 +863,7 @@ TEST_F(AnimationObjects, AConsoleHotspotPlaysOncePerStart)
         EventRecorder events;
         events.Watch(hotspot, { zq::evt::on_finish, zq::evt::on_pics_rewind, zq::evt::on_click }, zq::obj::ConsoleAnimHotspot.Get());
         if (c.start == Start::Message)
-            hotspot->OnMessage(c.spec.value);
+            (void)hotspot->OnMessage(c.spec.value);
         else if (c.start == Start::Click)
             ClickInside(c.spec);
         ZQCMedia* media = MediaOf(hotspot);
@@ -943,7 +943,7 @@ TEST_F(AnimationObjects, AConsoleHotspotsPageClosedAtItsEndLeavesNothingHeld)
         events.Watch(Hotspot(kConsoleRewinding), { event });
         events.hook = [this] {
             if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
-                m_Real->RemoveOpenPage(page);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         };
         ClickInside(kConsoleRewinding);
         ASSERT_TRUE(Pump([&] { return Page(0) == nullptr; }, 10000)) << "the page closed";

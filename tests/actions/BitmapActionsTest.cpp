@@ -49,7 +49,7 @@ ZQCBool ClearOn(ZQCEventObject* owner)
 ZQCBool CreateAt(ZQCEventObject* owner, const char* name, int x, int y)
 {
     ZQCCreateBitmapAction action;
-    action.SetParameters(name, ZQCPoint(x, y), false, owner);
+    (void)action.SetParameters(name, ZQCPoint(x, y), false, owner);
     return action.Execute();
 }
 
@@ -204,7 +204,7 @@ TEST_F(BitmapActions, ActionsWhoseOwnersPageClosedFindNobody)
     ZQCClearBitmapAction clear;
     clear.SetOwner(Backdrop());
     ZQCCreateBitmapAction create;
-    create.SetParameters("spot", ZQCPoint(10, 10), false, Backdrop());
+    (void)create.SetParameters("spot", ZQCPoint(10, 10), false, Backdrop());
     ZQCCacheBitmapAction cache;
     cache.m_Target = Backdrop();
     std::vector<std::unique_ptr<ZQCAction>> copies;
@@ -276,14 +276,14 @@ TEST_F(BitmapActions, ChangeGivesOnlyAScrollingSpritePanelItsNewBackground)
 {
     ASSERT_TRUE(BringPictures()) << Log();
     ZQCChangeVexaPanelBmpAction action;
-    action.SetParameters(kPlainSpritePanel, "wide", ZQCPoint(60, 0), 0);
+    (void)action.SetParameters(kPlainSpritePanel, "wide", ZQCPoint(60, 0), 0);
     EXPECT_FALSE(action.Execute());
-    action.SetParameters(99, "wide", ZQCPoint(60, 0), 0);
+    (void)action.SetParameters(99, "wide", ZQCPoint(60, 0), 0);
     EXPECT_TRUE(action.Execute());
     EXPECT_EQ(ScrollX(), 0);
     EXPECT_EQ(ViewPixel(5, 5), StripeAt(5));
 
-    action.SetParameters(kScrollingPanel, "wide", ZQCPoint(60, 0), 0);
+    (void)action.SetParameters(kScrollingPanel, "wide", ZQCPoint(60, 0), 0);
     ASSERT_TRUE(action.Execute()) << Log();
     EXPECT_EQ(ScrollX(), 60);
     EXPECT_EQ(Scrolling()->GetContentSize().m_Width, 300);
@@ -324,7 +324,7 @@ TEST_F(NavigatorBitmaps, ASecondMarkerReplacesTheFirstInItsPlace)
     ASSERT_TRUE(BringNavigator()) << Log();
     ZQCPanel& navigator = Navigator();
     ZQCCreateBitmapAction first;
-    first.SetParameters("bird0001", ZQCPoint(150, 50), false, Hotspot());
+    (void)first.SetParameters("bird0001", ZQCPoint(150, 50), false, Hotspot());
     ASSERT_TRUE(first.Execute()) << Log();
     ZQCDisplayObject* marker = navigator.GetCreatedObject();
     ASSERT_NE(marker, nullptr);
@@ -333,7 +333,7 @@ TEST_F(NavigatorBitmaps, ASecondMarkerReplacesTheFirstInItsPlace)
     EXPECT_EQ(ScreenPixel(155, 55), 40);
 
     ZQCCreateBitmapAction second;
-    second.SetParameters("bird0002", ZQCPoint(170, 60), false, Hotspot());
+    (void)second.SetParameters("bird0002", ZQCPoint(170, 60), false, Hotspot());
     ASSERT_TRUE(second.Execute());
     EXPECT_EQ(Ids(navigator), (std::vector<int> { kHotspot, 0, 1 }));
     EXPECT_EQ(Text(navigator.GetCreatedObject()->GetRect()), Text(ZQCRect(170, 60, 180, 70)));
@@ -362,7 +362,7 @@ TEST_F(NavigatorBitmaps, ChangeLeavesANavigatorAlone)
     ASSERT_TRUE(BringNavigator()) << Log();
     const bool armed = static_cast<bool>(Navigator().IsTransitionArmed());
     ZQCChangeVexaPanelBmpAction action;
-    action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
+    (void)action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
     EXPECT_FALSE(action.Execute());
     EXPECT_EQ(ScreenPixel(10, 10), 20);
     EXPECT_EQ(static_cast<bool>(Navigator().IsTransitionArmed()), armed) << "no transition is armed";
@@ -374,7 +374,7 @@ TEST_F(DisplayBitmaps, ChangeLeavesADisplayPanelAlone)
 {
     ASSERT_TRUE(BringPages({ ScenePage { .width = 300, .height = 200, .objects = { MapBackdrop() } } })) << Log();
     ZQCChangeVexaPanelBmpAction action;
-    action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
+    (void)action.SetParameters(kScenePanelId, "bird0002", ZQCPoint(0, 0), 2);
     EXPECT_FALSE(action.Execute());
     EXPECT_EQ(ScreenPixel(10, 10), 20);
 }

@@ -47,7 +47,7 @@ TEST_F(CommandRepaint, OnlyAProcedureThatSucceedsRepaintsThePendingSpriteAreas)
         ASSERT_EQ(Scene()->GetUpdateRects().size(), 1u) << c.name;
         EXPECT_EQ(bool(command.Execute()), c.answer) << c.name;
         EXPECT_EQ(Scene()->GetUpdateRects().size(), c.pendingAfter) << c.name;
-        Scene()->PaintSprites();
+        (void)Scene()->PaintSprites();
     }
     zq::Kinds().SetProcedureMaker(previous);
 }

@@ -49,9 +49,9 @@ void Furnish(ZQCPage& dialog)
         spec.rect = places[i];
         auto* probe = new ProbeObject(spec);
         probe->Attach(panel, ProbeObject::Kind);
-        panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
+        (void)panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(probe));
     }
-    panel->LoadResources();
+    (void)panel->LoadResources();
 }
 
 class DialogPages : public PageBench {
@@ -104,9 +104,9 @@ protected:
     static void Click(ZQCPage& dialog, int x, int y)
     {
         const ZQCPoint point(x, y + dialog.GetCaptionHeight());
-        dialog.OnMouseDown(point);
+        (void)dialog.OnMouseDown(point);
         if (GetEngine()->ContainsPage(&dialog))
-            dialog.OnMouseUp(point);
+            (void)dialog.OnMouseUp(point);
     }
 
     // A probe's release fires its on_click, as a button's would: every probe's, or only the one
@@ -138,12 +138,12 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
         { "Enter's key-down does nothing and its character chooses the default",
             Dialog,
             [](ZQCPage& dialog) {
-                dialog.OnKey(ZQCKeyMessage(WM_KEYDOWN, 13, 0));
+                (void)dialog.OnKey(ZQCKeyMessage(WM_KEYDOWN, 13, 0));
                 EXPECT_EQ(zq::GetDialogResult(), ZQCDialogPanel::kOpen);
-                dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0));
+                (void)dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0));
             },
             4 },
-        { "the page closed otherwise", Dialog, [](ZQCPage& dialog) { GetEngine()->RemoveOpenPage(&dialog); }, 1 },
+        { "the page closed otherwise", Dialog, [](ZQCPage& dialog) { (void)GetEngine()->RemoveOpenPage(&dialog); }, 1 },
         { "a handler that closes the page on the button's click", Dialog,
             [](ZQCPage& dialog) {
                 const std::int32_t id = dialog.GetPageId();
@@ -152,7 +152,7 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
                         return;
                     object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
                     if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(id))
-                        GetEngine()->RemoveOpenPage(open);
+                        EXPECT_TRUE(GetEngine()->RemoveOpenPage(open));
                 };
                 Click(dialog, 60, 5);
             },
@@ -163,7 +163,7 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
         EXPECT_EQ(Run(c.page, c.step), c.answer) << c.name << Log();
         PumpSteps();
         if (ZQCPage* left = Page(c.page))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << c.name;
     }
 }
@@ -183,7 +183,7 @@ TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
     EXPECT_EQ(message.wParam, 3u);
     PumpSteps();
     if (ZQCPage* left = Page(Dialog))
-        m_Real->RemoveOpenPage(left);
+        EXPECT_TRUE(m_Real->RemoveOpenPage(left));
 }
 
 
@@ -224,7 +224,7 @@ TEST_F(DialogPages, TheCloseOfADialogThatAnsweredDoesNotAnswerTheNextOne)
     };
     const Case cases[] = {
         { "the first answered by its button", [](ZQCPage& dialog) { Click(dialog, 60, 5); }, 4 },
-        { "the first answered by Enter", [](ZQCPage& dialog) { dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0)); }, 4 },
+        { "the first answered by Enter", [](ZQCPage& dialog) { (void)dialog.OnKey(ZQCKeyMessage(WM_CHAR, 13, 0)); }, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +234,7 @@ TEST_F(DialogPages, TheCloseOfADialogThatAnsweredDoesNotAnswerTheNextOne)
         EXPECT_EQ(Page(Dialog), nullptr) << "the first page's close ran while the second was open";
         PumpSteps();
         if (ZQCPage* left = Page(SecondDialog))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
     }
 }
@@ -287,7 +287,7 @@ TEST_F(DialogPages, APointerUpdateAskedForWhileTheDialogWaitsRunsBeforeTheDialog
     EXPECT_EQ(TakeEvents(), expected);
     PumpSteps();
     if (ZQCPage* left = Page(Dialog))
-        m_Real->RemoveOpenPage(left);
+        EXPECT_TRUE(m_Real->RemoveOpenPage(left));
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
@@ -299,7 +299,7 @@ TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
         void PostNotify(ZQCBinding*, ZQCObject*) override
         {
             if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(Dialog))
-                GetEngine()->RemoveOpenPage(target);
+                EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
         }
     };
     const auto kind = static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get());
@@ -314,7 +314,7 @@ TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
         Unbind(binding);
         PumpSteps();
         if (ZQCPage* left = Page(Dialog))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << event.Get();
     }
 }

@@ -79,7 +79,7 @@ public:
     ZQCBool ReleaseSlate(ZQCSlate* slate) override
     {
         if (++m_Releases == m_CloseAt)
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         return HostObject::ReleaseSlate(slate);
     }
     int m_Releases { 0 };
@@ -118,7 +118,7 @@ TEST_F(DragTracker, TheEngineForgetsARunnerThatIsGone)
 {
     auto* tracker = new ZQCDragTracker;
     ASSERT_TRUE(tracker->Prepare("@SPLASHANI", &m_Host));
-    m_Engine->SetModalObject(tracker);
+    (void)m_Engine->SetModalObject(tracker);
     delete tracker;
     EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr);
 }

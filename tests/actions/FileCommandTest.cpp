@@ -162,8 +162,8 @@ TEST_F(FileCommands, HostileDialogsAndFilesLeaveTheTourPanelSound)
                                              : PlaceOn<ZQCOpenTourHotspot>(current, "walk.trs");
         plat::SetDialogShownHook([](HWND) {
             auto* close = new ZQCClosePageAction;
-            close->SetTarget(kTourPage);
-            close->Fire();
+            (void)close->SetTarget(kTourPage);
+            EXPECT_TRUE(close->Fire());
             delete close;
             Settle();
         });

@@ -74,7 +74,7 @@ TEST_F(OptionNumbers, TheOptionSetAppliesEachOptionsOwnStateToTheSettingItsComma
 
     // Switched on and applied, then undone by the options page's Cancel.
     Options().SaveAll();
-    Options().Toggle(1);
+    (void)Options().Toggle(1);
     Options().FindByNumber(1)->Apply();
     EXPECT_TRUE(TransitionsOn()) << "option 1 on";
     RunByNumber(kUndoAndClose);
@@ -85,7 +85,7 @@ TEST_F(OptionNumbers, TheOptionSetAppliesEachOptionsOwnStateToTheSettingItsComma
     Options().SetState(1, true);
     Options().FindByNumber(1)->Apply();
     Options().SaveAll();
-    Options().Toggle(1);
+    (void)Options().Toggle(1);
     Options().FindByNumber(1)->Apply();
     EXPECT_FALSE(TransitionsOn());
     Options().RestoreAll();
@@ -93,7 +93,7 @@ TEST_F(OptionNumbers, TheOptionSetAppliesEachOptionsOwnStateToTheSettingItsComma
     EXPECT_TRUE(TransitionsOn()) << "option 1 back on, whatever option 11 holds";
 
     // Option 11 off applies its command, the flag, with its own state.
-    Options().Toggle(kTransitions);
+    (void)Options().Toggle(kTransitions);
     Options().FindByNumber(kTransitions)->Apply();
     EXPECT_TRUE(Options().m_Flag) << "option 11 off sets the flag";
     EXPECT_TRUE(TransitionsOn()) << "and leaves transitions alone";

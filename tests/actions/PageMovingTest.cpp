@@ -73,8 +73,8 @@ void Aim(ZQCPageLinkAction& link, std::vector<std::int32_t> pages)
 {
     std::vector<std::int32_t> values(pages.size());
     ZQCPageLocation location;
-    location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
-    link.SetTarget(location, 0);
+    (void)location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    (void)link.SetTarget(location, 0);
 }
 
 // Dispatches scheduler steps and page openings until none waits.
@@ -115,11 +115,11 @@ protected:
     void GoHome()
     {
         ZQCChangePageAction home;
-        home.SetParameters(10, 0, nullptr);
+        (void)home.SetParameters(10, 0, nullptr);
         ASSERT_TRUE(home.Fire());
         Settle();
         while (m_Real->CountOpenPages() > 1)
-            m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last());
+            EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last()));
         m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
     }
     // Opens the child pages over the base page, each over the one before.
@@ -217,7 +217,7 @@ TEST_F(PageMoving, JumpsEndCleanlyWhenListenersFlushOrClosePagesAtEachStep)
         { "flush", [](ZQCEngine& engine) { engine.NotifyScheduler(nullptr); } },
         { "close the top page", [](ZQCEngine& engine) {
              if (engine.CountOpenPages() > 1)
-                 engine.RemoveOpenPage(engine.GetOpenPages().Last());
+                 EXPECT_TRUE(engine.RemoveOpenPage(engine.GetOpenPages().Last()));
          } },
     };
     for (const Hostility& hostility : hostilities) {
@@ -250,7 +250,7 @@ TEST_F(PageMoving, PageChangeKeepsTheWindowAndTheTemplatePanelAndEndsTheModalSta
     ASSERT_NE(templatePanel, nullptr);
 
     ZQCChangePageAction change;
-    change.SetParameters(20, 4, nullptr);
+    (void)change.SetParameters(20, 4, nullptr);
     ASSERT_TRUE(change.Fire());
     EXPECT_TRUE(m_Real->IsModalStateActive()) << "from Fire until the copy ran";
     Settle();
@@ -263,7 +263,7 @@ TEST_F(PageMoving, PageChangeKeepsTheWindowAndTheTemplatePanelAndEndsTheModalSta
 
     // A page without a record changes nothing, and the modal state still ends.
     ZQCChangePageAction missing;
-    missing.SetParameters(25, 0, nullptr);
+    (void)missing.SetParameters(25, 0, nullptr);
     ASSERT_TRUE(missing.Fire());
     Settle();
     EXPECT_EQ(window->GetPageId(), 20);
@@ -285,7 +285,7 @@ TEST_F(PageMoving, APageChangeMakesTheWindowsWaitingForANewPopupAgainUnderItsWin
     ASSERT_TRUE(m_Real->GetPendingPages().Contains(follower));
 
     ZQCChangePageAction change;
-    change.SetParameters(20, 0, nullptr);
+    (void)change.SetParameters(20, 0, nullptr);
     ASSERT_TRUE(change.Fire());
     Settle();
     EXPECT_EQ(window->GetPageId(), 20);
@@ -295,7 +295,7 @@ TEST_F(PageMoving, APageChangeMakesTheWindowsWaitingForANewPopupAgainUnderItsWin
     EXPECT_FALSE(IsWindow(before)) << "its window was made again";
     EXPECT_TRUE(IsWindow(follower->GetHwnd()));
     EXPECT_EQ(GetWindow(follower->GetHwnd(), GW_OWNER), window->GetHwnd());
-    m_Real->RemoveOpenPage(follower);
+    EXPECT_TRUE(m_Real->RemoveOpenPage(follower));
 }
 
 // A sound transition whose navigation sound exists suspends the refresh from Fire on; when the
@@ -308,7 +308,7 @@ TEST_F(PageMoving, ASoundTransitionDroppedBeforeItRanEndsItsRefreshSuspension)
     Settle();
     ASSERT_FALSE(m_Real->IsRefreshSuspended());
     ZQCChangePageAction change;
-    change.SetParameters(20, 16, nullptr);
+    (void)change.SetParameters(20, 16, nullptr);
     ASSERT_TRUE(change.Fire());
     EXPECT_TRUE(m_Real->IsRefreshSuspended()) << "the navigation sound was found";
     m_Real->NotifyScheduler(nullptr);
@@ -327,21 +327,21 @@ TEST_F(PageMoving, ASoundTransitionDroppedBeforeItRanEndsItsRefreshSuspension)
 TEST_F(PageMoving, OpenAndCloseActionsFollowTheirWindowRules)
 {
     ZQCClosePageAction close;
-    close.SetTarget(10);
+    (void)close.SetTarget(10);
     EXPECT_TRUE(close.Execute()) << "the base page is never closed";
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
-    close.SetTarget(11);
+    (void)close.SetTarget(11);
     EXPECT_FALSE(close.Execute()) << "a page that is not open";
 
     ZQCAppendPageAction append;
-    append.SetParameters(11, 6, nullptr);
+    (void)append.SetParameters(11, 6, nullptr);
     EXPECT_TRUE(append.Execute());
     EXPECT_EQ(OpenPageIds(), (std::vector<std::int32_t> { 10, 11 }));
     EXPECT_TRUE(append.Execute()) << "an open page is refreshed, not opened twice";
     EXPECT_EQ(m_Real->CountOpenPages(), 2);
 
     ZQCOpenPageAction missing;
-    missing.SetParameters(25, 0, nullptr);
+    (void)missing.SetParameters(25, 0, nullptr);
     EXPECT_FALSE(missing.Execute()) << "the engine's failure is the answer";
 
     // CloseChild closes the window after the current one; none after it: false.
@@ -366,9 +366,9 @@ TEST_F(PageMoving, TextFormsLeaveOutTransitionsOutsideTheirLists)
     };
     for (const Case& c : cases) {
         ZQCChangePageAction change;
-        change.SetParameters(1, c.transition, nullptr);
+        (void)change.SetParameters(1, c.transition, nullptr);
         ZQCOpenPageAction open;
-        open.SetParameters(1, c.transition, nullptr);
+        (void)open.SetParameters(1, c.transition, nullptr);
         ZQCString changeText;
         ZQCString openText;
         EXPECT_EQ(change.GetParameterText(changeText), 0) << c.name;
@@ -421,7 +421,7 @@ TEST_F(PageMoving, QuitPostsCloseToTheMainWindowAndMessagesToNobodyChangeNothing
     EXPECT_TRUE(PeekMessageA(&message, m_Frame, WM_CLOSE, WM_CLOSE, PM_REMOVE));
 
     ZQCSendMessageAction message99;
-    message99.SetParameters(99, 1, nullptr);
+    (void)message99.SetParameters(99, 1, nullptr);
     EXPECT_TRUE(message99.Execute());
 }
 
@@ -505,9 +505,9 @@ TEST_F(PageMoving, JumpsToMissingPagesOrTransitionsOutsideTheListsEndCleanly)
         GoHome();
 
         ZQCPageLocation location;
-        location.SetPath(c.pages.data(), c.values.data(), static_cast<std::int32_t>(c.pages.size()), c.change, true);
+        (void)location.SetPath(c.pages.data(), c.values.data(), static_cast<std::int32_t>(c.pages.size()), c.change, true);
         ZQCLinkAction link;
-        link.SetTarget(location, 0);
+        (void)link.SetTarget(location, 0);
         EXPECT_TRUE(link.Fire()) << c.name;
         Settle();
         EXPECT_EQ(OpenPageIds(), c.after) << c.name;
@@ -548,17 +548,17 @@ TEST_F(PageMoving, ListenersOfAnOpeningPageJumpAgainOrCloseItMidChange)
         { "the new base page jumps on", { 20 }, [](ZQCEngine&) {
              ZQCLinkAction again;
              Aim(again, { 30, 13 });
-             again.Fire();
+             EXPECT_TRUE(again.Fire());
          }, { 30, 13 } },
         { "the new base page changes again", { 20 }, [](ZQCEngine&) {
              ZQCChangePageAction again;
-             again.SetParameters(30, 4, nullptr);
-             again.Fire();
+             (void)again.SetParameters(30, 4, nullptr);
+             EXPECT_TRUE(again.Fire());
          }, { 30 } },
         { "the new base page flushes the queue", { 20 }, [](ZQCEngine& engine) { engine.NotifyScheduler(nullptr); }, { 20 } },
         // Last, as no page is left to change back from.
         { "the page being changed closes", { 20 }, [](ZQCEngine& engine) {
-             engine.RemoveOpenPage(engine.GetFirstOpenPage());
+             EXPECT_TRUE(engine.RemoveOpenPage(engine.GetFirstOpenPage()));
          }, {} },
     };
     for (const Case& c : cases) {
@@ -629,9 +629,9 @@ TEST_F(PageMoving, QuitTwiceAndAMessageToAnObjectWhosePageClosed)
 
     OpenChildren({ 11 });
     ZQCSendMessageAction toChild;
-    toChild.SetParameters(2, 1, PanelOf(2));
+    (void)toChild.SetParameters(2, 1, PanelOf(2));
     ASSERT_TRUE(toChild.Fire());
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(11));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(11)));
     Settle();
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
 }
@@ -695,7 +695,7 @@ TEST_F(CaptionedPageChange, WindowsKeepTheirPlaceAndNoPageRepaintsAtOnce)
         ValidateRect(m_Frame, nullptr);
         InvalidateRect(m_Frame, &waiting, FALSE);
         ZQCChangePageAction change;
-        change.SetParameters(c.to, 0, nullptr);
+        (void)change.SetParameters(c.to, 0, nullptr);
         ASSERT_TRUE(change.Fire()) << c.name;
         Settle();
         ASSERT_EQ(target->GetPageId(), c.to) << c.name << Log();

@@ -98,7 +98,7 @@ TEST_F(PaletteActions, TheFadesRefuseADisplayWithoutAPaletteAndARunWithoutAPage)
     EXPECT_FALSE(ZQCFadePaletteToColourAction().Execute());
     EXPECT_FALSE(ZQCFadeColourToPaletteAction().Execute());
     ZQCChangePaletteAction change;
-    change.SetParameters(1);
+    (void)change.SetParameters(1);
     EXPECT_FALSE(change.Execute());
     EXPECT_EQ(m_Real->Palettes().GetCurrent(), current);
     EXPECT_EQ(std::memcmp(plat::GetSystemPalette(), m_Before, sizeof m_Before), 0);
@@ -122,7 +122,7 @@ TEST_F(PaletteActions, ChangePaletteInstallsTheStoredPalettesAndReportsTheOthers
         m_Folder.Write("error.log", "");
         HPALETTE before = m_Real->Palettes().GetCurrent();
         ZQCChangePaletteAction change;
-        change.SetParameters(c.number);
+        (void)change.SetParameters(c.number);
         EXPECT_EQ(static_cast<bool>(change.Execute()), c.bitmap != 0) << c.name;
         if (c.bitmap == 0) {
             EXPECT_EQ(m_Real->Palettes().GetCurrent(), before) << c.name << ": the palette in use stays";

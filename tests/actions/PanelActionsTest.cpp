@@ -63,13 +63,13 @@ protected:
         action.SetOwner(Object(1));
         return std::unique_ptr<Action>(static_cast<Action*>(CopyAction(action.GetId(), &action).release()));
     }
-    void ClosePage() { m_Real->RemoveOpenPage(m_Real->GetFirstOpenPage()); }
+    void ClosePage() { (void)m_Real->RemoveOpenPage(m_Real->GetFirstOpenPage()); }
 };
 
 TEST_F(PanelActions, ResizePanelGrowsThePanelFromItsCornerAndRepaintsTheFrameStrips)
 {
     ZQCResizePanelAction resize;
-    resize.SetParameters(10, kPanel, 300, 150, nullptr);
+    (void)resize.SetParameters(10, kPanel, 300, 150, nullptr);
     ASSERT_TRUE(resize.Execute());
     EXPECT_EQ(Edges(Panel()->GetRect()), (std::vector<int> { 10, 20, 310, 170 }));
     RECT window {};
@@ -84,7 +84,7 @@ TEST_F(PanelActions, ResizePanelGrowsThePanelFromItsCornerAndRepaintsTheFrameStr
     };
     for (const Case& c : refused) {
         ZQCResizePanelAction other;
-        other.SetParameters(c.page, c.panel, c.width, c.height, nullptr);
+        (void)other.SetParameters(c.page, c.panel, c.width, c.height, nullptr);
         EXPECT_FALSE(other.Execute()) << c.name;
         EXPECT_EQ(Edges(Panel()->GetRect()), (std::vector<int> { 10, 20, 310, 170 })) << c.name;
     }
@@ -170,7 +170,7 @@ TEST_F(PanelActions, CopiesAndHidePositionAfterTheirPageHasGoneTouchNothing)
     ZQCMoveSmallNavLocatorAction move;
     move.m_ObjectId = 2;
     ZQCResizePanelAction resize;
-    resize.SetParameters(10, kPanel, 50, 50, Object(1));
+    (void)resize.SetParameters(10, kPanel, 50, 50, Object(1));
     std::unique_ptr<ZQCAction> copies[] = { CopyOwned(show), CopyOwned(set), CopyOwned(move), CopyOwned(resize) };
     ClosePage();
     ASSERT_EQ(m_Real->GetFirstOpenPage(), nullptr);

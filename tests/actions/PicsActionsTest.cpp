@@ -185,7 +185,7 @@ TEST_F(PicsActions, APlayThatDoesNotStartLeavesNoModalObject)
         Pump([] { return false; }, 1000);
         EXPECT_FALSE(action->IsDone());
         EXPECT_EQ(m_Host.m_MediaEnds + hostless.m_MediaEnds, 0);
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         (void)plat::TakeShownMessageBoxes();
     }
 }
@@ -273,7 +273,7 @@ public:
     using HostObject::HostObject;
     ZQCBool OnMediaEnd() override
     {
-        HostObject::OnMediaEnd();
+        (void)HostObject::OnMediaEnd();
         delete m_Action;
         m_Action = nullptr;
         return true;
@@ -306,7 +306,7 @@ TEST_F(PicsActions, AnOwnerThatDeletesTheActionWhenTheMediaEndsIsSafe)
         ASSERT_TRUE(action->Execute());
         if (c.stopAll) {
             ASSERT_TRUE(Pump([&] { return media->GetPosition() >= 1; }));
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         } else {
             Pump([&] { return owner.m_Action == nullptr; });
         }
@@ -325,7 +325,7 @@ public:
     {
         auto* play = new ZQCPicsAction;
         m_PlayAction.reset(play);
-        play->SetParameters("birds", -1, -1, false, 1, false, this, 0, 0);
+        (void)play->SetParameters("birds", -1, -1, false, 1, false, this, 0, 0);
     }
     ZQCEventObject* GetDrawingHost() override { return &m_Host; }
     void GetDirectory(ZQCString& directory) override { directory = "Q:\\"; }
@@ -340,12 +340,12 @@ TEST_F(PicsActions, AControlHandsItsPicsPlayActionEachStep)
     PicsControl control(m_Host);
     ZQCAction& play = control.Play();
     ASSERT_NE(play.GetMedia(), nullptr);
-    m_Engine->SetModalObject(&control);
+    (void)m_Engine->SetModalObject(&control);
     ASSERT_TRUE(play.Execute());
     ASSERT_TRUE(Pump([&] { return !static_cast<bool>(play.IsRunning()); }));
     EXPECT_EQ(play.GetPosition(), play.GetLength()) << "every frame was shown";
     EXPECT_TRUE(play.IsDone());
-    m_Engine->ClearModalObject(&control);
+    (void)m_Engine->ClearModalObject(&control);
 }
 
 TEST_F(PicsActions, TheHiddenHidingPageAndTheAmbientSoundComeBackOnceOnEveryEnding)
@@ -370,7 +370,7 @@ TEST_F(PicsActions, TheHiddenHidingPageAndTheAmbientSoundComeBackOnceOnEveryEndi
         std::unique_ptr<ZQCPlayPicsAction> action = Read<ZQCPlayPicsAction>(1, c.rewindAtEnd);
         if (!c.hasHost)
             action->SetOwner(&hostless);
-        action->Execute();
+        (void)action->Execute();
         EXPECT_EQ(panel.m_Hides, 1);
         EXPECT_EQ(title->m_Ambient.m_Stops, 1) << "the animation stops the ambient sound";
         if (c.deleteWhilePlaying)
@@ -382,7 +382,7 @@ TEST_F(PicsActions, TheHiddenHidingPageAndTheAmbientSoundComeBackOnceOnEveryEndi
         if (!c.deleteWhilePlaying) {
             EXPECT_EQ(title->m_Ambient.m_Finished, 1) << "the ambient sound may start again";
         }
-        StopAllMedia(true);
+        (void)StopAllMedia(true);
     }
     title->m_ActiveTourPanel = nullptr;
 }

@@ -130,7 +130,7 @@ protected:
     void Close(PageId id)
     {
         if (ZQCPage* page = Page(id))
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     }
     // Closes the page 100 ms into the next outline loop.
     void CloseDuringTheOutline(PageId id)
@@ -168,7 +168,7 @@ TEST_F(OutlinedPopups, ATimerThatClosesThePopupOrItsOwnerInsideTheOutlineLeavesN
         if (!c.whileClosing)
             CloseDuringTheOutline(c.target);
         m_Real->SetCurrentPage(Page(Owner));
-        m_Real->OpenPageById(Popup, kOutline, true);
+        (void)m_Real->OpenPageById(Popup, kOutline, true);
         if (c.whileClosing) {
             ASSERT_NE(Page(Popup), nullptr) << Log();
             CloseDuringTheOutline(c.target);
@@ -209,7 +209,7 @@ protected:
         SetTimer(frame, kCloserBase + page, after, [](HWND window, UINT, UINT_PTR id, DWORD) {
             KillTimer(window, id);
             if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(static_cast<std::int32_t>(id - kCloserBase)))
-                GetEngine()->RemoveOpenPage(open);
+                EXPECT_TRUE(GetEngine()->RemoveOpenPage(open));
         });
     }
 };
@@ -234,14 +234,14 @@ TEST_F(OutlineHostile, HandlersThatCloseThePopupOrItsOwnerInsideTheOutlineLoopLe
         if (!c.closing)
             CloseLater(m_Frame, c.closed, 200);
         const std::uint32_t start = plat::ClockNow();
-        m_Real->OpenPageById(Nest, 2, true);
+        (void)m_Real->OpenPageById(Nest, 2, true);
         if (!c.closing) {
             EXPECT_GE(plat::ClockNow() - start, 200u) << "the handler ran inside the outline loop";
         } else {
             ASSERT_NE(Page(Nest), nullptr) << Log();
             CloseLater(m_Frame, c.closed, 200);
             const std::uint32_t closing = plat::ClockNow();
-            m_Real->RemoveOpenPage(Page(Nest));
+            EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Nest)));
             EXPECT_GE(plat::ClockNow() - closing, 200u) << "the handler ran inside the outline loop";
         }
         MSG message;
@@ -249,9 +249,9 @@ TEST_F(OutlineHostile, HandlersThatCloseThePopupOrItsOwnerInsideTheOutlineLoopLe
             DispatchMessageA(&message);
         EXPECT_EQ(Page(c.closed), nullptr) << "the handler closed its page";
         if (ZQCPage* left = Page(Nest))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         if (ZQCPage* left = Page(Owner))
-            m_Real->RemoveOpenPage(left);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(left));
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(Page(Home)));
     }

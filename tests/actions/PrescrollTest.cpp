@@ -14,7 +14,7 @@ using Prescroll = ObjectBench;
 TEST_F(Prescroll, TheCurrentPagesFirstScrollingTextAndItsBarGoToThePosition)
 {
     ZQCPrescrollAction action;
-    action.SetParameters(7);
+    (void)action.SetParameters(7);
     EXPECT_TRUE(action.Execute()) << "a page without a scrolling text";
 
     auto* other = new ZQCScrollBitmap;

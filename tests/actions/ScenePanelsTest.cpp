@@ -71,7 +71,7 @@ TEST_F(ScenePanels, AClickOnTheConsoleClosesItsPopupAndFiresOnPopClose)
     // The hostile handler: on_pop_close closes the console's own page.
     listener.m_Hook = [] {
         if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(1))
-            GetEngine()->RemoveOpenPage(page);
+            EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
     };
     ZQCClosePageAction closeOwn;
     ASSERT_TRUE(closeOwn.SetTarget(4));
@@ -121,7 +121,7 @@ TEST_F(ScenePanels, TheAmbientPanelOpensItsHiddenPageOnlyForAWholeSequence)
         Settle();
         EXPECT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), c.opens ? 1 : 0) << c.name << Log();
         ZQCChangePageAction back;
-        back.SetParameters(0, 0, nullptr);
+        (void)back.SetParameters(0, 0, nullptr);
         ASSERT_TRUE(back.Fire());
         Settle();
         ASSERT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), 0) << c.name;

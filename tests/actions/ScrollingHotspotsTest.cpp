@@ -49,7 +49,7 @@ public:
     void PreNotify(ZQCBinding*, ZQCObject*) override
     {
         if (zq::PageWindowBase* page = m_Engine.FindOpenPage(0))
-            m_Engine.RemoveOpenPage(page);
+            EXPECT_TRUE(m_Engine.RemoveOpenPage(page));
     }
 
 private:
@@ -79,7 +79,7 @@ protected:
         EXPECT_TRUE(list->ReadFromStore(reader, PanelOf(1), zq::obj::ScrollingHotspots)) << Log();
         Place(list, zq::obj::ScrollingHotspots);
         EXPECT_TRUE(list->Open()) << Log();
-        list->OnPageOpened();
+        (void)list->OnPageOpened();
         return *list;
     }
     // Ten NULL actions.
@@ -89,9 +89,9 @@ protected:
     {
         list.SetPosition(first);
         // A click on the pick's line while it shows picks it; otherwise Home and Down walk to it.
-        list.OnKey(KeyDown(VK_HOME));
+        (void)list.OnKey(KeyDown(VK_HOME));
         for (int line = 0; line < pick; ++line)
-            list.OnKey(KeyDown(VK_DOWN));
+            (void)list.OnKey(KeyDown(VK_DOWN));
         list.SetPosition(first);
     }
     ZQCTitleAppBase& Title() { return *m_Real->GetTitleObject(); }
@@ -135,7 +135,7 @@ TEST_F(ScrollingHotspotLists, AKeyMoveTellsTheScrollBar)
     auto* bar = new ZQCScrollable;
     Place(bar, zq::obj::ScrollBar);
     bar->LinkTo(&list);
-    list.OnKey(KeyDown(VK_END));
+    (void)list.OnKey(KeyDown(VK_END));
     EXPECT_EQ(bar->GetPosition(), 6);
 }
 
@@ -159,13 +159,13 @@ TEST_F(ScrollingHotspotLists, TheRedFrameMarksThePickInsideTheListOnly)
     const BYTE red = static_cast<BYTE>(GetNearestPaletteIndex(m_Real->Palettes().GetCurrent(), RGB(255, 0, 0)));
     const BYTE below = ShownAt(ZQCPoint(50, kBottom + 5));
     Set(list, 0, 1);
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(ShownAt(ZQCPoint(50, kTop + kLine + 2)), red) << "the top of the frame";
     EXPECT_EQ(ShownAt(ZQCPoint(kLeft + 5, kTop + kLine + 5)), red) << "its left side";
     EXPECT_EQ(ShownAt(ZQCPoint(50, kTop + 5)), kPaper);
     // The pick's line lies below the list: no frame there.
     Set(list, 0, 6);
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     for (int y = kBottom + 1; y < kBottom + 20; ++y)
         EXPECT_EQ(ShownAt(ZQCPoint(50, static_cast<std::int16_t>(y))), below) << y;
 }
@@ -175,16 +175,16 @@ TEST_F(ScrollingHotspotLists, EnterRunsThePickAndTheNextOpeningPicksItAgain)
     ZQCScrollingHotspots& list = Make(TenLines());
     Title().SetListSelection(0);
     Set(list, 0, 3);
-    list.OnKey(KeyDown(VK_RETURN));
+    (void)list.OnKey(KeyDown(VK_RETURN));
     EXPECT_EQ(Title().GetListSelection(), 3);
 
     // Six actions, a pick moved past them: nothing runs and the title keeps its line.
     ZQCScrollingHotspots& shorter = Make(std::vector<std::vector<int>>(6, { zq::act::NullAction.Get() }));
     EXPECT_EQ(shorter.GetSelectedLine(), 3) << "picked again as the page opens";
     EXPECT_EQ(shorter.GetPosition(), 3);
-    shorter.OnKey(KeyDown(VK_END));
+    (void)shorter.OnKey(KeyDown(VK_END));
     ASSERT_EQ(shorter.GetSelectedLine(), 9);
-    shorter.OnKey(KeyDown(VK_RETURN));
+    (void)shorter.OnKey(KeyDown(VK_RETURN));
     EXPECT_EQ(Title().GetListSelection(), 3);
 }
 

@@ -26,11 +26,11 @@ void AppendPauseOnPage10(ZQCTourFilePanel& panel)
 {
     std::vector<std::int32_t> pages { 10 }, values { 0 };
     auto* start = new ZQCPageLocation;
-    start->SetPath(pages.data(), values.data(), 1, 0, true);
+    ASSERT_TRUE(start->SetPath(pages.data(), values.data(), 1, 0, true));
     auto* end = new ZQCPageLocation;
-    end->SetPath(pages.data(), values.data(), 1, 0, true);
-    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::make_unique<ZQCDelayAction>(), std::unique_ptr<ZQCPageLocation>(start),
-        std::unique_ptr<ZQCPageLocation>(end)));
+    ASSERT_TRUE(end->SetPath(pages.data(), values.data(), 1, 0, true));
+    ASSERT_TRUE(panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::make_unique<ZQCDelayAction>(), std::unique_ptr<ZQCPageLocation>(start),
+        std::unique_ptr<ZQCPageLocation>(end))));
 }
 
 TEST_F(TourActions, TheTourRecordReadsWhatItsCommandNeedsAndWritesItBack)
@@ -156,11 +156,11 @@ TEST_F(TourActions, LoadTourOpensTheTourPageWithTheTourAndSaveTourNamesNone)
     AppendPauseOnPage10(panel);
     panel.m_TourName = "One pause";
     ASSERT_TRUE(panel.SaveTourFile("C:\\pause.trs"));
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage)));
     ASSERT_EQ(Tour(), nullptr);
 
     ZQCLoadTourAction load;
-    load.SetParameters(kTourPage, kPauseButton, "C:\\pause", nullptr);
+    (void)load.SetParameters(kTourPage, kPauseButton, "C:\\pause", nullptr);
     EXPECT_TRUE(load.Execute());
     Settle();
     ASSERT_NE(Tour(), nullptr) << Log();

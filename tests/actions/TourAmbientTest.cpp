@@ -42,7 +42,7 @@ protected:
     void CloseTour()
     {
         if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         Settle();
     }
     // A tour of one page change, on the tour page opened again when it had closed.
@@ -54,9 +54,9 @@ protected:
         ZQCTourFilePanel& panel = *Tour();
         panel.GetSteps().RemoveAll();
         const bool on = m_Title->m_On;
-        panel.StartRecording();
+        (void)panel.StartRecording();
         ChangeTo(20);
-        panel.Stop();
+        (void)panel.Stop();
         m_Title->m_On = on;
         ChangeTo(10);
     }
@@ -77,52 +77,52 @@ TEST_F(TourAmbient, TheSoundIsSilentWhileATourRunsAndComesBackOnlyWhenItWasOn)
     const Case cases[] = {
         { "a recording paused, resumed and stopped", true,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartRecording();
+                (void)panel.StartRecording();
                 note(heard);
-                panel.Pause();
+                (void)panel.Pause();
                 note(heard);
-                panel.Resume();
+                (void)panel.Resume();
                 note(heard);
-                panel.Stop();
+                (void)panel.Stop();
             },
             true },
         { "a recording with the sound already off", false,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartRecording();
+                (void)panel.StartRecording();
                 note(heard);
-                panel.Stop();
+                (void)panel.Stop();
             },
             false },
         { "the sound switched off by the user after a tour", true,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartRecording();
+                (void)panel.StartRecording();
                 note(heard);
-                panel.Stop();
+                (void)panel.Stop();
                 EXPECT_TRUE(m_Title->m_On) << "the tour's stop";
                 m_Title->m_On = false;
                 // Commands of an idle panel leave the user's choice alone.
-                panel.Stop();
-                panel.Pause();
+                (void)panel.Stop();
+                (void)panel.Pause();
             },
             false },
         { "a replay that runs to its end", true,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartReplay(true);
+                (void)panel.StartReplay(true);
                 note(heard);
                 Run(20000, [&] { return Tour() == nullptr; });
             },
             true },
         { "the tour page closed while recording rests", true,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartRecording();
-                panel.Pause();
+                (void)panel.StartRecording();
+                (void)panel.Pause();
                 note(heard);
                 CloseTour();
             },
             true },
         { "the tour page closed mid replay", true,
             [&](ZQCTourFilePanel& panel, std::vector<bool>& heard) {
-                panel.StartReplay(true);
+                (void)panel.StartReplay(true);
                 note(heard);
                 CloseTour();
             },

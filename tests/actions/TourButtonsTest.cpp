@@ -105,11 +105,11 @@ protected:
     void RecordTour()
     {
         ZQCTourFilePanel& panel = *Tour();
-        panel.StartRecording();
+        (void)panel.StartRecording();
         ChangeTo(20);
         Run(1000);
         ChangeTo(30);
-        panel.Stop();
+        (void)panel.Stop();
     }
 
     void TearDown() override
@@ -145,22 +145,22 @@ TEST_F(FirstButtonSet, ButtonsAndTitleFollowAReplay)
     ZQCTitleAppBase& title = *m_Real->GetTitleObject();
     EXPECT_EQ(Shown(), "vvvo....") << "stopping a recording clears the record button's mark";
 
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     ASSERT_EQ(panel.GetMode(), ZQCTourPanelBase::kReplaying);
     EXPECT_EQ(Shown(), "vvvo....");
     EXPECT_TRUE(title.m_TourReplaying);
     EXPECT_EQ(title.m_ActiveTourPanel, &panel);
     EXPECT_EQ(title.m_TourPauseButton, ButtonObject(3));
-    panel.Pause();
+    (void)panel.Pause();
     EXPECT_EQ(Shown(), "hvhv....") << "play and pause give way to resume";
     EXPECT_FALSE(title.m_TourReplaying);
     EXPECT_EQ(title.m_ActiveTourPanel, nullptr);
-    panel.Resume();
+    (void)panel.Resume();
     EXPECT_EQ(Shown(), "hvvh....") << "pause and resume swap back";
     EXPECT_TRUE(title.m_TourReplaying);
     EXPECT_EQ(title.m_TourPauseButton, ButtonObject(3));
-    panel.Pause();
-    panel.Stop();
+    (void)panel.Pause();
+    (void)panel.Stop();
     EXPECT_EQ(Shown(), "vvhh....");
     EXPECT_EQ(title.m_TourPauseButton, nullptr);
 }
@@ -173,26 +173,26 @@ TEST_F(FirstButtonSet, ButtonsNavigatorAndTitleFollowARecording)
     const std::vector<std::string> disabled { "-", "-", "on_disable_request", "-", "on_disable_request", "-" };
     const std::vector<std::string> enabled { "-", "-", "on_enable_request", "-", "on_enable_request", "-" };
 
-    panel.StartRecording();
+    (void)panel.StartRecording();
     EXPECT_EQ(Shown(), "vsvo....");
     EXPECT_EQ(Heard(), disabled);
     EXPECT_TRUE(title.m_TourRecording);
     EXPECT_EQ(title.m_ActiveTourPanel, &panel);
     EXPECT_EQ(title.m_TourPauseButton, ButtonObject(3));
 
-    panel.Pause();
+    (void)panel.Pause();
     EXPECT_EQ(Shown(), "vshv....") << "record and pause give way to resume; record keeps its mark";
     EXPECT_EQ(Heard(), enabled);
     EXPECT_FALSE(title.m_TourRecording);
     EXPECT_EQ(title.m_ActiveTourPanel, nullptr);
-    panel.Pause();
+    (void)panel.Pause();
     EXPECT_EQ(Heard(), std::vector<std::string>(6, "-")) << "a second pause changes nothing";
-    panel.Resume();
+    (void)panel.Resume();
     EXPECT_EQ(Heard(), disabled);
     EXPECT_EQ(Shown(), "vsvh....");
     EXPECT_TRUE(title.m_TourRecording);
     EXPECT_EQ(title.m_TourPauseButton, ButtonObject(3));
-    panel.Stop();
+    (void)panel.Stop();
     EXPECT_EQ(Heard(), enabled);
     EXPECT_EQ(Shown(), "vhvh....") << "stopping a recording only clears the record button's mark";
     EXPECT_FALSE(title.m_TourRecording);
@@ -204,12 +204,12 @@ TEST_F(FirstButtonSet, AReplayWithoutAVisiblePauseButtonLeavesTheTitleStateAlone
     ZQCTourFilePanel& panel = *Tour();
     ZQCTitleAppBase& title = *m_Real->GetTitleObject();
     ButtonObject(3)->SetBoolProperty(30, false);
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     ASSERT_EQ(panel.GetMode(), ZQCTourPanelBase::kReplaying);
     EXPECT_FALSE(title.m_TourReplaying);
     EXPECT_EQ(title.m_ActiveTourPanel, nullptr);
     EXPECT_EQ(title.m_TourPauseButton, nullptr);
-    panel.Stop();
+    (void)panel.Stop();
 }
 
 TEST_F(SecondButtonSet, PanelsWithoutTheFirstSetChangeTheSecond)
@@ -217,31 +217,31 @@ TEST_F(SecondButtonSet, PanelsWithoutTheFirstSetChangeTheSecond)
     RecordTour();
     ZQCTourFilePanel& panel = *Tour();
     EXPECT_EQ(Shown(), "....vvvo");
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     EXPECT_EQ(m_Real->GetTitleObject()->m_TourPauseButton, ButtonObject(7)) << "button 7 is the pause button offered";
-    panel.Pause();
+    (void)panel.Pause();
     EXPECT_EQ(Shown(), "....hvhv");
-    panel.Stop();
+    (void)panel.Stop();
     EXPECT_EQ(Shown(), "....vvhh");
 
-    panel.StartRecording();
+    (void)panel.StartRecording();
     EXPECT_EQ(Shown(), "....vvhh") << "only button 2 takes the recording's mark";
-    panel.Pause();
+    (void)panel.Pause();
     EXPECT_EQ(Shown(), "....vhhv");
-    panel.Resume();
+    (void)panel.Resume();
     EXPECT_EQ(Shown(), "....vhvh");
-    panel.Stop();
+    (void)panel.Stop();
 }
 
 TEST_F(FirstButtonSet, ANavigatorButtonThatClosesItsPageStopsTheRequestsSafely)
 {
     OpenNavigator();
-    m_Recorders[2]->hook = [this] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(kNavigatorPage)); };
+    m_Recorders[2]->hook = [this] { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(kNavigatorPage)); };
     ZQCTourFilePanel& panel = *Tour();
-    panel.StartRecording();
+    (void)panel.StartRecording();
     EXPECT_EQ(Page(kNavigatorPage), nullptr);
     EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kRecording);
-    panel.Stop();
+    (void)panel.Stop();
 }
 
 }

@@ -21,7 +21,7 @@ ZQCPageLocation* Location(std::vector<std::int32_t> pages)
 {
     std::vector<std::int32_t> values(pages.size());
     auto* location = new ZQCPageLocation;
-    location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    (void)location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
     return location;
 }
 
@@ -39,22 +39,22 @@ protected:
     {
         ZQCTourStepList& steps = panel.GetSteps();
         auto* link = new ZQCLink2Action;
-        link->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 20, 11 })), 0);
-        steps.Append(Step(link, { 10 }, { 20, 11 }));
+        (void)link->SetTarget(*std::unique_ptr<ZQCPageLocation>(Location({ 20, 11 })), 0);
+        EXPECT_TRUE(steps.Append(Step(link, { 10 }, { 20, 11 })));
         auto* delay = new ZQCDelayAction;
         delay->SetSeconds(3);
-        steps.Append(Step(delay, { 20, 11 }, { 20, 11 }));
+        EXPECT_TRUE(steps.Append(Step(delay, { 20, 11 }, { 20, 11 })));
         auto* message = new ZQCObjectMessageAction;
-        message->SetParameters(kHotspotMessage, 5, nullptr);
-        steps.Append(Step(message, { 20 }, { 20 }));
+        (void)message->SetParameters(kHotspotMessage, 5, nullptr);
+        EXPECT_TRUE(steps.Append(Step(message, { 20 }, { 20 })));
         auto* change = new ZQCChangePageAction;
-        change->SetParameters(30, 2, nullptr);
-        steps.Append(Step(change, { 20 }, { 30 }));
+        (void)change->SetParameters(30, 2, nullptr);
+        EXPECT_TRUE(steps.Append(Step(change, { 20 }, { 30 })));
         auto* open = new ZQCOpenPageAction;
-        open->SetParameters(12, 0, nullptr);
-        steps.Append(Step(open, { 30 }, { 30, 12 }));
-        steps.Append(Step(new ZQCPlayWaveAction, { 30, 12 }, { 30, 12 }));
-        steps.Append(Step(CreateActionById(zq::act::CHANGEPAGE).release(), { 30 }, {}));
+        (void)open->SetParameters(12, 0, nullptr);
+        EXPECT_TRUE(steps.Append(Step(open, { 30 }, { 30, 12 })));
+        EXPECT_TRUE(steps.Append(Step(new ZQCPlayWaveAction, { 30, 12 }, { 30, 12 })));
+        EXPECT_TRUE(steps.Append(Step(CreateActionById(zq::act::CHANGEPAGE).release(), { 30 }, {})));
         panel.m_TourName = "Valley walk";
     }
     std::vector<std::uint8_t> FileBytes(const std::string& relative)
@@ -215,7 +215,7 @@ TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
     EXPECT_TRUE(panel.SaveToNewFile());
     EXPECT_EQ(m_Folder.Read("Tours/zq0.trs"), "<missing>");
 
-    panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
+    EXPECT_TRUE(panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 })));
     m_Folder.Write("Tours/zq0.trs", "x");
     m_Folder.Write("Tours/ZQ2.TRS", "x");
     // The name set through the panel's Text property goes into the file.
@@ -235,7 +235,7 @@ TEST_F(TourFiles, NewToursTakeTheFirstFreeNumberInTheToursFolder)
 TEST_F(TourFiles, ANewTourPassesOverAFolderOfATourNameAndFailsWhereToursIsAFile)
 {
     ZQCTourFilePanel& panel = *Tour();
-    panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 }));
+    EXPECT_TRUE(panel.GetSteps().Append(Step(new ZQCDelayAction, { 10 }, { 10 })));
     std::filesystem::create_directories(m_Folder.Host("Tours/zq0.trs"));
     ASSERT_TRUE(panel.SaveToNewFile()) << Log();
     EXPECT_NE(m_Folder.Read("Tours/zq1.trs"), "<missing>");

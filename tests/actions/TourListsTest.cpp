@@ -171,7 +171,7 @@ protected:
             const std::int32_t answer = step ? step() : ZQCDialogPanel::kClosed;
             zq::SetDialogResult(answer);
             if (zq::PageWindowBase* open = m_Real->FindOpenPage(dialogId))
-                m_Real->RemoveOpenPage(open);
+                EXPECT_TRUE(m_Real->RemoveOpenPage(open));
             return true;
         });
         ZQCCollage* collage = List(list);
@@ -277,6 +277,21 @@ TEST_F(TourLists, TheLoadListReplaysTheChosenTourAndDeletesOnlyConfirmedOnes)
     EXPECT_FALSE(Activate(kLoadList, 0, 0));
 }
 
+TEST_F(TourLists, AConfirmedTourWhoseFileCannotBeDeletedKeepsItsRow)
+{
+    // While the dialog runs the first tour's file turns into a folder with something in it, which
+    // the delete cannot remove.
+    const std::vector<std::string> before = Names(kLoadList);
+    EXPECT_FALSE(Activate(kLoadList, 0, 1, [&] {
+        const std::filesystem::path file = m_Folder.Host("Tours/ZQ1.TRS");
+        std::filesystem::remove(file);
+        std::filesystem::create_directories(file / "inside");
+        return 0;
+    }));
+    EXPECT_EQ(Names(kLoadList), before);
+    EXPECT_EQ(List(kLoadList)->GetCellCount(), 3);
+}
+
 TEST_F(TourLists, HandlersRunDuringTheConfirmDialogNeitherDeleteTwiceNorReachAGoneList)
 {
     // A second delete-click while the dialog runs is ignored: one tour goes.
@@ -290,7 +305,7 @@ TEST_F(TourLists, HandlersRunDuringTheConfirmDialogNeitherDeleteTwiceNorReachAGo
 
     // The list's page closing during the dialog: nothing more is done, nothing is deleted.
     EXPECT_FALSE(Activate(kLoadList, 0, 1, [&] {
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home)));
         return 0;
     }));
     EXPECT_NE(m_Folder.Read("Tours/zq0.trs"), "<missing>");
@@ -301,7 +316,7 @@ TEST_F(TourLists, TheNameTakenDialogClosingTheListsPageEndsTheCheck)
     TypeName("glen WALK");
     PanelEventListener saves(zq::evt::on_savetour, PanelOf(1));
     EXPECT_FALSE(Activate(kNameList, -1, 0, [&] {
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(Home)));
         return 0;
     }));
     EXPECT_EQ(m_DialogsShown, 1);

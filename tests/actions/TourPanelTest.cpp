@@ -32,7 +32,7 @@ TEST_F(TourPanelKind, ThePanelIsTheTitlesTourPanelUntilItGoes)
     Title()->m_ActiveTourPanel = nullptr;
     ChangeTo(20);
     EXPECT_EQ(Title()->m_ActiveTourPanel, Tour()) << "a page change registers it again";
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage)));
     EXPECT_EQ(Title()->m_ActiveTourPanel, nullptr);
     ChangeTo(10);
     EXPECT_EQ(Title()->m_ActiveTourPanel, nullptr);
@@ -61,10 +61,10 @@ TEST_F(TourPanelKind, TheZoomHotspotRestsWhileATourRecordsPausedOrNot)
     };
     const Case cases[] = {
         { "without a tour", [] { }, false },
-        { "while a tour records", [&] { tour.StartRecording(); }, true },
-        { "while the recording is paused", [&] { tour.Pause(); }, true },
-        { "once the recording goes on", [&] { tour.Resume(); }, true },
-        { "once it has stopped", [&] { tour.Stop(); }, false },
+        { "while a tour records", [&] { (void)tour.StartRecording(); }, true },
+        { "while the recording is paused", [&] { (void)tour.Pause(); }, true },
+        { "once the recording goes on", [&] { (void)tour.Resume(); }, true },
+        { "once it has stopped", [&] { (void)tour.Stop(); }, false },
     };
     for (const Case& c : cases) {
         c.step();
@@ -74,13 +74,13 @@ TEST_F(TourPanelKind, TheZoomHotspotRestsWhileATourRecordsPausedOrNot)
     }
 
     // A release on it while the recording is paused leaves the page where it is.
-    tour.StartRecording();
-    tour.Pause();
+    (void)tour.StartRecording();
+    (void)tour.Pause();
     ASSERT_FALSE(Title()->m_TourRecording) << "no pause button is offered while paused";
-    hotspot->OnMouseUp(ZQCPoint(70, 30), false);
+    (void)hotspot->OnMouseUp(ZQCPoint(70, 30), false);
     Settle();
     EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 10 }));
-    tour.Stop();
+    (void)tour.Stop();
 }
 
 // The tour page is the bench's hiding page; a second tour panel, outside any page, hides it.
@@ -109,7 +109,7 @@ TEST_F(TourPanelKind, AHiddenPageClosedBeforeTheIdleStepIsForgotten)
     auto panel = std::make_unique<ZQCTourPanel>();
     panel->HideHidingPage();
     panel->RestoreHidingPage();
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(kTourPage)));
     EXPECT_FALSE(m_Real->RunIdleHandlers(0) && TourWindow() != nullptr);
     EXPECT_FALSE(m_Real->RunIdleHandlers(0)) << "nothing is left to show";
 }

@@ -65,7 +65,7 @@ protected:
     void RecordWalk()
     {
         ZQCTourFilePanel& panel = *Tour();
-        panel.StartRecording();
+        (void)panel.StartRecording();
         ChangeTo(20);
         ASSERT_NE(Tour(), nullptr) << "a page change keeps the tour page";
         plat::AdvanceClock(5900);
@@ -91,7 +91,7 @@ protected:
              page = m_Real->GetOpenPages().Last()) {
             if (page->GetPageId() == 10)
                 break;
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         }
         m_Real->SetCurrentPage(m_Real->GetFirstOpenPage());
         if (Tour() == nullptr)
@@ -134,13 +134,13 @@ TEST_F(TourReplay, MovesLinksMessagesAndPausesAreRecordedAsStepsBetweenPlaces)
     EXPECT_EQ(panel.GetSteps().GetCount(), 8);
 
     // Going on records a jump to where the user now is and a second's wait there.
-    panel.Resume();
+    (void)panel.Resume();
     EXPECT_TRUE(title->m_TourRecording);
     std::vector<std::string> resumed = paused;
     resumed.push_back("Link2 [20] > [20]");
     resumed.push_back("Delay 1 [20] > [20]");
     EXPECT_EQ(Describe(panel.GetSteps()), resumed);
-    panel.Stop();
+    (void)panel.Stop();
     ExpectTourEnded("after the recording");
 }
 
@@ -151,11 +151,11 @@ TEST_F(TourReplay, PausesAreMeasuredAcrossTheTickCountersHalfAndFullTurns)
         ZQCTourFilePanel& panel = *Tour();
         panel.GetSteps().RemoveAll();
         plat::SetClock(before);
-        panel.StartRecording();
+        (void)panel.StartRecording();
         ChangeTo(20);
         plat::AdvanceClock(5900);
         ChangeTo(30);
-        panel.Stop();
+        (void)panel.Stop();
         EXPECT_EQ(Describe(panel.GetSteps()), std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 5 [20] > [20]", "CHANGEPAGE [20] > [30]" }))
             << std::hex << before;
     }
@@ -164,7 +164,7 @@ TEST_F(TourReplay, PausesAreMeasuredAcrossTheTickCountersHalfAndFullTurns)
 TEST_F(TourReplay, ReplayBringsThePagesBackInOrderWithThePausesAndNoOpeningEvents)
 {
     RecordWalk();
-    Tour()->Stop();
+    (void)Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveToNewFile()) << Log();
     ASSERT_TRUE(Tour()->LoadTourFile("C:\\Tours\\zq0")) << Log();
     EXPECT_EQ(Describe(Tour()->GetSteps()), Walk());
@@ -173,7 +173,7 @@ TEST_F(TourReplay, ReplayBringsThePagesBackInOrderWithThePausesAndNoOpeningEvent
     EventRecorder events;
     events.Watch(nullptr, { zq::evt::on_open, zq::evt::on_preopen, zq::evt::on_click });
     PageArrivals arrivals;
-    Tour()->StartReplay(true);
+    (void)Tour()->StartReplay(true);
     EXPECT_TRUE(m_Real->GetTitleObject()->m_TourReplaying);
     EXPECT_TRUE(IsEventBlocked(zq::evt::on_open));
     Run(60000, [&] { return !Replaying(); });
@@ -197,9 +197,9 @@ TEST_F(TourReplay, APausedReplayStepsForwardAndBackByPlacesAndResumesFromThere)
 {
     RecordWalk();
     ZQCTourFilePanel& panel = *Tour();
-    panel.Stop();
+    (void)panel.Stop();
     ChangeTo(30);
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     Settle();
     // Losing the focus pauses the replay, then drops what it had queued (the first pause's Delay).
     m_Real->FireEvent(zq::evt::on_deactivateappEvt, 0);
@@ -227,7 +227,7 @@ TEST_F(TourReplay, APausedReplayStepsForwardAndBackByPlacesAndResumesFromThere)
         { "forward to the move to page 10", &ZQCTourPanelBase::StepForward, 2 },
     };
     for (const Move& move : moves) {
-        (panel.*move.command)();
+        (void)(panel.*move.command)();
         Run(500);
         EXPECT_EQ(cursorIndex(), move.cursor) << move.name;
     }
@@ -236,7 +236,7 @@ TEST_F(TourReplay, APausedReplayStepsForwardAndBackByPlacesAndResumesFromThere)
     // The replay goes on from the step reached: back to page 10, the message, then the link.
     EventRecorder events;
     events.Watch(nullptr, { zq::evt::on_click });
-    panel.Resume();
+    (void)panel.Resume();
     EXPECT_TRUE(m_Real->GetTitleObject()->m_TourReplaying);
     Run(60000, [&] { return !Replaying(); });
     EXPECT_EQ(events.Take(), std::vector<std::string>({ "on_click" }));
@@ -248,26 +248,26 @@ TEST_F(TourReplay, ReplaysWithNothingToRunEndAtOnce)
 {
     ZQCTourFilePanel& panel = *Tour();
     // An empty tour: nothing starts, and a later NULL action starts no recording.
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle);
     ZQCNullAction null;
-    null.Fire();
+    EXPECT_TRUE(null.Fire());
     Settle();
     EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle);
     EXPECT_FALSE(IsEventBlocked(zq::evt::on_open));
 
     // A paused replay whose tour was replaced has no step to go on with: resuming stops.
     RecordWalk();
-    panel.Stop();
+    (void)panel.Stop();
     ASSERT_TRUE(panel.SaveTourFile("C:\\walk.trs"));
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     Settle();
     m_Real->FireEvent(zq::evt::on_deactivateappEvt, 0);
     EXPECT_TRUE(panel.LoadTourFile("C:\\walk"));
     EXPECT_EQ(panel.GetCursor(), nullptr);
-    panel.StepForward();
+    (void)panel.StepForward();
     EXPECT_EQ(panel.GetCursor(), nullptr);
-    panel.Resume();
+    (void)panel.Resume();
     Run(1000);
     EXPECT_EQ(m_Real->FindOpenPage(kTourPage), nullptr);
     ExpectTourEnded("resumed with no step");
@@ -276,11 +276,11 @@ TEST_F(TourReplay, ReplaysWithNothingToRunEndAtOnce)
 TEST_F(TourReplay, RemovingTheLastPlaceTakesTheUserBackWithoutRecordingTheJump)
 {
     ZQCTourFilePanel& panel = *Tour();
-    panel.StartRecording();
+    (void)panel.StartRecording();
     ChangeTo(20);
     plat::AdvanceClock(3000);
     ChangeTo(30);
-    panel.RemoveLastPlace();
+    (void)panel.RemoveLastPlace();
     Run(1000);
     EXPECT_EQ(Pages(), std::vector<std::int32_t>({ 20 }));
     EXPECT_EQ(panel.GetMode(), ZQCTourPanelBase::kRecording);
@@ -288,28 +288,28 @@ TEST_F(TourReplay, RemovingTheLastPlaceTakesTheUserBackWithoutRecordingTheJump)
     ChangeTo(10);
     EXPECT_EQ(Describe(panel.GetSteps()),
         std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 3 [20] > [20]", "CHANGEPAGE [20] > [10]" }));
-    panel.Stop();
+    (void)panel.Stop();
 }
 
 TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
 {
     RecordWalk();
-    Tour()->Stop();
+    (void)Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
     const auto closeTour = [this] {
         if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     };
     struct Case { const char* name; std::function<void(ZQCTourFilePanel&, EventRecorder&)> act; };
     const Case cases[] = {
-        { "while recording", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartRecording(); ChangeTo(20); closeTour(); } },
-        { "while a recording rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartRecording(); panel.Pause(); closeTour(); } },
-        { "while a replay rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartReplay(true); Settle(); panel.Pause(); closeTour(); } },
-        { "while replaying", [&](ZQCTourFilePanel& panel, EventRecorder&) { panel.StartReplay(true); Run(300); closeTour(); } },
+        { "while recording", [&](ZQCTourFilePanel& panel, EventRecorder&) { (void)panel.StartRecording(); ChangeTo(20); closeTour(); } },
+        { "while a recording rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { (void)panel.StartRecording(); (void)panel.Pause(); closeTour(); } },
+        { "while a replay rests", [&](ZQCTourFilePanel& panel, EventRecorder&) { (void)panel.StartReplay(true); Settle(); (void)panel.Pause(); closeTour(); } },
+        { "while replaying", [&](ZQCTourFilePanel& panel, EventRecorder&) { (void)panel.StartReplay(true); Run(300); closeTour(); } },
         { "when a replayed message closes it",
             [&](ZQCTourFilePanel& panel, EventRecorder& events) {
                 events.hook = closeTour;
-                panel.StartReplay(true);
+                (void)panel.StartReplay(true);
             } },
     };
     for (const Case& c : cases) {
@@ -331,25 +331,25 @@ TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
 TEST_F(TourReplay, ALoadTourDuringAPausedReplayLeavesNoStepToResume)
 {
     RecordWalk();
-    Tour()->Stop();
+    (void)Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
     GoHome();
     ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk"));
-    Tour()->StartReplay(true);
+    (void)Tour()->StartReplay(true);
     Run(300);
     ASSERT_TRUE(Replaying());
-    Tour()->Pause();
+    (void)Tour()->Pause();
     // The saved-tour list's replay while the tour rests: the tour page takes the tour again.
     ZQCLoadTourAction load;
-    load.SetParameters(kTourPage, -1, "C:\\walk", nullptr);
+    (void)load.SetParameters(kTourPage, -1, "C:\\walk", nullptr);
     ASSERT_TRUE(load.Fire());
     // It waits behind the pause the replay had queued.
     Run(8000);
     ASSERT_NE(Tour(), nullptr);
     EXPECT_EQ(Tour()->GetCursor(), nullptr);
     EXPECT_EQ(Describe(Tour()->GetSteps()), Walk());
-    Tour()->StepBack();
-    Tour()->Resume();
+    (void)Tour()->StepBack();
+    (void)Tour()->Resume();
     Run(60000, [&] { return m_Real->FindOpenPage(kTourPage) == nullptr; });
     Run(15000);
     ExpectTourEnded("resumed after a load");
@@ -360,27 +360,27 @@ TEST_F(TourReplay, AStopOrTheTourPageClosingWhileTheJumpBackWaitsEndsTheRecordin
 {
     const auto closeTour = [this] {
         if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
     };
     struct Case { const char* name; std::function<void(ZQCTourFilePanel&)> end; };
     const Case cases[] = {
-        { "stopped", [](ZQCTourFilePanel& panel) { panel.Stop(); } },
+        { "stopped", [](ZQCTourFilePanel& panel) { (void)panel.Stop(); } },
         { "its page closed", [&](ZQCTourFilePanel&) { closeTour(); } },
     };
     for (const Case& c : cases) {
         GoHome();
         ZQCTourFilePanel& panel = *Tour();
-        panel.StartRecording();
+        (void)panel.StartRecording();
         // Going on after a rest holds the pages' opening events back until the recording ends.
-        panel.Pause();
-        panel.Resume();
+        (void)panel.Pause();
+        (void)panel.Resume();
         ChangeTo(20);
         // A page's own pause holds the queue, so the jump back of removing the place waits behind it.
         ZQCDelayAction hold;
         hold.SetSeconds(5);
-        hold.Fire();
+        EXPECT_TRUE(hold.Fire());
         Settle();
-        panel.RemoveLastPlace();
+        (void)panel.RemoveLastPlace();
         ASSERT_EQ(panel.GetMode(), ZQCTourPanelBase::kIdle) << c.name << ": the jump back waits";
         c.end(panel);
         Run(15000);
@@ -399,7 +399,7 @@ TEST_F(TourReplay, AStopOrTheTourPageClosingWhileTheJumpBackWaitsEndsTheRecordin
 TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
 {
     RecordWalk();
-    Tour()->Stop();
+    (void)Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
     // How the interruption ends; either way the replay goes on to its end.
     struct Case {
@@ -409,13 +409,13 @@ TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
     const Case cases[] = {
         { "the button's own action pauses, which clears the mark, and the replay is resumed",
             [](ZQCTourFilePanel& panel) {
-                panel.Pause();
+                (void)panel.Pause();
                 EXPECT_FALSE(panel.m_Interrupted);
-                panel.Resume();
+                (void)panel.Resume();
             } },
         { "the press is let go off the button: the frame empties the queue again and the replay goes on",
             [](ZQCTourFilePanel& panel) {
-                StopAllMedia(false);
+                (void)StopAllMedia(false);
                 panel.GoOnAfterInterruption();
                 EXPECT_FALSE(panel.m_Interrupted);
             } },
@@ -424,7 +424,7 @@ TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
         GoHome();
         ASSERT_TRUE(Tour()->LoadTourFile("C:\\walk")) << c.name;
         ZQCTourFilePanel& panel = *Tour();
-        panel.StartReplay(true);
+        (void)panel.StartReplay(true);
         Run(300);
         ASSERT_TRUE(Replaying()) << c.name;
         const ZQCTourStep* reached = panel.GetCursor();
@@ -433,7 +433,7 @@ TEST_F(TourReplay, WhileTheReplayIsMarkedInterruptedAFlushedQueueRunsNoStep)
         // The pause button's press or release: the frame marks the replay, then every media
         // resource stops, which drops the queue and completes its NULL actions.
         panel.m_Interrupted = true;
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         Run(1000);
         EXPECT_TRUE(Replaying()) << c.name << ": the flush ran the replay to its end";
         EXPECT_EQ(panel.GetCursor(), reached) << c.name;
@@ -455,26 +455,26 @@ TEST_F(TourReplay, ATourFileLeadingNowhereReplaysToItsEnd)
         std::vector<std::int32_t> values(pages.size());
         auto made = std::make_unique<ZQCPageLocation>();
         if (!pages.empty())
-            made->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+            (void)made->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
         return made;
     };
     auto* change = new ZQCChangePageAction;
-    change->SetParameters(999, 0, nullptr);
-    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(change), location({ 10 }), location({ 999 })));
+    (void)change->SetParameters(999, 0, nullptr);
+    EXPECT_TRUE(panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(change), location({ 10 }), location({ 999 }))));
     auto* open = new ZQCOpenPageAction;
-    open->SetParameters(998, 0, nullptr);
-    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(open), location({}), location({})));
+    (void)open->SetParameters(998, 0, nullptr);
+    EXPECT_TRUE(panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(open), location({}), location({}))));
     auto* message = new ZQCObjectMessageAction;
-    message->SetParameters(99, 1, nullptr);
-    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(message), location({ 999, 11 }), location({ 10 })));
+    (void)message->SetParameters(99, 1, nullptr);
+    EXPECT_TRUE(panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(message), location({ 999, 11 }), location({ 10 }))));
     auto* link = new ZQCLink2Action;
-    link->SetTarget(*location({ 997, 996 }), 0);
-    panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(link), location({ 10 }), location({ 997, 996 })));
+    (void)link->SetTarget(*location({ 997, 996 }), 0);
+    EXPECT_TRUE(panel.GetSteps().Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(link), location({ 10 }), location({ 997, 996 }))));
     ASSERT_TRUE(panel.SaveTourFile("C:\\nowhere.trs"));
     ASSERT_TRUE(panel.LoadTourFile("C:\\nowhere")) << Log();
     ASSERT_EQ(panel.GetSteps().GetCount(), 4);
 
-    panel.StartReplay(true);
+    (void)panel.StartReplay(true);
     Run(60000, [&] { return !Replaying(); });
     EXPECT_FALSE(Replaying()) << "the replay stalled";
     EXPECT_EQ(m_Real->FindOpenPage(kTourPage), nullptr);

@@ -99,7 +99,7 @@ public:
     }
     ZQCBool OnMediaEnd() override
     {
-        Kind::OnMediaEnd();
+        (void)Kind::OnMediaEnd();
         Strike(Moment::MediaEnds);
         return true;
     }
@@ -112,7 +112,7 @@ public:
     }
     ZQCBool OnRollOn() override
     {
-        Kind::OnRollOn();
+        (void)Kind::OnRollOn();
         Strike(Moment::RollOn);
         return true;
     }
@@ -188,7 +188,7 @@ protected:
         EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         if (open) {
             EXPECT_TRUE(object->Open());
-            object->OnPageOpened();
+            (void)object->OnPageOpened();
         }
         return object;
     }
@@ -211,7 +211,7 @@ protected:
             m_Frame,
             [&] {
                 if (ZQCEngine* engine = GetEngine())
-                    engine->RunIdleHandlers(0);
+                    (void)engine->RunIdleHandlers(0);
                 return static_cast<bool>(done());
             },
             budgetMs);
@@ -227,7 +227,7 @@ protected:
         return ZQCPoint(rc.left - origin.x, rc.top - origin.y - Page(0)->GetCaptionHeight());
     }
 
-    void ClosePage() { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
+    void ClosePage() { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
 
     // Puts the pointer over a content point of the page, shown and large enough to hold it, where
     // the engine's next look finds it.
@@ -274,8 +274,8 @@ TEST_F(VideoObjects, TheControlsRecordAndLayoutsWithDefaultsOnlyForZeroPositions
         // The first part is where the row says: a release there starts the video.
         Click(ZQCPoint(spec.rect.m_Left + c.playAt.m_X + 2, spec.rect.m_Top + c.playAt.m_Y + 2));
         EXPECT_TRUE(Pump([&] { return control->GetVideoResource()->IsPlaying(); })) << c.name;
-        PanelOf(1)->GetObjects().Remove(control);
-        StopAllMedia(true);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(control));
+        (void)StopAllMedia(true);
     }
 
     // A video mode other than 1 plays through a target-video action that passes the mode on; the
@@ -288,8 +288,8 @@ TEST_F(VideoObjects, TheControlsRecordAndLayoutsWithDefaultsOnlyForZeroPositions
     auto* control = Read<Control>(ControlRecord({ .videoMode = 2 }), zq::obj::VideoControl);
     EXPECT_NE(dynamic_cast<ZQCPlayVideoAction*>(control->GetVideoAction()), nullptr);
     EXPECT_TRUE(control->Open()) << "a second Open lets the first's actions go";
-    PanelOf(1)->GetObjects().Remove(base);
-    PanelOf(1)->GetObjects().Remove(control);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(base));
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(control));
 
     struct Refused {
         const char* name;
@@ -301,7 +301,7 @@ TEST_F(VideoObjects, TheControlsRecordAndLayoutsWithDefaultsOnlyForZeroPositions
         EXPECT_FALSE(control->Open()) << r.name;
         EXPECT_EQ(control->GetVideoAction(), nullptr) << r.name;
         ClickPlay(control);
-        PanelOf(1)->GetObjects().Remove(control);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(control));
     }
 
     const std::vector<std::uint8_t> bytes = ControlRecord({ .buttons = { 2, 3, 3 } });
@@ -358,10 +358,10 @@ TEST_F(VideoObjects, RewindAtEndAndThePlayMessageStartTheControl)
 {
     auto* control = Read<Control>(ControlRecord({ .rewindAtEnd = true }), zq::obj::VideoControl);
     ZQCVideoMedia* video = control->GetVideoResource();
-    control->OnMessage(kPlayMessage + 1);
+    (void)control->OnMessage(kPlayMessage + 1);
     Pump([] { return false; }, 200);
     EXPECT_FALSE(video->IsPlaying()) << "another message value does nothing";
-    control->OnMessage(kPlayMessage);
+    (void)control->OnMessage(kPlayMessage);
     ASSERT_TRUE(Pump([&] { return video->IsPlaying(); }));
     ASSERT_TRUE(Pump([&] { return !control->IsPlaying(); }));
     EXPECT_EQ(video->GetPosition(), 0) << "rewind-at-end takes the video back to its start";
@@ -377,7 +377,7 @@ TEST_F(VideoObjects, AMissingVideoShowsAnEmptyBarAndPlaysNothing)
 {
     auto* missing = Read<Control>(ControlRecord({ .rect = ZQCRect(10, 200, 60, 230), .media = kHandName }), zq::obj::VideoControl);
     auto* present = Read<Control>(ControlRecord({ .rect = ZQCRect(100, 200, 150, 230) }), zq::obj::VideoControl);
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     for (int x = 4; x < 33; x += 7)
         EXPECT_EQ(ShownAt(ZQCPoint(10 + x, 222)), ShownAt(ZQCPoint(100 + x, 222))) << "bar pixel " << x;
     ClickPlay(missing);
@@ -539,7 +539,7 @@ TEST_F(VideoObjects, HandlersThatCloseThePageMidPlayLeaveNothingDangling)
             EXPECT_EQ(Page(0), nullptr) << c.name;
         }
         s_OnPosted = nullptr;
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     }
 }
 
@@ -586,7 +586,7 @@ TEST_F(VideoObjects, ARollOnThatClosesThePageWhileAVideoStopsLeavesNothingDangli
             if (c.step == Step::RewindPart) {
                 // The release alone: the press repaints, which would look at the pointer first.
                 const ZQCRect& rect = control->GetRect();
-                Page(0)->OnMouseUp(ZQCPoint(rect.m_Left + 1, rect.m_Top + 1));
+                (void)Page(0)->OnMouseUp(ZQCPoint(rect.m_Left + 1, rect.m_Top + 1));
             } else {
                 // As a scheduler runs a page's seek action, with the refresh not held.
                 seek.reset(new ZQCSeekVideoAction);
@@ -608,7 +608,7 @@ TEST_F(VideoObjects, ARollOnThatClosesThePageWhileAVideoStopsLeavesNothingDangli
         Pump([] { return false; }, 300);
         EXPECT_TRUE(closed) << c.name << ": the roll-on closed the page";
         EXPECT_EQ(Page(0), nullptr) << c.name;
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
     }
 }
 

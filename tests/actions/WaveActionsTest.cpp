@@ -140,7 +140,7 @@ TEST_F(WaveActions, ASoundThatDoesNotStartHoldsNoModalObject)
         Pump([] { return false; }, 1000);
         EXPECT_FALSE(failing->IsDone());
         EXPECT_EQ(host.m_MediaEnds, 0);
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         plat::ScriptWaveOutOpenResults({});
         (void)plat::TakeShownMessageBoxes();
     }

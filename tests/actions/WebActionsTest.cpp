@@ -219,7 +219,7 @@ TEST_F(WebActions, ThePageMayCloseWhileTheSetUpAsks)
 {
     m_Folder.Write("apps/series.ini", "");
     m_Folder.Write("tools/netview.exe", "");
-    plat::ScriptDialog({ plat::DialogAction::Call([this](HWND) { m_Real->RemoveOpenPage(m_Real->GetFirstOpenPage()); }),
+    plat::ScriptDialog({ plat::DialogAction::Call([this](HWND) { (void)m_Real->RemoveOpenPage(m_Real->GetFirstOpenPage()); }),
                            plat::DialogAction::Press(IDOK) },
         "#2751");
     plat::ScriptFileDialogChoice("C:\\tools\\netview.exe");

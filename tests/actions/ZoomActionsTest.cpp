@@ -110,7 +110,7 @@ private:
         if (s_Step == nullptr || std::string(s_Step) != step || s_Engine == nullptr || s_Engine->GetFirstOpenPage() == nullptr)
             return false;
         s_Step = nullptr;
-        s_Engine->RemoveOpenPage(s_Engine->GetFirstOpenPage());
+        EXPECT_TRUE(s_Engine->RemoveOpenPage(s_Engine->GetFirstOpenPage()));
         return true;
     }
 };
@@ -171,7 +171,7 @@ protected:
     ZQCBool Zoom(std::int32_t pageId)
     {
         ZQCZoomAction zoom;
-        zoom.SetParameters(pageId, ZQCPoint(0, 0), 100, 100, nullptr, false);
+        (void)zoom.SetParameters(pageId, ZQCPoint(0, 0), 100, 100, nullptr, false);
         return zoom.Execute();
     }
     zq::PageWindowBase* Window() { return m_Real->GetFirstOpenPage(); }
@@ -245,7 +245,7 @@ TEST_F(Zooming, AWindowClosedWhileTheNewPanelsPaintOrOpenEndsTheZoomCleanly)
             ASSERT_TRUE(m_Real->OpenPageById(10, 0, true));
             OpenFirstPage();
         } else if (Window()->GetPageId() != 10) {
-            Zoom(10);
+            (void)Zoom(10);
         }
         HostilePanel::s_Step = step;
         HostilePanel::s_Engine = m_Real;
@@ -266,7 +266,7 @@ TEST_F(Zooming, AReplacedPanelsObjectClosingThePageEndsTheZoomCleanly)
     PanelOf(kOwn)->SetCaptureObject(probe);
     ProbeObject::s_Hook = [&](ProbeObject&, const std::string& event) {
         if (event == "pressended" && Window() != nullptr)
-            m_Real->RemoveOpenPage(Window());
+            EXPECT_TRUE(m_Real->RemoveOpenPage(Window()));
     };
     EXPECT_FALSE(Zoom(20));
     ProbeObject::s_Hook = nullptr;
@@ -303,7 +303,7 @@ TEST_F(Zooming, TheZoomHotspotReadsItsPageAndZoomsOnlyOnAPlainReleaseInside)
         { "a plain release inside", { 35, 40 }, false, 20 },
     };
     for (const Case& c : cases) {
-        hotspot->OnMouseUp(c.point, c.flag);
+        (void)hotspot->OnMouseUp(c.point, c.flag);
         if (c.page == 20) {
             EXPECT_EQ(hotspot->GetClickOffset(), ZQCPoint(25, 30)) << c.name;
         }

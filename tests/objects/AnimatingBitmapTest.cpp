@@ -105,7 +105,7 @@ protected:
     static BYTE FrameColour(ZQCAnimatingBitmap& bitmap, int frame) { return StripColour(bitmap, 10 * frame + 5, 5); }
 
     // Closes the page; its objects go with it.
-    void ClosePage() { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
+    void ClosePage() { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }
 
     static ZQCAnimationTimerGroups& Groups() { return *zq::ObjectsFloor().animationTimerGroups; }
     std::size_t Pending() { return m_Real->GetDeferredFrees().GetPendingCount(); }
@@ -138,9 +138,9 @@ TEST_F(AnimatingBitmaps, AStripGivesItsFrameCountAndTheRectangleOneFrame)
         EXPECT_EQ(bitmap->GetRect().Height(), c.height) << c.name;
         EXPECT_EQ(bitmap->GetFrame(), c.firstFrame) << c.name;
         // Every step of a one-frame strip stays on it.
-        bitmap->AdvanceFrame();
+        (void)bitmap->AdvanceFrame();
         EXPECT_LT(bitmap->GetFrame(), c.frames) << c.name;
-        PanelOf(1)->GetObjects().Remove(bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(bitmap));
     }
     EXPECT_EQ(Log(), "");
 }
@@ -177,7 +177,7 @@ TEST_F(AnimatingBitmaps, ARunEndsByLoopingStoppingOrTurning)
         EXPECT_EQ(shown, c.shown) << c.name;
         EXPECT_EQ(answers, c.answers) << c.name;
         EXPECT_EQ(finishes.Take().size(), static_cast<std::size_t>(c.finishes)) << c.name;
-        PanelOf(1)->GetObjects().Remove(bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(bitmap));
     }
 }
 
@@ -190,7 +190,7 @@ TEST_F(AnimatingBitmaps, TheRectangleShowsTheCurrentFramesPart)
         EXPECT_EQ(Pixel(image, 100, 100), FrameColour(*bitmap, frame)) << "frame " << frame;
         EXPECT_EQ(Pixel(image, 109, 109), FrameColour(*bitmap, frame)) << "frame " << frame;
         EXPECT_NE(Pixel(image, 110, 105), FrameColour(*bitmap, frame)) << "frame " << frame << ": the next frame is not shown";
-        bitmap->AdvanceFrame();
+        (void)bitmap->AdvanceFrame();
     }
     // A part of the rectangle shows the same part of the frame.
     const ZQCRect part(105, 105, 110, 110);
@@ -225,13 +225,13 @@ TEST_F(AnimatingBitmaps, BitmapsOfOneIntervalStepTogetherOnOneTimerHandedOnWhenI
 
     // The holder goes: the member left takes the timer over and the group steps on.
     ZQCAnimatingBitmap* other = holder == first ? second : first;
-    PanelOf(1)->GetObjects().Remove(holder);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(holder));
     EXPECT_EQ(TimersOf(other), 1);
     EXPECT_EQ(Groups().TimerOwnerOf(100), other);
     Tick(other);
     EXPECT_EQ(other->GetFrame(), 2);
     // The last member goes with the group and its timer.
-    PanelOf(1)->GetObjects().Remove(other);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(other));
     EXPECT_EQ(Groups().TimerOwnerOf(100), nullptr);
     EXPECT_EQ(Groups().GetGroupCount(), 1u);
 }
@@ -275,7 +275,7 @@ TEST_F(AnimatingBitmaps, ThePlayValueRunsAFastStripOnceWithItsSoundPacedByTheClo
         if (c.lastFrame == 2 && c.spec.loop) {
             EXPECT_TRUE(bitmap->AdvanceFrame()) << c.name << ": the strip loops again afterwards";
         }
-        PanelOf(1)->GetObjects().Remove(bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(bitmap));
     }
     EXPECT_EQ(Log(), "");
 }
@@ -285,7 +285,7 @@ TEST_F(AnimatingBitmaps, TheMessageValuesShowHideAndRemoveTheObject)
     ZQCAnimatingBitmap* bitmap = Make({ .interval = 100 });
     ZQCAnimatingBitmap* partner = Make({ .interval = 100, .left = 200 });
     const BYTE shown = FrameColour(*bitmap, 0);
-    PanelOf(1)->Paint(nullptr, nullptr, false);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, false));
     ASSERT_EQ(ShownAt(ZQCPoint(105, 105)), shown);
     EXPECT_TRUE(bitmap->OnMessage(kHide));
     EXPECT_FALSE(bitmap->IsVisible());
@@ -296,8 +296,8 @@ TEST_F(AnimatingBitmaps, TheMessageValuesShowHideAndRemoveTheObject)
     EXPECT_TRUE(bitmap->OnMessage(999)) << "any value is answered";
     EXPECT_TRUE(bitmap->IsVisible());
 
-    bitmap->OnPageOpened();
-    partner->OnPageOpened();
+    (void)bitmap->OnPageOpened();
+    (void)partner->OnPageOpened();
     ZQCAnimatingBitmap* holder = Groups().TimerOwnerOf(100);
     ZQCAnimatingBitmap* removed = holder;
     ZQCAnimatingBitmap* kept = holder == bitmap ? partner : bitmap;
@@ -345,8 +345,8 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
 {
     ZQCAnimatingBitmap* bitmap = Make({ .interval = 100 });
     ZQCAnimatingBitmap* partner = Make({ .interval = 100, .left = 200 });
-    bitmap->OnPageOpened();
-    partner->OnPageOpened();
+    (void)bitmap->OnPageOpened();
+    (void)partner->OnPageOpened();
     int heldRuns = 0;
     auto handler = std::make_unique<ZQCEventHandler>();
     handler->m_Event = ZQCTypeId(-1);
@@ -356,7 +356,7 @@ TEST_F(AnimatingBitmaps, TheRemoveValueEndsTheObjectAsEveryRemovedObjectEnds)
     held->SetOwner(bitmap);
     ASSERT_TRUE(handler->m_Actions->Append(std::move(made)));
     ASSERT_TRUE(bitmap->m_Handlers.Append(std::move(handler)));
-    held->Queue(false);
+    (void)held->Queue(false);
     const std::size_t pendingBefore = Pending();
     {
         zq::DispatchScope dispatch;
@@ -407,8 +407,8 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
         ZQCAnimatingBitmap* bitmap = Make(spec, 1);
         // A second member of the group steps after it in the same tick.
         ZQCAnimatingBitmap* partner = Make({ .interval = spec.interval, .loop = false, .left = 200 }, 1);
-        bitmap->OnPageOpened();
-        partner->OnPageOpened();
+        (void)bitmap->OnPageOpened();
+        (void)partner->OnPageOpened();
         EventRecorder handler;
         handler.Watch(bitmap, { c.event });
         const auto arm = [&] {
@@ -417,18 +417,18 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
                 if (c.deed == Deed::ClosePage)
                     ClosePage();
                 else
-                    bitmap->OnMessage(kRemove);
+                    (void)bitmap->OnMessage(kRemove);
             };
         };
         if (c.where == Where::Release)
-            Page(0)->OnMouseDown(ZQCPoint(105, 105));
+            (void)Page(0)->OnMouseDown(ZQCPoint(105, 105));
         arm();
         switch (c.where) {
         case Where::Press:
-            Page(0)->OnMouseDown(ZQCPoint(105, 105));
+            (void)Page(0)->OnMouseDown(ZQCPoint(105, 105));
             break;
         case Where::Release:
-            Page(0)->OnMouseUp(ZQCPoint(105, 105));
+            (void)Page(0)->OnMouseUp(ZQCPoint(105, 105));
             break;
         case Where::Tick:
             Tick(Groups().TimerOwnerOf(spec.interval));
@@ -436,7 +436,7 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
         case Where::Run: {
             // A message action delivers it inside a dispatch.
             zq::DispatchScope dispatch;
-            bitmap->OnMessage(kPlay);
+            (void)bitmap->OnMessage(kPlay);
             break;
         }
         }

@@ -127,10 +127,10 @@ TEST_F(Bitmaps, PicturesAreSharedByFolderAndNameLetterCaseIgnored)
     EXPECT_EQ(Cache().GetCount(), entries + 1);
 
     const HBITMAP picture = shared->m_Bitmap.m_Bitmap;
-    same.Close();
-    shouting.Close();
+    (void)same.Close();
+    (void)shouting.Close();
     EXPECT_EQ(shared->m_RefCount, 1) << "one user keeps the picture";
-    Stored().Close();
+    (void)Stored().Close();
     BITMAP info {};
     EXPECT_EQ(GetObject(picture, sizeof info, &info), 0) << "the last user's leaving deleted the picture";
     EXPECT_EQ(Cache().GetCount(), entries);

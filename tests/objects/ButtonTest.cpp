@@ -92,10 +92,10 @@ TEST_F(Buttons, TheRecordNamesThreePicturesAndTheTwoFlags)
 TEST_F(Buttons, APressShowsTheHighlightAndTheReleaseInsideFiresOnce)
 {
     auto* button = PlaceButton<ZQCButton>(zq::obj::BUTTON);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_TRUE(button->IsPressed());
     EXPECT_EQ(ShownAt(kInside), Highlight);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     EXPECT_FALSE(button->IsPressed());
     EXPECT_EQ(ShownAt(kInside), Normal);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" }));
@@ -118,7 +118,7 @@ TEST_F(Buttons, APressReleasedAnywhereElseEndsPressedAndFiresNothing)
     for (const Case& c : cases) {
         ASSERT_NO_FATAL_FAILURE(ReopenPage());
         auto* button = PlaceButton<ZQCButton>(zq::obj::BUTTON);
-        Page(0)->OnMouseDown(kInside);
+        (void)Page(0)->OnMouseDown(kInside);
         if (c.moveOutFirst) {
             Move(kOutside);
             EXPECT_FALSE(button->IsPressed()) << c.name;
@@ -128,7 +128,7 @@ TEST_F(Buttons, APressReleasedAnywhereElseEndsPressedAndFiresNothing)
             Move(kInside);
             EXPECT_EQ(ShownAt(kInside), Highlight) << c.name;
         }
-        Page(0)->OnMouseUp(c.release);
+        (void)Page(0)->OnMouseUp(c.release);
         EXPECT_FALSE(button->IsPressed()) << c.name;
         EXPECT_EQ(ShownAt(kInside), Normal) << c.name << ": the normal picture is back";
         EXPECT_EQ(m_Events.Take(), c.events) << c.name;
@@ -142,7 +142,7 @@ TEST_F(Buttons, DisabledAndTransparentButtonsIgnorePressesOffTheirPicture)
     disabled->GiveDisabledPicture();
     disabled->Disable(true);
     EXPECT_EQ(ShownAt(kInside), DisabledLook);
-    disabled->OnMouseDown(kInside);
+    (void)disabled->OnMouseDown(kInside);
     EXPECT_FALSE(disabled->IsPressed()) << "a disabled button takes no press";
 
     ASSERT_NO_FATAL_FAILURE(ReopenPage());
@@ -161,7 +161,7 @@ TEST_F(Buttons, DisabledAndTransparentButtonsIgnorePressesOffTheirPicture)
         { "on an opaque pixel", ZQCPoint(35, 25), true },
     };
     for (const Case& c : cases) {
-        transparent->OnMouseDown(c.point);
+        (void)transparent->OnMouseDown(c.point);
         EXPECT_EQ(static_cast<bool>(transparent->IsPressed()), c.pressed) << c.name;
         transparent->OnPressEnded(c.point);
     }
@@ -187,9 +187,9 @@ TEST_F(Buttons, AStateButtonTogglesOnlyWithItsFlag)
     Click(kInside);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_click" }));
     EXPECT_FALSE(plain->TestState(ZQCDisplayObject::Selected));
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_EQ(ShownAt(kInside), Highlight);
-    Page(0)->OnMouseUp(kOutside);
+    (void)Page(0)->OnMouseUp(kOutside);
     EXPECT_EQ(ShownAt(kInside), Normal) << "the press's highlight goes when the release falls outside";
 }
 
@@ -199,7 +199,7 @@ TEST_F(Buttons, ARepeatButtonFiresAtThePressAndOnEveryTickWhileHeld)
     EventRecorder asPlainButton;
     asPlainButton.Watch(button, { zq::evt::on_click }, static_cast<std::int16_t>(zq::obj::BUTTON.Get()));
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_EQ(TimersOf(button), 1);
     Tick(button);
     Tick(button);
@@ -218,8 +218,8 @@ TEST_F(Buttons, ARepeatButtonFiresAtThePressAndOnEveryTickWhileHeld)
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>());
 
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
-    Page(0)->OnMouseUp(kOutside);
+    (void)Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseUp(kOutside);
     EXPECT_EQ(TimersOf(button), 0) << "a release anywhere stops it";
     EXPECT_EQ(ShownAt(kInside), Normal);
 }
@@ -255,7 +255,7 @@ TEST_F(Buttons, AButtonThatLosesTheCaptureEndsItsPress)
         else
             button = PlaceButton<ZQCButton>(c.kind);
         HoldLeftButton(true);
-        Page(0)->OnMouseDown(kInside);
+        (void)Page(0)->OnMouseDown(kInside);
         ASSERT_EQ(ShownAt(kInside), Highlight) << c.name;
         m_Events.Take();
         if (c.loss == Loss::Released) {
@@ -269,7 +269,7 @@ TEST_F(Buttons, AButtonThatLosesTheCaptureEndsItsPress)
         EXPECT_EQ(ShownAt(kInside), Normal) << c.name << ": the normal picture is back";
         EXPECT_EQ(TimersOf(button), 0) << c.name;
         HoldLeftButton(false);
-        Page(0)->OnMouseUp(kOutside);
+        (void)Page(0)->OnMouseUp(kOutside);
         EXPECT_EQ(ShownAt(kInside), Normal) << c.name;
         EXPECT_EQ(m_Events.Take(), std::vector<std::string>()) << c.name;
     }
@@ -284,10 +284,10 @@ TEST_F(Buttons, ARolloverButtonDrawsItsFourthPictureWhileTheMouseIsOver)
     for (const bool hasPicture : { true, false }) {
         ASSERT_NO_FATAL_FAILURE(ReopenPage());
         Place(hasPicture ? new WithRollover : new Pictured<ZQCRolloverButton>, zq::obj::RolloverButton);
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         Move(kInside);
         EXPECT_EQ(ShownAt(kInside), hasPicture ? Rollover : Normal) << (hasPicture ? "over it" : "no roll-over picture draws nothing");
-        PanelOf(1)->OnMouseLeave();
+        (void)PanelOf(1)->OnMouseLeave();
         EXPECT_EQ(ShownAt(kInside), Normal);
     }
 }
@@ -307,12 +307,12 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     EXPECT_FALSE(button->Open());
     const std::string first = Log();
     for (int i = 0; i < 3; ++i) {
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         Move(kInside);
         Click(kInside);
     }
     EXPECT_EQ(Log(), first) << "paints and mouse calls do not load again";
-    button->Close();
+    (void)button->Close();
     EXPECT_FALSE(button->Open());
     EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
 }
@@ -435,7 +435,7 @@ TEST_F(Buttons, AToggleButtonShowsItsOptionAndSwitchesItOnAClick)
         EXPECT_EQ(static_cast<bool>(title->m_Options.GetState(3)), c.onAfter) << c.name;
         EXPECT_EQ(GetBitmapWidth(button->GetNormalBitmap()), c.normalWidthAfter) << c.name;
         EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" })) << c.name << ": then it fires as every button does";
-        button->Close();
+        (void)button->Close();
         EXPECT_TRUE(button->GetNormalBitmap().IsNull() && button->GetHighlightBitmap().IsNull()) << c.name << ": each picture deleted once";
     }
 }

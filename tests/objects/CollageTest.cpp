@@ -158,7 +158,7 @@ TEST_F(Collages, TheRectangleShrinksToWholeCellsCentredAlongTheAxis)
         const ZQCRect& r = collage->GetRect();
         EXPECT_TRUE(r.m_Left == c.after.m_Left && r.m_Top == c.after.m_Top && r.m_Right == c.after.m_Right && r.m_Bottom == c.after.m_Bottom)
             << c.name << ": " << r.m_Left << "," << r.m_Top << "," << r.m_Right << "," << r.m_Bottom;
-        PanelOf(1)->GetObjects().Remove(collage);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(collage));
     }
 }
 
@@ -482,10 +482,10 @@ TEST_F(Collages, TheBackgroundIsLeftOutOnlyForTheTransparentColourOfAnUnflaggedE
         slate->FillRect(ZQCRect(0, 0, 100, 60), ZQCColour(250, 250, 250));
         const BYTE mark = ShownAt(ZQCPoint(50, 50));
         ASSERT_TRUE(collage->Paint(slate, collage->GetRect()));
-        PanelOf(1)->ReleaseSlate(slate);
+        (void)PanelOf(1)->ReleaseSlate(slate);
         EXPECT_EQ(ShownAt(ZQCPoint(50, 50)) != mark, c.filled) << c.name;
         EXPECT_NE(ShownAt(ZQCPoint(50, 5)), mark) << c.name << ": the items are drawn either way";
-        PanelOf(1)->GetObjects().Remove(collage);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(collage));
     }
 }
 
@@ -500,7 +500,7 @@ TEST_F(CollageGolden, AListWithASelectionDrawsItsVisibleCells)
     collage->ForEachItemDefault(7, &ZQCCollage::KeepSelectionVisible);
     ASSERT_EQ(collage->GetTopCell(), 2);
     Data(collage).drawn.clear();
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(Data(collage).drawn, (std::vector<int> { 2, 3, 4, 5, 6, 7 })) << "only the visible items";
     EXPECT_NE(ShownAt(ZQCPoint(100, 32 + 5 * 16 + 8)), ShownAt(ZQCPoint(100, 32 + 4 * 16 + 8))) << "the selection stands out";
 
@@ -518,8 +518,8 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
         std::function<void(ZQCCollage*)> arm;
         std::function<void(ZQCCollage*)> step;
     };
-    const auto removeCollage = [this](ZQCCollage* collage) { PanelOf(1)->GetObjects().Remove(collage); };
-    const auto closePage = [this] { m_Real->RemoveOpenPage(Page(0)); };
+    const auto removeCollage = [this](ZQCCollage* collage) { (void)PanelOf(1)->GetObjects().Remove(collage); };
+    const auto closePage = [this] { (void)m_Real->RemoveOpenPage(Page(0)); };
     const auto holdBelow = [this] {
         Press(ZQCPoint(50, 5));
         PointAt(ZQCPoint(50, 130));
@@ -527,7 +527,7 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
     };
     const Case cases[] = {
         { "an activation that closes the page", [closePage](ZQCCollage* collage) { Data(collage).hook = closePage; },
-            [this](ZQCCollage*) { Page(0)->OnMouseDoubleClick(ZQCPoint(50, 5)); } },
+            [this](ZQCCollage*) { (void)Page(0)->OnMouseDoubleClick(ZQCPoint(50, 5)); } },
         { "a group that removes the collage on the selection notice",
             [this, removeCollage](ZQCCollage* collage) { m_Group->hook = [collage, removeCollage] { removeCollage(collage); }; },
             [this](ZQCCollage*) { Press(ZQCPoint(50, 25)); } },
@@ -572,10 +572,10 @@ TEST_F(Collages, HandlersAndGroupsThatDestroyTheCollageLeaveNothingBehind)
             },
             [this](ZQCCollage*) { TickAll(); } },
         { "a draw that closes the page", [closePage](ZQCCollage* collage) { Data(collage).hook = closePage; },
-            [this](ZQCCollage*) { PanelOf(1)->Paint(nullptr, nullptr, true); } },
+            [this](ZQCCollage*) { (void)PanelOf(1)->Paint(nullptr, nullptr, true); } },
         { "a draw that removes the collage",
             [removeCollage](ZQCCollage* collage) { Data(collage).hook = [collage, removeCollage] { removeCollage(collage); }; },
-            [this](ZQCCollage*) { PanelOf(1)->Paint(nullptr, nullptr, true); } },
+            [this](ZQCCollage*) { (void)PanelOf(1)->Paint(nullptr, nullptr, true); } },
         { "a group that removes the collage when a shrinking count scrolls it back to the top",
             [this, removeCollage](ZQCCollage* collage) {
                 collage->ForEachItemDefault(20, &ZQCCollage::KeepSelectionVisible);

@@ -38,7 +38,7 @@ public:
     void SetDone(ZQCBool done) override
     {
         if (done)
-            Note("done");
+            (void)Note("done");
         ZQCAction::SetDone(done);
     }
     std::int32_t GetPosition() override { return position; }
@@ -125,7 +125,7 @@ const ZQCPoint kElsewhere(135, 115);
 // are the control's.
 class Canvas : public ZQCOffscreenSlate {
 public:
-    Canvas() : ZQCOffscreenSlate(40, 20) { OffsetOrigin(100, 100); }
+    Canvas() : ZQCOffscreenSlate(40, 20) { (void)OffsetOrigin(100, 100); }
 };
 
 class Controls : public EngineTest {
@@ -204,7 +204,7 @@ TEST_F(Controls, AReleaseActsByThePartUnderItAndTheStateOfTheMedia)
         control.play->running = c.running;
         control.play->paused = c.paused;
         control.SetPlaying(c.running);
-        control.OnMouseUp(c.at, false);
+        (void)control.OnMouseUp(c.at, false);
         EXPECT_EQ(TakeLog(), c.asked) << c.name;
         EXPECT_EQ(static_cast<bool>(control.IsPlaying()), c.playingAfter) << c.name;
     }
@@ -214,23 +214,23 @@ TEST_F(Controls, APressMarksItsPartOnlyOnceTheControlIsReady)
 {
     ProbeControl control(m_Log);
     control.DropPausePressed();
-    control.OnPageOpened();
+    (void)control.OnPageOpened();
     EXPECT_FALSE(control.IsReady()) << "a pressed picture is missing";
     Canvas unready;
-    control.OnMouseDown(kOnPlay);
-    control.Paint(&unready, control.GetRect());
+    (void)control.OnMouseDown(kOnPlay);
+    EXPECT_TRUE(control.Paint(&unready, control.GetRect()));
     EXPECT_EQ(Pixel(unready, 3, 3), Play) << "presses are a plain object's";
 
     ProbeControl ready(m_Log);
-    ready.OnPageOpened();
+    (void)ready.OnPageOpened();
     EXPECT_TRUE(ready.IsReady());
-    ready.OnMouseDown(kOnPlay);
+    (void)ready.OnMouseDown(kOnPlay);
     Canvas pressed;
-    ready.Paint(&pressed, ready.GetRect());
+    EXPECT_TRUE(ready.Paint(&pressed, ready.GetRect()));
     EXPECT_EQ(Pixel(pressed, 3, 3), PlayPressed);
-    ready.OnMouseUp(kElsewhere, false);
+    (void)ready.OnMouseUp(kElsewhere, false);
     Canvas released;
-    ready.Paint(&released, ready.GetRect());
+    EXPECT_TRUE(ready.Paint(&released, ready.GetRect()));
     EXPECT_EQ(Pixel(released, 3, 3), Play) << "a press released elsewhere only repaints";
     EXPECT_TRUE(TakeLog().empty());
 }
@@ -306,7 +306,7 @@ TEST_F(Controls, TheBarShowsThePlayedShareWithinItsPicture)
     ProbeControl playing(m_Log);
     playing.SetPlaying(true);
     Canvas image;
-    playing.Paint(&image, playing.GetRect());
+    EXPECT_TRUE(playing.Paint(&image, playing.GetRect()));
     EXPECT_EQ(Pixel(image, 3, 3), Pause);
 }
 

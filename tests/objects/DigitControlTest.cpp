@@ -75,7 +75,7 @@ TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
     const std::string first = Log();
     EXPECT_FALSE(first.empty());
     for (int i = 0; i < 3; ++i)
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(Log(), first);
 }
 

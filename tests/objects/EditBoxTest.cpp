@@ -92,7 +92,7 @@ protected:
         EXPECT_TRUE(box->ReadFromStore(reader, PanelOf(1), zq::obj::EditBox));
         EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(box)));
         EXPECT_TRUE(box->Open()) << Log();
-        box->SetText(text, false, true);
+        EXPECT_TRUE(box->SetText(text, false, true));
         return box;
     }
 
@@ -100,7 +100,7 @@ protected:
     static void Type(ZQCEditBox& box, const std::string& text)
     {
         for (const char c : text)
-            box.OnKey(ZQCKeyMessage(kCharacter, static_cast<unsigned char>(c), 0));
+            (void)box.OnKey(ZQCKeyMessage(kCharacter, static_cast<unsigned char>(c), 0));
     }
 
     // The width of the text's first count characters in the style, on the screen.
@@ -188,8 +188,8 @@ TEST_F(EditBoxes, EditingKeysChangeTextCaretAndSelectionAsTheKeyTableSays)
     };
     ZQCEditBox* box = MakeBox(ZQCRect(10, 10, 390, 40));
     for (const Case& c : cases) {
-        box->SetText(c.text, false, false);
-        box->SetSelection(c.caret, c.anchor, false);
+        (void)box->SetText(c.text, false, false);
+        (void)box->SetSelection(c.caret, c.anchor, false);
         if (c.control)
             HoldKey(VK_CONTROL, true);
         if (c.shift)
@@ -222,7 +222,7 @@ TEST_F(EditBoxes, TypingStopsOnceTheTextIsWiderThanItsArea)
 
     Type(*box, "W");
     EXPECT_EQ(std::string(box->GetText().GetText()), full) << "the next one is refused";
-    box->SetSelection(0, 1, false);
+    EXPECT_TRUE(box->SetSelection(0, 1, false));
     Type(*box, "i");
     EXPECT_EQ(std::string(box->GetText().GetText()), "i" + full.substr(1)) << "typing over a selection without lengthening";
 
@@ -252,7 +252,7 @@ TEST_F(EditBoxes, TheTextPropertyPlacesTheCaretAtTheStartOfAFullTextAndTheEndOfO
     EXPECT_EQ(label, 1332);
 
     box->Disable(false);
-    box->SetText("a", false, true);
+    EXPECT_TRUE(box->SetText("a", false, true));
     EXPECT_LE(box->GetEditText().GetCaret(), 1) << "a disabled box's caret stays inside a shorter text";
 }
 
@@ -266,14 +266,14 @@ TEST_F(EditBoxes, TheMouseSelectsFromThePressToTheReleaseByTheCharactersUnderThe
 
     const ZQCPoint press(rect.m_Left + WidthOf("abcdef", 2), 20);
     const ZQCPoint release(rect.m_Left + WidthOf("abcdef", 5), 20);
-    Page(0)->OnMouseDown(press);
+    (void)Page(0)->OnMouseDown(press);
     EXPECT_TRUE(box->IsSelecting());
     EXPECT_EQ(box->GetEditText().GetCaret(), 2);
     EXPECT_EQ(box->GetEditText().GetAnchor(), 2);
     Move(release);
     EXPECT_EQ(box->GetEditText().GetCaret(), 5);
     EXPECT_EQ(box->GetEditText().GetAnchor(), 2);
-    Page(0)->OnMouseUp(release);
+    (void)Page(0)->OnMouseUp(release);
     EXPECT_FALSE(box->IsSelecting());
     EXPECT_EQ(box->GetEditText().GetCaret(), 5);
     EXPECT_EQ(box->GetEditText().GetAnchor(), 2);
@@ -288,7 +288,7 @@ TEST_F(EditBoxes, TheCaretFollowsTheTextAndHidesForPaintsUnderIt)
 {
     SetCaretBlinkTime(0xFFFFFFFF);
     ZQCEditBox* box = MakeBox(ZQCRect(30, 10, 90, 34));
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     Click(ZQCPoint(60, 20));
     ASSERT_EQ(Page(0)->GetFocusObject(), box);
     Type(*box, "ab");
@@ -303,20 +303,20 @@ TEST_F(EditBoxes, TheCaretFollowsTheTextAndHidesForPaintsUnderIt)
     const BYTE shown = ShownAt(caretPixel);
     ZQCCaret* caret = m_Real->GetCaret();
     ASSERT_NE(caret, nullptr);
-    caret->Hide(box);
+    (void)caret->Hide(box);
     const BYTE hidden = ShownAt(caretPixel);
     ASSERT_NE(shown, hidden);
     ASSERT_TRUE(caret->Show(box));
     EXPECT_EQ(ShownAt(caretPixel), shown);
 
-    PanelOf(1)->Paint(nullptr, &box->GetRect(), true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &box->GetRect(), true));
     EXPECT_EQ(ShownAt(caretPixel), shown) << "the paint under the caret hid it and showed it again";
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(ShownAt(caretPixel), shown);
-    caret->Hide(box);
+    (void)caret->Hide(box);
     EXPECT_EQ(ShownAt(caretPixel), hidden) << "nothing of the caret was left behind by the paints";
 
-    Key(*box, 36);
+    (void)Key(*box, 36);
     ASSERT_TRUE(GetCaretPos(&at));
     EXPECT_EQ(at.x, 30 + area.m_Left) << "Home";
 }
@@ -347,19 +347,19 @@ TEST_F(EditBoxes, BoxesWithoutRoomForTextTakeNoMoreThanOneCharacterAndKeepTheCar
     };
     for (const Case& c : cases) {
         ZQCEditBox* box = MakeBox(c.rect);
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         box->TakeFocus();
         ASSERT_EQ(Page(0)->GetFocusObject(), box) << c.name;
         Type(*box, "abc");
         EXPECT_EQ(box->GetEditText().GetLength(), c.taken) << c.name;
-        Key(*box, 39);
+        (void)Key(*box, 39);
         POINT at {};
         ASSERT_TRUE(GetCaretPos(&at)) << c.name;
         EXPECT_EQ(at.x, c.rect.m_Left + box->GetTextRect().m_Left) << c.name;
         Type(*box, "\b\b");
         EXPECT_EQ(box->GetEditText().GetLength(), 0) << c.name;
-        PanelOf(1)->Paint(nullptr, nullptr, true);
-        PanelOf(1)->GetObjects().Remove(box);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(box));
         EXPECT_EQ(m_Real->GetCaret()->GetOwner(), nullptr) << c.name;
     }
 }
@@ -394,7 +394,7 @@ TEST_F(EditBoxes, TheCaretIsLentToOneOwnerAtATimeAndHidesOnlyForPaintsThatMeetIt
     EXPECT_EQ(first.lost, 0) << "the owner that holds it is not told it left";
 
     EXPECT_FALSE(caret.SetPosition(&second, ZQCPoint(0, 0))) << "only the owner moves it";
-    caret.Hide(&first);
+    (void)caret.Hide(&first);
     EXPECT_TRUE(caret.SetPosition(&first, ZQCPoint(5, 1)));
     ASSERT_TRUE(GetCaretPos(&at));
     EXPECT_EQ(at.x, 15);
@@ -419,7 +419,7 @@ TEST_F(EditBoxes, TheCaretIsLentToOneOwnerAtATimeAndHidesOnlyForPaintsThatMeetIt
     EXPECT_FALSE(caret.HideForPaint(m_Frame == Page(0)->GetHwnd() ? nullptr : m_Frame, nullptr)) << "another window's paint";
 
     m_Real->SetFocusWindow(nullptr);
-    caret.Hide(&first);
+    (void)caret.Hide(&first);
     EXPECT_FALSE(caret.Show(&first)) << "its window is not the focus window";
     EXPECT_FALSE(caret.IsShown()) << "and the flag stays as it was";
     m_Real->SetFocusWindow(m_Real->FindOpenPage(0));
@@ -449,12 +449,12 @@ TEST_F(EditBoxes, ABoxThatGoesWhileTheCaretComesToItLeavesTheCaretWithNoOwner)
         std::function<void()> onLost;
     };
     ZQCEditBox* box = MakeBox(ZQCRect(10, 10, 390, 40), "ab");
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     ZQCCaret& caret = *m_Real->GetCaret();
     LeavingOwner previous;
     caret.Attach(&previous, ZQCPoint(), 12);
     ASSERT_EQ(caret.GetOwner(), &previous);
-    previous.onLost = [this, box] { PanelOf(1)->GetObjects().Remove(box); };
+    previous.onLost = [this, box] { (void)PanelOf(1)->GetObjects().Remove(box); };
     {
         zq::DispatchScope dispatch;
         box->TakeFocus();
@@ -469,14 +469,14 @@ TEST_F(EditBoxes, AGroupTakesKeysFirstAndHearsOnlyChangesOfTheText)
     HookedGroup group;
     box->SetGroup(&group);
     group.takesKeys = true;
-    Key(*box, 37);
+    (void)Key(*box, 37);
     EXPECT_EQ(box->GetEditText().GetCaret(), 2) << "the group took the arrow";
     group.takesKeys = false;
-    Key(*box, 37);
+    (void)Key(*box, 37);
     EXPECT_EQ(box->GetEditText().GetCaret(), 1);
     Type(*box, "x");
     EXPECT_EQ(group.notices, (std::vector<std::string> { "1:axb" })) << "the caret move was no change of the text";
-    PanelOf(1)->GetObjects().Remove(box);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(box));
     EXPECT_EQ(group.notices.back(), "2") << "the box tells the group it goes";
 }
 
@@ -503,8 +503,8 @@ TEST_F(EditBoxes, HandlersThatCloseThePageOrDestroyTheBoxLeaveNothingDangling)
         HookedGroup group;
         box->SetGroup(&group);
         const std::function<void()> deed = c.deed == Deed::ClosePage
-            ? std::function<void()>([this] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); })
-            : std::function<void()>([this, box] { PanelOf(1)->GetObjects().Remove(box); });
+            ? std::function<void()>([this] { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); })
+            : std::function<void()>([this, box] { (void)PanelOf(1)->GetObjects().Remove(box); });
         group.hook = deed;
         {
             // The page hands the key on inside a dispatch.
@@ -518,7 +518,7 @@ TEST_F(EditBoxes, HandlersThatCloseThePageOrDestroyTheBoxLeaveNothingDangling)
             EXPECT_EQ(PanelOf(1)->GetObjects().GetCount(), 0) << c.name;
         // The caret's window and the panels' paints reach nothing freed.
         if (Page(0) != nullptr)
-            PanelOf(1)->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         m_Real->GetCaret()->OnWindowFocus(m_Frame);
     }
 }

@@ -45,7 +45,7 @@ TEST(EditText, ReplacingTheSelectionInsertsDeletesAndRefusesToGrowWhenFull)
     for (const Case& c : cases) {
         ZQCEditText edit(c.text);
         Select(edit, c.selection);
-        edit.SetNoGrow(c.noGrow);
+        (void)edit.SetNoGrow(c.noGrow);
         EXPECT_EQ(static_cast<bool>(edit.ReplaceSelection(c.replacement, false)), c.answer) << c.name;
         EXPECT_STREQ(edit.GetChars(), c.result) << c.name;
         EXPECT_EQ(edit.GetLength(), static_cast<std::int32_t>(std::string(c.result).size())) << c.name;

@@ -193,7 +193,7 @@ TEST_F(FileHotspots, TheSaveAsHotspotCopiesThePagesDataFile)
         EXPECT_EQ(shown[0].defaultExtension, "txt");
         EXPECT_EQ(shown[0].filter, std::vector<std::string>({ "Notes", "*.txt" }));
         EXPECT_EQ(shown[0].flags, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN);
-        PanelOf(1)->GetObjects().Remove(hotspot);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(hotspot));
         (void)DeleteFileA("C:\\copy.txt");
         plat::ResetDialogScript();
     }
@@ -245,7 +245,7 @@ TEST_F(FileHotspots, AHotspotDestroyedWhileItsDialogRunsIsNotTouchedAgain)
         ASSERT_NE(hotspot, nullptr);
         plat::SetDialogShownHook([this, hotspot](HWND) {
             if (PanelOf(1)->GetObjects().Contains(hotspot))
-                PanelOf(1)->GetObjects().Remove(hotspot);
+                EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(hotspot));
         });
         plat::ScriptFileDialogChoice("C:\\copy.txt");
         {

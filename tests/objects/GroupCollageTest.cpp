@@ -330,14 +330,14 @@ TEST_F(MemberlessGroupCollages, EnterActivatesNothingAndAReleaseOffTheBoxAndBarG
     Type("\r");
     EXPECT_TRUE(Items()->activations.empty());
     // A release the group takes itself, on an item: the collage selects it.
-    Group()->OnMouseUp(OnCell(4), false);
+    (void)Group()->OnMouseUp(OnCell(4), false);
     EXPECT_EQ(Selected(), 4);
     EXPECT_EQ(BoxText(), GroupItemName(4));
 }
 
 TEST_F(GroupCollages, AMemberGoneUnlinksEveryMember)
 {
-    PanelOf(1)->GetObjects().Remove(Button());
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(Button()));
     EXPECT_TRUE(Group()->GetMembers().empty());
     Select(2);
     Type("\r");
@@ -350,7 +350,7 @@ TEST_F(GroupCollages, GoldenTheEditBoxShowsTheNameSelectedWithItsCaretBesideTheL
     SetCaretBlinkTime(0xFFFFFFFF);
     Click(OnCell(3));
     ASSERT_EQ(BoxText(), "a3");
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     zq::test::TempDirectory scratch;
     const std::string path = scratch.At("screen.png");
     ASSERT_TRUE(plat::WriteScreenPng(path.c_str()));
@@ -366,13 +366,13 @@ protected:
     {
         switch (deed) {
         case Deed::ClosePage:
-            return [this] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+            return [this] { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
         case Deed::DestroyBox:
-            return [this] { PanelOf(1)->GetObjects().Remove(Box()); };
+            return [this] { (void)PanelOf(1)->GetObjects().Remove(Box()); };
         case Deed::DestroyBar:
-            return [this] { PanelOf(1)->GetObjects().Remove(Bar()); };
+            return [this] { (void)PanelOf(1)->GetObjects().Remove(Bar()); };
         case Deed::DestroyButton:
-            return [this] { PanelOf(1)->GetObjects().Remove(Button()); };
+            return [this] { (void)PanelOf(1)->GetObjects().Remove(Button()); };
         }
         return nullptr;
     }
@@ -441,7 +441,7 @@ TEST_F(HostileGroupCollages, HandlersThatClosePagesOrDestroyPartnersLeaveNothing
         Type("c");
         Key(kDown);
         Click(OnCell(3));
-        PanelOf(1)->GetObjects().Remove(Group());
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(Group()));
     }
 }
 
@@ -450,13 +450,13 @@ TEST_F(HostileGroupCollages, TheEditBoxDestroyedWhileItHoldsTheCaretLeavesTheCar
     Click(OnCell(2));
     ASSERT_EQ(FocusObject(), Box());
     ASSERT_EQ(m_Real->GetCaret()->GetOwner(), static_cast<zq::CaretOwner*>(Box()));
-    PanelOf(1)->GetObjects().Remove(Box());
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(Box()));
     EXPECT_EQ(m_Real->GetCaret()->GetOwner(), nullptr);
     EXPECT_EQ(Group()->GetEditBox(), nullptr);
     Type("abc");
     Key(kDown);
     Click(OnCell(4));
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(Selected(), 4);
 }
 
@@ -465,7 +465,7 @@ TEST_F(HostileGroupCollages, AnAutoScrollTickAfterThePageClosedReachesNothing)
     Press(OnCell(5));
     ASSERT_TRUE(Collage()->IsAutoScrolling());
     Drag(ZQCPoint(kCollageLeft + 40, kCollageTop + kVisibleCells * NamedItems::kCellSize + 30));
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
     ASSERT_EQ(Page(0), nullptr);
     // The clock runs on with the button held: every timer message left is dispatched.
     EXPECT_FALSE(PumpUntil(m_Frame, [] { return false; }, 1000));
@@ -488,12 +488,12 @@ TEST_F(OverlappingGroupCollages, TwoGroupsOverOneAnotherNeverHandPressesToEachOt
     DoubleClick(OnCell(5));
     EXPECT_EQ(Selected(), 5);
     EXPECT_EQ(Items()->activations, (std::vector<std::pair<int, int>> { { 5, 0 } }));
-    Group()->OnMouseDown(OnCell(5));
-    second->OnMouseMove(OnCell(4));
+    (void)Group()->OnMouseDown(OnCell(5));
+    (void)second->OnMouseMove(OnCell(4));
     Release(OnCell(4));
     // Partners gone now reach only the group that holds them.
-    PanelOf(1)->GetObjects().Remove(Collage());
-    PanelOf(1)->GetObjects().Remove(Button());
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(Collage()));
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(Button()));
     EXPECT_EQ(second->GetCollage(), nullptr);
     EXPECT_TRUE(second->GetMembers().empty());
 }

@@ -60,7 +60,7 @@ protected:
         EXPECT_TRUE(group->ReadFromStore(reader, PanelOf(1), zq::obj::GroupControl)) << Log();
         EXPECT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(group)));
         EXPECT_TRUE(group->Open()) << Log();
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         return group;
     }
 
@@ -166,7 +166,7 @@ TEST_F(Groups, ClicksKeepOneRadioSelected)
     }
     EXPECT_EQ(ProbeObject::PointText(group->GetLastClickPoint()), "25,25");
 
-    group->ClearSelection();
+    (void)group->ClearSelection();
     EXPECT_FALSE(first->IsSelected());
     EXPECT_EQ(group->GetSelection(), first) << "cleared, it stays the selection";
     EXPECT_EQ(ShownAt(Inside(kFirst)), Off);
@@ -208,12 +208,12 @@ TEST_F(Groups, ReleasesARadioIgnores)
     EXPECT_EQ(events.Take(), std::vector<std::string>());
 
     ZQCDisplayObject* radio = Member(*group, 1);
-    radio->OnMouseDown(Inside(kFirst));
-    radio->OnMouseUp(Inside(kFirst), true);
+    (void)radio->OnMouseDown(Inside(kFirst));
+    (void)radio->OnMouseUp(Inside(kFirst), true);
     EXPECT_FALSE(radio->IsSelected()) << "a release with its flag set";
-    radio->OnMouseUp(Inside(kFirst), false);
+    (void)radio->OnMouseUp(Inside(kFirst), false);
     EXPECT_TRUE(radio->IsSelected()) << "the press still stands for the next release";
-    radio->OnMouseUp(Inside(kFirst), false);
+    (void)radio->OnMouseUp(Inside(kFirst), false);
     EXPECT_TRUE(radio->IsSelected()) << "a release with no press before it";
 }
 
@@ -231,10 +231,10 @@ TEST_F(Groups, PaintsAndLoadsReachEveryMemberWithItsOwnPart)
     TakeEvents();
     EXPECT_TRUE(group->Open());
     EXPECT_EQ(TakeEvents(), std::vector<std::string>({ "o5 load", "o6 load" }));
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(TakeEvents(), std::vector<std::string>({ "o5 paint 20,20,40,30", "o6 paint 100,20,120,30" }));
     const ZQCRect left(0, 0, 35, 100);
-    PanelOf(1)->Paint(nullptr, &left, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &left, true));
     EXPECT_EQ(TakeEvents(), std::vector<std::string>({ "o5 paint 20,20,35,30" })) << "a member outside the update is not asked";
 }
 
@@ -306,7 +306,7 @@ TEST_F(Groups, ToggleRadiosShowAndWriteBackTheirOptions)
     Place(outside, zq::obj::ToggleRadioButton);
     ASSERT_TRUE(outside->Open());
     EXPECT_EQ(outside->GetGroupControl(), other);
-    PanelOf(1)->GetObjects().Remove(other);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(other));
     EXPECT_EQ(outside->GetGroupControl(), nullptr) << "the group went";
 }
 

@@ -2,8 +2,11 @@
 // its first factory until its last registration goes, and registrations that end with their
 // holders.
 #include "objects/HandlerRegistry.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace zqtest {
 namespace {
@@ -48,6 +51,19 @@ TEST(HandlerRegistry, ARegistrationLastsAsLongAsItsHolder)
     }
     EXPECT_EQ(registry.Find("Main"), nullptr);
     EXPECT_EQ(registry.FindEntry("Video"), nullptr);
+}
+
+TEST(HandlerRegistry, ARegistrationWhoseEntryCouldNotBeMadeTakesNoOtherRegistrationAway)
+{
+    ZQCDataHandlerRegistry registry;
+    // The holder's copy of the name is made; the registry's entry is not.
+    FailNothrowAllocationsAfter(1, 1);
+    auto failed = std::make_unique<ZQCDataHandlerRegistration>(registry, "Main", MakeFirst);
+    FailNextNothrowAllocations(0);
+    ASSERT_EQ(registry.FindEntry("Main"), nullptr);
+    ZQCDataHandlerRegistration later(registry, "Main", MakeSecond);
+    failed.reset();
+    EXPECT_EQ(registry.Find("Main"), &MakeSecond) << "the later registration holds its name until it ends";
 }
 
 }

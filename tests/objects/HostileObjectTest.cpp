@@ -92,7 +92,7 @@ public:
     {
         ZQCAction::SetDone(done);
         if (done)
-            Strike();
+            (void)Strike();
     }
     std::int32_t GetPosition() override { return position; }
     std::int32_t GetLength() override { return 10; }
@@ -157,8 +157,8 @@ protected:
     Hook DeedOf(Deed deed)
     {
         if (deed == Deed::DestroyItself)
-            return [](ZQCDisplayObject& object) { object.GetOwner()->GetObjects().Remove(&object); };
-        return [this](ZQCDisplayObject&) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+            return [](ZQCDisplayObject& object) { (void)object.GetOwner()->GetObjects().Remove(&object); };
+        return [this](ZQCDisplayObject&) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
     }
 
     // Sends the event to the object at (110, 105) of the page's panel.
@@ -169,25 +169,25 @@ protected:
         const ZQCPoint on(104, 105);
         switch (event) {
         case Event::Press:
-            page->OnMouseDown(on);
+            (void)page->OnMouseDown(on);
             break;
         case Event::Release:
-            page->OnMouseDown(on);
+            (void)page->OnMouseDown(on);
             if (Page(0) != nullptr)
-                Page(0)->OnMouseUp(on);
+                (void)Page(0)->OnMouseUp(on);
             break;
         case Event::RollOn:
-            page->OnMouseMove(on);
+            (void)page->OnMouseMove(on);
             break;
         case Event::RollOff:
-            page->OnMouseMove(on);
+            (void)page->OnMouseMove(on);
             if (Page(0) != nullptr)
-                Page(0)->OnMouseMove(ZQCPoint(310, 260));
+                (void)Page(0)->OnMouseMove(ZQCPoint(310, 260));
             break;
         case Event::Move:
-            page->OnMouseMove(on);
+            (void)page->OnMouseMove(on);
             if (Page(0) != nullptr)
-                Page(0)->OnMouseMove(ZQCPoint(106, 106));
+                (void)Page(0)->OnMouseMove(ZQCPoint(106, 106));
             break;
         case Event::Timer: {
             std::int32_t slot = -1;
@@ -200,10 +200,10 @@ protected:
             break;
         }
         case Event::Paint:
-            PanelOf(1)->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
             break;
         case Event::PageOpened:
-            PanelOf(1)->Open();
+            (void)PanelOf(1)->Open();
             break;
         }
     }
@@ -284,9 +284,9 @@ TEST_F(HostileObjects, AControlWhoseActionsEndItStopsWorkingOnItself)
             ASSERT_NO_FATAL_FAILURE(Place(control));
             if (c.onStop) {
                 ZQCPage* page = Page(0);
-                page->OnMouseDown(ZQCPoint(124, 105));
+                (void)page->OnMouseDown(ZQCPoint(124, 105));
                 if (Page(0) != nullptr)
-                    Page(0)->OnMouseUp(ZQCPoint(124, 105));
+                    (void)Page(0)->OnMouseUp(ZQCPoint(124, 105));
             } else {
                 ASSERT_NO_FATAL_FAILURE(Send(c.event, control));
             }
@@ -325,12 +325,12 @@ TEST_F(HostileObjects, AButtonEndedWhileItsLostCaptureRepaintsItLeavesNothingDan
                 object = new PicturedHostile<ZQCButton>(Event::Paint, armed);
             object->GetRect() = ZQCRect(100, 100, 140, 120);
             ASSERT_NO_FATAL_FAILURE(Place(object));
-            Page(0)->OnMouseDown(ZQCPoint(104, 105));
+            (void)Page(0)->OnMouseDown(ZQCPoint(104, 105));
             armed = DeedOf(deed);
             m_Real->ReleaseCaptureObject();
             EXPECT_FALSE(armed) << name << ": the repaint ran the handler";
             if (Page(0) != nullptr)
-                Page(0)->OnMouseUp(ZQCPoint(310, 260));
+                (void)Page(0)->OnMouseUp(ZQCPoint(310, 260));
             ExpectGone(deed, name);
         }
     }
@@ -408,14 +408,14 @@ TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling
             switch (c.step) {
             case Step::Press:
                 arm();
-                Page(0)->OnMouseDown(on);
+                (void)Page(0)->OnMouseDown(on);
                 break;
             case Step::Release:
                 arm();
                 Click(on);
                 break;
             case Step::HeldTick:
-                Page(0)->OnMouseDown(on);
+                (void)Page(0)->OnMouseDown(on);
                 arm();
                 Tick(object);
                 break;
@@ -437,7 +437,7 @@ TEST_F(HostileObjects, AButtonOrHotspotEndedByItsOwnHandlerLeavesNothingDangling
             EXPECT_FALSE(handler.hook) << name << ": the handler ran";
             // Whatever is left of the press ends; a second tick reaches nothing freed.
             if (Page(0) != nullptr)
-                Page(0)->OnMouseUp(ZQCPoint(310, 260));
+                (void)Page(0)->OnMouseUp(ZQCPoint(310, 260));
             for (std::uint16_t slot = 0; slot < 15 && IsWindow(m_Frame); ++slot)
                 m_Real->DispatchTimer(ZQCMessageInfo(slot, 0));
             ExpectGone(deed, name);
@@ -482,7 +482,7 @@ TEST_F(HostileObjects, AGroupEndedInItsMembersClickLeavesNothingDangling)
                 ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(member)));
             }
             const Hook deedOf = deed == Deed::CloseItsPage ? DeedOf(deed) : [group](ZQCDisplayObject&) {
-                group->GetOwner()->GetObjects().Remove(group);
+                EXPECT_TRUE(group->GetOwner()->GetObjects().Remove(group));
             };
             EventRecorder handler;
             handler.Watch(first, { zq::evt::on_click });
@@ -503,7 +503,7 @@ TEST_F(HostileObjects, AGroupEndedInItsMembersClickLeavesNothingDangling)
                 break;
             case Strike::ClearedSelectionOnClick:
                 Click(onFirst);
-                group->ClearSelection();
+                (void)group->ClearSelection();
                 handler.hook = [deedOf, first] { deedOf(*first); };
                 Click(onFirst);
                 break;

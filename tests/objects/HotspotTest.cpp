@@ -106,7 +106,7 @@ TEST_F(Hotspots, AClickInsideFiresOnceWithTheKindAndAMessageClicksToo)
     Click(kInside);
     Click(kInside, kOutside);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" })) << "a release outside fires nothing";
-    hotspot->OnMessage(0);
+    (void)hotspot->OnMessage(0);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" }));
     EXPECT_EQ(withKind.Take().size(), 2u);
 }
@@ -115,7 +115,7 @@ TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
 {
     SectionPicture picture(100, 60, 40);
     Place(new Background(picture.Release()), zq::obj::Bitmap);
-    PanelOf(1)->Paint(nullptr, nullptr, true);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     // Maps of kinds 3 and 4 sit in entries 4 and 3: entry 4 turns 40 into 44.
     HGLOBAL map = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + 512);
     auto* block = static_cast<BYTE*>(GlobalLock(map));
@@ -135,7 +135,7 @@ TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
     EXPECT_EQ(ShownAt(kInside), 44) << "under the hotspot";
     EXPECT_EQ(ShownAt(ZQCPoint(10, 25)), 40) << "beside it";
     EXPECT_EQ(TimersOf(hotspot), 1);
-    hotspot->OnMessage(0);
+    (void)hotspot->OnMessage(0);
     EXPECT_EQ(TimersOf(hotspot), 1) << "a second click keeps the one timer";
     Tick(hotspot);
     EXPECT_EQ(TimersOf(hotspot), 0);
@@ -150,16 +150,16 @@ TEST_F(Hotspots, ARepeatingHotspotRepeatsWhileHeldAndFinishesAtTheRelease)
     EventRecorder asHotspot;
     asHotspot.Watch(hotspot, { zq::evt::on_click, zq::evt::on_finish }, static_cast<std::int16_t>(zq::obj::Hotspot.Get()));
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     Tick(hotspot);
     Tick(hotspot);
     Tick(hotspot);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_click", "on_click", "on_click", "on_finish" }));
     EXPECT_EQ(asHotspot.Take().size(), 5u) << "every event carries the Hotspot kind";
     EXPECT_EQ(TimersOf(hotspot), 0);
 
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     HoldLeftButton(false);
     Tick(hotspot);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_finish" })) << "a tick with the button up ends it";
@@ -172,16 +172,16 @@ TEST_F(Hotspots, ARollRepeatHotspotHoldsOneTimerWhateverStartsIt)
     HoldLeftButton(true);
     Move(kInside);
     EXPECT_EQ(TimersOf(hotspot), 1);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_EQ(TimersOf(hotspot), 1) << "the press starts no second timer";
     Tick(hotspot);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     EXPECT_EQ(TimersOf(hotspot), 0) << "one stop stops it";
-    PanelOf(1)->OnMouseLeave();
+    (void)PanelOf(1)->OnMouseLeave();
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click", "on_rollon", "on_finish", "on_rolloff" }));
     Move(kInside);
     Tick(hotspot);
-    PanelOf(1)->OnMouseLeave();
+    (void)PanelOf(1)->OnMouseLeave();
     EXPECT_EQ(TimersOf(hotspot), 0);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_rollon", "on_rolloff" }));
 }
@@ -190,12 +190,12 @@ TEST_F(Hotspots, ANavigatorHotspotFiresOnlyAfterTheMouseStays)
 {
     auto* hotspot = PlaceHotspot<ZQCNavRollOverHotspot>(zq::obj::NavRollOverHotspot);
     Move(kInside);
-    PanelOf(1)->OnMouseLeave();
+    (void)PanelOf(1)->OnMouseLeave();
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>()) << "a quick pass fires nothing";
     EXPECT_EQ(TimersOf(hotspot), 0);
     Move(kInside);
     Tick(hotspot);
-    PanelOf(1)->OnMouseLeave();
+    (void)PanelOf(1)->OnMouseLeave();
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_rollon", "on_rolloff" }));
     hotspot->MakeCurrent();
     Move(kInside);

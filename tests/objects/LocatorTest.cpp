@@ -127,7 +127,7 @@ TEST_F(Locators, OneLocatorPerPanelAndTheLinkGoesWithEitherSide)
     // The second opened last and holds the panel; the first still names it.
     ASSERT_EQ(Scrolling()->GetLocator(), Locator(11));
     ASSERT_EQ(Locator(10)->GetPanel(), nullptr) << "the panel made the first forget it";
-    PanelOf(kHolder)->GetObjects().Remove(Locator(10));
+    EXPECT_TRUE(PanelOf(kHolder)->GetObjects().Remove(Locator(10)));
     EXPECT_EQ(Scrolling()->GetLocator(), Locator(11)) << "only the attached locator detaches";
     ZQCPage* page = Page(0);
     ASSERT_TRUE(page->GetPageContents()->GetPanels().Remove(Scrolling()));

@@ -152,7 +152,7 @@ TEST_F(Micons, TheTransparentMiconCentresEachFrameAndKeepsToTheAreaRepainted)
     ASSERT_TRUE(PanelOf(1)->Paint(&image, nullptr, false));
     const BYTE wide = Pixel(image, 100, 100);
     EXPECT_EQ(Pixel(image, 139, 129), wide);
-    micon->OnPageOpened();
+    (void)micon->OnPageOpened();
     Tick(micon);
     ASSERT_EQ(micon->GetCurrentFrame(), 1);
     ASSERT_TRUE(PanelOf(1)->Paint(&image, nullptr, false));
@@ -195,13 +195,13 @@ TEST_F(Micons, FramesStepOnTheirIntervalInTenthsOfASecond)
         Tick(micon);
         Tick(micon);
         EXPECT_EQ(micon->GetCurrentFrame(), 0) << c.name << ": back to the first after the last";
-        PanelOf(1)->GetObjects().Remove(micon);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(micon));
     }
 
     // One frame starts no timer; its click still fires on_click with the Micon kind.
     ZQCMicon* single = Make<ZQCMicon>(MiconRecord(5, { { kBud, 0, 0 } }), zq::obj::Micon);
     ASSERT_NE(single, nullptr);
-    single->OnPageOpened();
+    (void)single->OnPageOpened();
     EXPECT_EQ(TimersOf(single), 0);
     EventRecorder clicks;
     clicks.Watch(single, { zq::evt::on_click }, 12);
@@ -215,7 +215,7 @@ TEST_F(Micons, AClickHoldsTheAnimationUntilItsActionsAreOver)
     WriteLibraryPicture("bud", Bmp(30, 10, 50));
     ZQCMicon* micon = Make<ZQCMicon>(MiconRecord(5, { { kBud, 0, 0 }, { kBud, 10, 0 } }), zq::obj::Micon);
     ASSERT_NE(micon, nullptr) << Log();
-    micon->OnPageOpened();
+    (void)micon->OnPageOpened();
     Click(ZQCPoint(110, 110));
     ASSERT_TRUE(micon->IsClicked());
     // No action of its on_click runs: the first tick ends the click, the next steps.
@@ -253,7 +253,7 @@ TEST_F(Micons, APageClosedAroundAMiconLeavesNothingToTick)
         const std::vector<std::uint8_t> record = MiconRecord(1, { { kBud, 0, 0 }, { kBud, 10, 0 } });
         ZQCMicon* micon = c.transparent ? Make<ZQCTransparentMicon>(record, zq::obj::TransparentMicon) : Make<ZQCMicon>(record, zq::obj::Micon);
         ASSERT_NE(micon, nullptr) << c.name;
-        micon->OnPageOpened();
+        (void)micon->OnPageOpened();
         int slot = -1;
         for (std::uint16_t each = 0; each < 15; ++each)
             slot = m_Real->Timers().OwnerOf(each) == micon ? each : slot;
@@ -261,11 +261,11 @@ TEST_F(Micons, APageClosedAroundAMiconLeavesNothingToTick)
         EventRecorder handler;
         if (c.byClick) {
             handler.Watch(micon, { zq::evt::on_click });
-            handler.hook = [this] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+            handler.hook = [this] { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
             Click(ZQCPoint(110, 110));
         } else {
             plat::AdvanceClock(150);
-            m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+            EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
         }
         EXPECT_EQ(Page(0), nullptr) << c.name;
         EXPECT_EQ(m_Real->Timers().OwnerOf(slot), nullptr) << c.name << ": its timer went with it";

@@ -31,9 +31,10 @@ TEST(ObjectKinds, KindsSharingAClassDifferOnlyInTheKindTheyRecord)
         const ZQCDisplayObject& firstObject = *first;
         const ZQCDisplayObject& secondObject = *second;
         EXPECT_EQ(typeid(firstObject), typeid(secondObject)) << ObjectKindKeyword(c.second);
+        // An empty record fails to read; the kind is recorded all the same.
         ZQCBinaryReader empty(nullptr, 0);
-        first->ReadFromStore(empty, nullptr, c.first);
-        second->ReadFromStore(empty, nullptr, c.second);
+        (void)first->ReadFromStore(empty, nullptr, c.first);
+        (void)second->ReadFromStore(empty, nullptr, c.second);
         EXPECT_EQ(first->GetKind(), c.first);
         EXPECT_EQ(second->GetKind(), c.second);
     }

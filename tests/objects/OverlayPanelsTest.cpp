@@ -175,7 +175,7 @@ TEST_F(OverlayPanels, AMarkerThatClosesThePageAsItMovesOrShowsEndsTheNavigatorsW
     for (const Case& c : cases) {
         auto* navigator = dynamic_cast<ZQCNavigatorPanel*>(OpenOverlay(1));
         ASSERT_NE(navigator, nullptr) << c.name << Log();
-        const auto closePage = [this](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)); };
+        const auto closePage = [this](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)); };
         ASSERT_TRUE(SpriteOf(*navigator, c.marker)->GetEvents().Add(new ProbeProcedure(c.event, closePage, c.trigger)));
         // The navigator opens, and shows the marker, inside a dispatch of the program's.
         zq::DispatchScope dispatch;
@@ -204,7 +204,7 @@ TEST_F(OverlayPanels, ASpriteClosingThePageAsItStartsEndsTheLoadOfEachSceneKind)
         auto* sprite = SpriteOf(*scene, kHoverMarker);
         ASSERT_NE(sprite, nullptr) << page;
         sprite->SetStyleBits(ZQCDisplayObject::AutoPlay);
-        const auto closePage = [this, page](ZQCEventObject*) { m_Real->RemoveOpenPage(m_Real->FindOpenPage(page)); };
+        const auto closePage = [this, page](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(page)); };
         ASSERT_TRUE(sprite->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Start, closePage)));
         // A page's panels load inside the dispatch of its opening.
         zq::DispatchScope dispatch;
@@ -238,9 +238,9 @@ TEST_F(OverlayPanels, AReleaseWhoseEndOfPressClosesThePageEndsThereForEachSceneK
         ASSERT_TRUE(scene->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closer)));
         ZQCPage* window = Page(page);
         const int caption = window->GetCaptionHeight();
-        window->OnMouseDown(ZQCPoint(20, 20 + caption));
+        (void)window->OnMouseDown(ZQCPoint(20, 20 + caption));
         ASSERT_EQ(scene->GetCaptureObject(), closer) << page;
-        window->OnMouseUp(ZQCPoint(150, 120 + caption));
+        (void)window->OnMouseUp(ZQCPoint(150, 120 + caption));
         EXPECT_EQ(m_Real->FindOpenPage(page), nullptr) << page << ": the end of the press closed the page";
     }
 }
@@ -345,7 +345,7 @@ TEST_F(OverlayPanels, AReleasePassedBeneathSurvivesTheWindowsClosing)
         ReleaseProbePanel::s_Hook = [closing, &reached](ReleaseProbePanel&, const ZQCPoint&) {
             reached = true;
             if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(closing))
-                GetEngine()->RemoveOpenPage(page);
+                EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
         };
         ZQCPanel* panel = PanelOfPage(c.overlay);
         ASSERT_NE(panel, nullptr) << c.name;

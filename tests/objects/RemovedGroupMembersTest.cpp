@@ -77,7 +77,7 @@ TEST_F(RemovedGroup, AMemberWhoseClickClosesItsPageReachesNothingFreed)
     bool memberDead = false;
     bool ownerKept = true;
     events.hook = [&] {
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
         memberDead = member->IsDead();
         ownerKept = member->GetOwner() != nullptr;
     };
@@ -112,7 +112,7 @@ TEST_F(RemovedGroup, AToggleMemberWhoseClickClosesItsPageDrawsOnNoFreedPanel)
     ASSERT_TRUE(group->GetMembers().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(toggle)));
     EventRecorder events;
     events.Watch(toggle, { zq::evt::on_click });
-    events.hook = [&] { m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
+    events.hook = [&] { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); };
     Click(ZQCPoint(30, 25));
     EXPECT_EQ(events.Take(), std::vector<std::string> { "on_click" });
     EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);

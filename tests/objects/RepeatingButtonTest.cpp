@@ -81,7 +81,7 @@ protected:
     // The whole panel repainted, as after an uncovering, and the button's pixel read back.
     BYTE RepaintedAt(const ZQCPoint& point)
     {
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         return ShownAt(point);
     }
 
@@ -97,7 +97,7 @@ TEST_F(RepeatingButtons, AFullRepaintKeepsThePressedLookWhileHeld)
         const BYTE pressed = disabledPicture ? DisabledLook : Highlight;
         const BYTE released = disabledPicture ? DisabledLook : Normal;
         HoldLeftButton(true);
-        Page(0)->OnMouseDown(kInside);
+        (void)Page(0)->OnMouseDown(kInside);
         EXPECT_TRUE(button->IsShownPressed()) << name;
         // Disabled while held: the disabled picture, whatever the press says.
         if (disabledPicture) {
@@ -112,7 +112,7 @@ TEST_F(RepeatingButtons, AFullRepaintKeepsThePressedLookWhileHeld)
         Move(kInside);
         EXPECT_EQ(RepaintedAt(kInside), pressed) << name << ": back on it";
         HoldLeftButton(false);
-        Page(0)->OnMouseUp(kInside);
+        (void)Page(0)->OnMouseUp(kInside);
         EXPECT_EQ(RepaintedAt(kInside), released) << name << ": released";
         Move(kInside);
         EXPECT_EQ(RepaintedAt(kInside), released) << name << ": a move without the capture presses nothing";
@@ -124,7 +124,7 @@ TEST_F(RepeatingButtons, AScrollArrowHidesThePaletteExactlyWhileHeldOverIt)
     ASSERT_NO_FATAL_FAILURE(OpenPalette());
     auto* button = PlaceButton<ZQCRepeatingScrollButton>(zq::obj::RepeatingScrollButton);
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_FALSE(PaletteShown()) << "the press hides it";
     EXPECT_EQ(PanelOf(1)->GetCaptureObject(), button) << "the arrow keeps the capture";
     EXPECT_EQ(GetCapture(), Page(0)->GetHwnd());
@@ -155,7 +155,7 @@ TEST_F(RepeatingButtons, AScrollArrowHidesThePaletteExactlyWhileHeldOverIt)
     ASSERT_FALSE(PaletteShown());
     Move(kOutside);
     HoldLeftButton(false);
-    Page(0)->OnMouseUp(kOutside);
+    (void)Page(0)->OnMouseUp(kOutside);
     EXPECT_TRUE(PaletteShown()) << "the release off the button shows it";
     EXPECT_FALSE(button->IsShownPressed());
     EXPECT_EQ(TimersOf(button), 0);
@@ -182,12 +182,12 @@ TEST_F(RepeatingButtons, APaletteHiddenByAnArrowComesBackHoweverTheHoldEnds)
         }
         auto* button = PlaceButton<ZQCRepeatingScrollButton>(zq::obj::RepeatingScrollButton);
         HoldLeftButton(true);
-        Page(0)->OnMouseDown(kInside);
+        (void)Page(0)->OnMouseDown(kInside);
         ASSERT_FALSE(PaletteShown()) << c.name;
         switch (c.end) {
         case End::ReleaseOnIt:
             HoldLeftButton(false);
-            Page(0)->OnMouseUp(kInside);
+            (void)Page(0)->OnMouseUp(kInside);
             break;
         case End::TickFindsButtonUp:
             HoldLeftButton(false);
@@ -197,11 +197,11 @@ TEST_F(RepeatingButtons, APaletteHiddenByAnArrowComesBackHoweverTheHoldEnds)
             m_Real->ReleaseCaptureObject();
             break;
         case End::ButtonCloses:
-            button->Close();
+            (void)button->Close();
             break;
         case End::DestroyedInOnClick: {
             ZQCPanel* panel = PanelOf(1);
-            m_Events.hook = [panel, button] { panel->GetObjects().Remove(button); };
+            m_Events.hook = [panel, button] { (void)panel->GetObjects().Remove(button); };
             Tick(button);
             ASSERT_FALSE(panel->GetObjects().Contains(button)) << c.name;
             break;
@@ -266,13 +266,13 @@ TEST_F(RepeatingButtons, AScrollingRollOverHotspotHidesThePaletteWhileTheMouseIs
             Page(0)->AddChildWindow(&over);
         Tick(hotspot);
         Tick(hotspot);
-        PanelOf(1)->OnMouseLeave();
+        (void)PanelOf(1)->OnMouseLeave();
         EXPECT_TRUE(PaletteShown()) << c.name;
         EXPECT_EQ(TimersOf(hotspot), 0) << c.name;
-        Page(0)->RemoveChildWindow(&over);
+        (void)Page(0)->RemoveChildWindow(&over);
         Tick(hotspot);
         EXPECT_EQ(events.Take(), c.events) << c.name;
-        PanelOf(1)->GetObjects().Remove(hotspot);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(hotspot));
     }
 }
 
@@ -282,35 +282,35 @@ TEST_F(RepeatingButtons, AScrollArrowFindsThePaletteEachTime)
     auto* button = PlaceButton<ZQCRepeatingScrollButton>(zq::obj::RepeatingScrollButton);
     ASSERT_TRUE(button->Open());
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     Move(kOutside);
     Move(kInside);
     EXPECT_EQ(TimersOf(button), 1);
     HoldLeftButton(false);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     EXPECT_EQ(m_Events.Take().size(), 1u);
 
     // A palette opened after the arrow opened is still found.
     ASSERT_NO_FATAL_FAILURE(OpenPalette());
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     EXPECT_FALSE(PaletteShown());
 
     // A palette closed during the hold is not reached again; one opened anew is.
-    m_Real->RemoveOpenPage(Palette());
+    EXPECT_TRUE(m_Real->RemoveOpenPage(Palette()));
     ASSERT_EQ(Palette(), nullptr);
     Move(kOutside);
     Move(kInside);
     HoldLeftButton(false);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     ASSERT_NO_FATAL_FAILURE(OpenPalette());
     HoldLeftButton(true);
-    Page(0)->OnMouseDown(kInside);
+    (void)Page(0)->OnMouseDown(kInside);
     Move(kOutside);
     Move(kInside);
     EXPECT_FALSE(PaletteShown());
     HoldLeftButton(false);
-    Page(0)->OnMouseUp(kInside);
+    (void)Page(0)->OnMouseUp(kInside);
     EXPECT_TRUE(PaletteShown());
 }
 
@@ -335,11 +335,11 @@ TEST_F(RepeatingButtons, AnArrowWhoseClickClosesItsPageLeavesNothingRunning)
         }
         auto* button = PlaceButton<ZQCRepeatingScrollButton>(zq::obj::RepeatingScrollButton);
         ZQCEngine* engine = m_Real;
-        const auto closePage = [engine] { engine->RemoveOpenPage(engine->FindOpenPage(0)); };
+        const auto closePage = [engine] { (void)engine->RemoveOpenPage(engine->FindOpenPage(0)); };
         HoldLeftButton(true);
         if (atPress)
             m_Events.hook = closePage;
-        Page(0)->OnMouseDown(kInside);
+        (void)Page(0)->OnMouseDown(kInside);
         if (!atPress) {
             ASSERT_FALSE(PaletteShown());
             m_Events.hook = closePage;

@@ -115,7 +115,7 @@ protected:
     // The panel repainted whole, as after an uncovering, and the pixel at the point read back.
     BYTE PaintedAt(const ZQCPoint& point)
     {
-        PanelOf(1)->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         return ShownAt(point);
     }
     int ThumbTop(ZQCScrollBar* bar) { return bar->GetPartRect(ZQCScrollBar::Thumb).m_Top; }
@@ -462,10 +462,10 @@ TEST_F(ScrollBars, PartnersDestroyedDuringADragOrARepeatLeaveNothingDangling)
         listener->hook = [this, &ran, deed, panel, listener, driven, bar] {
             ran = true;
             switch (deed) {
-            case Deed::ListenerGoes: panel->GetObjects().Remove(listener); break;
-            case Deed::LinkedGoes: panel->GetObjects().Remove(driven); break;
-            case Deed::BarGoes: panel->GetObjects().Remove(bar); break;
-            case Deed::PageCloses: m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
+            case Deed::ListenerGoes: (void)panel->GetObjects().Remove(listener); break;
+            case Deed::LinkedGoes: (void)panel->GetObjects().Remove(driven); break;
+            case Deed::BarGoes: (void)panel->GetObjects().Remove(bar); break;
+            case Deed::PageCloses: (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
             }
         };
         // The page's window is the frame here: once the page closes, its timers went with it.
@@ -519,7 +519,7 @@ TEST_F(ScrollBars, DegenerateBarsKeepThePositionInRangeWhereverTheyArePressed)
         for (const int y : { top - 4, top, top + 10, (top + bottom) / 2, bottom - 10, bottom, bottom + 4 }) {
             ASSERT_NO_FATAL_FAILURE(FreshPanel());
             ZQCScrollBar* bar = PlaceBar(c.minimum, c.maximum, c.rect);
-            bar->SetPageStep(c.pageStep);
+            (void)bar->SetPageStep(c.pageStep);
             ASSERT_TRUE(bar->SetStepParameters(1, 1, 1, 4));
             // The minimum wins when it exceeds the maximum.
             const std::int32_t high = std::max(c.minimum, c.maximum);
@@ -533,7 +533,7 @@ TEST_F(ScrollBars, DegenerateBarsKeepThePositionInRangeWhereverTheyArePressed)
             EXPECT_GE(bar->GetPosition(), c.minimum) << "pressed at " << y;
             EXPECT_LE(bar->GetPosition(), high) << "pressed at " << y;
             EXPECT_EQ(TimersOf(bar), 0);
-            PanelOf(1)->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         }
     }
 }

@@ -98,7 +98,7 @@ TEST_F(ScrollBitmaps, APictureGivesThePixelLengthAndAPageStepOfOneVisibleHeight)
         EXPECT_EQ(bitmap.GetPixelLength(), c.pixelLength) << c.name;
         EXPECT_EQ(bitmap.GetRangeSize(), c.range) << c.name;
         EXPECT_EQ(bitmap.GetPageStep(), c.pageStep) << c.name;
-        PanelOf(1)->GetObjects().Remove(&bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&bitmap));
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(ScrollBitmaps, EachPositionShowsItsRowsAndTheOffsetStaysInsideThePicture)
         bitmap.SetPosition(c.position);
         EXPECT_EQ(RowShownAt(0), c.firstRow % kRowColours) << c.name;
         EXPECT_EQ(RowShownAt(100), (c.firstRow + 100) % kRowColours) << c.name;
-        PanelOf(1)->GetObjects().Remove(&bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&bitmap));
     }
 }
 
@@ -142,7 +142,7 @@ TEST_F(ScrollBitmaps, TheTickStepsAndWrapsRoundWhileOpenOnly)
         positions.push_back(bitmap.GetPosition());
     }
     EXPECT_EQ(positions, (std::vector<int> { 6, 3, 4, 5 })) << "the wrap to 0 lands on the minimum";
-    bitmap.Close();
+    (void)bitmap.Close();
     EXPECT_EQ(TimersOf(&bitmap), 0);
 
     auto& sideways = Make<ZQCScrollHorizBitmap>(
@@ -202,7 +202,7 @@ TEST_F(ScrollBitmaps, ANewRangeBringsThePositionInside)
         EXPECT_EQ(bitmap.SetIntProperty(c.property, c.value), PropertyResult::Done) << c.name;
         EXPECT_EQ(bitmap.GetPosition(), c.position) << c.name;
         EXPECT_EQ(RowShownAt(0), c.firstRow % kRowColours) << c.name;
-        PanelOf(1)->GetObjects().Remove(&bitmap);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&bitmap));
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(ScrollBitmaps, AMissingPictureIsReportedOnceThoughItsBoxLetsPaintsThrough
     int painted = 0;
     plat::SetDialogShownHook([&](HWND) {
         if (++painted < 5)
-            PanelOf(1)->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     });
     EXPECT_FALSE(bitmap.Paint(nullptr, bitmap.GetRect()));
     EXPECT_EQ(LoadFailuresShown(), 1);
@@ -223,7 +223,7 @@ TEST_F(ScrollBitmaps, AMissingPictureIsReportedOnceThoughItsBoxLetsPaintsThrough
     bitmap.SetPosition(4);
     EXPECT_EQ(bitmap.GetPosition(), 4) << "the positions work without a picture";
 
-    bitmap.Close();
+    (void)bitmap.Close();
     EXPECT_FALSE(bitmap.Open());
     EXPECT_EQ(LoadFailuresShown(), 1) << "the panel's next opening tries, and reports, again";
     plat::SetDialogShownHook(nullptr);

@@ -131,15 +131,15 @@ TEST_F(ScrollTexts, ARectangleOfNoHeightPagesForwardNeverBack)
     ASSERT_TRUE(text.Open());
     EXPECT_GE(text.GetPageStep(), 1);
     text.SetPosition(10);
-    text.OnKey(KeyDown(VK_NEXT));
+    (void)text.OnKey(KeyDown(VK_NEXT));
     EXPECT_GT(text.GetPosition(), 10);
     std::int32_t minimum = 0, maximum = 0;
     text.GetRange(minimum, maximum);
     for (int press = 0; press < 200; ++press)
-        text.OnKey(KeyDown(VK_NEXT));
+        (void)text.OnKey(KeyDown(VK_NEXT));
     EXPECT_EQ(text.GetPosition(), maximum);
     for (int press = 0; press < 200; ++press)
-        text.OnKey(KeyDown(VK_PRIOR));
+        (void)text.OnKey(KeyDown(VK_PRIOR));
     EXPECT_EQ(text.GetPosition(), 0);
 }
 
@@ -150,15 +150,15 @@ TEST_F(ScrollTexts, KeysTellTheControllerAndTheOpeningPageGivesTheFocus)
     auto* bar = new ZQCScrollable;
     Place(bar, zq::obj::ScrollBar);
     bar->LinkTo(&text);
-    text.OnKey(KeyDown(VK_END));
+    (void)text.OnKey(KeyDown(VK_END));
     EXPECT_EQ(bar->GetPosition(), 50);
-    text.OnKey(KeyDown(VK_UP));
+    (void)text.OnKey(KeyDown(VK_UP));
     EXPECT_EQ(bar->GetPosition(), 49);
 
-    text.OnPageOpened();
+    (void)text.OnPageOpened();
     EXPECT_TRUE(text.HasFocus());
     EXPECT_EQ(Page(0)->GetFocusObject(), &text);
-    Page(0)->OnKey(KeyDown(VK_HOME));
+    (void)Page(0)->OnKey(KeyDown(VK_HOME));
     EXPECT_EQ(text.GetPosition(), 0) << "the page's keys reach the text";
     text.LoseFocus();
     EXPECT_EQ(Page(0)->GetFocusObject(), nullptr);
@@ -195,7 +195,7 @@ TEST_F(LinkedScrollTexts, ATextReadWhileALinkIsUnderWayOpensAtTheLinksIndex)
             = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 }, .maximum = 60, .start = 4 } }, .lineHeight = 14 }, 1000);
         title->EndLink();
         ASSERT_TRUE(text.Open()) << c.name << Log();
-        text.OnPageOpened();
+        (void)text.OnPageOpened();
         EXPECT_EQ(text.GetPosition(), c.expected) << c.name;
     }
 }
@@ -248,7 +248,7 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
     EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
     EXPECT_EQ(drainCompacting(), 0) << "no file, nothing to make room for";
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
-    PanelOf(1)->GetObjects().Remove(&missing);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&missing));
 
     ZQCScrollingBitmap& broken = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0, "BMnot a picture");
     EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
@@ -256,7 +256,7 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
     EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
     EXPECT_EQ(drainCompacting(), 0) << "painting does not try again";
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
-    broken.Close();
+    (void)broken.Close();
     EXPECT_FALSE(broken.Open());
     EXPECT_EQ(drainCompacting(), 1) << "once a cycle";
     broken.SetPosition(5);
@@ -274,7 +274,7 @@ TEST_F(ScrollTexts, TextsAsTallAsAStoredSizeLoad)
         MSG message;
         EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_COMPACTING, WM_COMPACTING, PM_REMOVE)) << rows << ": no page was asked to free memory";
         EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << rows;
-        PanelOf(1)->GetObjects().Remove(&text);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(PrintedJournal, PagesEndAtTheirBreakRowsUnderTheHeader)
         EXPECT_EQ(last.At(0, 0), c.headerOnEveryPage ? 60 : 30) << c.name;
         EXPECT_EQ(last.At(0, 250), 30) << c.name;
         EXPECT_EQ(last.At(0, 299), 255) << c.name;
-        PanelOf(1)->GetObjects().Remove(&text);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
     }
 }
 
@@ -383,7 +383,7 @@ TEST_F(PrintedJournal, PrintedPagesMatchTheirGoldens)
             const std::string golden = std::string("print-journal-header-") + (everyPage ? "every" : "once") + "-" + std::to_string(page + 1) + ".png";
             EXPECT_EQ(zq::test::CompareWithGolden(names[page], golden), "") << golden;
         }
-        PanelOf(1)->GetObjects().Remove(&text);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
     }
 }
 
@@ -402,7 +402,7 @@ TEST_F(PrintedJournal, APrintTheUserInterruptsEndsCleanly)
     const Case cases[] = {
         { "the journal destroyed", false,
             [this](ZQCScrollingBitmap*& text) {
-                PanelOf(1)->GetObjects().Remove(text);
+                EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(text));
                 text = nullptr;
             },
             false },
@@ -436,7 +436,7 @@ TEST_F(PrintedJournal, APrintTheUserInterruptsEndsCleanly)
         ZQCScrollingBitmap& next = text != nullptr ? *text : Text(c.headerOnEveryPage);
         EXPECT_TRUE(next.Print(5)) << c.name << Log();
         EXPECT_EQ(SheetFiles().size(), 4u) << c.name;
-        PanelOf(1)->GetObjects().Remove(&next);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&next));
     }
 }
 
@@ -497,7 +497,7 @@ TEST_F(PrintedJournal, OddBreakListsHeadersAndSheetsPrintForward)
         ASSERT_TRUE(text.Open()) << c.name << Log();
         EXPECT_TRUE(text.Print(5)) << c.name << Log();
         EXPECT_EQ(SheetFiles().size(), c.pages) << c.name;
-        PanelOf(1)->GetObjects().Remove(&text);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
     }
 }
 
@@ -573,7 +573,7 @@ TEST_F(PrintedJournal, AQuitEndsThePrintAndASecondPrintIsRefused)
             EXPECT_EQ(s_InnerPrint, 0) << c.name;
         }
         EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name << ": nothing to report";
-        PanelOf(1)->GetObjects().Remove(&text);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
     }
     s_Printing = nullptr;
     DestroyWindow(window);

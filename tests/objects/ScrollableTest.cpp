@@ -184,7 +184,7 @@ TEST_F(Scrollables, OpeningThePageLinksOnlyAScrollableObject)
     target.SetPosition(12);
     OpenScrollable& controller = Make(6, 0, 1);
     controller.SetLinked(5);
-    controller.OnPageOpened();
+    (void)controller.OnPageOpened();
     EXPECT_EQ(controller.GetLinkedObject(), &target);
     EXPECT_EQ(target.GetController(), &controller);
     std::int32_t minimum = -1;
@@ -200,10 +200,10 @@ TEST_F(Scrollables, OpeningThePageLinksOnlyAScrollableObject)
     bitmap->SetId(9);
     OpenScrollable& lonely = Make(7, 0, 10);
     lonely.SetLinked(9);
-    lonely.OnPageOpened();
+    (void)lonely.OnPageOpened();
     EXPECT_EQ(lonely.GetLinkedObject(), nullptr);
     lonely.SetLinked(404);
-    lonely.OnPageOpened();
+    (void)lonely.OnPageOpened();
     EXPECT_EQ(lonely.GetLinkedObject(), nullptr) << "no object has the id";
 }
 
@@ -211,12 +211,12 @@ TEST_F(Scrollables, APositionFromAnEarlierShowingWinsAndASelfLinkStaysInRange)
 {
     OpenScrollable& object = Make(3, 0, 20);
     object.SetPosition(15);
-    object.OnPageOpened();
+    (void)object.OnPageOpened();
     EXPECT_EQ(object.GetStartPosition(), 15);
     EXPECT_EQ(object.GetPosition(), 15);
 
     object.SetLinked(3);
-    object.OnPageOpened();
+    (void)object.OnPageOpened();
     EXPECT_EQ(object.GetController(), &object);
     EXPECT_EQ(object.GetPosition(), 15);
     object.ChangeRange(0, 8);
@@ -230,12 +230,12 @@ TEST_F(Scrollables, EitherObjectOfAPairGoingClearsTheOthersLink)
     OpenScrollable& controller = Make(6, 0, 1);
     controller.LinkTo(&target);
     ASSERT_EQ(target.GetController(), &controller);
-    PanelOf(1)->GetObjects().Remove(&controller);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&controller));
     EXPECT_EQ(target.GetController(), nullptr);
 
     OpenScrollable& second = Make(7, 0, 1);
     second.LinkTo(&target);
-    PanelOf(1)->GetObjects().Remove(&target);
+    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&target));
     EXPECT_EQ(second.GetLinkedObject(), nullptr);
 }
 

@@ -52,7 +52,7 @@ TEST_F(SegmentedBitmaps, EveryViewEqualsTheSameRegionOfTheWholePicture)
         // A move that stays inside the view slate, and a whole repaint, copy without reading.
         const std::uint32_t reads = Segmented()->GetCache().GetFileReads();
         Scrolling()->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
-        Scrolling()->Paint(nullptr, nullptr, true);
+        EXPECT_TRUE(Scrolling()->Paint(nullptr, nullptr, true));
         EXPECT_EQ(Segmented()->GetCache().GetFileReads(), reads);
         EXPECT_EQ(DifferencesFromPicture(picture), 0) << "a pixel on";
 
@@ -149,7 +149,7 @@ TEST_F(SegmentedBitmaps, DamagedHeadersFailOpenAndHoldNothing)
         EXPECT_EQ(Segmented()->GetCache().GetCount(), 0) << c.name;
         ZQCSlate* slate = Scrolling()->CreateSlate();
         EXPECT_FALSE(Segmented()->Paint(slate, ZQCRect(0, 0, 10, 10))) << c.name;
-        Scrolling()->ReleaseSlate(slate);
+        (void)Scrolling()->ReleaseSlate(slate);
         ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false)) << c.name << ": the good file opens again";
     }
     EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("missing"), false));
@@ -311,7 +311,7 @@ TEST_F(SegmentedBitmaps, APictureSmallerThanThePanelShowsWhole)
             spec.segmentHeight = layout == 3 ? spec.height : 12;
             WriteFile("small.sbm", zq::writers::SegmentedFile(spec));
             ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("small"), true));
-            Scrolling()->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(Scrolling()->Paint(nullptr, nullptr, true));
             int differences = 0;
             for (int y = 0; y < spec.height; ++y)
                 for (int x = 0; x < spec.width; ++x)

@@ -413,7 +413,7 @@ TEST_F(SpritePanels, ThePageOfAWalkingPlaylistSpriteCloses)
     ZQCSpriteObject* walker = Scene()->GetPlaylist().GetCurrent();
     ASSERT_NE(walker, nullptr);
     Pass(25);
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
     EXPECT_EQ(walker->GetOwner(), nullptr);
     EXPECT_EQ(walker->GetNotifier(), nullptr);
     EXPECT_FALSE(walker->IsFrameLoaded(0)) << "its pictures went with the panel";
@@ -444,7 +444,7 @@ TEST_P(CollectionSpriteTakenOut, StaysWithTheCollection)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetId(), 7);
     EXPECT_FALSE(again->IsDead());
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
     again = zq::TitleSpriteCollection()->FindByKey(7, nullptr);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->GetOwner(), nullptr);
@@ -521,7 +521,7 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
             const auto act = [this, deed](ZQCEventObject* context) {
                 auto* target = static_cast<ZQCSpriteObject*>(context);
                 switch (deed) {
-                case Deed::ClosePage: m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
+                case Deed::ClosePage: (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); break;
                 case Deed::RemoveItself:
                     if (ZQCPanel* panel = target->GetOwner())
                         (void)panel->GetObjects().Remove(target);
@@ -563,7 +563,7 @@ TEST_F(SpritePanels, ThePanelGoesBetweenPassesAndDuringADrag)
     dragged.mode |= 16;
     ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, dragged) }));
     Pass(25);
-    m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
     plat::AdvanceClock(25);
     (void)m_Real->RunIdleHandlers(1);
 
@@ -572,9 +572,9 @@ TEST_F(SpritePanels, ThePanelGoesBetweenPassesAndDuringADrag)
     // The panel's input hands the mouse on inside a dispatch.
     zq::DispatchScope dispatch;
     ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(3, 3)));
-    sprite.GetEvents().Add(new ProbeProcedure(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
-        m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
-    }));
+    ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
+        EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
+    })));
     (void)sprite.OnMouseMove(ZQCPoint(30, 30));
     EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
 }

@@ -470,7 +470,7 @@ TEST_F(Sprites, AMissingFrameIsRememberedUntilThePageLoadsAgain)
     const auto run = [this](int passes) {
         for (int pass = 0; pass < passes; ++pass) {
             Pass(25);
-            Scene()->Paint(nullptr, nullptr, true);
+            EXPECT_TRUE(Scene()->Paint(nullptr, nullptr, true));
         }
     };
     run(12);
@@ -484,7 +484,7 @@ TEST_F(Sprites, AMissingFrameIsRememberedUntilThePageLoadsAgain)
     EXPECT_EQ(reports("bird0005"), 1);
 
     // Loaded again, the page reads the frame that is there now and reports the one still missing.
-    Scene()->FreeResources();
+    (void)Scene()->FreeResources();
     ASSERT_TRUE(Scene()->LoadResources());
     run(12);
     EXPECT_TRUE(Sprite(10)->IsFrameLoaded(4));

@@ -81,14 +81,14 @@ TEST_F(ZoomBoxes, AReleaseInsideAVisibleEnabledBoxFiresOnClick)
     box->SetRect(ZQCRect(10, 10, 30, 30));
     Place(box, zq::obj::ZoomBox);
     m_Events.Watch(box, { zq::evt::on_click });
-    box->OnMouseUp(ZQCPoint(20, 20), false);
+    (void)box->OnMouseUp(ZQCPoint(20, 20), false);
     EXPECT_TRUE(m_Events.Take().empty()) << "hidden";
     box->SetVisible(true);
-    box->OnMouseUp(ZQCPoint(30, 30), false);
+    (void)box->OnMouseUp(ZQCPoint(30, 30), false);
     EXPECT_EQ(m_Events.Take(), std::vector<std::string> { "on_click" }) << "the edge counts as inside";
-    box->OnMouseUp(ZQCPoint(31, 20), false);
+    (void)box->OnMouseUp(ZQCPoint(31, 20), false);
     box->SetStateBits(ZQCDisplayObject::Disabled);
-    box->OnMouseUp(ZQCPoint(20, 20), false);
+    (void)box->OnMouseUp(ZQCPoint(20, 20), false);
     EXPECT_TRUE(m_Events.Take().empty()) << "outside, then disabled";
 }
 

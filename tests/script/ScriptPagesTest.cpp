@@ -299,7 +299,7 @@ TEST_F(ScriptPages, ReferencesFindObjectsByPagePanelAndId)
     }
 
     // Once the page has closed, every reference to it reads neutral and its scopes have left.
-    m_Real->RemoveOpenPage(Page(Home));
+    EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Home)));
     EXPECT_EQ(Evaluate({ { Push }, { NameOperand(Shown + 10, ValueProperty) } }).result.m_Number, 0);
     EXPECT_EQ(Evaluate({ { Push }, { ObjectOperand(7, ValueProperty, 1, -1, Home) } }).result.m_Number, 0);
     EXPECT_EQ(TheScopeList().FindVariable(Shared, -1, -1)->GetScalarNumber(), 1);
@@ -385,7 +385,7 @@ TEST_F(ScriptPages, HostileProceduresLeaveNothingDangling)
     };
     for (const Case& c : cases) {
         if (zq::PageWindowBase* other = m_Real->FindOpenPage(Other))
-            m_Real->RemoveOpenPage(other);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(other));
         ReopenHome();
         OpenFirstPage();
         ZQCPanel* panel = Page(Home)->FindPanel(c.panel);
@@ -395,7 +395,7 @@ TEST_F(ScriptPages, HostileProceduresLeaveNothingDangling)
         ASSERT_NE(trace, nullptr) << c.name;
         static_cast<TraceAction*>(trace)->m_ActsAtOnce = true;
         TraceAction::s_OnActAtOnce = [this, deed = c.deed](TraceAction&) {
-            m_Real->RemoveOpenPage(Page(Home));
+            EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Home)));
             if (deed == Deed::Change) {
                 NewMainWindow();
                 (void)m_Real->OpenPageById(Other, 0, true);
@@ -423,10 +423,10 @@ TEST_F(ScriptPages, ACommandQueuedBehindTheCloseOfItsOwnersPageRunsForNobody)
     // The close goes first in the scheduler's queue, the Command's copy behind it.
     auto close = std::make_unique<TraceAction>(2);
     TraceAction::s_OnExecute = [this](TraceAction&) {
-        m_Real->RemoveOpenPage(Page(Home));
+        EXPECT_TRUE(m_Real->RemoveOpenPage(Page(Home)));
         NewMainWindow();
     };
-    m_Real->Schedule(std::move(close));
+    (void)m_Real->Schedule(std::move(close));
     Page(Home)->FindPanel(1)->FireEvent(zq::evt::on_click, 0);
     RunQueued();
     TraceAction::s_OnExecute = nullptr;

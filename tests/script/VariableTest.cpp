@@ -236,8 +236,8 @@ TEST(Scopes, TheMostRecentScopeHoldingTheNameWins)
     ZQCScopeBase* globals = TheScopeList().GetGlobalScope(0);
     auto* global = dynamic_cast<ZQCScope*>(globals);
     ASSERT_NE(global, nullptr) << "the global scopes are the script language's";
-    global->m_Variables.Append(ReadVariable(zq::writers::NumberVariable(10, 1)));
-    global->m_Variables.Append(ReadVariable(zq::writers::NumberVariable(11, 11)));
+    EXPECT_TRUE(global->m_Variables.Append(ReadVariable(zq::writers::NumberVariable(10, 1))));
+    EXPECT_TRUE(global->m_Variables.Append(ReadVariable(zq::writers::NumberVariable(11, 11))));
 
     EXPECT_EQ(TheScopeList().FindVariable(10, -1, -1)->GetScalarNumber(), 1);
     {

@@ -35,7 +35,7 @@ TEST_F(Activation, ASavedFocusPageClosedMeanwhileIsForgotten)
     ProbePage* other = AddChildPage("other");
     m_Engine->SetFocusWindow(page);
     SendMessageA(m_Frame, WM_ACTIVATEAPP, FALSE, 0);
-    m_Engine->RemoveOpenPage(page);
+    EXPECT_TRUE(m_Engine->RemoveOpenPage(page));
     // A saved value that names no open page (as a stale one would) is cleared too.
     m_Engine->SetSavedFocusWindow(reinterpret_cast<zq::PageWindowBase*>(reinterpret_cast<char*>(other) + 1));
     SendMessageA(m_Frame, WM_ACTIVATEAPP, TRUE, 0);

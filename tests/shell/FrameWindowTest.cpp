@@ -163,7 +163,7 @@ TEST_F(FrameMouse, HandlersThatCloseTheirOwnPageLeaveNothingBehind)
         ProbePage* page = AddChildPage("victim");
         HWND window = page->GetHwnd();
         m_Engine->SetFocusWindow(page);
-        page->m_Hook = [this](ProbePage& self) { m_Engine->RemoveOpenPage(&self); };
+        page->m_Hook = [this](ProbePage& self) { (void)m_Engine->RemoveOpenPage(&self); };
         const LPARAM lParam = message == WM_KEYDOWN || message == WM_CHAR ? 0x41 : At(1, 1);
         SendMessageA(window, message, message == WM_KEYDOWN || message == WM_CHAR ? 0x41 : 0, lParam);
         EXPECT_EQ(FindPageOfWindow(window), nullptr) << message;
@@ -221,7 +221,7 @@ TEST_F(FrameFocusHooks, FocusMessagesThatCloseThePressedPageLeaveNothingBehind)
         s_OnFocus = [&](HWND hooked, UINT message) {
             if (hooked != watched || message != c.message || FindPageOfWindow(window) == nullptr)
                 return;
-            m_Engine->RemoveOpenPage(FindPageOfWindow(window));
+            EXPECT_TRUE(m_Engine->RemoveOpenPage(FindPageOfWindow(window)));
             if (c.destroy)
                 DestroyWindow(window);
         };
@@ -418,7 +418,7 @@ TEST_F(FrameMessages, UserMessagesStepOnlyTheEnginesSchedulerAndOpenOnlyOpenPage
     MSG left;
     EXPECT_FALSE(PeekMessageA(&left, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_NOREMOVE)) << "queued clicks are discarded";
 
-    m_Engine->RemoveOpenPage(page);
+    EXPECT_TRUE(m_Engine->RemoveOpenPage(page));
     g_FrameEvents.clear();
     SendMessageA(m_Frame, WM_USER + 1, 0, reinterpret_cast<LPARAM>(page));
     EXPECT_TRUE(g_FrameEvents.empty()) << "a closed page is not opened";
@@ -438,7 +438,7 @@ TEST_F(FrameMessages, TimerIdsPastSixteenBitsReachNoEngineSlot)
     EXPECT_EQ(owner.m_Fired, 0);
     SendMessageA(m_Frame, WM_TIMER, 0, 0);
     EXPECT_EQ(owner.m_Fired, 1);
-    m_Engine->KillTimer(slot);
+    (void)m_Engine->KillTimer(slot);
 }
 
 class ModalRecorder : public ZQCEngineObject {
@@ -450,7 +450,7 @@ public:
 TEST_F(FrameMessages, WaveDoneCarriesItsWholeHeaderPointerAndLetsOneMouseMessageThrough)
 {
     ModalRecorder modal;
-    m_Engine->SetModalObject(&modal);
+    (void)m_Engine->SetModalObject(&modal);
     AddPage("frame", m_Frame);
     PostMessageA(m_Frame, WM_MOUSEMOVE, 0, At(1, 1));
     PostMessageA(m_Frame, WM_MOUSEMOVE, 0, At(2, 2));
@@ -458,7 +458,7 @@ TEST_F(FrameMessages, WaveDoneCarriesItsWholeHeaderPointerAndLetsOneMouseMessage
     SendMessageA(m_Frame, MM_WOM_DONE, 0, header);
     EXPECT_EQ(modal.m_LParams, std::vector<LPARAM> { header });
     EXPECT_EQ(g_FrameEvents, Events { "frame move 1,1" });
-    m_Engine->ClearModalObject(&modal);
+    (void)m_Engine->ClearModalObject(&modal);
 }
 
 TEST_F(FrameMessages, PrintAndCopyActOnlyOnAnOpenFocusPage)
@@ -480,7 +480,7 @@ TEST_F(FrameMessages, PrintAndCopyActOnlyOnAnOpenFocusPage)
         EXPECT_EQ(commandLog(command), 0u) << command << ": a focus page without contents";
         EXPECT_EQ(SendMessageA(m_Frame, WM_COMMAND, command, 0), 1) << command;
     }
-    m_Engine->RemoveOpenPage(page);
+    EXPECT_TRUE(m_Engine->RemoveOpenPage(page));
     EXPECT_EQ(commandLog(kPrintPageCommand), 0u) << "a closed focus page is not printed";
     EXPECT_EQ(SendMessageA(m_Frame, WM_COMMAND, kAboutCommand, 0), 1);
 }

@@ -62,7 +62,7 @@ protected:
         for (const ProbeSpec& spec : objects) {
             auto* object = new ProbeObject(spec);
             object->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+            EXPECT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
         }
     }
     void TearDown() override
@@ -101,7 +101,7 @@ protected:
             DispatchMessageA(&message);
         }
         if (ZQCEngine* engine = GetEngine())
-            engine->RunIdleHandlers(0);
+            (void)engine->RunIdleHandlers(0);
     }
     std::vector<std::string> TakeEvents()
     {
@@ -188,7 +188,7 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
             const std::string name = std::string(row.name) + (deed == Deed::CloseOwnPage ? ", closing" : ", replacing");
             // Each row on a fresh home page in a fresh frame window.
             while (zq::PageWindowBase* open = m_Engine->GetFirstOpenPage())
-                m_Engine->RemoveOpenPage(open);
+                EXPECT_TRUE(m_Engine->RemoveOpenPage(open));
             PumpAll();
             HWND frame = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
             m_Windows.push_back(frame);
@@ -207,7 +207,7 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
             ASSERT_NE(panel, nullptr) << name;
             auto* object = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(10, 10, 100, 100) });
             object->Attach(panel, ProbeObject::Kind);
-            panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object));
+            EXPECT_TRUE(panel->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
             // The page opens from its posted message, which also sweeps the mouse input queued
             // with it; the rows about opening let it open with their handlers in place.
             if (row.trigger != Trigger::Open && row.trigger != Trigger::OnOpen)
@@ -218,14 +218,14 @@ TEST_F(PageRoad, HandlersThatCloseTheirPageOrReplaceItOnAnyMessageOrEventLeaveNo
                 zq::PageWindowBase* page = engine->FindOpenPage(Home);
                 if (page == nullptr)
                     return;
-                engine->RemoveOpenPage(page);
+                EXPECT_TRUE(engine->RemoveOpenPage(page));
                 if (deed == Deed::OpenAnotherInItsPlace) {
                     HWND fresh = MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 300, 200);
                     m_Windows.push_back(fresh);
                     engine->SetMainWindow(fresh);
                     auto* other = NewPageContents().release();
                     if (other->Load(OtherHome))
-                        engine->ShowPage(other);
+                        (void)engine->ShowPage(other);
                     else
                         delete other;
                 }

@@ -405,7 +405,7 @@ TEST(ExitPath, FlushesTheSchedulerDeletesTheEngineAndReleasesTheGlobals)
     // Firing schedules a copy, which the flush ends unrun: the leak check sees it deleted.
     std::unique_ptr<ZQCAction> action(CreateActionById(zq::act::Back));
     ASSERT_NE(action, nullptr);
-    action->Fire();
+    EXPECT_TRUE(action->Fire());
 
     ShutdownEngine();
     EXPECT_EQ(GetEngine(), nullptr);

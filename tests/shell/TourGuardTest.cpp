@@ -24,7 +24,7 @@ public:
     ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
     // The panel's list owns what it holds; the button goes back to the test first.
     ~ProbeTourPanel() override { m_Objects.ReleaseAll(); }
-    void HoldButton(ZQCDisplayObject& button) { m_Objects.InsertHeldByLayer(button); }
+    void HoldButton(ZQCDisplayObject& button) { (void)m_Objects.InsertHeldByLayer(button); }
 };
 
 class ProbeButton : public ZQCDisplayObject {
@@ -35,7 +35,7 @@ public:
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }
-    void OnPressEnded(const ZQCPoint&) override { Note("button press ended"); }
+    void OnPressEnded(const ZQCPoint&) override { (void)Note("button press ended"); }
     ZQCBool Note(const std::string& event)
     {
         g_FrameEvents.push_back(event);
@@ -57,8 +57,8 @@ protected:
         m_Panel = new ProbeTourPanel;
         m_Panel->HoldButton(m_Button);
         m_Panel->SetWindow(m_Page);
-        contents->GetPanels().Append(std::unique_ptr<ZQCPanel>(m_Panel));
-        m_Page->Attach(contents);
+        EXPECT_TRUE(contents->GetPanels().Append(std::unique_ptr<ZQCPanel>(m_Panel)));
+        (void)m_Page->Attach(contents);
         m_Title->m_ActiveTourPanel = m_Panel;
         m_Title->m_TourPauseButton = &m_Button;
         // The button's picture: the transparent colour (0) at one pixel, another colour around it.

@@ -203,7 +203,7 @@ protected:
             return nullptr;
         }
         ProbePage* page = AddPage(name, window);
-        page->Attach(contents);
+        (void)page->Attach(contents);
         return page;
     }
 

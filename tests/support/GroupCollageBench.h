@@ -266,22 +266,22 @@ protected:
     void Key(int virtualKey)
     {
         if (ZQCPage* page = Page(0))
-            page->OnKey(ZQCKeyMessage(WM_KEYDOWN, static_cast<std::uint16_t>(virtualKey), 0));
+            (void)page->OnKey(ZQCKeyMessage(WM_KEYDOWN, static_cast<std::uint16_t>(virtualKey), 0));
     }
     void Type(const std::string& text)
     {
         for (const char c : text) {
             if (ZQCPage* page = Page(0))
-                page->OnKey(ZQCKeyMessage(WM_CHAR, static_cast<unsigned char>(c), 0));
+                (void)page->OnKey(ZQCKeyMessage(WM_CHAR, static_cast<unsigned char>(c), 0));
         }
     }
     void DoubleClick(const ZQCPoint& at)
     {
         Click(at);
         if (ZQCPage* page = Page(0))
-            page->OnMouseDoubleClick(at);
+            (void)page->OnMouseDoubleClick(at);
         if (ZQCPage* page = Page(0))
-            page->OnMouseUp(at);
+            (void)page->OnMouseUp(at);
     }
     void Drag(const ZQCPoint& point)
     {

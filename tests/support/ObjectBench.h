@@ -134,7 +134,7 @@ protected:
     void ReopenPage()
     {
         if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
-            m_Real->RemoveOpenPage(page);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(page));
         if (!IsWindow(m_Frame)) {
             m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
             ASSERT_NE(m_Frame, nullptr);
@@ -158,15 +158,15 @@ protected:
     void Click(const ZQCPoint& press, const ZQCPoint& release)
     {
         if (ZQCPage* page = Page(0))
-            page->OnMouseDown(press);
+            (void)page->OnMouseDown(press);
         if (ZQCPage* page = Page(0))
-            page->OnMouseUp(release);
+            (void)page->OnMouseUp(release);
     }
     void Click(const ZQCPoint& at) { Click(at, at); }
     void Move(const ZQCPoint& to)
     {
         if (ZQCPage* page = Page(0))
-            page->OnMouseMove(to);
+            (void)page->OnMouseMove(to);
     }
 
     // The cursor over a content point of the panel, where timer ticks read it.
@@ -185,14 +185,14 @@ protected:
         HoldLeftButton(true);
         PointAt(point);
         if (ZQCPage* page = Page(0))
-            page->OnMouseDown(point);
+            (void)page->OnMouseDown(point);
     }
     void Release(const ZQCPoint& point)
     {
         HoldLeftButton(false);
         PointAt(point);
         if (ZQCPage* page = Page(0))
-            page->OnMouseUp(point);
+            (void)page->OnMouseUp(point);
     }
 
     // Every engine timer of the object ticks once. A slot counts only while its timer runs on

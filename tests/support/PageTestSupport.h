@@ -118,7 +118,7 @@ public:
     void OnPressEnded(const ZQCPoint&) override
     {
         if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
-            (void)GetEngine()->RemoveOpenPage(target);
+            EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
     }
     std::int32_t m_ClosePage { -1 };
 };

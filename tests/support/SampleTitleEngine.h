@@ -69,12 +69,12 @@ protected:
     // scheduler (a page's opening sound) are stopped before and after.
     void ChangeToPage(std::int32_t page)
     {
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ZQCPageChangeAction change;
-        change.SetParameters(page, 0, nullptr);
+        (void)change.SetParameters(page, 0, nullptr);
         ASSERT_TRUE(change.Fire()) << page;
         RunFor(200);
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ASSERT_NE(m_Real->FindOpenPage(page), nullptr) << page << ": " << m_Folder.Read("error.log");
     }
     // Runs the messages, the scheduler and the timers for that much clock time.

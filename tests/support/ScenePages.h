@@ -160,7 +160,7 @@ protected:
     void CloseOverPages()
     {
         while (m_Real->GetOpenPages().Last() != m_Real->GetFirstOpenPage())
-            m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last());
+            EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->GetOpenPages().Last()));
     }
     ZQCPanel* PanelOfPage(int pageId)
     {

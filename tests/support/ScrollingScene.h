@@ -87,9 +87,9 @@ protected:
     }
     // The window point of a point of the holder panel.
     ZQCPoint InWindow(const ZQCPoint& point) { return ZQCPoint(point.m_X + kHolderLeft, point.m_Y + Page(0)->GetCaptionHeight()); }
-    void Press(const ZQCPoint& point) { Page(0)->OnMouseDown(InWindow(point)); }
-    void MoveTo(const ZQCPoint& point) { Page(0)->OnMouseMove(InWindow(point)); }
-    void Release(const ZQCPoint& point) { Page(0)->OnMouseUp(InWindow(point)); }
+    void Press(const ZQCPoint& point) { (void)Page(0)->OnMouseDown(InWindow(point)); }
+    void MoveTo(const ZQCPoint& point) { (void)Page(0)->OnMouseMove(InWindow(point)); }
+    void Release(const ZQCPoint& point) { (void)Page(0)->OnMouseUp(InWindow(point)); }
     // The screen's index at a point of the holder panel.
     BYTE ShownAt(const ZQCPoint& point)
     {

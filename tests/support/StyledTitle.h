@@ -19,7 +19,7 @@ public:
         auto style = std::make_unique<ZQCCharacterStyle>();
         style->m_Id = kId;
         style->m_Size = 200;
-        m_Styles.CharacterStyles().Append(std::move(style));
+        EXPECT_TRUE(m_Styles.CharacterStyles().Append(std::move(style)));
     }
     ZQCStyleTable* GetStyleTable() override { return &m_Styles; }
 

@@ -167,18 +167,18 @@ protected:
     void ChangeTo(std::int32_t pageId)
     {
         ZQCChangePageAction change;
-        change.SetParameters(pageId, 0, nullptr);
-        change.Fire();
+        (void)change.SetParameters(pageId, 0, nullptr);
+        EXPECT_TRUE(change.Fire());
         Settle();
     }
     void LinkTo(std::vector<std::int32_t> pages)
     {
         std::vector<std::int32_t> values(pages.size());
         ZQCPageLocation location;
-        location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+        (void)location.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
         ZQCLinkAction link;
-        link.SetTarget(location, 0);
-        link.Fire();
+        (void)link.SetTarget(location, 0);
+        EXPECT_TRUE(link.Fire());
         Settle();
     }
     // The hotspot runs an action of its own that opens child page 11: queued with the hotspot as
@@ -186,9 +186,9 @@ protected:
     void UseHotspot()
     {
         auto open = std::make_unique<ZQCOpenPageAction>();
-        open->SetParameters(11, 0, nullptr);
+        (void)open->SetParameters(11, 0, nullptr);
         open->SetOwner(Hotspot());
-        m_Real->Schedule(std::move(open));
+        (void)m_Real->Schedule(std::move(open));
         m_Real->RunScheduler();
         Settle();
     }

@@ -46,12 +46,12 @@ protected:
     // The meadow's birdsong, which holds the scheduler until it ends, is stopped before and after.
     void ChangeTo(std::int32_t page)
     {
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ZQCPageChangeAction change;
-        change.SetParameters(page, 0, nullptr);
+        (void)change.SetParameters(page, 0, nullptr);
         ASSERT_TRUE(change.Fire());
         Run(200);
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ASSERT_NE(m_Real->FindOpenPage(page), nullptr) << page;
     }
     // Runs the messages, the scheduler and the timers for that much clock time.
@@ -260,7 +260,7 @@ TEST_F(Globe, AnOpenPageDisablesTheButtonsUntilThePageCloses)
     Toggle(ZQCGlobePanel::kJurassicProperty);
     Run(3000);
     ZQCPageOpenAction open;
-    open.SetParameters(66, 0, nullptr);
+    (void)open.SetParameters(66, 0, nullptr);
     ASSERT_TRUE(open.Fire());
     Run(200);
     ASSERT_NE(m_Real->FindOpenPage(66), nullptr);
@@ -278,7 +278,7 @@ TEST_F(Globe, AnOpenPageThatOpensNothingLeavesTheButtonsEnabled)
 {
     for (const std::int32_t page : { kGlobePage, 999 }) {
         ZQCPageOpenAction open;
-        open.SetParameters(page, 0, nullptr);
+        (void)open.SetParameters(page, 0, nullptr);
         (void)open.Fire();
         Run(200);
         for (const std::int32_t button : { 31, 32, 33 })
@@ -294,7 +294,7 @@ TEST_F(Globe, TheBackgroundShowsThePagesBeneathWhenThePaintAsksForThem)
     constexpr std::int32_t kTendaguru = 69;
     ChangeTo(kTendaguru);
     ZQCPageOpenAction open;
-    open.SetParameters(kGlobePage, 0, nullptr);
+    (void)open.SetParameters(kGlobePage, 0, nullptr);
     ASSERT_TRUE(open.Fire());
     Run(200);
     ZQCGlobePanel* globe = GlobePanel();

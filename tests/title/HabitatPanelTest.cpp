@@ -97,7 +97,7 @@ TEST_F(HabitatPages, AHabitatRunLeavesTheAmbientSoundAsItFoundItAndOption10Switc
         ZQCHabitatAction habitat;
         ASSERT_TRUE(habitat.ReadFromStore(reader, nullptr));
         if (!onBefore)
-            ambient.Pause();
+            (void)ambient.Pause();
         EXPECT_TRUE(habitat.Execute());
         EXPECT_EQ(wasOn(), onBefore) << (onBefore ? "on stays on" : "off stays off");
     }
@@ -204,11 +204,11 @@ TEST_F(HabitatMouse, AnObjectHoldingThePressTakesTheMoveUnlessItIsAButton)
 {
     ASSERT_NE(OpenOver(kPopupPage), nullptr);
     m_Panel->SetCaptureObject(m_Picture);
-    m_Panel->OnMouseMove(ZQCPoint(20, 20));
+    (void)m_Panel->OnMouseMove(ZQCPoint(20, 20));
     EXPECT_EQ(TakeEvents(), (std::vector<std::string> { "o3 move 20,20" })) << "the panel's own move gives it to the holder";
     m_Panel->SetCaptureObject(m_Button);
     m_Real->SetCursorByName("Hand");
-    m_Panel->OnMouseMove(ZQCPoint(20, 20));
+    (void)m_Panel->OnMouseMove(ZQCPoint(20, 20));
     EXPECT_TRUE(TakeEvents().empty()) << "a button holding the press is no hotspot";
     EXPECT_EQ(Cursor(), "Arrow");
     m_Panel->ClearCaptureObject();

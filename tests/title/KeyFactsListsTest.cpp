@@ -160,7 +160,7 @@ TEST(KeyFactsLists, ItemsOutOfRangeAreNoItem)
         EXPECT_EQ(handler->ItemEnd(12), handler->ItemEnd(2)) << "past the last item: the last end row";
     }
     // Rows are found by the end rows: item i covers the rows from the end row before it.
-    wrap.Character(nullptr);
+    (void)wrap.Character(nullptr);
     EXPECT_EQ(wrap.GetCount(), 3);
     EXPECT_EQ(wrap.ItemAtCell(0), 0);
     EXPECT_EQ(wrap.ItemAtCell(2), 1);

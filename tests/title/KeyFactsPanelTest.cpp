@@ -154,7 +154,7 @@ TEST_F(KeyFactsPanel, IndexAndMapPagesTellThePanelsScripts)
     OpenMap();
     mapClose.m_Hook = [] {
         if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(kPanelPage))
-            GetEngine()->RemoveOpenPage(page);
+            EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
     };
     ASSERT_TRUE(close.Fire());
     Settle();
@@ -194,9 +194,9 @@ TEST_F(KeyFactsPanel, AReleaseClosesTheMapPageWithoutAClick)
 
         ZQCPage* window = Page(kPanelPage);
         const int caption = window->GetCaptionHeight();
-        window->OnMouseDown(ZQCPoint(20, 20 + caption));
+        (void)window->OnMouseDown(ZQCPoint(20, 20 + caption));
         ASSERT_EQ(panel->GetCaptureObject(), pressed) << c.name;
-        window->OnMouseUp(ZQCPoint(20, 20 + caption));
+        (void)window->OnMouseUp(ZQCPoint(20, 20 + caption));
         EXPECT_EQ(std::count(g_ObjectEvents.begin(), g_ObjectEvents.end(), "o9 up"), 0) << c.name << ": no click runs";
         if (c.panelStays) {
             EXPECT_EQ(panel->GetCaptureObject(), nullptr) << c.name;
@@ -207,7 +207,7 @@ TEST_F(KeyFactsPanel, AReleaseClosesTheMapPageWithoutAClick)
 
         // The next release is the panel's own again: nothing stale runs.
         if (c.panelStays) {
-            window->OnMouseUp(ZQCPoint(20, 20 + caption));
+            (void)window->OnMouseUp(ZQCPoint(20, 20 + caption));
             Settle();
             EXPECT_EQ(std::count(g_ObjectEvents.begin(), g_ObjectEvents.end(), "o9 up"), 0) << c.name;
         }

@@ -69,7 +69,7 @@ public:
     {
         ZQCEngine* engine = GetEngine();
         if (zq::PageWindowBase* login = engine != nullptr ? engine->FindOpenPage(kRegisterPage) : nullptr)
-            engine->RemoveOpenPage(login);
+            EXPECT_TRUE(engine->RemoveOpenPage(login));
     }
 
 private:
@@ -85,9 +85,9 @@ protected:
             return;
         ShowWindow(m_Frame, SW_SHOW);
         ASSERT_EQ(Title()->GetUserTableStatus(), 0);
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ZQCPageChangeAction change;
-        change.SetParameters(kRegisterPage, 0, nullptr);
+        (void)change.SetParameters(kRegisterPage, 0, nullptr);
         ASSERT_TRUE(change.Fire());
         Run(200);
         ASSERT_NE(Panel(), nullptr) << m_Folder.Read("error.log");
@@ -106,13 +106,13 @@ protected:
     {
         auto* entry = dynamic_cast<ZQCEditBox*>(Panel()->FindObjectById(kNameEntry));
         ASSERT_NE(entry, nullptr);
-        entry->SetText(name, false, true);
+        EXPECT_TRUE(entry->SetText(name, false, true));
     }
     // A key message through the page, as the frame window hands it on.
     void Key(std::uint32_t message, std::uint16_t code, std::int32_t pageId = kRegisterPage)
     {
         if (ZQCPage* page = Page(pageId))
-            page->OnKey(ZQCKeyMessage(message, code, 0));
+            (void)page->OnKey(ZQCKeyMessage(message, code, 0));
     }
     void Enter(std::int32_t pageId = kRegisterPage)
     {
@@ -139,9 +139,9 @@ protected:
         const ZQCSize scroll = panel->GetScrollPosition();
         const ZQCPoint point(static_cast<std::int16_t>((area.m_Left + area.m_Right) / 2 - scroll.m_Width + frame.m_Left),
             static_cast<std::int16_t>((area.m_Top + area.m_Bottom) / 2 - scroll.m_Height + frame.m_Top + page->GetCaptionHeight()));
-        page->OnMouseDown(point);
+        (void)page->OnMouseDown(point);
         if ((page = Page(pageId)) != nullptr)
-            page->OnMouseUp(point);
+            (void)page->OnMouseUp(point);
     }
     std::string User() const
     {
@@ -270,14 +270,14 @@ protected:
     {
         m_Closer.reset();
         if (zq::PageWindowBase* welcome = m_Real->FindOpenPage(kWelcomePage))
-            m_Real->RemoveOpenPage(welcome);
+            EXPECT_TRUE(m_Real->RemoveOpenPage(welcome));
         if (Panel() == nullptr) {
             // Without a base page left there is no window to change the page in.
             if (m_Real->GetFirstOpenPage() == nullptr) {
                 ASSERT_TRUE(m_Real->OpenPageById(kRegisterPage, 0, true)) << m_Folder.Read("error.log");
             } else {
                 ZQCPageChangeAction change;
-                change.SetParameters(kRegisterPage, 0, nullptr);
+                (void)change.SetParameters(kRegisterPage, 0, nullptr);
                 ASSERT_TRUE(change.Fire());
             }
             Run(200);
@@ -352,7 +352,7 @@ TEST_F(LoginWelcome, TheLoginGoesOnOnceAndOnlyWhileItsPageIsOpen)
             [this, changed = false]() mutable {
                 if (!changed) {
                     ZQCPageChangeAction change;
-                    change.SetParameters(kOtherPage, 0, nullptr);
+                    (void)change.SetParameters(kOtherPage, 0, nullptr);
                     changed = static_cast<bool>(change.Fire());
                     EXPECT_TRUE(changed);
                     return !changed;

@@ -42,13 +42,13 @@ protected:
             return;
         ShowWindow(m_Frame, SW_SHOW);
         plat::SetPrinter(m_Printer.At("out"));
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ZQCPageChangeAction change;
-        change.SetParameters(kStudy, 0, nullptr);
+        (void)change.SetParameters(kStudy, 0, nullptr);
         ASSERT_TRUE(change.Fire());
         Run(200);
         // The meadow's birdsong would hold the scheduler until it ends.
-        StopAllMedia(false);
+        (void)StopAllMedia(false);
         ASSERT_NE(m_Real->FindOpenPage(kStudy), nullptr) << m_Folder.Read("error.log");
         OpenSettings();
         ClearClipboard();
@@ -65,7 +65,7 @@ protected:
     void OpenSettings()
     {
         ZQCPageOpenAction open;
-        open.SetParameters(kSettings, 0, nullptr);
+        (void)open.SetParameters(kSettings, 0, nullptr);
         ASSERT_TRUE(open.Fire());
         Run(200);
         ASSERT_NE(m_Real->FindOpenPage(kSettings), nullptr) << m_Folder.Read("error.log");
@@ -213,10 +213,10 @@ TEST_F(OptionScreen, ClosingKeepsOrRevertsTheChangedOptions)
 
     // Transitions off and palette 3 on, then reverted: transitions come back, the palette option
     // goes off (which installs nothing by itself).
-    Options().Toggle(11);
+    (void)Options().Toggle(11);
     Apply(11);
     EXPECT_TRUE(m_Real->AreTransitionsOff());
-    Options().Toggle(15);
+    (void)Options().Toggle(15);
     Apply(15);
     EXPECT_NE(m_Real->Palettes().GetCurrent(), ownPalette) << "option 15 on installs palette 3";
     const std::unique_ptr<ZQCAction> revert(ZQCOptionAction::Make(7));
@@ -229,7 +229,7 @@ TEST_F(OptionScreen, ClosingKeepsOrRevertsTheChangedOptions)
 
     // Kept: the changes stay, and a second close finds no settings page.
     OpenSettings();
-    Options().Toggle(11);
+    (void)Options().Toggle(11);
     Apply(11);
     const std::unique_ptr<ZQCAction> keep(ZQCOptionAction::Make(6));
     ASSERT_TRUE(keep->Fire());
@@ -242,7 +242,7 @@ TEST_F(OptionScreen, ClosingKeepsOrRevertsTheChangedOptions)
 
     // A new snapshot remembers the states: reverting afterwards changes nothing.
     OpenSettings();
-    Options().Toggle(11);
+    (void)Options().Toggle(11);
     Apply(11);
     Apply(8);
     Apply(7);

@@ -87,7 +87,7 @@ protected:
         m_Base = m_Engine->GetFirstOpenPage();
         auto* contents = new KindContents;
         contents->m_PageId = 1;
-        m_Base->Attach(contents);
+        (void)m_Base->Attach(contents);
         m_Contents = contents;
         m_Engine->SetCurrentPage(m_Base);
         // Pages 1 and 2 have sound 3, page 3 sound 5, page 4 the broken sound 6, page 5 a sound
@@ -97,7 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        m_Engine->ClearModalObject(&m_Hostile);
+        (void)m_Engine->ClearModalObject(&m_Hostile);
         SoundTest::TearDown();
     }
 
@@ -337,7 +337,7 @@ TEST_F(AmbientSound, PausingResumingAndSuspending)
     NotifyEventPost(zq::evt::on_close, 0, nullptr);
     Settle();
     EXPECT_FALSE(AnyOpen()) << "four pages are open";
-    m_Engine->RemoveOpenPage(fourth);
+    EXPECT_TRUE(m_Engine->RemoveOpenPage(fourth));
     NotifyEventPost(zq::evt::on_close, 0, nullptr);
     Settle();
     EXPECT_TRUE(Playing(kFiveBytes)) << "the same sound starts again";
@@ -379,18 +379,18 @@ TEST_F(AmbientSound, HandlersDuringAFadeLeaveTheFinalPagesSound)
         { "a change to a silent page", [](AmbientSound& test) { test.ChangeTo(9); }, 0 },
         { "a change back to the first sound's page", [](AmbientSound& test) { test.ChangeTo(1); }, kThreeBytes },
         { "a stop", [](AmbientSound& test) { test.Ambient().Stop(); }, kFiveBytes },
-        { "another fade", [](AmbientSound& test) { test.Ambient().FadeIfOn(); }, kFiveBytes },
+        { "another fade", [](AmbientSound& test) { (void)test.Ambient().FadeIfOn(); }, kFiveBytes },
         { "a suspension", [](AmbientSound& test) { test.Ambient().Suspend(); }, 0 },
-        { "media stopped", [](AmbientSound&) { StopAllMedia(true); }, kFiveBytes },
+        { "media stopped", [](AmbientSound&) { (void)StopAllMedia(true); }, kFiveBytes },
     };
     for (const Case& c : cases) {
         ChangeTo(1);
         Settle();
         ASSERT_TRUE(Playing(kThreeBytes)) << c.name;
         m_Hostile.m_Hook = [this, &c] { c.hook(*this); };
-        m_Engine->SetModalObject(&m_Hostile);
+        (void)m_Engine->SetModalObject(&m_Hostile);
         ChangeTo(3);
-        m_Engine->ClearModalObject(&m_Hostile);
+        (void)m_Engine->ClearModalObject(&m_Hostile);
         EXPECT_TRUE(m_Hostile.m_Hook == nullptr) << c.name << ": the fade passed a notice on";
         Settle();
         if (c.playing == 0)
@@ -401,10 +401,10 @@ TEST_F(AmbientSound, HandlersDuringAFadeLeaveTheFinalPagesSound)
         m_Title->m_FadeSound = false;
         ChangeTo(9);
         m_Title->m_FadeSound = true;
-        Ambient().Pause();
+        (void)Ambient().Pause();
         Ambient().Resume();
         NotifyEventPost(zq::evt::on_close, 0, nullptr);
-        StopAllMedia(true);
+        (void)StopAllMedia(true);
     }
 }
 
@@ -443,7 +443,7 @@ protected:
                 return;
             if (m_Nested && GetEngine()->Schedule(std::make_unique<ZQCNullAction>()))
                 m_NullArmed = true;
-            StopAllMedia(false);
+            (void)StopAllMedia(false);
         }
 
     private:
@@ -470,8 +470,8 @@ TEST_F(SampleLinkFlush, TheSoundOfALinksPageStartsAfterTheFlushThatDroppedTheLin
         std::vector<std::int32_t> pages { kStream };
         std::vector<std::int32_t> values { 0 };
         ZQCPageLocation stream;
-        stream.SetPath(pages.data(), values.data(), 1, 0, true);
-        link.SetTarget(stream, 0);
+        (void)stream.SetPath(pages.data(), values.data(), 1, 0, true);
+        (void)link.SetTarget(stream, 0);
         ASSERT_TRUE(link.Fire());
         RunFor(500);
         ASSERT_NE(m_Real->FindOpenPage(kStream), nullptr) << m_Folder.Read("error.log");

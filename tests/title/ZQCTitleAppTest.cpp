@@ -99,12 +99,12 @@ TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
     ZQCLinkTargetTable* table = title.LoadTitleList();
     ASSERT_NE(table, nullptr);
     ZQCLinkRef ref;
-    ref.Set(0, 0, 9);
+    (void)ref.Set(0, 0, 9);
     const ZQCPageLocation* location = table->Lookup(ref);
     ASSERT_NE(location, nullptr);
     EXPECT_EQ(location->GetPage(1), 11);
     EXPECT_EQ(location->GetEntryValue(1), 6);
-    ref.Set(0, 1, 0);
+    (void)ref.Set(0, 1, 0);
     ASSERT_NE(table->Lookup(ref), nullptr);
     EXPECT_FALSE(table->Lookup(ref)->IsValid());
     EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint(140, -30));
@@ -112,7 +112,7 @@ TEST(TitleApp, LinkTargetsAndPagePositionsAreReadFromTheirOffsets)
 
     // A link through the table takes the location and the reference's extra value as its index.
     ZQCPageLinkAction link;
-    ref.Set(0, 0, 9);
+    (void)ref.Set(0, 0, 9);
     EXPECT_FALSE(link.SetTargetByObject(ref)) << "no engine, no title to ask";
 }
 
@@ -377,9 +377,9 @@ protected:
     {
         std::vector<std::int32_t> values(pages.size());
         ZQCPageLocation target;
-        target.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+        (void)target.SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
         ZQCLinkAction link;
-        link.SetTarget(target, 0);
+        (void)link.SetTarget(target, 0);
         ASSERT_TRUE(link.Fire());
         Settle();
     }
@@ -440,9 +440,9 @@ TEST_F(TitleHistory, BackWithAnEmptyHistoryOrToPagesThatCannotBeShown)
     ZQCPageLocation missing;
     const std::int32_t pages[] = { 99, 98 };
     const std::int32_t values[] = { 0, 0 };
-    missing.SetPath(pages, values, 2, 0, true);
+    (void)missing.SetPath(pages, values, 2, 0, true);
     ZQCLinkAction away;
-    away.SetTarget(missing, 0);
+    (void)away.SetTarget(missing, 0);
     ASSERT_TRUE(away.Fire());
     Settle();
     EXPECT_EQ(Pages(), std::vector<std::int32_t> { 20 });
@@ -474,17 +474,17 @@ TEST_F(TitleHistory, ALinkTakingAnEmptyTableEntryJumpsNowhere)
 
     ZQCLinkAction link;
     ZQCLinkRef ref;
-    ref.Set(0, 0, 9);
+    (void)ref.Set(0, 0, 9);
     ASSERT_TRUE(link.SetTargetByObject(ref));
     EXPECT_EQ(link.GetTarget().GetPage(0), 20);
     EXPECT_EQ(link.GetTargetIndex(), 9);
 
-    ref.Set(0, 2, 4);
+    (void)ref.Set(0, 2, 4);
     EXPECT_FALSE(link.SetTargetByObject(ref)) << "past the end of the list";
     EXPECT_EQ(link.GetTarget().GetPage(0), 20);
     EXPECT_EQ(link.GetTargetIndex(), 9);
 
-    ref.Set(0, 1, 5);
+    (void)ref.Set(0, 1, 5);
     EXPECT_TRUE(link.SetTargetByObject(ref));
     EXPECT_EQ(link.GetTarget().GetCount(), 0);
     EXPECT_FALSE(link.Fire());
