@@ -140,6 +140,7 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
         return;
     ZQCEngine* engine = GetEngine();
     const HPALETTE previous = engine != nullptr ? slate->SetPalette(engine->Palettes().GetCurrent(), true) : nullptr;
+    bool framed = false;
     if (m_Clicked) {
         if (HandlersAllow(zq::evt::on_click)) {
             m_Clicked = false;
@@ -149,10 +150,16 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
     } else if (GetFrameCount() > 1 && !m_FrameTable.empty()) {
         StepFrame();
         (void)Paint(slate, m_Rect);
+        framed = true;
     }
     if (previous != nullptr)
         slate->SetPalette(previous, true);
     (void)ReleaseSlate(slate);
+    // The frame lies beneath the page's later panels, as a repaint draws it.
+    // A tick has no one to tell of a later panel that fails to paint: the page's next paint
+    // tries it again.
+    if (framed && m_Owner != nullptr && !IsDead())
+        (void)m_Owner->PaintLaterPanelsOver(m_Rect);
 }
 
 // The transparent micon.

@@ -261,6 +261,9 @@ void ZQCNormalHotspot::ShowHighlight(ZQCBool on)
     if (block != nullptr)
         GlobalUnlock(map);
     (void)ReleaseSlate(slate);
+    // The highlight lies beneath the page's later panels, as a repaint draws it; a later panel
+    // that fails to paint is tried again by the page's next paint.
+    (void)m_Owner->PaintLaterPanelsOver(m_Rect);
 }
 
 // The roll-over hotspot.

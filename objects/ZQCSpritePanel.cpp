@@ -480,6 +480,11 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         return false;
     }
     (void)ReleaseSlate(slate);
+    // What the pass drew lies beneath the page's later panels, as a repaint draws it.
+    for (const ZQCRect& rect : rects) {
+        if (!PaintLaterPanelsOver(PlaceUpdateRect(rect)) || IsDead())
+            return false;
+    }
     // The emptied buffer goes back, so later passes reuse its room.
     rects.clear();
     if (m_UpdateRects.empty())

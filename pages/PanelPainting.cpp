@@ -138,26 +138,44 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
     if (rect.IsEmpty())
         return true;
 
-    ZQCEngine* engine = GetEngine();
     // An object's paint or a box shown meanwhile may close the page: the panel stays whole until
     // the paint returns, and paints no further once it is dead.
     zq::DispatchScope dispatch;
-    ZQCSlate* borrowed = nullptr;
-    HPALETTE previousPalette = nullptr;
-    if (slate == nullptr) {
-        borrowed = CreateSlate();
-        if (borrowed == nullptr)
-            return true;
-        previousPalette = borrowed->SetPalette(::GetCurrentPalette(), true);
-        slate = borrowed;
+    if (slate != nullptr) {
+        PaintThrough(slate, rect, offscreen, SlateOwner::Caller);
+        return true;
     }
-    const BorrowedSlate giveBack(*this, borrowed, previousPalette);
+    ZQCSlate* borrowed = CreateSlate();
+    if (borrowed == nullptr)
+        return true;
+    {
+        const BorrowedSlate giveBack(*this, borrowed, borrowed->SetPalette(::GetCurrentPalette(), true));
+        PaintThrough(borrowed, rect, offscreen, SlateOwner::Panel);
+    }
+    // What was drawn straight onto the window lies beneath the page's later panels.
+    return IsDead() || PaintLaterPanelsOver(rect);
+}
 
+ZQCBool ZQCPanel::PaintLaterPanelsOver(const ZQCRect& area)
+{
+    if (m_PageWindow == nullptr || m_PageWindow->IsDead() || m_Closing)
+        return true;
+    ZQCRect client = area;
+    client.Intersect(VisibleArea());
+    if (client.IsEmpty())
+        return true;
+    client.Offset(m_Rect.m_Left - m_ScrollPosition.m_Width, m_Rect.m_Top - m_ScrollPosition.m_Height + m_PageWindow->GetCaptionHeight());
+    return m_PageWindow->PaintPanelsAbove(*this, client);
+}
+
+void ZQCPanel::PaintThrough(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen, SlateOwner owner)
+{
+    ZQCEngine* engine = GetEngine();
     // A paint that arrives while a transition of this panel plays only copies its working image.
     if (m_TransitionRunning) {
         if (m_TransitionImage != nullptr)
             (void)slate->CopyFrom(m_TransitionImage, &rect, &rect, false);
-        return true;
+        return;
     }
 
     std::int32_t code = m_Transition;
@@ -183,7 +201,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
                 image.reset();
                 ErrorBoxOk(zq::msg::kText, "Cannot Create Slate!");
                 if (IsDead())
-                    return true;
+                    return;
             }
         }
         // A paint that plays no effect composes in the image the pages keep; an effect reads its
@@ -206,7 +224,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
                     (void)image->OffsetOrigin(-dx, -dy);
                 (void)m_PreviousPanel->Paint(image.get(), &rect, false);
                 if (IsDead())
-                    return true;
+                    return;
                 image->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
                 if (oldFirst)
                     (void)image->OffsetOrigin(-dx, -dy);
@@ -217,7 +235,7 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
             offscreen = false;
         }
     }
-    if (!offscreen && borrowed != nullptr)
+    if (!offscreen && owner == SlateOwner::Panel)
         (void)slate->SetClipRect(rect);
 
     (void)PaintBackground(target, rect, offscreen);
@@ -233,11 +251,11 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         part.Intersect(rect);
         (void)object->Paint(target, part);
         if (IsDead())
-            return true;
+            return;
     }
     (void)PaintOverlay(target, rect);
     if (IsDead())
-        return true;
+        return;
 
     if (offscreen) {
         // The image is anchored at rect's top-left again, where the transition reads it.
@@ -247,7 +265,6 @@ ZQCBool ZQCPanel::Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscree
         if (!IsDead())
             m_TransitionArmed = false;
     }
-    return true;
 }
 
 ZQCBool ZQCPanel::PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool)

@@ -372,10 +372,31 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
 {
     if (m_Contents == nullptr)
         return true;
+    return PaintPanelsFrom(m_Contents->GetPanels().First(), slate, rect, offscreen);
+}
+
+ZQCBool ZQCPage::PaintPanelsAbove(const ZQCPanel& panel, const ZQCRect& rect)
+{
+    if (m_Contents == nullptr || m_WalkedPanel == &panel)
+        return true;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCPanel* own = panels.First();
+    while (own != nullptr && own != &panel)
+        own = panels.Next(own);
+    if (own == nullptr)
+        return true;
+    return PaintPanelsFrom(panels.Next(own), nullptr, rect, true);
+}
+
+ZQCBool ZQCPage::PaintPanelsFrom(ZQCPanel* first, ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen)
+{
     ZQCRect update = rect;
     update.Offset(0, -GetCaptionHeight());
+    // A panel painted in its turn leaves the panels after it to this walk; an inner walk (a paint
+    // the effect of a transition lets through) names its own panel and gives the outer one back.
+    const ZQCPanel* outerWalked = m_WalkedPanel;
     ZQCPanelList& panels = m_Contents->GetPanels();
-    for (ZQCPanel* panel = panels.First(); panel != nullptr; panel = panels.Next(panel)) {
+    for (ZQCPanel* panel = first; panel != nullptr; panel = panels.Next(panel)) {
         const ZQCRect area = panel->GetRect();
         if (!area.Intersects(update))
             continue;
@@ -388,7 +409,9 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
             (void)slate->OffsetOrigin(-area.m_Left, -area.m_Top);
             (void)slate->OffsetOrigin(scroll.m_Width, scroll.m_Height);
         }
+        m_WalkedPanel = panel;
         const ZQCBool painted = panel->Paint(slate, &clip, offscreen);
+        m_WalkedPanel = outerWalked;
         if (slate != nullptr) {
             (void)slate->OffsetOrigin(-scroll.m_Width, -scroll.m_Height);
             (void)slate->OffsetOrigin(area.m_Left, area.m_Top);

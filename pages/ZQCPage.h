@@ -77,6 +77,12 @@ public:
     virtual ZQCBool PaintPanels(ZQCSlate* slate, ZQCBool offscreen);
     // The same for a rectangle in client coordinates and a slate that may be none.
     virtual ZQCBool PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
+    // Paints the panels that come after the given one and meet the rectangle (client
+    // coordinates) through slates of their own, in page order, so that what the panel drew
+    // straight onto the window lies beneath them as a paint of the whole page leaves it. Nothing
+    // while a walk of this page paints that panel: the walk paints the later panels itself. False
+    // at the first panel that fails.
+    ZQCBool PaintPanelsAbove(const ZQCPanel& panel, const ZQCRect& rect);
     // The frame window or this window moved; the base does nothing.
     virtual ZQCBool Resize(HWND window);
     // Mouse messages at client points: to the capture panel, else the panel under the point. A
@@ -175,6 +181,8 @@ protected:
     // A press or release: to the capture panel, else (once the window is painted) to the panel
     // under the point.
     void RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*handle)(const ZQCPoint&));
+    // Paints the panels from first on that meet the rectangle (client coordinates), in page order.
+    ZQCBool PaintPanelsFrom(ZQCPanel* first, ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
 
     ZQCRefList m_ChildWindows;
     ZQCPage* m_Owner { nullptr };
@@ -195,6 +203,9 @@ protected:
     ZQCBool m_Closing;
     std::int32_t m_BusyCount { 0 };
     ZQCBool m_InTransition;
+    // The panel a walk of the panels is painting now; only compared, and cleared when its paint
+    // returns.
+    const ZQCPanel* m_WalkedPanel { nullptr };
 };
 
 namespace zq {

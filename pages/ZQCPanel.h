@@ -77,9 +77,15 @@ public:
     // Whether the panel takes a click at a window point; true.
     virtual ZQCBool AcceptsPoint(const ZQCPoint& point);
     // Paints the update rectangle (content coordinates; none: the visible area) into slate, or
-    // into a slate of the window when none is given; with offscreen set through an image of the
-    // rectangle's size, copied to the slate with the armed transition.
+    // into a slate of the window when none is given, with the page's later panels painted over it
+    // afterwards; with offscreen set through an image of the rectangle's size, copied to the slate
+    // with the armed transition. False when a later panel fails to paint.
     virtual ZQCBool Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscreen);
+    // Paints the page's panels after this one over the area (content coordinates), once this panel
+    // has drawn it straight onto its window, so that the window shows what a paint of the whole
+    // page shows: later panels over earlier ones. Nothing while the page's walk paints this panel.
+    // False when one of them fails to paint.
+    ZQCBool PaintLaterPanelsOver(const ZQCRect& area);
     // Fills the rectangle with the definition's colour; false when no brush can be made.
     virtual ZQCBool PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
     // Drawn after the objects; the base draws nothing.
@@ -228,6 +234,12 @@ protected:
     ZQCDisplayObject* m_CreatedObject { nullptr };
 
 private:
+    // Who lent the slate a paint draws on: the caller, or the panel's window through the panel,
+    // which then clips a paint straight onto it to the rectangle.
+    enum class SlateOwner { Caller, Panel };
+    // Paints rect (content coordinates, inside the visible area) onto the slate, which is not
+    // null: the steps of Paint once the slate is known.
+    void PaintThrough(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen, SlateOwner owner);
     // Raises the content size to the object's right and bottom edges.
     void GrowContentTo(const ZQCRect& rect);
     // What both ways of building start with: the contents, no window, capture, scroll or

@@ -1,7 +1,7 @@
 // The hotspots on a page: the record and the rectangle's limits, clicks by mouse and by message,
-// the highlight through an injected map and its end on the clock, the repeating kinds holding one
-// timer each, the navigator's delayed roll-over, the plain hotspot's kind parameter and the
-// open-page hotspot's one wait for on_close.
+// the highlight through an injected map, its end on the clock and a later panel staying over it,
+// the repeating kinds holding one timer each, the navigator's delayed roll-over, the plain
+// hotspot's kind parameter and the open-page hotspot's one wait for on_close.
 #include "engine/KindRegistry.h"
 #include "engine/ZQCAction.h"
 #include "graphics/ZQCOffscreenSlate.h"
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -111,12 +112,9 @@ TEST_F(Hotspots, AClickInsideFiresOnceWithTheKindAndAMessageClicksToo)
     EXPECT_EQ(withKind.Take().size(), 2u);
 }
 
-TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
+// Maps of kinds 3 and 4 sit in entries 4 and 3: the map installed in entry 4 turns 40 into 44.
+HGLOBAL InstallHighlightMap()
 {
-    SectionPicture picture(100, 60, 40);
-    Place(new Background(picture.Release()), zq::obj::Bitmap);
-    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
-    // Maps of kinds 3 and 4 sit in entries 4 and 3: entry 4 turns 40 into 44.
     HGLOBAL map = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + 512);
     auto* block = static_cast<BYTE*>(GlobalLock(map));
     auto* indices = reinterpret_cast<std::uint16_t*>(block + 40);
@@ -125,6 +123,15 @@ TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
     indices[40] = 44;
     GlobalUnlock(map);
     zq::ObjectsFloor().highlightMaps[4] = map;
+    return map;
+}
+
+TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
+{
+    SectionPicture picture(100, 60, 40);
+    Place(new Background(picture.Release()), zq::obj::Bitmap);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
+    HGLOBAL map = InstallHighlightMap();
 
     auto* hotspot = PlaceHotspot<ZQCNormalHotspot>(zq::obj::NormalHotspot);
     EXPECT_EQ(hotspot->GetHighlightMap(3), map);
@@ -140,6 +147,40 @@ TEST_F(Hotspots, TheHighlightRecoloursTheBackgroundUntilTheClickIsDone)
     Tick(hotspot);
     EXPECT_EQ(TimersOf(hotspot), 0);
     EXPECT_EQ(ShownAt(kInside), 40) << "the background is back";
+    zq::ObjectsFloor().highlightMaps[4] = nullptr;
+    GlobalFree(map);
+}
+
+// A page whose second panel, after the hotspot's panel, lies over the hotspot's right half.
+class CoveredHotspots : public Hotspots {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 40, .height = 40, .x = 30, .y = 10 } };
+    }
+};
+
+// The highlight is drawn straight onto the window, on and off; the later panel over the hotspot
+// stays over it there, as a repaint of the page draws it.
+TEST_F(CoveredHotspots, TheHighlightStaysBeneathALaterPanel)
+{
+    SectionPicture picture(100, 60, 40);
+    Place(new Background(picture.Release()), zq::obj::Bitmap);
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const ZQCPoint covered(35, 25);
+    const BYTE cover = ShownAt(covered);
+    ASSERT_NE(cover, 40);
+    HGLOBAL map = InstallHighlightMap();
+    auto* hotspot = PlaceHotspot<ZQCNormalHotspot>(zq::obj::NormalHotspot);
+    hotspot->SetHighlight(3);
+    const ZQCPoint uncovered(22, 25);
+    Click(uncovered);
+    EXPECT_EQ(ShownAt(uncovered), 44) << "highlighted";
+    EXPECT_EQ(ShownAt(covered), cover) << "highlighted";
+    Tick(hotspot);
+    EXPECT_EQ(ShownAt(uncovered), 40) << "back";
+    EXPECT_EQ(ShownAt(covered), cover) << "back";
     zq::ObjectsFloor().highlightMaps[4] = nullptr;
     GlobalFree(map);
 }

@@ -1,8 +1,8 @@
 // Micons: the frame list of their record (refused whole when cut short), frames loaded from the
 // library's directory whatever the panel's folder, the timer that steps them (tenths of a second,
 // 100 ms for an interval of 0 or below), a click that holds the animation until its actions are
-// over, the transparent micon's centred frames on a partial repaint, and pages that close while a
-// micon's tick is due.
+// over, the transparent micon's centred frames on a partial repaint, a later panel staying over the
+// frames a tick draws, and pages that close while a micon's tick is due.
 #include "engine/ZQCTemplateLibrary.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ZQCMicon.h"
@@ -208,6 +208,35 @@ TEST_F(Micons, FramesStepOnTheirIntervalInTenthsOfASecond)
     Click(ZQCPoint(110, 110));
     EXPECT_EQ(clicks.Take(), std::vector<std::string> { "on_click" });
     EXPECT_TRUE(single->IsClicked());
+}
+
+// A page whose second panel, after the micons' panel, lies over the micons' rectangle.
+class CoveredMicons : public Micons {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 50, .height = 50, .x = 90, .y = 90 } };
+    }
+};
+
+// A frame is drawn straight onto the window as the timer steps it; the later panel over the micon
+// stays over it there, as a repaint of the page draws it.
+TEST_F(CoveredMicons, AFrameSteppedUnderALaterPanelStaysBeneathIt)
+{
+    WriteLibraryPicture("bud", Bmp(30, 10, 50));
+    ZQCMicon* micon = Make<ZQCMicon>(MiconRecord(1, { { kBud, 0, 0 }, { kBud, 10, 0 } }), zq::obj::Micon);
+    ASSERT_NE(micon, nullptr) << Log();
+    ASSERT_TRUE(micon->OnPageOpened());
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const BYTE cover = ShownAt(ZQCPoint(95, 95));
+    for (int step = 1; step <= 2; ++step) {
+        Tick(micon);
+        ASSERT_EQ(micon->GetCurrentFrame(), step % 2);
+        for (int y = 90; y < 140; ++y)
+            for (int x = 90; x < 140; ++x)
+                ASSERT_EQ(ShownAt(ZQCPoint(x, y)), cover) << "step " << step << " at " << x << "," << y;
+    }
 }
 
 TEST_F(Micons, AClickHoldsTheAnimationUntilItsActionsAreOver)

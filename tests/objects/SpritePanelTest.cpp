@@ -2,10 +2,11 @@
 // out of memory or has no window, the random playlist lending sprites of the title's collection
 // through clip-rectangle groups, when the animation next has work, and hostile event procedures
 // that close the page, hide, stop or disable their sprite, or change its frames, in the middle of
-// an idle pass.
+// an idle pass; a later panel stays over what a pass draws.
 #include "objects/ZQCSpriteCollection.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/core/layer/Screen.h"
 #include "platform/testing/MemoryFaults.h"
 #include "tests/support/SpriteScene.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <string>
 
 namespace zqtest {
 namespace {
@@ -74,6 +76,34 @@ TEST_F(SpritePanels, TheFirstBitmapStaysBehindEverySprite)
     ASSERT_EQ(objects.First()->GetKind(), zq::obj::Bitmap);
     EXPECT_EQ(objects.First()->GetZOrder(), -30000);
     EXPECT_EQ(objects.Last()->GetZOrder(), 7) << "a second bitmap keeps its layer";
+}
+
+// A pass draws the sprites' changes straight onto the window; the page's later panel over the
+// scene stays over them there, as a repaint of the page draws it.
+TEST_F(SpritePanels, APassLeavesTheLaterPanelOverTheSceneOnTop)
+{
+    m_Cover = ZQCRect(0, 0, 100, 150);
+    SpriteSpec walker = Walker(400);
+    walker.startX = 20;
+    ASSERT_TRUE(BringScene({ Backdrop(0), SpriteObject(10, walker) })) << Log();
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const auto screenIndex = [&](int x, int y) {
+        POINT point { x, y };
+        ClientToScreen(m_Frame, &point);
+        return plat::GetScreen().Row(point.y)[point.x];
+    };
+    const BYTE cover = screenIndex(50, 75);
+    std::int64_t painted = 0;
+    for (int pass = 0; pass < 5; ++pass) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        Pass(100);
+        painted += Scene()->GetLastPaintedArea();
+        for (int y = 0; y < 150; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(screenIndex(x, y), cover) << x << "," << y;
+    }
+    EXPECT_GT(painted, 0) << "the passes drew the sprite";
 }
 
 TEST_F(SpritePanels, APanelWithNothingToAnimateReportsNoWork)

@@ -2,7 +2,8 @@
 // off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
 // at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, the
 // armed transition cleared by the first off-screen paint but kept by a paint straight onto the
-// window, and plain paints sharing one kept image.
+// window, plain paints sharing one kept image, and a panel painted alone staying beneath the
+// page's later panels.
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "pages/PagesState.h"
@@ -30,7 +31,9 @@ using Events = std::vector<std::string>;
 
 class PanelPainting : public PageBench {
 protected:
-    bool BringPage(const std::string& settings = "LogErrors=1\n")
+    // The template of a page whose first panel, 320 x 240 at the corner, has the left colour and
+    // whose second has the right colour and the place given.
+    static zq::writers::TemplateLibrarySpec TwoPanels(int x, int y, int width, int height)
     {
         zq::writers::TemplateLibrarySpec library;
         library.startPages = { 0 };
@@ -38,9 +41,15 @@ protected:
             .panels = {
                 { .kind = zq::panel::Display.Get(), .id = 1, .colour = { kLeftColour[0], kLeftColour[1], kLeftColour[2] }, .width = 320,
                     .height = 240 },
-                { .kind = zq::panel::Display.Get(), .id = 2, .colour = { kRightColour[0], kRightColour[1], kRightColour[2] }, .width = 320,
-                    .height = 240, .x = 320 },
+                { .kind = zq::panel::Display.Get(), .id = 2, .colour = { kRightColour[0], kRightColour[1], kRightColour[2] }, .width = width,
+                    .height = height, .x = x, .y = y },
             } } };
+        return library;
+    }
+
+    bool BringPage(const std::string& settings = "LogErrors=1\n")
+    {
+        const zq::writers::TemplateLibrarySpec library = TwoPanels(320, 0, 320, 240);
         const bool up = Bring(library,
             { PageRecord(kTemplate, { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) } }) }, settings);
         // The window shows the page as the frame window's paint message would have it.
@@ -291,6 +300,38 @@ TEST_F(PanelPainting, ForceScreenPaintDrawsStraightOntoTheWindowAndKeepsTheTrans
     EXPECT_TRUE(panel.IsTransitionArmed());
     EXPECT_FALSE(Object().m_PaintedOffscreen);
     EXPECT_EQ(ScreenColour(5, 100), PaletteColour(kLeftColour));
+}
+
+// A panel that paints itself alone, through a slate of its window, leaves the page's later panels
+// over it as a paint of the whole page does; the page's own walk paints each panel once.
+TEST_F(PanelPainting, APanelPaintedAloneStaysBeneathTheLaterPanelsOverIt)
+{
+    // The first panel's object lies partly under the second panel, whose object it meets too.
+    ASSERT_TRUE(Bring(TwoPanels(30, 30, 100, 100),
+        { PageRecord(kTemplate,
+            { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) },
+                { .record = PanelRecord(2, { { .id = 2, .rect = ZQCRect(0, 0, 10, 10) } }) } }) }))
+        << Log();
+    TakeEvents();
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,50,50", "o2 paint 0,0,10,10" })) << "the page paints each panel once";
+
+    struct Case {
+        const char* name;
+        bool offscreen;
+    };
+    const Case cases[] = { { "through an image", true }, { "straight onto the window", false } };
+    const ZQCRect object(10, 10, 50, 50);
+    for (const Case& c : cases) {
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &object, c.offscreen)) << c.name;
+        EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,50,50", "o2 paint 0,0,10,10" })) << c.name;
+        EXPECT_EQ(ScreenColour(45, 45), PaletteColour(kRightColour)) << c.name << ": the second panel stays over the first";
+        EXPECT_EQ(ScreenColour(15, 15), PaletteColour(kLeftColour)) << c.name;
+    }
+    // The later panel painting itself touches nothing beneath it.
+    EXPECT_TRUE(PanelOf(2)->Paint(nullptr, nullptr, true));
+    EXPECT_EQ(TakeEvents(), Events { "o2 paint 0,0,10,10" });
 }
 
 // An object that fills its part white and, when given a panel, first paints that panel off-screen

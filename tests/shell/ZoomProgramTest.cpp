@@ -1,7 +1,7 @@
 // The sample's canopy in the real program, driven from outside: its fern zooms the page in its
 // window to the crown, keeping the panel both share as it was and scrolling the crown's new panel to
-// the spot clicked, its acorns show and hide the position marker, and the nest's click grows its
-// panel with its window.
+// the spot clicked, its acorns show and hide the position marker, beneath the crown's panel once
+// zoomed, and the nest's click grows its panel with its window.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -127,6 +127,20 @@ TEST_F(ZoomProgram, TheAcornsShowTheMarkerAtThePagesPlaceAndHideIt)
     EXPECT_TRUE(Plain(kMarkerShown)) << "hidden";
     ASSERT_NO_FATAL_FAILURE(ClickAt(kHide));
     EXPECT_TRUE(Plain(kMarkerShown)) << "hiding twice changes nothing";
+    EXPECT_EQ(m_Program.Read("error.log"), "");
+}
+
+TEST_F(ZoomProgram, TheMarkerShownAndHiddenUnderTheCrownsPanelLeavesItOnTop)
+{
+    // On the crown the marker's place lies under the crown's scrolling panel, which comes later in
+    // the page: showing or hiding the marker must leave the panel over it as a repaint draws it.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    ASSERT_NE(IndexAt(kScrolling), m_PanelIndex) << "the crown's scrolling panel was made";
+    ASSERT_EQ(DifferenceFromFreshPaint(), "");
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kShow));
+    EXPECT_EQ(DifferenceFromFreshPaint(), "") << "shown";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kHide));
+    EXPECT_EQ(DifferenceFromFreshPaint(), "") << "hidden";
     EXPECT_EQ(m_Program.Read("error.log"), "");
 }
 

@@ -114,6 +114,8 @@ protected:
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kTemplate,
             .panels = { { .kind = zq::panel::Display.Get(), .id = 1, .width = 400, .height = 300 } } } };
+        for (const zq::writers::PanelDefinitionSpec& panel : LaterPanels())
+            library.templates[0].panels.push_back(panel);
         ASSERT_TRUE(Bring(library, { PageRecord(kTemplate) }, Settings(), {}, StoreNames(), MakeTitle())) << Log();
         OpenFirstPage();
     }
@@ -123,6 +125,9 @@ protected:
     virtual std::string Settings() const { return "LogErrors=1\n"; }
     // The title object the engine is brought up with; null for a quiet one.
     virtual ZQCTitleAppBase* MakeTitle() const { return nullptr; }
+    // Panels the page holds after its panel, made from their definitions; none unless a bench
+    // asks for them.
+    virtual std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const { return {}; }
 
     void TearDown() override
     {

@@ -19,6 +19,7 @@
 #include "tools/writers/SpriteWriter.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,9 +82,10 @@ private:
 };
 
 // The page "page" of one sprite panel (200 x 150, at the window's origin unless m_PanelAt moves it)
-// holding the objects given; the page's folder holds the frames bird0001 to bird0004 (10 x 10,
-// colours 40 to 43) and the backdrop back (200 x 150, colour 20); the data folder's birds folder
-// holds the same frames for the title's collection, whose folder is the store's third name.
+// holding the objects given, and after it a display panel over part of it when a test asks for
+// one; the page's folder holds the frames bird0001 to bird0004 (10 x 10, colours 40 to 43) and the
+// backdrop back (200 x 150, colour 20); the data folder's birds folder holds the same frames for
+// the title's collection, whose folder is the store's third name.
 class SpriteScene : public PageBench {
 protected:
     bool BringScene(const std::vector<std::pair<int, std::vector<std::uint8_t>>>& objects, const std::string& settings = "LogErrors=1\nUncompressedDibs=1\nData=C:\\data\n")
@@ -99,9 +101,14 @@ protected:
         library.startPages = { 0 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kSceneTemplate,
             .panels = { { .kind = zq::panel::SpritePanel.Get(), .id = kScenePanel, .width = 200, .height = 150, .x = m_PanelAt.first, .y = m_PanelAt.second } } } };
+        if (m_Cover)
+            library.templates[0].panels.push_back({ .kind = zq::panel::Display.Get(), .id = kCoverPanel, .colour = { 0xFF, 0xFF, 0xFF },
+                .width = m_Cover->Width(), .height = m_Cover->Height(), .x = m_Cover->m_Left, .y = m_Cover->m_Top });
         zq::writers::BigEndianBytes page;
-        page.Be16(zq::page::BASE_PAGE.Get()).Be16(kSceneTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+        page.Be16(zq::page::BASE_PAGE.Get()).Be16(kSceneTemplate).Be16(0).Be16(0).Be16(1).Be16(0).Be16(m_Cover ? 2 : 1);
         page.Be16(zq::panel::SpritePanel.Get()).Bytes(PanelOfObjects(kScenePanel, objects));
+        if (m_Cover)
+            page.Be16(zq::panel::Display.Get()).Bytes(PanelOfObjects(kCoverPanel, {}));
         page.Be16(0).Be32(0).Be16(0);
         if (!Bring(library, { page.Get() }, settings, {}, { "page", "back", "birds" })) {
             ADD_FAILURE() << "the engine did not come up";
@@ -128,6 +135,9 @@ protected:
     std::function<void()> m_BeforeOpen;
     // Where the sprite panel's top-left corner lies in the page window.
     std::pair<int, int> m_PanelAt { 0, 0 };
+    // When set, the page has a white display panel of this rectangle after the scene's panel.
+    std::optional<ZQCRect> m_Cover;
+    static constexpr int kCoverPanel = kScenePanel + 1;
 
     // Advances the clock and runs one animation pass with a non-zero idle count.
     void Pass(std::uint32_t milliseconds)
