@@ -286,15 +286,15 @@ protected:
 };
 
 // A loop that draws on every pass and polls the queue between them, as a page of moving sprites
-// does, is shown once a refresh of the display (60 a second where the display does not say), and
-// at every refresh.
+// does, is shown once a refresh of the display, and at every refresh; a back end without a display
+// is shown every pass.
 TEST_F(PacedPresents, ALoopThatDrawsEveryPassIsShownOnceARefresh)
 {
     struct Case {
         int rate;
         std::uint32_t intervalMs;
     };
-    const Case cases[] = { { 0, 17 }, { 50, 20 }, { 60, 17 }, { 144, 7 } };
+    const Case cases[] = { { 0, 1 }, { 50, 20 }, { 60, 17 }, { 144, 7 } };
     for (const Case& c : cases) {
         StartAt(c.rate);
         const std::uint32_t start = plat::ClockNow();

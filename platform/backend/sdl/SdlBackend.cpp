@@ -176,7 +176,8 @@ public:
     bool IsOpen() const { return m_Open; }
 
     void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) override;
-    int RefreshRate() const override { return m_RefreshRate; }
+    // A display that does not say is taken to refresh 60 times a second.
+    int RefreshRate() const override { return m_RefreshRate > 0 ? m_RefreshRate : 60; }
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;

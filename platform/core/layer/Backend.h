@@ -73,8 +73,9 @@ public:
     virtual ~Backend() = default;
     // Shows the dirty part of the 8-bit screen through the given system palette.
     virtual void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) = 0;
-    // How many frames a second the host's display shows: the core presents no more often. 0 when
-    // not known (and for a back end without a display); the core then presents at most 60 a second.
+    // How many frames a second the host's display shows: the core presents no more often. 0 for a
+    // back end without a display, which is shown every change (a headless run's frames hold every
+    // step of an effect).
     virtual int RefreshRate() const { return 0; }
     // Appends the host input received since the last call, including what WaitForInput took from
     // the host; never blocks.

@@ -111,7 +111,7 @@ private:
 std::uint32_t PresentIntervalMs(int refreshRate)
 {
     if (refreshRate <= 0)
-        return FrameIntervalMs;
+        return 0;
     return static_cast<std::uint32_t>(std::max((1000 + refreshRate - 1) / refreshRate, 1));
 }
 
@@ -129,7 +129,7 @@ void PresentWhenDue()
 {
     Backend* backend = nullptr;
     PresentationState* state = Available(backend);
-    if (!state || !IsScreenDirty() || !IsPresentDue(*state, *backend, ClockNow()))
+    if (!state || !IsPresentDue(*state, *backend, ClockNow()))
         return;
     BusyScope busy(*state);
     PresentDirty(*state, *backend);
@@ -153,7 +153,7 @@ void PresentIfDue()
     if (!state)
         return;
     const std::uint32_t now = ClockNow();
-    const std::uint32_t interval = PresentIntervalMs(backend->RefreshRate());
+    const std::uint32_t interval = std::max(FrameIntervalMs, PresentIntervalMs(backend->RefreshRate()));
     if (now - state->lastLook < interval)
         return;
     BusyScope busy(*state);

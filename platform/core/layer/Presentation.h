@@ -7,12 +7,12 @@
 
 namespace plat {
 
-// The shortest time between two presents when the back end knows no refresh rate: a 60 Hz
-// display's frame, rounded up so that no more than 60 presents fall in a second.
-constexpr std::uint32_t FrameIntervalMs = 17;
+// The shortest time between two looks at the host made from clock reads (about 60 a second).
+constexpr std::uint32_t FrameIntervalMs = 16;
 
-// The shortest time between two presents on a display that shows refreshRate frames a second
-// (FrameIntervalMs for 0 or less: not known).
+// The shortest time between two presents on a display that shows refreshRate frames a second,
+// rounded up so that no more than refreshRate presents fall in a second; 0 (every change shown)
+// for 0 or less: a back end without a display.
 std::uint32_t PresentIntervalMs(int refreshRate);
 
 // Presents the dirty part of the screen now, when there is one, however recently the last present
@@ -30,8 +30,8 @@ void PresentWhenDue();
 // interface thread, before the back end runs), so a wait never wakes for a present it cannot make.
 bool NextPresentDue(std::uint32_t& due);
 
-// Once a present interval has passed since the last present or look at the host: presents the
-// dirty part of the screen when a present is due, and collects the host's input into the pending input, without routing it, so
+// Once a frame interval (or a longer present interval) has passed since the last present or look at
+// the host: presents the dirty part of the screen when a present is due, and collects the host's input into the pending input, without routing it, so
 // no message is sent and no window procedure runs. Clock reads call it; it does nothing inside
 // another present, off the interface thread or before the back end is running.
 void PresentIfDue();
