@@ -1,4 +1,4 @@
-/* Starts one program and reports what its start cost, for the start-up benchmark. A small process
+/* Starts one program and reports what its start cost, for the start-up and window benchmarks. A small process
  * of its own starts the program with posix_spawn, so the program is charged for nothing of the
  * benchmark's address space, and every program is started and counted the same way.
  *
@@ -11,10 +11,11 @@
  * there. The program's processor time is that of the reaped child, user and system, from its start
  * to its end. One line goes to standard output:
  *
- *   <processor microseconds> <exit code, or 128 + signal> <real microseconds> <clock>
+ *   <processor microseconds> <exit code, or 128 + signal> <real microseconds> <clock> <peak kB>
  *
- * where the real time runs from the start to the first wait (--driven) or to the end, and clock is
- * the program's clock at its first wait (-1 without --driven). Exit code 1, and no line, when the
+ * where the real time runs from the start to the first wait (--driven) or to the end, clock is
+ * the program's clock at its first wait (-1 without --driven), and peak kB the program's peak
+ * resident memory. Exit code 1, and no line, when the
  * program could not be started or its first wait was not seen; 2 for a wrong command line. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -145,6 +146,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : 255;
-    printf("%lld %d %lld %lld\n", Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime), code, realMicroseconds, clock);
+    printf("%lld %d %lld %lld %ld\n", Microseconds(usage.ru_utime) + Microseconds(usage.ru_stime), code, realMicroseconds, clock,
+        usage.ru_maxrss);
     return 0;
 }

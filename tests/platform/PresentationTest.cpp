@@ -245,6 +245,98 @@ TEST_F(BusyHost, AClockReadInsideTheBackEndDoesNotEnterItAgain)
     EXPECT_EQ(BusyHostBackend::s_Live->m_DeepestEntry, 1);
 }
 
+// A back end on a display of a given refresh rate that notes when each present came and the
+// screen's first pixel it showed.
+class PacedBackend final : public plat::Backend {
+public:
+    PacedBackend() { s_Live = this; }
+    ~PacedBackend() override { s_Live = nullptr; }
+
+    void Present(const plat::Surface8& screen, const RGBQUAD (&)[256], const RECT&) override
+    {
+        m_Times.push_back(plat::ClockNow());
+        m_FirstPixels.push_back(screen.Row(0)[0]);
+    }
+    int RefreshRate() const override { return s_Rate; }
+    void PollInput(std::vector<plat::InputEvent>&) override { }
+    bool WaitForInput(DWORD) override { return false; }
+    void Wake() override { }
+
+    static inline PacedBackend* s_Live = nullptr;
+    static inline int s_Rate = 0;
+    std::vector<std::uint32_t> m_Times;
+    std::vector<BYTE> m_FirstPixels;
+};
+
+const plat::BackendRegistration s_PacedRegistration {
+    "test-paced", -100, [] { return true; }, [](const plat::Options&) -> std::unique_ptr<plat::Backend> { return std::make_unique<PacedBackend>(); }
+};
+
+class PacedPresents : public PlatformTest {
+protected:
+    // Starts the layer on the paced back end at that refresh rate, on the virtual clock, which
+    // every look at an empty queue moves on by a millisecond.
+    void StartAt(int rate)
+    {
+        PacedBackend::s_Rate = rate;
+        plat::Options options;
+        options.backend = "test-paced";
+        options.clock = plat::ClockKind::Virtual;
+        ASSERT_TRUE(plat::Initialise(options));
+        ASSERT_NE(PacedBackend::s_Live, nullptr);
+        plat::SetClock(100000);
+        plat::SetClockSpinStep(1);
+    }
+};
+
+// A loop that draws on every pass and polls the queue between them, as a page of moving sprites
+// does, is shown once a refresh of the display, and at every refresh; a back end without a display
+// is shown every pass.
+TEST_F(PacedPresents, ALoopThatDrawsEveryPassIsShownOnceARefresh)
+{
+    struct Case {
+        int rate;
+        std::uint32_t intervalMs;
+    };
+    const Case cases[] = { { 0, 1 }, { 50, 20 }, { 60, 17 }, { 144, 7 } };
+    for (const Case& c : cases) {
+        StartAt(c.rate);
+        const std::uint32_t start = plat::ClockNow();
+        MSG msg;
+        while (plat::ClockNow() - start < 1000) {
+            plat::MarkScreenDirty(RECT { 0, 0, 8, 8 });
+            ASSERT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        }
+        const std::vector<std::uint32_t>& times = PacedBackend::s_Live->m_Times;
+        ASSERT_FALSE(times.empty()) << c.rate << " Hz";
+        EXPECT_EQ(times.size(), 1000 / c.intervalMs + (1000 % c.intervalMs != 0 ? 1 : 0)) << c.rate << " Hz";
+        for (std::size_t i = 1; i < times.size(); ++i)
+            ASSERT_EQ(times[i] - times[i - 1], c.intervalMs) << c.rate << " Hz, present " << i;
+    }
+}
+
+// What is drawn just after a present is not lost when the program then waits for a message: the
+// wait ends at the next refresh, which shows it, and goes on to the timer it waited for.
+TEST_F(PacedPresents, ADrawingMadeBetweenRefreshesShowsAtTheNext)
+{
+    StartAt(50);
+    plat::GetScreen().Row(0)[0] = 1;
+    plat::MarkScreenDirty(RECT { 0, 0, 1, 1 });
+    MSG msg;
+    ASSERT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    ASSERT_EQ(PacedBackend::s_Live->m_Times.size(), 1u);
+    const std::uint32_t shown = PacedBackend::s_Live->m_Times[0];
+
+    plat::GetScreen().Row(0)[0] = 2;
+    plat::MarkScreenDirty(RECT { 0, 0, 1, 1 });
+    ASSERT_NE(SetTimer(nullptr, 0, 500, nullptr), 0u);
+    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), TRUE);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_TIMER));
+    ASSERT_EQ(PacedBackend::s_Live->m_Times.size(), 2u);
+    EXPECT_EQ(PacedBackend::s_Live->m_Times[1] - shown, 20u);
+    EXPECT_EQ(PacedBackend::s_Live->m_FirstPixels, (std::vector<BYTE> { 1, 2 }));
+}
+
 }
 
 namespace {

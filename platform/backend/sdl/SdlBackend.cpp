@@ -1,5 +1,5 @@
 // The SDL2 back end: one window showing the emulated screen through the system palette, scaled by a
-// whole factor, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
+// whole factor as its changed rectangles are converted into the window's own surface, the pointer as the layer draws it, and the host's mouse, keyboard, focus and close
 // requests turned into input events, and wave devices' PCM queued on the host's audio device. The
 // window has no frame of the window manager's: the screen's drawn captions move it.
 // It is built as the module libzq_sdl.so, which the program loads from its own folder only when it
@@ -41,19 +41,24 @@ constexpr int WheelDelta = 120;
 struct WindowDeleter {
     void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
 };
-struct RendererDeleter {
-    void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct TextureDeleter {
-    void operator()(SDL_Texture* texture) const { SDL_DestroyTexture(texture); }
-};
 
 // Settings that hold for every use of SDL here: terminal signals keep their ordinary meaning
-// instead of turning into quit requests, and scaling repeats pixels.
+// instead of turning into quit requests.
 void SetHints()
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+}
+
+// On X11, SDL would make a window's surface a texture of an OpenGL renderer, which a machine
+// without a graphics card (a virtual machine, a remote desktop) draws in software at many times the
+// cost of the changed rectangles; the X server's own images take them directly. SDL reads the
+// setting when the window's surface is first made; SDL_FRAMEBUFFER_ACCELERATION in the environment
+// still decides.
+void PreferTheServersImages()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && std::string_view(driver) == "x11")
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
 // SDL's video drivers that show no window. SDL falls back on them when no display opens, which
@@ -172,6 +177,8 @@ public:
     bool IsOpen() const { return m_Open; }
 
     void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) override;
+    // A display that does not say is taken to refresh 60 times a second.
+    int RefreshRate() const override { return m_RefreshRate > 0 ? m_RefreshRate : 60; }
     void PollInput(std::vector<InputEvent>& events) override;
     bool WaitForInput(DWORD timeoutMs) override;
     void Wake() override;
@@ -190,14 +197,23 @@ private:
     // Formats one log line and hands it to the program.
     void Log(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
-    // Makes the window, renderer and texture for a screen of that size on first use, and the
-    // texture again when the size changes; false, logged once, when SDL cannot make them.
+    // Makes the window for a screen of that size on first use, and sizes it again when the screen's
+    // size changes; false, logged once, when SDL cannot make it.
     bool PrepareScreen(int width, int height);
-    void BuildLookup(const RGBQUAD (&palette)[256]);
-    // Shows the texture, which always holds the whole screen, in the whole window.
-    void Render();
-    // Makes the texture again after the renderer lost it, from the converted copy of the screen.
-    void RestoreTexture();
+    // Takes the window's surface when it has none (the first present, a new window size), with
+    // the scale it shows the screen at and the palette's pixel values in its format; false, logged
+    // once, when SDL gives none the screen can be converted into.
+    bool AcquireSurface();
+    void ReadRefreshRate();
+    void BuildLookup();
+    // Converts the area of the shown copy of the screen into the window's surface, scaled; the
+    // whole screen, and the window's margin around it cleared, when m_NeedsWhole.
+    void ConvertArea(RECT area);
+    // Shows the whole window again from the shown copy: an exposure, a new size.
+    void Redraw();
+    // Hands the rectangle of the window's surface to the display; a failure means the surface
+    // must be taken again and the whole screen converted.
+    void UpdateWindow(const SDL_Rect* rect);
 
     void Translate(const SDL_Event& event, std::vector<InputEvent>& events);
     // Tells the core, once, that the window the program sent to an icon shows again.
@@ -215,19 +231,27 @@ private:
     std::atomic<bool> m_WakePending { false };
 
     std::unique_ptr<SDL_Window, WindowDeleter> m_Window;
-    std::unique_ptr<SDL_Renderer, RendererDeleter> m_Renderer;
-    std::unique_ptr<SDL_Texture, TextureDeleter> m_Texture;
+    // The window's surface, which SDL owns and replaces when the window's size changes; null
+    // until taken, and after SDL said it is no longer valid.
+    SDL_Surface* m_Surface = nullptr;
     int m_Width = 0;
     int m_Height = 0;
-    // The whole screen must be converted on the next Present: a new size or a new palette.
+    // The whole factor the surface shows the screen at, and the screen's part it has room for.
+    int m_Scale = 1;
+    int m_ShownWidth = 0;
+    int m_ShownHeight = 0;
+    // The display's frames a second; 0 while not known.
+    int m_RefreshRate = 0;
+    // The whole screen must be converted on the next Present: a new surface or a new palette.
     bool m_NeedsWhole = true;
-    // The screen converted through the palette, m_Width pixels a row; what the texture holds, so
-    // a lost texture is made again without the core. Sized once per screen size.
-    std::unique_ptr<Uint32[]> m_Pixels;
+    // The screen as last presented, m_Width bytes a row, so a new surface is filled without the core.
+    std::vector<std::uint8_t> m_Shown;
 
     bool m_HavePalette = false;
     RGBQUAD m_Palette[256] {};
-    Uint32 m_Lookup[256] {};
+    // Each index's pixel value in the surface's format, made for m_LookupFormat.
+    std::uint32_t m_Lookup[256] {};
+    Uint32 m_LookupFormat = SDL_PIXELFORMAT_UNKNOWN;
 
     // The program sent the window to an icon, and the host has not shown it again yet. A window the
     // user minimised through the window manager is not counted: its page was never minimised.
@@ -269,6 +293,7 @@ SdlBackend::SdlBackend(BackendModuleHost::LogLine log)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
+    PreferTheServersImages();
     m_Open = true;
 }
 
@@ -287,8 +312,7 @@ SdlBackend::~SdlBackend()
     for (const auto& [key, cursor] : m_Cursors)
         if (cursor != nullptr)
             SDL_FreeCursor(cursor);
-    m_Texture.reset();
-    m_Renderer.reset();
+    m_Surface = nullptr;
     m_Window.reset();
     if (!m_Open)
         return;
@@ -300,8 +324,8 @@ SdlBackend::~SdlBackend()
 bool SdlBackend::PrepareScreen(int width, int height)
 {
     const bool resized = width != m_Width || height != m_Height;
-    if (m_Texture && !resized)
-        return true;
+    if (m_Window && !resized)
+        return AcquireSurface();
     if (m_Failed)
         return false;
 
@@ -321,48 +345,58 @@ bool SdlBackend::PrepareScreen(int width, int height)
         }
         // Where SDL cannot hit-test, the caption moves nothing, as a bare X server's does.
         (void)SDL_SetWindowHitTest(m_Window.get(), HitTest, this);
-        m_Renderer.reset(SDL_CreateRenderer(m_Window.get(), -1, 0));
-        if (!m_Renderer) {
-            m_Failed = true;
-            Log("SdlBackend: cannot make a renderer: %s", SDL_GetError());
-            return false;
-        }
-    } else if (resized) {
+        ReadRefreshRate();
+    } else {
         SDL_SetWindowSize(m_Window.get(), width * scale, height * scale);
     }
+    m_Width = width;
+    m_Height = height;
+    m_Shown.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    m_Surface = nullptr;
+    return AcquireSurface();
+}
 
-    m_Texture.reset(SDL_CreateTexture(m_Renderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
-    if (!m_Texture) {
-        m_Failed = true;
-        Log("SdlBackend: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
+void SdlBackend::ReadRefreshRate()
+{
+    SDL_DisplayMode mode {};
+    m_RefreshRate = SDL_GetWindowDisplayMode(m_Window.get(), &mode) == 0 ? std::max(mode.refresh_rate, 0) : 0;
+}
+
+bool SdlBackend::AcquireSurface()
+{
+    if (m_Surface != nullptr)
+        return true;
+    if (!m_Window)
+        return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(m_Window.get());
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0 || surface->format->BytesPerPixel < 2) {
+        if (!m_ReportedUpdateFailure) {
+            if (surface == nullptr)
+                Log("SdlBackend: cannot take the window's surface: %s", SDL_GetError());
+            else
+                Log("SdlBackend: cannot show the screen on a window surface of %d bits a pixel", surface->format->BitsPerPixel);
+        }
+        m_ReportedUpdateFailure = true;
         return false;
     }
-    if (resized) {
-        m_Pixels = std::make_unique<Uint32[]>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-        m_Width = width;
-        m_Height = height;
-        m_NeedsWhole = true;
-    } else if (!m_NeedsWhole && SDL_UpdateTexture(m_Texture.get(), nullptr, m_Pixels.get(), m_Width * static_cast<int>(sizeof(Uint32))) != 0) {
-        m_NeedsWhole = true;
-    }
+    m_Surface = surface;
+    // A window the desktop made smaller than the screen shows its top left part.
+    m_Scale = std::max(1, std::min(surface->w / m_Width, surface->h / m_Height));
+    m_ShownWidth = std::min(m_Width, surface->w / m_Scale);
+    m_ShownHeight = std::min(m_Height, surface->h / m_Scale);
+    if (surface->format->format != m_LookupFormat)
+        BuildLookup();
+    m_NeedsWhole = true;
     return true;
 }
 
-void SdlBackend::RestoreTexture()
-{
-    m_Texture.reset();
-    if (m_Width > 0 && PrepareScreen(m_Width, m_Height))
-        Render();
-}
-
-void SdlBackend::BuildLookup(const RGBQUAD (&palette)[256])
+void SdlBackend::BuildLookup()
 {
     for (int i = 0; i < 256; ++i) {
-        const RGBQUAD& colour = palette[i];
-        m_Lookup[i] = 0xFF000000u | (Uint32 { colour.rgbRed } << 16) | (Uint32 { colour.rgbGreen } << 8) | Uint32 { colour.rgbBlue };
+        const RGBQUAD& colour = m_Palette[i];
+        m_Lookup[i] = SDL_MapRGB(m_Surface->format, colour.rgbRed, colour.rgbGreen, colour.rgbBlue);
     }
-    std::memcpy(m_Palette, palette, sizeof m_Palette);
-    m_HavePalette = true;
+    m_LookupFormat = m_Surface->format->format;
 }
 
 void SdlBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty)
@@ -370,55 +404,86 @@ void SdlBackend::Present(const Surface8& screen, const RGBQUAD (&palette)[256], 
     if (!m_Open || screen.IsEmpty() || !PrepareScreen(screen.Width(), screen.Height()))
         return;
     if (!m_HavePalette || std::memcmp(m_Palette, palette, sizeof m_Palette) != 0) {
-        BuildLookup(palette);
+        std::memcpy(m_Palette, palette, sizeof m_Palette);
+        m_HavePalette = true;
+        BuildLookup();
         m_NeedsWhole = true;
     }
-
-    RECT area = screen.Bounds();
-    if (!m_NeedsWhole) {
-        area.left = std::max<LONG>(dirty.left, 0);
-        area.top = std::max<LONG>(dirty.top, 0);
-        area.right = std::min<LONG>(dirty.right, m_Width);
-        area.bottom = std::min<LONG>(dirty.bottom, m_Height);
-        if (area.left >= area.right || area.top >= area.bottom)
-            return;
+    // A new surface or palette shows the whole screen, which the shown copy then takes whole.
+    RECT area = m_NeedsWhole ? RECT { 0, 0, m_Width, m_Height } : dirty;
+    area.left = std::max<LONG>(area.left, 0);
+    area.top = std::max<LONG>(area.top, 0);
+    area.right = std::min<LONG>(area.right, m_Width);
+    area.bottom = std::min<LONG>(area.bottom, m_Height);
+    if (area.left < area.right) {
+        const std::size_t width = static_cast<std::size_t>(area.right - area.left);
+        for (int y = area.top; y < area.bottom; ++y)
+            std::memcpy(m_Shown.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_Width) + area.left, screen.Row(y) + area.left, width);
     }
-
-    const int width = area.right - area.left;
-    Uint32* const first = m_Pixels.get() + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(m_Width) + area.left;
-    Uint32* out = first;
-    for (int y = area.top; y < area.bottom; ++y, out += m_Width) {
-        const BYTE* in = screen.Row(y) + area.left;
-        for (int x = 0; x < width; ++x)
-            out[x] = m_Lookup[in[x]];
-    }
-    const SDL_Rect rect { area.left, area.top, width, area.bottom - area.top };
-    if (SDL_UpdateTexture(m_Texture.get(), &rect, first, m_Width * static_cast<int>(sizeof(Uint32))) != 0) {
-        if (!m_ReportedUpdateFailure)
-            Log("SdlBackend: cannot update the screen texture: %s", SDL_GetError());
-        m_ReportedUpdateFailure = true;
-        m_NeedsWhole = true;
-        return;
-    }
-    m_NeedsWhole = false;
-    Render();
+    ConvertArea(area);
 }
 
-void SdlBackend::Render()
+void SdlBackend::ConvertArea(RECT area)
 {
-    if (!m_Texture)
+    if (m_NeedsWhole)
+        area = RECT { 0, 0, m_Width, m_Height };
+    area.right = std::min<LONG>(area.right, m_ShownWidth);
+    area.bottom = std::min<LONG>(area.bottom, m_ShownHeight);
+    if (!m_NeedsWhole && (area.left >= area.right || area.top >= area.bottom))
         return;
-    SDL_RenderCopy(m_Renderer.get(), m_Texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(m_Renderer.get());
+    if (SDL_MUSTLOCK(m_Surface) && SDL_LockSurface(m_Surface) != 0) {
+        m_Surface = nullptr;
+        return;
+    }
+    const bool whole = m_NeedsWhole;
+    if (whole) {
+        // What lies beyond the scaled screen, where the desktop made the window larger, is black.
+        const int shownRight = m_ShownWidth * m_Scale;
+        const int shownBottom = m_ShownHeight * m_Scale;
+        const SDL_Rect right { shownRight, 0, m_Surface->w - shownRight, m_Surface->h };
+        const SDL_Rect below { 0, shownBottom, shownRight, m_Surface->h - shownBottom };
+        (void)SDL_FillRect(m_Surface, &right, 0);
+        (void)SDL_FillRect(m_Surface, &below, 0);
+    }
+    const int bytesPerPixel = m_Surface->format->BytesPerPixel;
+    auto* const target = static_cast<std::uint8_t*>(m_Surface->pixels) + static_cast<std::ptrdiff_t>(area.top) * m_Scale * m_Surface->pitch
+        + static_cast<std::ptrdiff_t>(area.left) * m_Scale * bytesPerPixel;
+    ConvertScaled(m_Shown.data() + static_cast<std::size_t>(area.top) * static_cast<std::size_t>(m_Width) + area.left, m_Width,
+        area.right - area.left, area.bottom - area.top, m_Scale, m_Lookup, bytesPerPixel, target, m_Surface->pitch);
+    if (SDL_MUSTLOCK(m_Surface))
+        SDL_UnlockSurface(m_Surface);
+    m_NeedsWhole = false;
+    const SDL_Rect rect { area.left * m_Scale, area.top * m_Scale, (area.right - area.left) * m_Scale, (area.bottom - area.top) * m_Scale };
+    UpdateWindow(whole ? nullptr : &rect);
 }
 
+void SdlBackend::UpdateWindow(const SDL_Rect* rect)
+{
+    const int result = rect != nullptr ? SDL_UpdateWindowSurfaceRects(m_Window.get(), rect, 1) : SDL_UpdateWindowSurface(m_Window.get());
+    if (result == 0)
+        return;
+    if (!m_ReportedUpdateFailure)
+        Log("SdlBackend: cannot show the window's surface: %s", SDL_GetError());
+    m_ReportedUpdateFailure = true;
+    m_Surface = nullptr;
+    m_NeedsWhole = true;
+}
+
+void SdlBackend::Redraw()
+{
+    if (!m_HavePalette || m_Width <= 0 || !AcquireSurface())
+        return;
+    // The surface still holds what was converted, unless it is new.
+    if (!m_NeedsWhole)
+        UpdateWindow(nullptr);
+    if (m_NeedsWhole && AcquireSurface())
+        ConvertArea(RECT { 0, 0, m_Width, m_Height });
+}
+
+// The screen shows scaled from the window's top left corner, whatever size the desktop gave it.
 POINT SdlBackend::ToScreen(int x, int y)
 {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    if (m_Window)
-        SDL_GetWindowSize(m_Window.get(), &windowWidth, &windowHeight);
-    m_LastPoint = MapWindowToScreen(x, y, windowWidth, windowHeight, m_Width, m_Height);
+    m_LastPoint = MapWindowToScreen(x, y, m_Width * m_Scale, m_Height * m_Scale, m_Width, m_Height);
     return m_LastPoint;
 }
 
@@ -549,14 +614,23 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
             events.push_back(input);
             return;
         case SDL_WINDOWEVENT_EXPOSED:
+            Redraw();
+            return;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Render();
+            // SDL makes the window's surface again at the new size.
+            m_Surface = nullptr;
+            Redraw();
             return;
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED:
             AddHostRestored(events);
-            Render();
+            Redraw();
             return;
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            ReadRefreshRate();
+            return;
+#endif
         default:
             // Closing the one window arrives as SDL_QUIT as well; only that one is passed on.
             return;
@@ -564,10 +638,6 @@ void SdlBackend::Translate(const SDL_Event& event, std::vector<InputEvent>& even
     case SDL_QUIT:
         input.kind = InputEvent::Kind::QuitRequest;
         events.push_back(input);
-        return;
-    case SDL_RENDER_DEVICE_RESET:
-        // Textures are lost with the device: make the texture again from the converted screen.
-        RestoreTexture();
         return;
     default:
         if (event.type == m_WakeEventType)
@@ -636,13 +706,7 @@ void SdlBackend::ShowPointer(const PointerImage* image)
         SDL_ShowCursor(SDL_DISABLE);
         return;
     }
-    int scale = 1;
-    if (m_Window && m_Width > 0) {
-        int windowWidth = 0;
-        int windowHeight = 0;
-        SDL_GetWindowSize(m_Window.get(), &windowWidth, &windowHeight);
-        scale = std::clamp(windowWidth / m_Width, 1, 8);
-    }
+    const int scale = std::clamp(m_Scale, 1, 8);
     SDL_Cursor*& cursor = m_Cursors[{ image, scale }];
     if (cursor == nullptr) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, image->width * scale, image->height * scale, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -681,17 +745,14 @@ void SdlBackend::SetHostTitle(const std::string& title)
         SDL_SetWindowTitle(m_Window.get(), m_Title.c_str());
 }
 
-SDL_HitTestResult SdlBackend::HitTest(SDL_Window* window, const SDL_Point* point, void* backend)
+SDL_HitTestResult SdlBackend::HitTest(SDL_Window*, const SDL_Point* point, void* backend)
 {
     const auto& self = *static_cast<const SdlBackend*>(backend);
     // A window the program sent to an icon that still shows (no window manager took it) comes
     // back with a click anywhere on it.
     if (self.m_HostIconic || self.m_DragAreas.empty() || self.m_Width <= 0)
         return SDL_HITTEST_NORMAL;
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    const POINT pressed = MapWindowToScreen(point->x, point->y, windowWidth, windowHeight, self.m_Width, self.m_Height);
+    const POINT pressed = MapWindowToScreen(point->x, point->y, self.m_Width * self.m_Scale, self.m_Height * self.m_Scale, self.m_Width, self.m_Height);
     for (const RECT& area : self.m_DragAreas)
         if (pressed.x >= area.left && pressed.x < area.right && pressed.y >= area.top && pressed.y < area.bottom)
             return SDL_HITTEST_DRAGGABLE;

@@ -1,5 +1,5 @@
-// The parts of the SDL2 back end that need no SDL: the window's scale, window points mapped back to
-// screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252,
+// The parts of the SDL2 back end that need no SDL: the window's scale, the screen converted into the
+// window's pixels, window points mapped back to screen points, host keys turned into Win32 virtual-key codes and typed text into Windows-1252,
 // and the audio drivers worth starting.
 // The back end itself lives in SdlBackend.cpp, built into the module libzq_sdl.so that
 // SdlModuleLoader.cpp registers under the name "sdl" and loads when it is chosen.
@@ -16,6 +16,14 @@ namespace plat {
 // The largest whole factor by which a screen of that size fits the desktop's usable area; at
 // least 1, also when the area is unknown (0 or less) or smaller than the screen.
 int ChooseWindowScale(int screenWidth, int screenHeight, int usableWidth, int usableHeight);
+
+// Converts an area of the 8-bit screen into a window's pixels, each screen pixel becoming a block of
+// scale x scale pixels of bytesPerPixel (2, 3 or 4) bytes whose value lookup gives for its index
+// (for 3 bytes, the value's bytes in the machine's order, as SDL keeps them). source is the area's
+// first pixel with rows sourcePitch bytes apart; target is where that pixel's block starts, with
+// rows targetPitch bytes apart. The area, scaled, must lie within the target.
+void ConvertScaled(const std::uint8_t* source, std::ptrdiff_t sourcePitch, int width, int height, int scale,
+    const std::uint32_t (&lookup)[256], int bytesPerPixel, std::uint8_t* target, std::ptrdiff_t targetPitch);
 
 // The screen pixel under window pixel (x, y) when the screen fills a window of the given size,
 // clamped to the screen, so a press dragged out of the window still lands on its edge.

@@ -73,6 +73,10 @@ public:
     virtual ~Backend() = default;
     // Shows the dirty part of the 8-bit screen through the given system palette.
     virtual void Present(const Surface8& screen, const RGBQUAD (&palette)[256], const RECT& dirty) = 0;
+    // How many frames a second the host's display shows: the core presents no more often. 0 for a
+    // back end without a display, which is shown every change (a headless run's frames hold every
+    // step of an effect).
+    virtual int RefreshRate() const { return 0; }
     // Appends the host input received since the last call, including what WaitForInput took from
     // the host; never blocks.
     virtual void PollInput(std::vector<InputEvent>& events) = 0;

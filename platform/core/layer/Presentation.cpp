@@ -24,8 +24,9 @@ namespace plat {
 struct PresentationState {
     // Set while the back end presents or hands over input, which may read the clock again.
     bool busy = false;
-    // When the screen was last presented or the host last looked at.
-    std::uint32_t lastFrame = 0;
+    // When the screen was last presented, and when it or the host was last looked at.
+    std::uint32_t lastPresent = 0;
+    std::uint32_t lastLook = 0;
     // The caption areas the back end was last given, the window layout they were worked out for
     // (none before the first present), and where they are worked out again.
     std::vector<RECT> dragAreas;
@@ -88,10 +89,20 @@ void PresentDirty(PresentationState& state, Backend& backend)
 {
     UpdateHostTitle(state, backend);
     RECT dirty;
-    if (TakeScreenDirty(dirty))
+    const std::uint32_t now = ClockNow();
+    if (TakeScreenDirty(dirty)) {
         backend.Present(GetScreen(), GetSystemPalette(), dirty);
+        state.lastPresent = now;
+    }
     UpdateDragAreas(state, backend);
-    state.lastFrame = ClockNow();
+    state.lastLook = now;
+}
+
+// Whether the next present slot has come. Unsigned distance: a clock set back by a test counts as
+// a present interval passed.
+bool IsPresentDue(const PresentationState& state, const Backend& backend, std::uint32_t now)
+{
+    return now - state.lastPresent >= PresentIntervalMs(backend.RefreshRate());
 }
 
 // Clears the busy flag however the present ends.
@@ -112,6 +123,13 @@ private:
 
 }
 
+std::uint32_t PresentIntervalMs(int refreshRate)
+{
+    if (refreshRate <= 0)
+        return 0;
+    return static_cast<std::uint32_t>(std::max((1000 + refreshRate - 1) / refreshRate, 1));
+}
+
 void PresentNow()
 {
     Backend* backend = nullptr;
@@ -122,15 +140,42 @@ void PresentNow()
     PresentDirty(*state, *backend);
 }
 
+void PresentWhenDue()
+{
+    Backend* backend = nullptr;
+    PresentationState* state = Available(backend);
+    if (!state || !IsPresentDue(*state, *backend, ClockNow()))
+        return;
+    BusyScope busy(*state);
+    PresentDirty(*state, *backend);
+}
+
+bool NextPresentDue(std::uint32_t& due)
+{
+    Backend* backend = nullptr;
+    const PresentationState* state = Available(backend);
+    if (!state || !IsScreenDirty())
+        return false;
+    const std::uint32_t now = ClockNow();
+    due = IsPresentDue(*state, *backend, now) ? now : state->lastPresent + PresentIntervalMs(backend->RefreshRate());
+    return true;
+}
+
 void PresentIfDue()
 {
     Backend* backend = nullptr;
     PresentationState* state = Available(backend);
-    // Unsigned distance: a clock set back by a test counts as a frame interval passed.
-    if (!state || ClockNow() - state->lastFrame < FrameIntervalMs)
+    if (!state)
+        return;
+    const std::uint32_t now = ClockNow();
+    const std::uint32_t interval = std::max(FrameIntervalMs, PresentIntervalMs(backend->RefreshRate()));
+    if (now - state->lastLook < interval)
         return;
     BusyScope busy(*state);
-    PresentDirty(*state, *backend);
+    if (IsPresentDue(*state, *backend, now))
+        PresentDirty(*state, *backend);
+    else
+        state->lastLook = now;
     CollectHostInput();
 }
 

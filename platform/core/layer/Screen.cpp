@@ -159,6 +159,11 @@ void MarkScreenDirty(const RECT& rc)
     screen.hasDirty = true;
 }
 
+bool IsScreenDirty()
+{
+    return Screen().hasDirty;
+}
+
 bool TakeScreenDirty(RECT& dirty)
 {
     ScreenState& screen = Screen();

@@ -56,6 +56,8 @@ unsigned SlotClaimEpoch();
 void MarkScreenDirty(const RECT& rc);
 // Answers the dirty rectangle and clears it; false when nothing is dirty.
 bool TakeScreenDirty(RECT& dirty);
+// Whether part of the screen has changed since the last TakeScreenDirty.
+bool IsScreenDirty();
 
 // The resolution that GetDeviceCaps answers for LOGPIXELSX and LOGPIXELSY (96 by default).
 void SetLogPixels(int dpi);

@@ -280,11 +280,6 @@ bool HasNewMessage()
     return !queue.lookedPaint && AnyWindowNeedsPaint();
 }
 
-void PresentScreen()
-{
-    PresentNow();
-}
-
 // The earliest moment something made up by the queue falls due for a caller with these filters:
 // a timer it can take, or the scripted quit when it takes any message. A timer it cannot take is no reason to wake, and
 // taking it as a deadline would wake the wait again at once, for ever. With seenAt, a timer or an
@@ -335,7 +330,7 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
     const std::optional<std::uint32_t>& seenAt = std::nullopt, const std::uint32_t* callerDeadline = nullptr)
 {
     MessageQueueState& queue = Queue();
-    PresentScreen();
+    PresentWhenDue();
     // A run nobody answers that has ended waits for nothing: a loop that let its WM_QUIT go by
     // and asks again gets another instead of waiting for ever (or for its timers, for ever).
     if (UnattendedRunHasEnded()) {
@@ -359,7 +354,13 @@ void WaitForWork(std::uint64_t postCountSeen, HWND filter, UINT filterMin, UINT 
         if (HasPendingInput())
             return;
         if (BlinkCaret())
-            PresentScreen();
+            PresentWhenDue();
+        // What was drawn within the last present interval is shown at the next present slot.
+        std::uint32_t presentDue = 0;
+        if (NextPresentDue(presentDue) && (!hasDeadline || IsClockAtOrAfter(deadline, presentDue))) {
+            deadline = presentDue;
+            hasDeadline = true;
+        }
         Backend* backend = CurrentBackend();
         if (virtualClock && backend && backend->DriveIdle(hasDeadline ? &deadline : nullptr))
             return;
@@ -526,12 +527,12 @@ BOOL PeekMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT rem
             Queue().lastMessagePos = msg->pt;
             // The loop ends here: what it drew last is shown before it goes.
             if (msg->message == WM_QUIT)
-                plat::PresentScreen();
+                plat::PresentNow();
         }
         return TRUE;
     }
     // A program that polls spins: the virtual clock moves as it would under a busy loop.
-    plat::PresentScreen();
+    plat::PresentWhenDue();
     if (plat::GetClockKind() == plat::ClockKind::Virtual)
         plat::AdvanceClock(plat::GetClockSpinStep());
     return FALSE;
@@ -552,7 +553,7 @@ BOOL GetMessageA(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax)
             Queue().lastMessagePos = msg->pt;
             if (msg->message != WM_QUIT)
                 return 1;
-            plat::PresentScreen();
+            plat::PresentNow();
             return 0;
         }
         if (hwnd && hwnd != reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1)) && !IsWindow(hwnd)) {
