@@ -376,7 +376,7 @@ TEST_F(StartupProgram, ClosingTheFrameWindowShutsDownAndLeavesNothingBehind)
     EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
     const std::string log = first.Read("error.log");
     EXPECT_TRUE(log.empty() || log == "<missing>") << log;
-    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings + "[Toggles]\r\n11=1\r\n12=1\r\n10=1\r\n15=1\r\n");
+    EXPECT_EQ(first.Read("3D Vexalith.ini"), settings + "[Toggles]\r\n11=1\r\n12=1\r\n10=1\r\n15=1\r\n18=1\r\n");
 
     ProgramDriver next(ProgramDriver::SameFolderAs { first });
     ASSERT_TRUE(next.Start()) << next.Error();

@@ -126,8 +126,9 @@ TEST_F(SampleLabels, EachOfTheStudysSettingsHasALabelUnderIt)
     ASSERT_NE(settings, nullptr) << m_Folder.Read("error.log");
     ZQCPanel* panel = settings->FindPanel(1);
     ASSERT_NE(panel, nullptr);
-    // The copy and print acorns, the three option toggles, and the row that closes or snaps.
-    const std::int32_t controls[] = { 31, 32, 33, 34, 35, 11, 15, 10, 36, 37, 38, 39 };
+    // The copy and print acorns, the two option toggles with the two palette radios between them,
+    // and the row that closes or snaps.
+    const std::int32_t controls[] = { 31, 32, 33, 34, 35, 11, 15, 18, 10, 36, 37, 38, 39 };
     const std::vector<Label> labels = Labels(88);
     EXPECT_EQ(labels.size(), std::size(controls));
     for (std::int32_t id : controls) {
