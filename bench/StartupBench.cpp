@@ -1,6 +1,6 @@
 // Start-up of the real program to its first wait for input, which comes after the first page is
 // painted: on the sample title (goal: under 100 ms), and on titles of 10 and of 30,000 templates,
-// whose start-up should cost nearly the same.
+// each template with a panel and a page on it, whose start-up should cost nearly the same.
 //
 // Every start goes through startup_bench_launcher, a small C program that starts the program with
 // posix_spawn and reports the processor time of the reaped child, so that no start is charged for
@@ -55,9 +55,10 @@ private:
     bool m_Ready;
 };
 
-// A page store the program starts on: its start page a base page of 600 x 400 on template 1, and
-// N base templates (ids 1..N) in the library. The store's head matches the program's language and
-// version as a run of the layer with the program's resources reads them.
+// A page store the program starts on, of N base templates (ids 1..N) in the library, each with
+// one Display panel, and N named pages, page i on template i + 1 and holding its panel; its start
+// page is page 0, 600 x 400. The store's head matches the program's language and version as a run
+// of the layer with the program's resources reads them.
 std::vector<std::uint8_t> StoreOfTemplates(int count)
 {
     zq::bench::TitleRun run;
@@ -65,7 +66,6 @@ std::vector<std::uint8_t> StoreOfTemplates(int count)
     const char* language = GetLanguageCode();
     spec.country = language != nullptr ? language : "";
     spec.version = GetShortVersion();
-    spec.names = { "home" };
     zq::writers::TemplateLibrarySpec library;
     library.width = 600;
     library.height = 400;
@@ -74,12 +74,27 @@ std::vector<std::uint8_t> StoreOfTemplates(int count)
         zq::writers::TemplateSpec spec;
         spec.pageKind = zq::page::BASE_PAGE.Get();
         spec.id = id;
+        zq::writers::PanelDefinitionSpec panel;
+        panel.kind = zq::panel::Display.Get();
+        panel.id = 1;
+        panel.width = 20;
+        panel.height = 20;
+        panel.x = id % 580;
+        panel.y = (id / 580) % 380;
+        spec.panels.push_back(panel);
         library.templates.push_back(spec);
     }
     spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
-    zq::writers::BigEndianBytes record;
-    record.Be16(zq::page::BASE_PAGE.Get()).Be16(1).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be16(0).Be32(0).Be16(0);
-    spec.records = { record.Get() };
+    for (int page = 0; page < count; ++page) {
+        char name[16];
+        std::snprintf(name, sizeof name, "page%05d", page);
+        spec.names.emplace_back(name);
+        zq::writers::BigEndianBytes record;
+        record.Be16(zq::page::BASE_PAGE.Get()).Be16(page + 1).Be16(0).Be16(0).Be16(0).Be16(0);
+        record.Be16(1).Be16(zq::panel::Display.Get()).Be16(1).Be16(0).Be16(0).Be16(0);
+        record.Be16(0).Be32(0).Be16(0);
+        spec.records.push_back(record.Get());
+    }
     return zq::writers::WritePageStore(spec);
 }
 

@@ -35,6 +35,13 @@ const char* TextOf(const ZQCStringRef& text)
     return text.GetText() ? text.GetText() : "";
 }
 
+// A 32-bit big-endian field at the bytes, as a signed value.
+std::int32_t Big32At(const BYTE* bytes)
+{
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(bytes[0]) << 24) | (static_cast<std::uint32_t>(bytes[1]) << 16)
+        | (static_cast<std::uint32_t>(bytes[2]) << 8) | bytes[3]);
+}
+
 // Reads exactly count bytes from the handle's position; false for fewer.
 bool ReadExactly(HFILE handle, void* buffer, std::int32_t count)
 {
@@ -131,9 +138,9 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         return false;
     }
 
-    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes. An offset is
-    // checked against the object data when its record is read, so one bad record spoils only
-    // its own page.
+    // The offset table: a BE32 count M and M offsets, all inside the A - C bytes. The table is
+    // kept as read and an offset taken from its bytes when its record is asked for; it is checked
+    // against the object data then, so one bad record spoils only its own page.
     const std::int32_t tableSize = header.OffsetTableSize();
     std::unique_ptr<BYTE[]> table = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(tableSize) + 1);
     if (!table) {
@@ -144,24 +151,13 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         ReportUnusable(path);
         return false;
     }
-    ZQCBinaryReader offsets(table.get(), tableSize);
-    std::int32_t count = 0;
-    offsets.ReadLong(count);
+    const std::int32_t count = tableSize >= 4 ? Big32At(table.get()) : -1;
     const std::int64_t objectSize = fileSize - header.objectBase;
-    if (StreamFailed(offsets) || count < 0 || 4 + 4 * static_cast<std::int64_t>(count) > tableSize) {
+    if (count < 0 || 4 + 4 * static_cast<std::int64_t>(count) > tableSize) {
         ReportUnusable(path);
         return false;
     }
-    m_ObjectOffsets = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(count) + 1);
-    if (!m_ObjectOffsets) {
-        ErrorBoxOk(zq::msg::kResourcesShort);
-        return false;
-    }
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::int32_t offset = -1;
-        offsets.ReadLong(offset);
-        m_ObjectOffsets[i] = offset;
-    }
+    m_OffsetTable = std::move(table);
     m_ObjectCount = count;
     m_ObjectDataSize = objectSize;
     m_ObjectBase = header.objectBase;
@@ -174,43 +170,64 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
 {
     if (size < 2)
         return false;
-    std::unique_ptr<BYTE[]> raw = zq::MakeArrayNoThrow<BYTE>(static_cast<std::size_t>(size));
+    // One byte more than the table, for the terminator after the last name once laid out.
+    std::unique_ptr<char[]> raw = zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(size) + 1);
     if (!raw) {
         ErrorBoxOk(zq::msg::kResourcesShort);
         return false;
     }
     if (!ReadExactly(handle, raw.get(), size))
         return false;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(raw.get());
     // A count of 0x8000 or more reads negative: no names.
-    const std::int32_t count = std::max<std::int32_t>(zq::Big16At(raw.get()), 0);
-
-    // Each name is copied once, followed by a zero byte, so views of names of any length end
-    // in place: the laid-out table needs at most B + N + 1 bytes.
-    std::unique_ptr<char[]> names = zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(size) + count + 1);
-    std::unique_ptr<ZQCStringRef[]> records = zq::MakeArrayNoThrow<ZQCStringRef>(static_cast<std::size_t>(count) + 1);
-    if (!names || !records) {
-        ErrorBoxOk(zq::msg::kResourcesShort);
-        return false;
-    }
+    const std::int32_t count = std::max<std::int32_t>(zq::Big16At(bytes), 0);
+    // Every entry is checked now; the names are laid out when one is first asked for.
     std::int32_t from = 2;
-    std::int32_t to = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         if (size - from < 2)
             return false;
-        const std::int32_t length = zq::Big16At(raw.get() + from);
+        const std::int32_t length = zq::Big16At(bytes + from);
         from += 2;
         if (length < 0 || length > size - from)
             return false;
-        std::memcpy(names.get() + to, raw.get() + from, static_cast<std::size_t>(length));
+        from += length;
+    }
+    m_StringPool.SetStoreNames(nullptr, 0);
+    m_NameRecords.reset();
+    m_NameTable = std::move(raw);
+    m_NameCount = count;
+    m_NamesLaidOut = false;
+    return true;
+}
+
+bool PageStoreReader::LayOutNames() const
+{
+    if (m_NamesLaidOut || !m_NameTable)
+        return m_NamesLaidOut;
+    std::unique_ptr<ZQCStringRef[]> records = zq::MakeArrayNoThrow<ZQCStringRef>(static_cast<std::size_t>(m_NameCount) + 1);
+    if (!records) {
+        ErrorBoxOk(zq::msg::kResourcesShort);
+        return false;
+    }
+    // Each name moves down over its length field and gets a zero byte after it, so views of names
+    // of any length end in place. A name lands at least four bytes before where it stood, so its
+    // zero byte never reaches the next entry's length before that is read.
+    char* names = m_NameTable.get();
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(names);
+    std::int32_t from = 2;
+    std::int32_t to = 0;
+    for (std::int32_t i = 0; i < m_NameCount; ++i) {
+        const std::int32_t length = zq::Big16At(bytes + from);
+        from += 2;
+        std::memmove(names + to, names + from, static_cast<std::size_t>(length));
         names[to + length] = '\0';
-        records[i] = StoreNameView(names.get() + to, length);
+        records[i] = StoreNameView(names + to, length);
         from += length;
         to += length + 1;
     }
     names[to] = '\0';
-    m_NameTable = std::move(names);
     m_NameRecords = std::move(records);
-    m_NameCount = count;
+    m_NamesLaidOut = true;
     m_StringPool.SetStoreNames(m_NameRecords.get(), m_NameCount);
     return true;
 }
@@ -218,26 +235,27 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
 void PageStoreReader::Close()
 {
     m_ObjectReader.reset();
-    m_ObjectOffsets.reset();
+    m_OffsetTable.reset();
     m_ObjectCount = 0;
     m_StringPool.SetStoreNames(nullptr, 0);
     m_NameRecords.reset();
     m_NameTable.reset();
     m_NameCount = 0;
+    m_NamesLaidOut = false;
 }
 
 ZQCStringRef PageStoreReader::GetName(std::int32_t index) const
 {
-    if (!m_NameRecords || index < 0 || index >= m_NameCount)
+    if (index < 0 || index >= m_NameCount || !LayOutNames())
         return ZQCStringRef();
     return m_NameRecords[index];
 }
 
 std::int32_t PageStoreReader::GetObjectOffset(std::int32_t index) const
 {
-    if (!m_ObjectOffsets || index < 0 || index >= m_ObjectCount)
+    if (!m_OffsetTable || index < 0 || index >= m_ObjectCount)
         return -1;
-    return m_ObjectOffsets[index];
+    return Big32At(m_OffsetTable.get() + 4 + 4 * static_cast<std::size_t>(index));
 }
 
 ZQCBinaryReader* PageStoreReader::GetObjectReader(std::int32_t index)

@@ -1,5 +1,5 @@
 // The engine's reader of the packed page store: it loads the store's head, name table, template
-// block and offset table, keeps the names and the offsets, and stands a reader on any page or
+// block and offset table, keeps the names and the offset table's bytes, and stands a reader on any page or
 // panel record asked for.
 #pragma once
 
@@ -30,8 +30,9 @@ public:
     // message 1134 (1019 when memory runs out), and library is left empty when it was not read
     // whole. True when the store is usable.
     ZQCBool Load(const ZQCString& path, std::unique_ptr<ZQCTemplateLibrary>& library, ZQCTitleAppBase* title);
-    // Reads the name table of size bytes from the handle's position and lays it out with a zero
-    // byte after every name. False when the table is short or an entry runs past its end.
+    // Reads the name table of size bytes from the handle's position and checks every entry; the
+    // names are laid out, each with a zero byte after it, when one is first asked for. False when
+    // the table is short or an entry runs past its end.
     ZQCBool ReadNameTable(HFILE handle, std::int32_t size);
     // Lets go of the records' reader, the offsets and the names.
     void Close();
@@ -52,19 +53,30 @@ public:
     ZQCStringRef InternName(const ZQCStringRef& name);
     void SetNamesFromStore(ZQCBool fromStore);
     ZQCBool IsNamesFromStore() const { return m_NamesFromStore; }
-    ZQCTableString& GetStringPool() { return m_StringPool; }
+    ZQCTableString& GetStringPool()
+    {
+        (void)LayOutNames();
+        return m_StringPool;
+    }
 
 private:
     // Message 1134 with the path and the program title.
     static void ReportUnusable(const ZQCString& path);
+    // Lays the names read by ReadNameTable out in place and points the pool at them, once; true
+    // when they are laid out. False when there is no table or memory runs out (message 1019).
+    bool LayOutNames() const;
 
     ZQCBool m_NamesFromStore;
-    ZQCTableString m_StringPool;
-    // The name table laid out with a zero byte after every name, and one view per name into it.
-    std::unique_ptr<char[]> m_NameTable;
-    std::unique_ptr<ZQCStringRef[]> m_NameRecords;
+    // Pointed at the names when they are laid out, which a lookup of a name may do.
+    mutable ZQCTableString m_StringPool;
+    // The name table as read until a name is asked for, then laid out with a zero byte after every
+    // name, and one view per name into it.
+    mutable std::unique_ptr<char[]> m_NameTable;
+    mutable std::unique_ptr<ZQCStringRef[]> m_NameRecords;
+    mutable bool m_NamesLaidOut { false };
     std::int32_t m_NameCount { 0 };
-    std::unique_ptr<std::int32_t[]> m_ObjectOffsets;
+    // The offset table as stored: the BE32 count, then one BE32 offset per index.
+    std::unique_ptr<BYTE[]> m_OffsetTable;
     std::int32_t m_ObjectCount { 0 };
     std::int32_t m_ObjectBase { 0 };
     // The bytes of object data after the object base; record offsets must lie inside them.

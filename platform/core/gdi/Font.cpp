@@ -673,7 +673,9 @@ private:
         return FT_Get_Char_Index(m_Face, UnicodeOf(code));
     }
 
-    void Render(BYTE code, Glyph& glyph) override
+    // Loads the code's glyph into the face's slot and answers its advance, the slot's shape slanted
+    // and emboldened as the font asks; false when not even the missing-glyph shape loads.
+    bool LoadGlyph(BYTE code, int& advance)
     {
         Activate();
         FT_GlyphSlot slot = m_Face->glyph;
@@ -683,18 +685,32 @@ private:
         // leaves a gap before it. Full hinting would fit each shape to an advance of its own,
         // often a pixel narrower than the face's.
         if (FT_Load_Glyph(m_Face, index, FT_LOAD_TARGET_LIGHT) != 0 && (index == 0 || FT_Load_Glyph(m_Face, 0, FT_LOAD_TARGET_LIGHT) != 0))
-            return;
+            return false;
         // Advances are the face's own widths rounded, not hinted ones, so that text measures as it
         // does in the faces the metric-compatible ones stand for; a synthesised bold adds its
         // stroke.
-        glyph.advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
+        advance = static_cast<int>((slot->linearHoriAdvance + 0x8000) >> 16);
         if (m_Oblique)
             FT_GlyphSlot_Oblique(slot);
         if (m_Embolden) {
             const FT_Pos before = slot->advance.x;
             FT_GlyphSlot_Embolden(slot);
-            glyph.advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
+            advance += static_cast<int>((slot->advance.x - before + 32) >> 6);
         }
+        return true;
+    }
+
+    int MeasureAdvance(BYTE code) override
+    {
+        int advance = 0;
+        return LoadGlyph(code, advance) ? advance : 0;
+    }
+
+    void Render(BYTE code, Glyph& glyph) override
+    {
+        if (!LoadGlyph(code, glyph.advance))
+            return;
+        FT_GlyphSlot slot = m_Face->glyph;
         // Without horizontal hinting a thin stroke or serif can fall between pixel centres; the
         // rasteriser's drop-out control keeps it.
         slot->outline.flags &= ~FT_OUTLINE_IGNORE_DROPOUTS;
@@ -748,6 +764,7 @@ public:
 
 private:
     void Render(BYTE, Glyph& glyph) override { glyph.advance = m_Metrics.tmAveCharWidth; }
+    int MeasureAdvance(BYTE) override { return m_Metrics.tmAveCharWidth; }
 };
 
 std::unique_ptr<RealisedFont> MakeFont(FontState& state, const LOGFONTA& description)

@@ -15,7 +15,10 @@ namespace plat {
 // One rendered character: a 1-bit mask (most significant bit first, rows top-down) placed
 // relative to the pen position on the baseline.
 struct Glyph {
+    // The mask is rendered; the advance is known from then on too.
     bool ready = false;
+    // The advance is known, the mask perhaps not yet rendered.
+    bool measured = false;
     // How far the pen moves, in pixels.
     int advance = 0;
     // Left edge of the mask from the pen, and its top row above the baseline.
@@ -29,8 +32,9 @@ struct Glyph {
     bool IsSet(int x, int y) const { return (bits[static_cast<std::size_t>(y) * pitch + (x >> 3)] & (0x80 >> (x & 7))) != 0; }
 };
 
-// A face at one size, with its metrics and the glyphs of the 256 Windows-1252 codes, each rendered
-// on first use and kept.
+// A face at one size, with its metrics and the glyphs of the 256 Windows-1252 codes: each glyph's
+// advance worked out when text is first measured with it, its mask rendered when it is first drawn,
+// and both kept.
 class RealisedFont {
 public:
     virtual ~RealisedFont() = default;
@@ -52,9 +56,21 @@ public:
         if (!glyph.ready) {
             Render(code, glyph);
             glyph.ready = true;
+            glyph.measured = true;
             m_GlyphBytes += glyph.bits.size();
         }
         return glyph;
+    }
+
+    // How far the glyph of the code moves the pen, the mask left unrendered.
+    int AdvanceOf(BYTE code)
+    {
+        Glyph& glyph = m_Glyphs[code];
+        if (!glyph.measured) {
+            glyph.advance = MeasureAdvance(code);
+            glyph.measured = true;
+        }
+        return glyph.advance;
     }
 
     // The bytes of the glyph masks rendered so far.
@@ -65,7 +81,7 @@ public:
     {
         long total = 0;
         for (std::size_t i = 0; i < count; ++i)
-            total += GlyphFor(static_cast<BYTE>(text[i])).advance;
+            total += AdvanceOf(static_cast<BYTE>(text[i]));
         return total;
     }
 
@@ -73,6 +89,8 @@ protected:
     RealisedFont() = default;
     // Fills glyph for one code; a code the face lacks gets the face's missing-glyph shape.
     virtual void Render(BYTE code, Glyph& glyph) = 0;
+    // The advance Render gives the code's glyph, worked out without rendering it.
+    virtual int MeasureAdvance(BYTE code) = 0;
 
     TEXTMETRICA m_Metrics {};
     std::string m_Family;

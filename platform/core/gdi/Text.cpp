@@ -100,7 +100,7 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, LPCSTR tex
 
     long long width = 0;
     for (UINT i = 0; i < count; ++i)
-        width += dx != nullptr ? dx[i] : font.GlyphFor(static_cast<BYTE>(text[i])).advance;
+        width += dx != nullptr ? dx[i] : font.AdvanceOf(static_cast<BYTE>(text[i]));
     width = plat::Bounded(width);
 
     const bool updateCp = (state.textAlign & TA_UPDATECP) != 0;
