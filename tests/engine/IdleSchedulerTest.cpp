@@ -156,8 +156,9 @@ TEST_F(IdleScheduler, AnActionThatFiresItselfAgainLeavesTheMessagesBehindItsStep
     constexpr int kChain = 100000;
     int runs = 0;
     TraceAction::s_OnExecute = [&runs](TraceAction& action) {
-        if (++runs < kChain)
+        if (++runs < kChain) {
             EXPECT_TRUE(action.Fire());
+        }
     };
     TraceAction first(1);
     ASSERT_TRUE(first.Fire());
@@ -349,8 +350,9 @@ TEST_F(IdleScheduler, HeldActionLetGoDuringAStepStaysWholeUntilTheStepReturns)
             // The action is still whole here, whoever let it go.
             EXPECT_EQ(action.m_Tag, 2);
         };
-        if (c.goes == Goes::ItsOwnerBeforeItsTurn)
+        if (c.goes == Goes::ItsOwnerBeforeItsTurn) {
             EXPECT_TRUE(trigger.Fire());
+        }
         EXPECT_TRUE(held->Queue(false));
         if (c.goes == Goes::ItselfInAFlushOfItsRun) {
             EXPECT_TRUE(flushed.AddPostBinding(&discarder));
@@ -473,9 +475,9 @@ TEST_F(IdleScheduler, AHeldActionTheQueueCannotTakeIsReportedAndDoesNotRun)
     TraceAction held(1);
     (void)plat::TakeShownMessageBoxes();
     // The queue's node is the one allocation of queueing a held action.
-    g_FailingNothrowAllocations = 1;
+    zqtest::FailNextNothrowAllocations(1);
     (void)held.Queue(false);
-    g_FailingNothrowAllocations = 0;
+    zqtest::FailNextNothrowAllocations(0);
     const auto shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u) << "a lost request is reported";
     EXPECT_NE(shown[0].text.find("low on memory"), std::string::npos) << shown[0].text;

@@ -327,9 +327,10 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
                   EXPECT_TRUE(l.Remove(at(i, 'c')));
               } }, "abcde" },
         { "c removes everything before it and itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
-              if (v == 'c')
+              if (v == 'c') {
                   for (char n : { 'c', 'a', 'b' })
                       EXPECT_TRUE(l.Remove(at(i, n)));
+              }
           }, "abcde" },
         { "a moves c to the end", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'a') {
@@ -342,8 +343,9 @@ TEST(ZQCListWalk, VisitsWhatIsStillThereWhateverEachVisitChanges)
                   EXPECT_TRUE(l.Append(at(i, 'e')));
               } }, "abcde" },
         { "e appends a, once", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
-              if (v == 'e' && l.GetCount() == 5)
+              if (v == 'e' && l.GetCount() == 5) {
                   EXPECT_TRUE(l.Append(at(i, 'a')));
+              }
           }, "abcdea" },
         { "b puts a before itself", [&](char v, ZQCRefList& l, std::vector<NamedItem>& i) {
               if (v == 'b') {
@@ -382,8 +384,9 @@ TEST(ZQCListWalk, EndsWhenItsListIsDestroyedAndNestedWalksKeepTheirPlaces)
             ZQCListWalk inner(*list);
             while (NamedItem* other = inner.Next<NamedItem>()) {
                 visited += static_cast<char>(other->m_Name - 'a' + 'A');
-                if (other->m_Name == 'b')
+                if (other->m_Name == 'b') {
                     EXPECT_TRUE(list->Remove(other));
+                }
             }
         }
         if (item->m_Name == 'c')

@@ -253,8 +253,9 @@ TEST_F(MediaList, OwnersActingInsideTheEndNotice)
          },
             1, 0 },
         { "plays again once", [](ProbeOwner& self) {
-             if (self.m_Dones == 1)
+             if (self.m_Dones == 1) {
                  EXPECT_TRUE(self.Play());
+             }
          },
             2, 1 },
         { "stops every sound", [](ProbeOwner&) { (void)StopAllMedia(true); }, 1, 1 },
@@ -276,8 +277,9 @@ TEST_F(MediaList, OwnersActingInsideTheEndNotice)
             EXPECT_FALSE(devices[i].open) << c.name;
         }
         EXPECT_EQ(m_Engine->Focus().GetModalObject(), nullptr) << c.name;
-        if (owner->m_Media != nullptr)
+        if (owner->m_Media != nullptr) {
             EXPECT_TRUE(ReleaseMedia(owner.get(), owner->m_Media));
+        }
         owner.reset();
         EXPECT_EQ(Listed(), 0) << c.name;
     }
