@@ -435,8 +435,9 @@ TEST_F(AnimationObjects, APageClosedMidRunLeavesNothingDangling)
             EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << "the engine forgot the object";
         };
         const auto closePage = [this, pageId] {
-            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+            }
         };
         EventRecorder events;
         switch (c.closer) {
@@ -558,8 +559,9 @@ TEST_F(AnimationObjects, TheHeldRefreshComesBackWhenTheHotspotGoesMidPlay)
         ASSERT_NO_FATAL_FAILURE(Bring({}));
         const int pageId = m_PageId;
         const auto closePage = [this, pageId] {
-            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId))
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(pageId)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+            }
         };
         ASSERT_NE(Hotspot(c.spec), nullptr) << Log();
         EventRecorder events;
@@ -942,8 +944,9 @@ TEST_F(AnimationObjects, AConsoleHotspotsPageClosedAtItsEndLeavesNothingHeld)
         EventRecorder events;
         events.Watch(Hotspot(kConsoleRewinding), { event });
         events.hook = [this] {
-            if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(0)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+            }
         };
         ClickInside(kConsoleRewinding);
         ASSERT_TRUE(Pump([&] { return Page(0) == nullptr; }, 10000)) << "the page closed";

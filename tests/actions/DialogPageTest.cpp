@@ -151,8 +151,9 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
                     if (event.rfind("up", 0) != 0)
                         return;
                     object.FireEvent(zq::evt::on_click, static_cast<std::int16_t>(object.GetKind().Get()));
-                    if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(id))
+                    if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(id)) {
                         EXPECT_TRUE(GetEngine()->RemoveOpenPage(open));
+                    }
                 };
                 Click(dialog, 60, 5);
             },
@@ -162,8 +163,9 @@ TEST_F(DialogPages, TheDialogAnswersTheButtonEnterOnceOrOneForAnyOtherEnd)
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.page, c.step), c.answer) << c.name << Log();
         PumpSteps();
-        if (ZQCPage* left = Page(c.page))
+        if (ZQCPage* left = Page(c.page)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << c.name;
     }
 }
@@ -182,8 +184,9 @@ TEST_F(DialogPages, APageThatNeverOpensOrAQuitInTheLoopAnswersOne)
     EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT)) << "the quit is posted again for the main loop";
     EXPECT_EQ(message.wParam, 3u);
     PumpSteps();
-    if (ZQCPage* left = Page(Dialog))
+    if (ZQCPage* left = Page(Dialog)) {
         EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+    }
 }
 
 
@@ -233,8 +236,9 @@ TEST_F(DialogPages, TheCloseOfADialogThatAnsweredDoesNotAnswerTheNextOne)
         EXPECT_EQ(Run(SecondDialog, [](ZQCPage& dialog) { Click(dialog, 5, 5); }), 0) << "the second answers its own button";
         EXPECT_EQ(Page(Dialog), nullptr) << "the first page's close ran while the second was open";
         PumpSteps();
-        if (ZQCPage* left = Page(SecondDialog))
+        if (ZQCPage* left = Page(SecondDialog)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
     }
 }
@@ -286,8 +290,9 @@ TEST_F(DialogPages, APointerUpdateAskedForWhileTheDialogWaitsRunsBeforeTheDialog
     const std::vector<std::string> expected { "o3 rollon", "o3 move 60,5", "o3 down 60,5", "o3 up 60,5" };
     EXPECT_EQ(TakeEvents(), expected);
     PumpSteps();
-    if (ZQCPage* left = Page(Dialog))
+    if (ZQCPage* left = Page(Dialog)) {
         EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+    }
     EXPECT_EQ(m_Real->CountOpenPages(), 1);
 }
 
@@ -298,8 +303,9 @@ TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
     public:
         void PostNotify(ZQCBinding*, ZQCObject*) override
         {
-            if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(Dialog))
+            if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(Dialog)) {
                 EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
+            }
         }
     };
     const auto kind = static_cast<std::int16_t>(zq::page::POPUP_PAGE.Get());
@@ -313,8 +319,9 @@ TEST_F(DialogPages, AHandlerThatClosesTheDialogAsItOpensAnswersOne)
         EXPECT_EQ(answer, 1) << event.Get();
         Unbind(binding);
         PumpSteps();
-        if (ZQCPage* left = Page(Dialog))
+        if (ZQCPage* left = Page(Dialog)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << event.Get();
     }
 }

@@ -216,8 +216,9 @@ TEST_F(PageMoving, JumpsEndCleanlyWhenListenersFlushOrClosePagesAtEachStep)
     const Hostility hostilities[] = {
         { "flush", [](ZQCEngine& engine) { engine.NotifyScheduler(nullptr); } },
         { "close the top page", [](ZQCEngine& engine) {
-             if (engine.CountOpenPages() > 1)
+             if (engine.CountOpenPages() > 1) {
                  EXPECT_TRUE(engine.RemoveOpenPage(engine.GetOpenPages().Last()));
+             }
          } },
     };
     for (const Hostility& hostility : hostilities) {

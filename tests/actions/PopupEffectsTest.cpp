@@ -129,8 +129,9 @@ protected:
 
     void Close(PageId id)
     {
-        if (ZQCPage* page = Page(id))
+        if (ZQCPage* page = Page(id)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+        }
     }
     // Closes the page 100 ms into the next outline loop.
     void CloseDuringTheOutline(PageId id)
@@ -208,8 +209,9 @@ protected:
     {
         SetTimer(frame, kCloserBase + page, after, [](HWND window, UINT, UINT_PTR id, DWORD) {
             KillTimer(window, id);
-            if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(static_cast<std::int32_t>(id - kCloserBase)))
+            if (zq::PageWindowBase* open = GetEngine()->FindOpenPage(static_cast<std::int32_t>(id - kCloserBase))) {
                 EXPECT_TRUE(GetEngine()->RemoveOpenPage(open));
+            }
         });
     }
 };
@@ -248,10 +250,12 @@ TEST_F(OutlineHostile, HandlersThatCloseThePopupOrItsOwnerInsideTheOutlineLoopLe
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
             DispatchMessageA(&message);
         EXPECT_EQ(Page(c.closed), nullptr) << "the handler closed its page";
-        if (ZQCPage* left = Page(Nest))
+        if (ZQCPage* left = Page(Nest)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
-        if (ZQCPage* left = Page(Owner))
+        }
+        if (ZQCPage* left = Page(Owner)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_EQ(m_Real->Pages().GetCurrentPage(), static_cast<zq::PageWindowBase*>(Page(Home)));
     }

@@ -70,8 +70,9 @@ TEST_F(ScenePanels, AClickOnTheConsoleClosesItsPopupAndFiresOnPopClose)
 
     // The hostile handler: on_pop_close closes the console's own page.
     listener.m_Hook = [] {
-        if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(1))
+        if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(1)) {
             EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
+        }
     };
     ZQCClosePageAction closeOwn;
     ASSERT_TRUE(closeOwn.SetTarget(4));

@@ -48,8 +48,9 @@ public:
     ~PageCloser() override { UnbindAll(this); }
     void PreNotify(ZQCBinding*, ZQCObject*) override
     {
-        if (zq::PageWindowBase* page = m_Engine.FindOpenPage(0))
+        if (zq::PageWindowBase* page = m_Engine.FindOpenPage(0)) {
             EXPECT_TRUE(m_Engine.RemoveOpenPage(page));
+        }
     }
 
 private:

@@ -41,8 +41,9 @@ protected:
     }
     void CloseTour()
     {
-        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+        }
         Settle();
     }
     // A tour of one page change, on the tour page opened again when it had closed.

@@ -170,8 +170,9 @@ protected:
             const std::int32_t dialogId = dialog->GetPageId();
             const std::int32_t answer = step ? step() : ZQCDialogPanel::kClosed;
             zq::SetDialogResult(answer);
-            if (zq::PageWindowBase* open = m_Real->FindOpenPage(dialogId))
+            if (zq::PageWindowBase* open = m_Real->FindOpenPage(dialogId)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(open));
+            }
             return true;
         });
         ZQCCollage* collage = List(list);

@@ -297,8 +297,9 @@ TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)
     (void)Tour()->Stop();
     ASSERT_TRUE(Tour()->SaveTourFile("C:\\walk.trs"));
     const auto closeTour = [this] {
-        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+        }
     };
     struct Case { const char* name; std::function<void(ZQCTourFilePanel&, EventRecorder&)> act; };
     const Case cases[] = {
@@ -359,8 +360,9 @@ TEST_F(TourReplay, ALoadTourDuringAPausedReplayLeavesNoStepToResume)
 TEST_F(TourReplay, AStopOrTheTourPageClosingWhileTheJumpBackWaitsEndsTheRecording)
 {
     const auto closeTour = [this] {
-        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage))
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(kTourPage)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+        }
     };
     struct Case { const char* name; std::function<void(ZQCTourFilePanel&)> end; };
     const Case cases[] = {

@@ -265,8 +265,9 @@ TEST_F(Zooming, AReplacedPanelsObjectClosingThePageEndsTheZoomCleanly)
     probe->Attach(PanelOf(kOwn), ProbeObject::Kind);
     PanelOf(kOwn)->SetCaptureObject(probe);
     ProbeObject::s_Hook = [&](ProbeObject&, const std::string& event) {
-        if (event == "pressended" && Window() != nullptr)
+        if (event == "pressended" && Window() != nullptr) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(Window()));
+        }
     };
     EXPECT_FALSE(Zoom(20));
     ProbeObject::s_Hook = nullptr;

@@ -517,8 +517,9 @@ TEST_F(EditBoxes, HandlersThatCloseThePageOrDestroyTheBoxLeaveNothingDangling)
         else
             EXPECT_EQ(PanelOf(1)->GetObjects().GetCount(), 0) << c.name;
         // The caret's window and the panels' paints reach nothing freed.
-        if (Page(0) != nullptr)
+        if (Page(0) != nullptr) {
             EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
+        }
         m_Real->GetCaret()->OnWindowFocus(m_Frame);
     }
 }

@@ -244,8 +244,9 @@ TEST_F(FileHotspots, AHotspotDestroyedWhileItsDialogRunsIsNotTouchedAgain)
                                            : PlaceFileHotspot<ZQCFileOpenHotspot>({ "notes.txt", "", "", "", "", "" }, zq::obj::OpenTourHotspot);
         ASSERT_NE(hotspot, nullptr);
         plat::SetDialogShownHook([this, hotspot](HWND) {
-            if (PanelOf(1)->GetObjects().Contains(hotspot))
+            if (PanelOf(1)->GetObjects().Contains(hotspot)) {
                 EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(hotspot));
+            }
         });
         plat::ScriptFileDialogChoice("C:\\copy.txt");
         {

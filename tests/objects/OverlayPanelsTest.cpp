@@ -344,8 +344,9 @@ TEST_F(OverlayPanels, AReleasePassedBeneathSurvivesTheWindowsClosing)
         bool reached = false;
         ReleaseProbePanel::s_Hook = [closing, &reached](ReleaseProbePanel&, const ZQCPoint&) {
             reached = true;
-            if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(closing))
+            if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(closing)) {
                 EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
+            }
         };
         ZQCPanel* panel = PanelOfPage(c.overlay);
         ASSERT_NE(panel, nullptr) << c.name;

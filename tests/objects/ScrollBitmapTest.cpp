@@ -213,8 +213,9 @@ TEST_F(ScrollBitmaps, AMissingPictureIsReportedOnceThoughItsBoxLetsPaintsThrough
     // Each box, once up, has the panel painted beneath it, as its loop does when the page needs it.
     int painted = 0;
     plat::SetDialogShownHook([&](HWND) {
-        if (++painted < 5)
+        if (++painted < 5) {
             EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
+        }
     });
     EXPECT_FALSE(bitmap.Paint(nullptr, bitmap.GetRect()));
     EXPECT_EQ(LoadFailuresShown(), 1);

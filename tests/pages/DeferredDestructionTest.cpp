@@ -234,8 +234,9 @@ TEST_F(DeferredDestruction, AHeldActionOutlivesThePageItsRunCloses)
             EXPECT_EQ(action.m_Tag, c.closingTag) << "the running action is whole";
         };
         TraceAction first(1), later(3);
-        if (c.closingTag == 1)
+        if (c.closingTag == 1) {
             EXPECT_TRUE(first.Fire());
+        }
         EXPECT_TRUE(actor->m_Held->Queue(false));
         EXPECT_TRUE(later.Fire());
         PumpSteps();

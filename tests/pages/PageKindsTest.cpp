@@ -255,10 +255,12 @@ TEST_F(PageKindWindows, AMagnifierNeedsAScenePanelBelowAndAViewPanelOfItsOwn)
         ASSERT_NE(owner, nullptr) << c.name;
         ZQCPage* magnifier = Open(c.magnifier, owner);
         EXPECT_EQ(magnifier != nullptr, c.opens) << c.name;
-        if (magnifier != nullptr)
+        if (magnifier != nullptr) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(magnifier));
-        if (owner != m_Home)
+        }
+        if (owner != m_Home) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(owner));
+        }
     }
 }
 
@@ -380,8 +382,9 @@ TEST_F(MagnifierDrag, TheDragLoopSurvivesWhatItsDispatchedMessagesDo)
         { "a message that closes the magnifier's page", [](HWND magnifier) {
              const TIMERPROC closePage = [](HWND window, UINT, UINT_PTR id, DWORD) {
                  KillTimer(window, id);
-                 if (ZQCEngine* engine = GetEngine())
+                 if (ZQCEngine* engine = GetEngine()) {
                      EXPECT_TRUE(engine->RemoveOpenPage(engine->FindOpenPageByWindow(window)));
+                 }
              };
              SetTimer(magnifier, 77, 1, closePage);
              plat::AdvanceClock(50);

@@ -180,8 +180,9 @@ TEST_F(PageWindows, ClosingChildWindowsKeepsThoseThatStayAndTheIndependentOnes)
             EXPECT_EQ(Page(pages[i]) != nullptr, c.openAfter[i]) << c.name << ": page " << pages[i];
         EXPECT_EQ(static_cast<bool>(m_Real->GetKeptPages().FindNode(a)), c.aKept) << c.name;
         for (const PageId page : pages)
-            if (ZQCPage* open = Page(page))
+            if (ZQCPage* open = Page(page)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(open));
+            }
         EXPECT_EQ(m_Real->CountOpenPages(), 1) << c.name;
         EXPECT_EQ(m_Real->GetKeptPages().GetCount(), 0) << c.name << ": a kept window leaves the list when it closes";
     }

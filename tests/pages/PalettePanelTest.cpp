@@ -118,13 +118,15 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
     const Case cases[] = {
         { "a quit is posted again and the drag ends", [] { PostQuitMessage(4); }, true },
         { "a handler closes the palette page", [this] {
-             if (ZQCPage* page = Page(Palette))
+             if (ZQCPage* page = Page(Palette)) {
                  EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+             }
          },
             false },
         { "a handler closes the page's owner", [this] {
-             if (ZQCPage* page = Page(Home))
+             if (ZQCPage* page = Page(Home)) {
                  EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+             }
          },
             false },
     };
@@ -151,8 +153,9 @@ TEST_F(PalettePanels, AQuitOrAClosedPageDuringTheDragEndsItSafely)
             EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
             EXPECT_EQ(message.wParam, 4u);
         }
-        if (ZQCPage* left = Page(Palette))
+        if (ZQCPage* left = Page(Palette)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         PumpSteps();
     }
 }

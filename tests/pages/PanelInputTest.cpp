@@ -60,8 +60,9 @@ protected:
     ZQCPanel& FreshSecondPanel()
     {
         ZQCPanelList& panels = m_Page->GetPageContents()->GetPanels();
-        if (ZQCPanel* old = m_Page->FindPanel(2))
+        if (ZQCPanel* old = m_Page->FindPanel(2)) {
             EXPECT_TRUE(panels.Remove(old));
+        }
         const ZQCPanelDefinition* definition = m_Real->GetTemplateLibrary()->FindPanelDefinition(kTemplate, 2, false);
         EXPECT_TRUE(m_Real->CreatePanelFromDefinition(*definition, panels, m_Page->GetPageContents()));
         ZQCPanel& panel = *m_Page->FindPanel(2);
@@ -194,8 +195,9 @@ TEST_F(PanelInput, AReleaseAfterTheCapturedObjectWentGivesTheCaptureBack)
     for (const Case& c : cases) {
         ZQCPanel& panel = FreshSecondPanel();
         ProbeObject::s_Hook = [&panel](ProbeObject& object, const std::string& event) {
-            if (event.rfind("down", 0) == 0)
+            if (event.rfind("down", 0) == 0) {
                 EXPECT_TRUE(panel.GetObjects().Remove(&object));
+            }
         };
         (void)m_Page->OnMouseDown(ZQCPoint(330, 250));
         ProbeObject::s_Hook = nullptr;
@@ -258,8 +260,9 @@ TEST_F(PanelInput, AnObjectThatRemovesItselfOrItsPanelOnAnyNotificationLeavesNot
 TEST_F(PanelInput, AClickThatOpensAPageOverItsWindowLeavesItOpenUntilTheNextClickOffIt)
 {
     ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
-        if (event.rfind("up", 0) == 0 && m_Real->FindOpenPage(Popup) == nullptr)
+        if (event.rfind("up", 0) == 0 && m_Real->FindOpenPage(Popup) == nullptr) {
             EXPECT_TRUE(m_Real->OpenPageById(Popup, 0, true));
+        }
     };
     Steer(*m_Page, { { Act::Down, 330, 250 }, { Act::Up, 330, 250 } });
     EXPECT_NE(m_Real->FindOpenPage(Popup), nullptr) << "the click that opened it does not close it";

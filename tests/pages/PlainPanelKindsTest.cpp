@@ -88,8 +88,9 @@ protected:
         m_Real->SetCurrentPage(Page(owner));
         EXPECT_TRUE(m_Real->OpenPageById(page, 0, true)) << page << Log();
         // The message loop would open it at its first paint.
-        if (ZQCPage* opened = Page(page))
+        if (ZQCPage* opened = Page(page)) {
             EXPECT_TRUE(opened->Open());
+        }
         return Page(page);
     }
 

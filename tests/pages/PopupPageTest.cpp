@@ -228,8 +228,9 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
         public:
             void PostNotify(ZQCBinding*, ZQCObject*) override
             {
-                if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_Page))
+                if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_Page)) {
                     EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
+                }
             }
             std::int32_t m_Page { 0 };
         } closer;
@@ -252,10 +253,12 @@ TEST_F(PopupPages, HandlersThatCloseThePopupOrItsOwnerWhileItOpensLeaveNothingBe
         }
         EXPECT_EQ(Page(closer.m_Page), nullptr) << "the handler closed its page";
         Unbind(binding);
-        if (ZQCPage* left = Page(Captioned))
+        if (ZQCPage* left = Page(Captioned)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
-        if (ZQCPage* left = Page(Staying))
+        }
+        if (ZQCPage* left = Page(Staying)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
         EXPECT_FALSE(m_Home->IsBusy());
     }
@@ -284,8 +287,9 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
     ASSERT_NE(stepper, nullptr);
     const auto close = [this](PageId id) {
         return [this, id] {
-            if (zq::PageWindowBase* page = m_Real->FindOpenPage(id))
+            if (zq::PageWindowBase* page = m_Real->FindOpenPage(id)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+            }
         };
     };
     struct Case {
@@ -342,10 +346,12 @@ TEST_F(PopupPages, ThePaletteDragsByItsPictureAndSurvivesHandlersThatCloseItOrIt
             EXPECT_EQ(open, nullptr) << "the page went with its window";
             EXPECT_FALSE(IsWindow(window));
         }
-        if (ZQCPage* left = Page(Palette))
+        if (ZQCPage* left = Page(Palette)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
-        if (ZQCPage* left = Page(Staying))
+        }
+        if (ZQCPage* left = Page(Staying)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(left));
+        }
         EXPECT_EQ(m_Real->CountOpenPages(), 1);
     }
     DestroyWindow(stepper);

@@ -218,8 +218,9 @@ TEST_F(ScrollingPanels, ContentThatClosesThePageAsItPaintsEndsTheScroll)
 {
     ASSERT_NO_FATAL_FAILURE(BringPage(ZQCRect(0, 0, 300, 200)));
     ProbeObject::s_Hook = [this](ProbeObject&, const std::string& event) {
-        if (event.starts_with("paint") && Page(0) != nullptr)
+        if (event.starts_with("paint") && Page(0) != nullptr) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(Page(0)));
+        }
     };
     Panel()->ScrollTo(40, 40, true);
     EXPECT_EQ(Page(0), nullptr);

@@ -54,8 +54,9 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
     const Case cases[] = {
         { "the step closes the page",
             [this](HWND) {
-                if (ZQCPage* page = Page(Popup))
+                if (ZQCPage* page = Page(Popup)) {
                     EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+                }
             },
             false, false },
         { "the step takes the panel away",
@@ -132,8 +133,9 @@ TEST_F(TransitionReentrancy, StepsDispatchedDuringATransitionMayCloseWhatItDraws
             while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
                 if (message.message != WM_CLOSE)
                     DispatchMessageA(&message);
-            if (ZQCPage* rest = Page(Popup))
+            if (ZQCPage* rest = Page(Popup)) {
                 EXPECT_TRUE(m_Real->RemoveOpenPage(rest));
+            }
             EXPECT_EQ(m_Real->CountOpenPages(), 1);
         }
     }

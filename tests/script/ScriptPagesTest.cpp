@@ -384,8 +384,9 @@ TEST_F(ScriptPages, HostileProceduresLeaveNothingDangling)
         { "a function closes the page its scope lives on", 2, Deed::Close },
     };
     for (const Case& c : cases) {
-        if (zq::PageWindowBase* other = m_Real->FindOpenPage(Other))
+        if (zq::PageWindowBase* other = m_Real->FindOpenPage(Other)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(other));
+        }
         ReopenHome();
         OpenFirstPage();
         ZQCPanel* panel = Page(Home)->FindPanel(c.panel);

@@ -377,7 +377,7 @@ TEST_F(FrameMessages, OnlyTheFrameWindowErasesWhereNoPanelLies)
     // The pop-up draws over what lies beneath, and closes.
     fill(popup, RGB(0, 0, 255));
     ASSERT_NE(indexAt(150, 100), picture);
-    m_Engine->RemoveOpenPage(page);
+    EXPECT_TRUE(m_Engine->RemoveOpenPage(page));
     DestroyWindow(popup);
     Pump();
     EXPECT_EQ(indexAt(150, 100), white) << "the frame erased where the pop-up lay";

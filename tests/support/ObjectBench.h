@@ -138,8 +138,9 @@ protected:
     // Opens the page afresh, in a new main window when the last one closed with its page.
     void ReopenPage()
     {
-        if (zq::PageWindowBase* page = m_Real->FindOpenPage(0))
+        if (zq::PageWindowBase* page = m_Real->FindOpenPage(0)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(page));
+        }
         if (!IsWindow(m_Frame)) {
             m_Frame = CreateWindowExA(0, FrameClass, "", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
             ASSERT_NE(m_Frame, nullptr);

@@ -117,8 +117,9 @@ public:
     using Probe::Probe;
     void OnPressEnded(const ZQCPoint&) override
     {
-        if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage))
+        if (zq::PageWindowBase* target = GetEngine()->FindOpenPage(m_ClosePage)) {
             EXPECT_TRUE(GetEngine()->RemoveOpenPage(target));
+        }
     }
     std::int32_t m_ClosePage { -1 };
 };

@@ -153,8 +153,9 @@ TEST_F(KeyFactsPanel, IndexAndMapPagesTellThePanelsScripts)
     // The hostile handler: on_map_close closes the panel's own page.
     OpenMap();
     mapClose.m_Hook = [] {
-        if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(kPanelPage))
+        if (zq::PageWindowBase* page = GetEngine()->FindOpenPage(kPanelPage)) {
             EXPECT_TRUE(GetEngine()->RemoveOpenPage(page));
+        }
     };
     ASSERT_TRUE(close.Fire());
     Settle();

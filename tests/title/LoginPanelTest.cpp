@@ -68,8 +68,9 @@ public:
     void PostNotify(ZQCBinding*, ZQCObject*) override
     {
         ZQCEngine* engine = GetEngine();
-        if (zq::PageWindowBase* login = engine != nullptr ? engine->FindOpenPage(kRegisterPage) : nullptr)
+        if (zq::PageWindowBase* login = engine != nullptr ? engine->FindOpenPage(kRegisterPage) : nullptr) {
             EXPECT_TRUE(engine->RemoveOpenPage(login));
+        }
     }
 
 private:
@@ -269,8 +270,9 @@ protected:
     void Reset()
     {
         m_Closer.reset();
-        if (zq::PageWindowBase* welcome = m_Real->FindOpenPage(kWelcomePage))
+        if (zq::PageWindowBase* welcome = m_Real->FindOpenPage(kWelcomePage)) {
             EXPECT_TRUE(m_Real->RemoveOpenPage(welcome));
+        }
         if (Panel() == nullptr) {
             // Without a base page left there is no window to change the page in.
             if (m_Real->GetFirstOpenPage() == nullptr) {
