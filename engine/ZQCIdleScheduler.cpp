@@ -23,7 +23,7 @@ void ZQCActionQueue::Copies::FreeItem(ZQCObject* item)
     DiscardAction(std::unique_ptr<ZQCAction>(ToItem(item)));
 }
 
-ZQCBool ZQCActionQueue::TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront)
+ZQCBool ZQCActionQueue::TakeOverCopy(std::unique_ptr<ZQCAction>& copy, bool atFront)
 {
     ZQCAction* action = copy.get();
     if (action == nullptr)

@@ -2,35 +2,12 @@
 // a step, blocking actions holding their queue, waiting rules, flushes and nested steps.
 #include "engine/ZQCTitleAppBase.h"
 #include "tests/support/EngineTestSupport.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstddef>
 #include <memory>
-#include <new>
 #include <type_traits>
-
-namespace {
-
-// How many of the coming nothrow allocations of this program fail, as on low memory.
-std::atomic<int> g_FailingNothrowAllocations { 0 };
-
-}
-
-// The program's nothrow allocations, failing while the count above says so.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_FailingNothrowAllocations.load() > 0) {
-        --g_FailingNothrowAllocations;
-        return nullptr;
-    }
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
 
 namespace zqtest {
 namespace {
@@ -445,9 +422,11 @@ TEST_F(IdleScheduler, ACopyThatIsNotQueuedIsFreed)
     for (const Case& c : { Case { "at the back", false }, Case { "at the front", true } }) {
         int freed = 0;
         auto copy = std::make_unique<CountedCopy>(1, freed);
-        g_FailingNothrowAllocations = 1;
-        const ZQCBool queued = c.atFront ? m_Engine->ScheduleFirst(std::move(copy)) : m_Engine->Schedule(std::move(copy));
-        g_FailingNothrowAllocations = 0;
+        ZQCBool queued = true;
+        {
+            FailingNothrowAllocations noNode(1);
+            queued = c.atFront ? m_Engine->ScheduleFirst(std::move(copy)) : m_Engine->Schedule(std::move(copy));
+        }
         EXPECT_FALSE(queued) << c.name;
         EXPECT_EQ(freed, 1) << c.name;
         EXPECT_EQ(Scheduler().CountQueues(), 1) << c.name;
