@@ -40,7 +40,7 @@ ZQCBool ZQCActionQueue::TakeOverCopy(std::unique_ptr<ZQCAction>& copy, bool atFr
 
 ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
 {
-    if (!m_Order.Release(action))
+    if (!m_Order.Remove(action))
         return false;
     DiscardAction(m_Copies.Take(action));
     return true;
@@ -48,7 +48,7 @@ ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
 
 std::unique_ptr<ZQCAction> ZQCActionQueue::Detach(ZQCAction* action)
 {
-    if (!m_Order.Release(action))
+    if (!m_Order.Remove(action))
         return nullptr;
     return m_Copies.Take(action);
 }
@@ -74,7 +74,7 @@ void ZQCActionQueue::Forget(const ZQCAction* action)
 {
     if (Owns(action))
         return;
-    while (m_Order.Release(action)) { }
+    while (m_Order.Remove(action)) { }
 }
 
 void ZQCActionQueue::ForgetHeldBy(const ZQCEventObject* owner)
@@ -83,7 +83,7 @@ void ZQCActionQueue::ForgetHeldBy(const ZQCEventObject* owner)
     while (action != nullptr) {
         ZQCAction* next = Next(action);
         if (action->GetOwner() == owner && !Owns(action))
-            (void)m_Order.Release(action);
+            (void)m_Order.Remove(action);
         action = next;
     }
 }
