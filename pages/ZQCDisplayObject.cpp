@@ -467,6 +467,16 @@ ZQCBool ZQCDisplayObjectList::Reorder(ZQCDisplayObject* object)
     return true;
 }
 
+ZQCBool ZQCDisplayObjectList::MoveToTop(ZQCDisplayObject* object)
+{
+    ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
+    if (node == nullptr)
+        return false;
+    UnlinkNode(node);
+    AppendNode(node);
+    return true;
+}
+
 ZQCDisplayObjectList::Snapshot::Snapshot(ZQCDisplayObjectList& list)
     : m_List(list), m_Removals(list.GetRemovalCount())
 {

@@ -301,6 +301,9 @@ public:
     // Moves the object to its place for its present Z Order, never deleting it; false when it is
     // not in the list.
     ZQCBool Reorder(ZQCDisplayObject* object);
+    // Moves the object to the top whatever its Z Order, never deleting it and allocating nothing;
+    // false when it is not in the list.
+    ZQCBool MoveToTop(ZQCDisplayObject* object);
 
     // Counts removals, so that a snapshot knows when it must look its objects up again.
     std::uint32_t GetRemovalCount() const { return m_Removals; }
