@@ -70,12 +70,13 @@ bool SetUpMarker(ZQCPanel& panel, ZQCDisplayObject& marker, const ZQCStringRef& 
 // no node can be made, with the list as it was and the marker still the caller's.
 bool InsertAboveFirst(ZQCDisplayObjectList& objects, std::unique_ptr<ZQCNavPositionBitmap>& marker)
 {
-    ZQCListNode* first = objects.GetCount() > 0 ? objects.FindNode(objects.First()) : nullptr;
-    if (!objects.Append(std::move(marker)))
+    ZQCDisplayObject* first = objects.First();
+    // No object stands before null, so the marker goes to the tail.
+    if (!objects.InsertBefore(nullptr, std::move(marker)))
         return false;
     // The first object's own node moves, which needs no memory.
-    if (first != nullptr && objects.UnlinkNode(first))
-        objects.AppendNode(first);
+    if (first != nullptr)
+        (void)objects.MoveToTop(first);
     return true;
 }
 

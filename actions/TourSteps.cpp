@@ -134,18 +134,6 @@ void ZQCTourLocationStep::Write(ZQCBinaryWriter& writer)
     ZQCTourStep::Write(writer);
 }
 
-ZQCBool ZQCTourStepList::Append(std::unique_ptr<ZQCTourStep>&& step)
-{
-    if (step == nullptr)
-        return false;
-    const ZQCBool place = step->IsPlace();
-    if (!m_Steps.Append(std::move(step)))
-        return false;
-    if (place)
-        ++m_PlaceCount;
-    return true;
-}
-
 void ZQCTourStepList::Remove(ZQCTourStep* step)
 {
     const std::unique_ptr<ZQCTourStep> taken = step != nullptr ? m_Steps.Take(step) : nullptr;

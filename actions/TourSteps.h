@@ -9,8 +9,10 @@
 #include "foundation/ZQCObject.h"
 #include "foundation/ZQCString.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 // One step of a tour: an action that is replayed once the user stands where the step began. The
 // base step has no locations: it is always incomplete and its jumps go nowhere.
@@ -97,7 +99,18 @@ public:
     ~ZQCTourStepList() override { RemoveAll(); }
 
     // At the tail; false, the step staying with the caller, for none or when no node can be had.
-    ZQCBool Append(std::unique_ptr<ZQCTourStep>&& step);
+    template <std::derived_from<ZQCTourStep> T>
+    ZQCBool Append(std::unique_ptr<T>&& step)
+    {
+        if (step == nullptr)
+            return false;
+        const ZQCBool place = step->IsPlace();
+        if (!m_Steps.Append(std::move(step)))
+            return false;
+        if (place)
+            ++m_PlaceCount;
+        return true;
+    }
     // Unlinks and deletes the step; nothing for none or a step not in the list.
     void Remove(ZQCTourStep* step);
     // Unlinks the last step and hands it to the caller; none when empty.

@@ -29,12 +29,7 @@ ZQCPageList::~ZQCPageList()
 
 void ZQCPageList::FreeItem(ZQCObject* item)
 {
-    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToPage(item)));
-}
-
-ZQCBool ZQCPageList::Contains(const zq::PageWindowBase* page) const
-{
-    return page != nullptr && FindItemNode(static_cast<const ZQCObject*>(page)) != nullptr;
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToItem(item)));
 }
 
 ZQCBool ZQCPageList::Remove(zq::PageWindowBase* page)
@@ -61,13 +56,3 @@ void ZQCPageList::RemoveAllPages()
         (void)Remove(page);
 }
 
-ZQCPendingPageList::~ZQCPendingPageList()
-{
-    while (zq::PageWindowBase* page = First())
-        (void)Remove(page);
-}
-
-ZQCBool ZQCPendingPageList::Remove(zq::PageWindowBase* page)
-{
-    return ZQCList::Remove(page);
-}

@@ -104,28 +104,14 @@ public:
 
 // Page windows in z-order (lowest first). The engine's open-page list owns its windows: Remove
 // lets the window leave the open pages, deletes it and has every panel of the remaining pages
-// decide again whether a click closes the pages over it. A list that does not own its windows
-// only unlinks them.
-class ZQCPageList : public ZQCList {
+// decide again whether a click closes the pages over it.
+class ZQCPageList : public ZQCOwningList<zq::PageWindowBase> {
 public:
     ZQCPageList() = default;
     // Removes the first window until the list is empty.
     ~ZQCPageList() override;
 
-    // The list takes the window over at the tail; false when no node can be allocated, and the
-    // window then stays with the caller.
-    template <std::derived_from<zq::PageWindowBase> T>
-    ZQCBool Append(std::unique_ptr<T>&& page)
-    {
-        return Adopt(page, AppendItem(static_cast<ZQCObject*>(page.get())));
-    }
-    zq::PageWindowBase* First() { return ToPage(FirstItem()); }
-    zq::PageWindowBase* Last() { return ToPage(LastItem()); }
-    zq::PageWindowBase* Next(zq::PageWindowBase* page) { return ToPage(NextItem(static_cast<ZQCObject*>(page))); }
-    zq::PageWindowBase* Prev(zq::PageWindowBase* page) { return ToPage(PrevItem(static_cast<ZQCObject*>(page))); }
-    zq::PageWindowBase* GetAt(std::int32_t index) const { return ToPage(ItemAt(index)); }
-    ZQCBool Contains(const zq::PageWindowBase* page) const;
-    virtual ZQCBool Remove(zq::PageWindowBase* page);
+    ZQCBool Remove(zq::PageWindowBase* page);
     // Removes every window, first to last.
     void RemoveAllPages();
 
@@ -134,22 +120,21 @@ protected:
     // windows go as they would at its end), marks it dead and hands it to the engine to free once
     // the outermost dispatch has returned.
     void FreeItem(ZQCObject* item) override;
-
-private:
-    static zq::PageWindowBase* ToPage(void* item) { return static_cast<zq::PageWindowBase*>(static_cast<ZQCObject*>(item)); }
 };
 
 // Page windows waiting to be handed to the next pop-up page as their owner. The windows belong
-// to the open-page list; removing one here only unlinks it.
-class ZQCPendingPageList : public ZQCPageList {
+// to the open-page list; this list only points at them, and removing one only unlinks it.
+class ZQCPendingPageList : public ZQCRefList {
 public:
     ZQCPendingPageList() = default;
-    ~ZQCPendingPageList() override;
+    ~ZQCPendingPageList() override = default;
 
     // A new node for the window at the tail; false when no node can be allocated.
     ZQCBool Append(zq::PageWindowBase* page) { return AppendItem(static_cast<ZQCObject*>(page)); }
-    ZQCBool Remove(zq::PageWindowBase* page) override;
+    zq::PageWindowBase* First() { return ToPage(FirstItem()); }
+    zq::PageWindowBase* Next(zq::PageWindowBase* page) { return ToPage(NextItem(static_cast<ZQCObject*>(page))); }
+    ZQCBool Contains(const zq::PageWindowBase* page) const { return page != nullptr && FindItemNode(static_cast<const ZQCObject*>(page)) != nullptr; }
 
-protected:
-    void FreeItem(ZQCObject*) override { }
+private:
+    static zq::PageWindowBase* ToPage(void* item) { return static_cast<zq::PageWindowBase*>(static_cast<ZQCObject*>(item)); }
 };

@@ -9,6 +9,7 @@
 #include "foundation/ZQCObject.h"
 #include "platform/win32/Types.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -26,7 +27,8 @@ public:
     std::int32_t CountOpenPages() const { return m_OpenPages.GetCount(); }
     // Appends the window, which the open pages own from then on; false, with the window still the
     // caller's, when no node can be allocated.
-    ZQCBool AddOpenPage(std::unique_ptr<PageWindowBase>&& page) { return m_OpenPages.Append(std::move(page)); }
+    template <std::derived_from<PageWindowBase> T>
+    ZQCBool AddOpenPage(std::unique_ptr<T>&& page) { return m_OpenPages.Append(std::move(page)); }
     // Takes the window out of the open pages by the page list's removal rules and deletes it.
     ZQCBool RemoveOpenPage(PageWindowBase* page) { return m_OpenPages.Remove(page); }
     ZQCBool ContainsPage(const PageWindowBase* page) const { return m_OpenPages.Contains(page); }

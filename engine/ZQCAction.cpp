@@ -255,7 +255,7 @@ ZQCActionSequence::~ZQCActionSequence()
 
 void ZQCActionSequence::FreeItem(ZQCObject* item)
 {
-    DiscardAction(std::unique_ptr<ZQCAction>(ToAction(item)));
+    DiscardAction(std::unique_ptr<ZQCAction>(ToItem(item)));
 }
 
 ZQCBool ZQCActionSequence::ReadFromStore(ZQCBinaryReader& reader, ZQCEventObject* owner)

@@ -167,23 +167,11 @@ void DiscardAction(std::unique_ptr<ZQCAction> action);
 
 // The actions a handler, a script procedure or a tour step runs, in order; owns them, and removing
 // one discards it (DiscardAction).
-class ZQCActionSequence : public ZQCList {
+class ZQCActionSequence : public ZQCOwningList<ZQCAction> {
 public:
     ZQCActionSequence() = default;
     // Removes every action.
     ~ZQCActionSequence() override;
-
-    ZQCAction* First() { return ToAction(FirstItem()); }
-    ZQCAction* Next(ZQCAction* action) { return ToAction(NextItem(static_cast<ZQCObject*>(action))); }
-    ZQCAction* GetAt(std::int32_t index) const { return ToAction(ItemAt(index)); }
-    // The sequence takes the action over at the tail; false when no node can be allocated, and the
-    // action then stays with the caller.
-    template <std::derived_from<ZQCAction> T>
-    ZQCBool Append(std::unique_ptr<T>&& action)
-    {
-        return Adopt(action, AppendItem(static_cast<ZQCObject*>(action.get())));
-    }
-    ZQCBool Remove(ZQCAction* action) { return ZQCList::Remove(action); }
 
     // Reads a stored action list: a BE16 count (none when 0 or negative), then per action a BE16
     // id and that kind's parameters. The list has no length field, so nothing after an unknown id
@@ -193,9 +181,6 @@ public:
 
 protected:
     void FreeItem(ZQCObject* item) override;
-
-private:
-    static ZQCAction* ToAction(void* item) { return static_cast<ZQCAction*>(static_cast<ZQCObject*>(item)); }
 };
 
 // A new action of the kind with the id stamped on it; null, without a message, for an id no kind

@@ -98,9 +98,9 @@ ZQCBool ZQCBinding::Notify(bool before, std::int16_t parameter, ZQCObject* sourc
     return true;
 }
 
-ZQCBinding* ZQCBindingList::FindBindingOf(const ZQCEngineObject* target)
+ZQCBinding* ZQCBindingRefList::FindBindingOf(const ZQCEngineObject* target)
 {
-    for (ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
+    for (const ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
         ZQCBinding* binding = ToBinding(node->m_Item);
         if (!binding->IsDead() && binding->GetTarget() == target)
             return binding;
@@ -116,7 +116,7 @@ void ZQCBindingList::NotifyAll(bool before, std::int16_t parameter, ZQCObject* s
     ++tables->walkDepth;
     // Nodes stay linked while the walk runs, so the next node can be read after the call.
     for (ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
-        ZQCBinding* binding = ToBinding(node->m_Item);
+        ZQCBinding* binding = ToItem(node->m_Item);
         if (!binding->IsDead()) {
             if (before)
                 (void)binding->NotifyPre(parameter, source);
@@ -137,7 +137,7 @@ void ZQCBindingList::UnbindTarget(const ZQCEngineObject* target, bool walking)
     ZQCListNode* node = m_Head;
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
-        ZQCBinding* binding = ToBinding(node->m_Item);
+        ZQCBinding* binding = ToItem(node->m_Item);
         if (binding->GetTarget() == target) {
             if (walking)
                 binding->MarkDead();
@@ -153,8 +153,8 @@ void ZQCBindingList::SweepDead()
     ZQCListNode* node = m_Head;
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
-        if (ToBinding(node->m_Item)->IsDead())
-            (void)RemoveBinding(ToBinding(node->m_Item));
+        if (ToItem(node->m_Item)->IsDead())
+            (void)RemoveBinding(ToItem(node->m_Item));
         node = next;
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ZQCBindingList;
+class ZQCBindingRefList;
 
 // One subscription. The tables own their bindings; the maker keeps the pointer only to Unbind it.
 class ZQCBinding : public ZQCObject {
@@ -37,7 +38,7 @@ public:
     void MarkDead() { m_Dead = true; }
     // The not-owning list of the object that keeps this binding, which the binding leaves when it
     // is deleted; null when nobody keeps it.
-    void SetHolder(ZQCBindingList* holder) { m_Holder = holder; }
+    void SetHolder(ZQCBindingRefList* holder) { m_Holder = holder; }
 
 private:
     ZQCBool Notify(bool before, std::int16_t parameter, ZQCObject* source);
@@ -49,29 +50,20 @@ private:
     ZQCEngineObject* m_Target;
     const ZQCObject* m_SourceFilter;
     bool m_Dead { false };
-    ZQCBindingList* m_Holder { nullptr };
+    ZQCBindingRefList* m_Holder { nullptr };
 };
 
 // The bindings of one id, in binding order (earlier subscribers are told first). The lists of the
 // tables own their bindings; an action's own lists do not.
-class ZQCBindingList : public ZQCList {
+class ZQCBindingList : public ZQCOwningList<ZQCBinding> {
 public:
     ZQCBindingList() = default;
     ~ZQCBindingList() override = default;
 
-    ZQCBinding* FirstBinding() { return ToBinding(FirstItem()); }
-    ZQCBinding* NextBinding(ZQCBinding* binding) { return ToBinding(NextItem(static_cast<ZQCObject*>(binding))); }
-    // The list takes the binding over at the tail; false when no node can be allocated, and the
-    // binding then stays with the caller. A list of references remembers one by Append instead.
-    ZQCBool Append(std::unique_ptr<ZQCBinding>&& binding)
-    {
-        return Adopt(binding, AppendItem(static_cast<ZQCObject*>(binding.get())));
-    }
-    // Unlinks the binding, deleting it when the list owns it; false when it is not in the list.
+    ZQCBinding* FirstBinding() { return First(); }
+    ZQCBinding* NextBinding(ZQCBinding* binding) { return Next(binding); }
+    // Unlinks the binding and deletes it; false when it is not in the list.
     ZQCBool RemoveBinding(ZQCBinding* binding) { return Remove(binding); }
-    // The first live binding of that target, or null.
-    ZQCBinding* FindBindingOf(const ZQCEngineObject* target);
-    ZQCBool Contains(const ZQCBinding* binding) const { return FindNode(binding) != nullptr; }
 
     // Tells every live binding that was in the list when the walk began, in order. A binding
     // unbound meanwhile is only marked dead, so the walk never meets a deleted node; one added
@@ -81,13 +73,26 @@ public:
     void UnbindTarget(const ZQCEngineObject* target, bool walking);
     // Deletes the bindings marked dead.
     void SweepDead();
+};
+
+// Bindings remembered by an action; the tables own them, so removing one here only unlinks it.
+class ZQCBindingRefList : public ZQCRefList {
+public:
+    ZQCBindingRefList() = default;
+    ~ZQCBindingRefList() override = default;
+
+    ZQCBinding* FirstBinding() { return ToBinding(FirstItem()); }
+    ZQCBinding* NextBinding(ZQCBinding* binding) { return ToBinding(NextItem(static_cast<ZQCObject*>(binding))); }
+    // A new node for the binding at the tail; false when no node can be allocated.
+    ZQCBool Append(ZQCBinding* binding) { return AppendItem(static_cast<ZQCObject*>(binding)); }
+    // Unlinks the binding, which lives on in its table; false when it is not in the list.
+    ZQCBool RemoveBinding(ZQCBinding* binding) { return Remove(binding); }
+    // The first live binding of that target, or null.
+    ZQCBinding* FindBindingOf(const ZQCEngineObject* target);
 
 private:
     static ZQCBinding* ToBinding(void* item) { return static_cast<ZQCBinding*>(static_cast<ZQCObject*>(item)); }
 };
-
-// Bindings remembered by an action; the tables own them, so removing one here only unlinks it.
-using ZQCBindingRefList = ZQCReferencesOf<ZQCBindingList>;
 
 // New bindings appended to the list of the id in the before or after table of events or actions;
 // null for an id outside the family's tables, while the tables do not exist, for a null target, or

@@ -29,27 +29,13 @@ public:
 
 // The handler records in stored order; owns them. Several records may carry one event id; all run,
 // in list order.
-class ZQCHandlerList : public ZQCList {
+class ZQCHandlerList : public ZQCOwningList<ZQCEventHandler> {
 public:
     ZQCHandlerList() = default;
     ~ZQCHandlerList() override = default;
-
-    // The list takes the handler over at the tail; false when no node can be allocated, and the
-    // handler then stays with the caller.
-    template <std::derived_from<ZQCEventHandler> T>
-    ZQCBool Append(std::unique_ptr<T>&& handler)
-    {
-        return Adopt(handler, AppendItem(static_cast<ZQCObject*>(handler.get())));
-    }
-    ZQCEventHandler* First() { return ToHandler(FirstItem()); }
-    ZQCEventHandler* Next(ZQCEventHandler* handler) { return ToHandler(NextItem(static_cast<ZQCObject*>(handler))); }
-    ZQCEventHandler* GetAt(std::int32_t index) const { return ToHandler(ItemAt(index)); }
 
     // Reads a BE16 count (none when 0 or negative) and that many records, appending each. Stops
     // with false at the first record that fails; the records before it stay. The stream position
     // is then undefined and the owner's whole record unreadable.
     ZQCBool Read(ZQCBinaryReader& reader, ZQCEventObject* owner);
-
-private:
-    static ZQCEventHandler* ToHandler(void* item) { return static_cast<ZQCEventHandler*>(static_cast<ZQCObject*>(item)); }
 };

@@ -25,7 +25,7 @@ void ZQCActionQueue::Copies::FreeItem(ZQCObject* item)
     DiscardAction(std::unique_ptr<ZQCAction>(ToItem(item)));
 }
 
-ZQCBool ZQCActionQueue::TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront)
+ZQCBool ZQCActionQueue::TakeOverCopy(std::unique_ptr<ZQCAction>& copy, bool atFront)
 {
     ZQCAction* action = copy.get();
     if (action == nullptr)
@@ -42,7 +42,7 @@ ZQCBool ZQCActionQueue::TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront
 
 ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
 {
-    if (!m_Order.Release(action))
+    if (!m_Order.Remove(action))
         return false;
     DiscardAction(m_Copies.Take(action));
     return true;
@@ -50,7 +50,7 @@ ZQCBool ZQCActionQueue::RemoveAction(ZQCAction* action)
 
 std::unique_ptr<ZQCAction> ZQCActionQueue::Detach(ZQCAction* action)
 {
-    if (!m_Order.Release(action))
+    if (!m_Order.Remove(action))
         return nullptr;
     return m_Copies.Take(action);
 }
@@ -76,7 +76,7 @@ void ZQCActionQueue::Forget(const ZQCAction* action)
 {
     if (Owns(action))
         return;
-    while (m_Order.Release(action)) { }
+    while (m_Order.Remove(action)) { }
 }
 
 void ZQCActionQueue::ForgetHeldBy(const ZQCEventObject* owner)
@@ -85,7 +85,7 @@ void ZQCActionQueue::ForgetHeldBy(const ZQCEventObject* owner)
     while (action != nullptr) {
         ZQCAction* next = Next(action);
         if (action->GetOwner() == owner && !Owns(action))
-            (void)m_Order.Release(action);
+            (void)m_Order.Remove(action);
         action = next;
     }
 }

@@ -5,8 +5,10 @@
 
 #include "engine/ZQCAction.h"
 #include "engine/ZQCEventObject.h"
+#include "foundation/HandOver.h"
 #include "foundation/ZQCList.h"
 
+#include <concepts>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -37,8 +39,10 @@ public:
     ZQCBool Prepend(ZQCAction& held) { return m_Order.Prepend(&held); }
     // Takes the copy over at the back (front); false, the copy staying with the caller, when no
     // node can be allocated.
-    ZQCBool Append(std::unique_ptr<ZQCAction>&& copy) { return TakeOver(std::move(copy), false); }
-    ZQCBool Prepend(std::unique_ptr<ZQCAction>&& copy) { return TakeOver(std::move(copy), true); }
+    template <std::derived_from<ZQCAction> T>
+    ZQCBool Append(std::unique_ptr<T>&& copy) { return TakeOver(copy, false); }
+    template <std::derived_from<ZQCAction> T>
+    ZQCBool Prepend(std::unique_ptr<T>&& copy) { return TakeOver(copy, true); }
     // Unlinks the action and discards it (DiscardAction) when it is the queue's copy; false when
     // it is not in the queue.
     ZQCBool RemoveAction(ZQCAction* action);
@@ -73,7 +77,13 @@ private:
         void FreeItem(ZQCObject* item) override;
     };
 
-    ZQCBool TakeOver(std::unique_ptr<ZQCAction>&& copy, bool atFront);
+    template <class T>
+    ZQCBool TakeOver(std::unique_ptr<T>& copy, bool atFront)
+    {
+        return zq::HandOverAsBase<ZQCAction>(copy, [this, atFront](std::unique_ptr<ZQCAction>& action) { return TakeOverCopy(action, atFront); });
+    }
+    // TakeOver's work: moves the copy out once it is queued, and leaves it there otherwise.
+    ZQCBool TakeOverCopy(std::unique_ptr<ZQCAction>& copy, bool atFront);
     // Only a copy can be the queue's; a held action is known as such without a search.
     bool Owns(const ZQCAction* action) const { return action->IsCopy() && m_Copies.Contains(action); }
     static ZQCAction* ToAction(ZQCObject* item) { return static_cast<ZQCAction*>(item); }

@@ -48,15 +48,11 @@ ZQCBool ZQCStoreItemList::Reserve(std::int32_t capacity)
     return m_Sorted != nullptr;
 }
 
-ZQCBool ZQCStoreItemList::Add(std::unique_ptr<ZQCStoreItem>&& held)
+void ZQCStoreItemList::Index(ZQCStoreItem& item)
 {
-    ZQCStoreItem* item = held.get();
-    if (item == nullptr || !Append(std::move(held)))
-        return false;
     if (m_SortedCount < m_SortedCapacity)
-        m_Sorted[m_SortedCount++] = item;
-    m_TotalLength += item->m_Length;
-    return true;
+        m_Sorted[m_SortedCount++] = &item;
+    m_TotalLength += item.m_Length;
 }
 
 ZQCStoreItem* ZQCStoreItemList::Find(const ZQCStringRef& name)

@@ -8,6 +8,7 @@
 #include "foundation/ZQCString.h"
 #include "platform/win32/Types.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 
@@ -43,13 +44,24 @@ public:
     ZQCBool Reserve(std::int32_t capacity);
     // Takes the item over at the tail and puts it into the sorted index while it has room; false,
     // the item staying with the caller, when no node can be had.
-    ZQCBool Add(std::unique_ptr<ZQCStoreItem>&& item);
+    template <std::derived_from<ZQCStoreItem> T>
+    ZQCBool Add(std::unique_ptr<T>&& item)
+    {
+        ZQCStoreItem* added = item.get();
+        if (added == nullptr || !Append(std::move(item)))
+            return false;
+        Index(*added);
+        return true;
+    }
     // The entry with the name (A-Z folded). The index must be sorted that way: the search is
     // binary. Without an index the entries are walked.
     ZQCStoreItem* Find(const ZQCStringRef& name);
     std::int64_t GetTotalLength() const { return m_TotalLength; }
 
 private:
+    // Puts a new entry into the sorted index while it has room, and counts its length.
+    void Index(ZQCStoreItem& item);
+
     std::unique_ptr<ZQCStoreItem*[]> m_Sorted;
     std::int32_t m_SortedCapacity { 0 };
     std::int32_t m_SortedCount { 0 };

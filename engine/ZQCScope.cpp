@@ -24,29 +24,32 @@ ZQCFunction* ZQCScopeBase::FindFunction(std::int32_t) { return nullptr; }
 
 ZQCScopeList::ZQCScopeList()
 {
-    for (ZQCScopeBase*& scope : m_GlobalScopes) {
-        std::unique_ptr<ZQCScopeBase> made = MakeScope();
-        // The list owns its global scopes.
-        if (made != nullptr && Add(made.get()))
-            scope = made.release();
-    }
+    for (int index = 0; index < 2; ++index)
+        KeepGlobalScope(MakeScope(), index, false);
 }
 
 ZQCScopeList::~ZQCScopeList()
 {
-    // Each node goes before its scope, so the scope's own taking-off finds nothing more to do. A
-    // scope with an owner belongs to that event object, which deletes it; the others (the global
-    // scopes) go with the list.
+    // Every scope leaves before the global scopes go, so none takes itself off a list that is
+    // going; the scopes of event objects stay with their objects.
     while (m_Head != nullptr) {
         ZQCScopeBase* scope = ToScope(m_Head->m_Item);
         (void)DropNode(m_Head);
-        if (scope != nullptr && --scope->m_Entries == 0) {
+        if (scope != nullptr) {
             scope->m_List = nullptr;
-            if (scope->GetOwner() == nullptr) {
-                const std::unique_ptr<ZQCScopeBase> ownerless(scope);
-            }
+            scope->m_Entries = 0;
         }
     }
+}
+
+void ZQCScopeList::KeepGlobalScope(std::unique_ptr<ZQCScopeBase> made, int index, bool atHead)
+{
+    auto* item = static_cast<ZQCObject*>(made.get());
+    if (made == nullptr || !(atHead ? PrependItem(item) : AppendItem(item)))
+        return;
+    made->m_List = this;
+    made->m_Entries = 1;
+    m_GlobalScopes[index] = std::move(made);
 }
 
 ZQCBool ZQCScopeList::Add(ZQCScopeBase* scope)
@@ -60,13 +63,10 @@ ZQCBool ZQCScopeList::Add(ZQCScopeBase* scope)
 
 void ZQCScopeList::Forget(ZQCScopeBase* scope)
 {
-    while (Release(scope)) {
+    while (DropItem(static_cast<ZQCObject*>(scope))) {
     }
     scope->m_List = nullptr;
     scope->m_Entries = 0;
-    for (ZQCScopeBase*& global : m_GlobalScopes)
-        if (global == scope)
-            global = nullptr;
 }
 
 ZQCBool ZQCScopeList::Remove(ZQCScopeBase* scope)
@@ -74,8 +74,6 @@ ZQCBool ZQCScopeList::Remove(ZQCScopeBase* scope)
     if (scope == nullptr || scope->m_List != this)
         return false;
     Forget(scope);
-    // The list owns what it removes.
-    const std::unique_ptr<ZQCScopeBase> removed(scope);
     return true;
 }
 
@@ -96,48 +94,39 @@ ZQCBool ZQCScopeList::TakeOut(ZQCScopeBase* scope)
 
 void ZQCScopeList::RemoveGlobalScopes()
 {
-    for (ZQCScopeBase*& scope : m_GlobalScopes) {
-        ZQCScopeBase* global = scope;
-        scope = nullptr;
-        if (global != nullptr)
-            (void)Remove(global);
+    for (std::unique_ptr<ZQCScopeBase>& global : m_GlobalScopes) {
+        if (global == nullptr)
+            continue;
+        Forget(global.get());
+        global.reset();
     }
 }
 
 void ZQCScopeList::RestoreGlobalScopes()
 {
     // Scope 1 first, so scope 0 ends up at the head before it.
-    for (int index = 1; index >= 0; --index) {
-        ZQCScopeBase*& scope = m_GlobalScopes[index];
-        if (scope != nullptr)
-            continue;
-        std::unique_ptr<ZQCScopeBase> made = MakeScope();
-        if (made == nullptr || !PrependItem(static_cast<ZQCObject*>(made.get())))
-            continue;
-        made->m_List = this;
-        made->m_Entries = 1;
-        scope = made.release();
-    }
+    for (int index = 1; index >= 0; --index)
+        if (m_GlobalScopes[index] == nullptr)
+            KeepGlobalScope(MakeScope(), index, true);
 }
 
 void ZQCScopeList::SetScopeMaker(ScopeMaker maker)
 {
     m_Maker = maker;
-    for (ZQCScopeBase*& scope : m_GlobalScopes) {
+    for (std::unique_ptr<ZQCScopeBase>& global : m_GlobalScopes) {
         std::unique_ptr<ZQCScopeBase> made = MakeScope();
-        if (made == nullptr || scope == nullptr)
+        if (made == nullptr || global == nullptr)
             continue;
         // In the old scope's place, so the order of the list stays.
-        ZQCListNode* node = FindItemNode(static_cast<ZQCObject*>(scope));
-        if (node == nullptr || scope->m_Entries != 1)
+        ZQCListNode* node = FindItemNode(static_cast<ZQCObject*>(global.get()));
+        if (node == nullptr || global->m_Entries != 1)
             continue;
         node->m_Item = static_cast<ZQCObject*>(made.get());
         made->m_List = this;
         made->m_Entries = 1;
-        const std::unique_ptr<ZQCScopeBase> old(scope);
-        old->m_List = nullptr;
-        old->m_Entries = 0;
-        scope = made.release();
+        global->m_List = nullptr;
+        global->m_Entries = 0;
+        global = std::move(made);
     }
 }
 

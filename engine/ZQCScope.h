@@ -61,21 +61,24 @@ using ScopeMaker = std::unique_ptr<ZQCScopeBase> (*)();
 
 // The scopes that are visible, searched from the last to the first: the two global scopes, made
 // with the list, then the scopes of the event objects in the order they were read, then the
-// scopes of the procedures and functions that run. It owns the scopes registered in it: removing
-// one deletes it; running routines take theirs out without deleting them.
-class ZQCScopeList : public ZQCList {
+// scopes of the procedures and functions that run. The list only points at the scopes registered
+// in it: an event object owns its scope, which takes itself off when it goes. The list owns its
+// two global scopes alone, and holds them apart from the list of references.
+class ZQCScopeList : private ZQCRefList {
 public:
     // Made with global scopes 0 and 1, made by the base until a scope maker is installed.
     ZQCScopeList();
-    // Takes each scope off; deletes those without an owner (an event object deletes its own).
+    // Takes each scope off, then frees the global scopes.
     ~ZQCScopeList() override;
+
+    using ZQCRefList::GetCount;
+    using ZQCRefList::IsEmpty;
 
     // Appends the scope (again, when it is there already). False when no node can be made.
     ZQCBool Add(ZQCScopeBase* scope);
-    // Takes every entry of the scope off and deletes it; false, deleting nothing, when the scope
-    // is not on the list.
+    // Takes every entry of the scope off, freeing nothing; false when the scope is not on the list.
     ZQCBool Remove(ZQCScopeBase* scope);
-    // Takes the scope's last entry off without deleting it; false when it is not on the list.
+    // Takes the scope's last entry off; false when it is not on the list.
     ZQCBool TakeOut(ZQCScopeBase* scope);
     ZQCScopeBase* GetAt(std::int32_t index) const { return ToScope(ItemAt(index)); }
     ZQCScopeBase* First() { return ToScope(FirstItem()); }
@@ -83,14 +86,14 @@ public:
     ZQCScopeBase* Next(ZQCScopeBase* scope) { return ToScope(NextItem(static_cast<ZQCObject*>(scope))); }
     ZQCScopeBase* Prev(ZQCScopeBase* scope) { return ToScope(PrevItem(static_cast<ZQCObject*>(scope))); }
     // Global scope 0 or 1 while the list has it; null after RemoveGlobalScopes.
-    ZQCScopeBase* GetGlobalScope(int index) const { return index == 0 || index == 1 ? m_GlobalScopes[index] : nullptr; }
-    // Removes and deletes the two global scopes.
+    ZQCScopeBase* GetGlobalScope(int index) const { return index == 0 || index == 1 ? m_GlobalScopes[index].get() : nullptr; }
+    // Takes the two global scopes off and frees them.
     void RemoveGlobalScopes();
     // Makes a global scope that is gone anew, at the head of the list, so a template library read
     // after another's destruction has its scopes again.
     void RestoreGlobalScopes();
     // True when the scope is registered.
-    bool Contains(const ZQCScopeBase* scope) const { return FindNode(scope) != nullptr; }
+    bool Contains(const ZQCScopeBase* scope) const { return FindItemNode(static_cast<const ZQCObject*>(scope)) != nullptr; }
 
     // From now on script holders are made by the maker, and the two global scopes, still empty,
     // are made again by it.
@@ -110,7 +113,11 @@ private:
     void Forget(ZQCScopeBase* scope);
     static ZQCScopeBase* ToScope(void* item) { return static_cast<ZQCScopeBase*>(static_cast<ZQCObject*>(item)); }
 
-    ZQCScopeBase* m_GlobalScopes[2] { };
+    // Puts a global scope just made on the list at the head (or the tail) and keeps it; nothing,
+    // and the scope freed, when no node can be made.
+    void KeepGlobalScope(std::unique_ptr<ZQCScopeBase> made, int index, bool atHead);
+
+    std::unique_ptr<ZQCScopeBase> m_GlobalScopes[2];
     ScopeMaker m_Maker { nullptr };
 };
 

@@ -6,14 +6,19 @@
 
 #include <new>
 
-ZQCList::~ZQCList()
+ZQCLinkedList::~ZQCLinkedList()
 {
-    RemoveAll();
+    DropAll();
     while (m_Walks != nullptr)
         m_Walks->ListGone();
 }
 
-ZQCBool ZQCList::AppendItem(void* item)
+ZQCList::~ZQCList()
+{
+    RemoveAll();
+}
+
+ZQCBool ZQCLinkedList::AppendItem(void* item)
 {
     auto* node = new (std::nothrow) ZQCListNode(item);
     if (node == nullptr)
@@ -22,7 +27,7 @@ ZQCBool ZQCList::AppendItem(void* item)
     return true;
 }
 
-void ZQCList::AppendNode(ZQCListNode* node)
+void ZQCLinkedList::AppendNode(ZQCListNode* node)
 {
     node->m_Next = nullptr;
     node->m_Prev = m_Tail;
@@ -34,7 +39,7 @@ void ZQCList::AppendNode(ZQCListNode* node)
     ++m_Count;
 }
 
-ZQCBool ZQCList::PrependItem(void* item)
+ZQCBool ZQCLinkedList::PrependItem(void* item)
 {
     if (m_Count == 0)
         return AppendItem(item);
@@ -48,7 +53,7 @@ ZQCBool ZQCList::PrependItem(void* item)
     return true;
 }
 
-void ZQCList::InsertItemBefore(const void* existing, void* item)
+void ZQCLinkedList::InsertItemBefore(const void* existing, void* item)
 {
     ZQCListNode* before = nullptr;
     for (ZQCListNode* node = m_Head; node != nullptr; node = node->m_Next) {
@@ -64,7 +69,7 @@ void ZQCList::InsertItemBefore(const void* existing, void* item)
     (void)InsertItemBeforeNode(item, before);
 }
 
-void ZQCList::LinkNodeBefore(ZQCListNode* node, ZQCListNode* before)
+void ZQCLinkedList::LinkNodeBefore(ZQCListNode* node, ZQCListNode* before)
 {
     if (before == nullptr) {
         AppendNode(node);
@@ -80,7 +85,7 @@ void ZQCList::LinkNodeBefore(ZQCListNode* node, ZQCListNode* before)
     ++m_Count;
 }
 
-void ZQCList::Unlink(ZQCListNode* node)
+void ZQCLinkedList::Unlink(ZQCListNode* node)
 {
     for (ZQCListWalk* walk = m_Walks; walk != nullptr; walk = walk->m_Older)
         walk->NodeLeaving(node);
@@ -104,7 +109,7 @@ void ZQCList::FreeItem(ZQCObject* item)
     delete item;
 }
 
-void* ZQCList::TakeItem(const void* item, bool& found)
+void* ZQCLinkedList::TakeItem(const void* item, bool& found)
 {
     found = false;
     ZQCListNode* node = FindItemNode(item);
@@ -126,14 +131,14 @@ ZQCBool ZQCList::Remove(ZQCObject* item)
     return found;
 }
 
-ZQCBool ZQCList::Release(const ZQCObject* item)
+ZQCBool ZQCLinkedList::DropItem(const void* item)
 {
     bool found = false;
     (void)TakeItem(item, found);
     return found;
 }
 
-ZQCListNode* ZQCList::DetachAll()
+ZQCListNode* ZQCLinkedList::DetachAll()
 {
     // The chain is detached before any item is freed, so an item whose destructor asks this list
     // about itself finds it empty instead of a half-freed chain.
@@ -161,13 +166,13 @@ void ZQCList::RemoveAll()
     }
 }
 
-void ZQCList::ReleaseAll()
+void ZQCLinkedList::DropAll()
 {
     if (m_Count != 0)
         FreeChain(DetachAll());
 }
 
-void ZQCList::FreeChain(ZQCListNode* node)
+void ZQCLinkedList::FreeChain(ZQCListNode* node)
 {
     while (node != nullptr) {
         ZQCListNode* next = node->m_Next;
@@ -176,19 +181,19 @@ void ZQCList::FreeChain(ZQCListNode* node)
     }
 }
 
-void* ZQCList::FirstItem()
+void* ZQCLinkedList::FirstItem()
 {
     m_Cursor = m_Head;
     return m_Head != nullptr ? m_Head->m_Item : nullptr;
 }
 
-void* ZQCList::LastItem()
+void* ZQCLinkedList::LastItem()
 {
     m_Cursor = m_Tail;
     return m_Tail != nullptr ? m_Tail->m_Item : nullptr;
 }
 
-void* ZQCList::NextItem(const void* item)
+void* ZQCLinkedList::NextItem(const void* item)
 {
     if (m_Cursor == nullptr || m_Cursor->m_Item != item) {
         m_Cursor = FindItemNode(item);
@@ -199,7 +204,7 @@ void* ZQCList::NextItem(const void* item)
     return m_Cursor != nullptr ? m_Cursor->m_Item : nullptr;
 }
 
-void* ZQCList::PrevItem(const void* item)
+void* ZQCLinkedList::PrevItem(const void* item)
 {
     if (m_Cursor == nullptr || m_Cursor->m_Item != item) {
         m_Cursor = FindItemNode(item);
@@ -210,7 +215,7 @@ void* ZQCList::PrevItem(const void* item)
     return m_Cursor != nullptr ? m_Cursor->m_Item : nullptr;
 }
 
-void* ZQCList::ItemAt(std::int32_t index) const
+void* ZQCLinkedList::ItemAt(std::int32_t index) const
 {
     // A negative index on an empty list passes the count test but has no head to give.
     if (index > m_Count - 1 || m_Head == nullptr)
@@ -221,7 +226,7 @@ void* ZQCList::ItemAt(std::int32_t index) const
     return node->m_Item;
 }
 
-ZQCListNode* ZQCList::FindItemNode(const void* item) const
+ZQCListNode* ZQCLinkedList::FindItemNode(const void* item) const
 {
     if (m_Count == 0)
         return nullptr;
@@ -234,7 +239,7 @@ ZQCListNode* ZQCList::FindItemNode(const void* item) const
     return nullptr;
 }
 
-ZQCBool ZQCList::ContainsNode(const ZQCListNode* node) const
+ZQCBool ZQCLinkedList::ContainsNode(const ZQCListNode* node) const
 {
     if (m_Count == 0 || node == nullptr)
         return false;
@@ -247,7 +252,7 @@ ZQCBool ZQCList::ContainsNode(const ZQCListNode* node) const
     return false;
 }
 
-ZQCBool ZQCList::UnlinkNode(ZQCListNode* node)
+ZQCBool ZQCLinkedList::UnlinkNode(ZQCListNode* node)
 {
     if (!ContainsNode(node))
         return false;
@@ -255,7 +260,7 @@ ZQCBool ZQCList::UnlinkNode(ZQCListNode* node)
     return true;
 }
 
-ZQCBool ZQCList::InsertItemBeforeNode(void* item, ZQCListNode* before)
+ZQCBool ZQCLinkedList::InsertItemBeforeNode(void* item, ZQCListNode* before)
 {
     auto* node = new (std::nothrow) ZQCListNode(item);
     if (node == nullptr)
@@ -264,7 +269,7 @@ ZQCBool ZQCList::InsertItemBeforeNode(void* item, ZQCListNode* before)
     return true;
 }
 
-ZQCBool ZQCList::DropNode(ZQCListNode* node)
+ZQCBool ZQCLinkedList::DropNode(ZQCListNode* node)
 {
     if (!UnlinkNode(node))
         return false;
@@ -272,7 +277,7 @@ ZQCBool ZQCList::DropNode(ZQCListNode* node)
     return true;
 }
 
-ZQCListWalk::ZQCListWalk(ZQCList& list)
+ZQCListWalk::ZQCListWalk(ZQCLinkedList& list)
     : m_List(&list)
     , m_Older(list.m_Walks)
 {

@@ -1,7 +1,8 @@
 // The general doubly linked list of item pointers with a cursor that makes item-by-item walks cost
 // one step per call, the walk that holds up while the list changes under it, and the small typed
-// lists built on it. Whether a list frees its items is a matter of its type: a ZQCList owns them,
-// a ZQCRefList only points at them, and a ZQCOwningList<T> takes them in as unique_ptr.
+// lists built on it. Whether a list frees its items is a matter of its type: a ZQCList owns them
+// and takes them in as unique_ptr, a ZQCOwningList<T> does so for items of one type, and a
+// ZQCRefList, which is no ZQCList, only points at them.
 #pragma once
 
 #include "foundation/Forward.h"
@@ -25,20 +26,97 @@ public:
     void* m_Item { nullptr };
 };
 
-// Items are identified by pointer identity; the list never looks at their contents. A ZQCList owns
-// its items: it deletes an item (through ZQCObject's virtual destructor) when its node is removed by
-// Remove or RemoveAll, and so when the list is destroyed. A list type whose items live elsewhere
-// says so by its type (ZQCRefList, or its own FreeItem). The cursor is the node of the item last
-// returned by First, Last, Next or Prev; unlinking that node clears it.
-class ZQCList : public ZQCObject {
+// The chain the list types share: nodes, count, cursor and the walks under way. Items are
+// identified by pointer identity and never looked at. The chain frees no item: what becomes of an
+// item whose node leaves is the list type's, and the types that free and the types that only point
+// are apart, so that no parameter of one accepts the other. The cursor is the node of the item last
+// returned by a typed First, Last, Next or Prev; unlinking that node clears it.
+class ZQCLinkedList : public ZQCObject {
 public:
-    ZQCList() = default;
-    ZQCList(const ZQCList&) = delete;
-    ZQCList& operator=(const ZQCList&) = delete;
-    ~ZQCList() override;
+    ZQCLinkedList(const ZQCLinkedList&) = delete;
+    ZQCLinkedList& operator=(const ZQCLinkedList&) = delete;
+    // Deletes the nodes left, never their items, and ends the walks.
+    ~ZQCLinkedList() override;
 
     std::int32_t GetCount() const { return m_Count; }
     ZQCBool IsEmpty() const { return m_Count == 0; }
+
+    // The cursor node when it holds the item, else the first node from the head that does; or null.
+    ZQCListNode* FindNode(const ZQCObject* item) const { return FindItemNode(item); }
+    // True when the node is linked into this list.
+    ZQCBool ContainsNode(const ZQCListNode* node) const;
+    // Unlinks a node of this list without deleting it or its item; false for a node of another list.
+    ZQCBool UnlinkNode(ZQCListNode* node);
+    // Links a node that belongs to no list at the tail, allocating nothing.
+    void AppendNode(ZQCListNode* node);
+    // The head node, for walks that change nothing and move no cursor; null on an empty list.
+    const ZQCListNode* GetHeadNode() const { return m_Head; }
+
+protected:
+    ZQCLinkedList() = default;
+
+    // The untyped forms the typed lists forward to; items are stored as void pointers.
+    ZQCBool AppendItem(void* item);
+    ZQCBool PrependItem(void* item);
+    void InsertItemBefore(const void* existing, void* item);
+    void* FirstItem();
+    void* LastItem();
+    void* NextItem(const void* item);
+    void* PrevItem(const void* item);
+    void* ItemAt(std::int32_t index) const;
+    ZQCListNode* FindItemNode(const void* item) const;
+    // Links a node that belongs to no list just before a node of this list, or at the tail for
+    // none; allocates nothing.
+    void LinkNodeBefore(ZQCListNode* node, ZQCListNode* before);
+    // Unlinks and deletes the node FindNode finds and answers its item, which the list no longer
+    // holds; found tells an absent item from a null one.
+    void* TakeItem(const void* item, bool& found);
+    // Unlinks and deletes the node FindNode finds, leaving the item where it lives; false when
+    // absent.
+    ZQCBool DropItem(const void* item);
+    // Empties the list and answers its former chain, head first, for the caller to free node by node.
+    ZQCListNode* DetachAll();
+    // Deletes every node and touches no item.
+    void DropAll();
+    // A new node for the item just before a node of this list, or at the tail for none; false when
+    // no node can be allocated.
+    ZQCBool InsertItemBeforeNode(void* item, ZQCListNode* before);
+    // Unlinks a node of this list and deletes it, leaving its item to the caller; false for a node
+    // of another list.
+    ZQCBool DropNode(ZQCListNode* node);
+
+    // The list keeps an item handed over as unique_ptr once its node is linked; otherwise the item
+    // stays with the caller. Answers linked.
+    template <typename T>
+    static ZQCBool Adopt(std::unique_ptr<T>& item, ZQCBool linked)
+    {
+        if (linked)
+            (void)item.release();
+        return linked;
+    }
+
+    ZQCListNode* m_Head { nullptr };
+    ZQCListNode* m_Tail { nullptr };
+    std::int32_t m_Count { 0 };
+    ZQCListNode* m_Cursor { nullptr };
+
+private:
+    friend class ZQCListWalk;
+    void Unlink(ZQCListNode* node);
+    void FreeChain(ZQCListNode* node);
+
+    // The walks under way on this list, each linked to the one registered before it.
+    ZQCListWalk* m_Walks { nullptr };
+};
+
+// A list that owns its items: it takes them in only as unique_ptr and frees an item (through
+// ZQCObject's virtual destructor, or as the list type's FreeItem says) when its node is removed by
+// Remove or RemoveAll, and so when the list is destroyed. Release and ReleaseAll hand items over to
+// a caller who takes them on.
+class ZQCList : public ZQCLinkedList {
+public:
+    ZQCList() = default;
+    ~ZQCList() override;
 
     // The list takes the item over at the tail (head); false, the list unchanged and the item
     // staying with the caller, when no node can be allocated.
@@ -58,10 +136,10 @@ public:
     // Deletes every node from head to tail, freeing each item first as the list's type does.
     void RemoveAll();
     // Unlinks the node FindNode finds and deletes it, leaving the item to the caller, who takes it
-    // over from an owning list; false when absent.
-    ZQCBool Release(const ZQCObject* item);
+    // over from the list; false when absent.
+    ZQCBool Release(const ZQCObject* item) { return DropItem(item); }
     // Deletes every node and frees no item: the caller has taken the items over.
-    void ReleaseAll();
+    void ReleaseAll() { DropAll(); }
 
     ZQCObject* First() { return static_cast<ZQCObject*>(FirstItem()); }
     ZQCObject* Last() { return static_cast<ZQCObject*>(LastItem()); }
@@ -74,70 +152,38 @@ public:
     // first item for a negative index. The cursor does not move.
     ZQCObject* GetAt(std::int32_t index) const { return static_cast<ZQCObject*>(ItemAt(index)); }
 
-    // The cursor node when it holds the item, else the first node from the head that does; or null.
-    ZQCListNode* FindNode(const ZQCObject* item) const { return FindItemNode(item); }
-    // True when the node is linked into this list.
-    ZQCBool ContainsNode(const ZQCListNode* node) const;
-    // Unlinks a node of this list without deleting it or its item; false for a node of another list.
-    ZQCBool UnlinkNode(ZQCListNode* node);
-    // Links a node that belongs to no list at the tail, allocating nothing.
-    void AppendNode(ZQCListNode* node);
-    // The head node, for walks that change nothing and move no cursor; null on an empty list.
-    const ZQCListNode* GetHeadNode() const { return m_Head; }
-
 protected:
-    // The untyped forms the typed lists forward to; items are stored as void pointers.
-    ZQCBool AppendItem(void* item);
-    ZQCBool PrependItem(void* item);
-    void InsertItemBefore(const void* existing, void* item);
-    void* FirstItem();
-    void* LastItem();
-    void* NextItem(const void* item);
-    void* PrevItem(const void* item);
-    void* ItemAt(std::int32_t index) const;
-    ZQCListNode* FindItemNode(const void* item) const;
-    // Links a node that belongs to no list just before a node of this list, or at the tail for
-    // none; allocates nothing.
-    void LinkNodeBefore(ZQCListNode* node, ZQCListNode* before);
-    // Unlinks and deletes the node FindNode finds and answers its item, which the list no longer
-    // holds; found tells an absent item from a null one.
-    void* TakeItem(const void* item, bool& found);
-    // Empties the list and answers its former chain, head first, for the caller to free node by node.
-    ZQCListNode* DetachAll();
-    // A new node for the item just before a node of this list, or at the tail for none; false when
-    // no node can be allocated.
-    ZQCBool InsertItemBeforeNode(void* item, ZQCListNode* before);
-    // Unlinks a node of this list and deletes it, leaving its item to the caller; false for a node
-    // of another list.
-    ZQCBool DropNode(ZQCListNode* node);
-
-    // The list keeps an item handed over as unique_ptr once its node is linked; otherwise the item
-    // stays with the caller. Answers linked.
-    template <typename T>
-    static ZQCBool Adopt(std::unique_ptr<T>& item, ZQCBool linked)
-    {
-        if (linked)
-            (void)item.release();
-        return linked;
-    }
-
-    // Frees an item whose node has left by Remove or RemoveAll. A list of references frees nothing;
-    // a list type that frees its items otherwise says how here. The destructor of a type that
-    // overrides this empties the list itself, since the base destructor no longer reaches it.
+    // Frees an item whose node has left by Remove or RemoveAll: deletes it. A list type that frees
+    // its items another way (retiring them while a dispatch runs) says how here; the destructor of
+    // such a type empties the list itself, since the base destructor no longer reaches it.
     virtual void FreeItem(ZQCObject* item);
+};
 
-    ZQCListNode* m_Head { nullptr };
-    ZQCListNode* m_Tail { nullptr };
-    std::int32_t m_Count { 0 };
-    ZQCListNode* m_Cursor { nullptr };
+// A list of references, for owners whose items live elsewhere (windows, handlers, cached bitmaps):
+// items come in as bare pointers, removing or clearing only unlinks, and the items stay alive with
+// whoever owns them. It is no ZQCList, so nothing that takes an owning list's items over accepts it.
+class ZQCRefList : public ZQCLinkedList {
+public:
+    ZQCRefList() = default;
+    ~ZQCRefList() override = default;
 
-private:
-    friend class ZQCListWalk;
-    void Unlink(ZQCListNode* node);
-    void FreeChain(ZQCListNode* node);
+    // A new node for the item at the tail (head); false, with the list unchanged, when no node can
+    // be allocated.
+    ZQCBool Append(ZQCObject* item) { return AppendItem(item); }
+    ZQCBool Prepend(ZQCObject* item) { return PrependItem(item); }
+    // A new node just before the first node holding existing; appended when existing is absent.
+    void InsertBefore(const ZQCObject* existing, ZQCObject* item) { InsertItemBefore(existing, item); }
+    // Unlinks the node FindNode finds, leaving the item alive; false when absent.
+    ZQCBool Remove(const ZQCObject* item) { return DropItem(item); }
+    // Unlinks every node.
+    void RemoveAll() { DropAll(); }
 
-    // The walks under way on this list, each linked to the one registered before it.
-    ZQCListWalk* m_Walks { nullptr };
+    ZQCObject* First() { return static_cast<ZQCObject*>(FirstItem()); }
+    ZQCObject* Last() { return static_cast<ZQCObject*>(LastItem()); }
+    // As ZQCList's.
+    ZQCObject* Next(const ZQCObject* item) { return static_cast<ZQCObject*>(NextItem(item)); }
+    ZQCObject* Prev(const ZQCObject* item) { return static_cast<ZQCObject*>(PrevItem(item)); }
+    ZQCObject* GetAt(std::int32_t index) const { return static_cast<ZQCObject*>(ItemAt(index)); }
 };
 
 // A walk over a list that holds up while the list changes under it, for walks whose visits send
@@ -147,7 +193,7 @@ private:
 // Each step costs one link; the list pays nothing while no walk is under way.
 class ZQCListWalk {
 public:
-    explicit ZQCListWalk(ZQCList& list);
+    explicit ZQCListWalk(ZQCLinkedList& list);
     ~ZQCListWalk();
     ZQCListWalk(const ZQCListWalk&) = delete;
     ZQCListWalk& operator=(const ZQCListWalk&) = delete;
@@ -162,43 +208,18 @@ public:
     }
 
 private:
-    friend class ZQCList;
+    friend class ZQCLinkedList;
     // The list's notices: the node is leaving; every node has left; the list is being destroyed.
     void NodeLeaving(const ZQCListNode* node);
     void ListEmptied() { m_Last = nullptr; }
     void ListGone();
 
-    ZQCList* m_List;
+    ZQCLinkedList* m_List;
     // The node returned last; null before the first step and whenever the walk stands before the
     // list's head.
     ZQCListNode* m_Last { nullptr };
     ZQCListWalk* m_Older { nullptr };
 };
-
-// A list type made into a list of references: items come in as bare pointers (which hides the
-// owning list's ways of taking items over), removing or clearing unlinks, and the items stay alive
-// with whoever owns them.
-template <class List>
-class ZQCReferencesOf : public List {
-public:
-    ZQCReferencesOf() = default;
-    // Unlinks every node here, so the owning base never reaches the items.
-    ~ZQCReferencesOf() override { this->ReleaseAll(); }
-
-    // A new node for the item at the tail (head); false, with the list unchanged, when no node can
-    // be allocated.
-    ZQCBool Append(ZQCObject* item) { return this->AppendItem(item); }
-    ZQCBool Prepend(ZQCObject* item) { return this->PrependItem(item); }
-    // A new node just before the first node holding existing; appended when existing is absent.
-    void InsertBefore(const ZQCObject* existing, ZQCObject* item) { this->InsertItemBefore(existing, item); }
-
-protected:
-    void FreeItem(ZQCObject*) override { }
-};
-
-// The plain list of references, for owners whose items live elsewhere (windows, handlers, cached
-// bitmaps).
-using ZQCRefList = ZQCReferencesOf<ZQCList>;
 
 // A list that owns items of one type: items come in as unique_ptr and go out freed (Remove,
 // RemoveAll, destruction) or handed back (Take). Reads are typed; identity, the cursor and walks are
@@ -264,17 +285,16 @@ protected:
 };
 
 // A list of heap integers, freed as plain integers without any destructor. Its destructor clears
-// it the same way, so its integers never reach the object deletion of the base. The base is
-// private: no ZQCList& or ZQCObject* can name it, so no call of the base can free an integer as
-// an object.
-class ZQCIntList : private ZQCList {
+// it the same way. The chain is a private base: no ZQCObject* can name it, and it is no ZQCList,
+// so nothing can free an integer as an object.
+class ZQCIntList : private ZQCLinkedList {
 public:
     ZQCIntList() = default;
     ~ZQCIntList() override;
 
-    using ZQCList::GetCount;
-    using ZQCList::GetHeadNode;
-    using ZQCList::IsEmpty;
+    using ZQCLinkedList::GetCount;
+    using ZQCLinkedList::GetHeadNode;
+    using ZQCLinkedList::IsEmpty;
 
     // The list takes the integer over; false, the integer staying with the caller, when no node can
     // be allocated.
@@ -308,7 +328,7 @@ public:
     ZQCEngineObject* First() { return ToHandler(FirstItem()); }
     ZQCEngineObject* Next(ZQCEngineObject* item) { return ToHandler(NextItem(static_cast<ZQCObject*>(item))); }
     ZQCEngineObject* GetAt(std::int32_t index) const { return ToHandler(ItemAt(index)); }
-    ZQCBool Remove(ZQCEngineObject* item) { return ZQCList::Remove(item); }
+    ZQCBool Remove(ZQCEngineObject* item) { return ZQCRefList::Remove(item); }
 
 private:
     static ZQCEngineObject* ToHandler(void* item)

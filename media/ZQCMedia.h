@@ -96,24 +96,8 @@ private:
 };
 
 // The live media list: owns its resources, in creation order.
-class ZQCMediaList : public ZQCList {
+class ZQCMediaList : public ZQCOwningList<ZQCMedia> {
 public:
     ZQCMediaList() = default;
     ~ZQCMediaList() override = default;
-
-    ZQCMedia* First() { return ToMedia(FirstItem()); }
-    ZQCMedia* Next(ZQCMedia* media) { return ToMedia(NextItem(static_cast<ZQCObject*>(media))); }
-    // The list takes the resource over at the tail; false when no node can be allocated, and the
-    // resource then stays with the caller.
-    template <std::derived_from<ZQCMedia> T>
-    ZQCBool Append(std::unique_ptr<T>&& media)
-    {
-        return Adopt(media, AppendItem(static_cast<ZQCObject*>(media.get())));
-    }
-    // Unlinks the resource and deletes it; false when it is not listed.
-    ZQCBool Remove(ZQCMedia* media) { return ZQCList::Remove(media); }
-    ZQCBool Contains(const ZQCMedia* media) const { return FindNode(media) != nullptr; }
-
-private:
-    static ZQCMedia* ToMedia(void* item) { return static_cast<ZQCMedia*>(static_cast<ZQCObject*>(item)); }
 };

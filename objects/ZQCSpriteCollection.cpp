@@ -29,7 +29,7 @@ ZQCSpriteCollection::~ZQCSpriteCollection()
     m_Owned.clear();
 }
 
-ZQCBool ZQCSpriteCollection::Add(std::unique_ptr<ZQCSpriteObject>&& sprite)
+ZQCBool ZQCSpriteCollection::AddSprite(std::unique_ptr<ZQCSpriteObject>& sprite)
 {
     if (!m_Sprites.Append(sprite.get()))
         return false;

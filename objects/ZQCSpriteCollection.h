@@ -3,10 +3,12 @@
 // them and the area of a panel they appear in.
 #pragma once
 
+#include "foundation/HandOver.h"
 #include "foundation/ZQCString.h"
 #include "objects/ZQCSpriteEvents.h"
 #include "pages/ZQCDisplayObject.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +36,11 @@ public:
     ZQCBool Place(std::int32_t id, ZQCDisplayObject& group, const ZQCPoint& offset);
     // Takes a sprite over (appended); false, the sprite staying with the caller, when no room can
     // be made.
-    ZQCBool Add(std::unique_ptr<ZQCSpriteObject>&& sprite);
+    template <std::derived_from<ZQCSpriteObject> T>
+    ZQCBool Add(std::unique_ptr<T>&& sprite)
+    {
+        return zq::HandOverAsBase<ZQCSpriteObject>(sprite, [this](std::unique_ptr<ZQCSpriteObject>& item) { return AddSprite(item); });
+    }
     // Detaches every sprite attached to the panel.
     void DetachFrom(const ZQCPanel* panel);
     void SetFolder(const ZQCStringRef& folder) { m_Folder = folder; }
@@ -42,6 +48,9 @@ public:
     ZQCSpriteList& GetSprites() { return m_Sprites; }
 
 private:
+    // Add's work: moves the sprite out of item once it is listed, and leaves it there otherwise.
+    ZQCBool AddSprite(std::unique_ptr<ZQCSpriteObject>& item);
+
     ZQCString m_Folder;
     // The sprites in the order they were read, for lookups and as their notifier's list.
     ZQCSpriteList m_Sprites;

@@ -194,7 +194,7 @@ ZQCSpriteObject* ZQCSpriteRelation::FindById(std::int32_t id)
 
 ZQCBool ZQCSpriteList::Append(ZQCSpriteObject* sprite) { return AppendItem(static_cast<ZQCObject*>(sprite)); }
 
-ZQCBool ZQCSpriteList::Remove(ZQCSpriteObject* sprite) { return ZQCList::Remove(static_cast<ZQCObject*>(sprite)); }
+ZQCBool ZQCSpriteList::Remove(ZQCSpriteObject* sprite) { return ZQCRefList::Remove(static_cast<ZQCObject*>(sprite)); }
 
 ZQCBool ZQCSpriteList::Contains(const ZQCSpriteObject* sprite) const
 {

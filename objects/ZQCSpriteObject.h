@@ -53,8 +53,6 @@ public:
     // them all again and reports a missing one anew; true.
     ZQCBool Close() override;
     ZQCBool IsSprite() override { return true; }
-    // A collection sprite belongs to the collection, whatever panel shows it.
-    ZQCBool IsHeldElsewhere() const override { return m_InCollection; }
     ZQCBool IsTransparent() const override { return (m_Mode & TransparentMode) != 0; }
     ZQCBool HitTest(const ZQCPoint& point) override;
     ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override;

@@ -117,7 +117,7 @@ void ZQCBasePage::OnRetire()
 {
     if (ZQCEngine* engine = GetEngine()) {
         // The windows kept open past their owner's closing come back, and nothing stays open.
-        ZQCList& kept = engine->GetKeptPages();
+        ZQCRefList& kept = engine->GetKeptPages();
         while (ZQCObject* item = kept.First()) {
             (void)kept.Remove(item);
             AddChildWindow(static_cast<zq::PageWindowBase*>(item));

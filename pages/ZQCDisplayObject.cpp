@@ -409,16 +409,9 @@ ZQCListNode* ZQCDisplayObjectList::FirstNodeAbove(std::int32_t zOrder) const
     return nullptr;
 }
 
-ZQCBool ZQCDisplayObjectList::InsertByLayerItem(ZQCDisplayObject& object)
-{
-    return InsertItemBeforeNode(static_cast<ZQCObject*>(&object), FirstNodeAbove(ZOrderOf(object)));
-}
-
 ZQCBool ZQCDisplayObjectList::InsertHeldByLayer(ZQCDisplayObject& held)
 {
-    // The list frees what it holds unless another owner holds it: anything else would be freed twice.
-    VERIFY(held.IsHeldElsewhere());
-    return InsertByLayerItem(held);
+    return InsertItemBeforeNode(static_cast<ZQCObject*>(&held), FirstNodeAbove(ZOrderOf(held)));
 }
 
 ZQCDisplayObjectList::~ZQCDisplayObjectList()
@@ -426,24 +419,23 @@ ZQCDisplayObjectList::~ZQCDisplayObjectList()
     RemoveAll();
 }
 
-void ZQCDisplayObjectList::FreeItem(ZQCObject* item)
+void ZQCDisplayObjectList::Owned::FreeItem(ZQCObject* item)
 {
-    if (ToObject(item)->IsHeldElsewhere())
-        return;
-    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToObject(item)));
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToItem(item)));
 }
 
 ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)
 {
-    if (!Contains(object))
+    if (!DropItem(static_cast<ZQCObject*>(object)))
         return false;
     ++m_Removals;
-    return ZQCList::Remove(object);
+    (void)m_Owned.Remove(object);
+    return true;
 }
 
 ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
 {
-    if (!Release(object))
+    if (!DropItem(static_cast<ZQCObject*>(object)))
         return false;
     ++m_Removals;
     return true;
@@ -451,16 +443,17 @@ ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
 
 std::unique_ptr<ZQCDisplayObject> ZQCDisplayObjectList::Take(ZQCDisplayObject* object)
 {
-    if (!Contains(object) || object->IsHeldElsewhere())
+    if (!Contains(object) || !m_Owned.Contains(object))
         return nullptr;
     (void)TakeOut(object);
-    return std::unique_ptr<ZQCDisplayObject>(object);
+    return m_Owned.Take(object);
 }
 
 void ZQCDisplayObjectList::RemoveAll()
 {
     ++m_Removals;
-    ZQCList::RemoveAll();
+    DropAll();
+    m_Owned.RemoveAll();
 }
 
 ZQCBool ZQCDisplayObjectList::Reorder(ZQCDisplayObject* object)
@@ -471,6 +464,16 @@ ZQCBool ZQCDisplayObjectList::Reorder(ZQCDisplayObject* object)
         return false;
     (void)UnlinkNode(node);
     LinkNodeBefore(node, FirstNodeAbove(ZOrderOf(*object)));
+    return true;
+}
+
+ZQCBool ZQCDisplayObjectList::MoveToTop(ZQCDisplayObject* object)
+{
+    ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
+    if (node == nullptr)
+        return false;
+    UnlinkNode(node);
+    AppendNode(node);
     return true;
 }
 

@@ -130,9 +130,6 @@ public:
     virtual void SetRect(const ZQCRect& rect) { m_Rect = rect; }
     // Whether the object is a sprite; false for the base.
     virtual ZQCBool IsSprite() { return false; }
-    // Whether an owner other than the panel's object list holds the object, so that the list lets
-    // it go without freeing it; false for the base.
-    virtual ZQCBool IsHeldElsewhere() const { return false; }
     // A navigation button set to step back through the page history, which the history enables
     // and disables; false for every other object.
     virtual ZQCBool IsHistoryButton() { return false; }
@@ -251,15 +248,21 @@ private:
 };
 
 // A panel's objects in drawing order: the first is drawn first (bottom), the last is on top and
-// is asked first by hit tests. Owns its objects unless told otherwise. Walks that call into
+// is asked first by hit tests. The order is a chain of references; the objects the list takes over
+// as unique_ptr are held apart in its owning list, which frees them, while an object it only shows
+// (a collection's sprite) comes in by reference and stays with its owner. Walks that call into
 // objects go over a Snapshot, since a call may reorder, remove or destroy objects.
-class ZQCDisplayObjectList : public ZQCList {
+class ZQCDisplayObjectList : private ZQCLinkedList {
 public:
     class Snapshot;
 
     ZQCDisplayObjectList() = default;
     // Removes every object.
     ~ZQCDisplayObjectList() override;
+
+    using ZQCLinkedList::GetCount;
+    using ZQCLinkedList::GetHeadNode;
+    using ZQCLinkedList::IsEmpty;
 
     ZQCDisplayObject* First() { return ToObject(FirstItem()); }
     ZQCDisplayObject* Last() { return ToObject(LastItem()); }
@@ -273,47 +276,70 @@ public:
     template <std::derived_from<ZQCDisplayObject> T>
     ZQCBool InsertByLayer(std::unique_ptr<T>&& object)
     {
-        return Adopt(object, object != nullptr && InsertByLayerItem(*object));
+        return object != nullptr && TakeOver(object, FirstNodeAbove(ZOrderOf(*object)));
     }
     // Takes the object over just before existing, or at the tail when existing is absent; false,
     // the object staying with the caller, when no node can be made.
     template <std::derived_from<ZQCDisplayObject> T>
     ZQCBool InsertBefore(const ZQCDisplayObject* existing, std::unique_ptr<T>&& object)
     {
-        return Adopt(object, InsertItemBeforeNode(static_cast<ZQCObject*>(object.get()), FindItemNode(static_cast<const ZQCObject*>(existing))));
+        return object != nullptr && TakeOver(object, FindItemNode(static_cast<const ZQCObject*>(existing)));
     }
-    // An object another owner holds (IsHeldElsewhere), which the list only shows, placed by its Z
-    // Order as above. False when no node can be made.
+    // Shows an object another owner holds, placed by its Z Order as above; the list never frees
+    // it. False when no node can be made.
     ZQCBool InsertHeldByLayer(ZQCDisplayObject& held);
-    // Unlinks the object and frees it, unless another owner holds it; false when absent.
+    // Unlinks the object and frees it when the list took it over; false when absent.
     ZQCBool Remove(ZQCDisplayObject* object);
-    // Unlinks the object without deleting it, whoever owns it; false when absent.
+    // Unlinks an object the list shows for another owner; false when absent. An object the list
+    // took over stays the list's, freed when the list is emptied.
     ZQCBool TakeOut(ZQCDisplayObject* object);
-    // Unlinks an object the list owns and hands it back; null when it is absent or another owner
-    // holds it.
+    // Unlinks an object the list took over and hands it back; null when it is absent or another
+    // owner holds it.
     std::unique_ptr<ZQCDisplayObject> Take(ZQCDisplayObject* object);
-    // Unlinks every object, freeing each that no other owner holds.
+    // Unlinks every object and frees those the list took over.
     void RemoveAll();
     // Moves the object to its place for its present Z Order, never deleting it; false when it is
     // not in the list.
     ZQCBool Reorder(ZQCDisplayObject* object);
+    // Moves the object to the top whatever its Z Order, never deleting it and allocating nothing;
+    // false when it is not in the list.
+    ZQCBool MoveToTop(ZQCDisplayObject* object);
 
     // Counts removals, so that a snapshot knows when it must look its objects up again.
     std::uint32_t GetRemovalCount() const { return m_Removals; }
 
-protected:
-    // Deletes the object, or, while a dispatch runs, retires it, marks it dead with no owner and
-    // hands it to the engine to free once the outermost dispatch has returned. An object another
-    // owner holds is only let go of.
-    void FreeItem(ZQCObject* item) override;
-
 private:
+    // The objects the list took over, in no order that matters. It deletes an object, or, while a
+    // dispatch runs, retires it, marks it dead with no owner and hands it to the engine to free
+    // once the outermost dispatch has returned.
+    class Owned : public ZQCOwningList<ZQCDisplayObject> {
+    public:
+        Owned() = default;
+        ~Owned() override { RemoveAll(); }
+
+    protected:
+        void FreeItem(ZQCObject* item) override;
+    };
+
     static ZQCDisplayObject* ToObject(void* item) { return static_cast<ZQCDisplayObject*>(static_cast<ZQCObject*>(item)); }
     static std::int32_t ZOrderOf(ZQCDisplayObject& object);
-    ZQCBool InsertByLayerItem(ZQCDisplayObject& object);
     // The first node whose object has a Z Order above zOrder; null when none.
     ZQCListNode* FirstNodeAbove(std::int32_t zOrder) const;
+    // Links the object before the node (at the tail for none) and takes it over; the object stays
+    // with the caller when either node cannot be made.
+    template <class T>
+    ZQCBool TakeOver(std::unique_ptr<T>& object, ZQCListNode* before)
+    {
+        ZQCDisplayObject* shown = object.get();
+        if (!InsertItemBeforeNode(static_cast<ZQCObject*>(shown), before))
+            return false;
+        if (m_Owned.Append(std::move(object)))
+            return true;
+        (void)DropItem(static_cast<ZQCObject*>(shown));
+        return false;
+    }
 
+    Owned m_Owned;
     std::uint32_t m_Removals { 0 };
 };
 

@@ -42,7 +42,7 @@ void ZQCPage::OnRetire()
             if (page->GetOwner() == this)
                 page->SetOwner(nullptr);
         }
-        ZQCList& kept = engine->GetKeptPages();
+        ZQCRefList& kept = engine->GetKeptPages();
         for (ZQCObject* item = kept.First(); item != nullptr; item = kept.Next(item)) {
             auto* page = static_cast<zq::PageWindowBase*>(item);
             if (page->GetOwner() == this)

@@ -473,7 +473,7 @@ ZQCBool ZQCPanelList::Remove(ZQCPanel* panel)
 
 void ZQCPanelList::FreeItem(ZQCObject* item)
 {
-    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToPanel(item)));
+    zq::Dispose(std::unique_ptr<ZQCEventObject>(ToItem(item)));
 }
 
 void ZQCPanelList::Clear()

@@ -251,25 +251,14 @@ private:
 };
 
 // A page's panels in drawing and hit-test order; the page contents' list owns its panels.
-class ZQCPanelList : public ZQCList {
+class ZQCPanelList : public ZQCOwningList<ZQCPanel> {
 public:
     ZQCPanelList() = default;
     // Removes every panel by the list's rules.
     ~ZQCPanelList() override;
 
-    // The list takes the panel over at the tail; false when no node can be allocated, and the
-    // panel then stays with the caller.
-    template <std::derived_from<ZQCPanel> T>
-    ZQCBool Append(std::unique_ptr<T>&& panel)
-    {
-        return Adopt(panel, AppendItem(static_cast<ZQCObject*>(panel.get())));
-    }
-    ZQCPanel* First() { return ToPanel(FirstItem()); }
-    ZQCPanel* Next(ZQCPanel* panel) { return ToPanel(NextItem(static_cast<ZQCObject*>(panel))); }
-    ZQCPanel* GetAt(std::int32_t index) const { return ToPanel(ItemAt(index)); }
-    ZQCBool Contains(const ZQCPanel* panel) const { return FindItemNode(static_cast<const ZQCObject*>(panel)) != nullptr; }
-    // The panel is marked closing; when the list owns it and it holds a capture object the
-    // engine's capture is released first; then it leaves the list (deleted when owned).
+    // The panel is marked closing; when it holds a capture object the engine's capture is
+    // released first; then it leaves the list and is freed as FreeItem says.
     ZQCBool Remove(ZQCPanel* panel);
     // Removes every panel as Remove does.
     void Clear();
@@ -278,9 +267,6 @@ protected:
     // Deletes the panel, or, while a dispatch runs, retires it, marks it dead and hands it to the
     // engine to free once the outermost dispatch has returned.
     void FreeItem(ZQCObject* item) override;
-
-private:
-    static ZQCPanel* ToPanel(void* item) { return static_cast<ZQCPanel*>(static_cast<ZQCObject*>(item)); }
 };
 
 // Whether the panel stands for the definition: its kind, id, position and size, and the stored

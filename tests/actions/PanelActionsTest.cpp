@@ -187,7 +187,7 @@ TEST_F(PanelActions, AnOwnerWhoseIdAnotherObjectSharesIsFoundAgainOnlyWhileItsPa
 {
     auto* twin = new ProbeObject({ .id = 1, .rect = { 20, 0, 30, 10 } });
     twin->Attach(Panel(), ProbeObject::Kind);
-    ASSERT_TRUE(Panel()->GetObjects().Append(std::unique_ptr<ZQCDisplayObject>(twin)));
+    ASSERT_TRUE(Panel()->GetObjects().InsertBefore(nullptr, std::unique_ptr<ZQCDisplayObject>(twin)));
     ASSERT_NE(Object(1), twin) << "the id finds the object before it";
 
     ZQCShowPositionAction show;
@@ -235,7 +235,7 @@ TEST_F(PanelActions, ACopyWhoseOwnerHasGoneDoesNotActForAnObjectMadeInItsPlace)
     const auto place = [this] {
         auto* object = new SamePlaceObject({ .id = 5, .rect = { 20, 0, 30, 10 } });
         object->Attach(Panel(), ProbeObject::Kind);
-        EXPECT_TRUE(Panel()->GetObjects().Append(std::unique_ptr<ZQCDisplayObject>(object)));
+        EXPECT_TRUE(Panel()->GetObjects().InsertBefore(nullptr, std::unique_ptr<ZQCDisplayObject>(object)));
         return object;
     };
     ZQCShowPositionAction show;

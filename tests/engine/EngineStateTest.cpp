@@ -55,7 +55,8 @@ TEST(EngineState, NothingOfARunReachesTheNext)
     ASSERT_NE(BindEventPre(&listener, zq::evt::on_open, 0, nullptr), nullptr);
     ASSERT_TRUE(zq::Kinds().RegisterPanel(zq::panel::Display, zq::MakeKind<zq::PanelBase, zqtest::StubPanel>));
     zq::Kinds().SetOptionActionMaker([](std::int32_t, bool) -> std::unique_ptr<ZQCAction> { return nullptr; });
-    ASSERT_TRUE(TheScopeList().Add(new ZQCScopeBase));
+    const auto leftover = std::make_unique<ZQCScopeBase>();
+    ASSERT_TRUE(TheScopeList().Add(leftover.get()));
     const std::int32_t firstStream = NextStreamId(drive);
     ASSERT_GT(NextStreamId(drive), firstStream);
     NoWindows windows;

@@ -1,11 +1,14 @@
-// The scope list: registered scopes and their removal, taking a running routine's scope out
-// without deleting it, scopes that are deleted while registered, the global scopes made again by
-// an installed maker, and what the list deletes when it goes.
+// The scope list: registered scopes and their removal, taking a running routine's scope out,
+// scopes that are deleted while registered, the global scopes made again by an installed maker,
+// and that the list frees no scope but its own global ones.
 #include "engine/ZQCEventObject.h"
 #include "engine/ZQCScope.h"
 #include "foundation/ZQCBinaryStream.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -19,12 +22,13 @@ private:
     int& m_Deleted;
 };
 
-TEST(ScopeList, RemovingDeletesOnceAndTakingOutDeletesNothing)
+TEST(ScopeList, RemovingAndTakingOutDeleteNothing)
 {
     ZQCScopeList& scopes = TheScopeList();
     EXPECT_EQ(scopes.GetCount(), 2) << "made with the two global scopes";
     int deleted = 0;
-    auto* scope = new CountedScope(deleted);
+    auto held = std::make_unique<CountedScope>(deleted);
+    CountedScope* scope = held.get();
     ASSERT_TRUE(scopes.Add(scope));
     ASSERT_TRUE(scopes.Add(scope)) << "a recursive call puts its scope on again";
     EXPECT_EQ(scopes.GetCount(), 4);
@@ -37,9 +41,10 @@ TEST(ScopeList, RemovingDeletesOnceAndTakingOutDeletesNothing)
 
     ASSERT_TRUE(scopes.Add(scope));
     ASSERT_TRUE(scopes.Add(scope));
-    EXPECT_TRUE(scopes.Remove(scope)) << "every entry goes, and the scope once";
-    EXPECT_EQ(deleted, 1);
+    EXPECT_TRUE(scopes.Remove(scope)) << "every entry goes";
+    EXPECT_EQ(deleted, 0) << "the scope stays with its owner";
     EXPECT_EQ(scopes.GetCount(), 2);
+    EXPECT_FALSE(scopes.Remove(scope));
     int other = 0;
     CountedScope absent(other);
     EXPECT_FALSE(scopes.Remove(&absent)) << "false, deleting nothing, for a scope that is not there";
@@ -65,7 +70,8 @@ TEST(ScopeList, AnInstalledMakerMakesTheGlobalScopesAgainInPlace)
 {
     ZQCScopeList& scopes = TheScopeList();
     int deleted = 0;
-    auto* object = new CountedScope(deleted);
+    auto held = std::make_unique<CountedScope>(deleted);
+    CountedScope* object = held.get();
     ASSERT_TRUE(scopes.Add(object));
     scopes.SetScopeMaker([]() -> std::unique_ptr<ZQCScopeBase> {
         class Made : public ZQCScopeBase {
@@ -90,25 +96,33 @@ TEST(ScopeList, AnInstalledMakerMakesTheGlobalScopesAgainInPlace)
     EXPECT_EQ(scopes.GetAt(0), scopes.GetGlobalScope(0)) << "the restored global scopes come first";
     EXPECT_EQ(scopes.GetAt(2), object);
     EXPECT_TRUE(scopes.Remove(object));
-    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(deleted, 0);
 }
 
-TEST(ScopeList, TheListDeletesOnlyTheScopesNoObjectOwns)
+TEST(ScopeList, TheListFreesNoScopeButItsGlobalOnes)
 {
     int ownerless = 0;
     int owned = 0;
     ZQCEventObject owner;
-    auto* held = new CountedScope(owned);
-    held->SetOwner(&owner);
+    auto withOwner = std::make_unique<CountedScope>(owned);
+    withOwner->SetOwner(&owner);
+    auto withoutOwner = std::make_unique<CountedScope>(ownerless);
     {
         ZQCScopeList list;
-        ASSERT_TRUE(list.Add(new CountedScope(ownerless)));
-        ASSERT_TRUE(list.Add(held));
+        ASSERT_TRUE(list.Add(withOwner.get()));
+        ASSERT_TRUE(list.Add(withoutOwner.get()));
+        ASSERT_TRUE(list.Add(withoutOwner.get()));
     }
+    EXPECT_EQ(owned, 0) << "a scope belongs to whoever holds it, owner or not";
+    EXPECT_EQ(ownerless, 0);
+    withOwner.reset();
+    withoutOwner.reset();
+    EXPECT_EQ(owned, 1) << "a scope outlives the list it was on";
     EXPECT_EQ(ownerless, 1);
-    EXPECT_EQ(owned, 0) << "an owned scope belongs to its object";
-    delete held;
-    EXPECT_EQ(owned, 1);
+    // The list's type says what it frees: it is no list that owns its items, so no caller can
+    // empty it by the owning list's rules.
+    static_assert(!std::is_convertible_v<ZQCScopeList*, ZQCList*>);
+    static_assert(!std::is_convertible_v<ZQCScopeList*, ZQCLinkedList*>);
 }
 
 }

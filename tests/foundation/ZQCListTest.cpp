@@ -27,7 +27,8 @@ struct Items {
     ZQCObject a, b, c, d;
 };
 
-std::vector<ZQCObject*> Walk(ZQCList& list)
+template <class List>
+std::vector<ZQCObject*> Walk(List& list)
 {
     std::vector<ZQCObject*> seen;
     for (ZQCObject* item = list.First(); item != nullptr; item = list.Next(item))
@@ -169,13 +170,16 @@ TEST(ZQCList, OwnershipFollowsTheListType)
         ZQCRefList refs;
         EXPECT_TRUE(refs.Append(kept1.get()));
         EXPECT_TRUE(refs.Append(kept2.get()));
-        ZQCList& asList = refs;
-        EXPECT_TRUE(asList.Remove(kept1.get())) << "removal through the base reference";
+        EXPECT_TRUE(refs.Remove(kept1.get()));
         EXPECT_TRUE(refs.Append(kept1.get()));
-        asList.RemoveAll();
+        refs.RemoveAll();
         EXPECT_TRUE(refs.Append(kept2.get()));
     }
-    EXPECT_EQ(deaths, 0) << "a list of references leaves its items alive, whatever reference removes them";
+    EXPECT_EQ(deaths, 0) << "a list of references leaves its items alive";
+    // No reference to an owning list can name a list of references, so none removes its items by
+    // the owning list's rules.
+    static_assert(!std::is_convertible_v<ZQCRefList*, ZQCList*>);
+    static_assert(!std::is_convertible_v<ZQCRefList&, ZQCList&>);
 
     ZQCList list;
     auto made = std::make_unique<Counted>(&deaths);

@@ -8,6 +8,7 @@
 #include "platform/core/layer/DialogScript.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/testing/MemoryFaults.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/SpriteScene.h"
 
 #include <algorithm>
@@ -516,6 +517,17 @@ TEST_F(SpritePanels, EveryCutOfASpriteRecordAndOfTheCollectionFailsCleanly)
         EXPECT_EQ(static_cast<bool>(collection.ReadFromStore(reader)), size == block.size()) << size;
         EXPECT_LE(collection.GetSprites().GetCount(), 2);
     }
+}
+
+TEST_F(SpritePanels, ASpriteTheCollectionCannotListStaysWithTheCaller)
+{
+    ASSERT_TRUE(BringScene({ Backdrop(0) }));
+    ZQCSpriteCollection collection;
+    const RefusedHandOver refused = HandOverWithoutNode<ZQCSpriteObject>([&](auto&& sprite) { return collection.Add(std::move(sprite)); });
+    EXPECT_FALSE(refused.taken);
+    EXPECT_TRUE(refused.kept);
+    EXPECT_EQ(refused.freed, 0);
+    EXPECT_TRUE(collection.GetSprites().IsEmpty());
 }
 
 // What a hostile procedure does to its sprite or page.

@@ -249,8 +249,8 @@ TEST_F(DisplayObjects, TheListKeepsLayerOrderAndWalksSurviveChanges)
     EXPECT_EQ(ids(), (std::vector<int> { 4, 2, 1, 3 })) << "equal Z Orders keep their insertion order";
     std::unique_ptr<ZQCDisplayObject> head = Read(BaseRecord({ .id = 9, .zOrder = 100 }));
     ZQCDisplayObject* headObject = head.get();
-    ASSERT_TRUE(list.Prepend(std::move(head)));
-    EXPECT_EQ(ids(), (std::vector<int> { 9, 4, 2, 1, 3 })) << "Prepend ignores the Z Order";
+    ASSERT_TRUE(list.InsertBefore(list.First(), std::move(head)));
+    EXPECT_EQ(ids(), (std::vector<int> { 9, 4, 2, 1, 3 })) << "InsertBefore ignores the Z Order";
     head = list.Take(headObject);
 
     // A walk over a snapshot meets every object still there once, however the list changes.

@@ -2,6 +2,8 @@
 // unique_ptr, so no caller hands one over by a bare pointer that says nothing of who frees it, and
 // a list of references takes bare pointers and never an item handed over.
 #include "engine/PageBases.h"
+#include "engine/ZQCCursorManager.h"
+#include "engine/ZQCEngine.h"
 #include "engine/ZQCAction.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCEventHandler.h"
@@ -9,10 +11,12 @@
 #include "media/ZQCMedia.h"
 #include "pages/ZQCDisplayObject.h"
 #include "pages/ZQCPanel.h"
+#include "tests/support/FailingAllocations.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -60,5 +64,61 @@ TEST(OwningLists, TakeTheirItemsInOnlyAsUniquePtrAndListsOfReferencesNever)
         EXPECT_EQ(c.takesBarePointers, !c.owning) << c.name;
     }
 }
+
+TEST(OwningLists, APanelsObjectsAreFreedWhenTheListTookThemOverAndNeverWhenItOnlyShowsThem)
+{
+    int ownedFreed = 0;
+    int shownFreed = 0;
+    auto shown = std::make_unique<zqtest::CountedItem<ZQCDisplayObject>>(shownFreed);
+    auto owned = std::make_unique<zqtest::CountedItem<ZQCDisplayObject>>(ownedFreed);
+    ZQCDisplayObject* ownedObject = owned.get();
+    {
+        ZQCDisplayObjectList list;
+        ASSERT_TRUE(list.InsertByLayer(std::move(owned)));
+        ASSERT_TRUE(list.InsertHeldByLayer(*shown));
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.Take(shown.get()), nullptr) << "only what the list took over is handed back";
+        EXPECT_TRUE(list.Remove(shown.get()));
+        EXPECT_EQ(shownFreed, 0);
+        EXPECT_FALSE(list.Contains(shown.get()));
+        ASSERT_TRUE(list.InsertHeldByLayer(*shown));
+        list.RemoveAll();
+        EXPECT_EQ(shownFreed, 0);
+        EXPECT_EQ(ownedFreed, 1);
+        EXPECT_TRUE(list.IsEmpty());
+
+        auto again = std::make_unique<zqtest::CountedItem<ZQCDisplayObject>>(ownedFreed);
+        ownedObject = again.get();
+        ASSERT_TRUE(list.InsertBefore(nullptr, std::move(again)));
+        ASSERT_TRUE(list.InsertHeldByLayer(*shown));
+        EXPECT_EQ(list.First(), ownedObject) << "equal Z Orders keep the order they came in";
+    }
+    EXPECT_EQ(ownedFreed, 2) << "the list frees what it took over when it goes";
+    EXPECT_EQ(shownFreed, 0) << "and leaves what it only showed to its owner";
+}
+
+// A list of references is no owning list: no parameter that takes an owning list's items over
+// (the panels a page's building appends to, a table's bindings, the open pages) accepts one.
+template <class References, class Owning>
+constexpr bool IsApart = !std::is_convertible_v<References&, Owning&> && !std::is_convertible_v<Owning&, References&>;
+
+static_assert(IsApart<ZQCRefList, ZQCList>);
+static_assert(IsApart<ZQCBindingRefList, ZQCBindingList>);
+static_assert(IsApart<ZQCBindingRefList, ZQCList>);
+static_assert(IsApart<ZQCPendingPageList, ZQCPageList>);
+static_assert(IsApart<ZQCPendingPageList, ZQCList>);
+static_assert(IsApart<ZQCIdleHandlerList, ZQCList>);
+static_assert(IsApart<ZQCCursorManager, ZQCList>);
+static_assert(std::is_same_v<decltype(&ZQCEngine::CreatePanelFromDefinition),
+    ZQCBool (ZQCEngine::*)(const ZQCPanelDefinition&, ZQCList&, zq::PageContentsBase*)>,
+    "a page's panels are built into an owning list");
+
+// The owning lists take their items in through the one owning list of their item type.
+static_assert(std::is_base_of_v<ZQCOwningList<ZQCAction>, ZQCActionSequence>);
+static_assert(std::is_base_of_v<ZQCOwningList<ZQCEventHandler>, ZQCHandlerList>);
+static_assert(std::is_base_of_v<ZQCOwningList<ZQCBinding>, ZQCBindingList>);
+static_assert(std::is_base_of_v<ZQCOwningList<zq::PageWindowBase>, ZQCPageList>);
+static_assert(std::is_base_of_v<ZQCOwningList<ZQCMedia>, ZQCMediaList>);
+static_assert(std::is_base_of_v<ZQCOwningList<ZQCPanel>, ZQCPanelList>);
 
 }

@@ -2,32 +2,11 @@
 // opened over it, what leaving the open pages hands on, and panels that go while the window
 // names them.
 #include "engine/ZQCBinding.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/PageBench.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <new>
-
-namespace {
-
-std::atomic<int> g_FailingPageAllocations { 0 };
-
-}
-
-// The program's nothrow allocations, failing while the count above says so.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (g_FailingPageAllocations.load() > 0) {
-        --g_FailingPageAllocations;
-        return nullptr;
-    }
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -205,9 +184,9 @@ TEST_F(PageWindows, AnIndependentChildTheKeptListCannotTakeIsClosed)
     ASSERT_NE(a, nullptr);
     a->SetIndependent(true);
     // The kept list's node is the one allocation of the close.
-    g_FailingPageAllocations = 1;
+    zqtest::FailNextNothrowAllocations(1);
     m_Home->CloseChildWindows(true);
-    g_FailingPageAllocations = 0;
+    zqtest::FailNextNothrowAllocations(0);
     EXPECT_EQ(Page(A), nullptr) << "a window in no list would stay open for good";
     EXPECT_EQ(m_Real->GetKeptPages().GetCount(), 0);
     EXPECT_EQ(m_Real->CountOpenPages(), 1);

@@ -22,16 +22,12 @@ using Events = std::vector<std::string>;
 class ProbeTourPanel : public ZQCTourPanel {
 public:
     ProbeTourPanel() { m_Rect = ZQCRect(100, 50, 200, 120); }
-    // The panel's list owns what it holds; the button goes back to the test first.
-    ~ProbeTourPanel() override { m_Objects.ReleaseAll(); }
-    void HoldButton(ZQCDisplayObject& button) { (void)m_Objects.InsertHeldByLayer(button); }
+    void HoldButton(ZQCDisplayObject& button) { EXPECT_TRUE(m_Objects.InsertHeldByLayer(button)); }
 };
 
 class ProbeButton : public ZQCDisplayObject {
 public:
     ProbeButton() { m_Rect = ZQCRect(10, 10, 30, 30); }
-    // The test holds it; the panel only shows it.
-    ZQCBool IsHeldElsewhere() const override { return true; }
     ZQCBool OnMouseDown(const ZQCPoint& point) override { return Note("button down " + PointText(point)); }
     ZQCBool OnMouseUp(const ZQCPoint& point, ZQCBool) override { return Note("button up " + PointText(point)); }
     ZQCBool OnMouseMove(const ZQCPoint& point) override { return Note("button move " + PointText(point)); }

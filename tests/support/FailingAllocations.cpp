@@ -46,3 +46,17 @@ void FailNothrowAllocationsAfter(int passing, int failing)
 }
 
 }
+
+namespace zqtest {
+
+FailingNothrowAllocations::FailingNothrowAllocations(int count)
+{
+    FailNextNothrowAllocations(count);
+}
+
+FailingNothrowAllocations::~FailingNothrowAllocations()
+{
+    FailNextNothrowAllocations(0);
+}
+
+}
