@@ -4,6 +4,7 @@
 // them, and the dawn's video hotspot, which draws nothing of its own, carries words in its
 // rectangle, beneath it.
 #include "objects/ZQCDigitControl.h"
+#include "objects/ZQCGroupControl.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/win32/User.h"
@@ -131,8 +132,20 @@ TEST_F(SampleLabels, EachOfTheStudysSettingsHasALabelUnderIt)
     const std::int32_t controls[] = { 31, 32, 33, 34, 35, 11, 15, 18, 10, 36, 37, 38, 39 };
     const std::vector<Label> labels = Labels(88);
     EXPECT_EQ(labels.size(), std::size(controls));
+    // The palette radios are members of their group control, 40.
+    auto* group = dynamic_cast<ZQCGroupControl*>(panel->FindObjectById(40));
+    ASSERT_NE(group, nullptr);
+    const auto find = [&](std::int32_t id) {
+        if (ZQCDisplayObject* object = panel->FindObjectById(id))
+            return object;
+        ZQCDisplayObjectList& members = group->GetMembers();
+        for (ZQCDisplayObject* member = members.First(); member != nullptr; member = members.Next(member))
+            if (member->GetId() == id)
+                return member;
+        return static_cast<ZQCDisplayObject*>(nullptr);
+    };
     for (std::int32_t id : controls) {
-        ZQCDisplayObject* control = panel->FindObjectById(id);
+        ZQCDisplayObject* control = find(id);
         ASSERT_NE(control, nullptr) << id;
         const ZQCRect& button = control->GetRect();
         int under = 0;
