@@ -472,7 +472,7 @@ ZQCBool ZQCDisplayObjectList::MoveToTop(ZQCDisplayObject* object)
     ZQCListNode* node = FindItemNode(static_cast<const ZQCObject*>(object));
     if (node == nullptr)
         return false;
-    UnlinkNode(node);
+    (void)UnlinkNode(node);
     AppendNode(node);
     return true;
 }
