@@ -1,6 +1,7 @@
 // Picture loading: BMP files and store items into packed DIBs and their refusals, the store's
 // pictures by name, bitmap resources through the format gate, and the byte sources the GIF
 // decoder reads.
+#include "tests/support/ChildPeakMemory.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tools/writers/PictureWriters.h"
 #include "tests/support/ProgramFolder.h"
@@ -164,6 +165,59 @@ TEST_F(PictureLoading, StorePicturesAreFoundByName)
     }
     EXPECT_EQ(folder.CountReports(zq::msg::kLowOnMemory.id), 0);
     EXPECT_EQ(folder.CountReports(zq::msg::kFileReadError.id), 0) << "store items report no file errors";
+}
+
+// RLE8 pictures claiming the largest size, with a few bytes of data that stop short of their end:
+// the load shows what the data holds, and makes resident little more than reserving the section
+// does, whether the rows lie bottom-up or top-down.
+TEST_F(PictureLoading, AnRle8PictureClaimingTheLargestSizeWritesOnlyWhatItsDataHolds)
+{
+    struct FirstPixels {
+        bool ok = false;
+        BYTE pixels[4] {};
+    };
+    struct Case {
+        const char* name;
+        int height;
+        std::vector<BYTE> data;
+        std::vector<BYTE> bottomRow;
+    };
+    const Case cases[] = {
+        { "bottom-up, ended", 32767, { 3, 7, 0, 1 }, { 7, 7, 7, 0 } },
+        { "bottom-up, cut short in a literal", 32767, { 3, 7, 0, 5, 1, 2 }, { 7, 7, 7, 1 } },
+        { "bottom-up, a delta far up the picture", 32767, { 3, 7, 0, 2, 0, 200 }, { 7, 7, 7, 0 } },
+        { "top-down, ended", -32767, { 3, 7, 0, 1 }, { 7, 7, 7, 0 } },
+    };
+    const long reserving = zqtest::ReservingKilobytes(std::size_t { 32768 } * 32767);
+    for (const Case& c : cases) {
+        const Bytes bmp = zq::writers::BmpFile(PackedDib(32767, c.height, BI_RLE8, c.data).bytes);
+        host.openStoreItem = [&](const char* name) -> std::unique_ptr<ZQCItemStreamBase> {
+            if (std::string(name) != "pictures\\huge.dib")
+                return nullptr;
+            return std::make_unique<MemoryItemStream>(bmp);
+        };
+        const zqtest::ChildPeak<FirstPixels> seen = zqtest::RunInChild<FirstPixels>([&] {
+            FirstPixels first;
+            const ZQCDibBitmap bitmap = LoadImageFile("pictures\\huge.dib");
+            if (bitmap.IsNull())
+                return first;
+            BITMAPINFOHEADER header {};
+            const auto* bits = static_cast<const BYTE*>(GetDibSectionBits(bitmap, &header));
+            if (bits == nullptr)
+                return first;
+            // The bottom row of a bottom-up section comes first in memory.
+            const long stride = static_cast<long>(DibStride(header));
+            const BYTE* bottom = header.biHeight > 0 ? bits : bits + stride * (-header.biHeight - 1);
+            first.ok = true;
+            std::copy(bottom, bottom + 4, first.pixels);
+            return first;
+        });
+        ASSERT_TRUE(seen.ran) << c.name;
+        EXPECT_TRUE(seen.result.ok) << c.name;
+        EXPECT_EQ(std::vector<BYTE>(seen.result.pixels, seen.result.pixels + 4), c.bottomRow) << c.name;
+        EXPECT_LT(seen.grownKilobytes, reserving + 16 * 1024) << c.name << ": peak resident memory grew by " << seen.grownKilobytes
+                                                              << " KB; reserving the section alone grows it by " << reserving << " KB";
+    }
 }
 
 // Serves bitmap resources as the program's for the test's lifetime.

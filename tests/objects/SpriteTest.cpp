@@ -193,6 +193,47 @@ TEST_F(Sprites, OnAPanelAwayFromTheWindowsCornerASpriteMovesAndShowsInThePanelsO
     }
 }
 
+// A script's Boundary with numbers far outside the panel, negative or at the ends of 32 bits, is
+// cut to the panel's own area on a panel away from the window's corner; one that is turned inside
+// out or touches the area only at its edge is ignored; the bouncing sprite stays inside what is kept.
+TEST_F(Sprites, AScriptsBoundaryWithHostileNumbersIsCutToThePanelsAreaAndHeld)
+{
+    m_PanelAt = { 100, 50 };
+    ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, -400, 0, 2)) }));
+    ZQCSpriteObject& sprite = *Sprite(10);
+    const auto boundary = [&] {
+        ZQCString text;
+        EXPECT_EQ(sprite.GetStringProperty(62, text), PropertyResult::Done);
+        return std::string(text.GetText() != nullptr ? text.GetText() : "");
+    };
+    struct Case {
+        const char* name;
+        ZQCRect asked;
+        const char* kept;
+        ZQCRect held;
+    };
+    const Case cases[] = {
+        { "the ends of 32 bits", ZQCRect(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX), "0, 0, 200, 150", ZQCRect(0, 0, 200, 150) },
+        { "negative to inside", ZQCRect(-70000, -5, 60, 70), "0, 0, 60, 70", ZQCRect(0, 0, 60, 70) },
+        { "the window's place of the panel", ZQCRect(100, 50, 300, 200), "100, 50, 200, 150", ZQCRect(100, 50, 200, 150) },
+        { "inside out, ignored", ZQCRect(150, 100, 10, 10), "100, 50, 200, 150", ZQCRect(100, 50, 200, 150) },
+        { "touching the area's corner only, ignored", ZQCRect(-100, -100, 0, 0), "100, 50, 200, 150", ZQCRect(100, 50, 200, 150) },
+        { "wholly negative, ignored", ZQCRect(INT32_MIN, INT32_MIN, -1, -1), "100, 50, 200, 150", ZQCRect(100, 50, 200, 150) },
+    };
+    for (const Case& c : cases) {
+        sprite.SetBoundary(c.asked);
+        EXPECT_EQ(boundary(), c.kept) << c.name;
+        for (int pass = 0; pass < 40; ++pass) {
+            Pass(25);
+            const ZQCRect rect = sprite.GetRect();
+            ASSERT_GE(rect.m_Left, c.held.m_Left) << c.name << ", pass " << pass;
+            ASSERT_GE(rect.m_Top, c.held.m_Top) << c.name << ", pass " << pass;
+            ASSERT_LE(rect.m_Right, c.held.m_Right) << c.name << ", pass " << pass;
+            ASSERT_LE(rect.m_Bottom, c.held.m_Bottom) << c.name << ", pass " << pass;
+        }
+    }
+}
+
 TEST_F(Sprites, LongStandstillMovesWithoutOverflow)
 {
     SpriteSpec fast = Walker(20, 20, 32767, 0, 1);

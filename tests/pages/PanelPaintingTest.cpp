@@ -334,6 +334,55 @@ TEST_F(PanelPainting, APanelPaintedAloneStaysBeneathTheLaterPanelsOverIt)
     EXPECT_EQ(TakeEvents(), Events { "o2 paint 0,0,10,10" });
 }
 
+// An object of a later panel whose paint closes the page, as a box shown from a paint may let a
+// handler do.
+class ClosingObject : public FilledObject {
+public:
+    using FilledObject::FilledObject;
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override
+    {
+        if (std::function<void()> close = std::exchange(m_Close, nullptr))
+            close();
+        return FilledObject::Paint(slate, update);
+    }
+    std::function<void()> m_Close;
+};
+
+// A later panel painted over a panel painted alone may close the page meanwhile: the paint ends
+// cleanly, whether it went through an image or straight onto the window, and the page goes. Each
+// way has a test of its own, since the page's end takes the frame window with it.
+class PaintOverClosingPage : public PanelPainting {
+protected:
+    void PaintFirstPanelAlone(bool offscreen)
+    {
+        ASSERT_TRUE(Bring(TwoPanels(30, 30, 100, 100),
+            { PageRecord(kTemplate, { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) } }) }))
+            << Log();
+        auto* closing = new ClosingObject(ProbeSpec { .id = 2, .rect = ZQCRect(0, 0, 10, 10) });
+        closing->Attach(PanelOf(2), ProbeObject::Kind);
+        ASSERT_TRUE(PanelOf(2)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(closing)));
+        bool closed = false;
+        closing->m_Close = [this, &closed] {
+            closed = true;
+            (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0));
+        };
+        const ZQCRect object(10, 10, 50, 50);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &object, offscreen));
+        EXPECT_TRUE(closed) << "the later panel was painted over";
+        EXPECT_EQ(m_Real->FindOpenPage(0), nullptr);
+    }
+};
+
+TEST_F(PaintOverClosingPage, ThroughAnImage)
+{
+    PaintFirstPanelAlone(true);
+}
+
+TEST_F(PaintOverClosingPage, StraightOntoTheWindow)
+{
+    PaintFirstPanelAlone(false);
+}
+
 // An object that fills its part white and, when given a panel, first paints that panel off-screen
 // from inside its own paint, as an object whose paint reaches another panel does.
 class NestingObject : public FilledObject {

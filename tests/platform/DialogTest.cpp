@@ -673,3 +673,42 @@ TEST_F(DialogTest, PrinterSetUpOffersTheDefaultPrinter)
 }
 
 }
+
+// A dialog that cannot be made leaves its owner as it found it: enabled, and active again when it
+// was active and with the keyboard's focus back, whether or not the dialog's window was shown before one of its items failed.
+TEST_F(DialogTest, ADialogThatCannotBeMadeLeavesItsOwnerEnabledAndActive)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "FailedDialogOwner";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    struct Case {
+        const char* name;
+        const char* style;
+    };
+    const Case cases[] = {
+        { "hidden while made", "0x80 | 0x80000000 | 0x00C00000" },
+        { "shown as it is made", "0x80 | 0x80000000 | 0x00C00000 | 0x10000000" },
+    };
+    for (const Case& c : cases) {
+        m_Folder.Write("bad.rc", std::string("300 DIALOG 10, 10, 100, 60\nSTYLE ") + c.style +
+                                     "\nCAPTION \"Bad\"\nBEGIN\n  CONTROL \"\", 100, \"NoSuchControlClass\", 0x00010000, 5, 5, 40, 12\nEND\n");
+        zq::CompiledScript script;
+        std::string error;
+        ASSERT_TRUE(zq::CompileScript(m_Folder.At("bad.rc"), script, error)) << error;
+        zq::ScriptTableView view(script);
+        plat::SetModuleResources(&view.Table());
+        HWND owner = CreateWindowExA(0, "FailedDialogOwner", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(owner, nullptr);
+        SetActiveWindow(owner);
+        SetFocus(owner);
+        ASSERT_EQ(GetActiveWindow(), owner) << c.name;
+        ASSERT_EQ(GetFocus(), owner) << c.name;
+        EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(300), owner, RecordingDialogProc, 0), -1) << c.name;
+        EXPECT_TRUE(IsWindowEnabled(owner)) << c.name;
+        EXPECT_EQ(GetActiveWindow(), owner) << c.name;
+        EXPECT_EQ(GetFocus(), owner) << c.name << ": the keys still go to the owner";
+        DestroyWindow(owner);
+        plat::SetModuleResources(&m_View->Table());
+    }
+}

@@ -363,6 +363,8 @@ ModalDisabling::ModalDisabling(HWND owner, ModalScope scope)
     }
     if (std::find(m_Disabled.begin(), m_Disabled.end(), m_ReturnTo) == m_Disabled.end())
         m_ReturnTo = nullptr;
+    // Disabling a window takes the keyboard's focus from it.
+    m_Focus = GetFocus();
     // A window's WM_ENABLE may destroy another of them.
     for (HWND hwnd : m_Disabled)
         if (IsWindow(hwnd))
@@ -371,7 +373,12 @@ ModalDisabling::ModalDisabling(HWND owner, ModalScope scope)
 
 ModalDisabling::~ModalDisabling()
 {
+    // A dialog that was never run (it could not be made) gave no activation back to bring the
+    // focus with it: the window that had the focus takes it again.
+    const bool ran = m_Released;
     (void)Release();
+    if (!ran && GetFocus() == nullptr && m_Focus != nullptr && IsWindow(m_Focus) && IsWindowEnabled(m_Focus))
+        SetFocus(m_Focus);
 }
 
 HWND ModalDisabling::Release()

@@ -110,6 +110,8 @@ public:
 private:
     std::vector<HWND> m_Disabled;
     HWND m_ReturnTo = nullptr;
+    // The window that had the keyboard's focus before the scope was disabled.
+    HWND m_Focus = nullptr;
     bool m_Released = false;
 };
 
