@@ -321,6 +321,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     contents.reset();
     // Objects that removed themselves while read wait for an idle pass.
     if (ZQCEngine* engine = GetEngine())
-        engine->RunIdleHandlers(0);
+        (void)engine->RunIdleHandlers(0);
     return 0;
 }

@@ -36,6 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MMCKINFO form {};
     RiffSeek(file, 0, SEEK_SET);
     mmioDescend(file, &form, nullptr, 0);
-    RiffClose(file, &form);
+    (void)RiffClose(file, &form);
     return 0;
 }

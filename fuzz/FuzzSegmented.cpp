@@ -107,6 +107,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
     }
-    RiffClose(file, &form);
+    (void)RiffClose(file, &form);
     return 0;
 }

@@ -125,7 +125,7 @@ void LookUpEveryEdge(ZQCLinkTargetTable& table, std::int32_t sets)
     for (std::int32_t set : { -1, 0, 1, sets - 1, sets, 0x7FFFFFFF }) {
         for (std::int32_t index : { -1, 0, 1, 2, 0x7FFF }) {
             ZQCLinkRef ref;
-            ref.Set(set, index, 0);
+            (void)ref.Set(set, index, 0);
             if (const ZQCPageLocation* location = table.Lookup(ref))
                 (void)location->GetPage(location->GetCount() - 1);
         }

@@ -21,7 +21,7 @@ std::unique_ptr<ZQCPageLocation> Location(std::vector<std::int32_t> pages)
 {
     std::vector<std::int32_t> values(pages.size());
     auto location = std::make_unique<ZQCPageLocation>();
-    location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
+    (void)location->SetPath(pages.data(), values.data(), static_cast<std::int32_t>(pages.size()), 0, true);
     return location;
 }
 
@@ -40,29 +40,29 @@ private:
         std::filesystem::create_directories(folder);
         ZQCTourStepList steps;
         auto* link = new ZQCLink2Action;
-        link->SetTarget(*Location({ 20, 11 }), 3);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(link), Location({ 10 }), Location({ 20, 11 })));
+        (void)link->SetTarget(*Location({ 20, 11 }), 3);
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(link), Location({ 10 }), Location({ 20, 11 })));
         auto* delay = new ZQCDelayAction;
         delay->SetSeconds(4);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(delay), Location({ 20, 11 }), Location({ 20, 11 })));
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(delay), Location({ 20, 11 }), Location({ 20, 11 })));
         auto* message = new ZQCObjectMessageAction;
-        message->SetParameters(7, 5, nullptr);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(message), Location({ 20 }), Location({ 20 })));
+        (void)message->SetParameters(7, 5, nullptr);
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(message), Location({ 20 }), Location({ 20 })));
         auto* change = new ZQCChangePageAction;
-        change->SetParameters(30, 2, nullptr);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(change), Location({ 20 }), Location({ 30 })));
+        (void)change->SetParameters(30, 2, nullptr);
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(change), Location({ 20 }), Location({ 30 })));
         auto* open = new ZQCOpenPageAction;
-        open->SetParameters(12, 1, nullptr);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(open), Location({ 30 }), Location({ 30, 12 })));
+        (void)open->SetParameters(12, 1, nullptr);
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(open), Location({ 30 }), Location({ 30, 12 })));
         auto* plain = new ZQCLinkAction;
-        plain->SetTarget(*Location({ 10 }), 0);
-        steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(plain), Location({ 30, 12 }), Location({ 10 })));
+        (void)plain->SetTarget(*Location({ 10 }), 0);
+        (void)steps.Append(std::make_unique<ZQCTourLocationStep>(std::unique_ptr<ZQCAction>(plain), Location({ 30, 12 }), Location({ 10 })));
         // The whole tour, then each step alone as a tour of its own.
         Save(steps, "A walk", folder / "tour-all.trs");
         int n = 0;
         while (std::unique_ptr<ZQCTourStep> step = steps.RemoveLast()) {
             ZQCTourStepList one;
-            one.Append(std::move(step));
+            (void)one.Append(std::move(step));
             Save(one, "", folder / ("tour-" + std::to_string(n++) + ".trs"));
         }
     }
