@@ -1,6 +1,6 @@
-// Loading the packed page store: the checked head, the name table laid out with terminators, the
-// template block handed to the template library and the title object, and the offset table; and
-// the lookups of names and records afterwards.
+// Loading the packed page store through one handle: the checked head, the name table with its
+// names ended in place, the template block handed to the template library and the title object,
+// and the offset table; and the lookups of names and records afterwards.
 #include "engine/PageStoreReader.h"
 
 #include "engine/PageStore.h"
@@ -50,18 +50,6 @@ bool ReadExactly(HFILE handle, void* buffer, std::int32_t count)
     return ReadFileHuge(handle, buffer, count) == count;
 }
 
-// Closes the handle when the load ends, whichever way.
-class HandleCloser {
-public:
-    explicit HandleCloser(HFILE handle) : m_Handle(handle) { }
-    ~HandleCloser() { CloseFile(m_Handle); }
-    HandleCloser(const HandleCloser&) = delete;
-    HandleCloser& operator=(const HandleCloser&) = delete;
-
-private:
-    HFILE m_Handle;
-};
-
 }
 
 namespace zq {
@@ -81,12 +69,13 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         ReportUnusable(path);
         return false;
     }
-    HandleCloser closer(handle);
+    // The one handle on the store: every reader below reads through it from its own position.
+    auto file = std::make_shared<SharedFile>(handle);
     const std::int64_t fileSize = GetFileSizeOf(handle);
 
     PageStoreHeader header;
     {
-        ZQCBinaryReader reader(0, TextOf(path));
+        ZQCBinaryReader reader(file, 0, -1);
         ZQCStoreVersionRecord record;
         ReadStoreVersionRecord(reader, record);
         // A record that cannot be read whole (an empty or cut store) says nothing about the
@@ -109,14 +98,14 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
         return false;
     }
 
-    // The template block is read through the file's buffer rather than whole into memory: a
+    // The template block is read through a reader's buffer rather than whole into memory: a
     // large title's templates are walked once and made from the file when first asked for, so
     // start-up touches no memory for the block. Both readers end where the block ends.
     const std::int32_t templateStart = header.nameTableStart + header.nameTableSize;
     const std::int32_t templateSize = header.TemplateBlockSize();
     {
-        ZQCBinaryReader block(templateStart, TextOf(path), templateSize);
-        auto source = std::make_unique<ZQCBinaryReader>(templateStart, TextOf(path), templateSize);
+        ZQCBinaryReader block(file, templateStart, templateSize);
+        auto source = std::make_unique<ZQCBinaryReader>(file, templateStart, templateSize);
         if (!block.IsOpen() || !source->IsOpen()) {
             ReportUnusable(path);
             return false;
@@ -161,8 +150,8 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
     m_ObjectCount = count;
     m_ObjectDataSize = objectSize;
     m_ObjectBase = header.objectBase;
-    m_StorePath = path;
-    m_ObjectReader = std::make_unique<ZQCBinaryReader>(header.objectBase, TextOf(path));
+    m_ObjectReader = std::make_unique<ZQCBinaryReader>(file, header.objectBase, -1);
+    m_StoreFile = std::move(file);
     return true;
 }
 
@@ -170,7 +159,7 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
 {
     if (size < 2)
         return false;
-    // One byte more than the table, for the terminator after the last name once laid out.
+    // One byte more than the table, for the zero byte after the last name.
     std::unique_ptr<char[]> raw = zq::MakeArrayNoThrow<char>(static_cast<std::size_t>(size) + 1);
     if (!raw) {
         ErrorBoxOk(zq::msg::kResourcesShort);
@@ -178,77 +167,74 @@ ZQCBool PageStoreReader::ReadNameTable(HFILE handle, std::int32_t size)
     }
     if (!ReadExactly(handle, raw.get(), size))
         return false;
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(raw.get());
+    char* names = raw.get();
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(names);
     // A count of 0x8000 or more reads negative: no names.
     const std::int32_t count = std::max<std::int32_t>(zq::Big16At(bytes), 0);
-    // Every entry is checked now; the names are laid out when one is first asked for.
+    std::unique_ptr<std::int32_t[]> starts = zq::MakeArrayNoThrow<std::int32_t>(static_cast<std::size_t>(count) + 1);
+    if (!starts) {
+        ErrorBoxOk(zq::msg::kResourcesShort);
+        return false;
+    }
+    // One pass checks every entry, notes where its name starts and ends the name before it: once
+    // an entry's length is read, the length field's first byte, right after the name before,
+    // becomes that name's zero byte, so every name ends in place whatever its length.
     std::int32_t from = 2;
     for (std::int32_t i = 0; i < count; ++i) {
         if (size - from < 2)
             return false;
         const std::int32_t length = zq::Big16At(bytes + from);
+        names[from] = '\0';
         from += 2;
         if (length < 0 || length > size - from)
             return false;
+        starts[i] = from;
         from += length;
     }
-    m_StringPool.SetStoreNames(nullptr, 0);
-    m_NameRecords.reset();
+    names[from] = '\0';
+    starts[count] = from + 2;
+    m_StringPool.SetStoreNames(nullptr);
     m_NameTable = std::move(raw);
+    m_NameStarts = std::move(starts);
     m_NameCount = count;
-    m_NamesLaidOut = false;
-    return true;
-}
-
-bool PageStoreReader::LayOutNames() const
-{
-    if (m_NamesLaidOut || !m_NameTable)
-        return m_NamesLaidOut;
-    std::unique_ptr<ZQCStringRef[]> records = zq::MakeArrayNoThrow<ZQCStringRef>(static_cast<std::size_t>(m_NameCount) + 1);
-    if (!records) {
-        ErrorBoxOk(zq::msg::kResourcesShort);
-        return false;
-    }
-    // Each name moves down over its length field and gets a zero byte after it, so views of names
-    // of any length end in place. A name lands at least four bytes before where it stood, so its
-    // zero byte never reaches the next entry's length before that is read.
-    char* names = m_NameTable.get();
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(names);
-    std::int32_t from = 2;
-    std::int32_t to = 0;
-    for (std::int32_t i = 0; i < m_NameCount; ++i) {
-        const std::int32_t length = zq::Big16At(bytes + from);
-        from += 2;
-        std::memmove(names + to, names + from, static_cast<std::size_t>(length));
-        names[to + length] = '\0';
-        records[i] = StoreNameView(names + to, length);
-        from += length;
-        to += length + 1;
-    }
-    names[to] = '\0';
-    m_NameRecords = std::move(records);
-    m_NamesLaidOut = true;
-    m_StringPool.SetStoreNames(m_NameRecords.get(), m_NameCount);
+    m_StringPool.SetStoreNames(this);
     return true;
 }
 
 void PageStoreReader::Close()
 {
     m_ObjectReader.reset();
+    m_StoreFile.reset();
     m_OffsetTable.reset();
     m_ObjectCount = 0;
-    m_StringPool.SetStoreNames(nullptr, 0);
-    m_NameRecords.reset();
+    m_StringPool.SetStoreNames(nullptr);
+    m_NameStarts.reset();
     m_NameTable.reset();
     m_NameCount = 0;
-    m_NamesLaidOut = false;
 }
 
 ZQCStringRef PageStoreReader::GetName(std::int32_t index) const
 {
-    if (index < 0 || index >= m_NameCount || !LayOutNames())
+    if (index < 0 || index >= m_NameCount)
         return ZQCStringRef();
-    return m_NameRecords[index];
+    const std::int32_t start = m_NameStarts[index];
+    return StoreNameView(m_NameTable.get() + start, m_NameStarts[index + 1] - start - 2);
+}
+
+std::int32_t PageStoreReader::IndexOfNameText(const char* text) const
+{
+    if (m_NameCount == 0 || text == nullptr)
+        return -1;
+    // Compared as addresses: a text outside the table is no name. The starts rise with the index.
+    const auto table = reinterpret_cast<std::uintptr_t>(m_NameTable.get());
+    const auto address = reinterpret_cast<std::uintptr_t>(text);
+    if (address < table || address - table > static_cast<std::uintptr_t>(m_NameStarts[m_NameCount]))
+        return -1;
+    const auto start = static_cast<std::int32_t>(address - table);
+    const std::int32_t* first = m_NameStarts.get();
+    const std::int32_t* last = first + m_NameCount;
+    const std::int32_t* found = std::lower_bound(first, last, start);
+    return found != last && *found == start ? static_cast<std::int32_t>(found - first) : -1;
 }
 
 std::int32_t PageStoreReader::GetObjectOffset(std::int32_t index) const
@@ -266,7 +252,7 @@ ZQCBinaryReader* PageStoreReader::GetObjectReader(std::int32_t index)
     if (offset < 0 || offset >= m_ObjectDataSize || !m_ObjectReader)
         return nullptr;
     if (m_ObjectReader->GetState() != StreamGood)
-        m_ObjectReader = std::make_unique<ZQCBinaryReader>(m_ObjectBase, TextOf(m_StorePath));
+        m_ObjectReader = std::make_unique<ZQCBinaryReader>(m_StoreFile, m_ObjectBase, -1);
     m_ObjectReader->Seek(offset);
     return m_ObjectReader.get();
 }

@@ -1,6 +1,6 @@
-// The engine's reader of the packed page store: it loads the store's head, name table, template
-// block and offset table, keeps the names and the offset table's bytes, and stands a reader on any page or
-// panel record asked for.
+// The engine's reader of the packed page store: it opens the store once, loads its head, name
+// table, template block and offset table, keeps the names and the offset table's bytes, and stands
+// a reader on any page or panel record asked for.
 #pragma once
 
 #include "foundation/ZQCBinaryStream.h"
@@ -16,7 +16,7 @@ class ZQCTitleAppBase;
 
 namespace zq {
 
-class PageStoreReader {
+class PageStoreReader final : private ZQCNameSource {
 public:
     PageStoreReader() = default;
     PageStoreReader(const PageStoreReader&) = delete;
@@ -30,15 +30,15 @@ public:
     // message 1134 (1019 when memory runs out), and library is left empty when it was not read
     // whole. True when the store is usable.
     ZQCBool Load(const ZQCString& path, std::unique_ptr<ZQCTemplateLibrary>& library, ZQCTitleAppBase* title);
-    // Reads the name table of size bytes from the handle's position and checks every entry; the
-    // names are laid out, each with a zero byte after it, when one is first asked for. False when
-    // the table is short or an entry runs past its end.
+    // Reads the name table of size bytes from the handle's position and checks every entry, noting
+    // where each name starts and ending each with a zero byte in place. False when the table is
+    // short or an entry runs past its end (message 1019 when memory runs out).
     ZQCBool ReadNameTable(HFILE handle, std::int32_t size);
     // Lets go of the records' reader, the offsets and the names.
     void Close();
 
     // The name at a 0-based index as a view valid until Close; empty outside the table.
-    ZQCStringRef GetName(std::int32_t index) const;
+    ZQCStringRef GetName(std::int32_t index) const override;
     // The number of entries of the offset table, and the offset of one (relative to the object
     // data); -1 outside the table.
     std::int32_t GetObjectCount() const { return m_ObjectCount; }
@@ -53,27 +53,23 @@ public:
     ZQCStringRef InternName(const ZQCStringRef& name);
     void SetNamesFromStore(ZQCBool fromStore);
     ZQCBool IsNamesFromStore() const { return m_NamesFromStore; }
-    ZQCTableString& GetStringPool()
-    {
-        (void)LayOutNames();
-        return m_StringPool;
-    }
+    ZQCTableString& GetStringPool() { return m_StringPool; }
 
 private:
     // Message 1134 with the path and the program title.
     static void ReportUnusable(const ZQCString& path);
-    // Lays the names read by ReadNameTable out in place and points the pool at them, once; true
-    // when they are laid out. False when there is no table or memory runs out (message 1019).
-    bool LayOutNames() const;
+    std::int32_t GetNameCount() const override { return m_NameCount; }
+    std::int32_t IndexOfNameText(const char* text) const override;
 
     ZQCBool m_NamesFromStore;
-    // Pointed at the names when they are laid out, which a lookup of a name may do.
-    mutable ZQCTableString m_StringPool;
-    // The name table as read until a name is asked for, then laid out with a zero byte after every
-    // name, and one view per name into it.
-    mutable std::unique_ptr<char[]> m_NameTable;
-    mutable std::unique_ptr<ZQCStringRef[]> m_NameRecords;
-    mutable bool m_NamesLaidOut { false };
+    // Answers from the names once they are read.
+    ZQCTableString m_StringPool;
+    // The name table as read, each name's length field's first byte overwritten with the zero
+    // byte that ends the name before it (the last ends with the byte added after the table).
+    std::unique_ptr<char[]> m_NameTable;
+    // Where each name's text starts in the table, and one more entry: where a name after the last
+    // would start. Name i is m_NameStarts[i + 1] - m_NameStarts[i] - 2 bytes long.
+    std::unique_ptr<std::int32_t[]> m_NameStarts;
     std::int32_t m_NameCount { 0 };
     // The offset table as stored: the BE32 count, then one BE32 offset per index.
     std::unique_ptr<BYTE[]> m_OffsetTable;
@@ -81,7 +77,9 @@ private:
     std::int32_t m_ObjectBase { 0 };
     // The bytes of object data after the object base; record offsets must lie inside them.
     std::int64_t m_ObjectDataSize { 0 };
-    ZQCString m_StorePath;
+    // The store, opened once: the load, the records' reader and the template library's reader of
+    // the template block all read through it.
+    std::shared_ptr<SharedFile> m_StoreFile;
     std::unique_ptr<ZQCBinaryReader> m_ObjectReader;
 };
 

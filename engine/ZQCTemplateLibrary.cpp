@@ -61,6 +61,9 @@ public:
         return taken;
     }
     void Skip(std::int64_t count) { (void)Take(count); }
+    // The bytes not yet stepped over, and where they start.
+    std::int64_t Remaining() const { return m_End - m_At; }
+    const BYTE* At() const { return m_At; }
     // A 16-bit field, sign-extended; 0 when it is not there.
     std::int32_t Big16()
     {
@@ -77,6 +80,12 @@ private:
     bool m_Failed = false;
 };
 
+// A flag field at the bytes: true when it is not 0.
+bool FlagAt(const BYTE* bytes)
+{
+    return (bytes[0] | bytes[1]) != 0;
+}
+
 // Steps over one stored template record up to its handlers, field for field as
 // ZQCTemplateDefinition::Read reads it (its fixed fields, both value lists and the panel
 // definitions; a flag is true when it is not 0), and answers its template id and its stored
@@ -84,38 +93,56 @@ private:
 // record is not whole in the bytes.
 bool StepOverTemplate(FieldWalk& walk, std::int32_t& templateId, std::int32_t& handlerCount)
 {
-    // Page kind, id and the anchor flag; the anchor's template and panel.
-    const BYTE* head = walk.Take(2 + 2 + 2);
-    if (head == nullptr)
-        return false;
-    templateId = zq::Big16At(head + 2);
-    if (zq::Big16At(head + 4) != 0)
-        walk.Skip(4);
-    // Anchor-panel flag, page size and the fixed-position flag; the position.
-    const BYTE* size = walk.Take(2 + 4 + 2);
-    if (size == nullptr)
-        return false;
-    if (zq::Big16At(size + 6) != 0)
-        walk.Skip(4);
-    // Caption flag, frame width, the six window flags, placement flags, caption height, the
-    // single-open and centred flags, and the inset flag; the inset rectangle.
+    // Page kind, id and the anchor flag [the anchor's template and panel]; anchor-panel flag, page
+    // size and the fixed-position flag [the position]; caption flag, frame width, the six window
+    // flags, placement flags, caption height, the single-open and centred flags, and the inset
+    // flag [the inset rectangle].
     constexpr int kInsetFlagAt = 2 + 2 + 2 * ZQCTemplateDefinition::kWindowFlagCount + 2 + 2 + 2 + 2;
-    const BYTE* flags = walk.Take(kInsetFlagAt + 2);
-    if (flags == nullptr)
-        return false;
-    if (zq::Big16At(flags + kInsetFlagAt) != 0)
-        walk.Skip(8);
+    constexpr std::int64_t kHead = 2 + 2 + 2;
+    constexpr std::int64_t kSize = 2 + 4 + 2;
+    constexpr std::int64_t kFlags = kInsetFlagAt + 2;
+    if (walk.Remaining() >= kHead + 4 + kSize + 4 + kFlags + 8) {
+        // All of it is there even with every optional part: each flag picks its step, without a
+        // check per field. Alike templates then take the same branches, which the processor runs
+        // ahead on instead of waiting for each flag's load.
+        const BYTE* at = walk.At();
+        templateId = zq::Big16At(at + 2);
+        std::int64_t step = FlagAt(at + 4) ? kHead + 4 : kHead;
+        step += FlagAt(at + step + 6) ? kSize + 4 : kSize;
+        step += FlagAt(at + step + kInsetFlagAt) ? kFlags + 8 : kFlags;
+        walk.Skip(step);
+    } else {
+        const BYTE* head = walk.Take(kHead);
+        if (head == nullptr)
+            return false;
+        templateId = zq::Big16At(head + 2);
+        if (FlagAt(head + 4))
+            walk.Skip(4);
+        const BYTE* size = walk.Take(kSize);
+        if (size == nullptr)
+            return false;
+        if (FlagAt(size + 6))
+            walk.Skip(4);
+        const BYTE* flags = walk.Take(kFlags);
+        if (flags == nullptr)
+            return false;
+        if (FlagAt(flags + kInsetFlagAt))
+            walk.Skip(8);
+    }
     // The two value lists; a count of 0 or below holds nothing.
-    for (int list = 0; list < 2; ++list)
-        walk.Skip(2 * static_cast<std::int64_t>(std::max(walk.Big16(), 0)));
-    // Each panel definition: kind, id and the value flag; the value, then colour, size and
+    for (int list = 0; list < 2; ++list) {
+        const std::int32_t values = walk.Big16();
+        if (values > 0)
+            walk.Skip(2 * static_cast<std::int64_t>(values));
+    }
+    // Each panel definition: kind, id and the value flag [the value], then colour, size and
     // position.
+    constexpr std::int64_t kPanel = 2 + 2 + 2 + 3 + 4 + 4;
     const std::int32_t panels = walk.Big16();
     for (std::int32_t i = 0; i < panels; ++i) {
-        const BYTE* panel = walk.Take(2 + 2 + 2);
-        if (panel == nullptr)
+        if (walk.Remaining() < kPanel)
             return false;
-        walk.Skip((zq::Big16At(panel + 4) != 0 ? 4 : 0) + 3 + 4 + 4);
+        walk.Skip(FlagAt(walk.At() + 4) ? kPanel + 4 : kPanel);
     }
     handlerCount = walk.Big16();
     return !walk.Failed();

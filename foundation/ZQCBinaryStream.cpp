@@ -45,7 +45,9 @@ public:
 
 namespace {
 
-// A file handle of the layer: one the reader opened and closes, or one the caller lent it.
+// A file handle of the layer: one the reader opened and closes, one the caller lent it, or one
+// shared with other readers, which is sought to this source's own position before every read,
+// since the others move it in between.
 class HandleSource final : public zq::ReaderSource {
 public:
     enum class Ownership { Owned, Borrowed };
@@ -56,6 +58,14 @@ public:
         : m_Handle(handle)
         , m_Ownership(ownership)
         , m_Position(position)
+        , m_End(end)
+    {
+    }
+    // Standing at position 0 of the shared file, and held open while the source lives.
+    HandleSource(std::shared_ptr<zq::SharedFile> file, std::int64_t end)
+        : m_Handle(file->Handle())
+        , m_Ownership(Ownership::Borrowed)
+        , m_Shared(std::move(file))
         , m_End(end)
     {
     }
@@ -71,6 +81,8 @@ public:
             count = static_cast<std::int32_t>(std::clamp<std::int64_t>(m_End - m_Position, 0, count));
         if (count == 0)
             return 0;
+        if (m_Shared && _llseek(m_Handle, static_cast<LONG>(m_Position), FILE_BEGIN) != m_Position)
+            return -1;
         const UINT got = _lread(m_Handle, bytes, static_cast<UINT>(count));
         if (got == static_cast<UINT>(HFILE_ERROR))
             return -1;
@@ -82,7 +94,8 @@ public:
     {
         if (position < 0 || position > INT32_MAX)
             return false;
-        if (_llseek(m_Handle, static_cast<LONG>(position), FILE_BEGIN) != position)
+        // A shared handle is sought when it is read.
+        if (!m_Shared && _llseek(m_Handle, static_cast<LONG>(position), FILE_BEGIN) != position)
             return false;
         m_Position = position;
         return true;
@@ -91,12 +104,19 @@ public:
 private:
     HFILE m_Handle;
     Ownership m_Ownership;
-    // Kept only while there is an end to keep to.
+    std::shared_ptr<zq::SharedFile> m_Shared;
+    // Kept only while there is an end to keep to, or the handle is shared.
     std::int64_t m_Position { 0 };
     // -1: the end of the file.
     std::int64_t m_End { -1 };
 };
 
+}
+
+zq::SharedFile::~SharedFile()
+{
+    if (m_Handle != HFILE_ERROR)
+        _lclose(m_Handle);
 }
 
 ZQCBinaryReader::ZQCBinaryReader(std::int32_t baseOffset, const char* fileName)
@@ -141,6 +161,20 @@ ZQCBinaryReader::ZQCBinaryReader(HFILE handle, std::int32_t baseOffset)
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
     m_BufferCapacity = kBufferSize;
     m_BufferFilePos = position;
+}
+
+ZQCBinaryReader::ZQCBinaryReader(std::shared_ptr<zq::SharedFile> file, std::int32_t baseOffset, std::int32_t length)
+    : m_BaseOffset(baseOffset)
+{
+    if (file == nullptr || file->Handle() == HFILE_ERROR || baseOffset < 0) {
+        m_State = zq::StreamFail;
+        return;
+    }
+    const std::int64_t end = length >= 0 ? static_cast<std::int64_t>(baseOffset) + length : -1;
+    m_Source = std::make_unique<HandleSource>(std::move(file), end);
+    m_Buffer = std::make_unique<BYTE[]>(kBufferSize);
+    m_BufferCapacity = kBufferSize;
+    Seek(0);
 }
 
 ZQCBinaryReader::ZQCBinaryReader(const void* block, std::int32_t length)

@@ -33,6 +33,21 @@ inline constexpr unsigned StreamEof = 4;
 // A byte source the reader buffers: a host file it owns, or a layer file handle it borrows.
 class ReaderSource;
 
+// A layer file handle that several readers read through, each from a position of its own; it is
+// closed when the last holder lets it go.
+class SharedFile {
+public:
+    explicit SharedFile(HFILE handle) : m_Handle(handle) { }
+    ~SharedFile();
+    SharedFile(const SharedFile&) = delete;
+    SharedFile& operator=(const SharedFile&) = delete;
+
+    HFILE Handle() const { return m_Handle; }
+
+private:
+    HFILE m_Handle;
+};
+
 }
 
 // Reads stored records from a named file, an open file handle or a memory block. Every read
@@ -50,6 +65,11 @@ public:
     // Reads and seeks through a handle from OpenFile or OpenFileWithRetry, from the handle's
     // current position on. The handle stays the caller's: the reader does not close it.
     ZQCBinaryReader(HFILE handle, std::int32_t baseOffset);
+    // Reads the length bytes of a shared file from baseOffset on (to the file's end for a length
+    // below 0), standing at position 0. Every read of the file seeks the handle to where this
+    // reader stands first, so readers sharing the handle, and its other users, never disturb one
+    // another. The reader holds the file open while it lives.
+    ZQCBinaryReader(std::shared_ptr<zq::SharedFile> file, std::int32_t baseOffset, std::int32_t length);
     // Reads a block the caller owns and keeps alive; position 0 is its first byte.
     ZQCBinaryReader(const void* block, std::int32_t length);
     ZQCBinaryReader(const ZQCBinaryReader&) = delete;

@@ -1,7 +1,8 @@
-// The name pool's two forms: a list of owned copies, and a view of the page store's name records.
+// The name pool's two forms: a list of owned copies, and a view of the page store's names.
 #include "foundation/ZQCTableString.h"
 #include "foundation/Allocation.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -13,10 +14,10 @@ ZQCStringRef ZQCTableString::ItemText(const void* item)
     return *static_cast<const ZQCStringBase*>(static_cast<const ZQCObject*>(item));
 }
 
-void ZQCTableString::SetStoreNames(const ZQCStringRef* records, std::int32_t count)
+void ZQCTableString::SetStoreNames(const ZQCNameSource* names)
 {
-    m_StoreNames = count > 0 ? records : nullptr;
-    m_StoreCount = records != nullptr && count > 0 ? count : 0;
+    m_StoreCount = names != nullptr ? std::max(names->GetNameCount(), 0) : 0;
+    m_StoreNames = m_StoreCount > 0 ? names : nullptr;
     m_StoreCursor = -1;
 }
 
@@ -32,7 +33,7 @@ ZQCStringRef ZQCTableString::GetAt(std::int32_t index) const
     if (m_NamesFromStore) {
         if (index < 0 || index >= m_StoreCount)
             return ZQCStringRef();
-        return m_StoreNames[index];
+        return m_StoreNames->GetName(index);
     }
     if (index < 0)
         return ZQCStringRef();
@@ -45,27 +46,19 @@ ZQCStringRef ZQCTableString::First()
         if (m_StoreCount == 0)
             return ZQCStringRef();
         m_StoreCursor = 0;
-        return m_StoreNames[0];
+        return m_StoreNames->GetName(0);
     }
     return ItemText(FirstItem());
 }
 
 std::int32_t ZQCTableString::StoreIndexOf(const ZQCStringRef& name) const
 {
-    // The caller may hold the record itself or a copy of it; either way its text pointer is the
-    // record's. The cursor makes a First/Next walk one step per call.
-    const auto address = reinterpret_cast<std::uintptr_t>(&name);
-    const auto first = reinterpret_cast<std::uintptr_t>(m_StoreNames);
-    if (m_StoreCount > 0 && address >= first && address < first + sizeof(ZQCStringRef) * static_cast<std::size_t>(m_StoreCount)
-        && (address - first) % sizeof(ZQCStringRef) == 0)
-        return static_cast<std::int32_t>((address - first) / sizeof(ZQCStringRef));
-    if (m_StoreCursor >= 0 && m_StoreCursor < m_StoreCount && m_StoreNames[m_StoreCursor].GetText() == name.GetText())
+    // A name is found by its text pointer; the cursor makes a First/Next walk one step per call.
+    if (m_StoreCount == 0 || name.GetText() == nullptr)
+        return -1;
+    if (m_StoreCursor >= 0 && m_StoreCursor < m_StoreCount && m_StoreNames->GetName(m_StoreCursor).GetText() == name.GetText())
         return m_StoreCursor;
-    for (std::int32_t i = 0; i < m_StoreCount; ++i) {
-        if (m_StoreNames[i].GetText() == name.GetText())
-            return i;
-    }
-    return -1;
+    return m_StoreNames->IndexOfNameText(name.GetText());
 }
 
 ZQCStringRef ZQCTableString::Next(const ZQCStringRef& name)
@@ -77,7 +70,7 @@ ZQCStringRef ZQCTableString::Next(const ZQCStringRef& name)
             return ZQCStringRef();
         }
         m_StoreCursor = index + 1;
-        return m_StoreNames[m_StoreCursor];
+        return m_StoreNames->GetName(m_StoreCursor);
     }
 
     ZQCListNode* from = nullptr;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -127,7 +128,21 @@ TEST_F(PageStore, LoadsNamesAsTerminatedViewsAndRecordsByOffset)
     EXPECT_EQ(library->GetStartPage(), 5);
 }
 
-TEST_F(PageStore, ReaderKeepsWhatItLoadedUntilItIsClosed)
+// How many of this process's open files are the file at the host path.
+int OpenHandlesOn(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::filesystem::path wanted = std::filesystem::canonical(path, error);
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        std::error_code unreadable;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
+        count += !unreadable && target == wanted ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(PageStore, ReaderKeepsWhatItLoadedThroughOneHandleUntilItIsClosed)
 {
     WriteStore(zq::writers::WritePageStore(MatchingSpec()));
     zq::PageStoreReader reader;
@@ -136,6 +151,14 @@ TEST_F(PageStore, ReaderKeepsWhatItLoadedUntilItIsClosed)
     RecordingTitle title;
     ASSERT_TRUE(reader.Load(GetPageStorePath(), library, &title));
     ASSERT_NE(library, nullptr);
+    const std::filesystem::path store = m_Folder.Host("3D Vexalith.png");
+    EXPECT_EQ(OpenHandlesOn(store), 1) << "the records' reader and the library's share the load's handle";
+    std::int32_t value = 0;
+    ASSERT_NE(reader.GetObjectReader(2), nullptr);
+    reader.GetObjectReader(2)->ReadInt16(value);
+    EXPECT_NE(library->FindTemplate(7), nullptr) << "made from the file after the records' reader read";
+    reader.GetObjectReader(0)->ReadInt16(value);
+    EXPECT_EQ(value, 11);
     EXPECT_EQ(library->GetTemplateCount(), 1);
     EXPECT_EQ(title.m_FirstValue, 1234);
     EXPECT_EQ(reader.GetObjectCount(), 3);
@@ -143,6 +166,9 @@ TEST_F(PageStore, ReaderKeepsWhatItLoadedUntilItIsClosed)
     EXPECT_EQ(Text(reader.GetStringPool().GetAt(1)), "index") << "the pool answers from the store's names";
 
     reader.Close();
+    EXPECT_EQ(OpenHandlesOn(store), 1) << "the library still reads its templates through it";
+    library.reset();
+    EXPECT_EQ(OpenHandlesOn(store), 0);
     EXPECT_EQ(reader.GetName(1).GetLength(), 0);
     EXPECT_EQ(reader.GetStringPool().GetAt(1).GetLength(), 0) << "the pool lets go of the names too";
     EXPECT_EQ(reader.GetObjectCount(), 0);

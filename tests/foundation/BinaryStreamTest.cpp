@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -382,6 +383,52 @@ TEST(BinaryReader, ViewAheadShowsTheBytesFromThePositionWithoutMovingIt)
     plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
     EXPECT_EQ(available, 0);
     EXPECT_TRUE(StreamIsBad(failing)) << "a failed read is an error, not the end of the data";
+}
+
+// Readers on one shared handle each read from where they stand, whatever the others, or a direct
+// use of the handle, did in between; each keeps to its own bytes, and the handle stays open while
+// any reader holds it.
+TEST(BinaryReader, ReadersOnASharedFileReadFromTheirOwnPositions)
+{
+    zq::test::ScratchDrive drive;
+    const Bytes content = Sequence(20000);
+    drive.WriteFile("Shared.BIN", content);
+    OFSTRUCT record {};
+    const HFILE handle = OpenFile(drive.WindowsPath("Shared.BIN").c_str(), &record, OF_READ);
+    ASSERT_NE(handle, HFILE_ERROR);
+    auto file = std::make_shared<zq::SharedFile>(handle);
+    const auto be16At = [&](std::size_t at) { return static_cast<std::uint16_t>(content[at] << 8 | content[at + 1]); };
+
+    ZQCBinaryReader head(file, 0, -1);
+    ZQCBinaryReader window(file, 9000, 6000);
+    auto tail = std::make_unique<ZQCBinaryReader>(file, 15000, -1);
+    std::uint16_t value = 0;
+    head.Seek(10).ReadUShort(value);
+    EXPECT_EQ(value, be16At(10));
+    window.Seek(5000).ReadUShort(value);
+    EXPECT_EQ(value, be16At(14000));
+    ASSERT_EQ(_llseek(handle, 123, FILE_BEGIN), 123) << "the handle moved by hand";
+    tail->ReadUShort(value);
+    EXPECT_EQ(value, be16At(15000));
+    // Past the first reader's buffer, so that it reads the file again.
+    head.Seek(8000).ReadUShort(value);
+    EXPECT_EQ(value, be16At(8000));
+    window.ReadUShort(value);
+    EXPECT_EQ(value, be16At(14002));
+    tail->Seek(4998).ReadUShort(value);
+    EXPECT_EQ(value, be16At(19998));
+    EXPECT_FALSE(StreamFailed(head) || StreamFailed(window) || StreamFailed(*tail));
+
+    window.Seek(5999).ReadUShort(value);
+    EXPECT_TRUE(StreamFailed(window)) << "the window ends at its length";
+
+    file.reset();
+    tail.reset();
+    head.Seek(19000).ReadUShort(value);
+    EXPECT_EQ(value, be16At(19000)) << "the handle is open while a reader holds it";
+
+    ZQCBinaryReader none(std::shared_ptr<zq::SharedFile>(), 0, -1);
+    EXPECT_FALSE(IsStreamOpen(none));
 }
 
 TEST(BinaryReader, MissingFileAndBadHandleDoNotOpen)
