@@ -154,7 +154,8 @@ TEST(FontCache, ThousandsOfDistinctFontsMadeUsedAndDeletedStayBounded)
 }
 
 // Text is measured by its glyphs' advances: measuring every code renders no glyph, and each width
-// is the advance the glyph has once drawn, in upright, italic, bold and synthesised styles alike.
+// is the advance the glyph has once drawn, in upright, italic, bold and synthesised styles alike,
+// at sizes whose scaled widths round either way.
 TEST(FontCache, MeasuringTextRendersNoGlyphAndGivesTheDrawnAdvances)
 {
     struct Case {
@@ -164,35 +165,38 @@ TEST(FontCache, MeasuringTextRendersNoGlyphAndGivesTheDrawnAdvances)
     };
     const Case cases[] = { { "Arial", FW_NORMAL, false }, { "Times New Roman", FW_BOLD, true }, { "Courier New", FW_NORMAL, true },
         { "System", FW_BOLD, false } };
+    // Heights no other test asks for, so each font starts with no glyph rendered.
+    const LONG heights[] = { -27, -11, -19, -23, -35 };
     HDC dc = CreateCompatibleDC(nullptr);
-    for (const Case& c : cases) {
-        LOGFONTA description {};
-        // A height no other test asks for, so the font starts with no glyph rendered.
-        description.lfHeight = -27;
-        description.lfWeight = c.weight;
-        description.lfItalic = c.italic ? TRUE : FALSE;
-        std::strncpy(description.lfFaceName, c.face, LF_FACESIZE - 1);
-        HFONT font = CreateFontIndirectA(&description);
-        ASSERT_NE(font, nullptr);
-        HGDIOBJ old = SelectObject(dc, font);
-        plat::RealisedFont& realised = RealisedOf(font);
-        std::vector<LONG> widths;
-        for (int code = 0; code < 256; ++code) {
-            const char text = static_cast<char>(code);
-            SIZE size {};
-            ASSERT_TRUE(GetTextExtentPoint32A(dc, &text, 1, &size));
-            widths.push_back(size.cx);
-        }
-        SIZE line {};
-        ASSERT_TRUE(GetTextExtentPoint32A(dc, "Measured, not drawn", 19, &line));
-        EXPECT_EQ(realised.GlyphBytes(), 0u) << c.face << ": measuring renders no glyph";
+    for (const LONG height : heights) {
+        for (const Case& c : cases) {
+            LOGFONTA description {};
+            description.lfHeight = height;
+            description.lfWeight = c.weight;
+            description.lfItalic = c.italic ? TRUE : FALSE;
+            std::strncpy(description.lfFaceName, c.face, LF_FACESIZE - 1);
+            HFONT font = CreateFontIndirectA(&description);
+            ASSERT_NE(font, nullptr);
+            HGDIOBJ old = SelectObject(dc, font);
+            plat::RealisedFont& realised = RealisedOf(font);
+            std::vector<LONG> widths;
+            for (int code = 0; code < 256; ++code) {
+                const char text = static_cast<char>(code);
+                SIZE size {};
+                ASSERT_TRUE(GetTextExtentPoint32A(dc, &text, 1, &size));
+                widths.push_back(size.cx);
+            }
+            SIZE line {};
+            ASSERT_TRUE(GetTextExtentPoint32A(dc, "Measured, not drawn", 19, &line));
+            EXPECT_EQ(realised.GlyphBytes(), 0u) << c.face << " " << height << ": measuring renders no glyph";
 
-        ASSERT_TRUE(TextOutA(dc, 0, 0, "Measured, not drawn", 19));
-        EXPECT_GT(realised.GlyphBytes(), 0u) << c.face << ": drawing renders the glyphs drawn";
-        for (int code = 0; code < 256; ++code)
-            EXPECT_EQ(realised.GlyphFor(static_cast<BYTE>(code)).advance, widths[static_cast<std::size_t>(code)]) << c.face << " code " << code;
-        SelectObject(dc, old);
-        ASSERT_TRUE(DeleteObject(font));
+            ASSERT_TRUE(TextOutA(dc, 0, 0, "Measured, not drawn", 19));
+            EXPECT_GT(realised.GlyphBytes(), 0u) << c.face << " " << height << ": drawing renders the glyphs drawn";
+            for (int code = 0; code < 256; ++code)
+                EXPECT_EQ(realised.GlyphFor(static_cast<BYTE>(code)).advance, widths[static_cast<std::size_t>(code)]) << c.face << " " << height << " code " << code;
+            SelectObject(dc, old);
+            ASSERT_TRUE(DeleteObject(font));
+        }
     }
     DeleteDC(dc);
 }

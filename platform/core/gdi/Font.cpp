@@ -702,6 +702,16 @@ private:
 
     int MeasureAdvance(BYTE code) override
     {
+        // The advance is the face's own width, which the face's metrics give without loading
+        // and hinting the shape; only a synthesised bold, whose stroke the loaded shape tells,
+        // and a glyph the metrics cannot answer for are loaded.
+        if (!m_Embolden) {
+            Activate();
+            const FT_UInt index = GlyphIndex(code);
+            FT_Fixed linear = 0;
+            if (index != 0 && FT_Get_Advance(m_Face, index, FT_LOAD_TARGET_LIGHT | FT_ADVANCE_FLAG_FAST_ONLY, &linear) == 0)
+                return static_cast<int>((linear + 0x8000) >> 16);
+        }
         int advance = 0;
         return LoadGlyph(code, advance) ? advance : 0;
     }
