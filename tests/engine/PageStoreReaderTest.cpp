@@ -11,6 +11,7 @@
 #include "foundation/ZQCVersionInfo.h"
 #include "foundation/ZQCVersionRecord.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Files.h"
 #include "tests/support/EngineTestSupport.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -681,6 +683,93 @@ TEST_F(PageStore, AStoreChangedOnTheDiskAfterTheLoadFailsCleanly)
         EXPECT_EQ(Text(m_Engine->GetStoreName(1)), "index") << c.name << ": the names were read at the load";
         plat::ResetDialogScript();
     }
+}
+
+
+// A read of the store's handle failing anywhere in the load fails it with the store's message or
+// leaves a store that reads; after the load, a failed read spoils only that read: the record and
+// the template read again afterwards are whole.
+TEST_F(PageStore, AFailedReadOfTheSharedHandleSpoilsOnlyThatRead)
+{
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    library.templates = { { .id = 7, .frameWidth = 3 } };
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    WriteStore(zq::writers::WritePageStore(spec));
+    for (int skip = 0; skip < 12; ++skip) {
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->Store().SetNamesFromStore(true);
+        plat::InjectHostFileFault(plat::HostFileFault::Read, EIO, skip);
+        const bool loaded = static_cast<bool>(m_Engine->LoadPageStore());
+        plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
+        const auto shown = plat::TakeShownMessageBoxes();
+        if (!loaded) {
+            ASSERT_EQ(shown.size(), 1u) << "fault after " << skip;
+            EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
+            continue;
+        }
+        EXPECT_TRUE(shown.empty()) << "fault after " << skip;
+    }
+
+    delete m_Engine;
+    m_Engine = new TestEngine;
+    m_Engine->Store().SetNamesFromStore(true);
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    std::int32_t value = 0;
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    ZQCBinaryReader* reader = m_Engine->GetObjectReader(0);
+    ASSERT_NE(reader, nullptr);
+    reader->ReadInt16(value);
+    EXPECT_TRUE(StreamIsBad(*reader));
+    reader = m_Engine->GetObjectReader(0);
+    ASSERT_NE(reader, nullptr);
+    reader->ReadInt16(value);
+    EXPECT_FALSE(StreamFailed(*reader));
+    EXPECT_EQ(value, 11);
+
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    EXPECT_EQ(m_Engine->GetTemplateLibrary()->FindTemplate(7), nullptr);
+    plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
+    ZQCTemplateDefinition* found = m_Engine->GetTemplateLibrary()->FindTemplate(7);
+    ASSERT_NE(found, nullptr) << "the kept reader serves the template once the disk reads";
+    EXPECT_EQ(found->m_FrameWidth, 3);
+    plat::ResetDialogScript();
+}
+
+
+// A long record read a field at a time while templates are made from the same handle between the
+// fields: each reader refills its buffer from its own place.
+TEST_F(PageStore, ALongRecordAndTheTemplatesReadInTurnThroughOneHandle)
+{
+    constexpr int Values = 6000;
+    constexpr int Templates = 60;
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    for (int id = 1; id <= Templates; ++id)
+        library.templates.push_back({ .id = id, .frameWidth = id, .values = std::vector<int>(static_cast<std::size_t>(id * 3), id) });
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    BigEndianBytes record;
+    for (int i = 0; i < Values; ++i)
+        record.Be16(i);
+    spec.records.push_back(record.Get());
+    WriteStore(zq::writers::WritePageStore(spec));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    ZQCBinaryReader* reader = m_Engine->GetObjectReader(3);
+    ASSERT_NE(reader, nullptr);
+    for (int i = 0; i < Values; ++i) {
+        std::int32_t value = -1;
+        reader->ReadInt16(value);
+        ASSERT_EQ(value, i);
+        if (i % 97 == 0 && i / 97 < Templates) {
+            const int id = Templates - i / 97;
+            ZQCTemplateDefinition* found = m_Engine->GetTemplateLibrary()->FindTemplate(id);
+            ASSERT_NE(found, nullptr) << id;
+            EXPECT_EQ(found->m_FrameWidth, id);
+            EXPECT_EQ(found->m_Values.GetCount(), id * 3);
+        }
+    }
+    EXPECT_FALSE(StreamFailed(*reader));
 }
 
 }
