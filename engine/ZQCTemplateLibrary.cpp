@@ -469,6 +469,9 @@ ZQCTemplateDefinition* ZQCTemplateLibrary::MakeDefinition(std::int32_t slot)
         ZQCBinaryReader reader(m_TemplateBytes.get(), m_TemplateByteCount);
         made = static_cast<bool>(definition->Read(reader.Seek(offset)));
     }
+    // A record that reads whole but is another template's (the file was written over) is not
+    // this one.
+    made = made && definition->m_TemplateId == slot + kLowestId;
     if (!made || !m_Templates.Append(std::move(held)))
         return nullptr;
     m_DefinitionSlots[slot] = definition;

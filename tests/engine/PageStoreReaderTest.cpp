@@ -5,12 +5,15 @@
 #include "engine/PageStoreReader.h"
 #include "engine/ZQCTemplateLibrary.h"
 #include "engine/ZQCTitleAppBase.h"
+#include "foundation/ZQCTableString.h"
 #include "foundation/Language.h"
 #include "foundation/Settings.h"
 #include "foundation/ZQCVersionInfo.h"
 #include "foundation/ZQCVersionRecord.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/testing/LayerHooks.h"
+#include "platform/win32/Files.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tests/support/StartableTitle.h"
@@ -20,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -506,6 +511,265 @@ TEST_F(PageStore, CoverageOffTouchesNoTable)
     m_Engine->OpenCoverageTables();
     m_Engine->RecordPageAccess(0);
     EXPECT_EQ(m_Folder.Read("Coverage.DBF"), "<missing>");
+}
+
+
+// Name tables read straight from a file: every entry is checked before any is kept, and each
+// name of a table that reads is exactly its bytes with a zero byte in place after them, whatever
+// its length or the zero bytes it holds.
+TEST_F(PageStore, NameTablesAreCheckedWholeAndEveryNameEndsInPlace)
+{
+    const std::string withZeros("a\0b\0", 4);
+    const auto table = [](int count, const std::vector<std::string>& names) {
+        BigEndianBytes bytes;
+        bytes.Be16(count);
+        for (const std::string& name : names)
+            bytes.Be16(static_cast<int>(name.size())).Bytes(std::vector<std::uint8_t>(name.begin(), name.end()));
+        return bytes.Get();
+    };
+    const auto plus = [](std::vector<std::uint8_t> bytes, const std::vector<std::uint8_t>& more) {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+        return bytes;
+    };
+    const std::vector<std::string> mixed = { "", std::string(255, 'a'), std::string(256, 'b'), "", std::string(300, 'c'), withZeros, "z" };
+    struct Case { const char* name; std::vector<std::uint8_t> bytes; bool ok; std::vector<std::string> names; };
+    const Case cases[] = {
+        { "a count of 0 in exactly 2 bytes", table(0, {}), true, {} },
+        { "a count of 0 before trailing bytes", plus(table(0, {}), { 0, 3, 'x', 'y', 'z' }), true, {} },
+        { "names of every length", table(7, mixed), true, mixed },
+        { "trailing bytes after the last entry", plus(table(2, { "ab", "c" }), { 0xFF, 0xFF, 7 }), true, { "ab", "c" } },
+        { "a count that reads negative", table(0x8000, { "ab" }), true, {} },
+        { "a count of 1 in exactly 2 bytes", table(1, {}), false, {} },
+        { "a count past the entries", table(3, { "ab", "c" }), false, {} },
+        { "a length running past the table", plus(table(1, {}), { 0, 5, 'a', 'b' }), false, {} },
+        { "a length field cut after one byte", plus(table(2, { "ab" }), { 0 }), false, {} },
+        { "a length that reads negative", plus(table(1, {}), { 0x80, 0, 'a' }), false, {} },
+    };
+    for (const Case& c : cases) {
+        WriteStore(c.bytes);
+        OFSTRUCT record {};
+        const HFILE handle = OpenFile(GetPageStorePath().CStr(), &record, OF_READ);
+        ASSERT_NE(handle, HFILE_ERROR) << c.name;
+        zq::PageStoreReader reader;
+        reader.SetNamesFromStore(true);
+        const bool read = static_cast<bool>(reader.ReadNameTable(handle, static_cast<std::int32_t>(c.bytes.size())));
+        _lclose(handle);
+        EXPECT_EQ(read, c.ok) << c.name;
+        const auto count = static_cast<std::int32_t>(c.names.size());
+        EXPECT_EQ(reader.GetStringPool().GetAt(count).GetLength(), 0) << c.name;
+        for (std::int32_t i = 0; i < count; ++i) {
+            const ZQCStringRef name = reader.GetName(i);
+            ASSERT_EQ(Text(name), c.names[static_cast<std::size_t>(i)]) << c.name << ", name " << i;
+            EXPECT_EQ(name.GetText()[name.GetLength()], '\0') << c.name << ", name " << i;
+            EXPECT_EQ(reader.GetStringPool().GetAt(i).GetText(), name.GetText()) << c.name << ", name " << i;
+        }
+        EXPECT_EQ(reader.GetName(count).GetLength(), 0) << c.name;
+        EXPECT_EQ(reader.GetName(-1).GetLength(), 0) << c.name;
+    }
+}
+
+// A view of length bytes at a text that need not end with a zero byte.
+class ViewAt : public ZQCStringRef {
+public:
+    ViewAt(const char* text, std::int32_t length)
+    {
+        m_Text = const_cast<char*>(text);
+        m_Length = length;
+    }
+};
+
+// The pool's walk over the store's names visits every entry once, names that repeat included,
+// and a text that is not where a name starts (inside one, or just past the table) has no next.
+TEST_F(PageStore, StoreNamesWalkByPositionAndTextsInsideNamesHaveNoNext)
+{
+    PageStoreSpec spec = MatchingSpec();
+    spec.names = { "fern", "moss", "fern", "", "moss" };
+    WriteStore(zq::writers::WritePageStore(spec));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    ZQCTableString& pool = m_Engine->Store().GetStringPool();
+    std::vector<std::string> walked;
+    ZQCStringRef entry = pool.First();
+    for (int i = 0; i < 5; ++i, entry = pool.Next(entry))
+        walked.push_back(Text(entry));
+    EXPECT_EQ(walked, spec.names);
+    EXPECT_EQ(entry.GetLength(), 0) << "the walk ends after the last name";
+
+    // Found again from the start, with the cursor elsewhere.
+    (void)pool.First();
+    EXPECT_EQ(Text(pool.Next(pool.GetAt(2))), "");
+    EXPECT_EQ(Text(pool.Next(pool.GetAt(1))), "fern");
+    const ZQCStringRef third = pool.GetAt(2);
+    EXPECT_EQ(pool.Next(ViewAt(third.GetText() + 1, 0)).GetLength(), 0) << "inside a name";
+    const ZQCStringRef last = pool.GetAt(4);
+    EXPECT_EQ(pool.Next(ViewAt(last.GetText() + last.GetLength() + 1, 0)).GetLength(), 0) << "just past the table";
+    EXPECT_EQ(pool.Next(ViewAt(last.GetText() + last.GetLength() + 2, 0)).GetLength(), 0) << "past the table";
+    EXPECT_EQ(pool.Next(ZQCStringRef("fern")).GetLength(), 0) << "equal text elsewhere is not a store name";
+}
+
+// The records' reader and the library's reader share the store's handle: a record read cut short
+// leaves the next record readable, and a reader outlives the other's owner.
+TEST_F(PageStore, ReadersOnTheStoreHandleOutliveOneAnotherAndAFailedRead)
+{
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    library.templates = { { .id = 7, .frameWidth = 3 }, { .id = 8, .frameWidth = 4 } };
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    WriteStore(zq::writers::WritePageStore(spec));
+    auto reader = std::make_unique<zq::PageStoreReader>();
+    std::unique_ptr<ZQCTemplateLibrary> read;
+    ASSERT_TRUE(reader->Load(GetPageStorePath(), read, nullptr));
+
+    std::int32_t value = 0;
+    ZQCBinaryReader* last = reader->GetObjectReader(2);
+    ASSERT_NE(last, nullptr);
+    last->ReadInt16(value).ReadInt16(value).ReadInt16(value);
+    EXPECT_TRUE(StreamFailed(*last)) << "the last record holds two numbers";
+    ASSERT_NE(read->FindTemplate(7), nullptr);
+    EXPECT_EQ(read->FindTemplate(7)->m_FrameWidth, 3);
+    ZQCBinaryReader* first = reader->GetObjectReader(0);
+    ASSERT_NE(first, nullptr);
+    first->ReadInt16(value);
+    EXPECT_FALSE(StreamFailed(*first));
+    EXPECT_EQ(value, 11);
+
+    reader.reset();
+    ZQCTemplateDefinition* later = read->FindTemplate(8);
+    ASSERT_NE(later, nullptr) << "made through the handle after the records' reader is gone";
+    EXPECT_EQ(later->m_FrameWidth, 4);
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+}
+
+// The store cut short or written over on the disk after the load: records and templates read
+// from it fail or read what is there, and nothing is read outside a buffer.
+TEST_F(PageStore, AStoreChangedOnTheDiskAfterTheLoadFailsCleanly)
+{
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    library.templates = { { .id = 7, .anchor = std::pair { 1, 2 }, .inset = std::vector { 1, 2, 3, 4 }, .values = { 1, 2 }, .panels = { { .id = 5, .value = 9 } } },
+        { .id = 8, .values = { 3 } } };
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    const std::vector<std::uint8_t> store = zq::writers::WritePageStore(spec);
+    const std::filesystem::path host = m_Folder.Host("3D Vexalith.png");
+    struct Case { const char* name; std::function<void()> change; };
+    const Case cases[] = {
+        { "emptied", [&] { std::filesystem::resize_file(host, 0); } },
+        { "cut inside the templates", [&] { std::filesystem::resize_file(host, store.size() / 3); } },
+        { "cut before the records", [&] { std::filesystem::resize_file(host, store.size() - 6); } },
+        { "written over with 0xFF", [&] { m_Folder.Write("3D Vexalith.png", std::string(store.size(), '\xFF')); } },
+        { "written over with 0x7F", [&] { m_Folder.Write("3D Vexalith.png", std::string(store.size(), '\x7F')); } },
+        { "replaced by a new file", [&] {
+             std::filesystem::remove(host);
+             m_Folder.Write("3D Vexalith.png", "short");
+         } },
+    };
+    for (const Case& c : cases) {
+        WriteStore(store);
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->Store().SetNamesFromStore(true);
+        ASSERT_TRUE(m_Engine->LoadPageStore()) << c.name;
+        c.change();
+        for (int id : { 7, 8, 7 }) {
+            if (ZQCTemplateDefinition* found = m_Engine->GetTemplateLibrary()->FindTemplate(id)) {
+                EXPECT_EQ(found->m_TemplateId, id) << c.name;
+            }
+        }
+        for (int index = 0; index < 3; ++index) {
+            if (ZQCBinaryReader* reader = m_Engine->GetObjectReader(index)) {
+                std::int32_t value = 0;
+                reader->ReadInt16(value).ReadInt16(value).ReadInt16(value);
+            }
+        }
+        EXPECT_EQ(Text(m_Engine->GetStoreName(1)), "index") << c.name << ": the names were read at the load";
+        plat::ResetDialogScript();
+    }
+}
+
+
+// A read of the store's handle failing anywhere in the load fails it with the store's message or
+// leaves a store that reads; after the load, a failed read spoils only that read: the record and
+// the template read again afterwards are whole.
+TEST_F(PageStore, AFailedReadOfTheSharedHandleSpoilsOnlyThatRead)
+{
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    library.templates = { { .id = 7, .frameWidth = 3 } };
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    WriteStore(zq::writers::WritePageStore(spec));
+    for (int skip = 0; skip < 12; ++skip) {
+        delete m_Engine;
+        m_Engine = new TestEngine;
+        m_Engine->Store().SetNamesFromStore(true);
+        plat::InjectHostFileFault(plat::HostFileFault::Read, EIO, skip);
+        const bool loaded = static_cast<bool>(m_Engine->LoadPageStore());
+        plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
+        const auto shown = plat::TakeShownMessageBoxes();
+        if (!loaded) {
+            ASSERT_EQ(shown.size(), 1u) << "fault after " << skip;
+            EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << shown[0].text;
+            continue;
+        }
+        EXPECT_TRUE(shown.empty()) << "fault after " << skip;
+    }
+
+    delete m_Engine;
+    m_Engine = new TestEngine;
+    m_Engine->Store().SetNamesFromStore(true);
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    std::int32_t value = 0;
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    ZQCBinaryReader* reader = m_Engine->GetObjectReader(0);
+    ASSERT_NE(reader, nullptr);
+    reader->ReadInt16(value);
+    EXPECT_TRUE(StreamIsBad(*reader));
+    reader = m_Engine->GetObjectReader(0);
+    ASSERT_NE(reader, nullptr);
+    reader->ReadInt16(value);
+    EXPECT_FALSE(StreamFailed(*reader));
+    EXPECT_EQ(value, 11);
+
+    plat::InjectHostFileFault(plat::HostFileFault::Read, EIO);
+    EXPECT_EQ(m_Engine->GetTemplateLibrary()->FindTemplate(7), nullptr);
+    plat::InjectHostFileFault(plat::HostFileFault::Read, 0);
+    ZQCTemplateDefinition* found = m_Engine->GetTemplateLibrary()->FindTemplate(7);
+    ASSERT_NE(found, nullptr) << "the kept reader serves the template once the disk reads";
+    EXPECT_EQ(found->m_FrameWidth, 3);
+    plat::ResetDialogScript();
+}
+
+
+// A long record read a field at a time while templates are made from the same handle between the
+// fields: each reader refills its buffer from its own place.
+TEST_F(PageStore, ALongRecordAndTheTemplatesReadInTurnThroughOneHandle)
+{
+    constexpr int Values = 6000;
+    constexpr int Templates = 60;
+    PageStoreSpec spec = MatchingSpec();
+    TemplateLibrarySpec library;
+    for (int id = 1; id <= Templates; ++id)
+        library.templates.push_back({ .id = id, .frameWidth = id, .values = std::vector<int>(static_cast<std::size_t>(id * 3), id) });
+    spec.templateBlock = zq::writers::WriteTemplateLibrary(library);
+    BigEndianBytes record;
+    for (int i = 0; i < Values; ++i)
+        record.Be16(i);
+    spec.records.push_back(record.Get());
+    WriteStore(zq::writers::WritePageStore(spec));
+    ASSERT_TRUE(m_Engine->LoadPageStore());
+    ZQCBinaryReader* reader = m_Engine->GetObjectReader(3);
+    ASSERT_NE(reader, nullptr);
+    for (int i = 0; i < Values; ++i) {
+        std::int32_t value = -1;
+        reader->ReadInt16(value);
+        ASSERT_EQ(value, i);
+        if (i % 97 == 0 && i / 97 < Templates) {
+            const int id = Templates - i / 97;
+            ZQCTemplateDefinition* found = m_Engine->GetTemplateLibrary()->FindTemplate(id);
+            ASSERT_NE(found, nullptr) << id;
+            EXPECT_EQ(found->m_FrameWidth, id);
+            EXPECT_EQ(found->m_Values.GetCount(), id * 3);
+        }
+    }
+    EXPECT_FALSE(StreamFailed(*reader));
 }
 
 }

@@ -3,6 +3,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/win32/Files.h"
 #include "tests/support/EngineTestSupport.h"
 #include "tests/support/ProgramFolder.h"
 #include "tools/writers/StoreWriter.h"
@@ -196,6 +197,116 @@ TEST(TemplateLibrary, CutsAndHugeCountsFailTheRead)
     huge.Be16(255).Bool(false).Be32(0).Be32(0x7FFFFFFF).Be32(1);
     ZQCTemplateLibrary library;
     EXPECT_FALSE(ReadLibrary(library, huge.Get()));
+}
+
+// Templates with every optional part, with some, and with none, the last of them closer to the
+// block's end than the longest fixed part: the walk finds each at its own bytes, from memory and
+// from a file; the block cut at any byte fails the read.
+TEST(TemplateLibrary, TemplatesOfEveryShapeAreFoundAtTheirBytesAndEveryCutFails)
+{
+    const std::vector<std::uint8_t> handler = BigEndianBytes().Be16(3).Be16(0).Get();
+    TemplateSpec full { .pageKind = 2, .id = -5, .anchor = std::pair { 4, 9 }, .useAnchorPanel = true, .position = std::pair { 10, 20 },
+        .hasCaption = true, .frameWidth = 6, .windowFlags = { true, true, true, true, true, true }, .placementFlags = 0xFFFF,
+        .captionHeight = 17, .singleOpen = true, .centred = true, .inset = std::vector { 1, 2, 3, 4 }, .values = { 1, 2, 3 },
+        .printPanels = { 4 }, .panels = { { .id = 9, .value = 77 }, { .id = 10 } } };
+    TemplateSpec withHandlers = full;
+    withHandlers.id = 3;
+    withHandlers.handlerCount = 1;
+    withHandlers.handlers = handler;
+    TemplateSpec insetOnly { .id = 6, .captionHeight = 21, .inset = std::vector { 5, 6, 7, 8 } };
+    TemplateSpec plain { .id = 7, .captionHeight = 23 };
+    TemplateSpec anchorOnly { .id = 8, .anchor = std::pair { 1, 2 }, .captionHeight = 25 };
+    TemplateLibrarySpec spec;
+    spec.templates = { full, { .id = 2, .captionHeight = 19 }, withHandlers, insetOnly, full, anchorOnly, plain };
+    spec.templates[4].id = 5;
+    const std::vector<std::uint8_t> bytes = zq::writers::WriteTemplateLibrary(spec);
+
+    const auto check = [](ZQCTemplateLibrary& library, const char* how) {
+        ASSERT_EQ(library.GetTemplateCount(), 7) << how;
+        for (int id : { -5, 5, 3 }) {
+            ZQCTemplateDefinition* found = library.FindTemplate(id);
+            ASSERT_NE(found, nullptr) << how << ", template " << id;
+            EXPECT_EQ(found->m_TemplateId, id) << how;
+            EXPECT_EQ(found->m_CaptionHeight, 17) << how << ", template " << id;
+            EXPECT_EQ(found->m_InsetRect.m_Bottom, 4) << how << ", template " << id;
+            EXPECT_EQ(found->m_PrintPanels.GetCount(), 1) << how << ", template " << id;
+            ASSERT_NE(found->FindPanelDefinition(10), nullptr) << how << ", template " << id;
+            EXPECT_EQ(found->FindPanelDefinition(9)->m_Value, 77) << how << ", template " << id;
+        }
+        const int heights[][2] = { { 2, 19 }, { 6, 21 }, { 7, 23 }, { 8, 25 } };
+        for (const auto& [id, height] : heights) {
+            ZQCTemplateDefinition* found = library.FindTemplate(id);
+            ASSERT_NE(found, nullptr) << how << ", template " << id;
+            EXPECT_EQ(found->m_CaptionHeight, height) << how << ", template " << id;
+        }
+        EXPECT_EQ(library.FindTemplate(6)->m_InsetRect.m_Left, 5) << how;
+        EXPECT_EQ(library.FindTemplate(8)->m_AnchorPanelId, 2) << how;
+    };
+    {
+        ZQCTemplateLibrary library;
+        ASSERT_TRUE(ReadLibrary(library, bytes));
+        check(library, "from memory");
+    }
+    zq::test::ProgramFolder folder;
+    folder.Write("Library.BIN", std::string(bytes.begin(), bytes.end()));
+    {
+        OFSTRUCT record {};
+        const HFILE handle = OpenFile("C:\\Library.BIN", &record, OF_READ);
+        ASSERT_NE(handle, HFILE_ERROR);
+        auto file = std::make_shared<zq::SharedFile>(handle);
+        ZQCBinaryReader reader(file, 0, -1);
+        ZQCTemplateLibrary library;
+        ASSERT_TRUE(library.Read(reader, std::make_unique<ZQCBinaryReader>(file, 0, -1)));
+        check(library, "from a file");
+    }
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
+        ZQCTemplateLibrary library;
+        EXPECT_FALSE(ReadLibrary(library, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut))))
+            << "cut at " << cut;
+    }
+}
+
+// Counts a template's writer cannot give: value lists and panel lists of a negative count hold
+// nothing, a huge count with no entries after it fails the read.
+TEST(TemplateLibrary, NegativeListCountsHoldNothingAndHugeOnesFail)
+{
+    TemplateLibrarySpec empty;
+    std::vector<std::uint8_t> head = zq::writers::WriteTemplateLibrary(empty);
+    // Without the template count and the global handler count.
+    head.resize(head.size() - 4);
+    const auto library = [&](int values, int printPanels, int panels) {
+        BigEndianBytes bytes;
+        bytes.Bytes(head).Be16(1);
+        bytes.Be16(1).Be16(4).Bool(false).Bool(false).Be16(640).Be16(480).Bool(false);
+        bytes.Bool(false).Be16(0);
+        for (int flag = 0; flag < 6; ++flag)
+            bytes.Bool(false);
+        bytes.Be16(0).Be16(31).Bool(false).Bool(false).Bool(false);
+        bytes.Be16(values).Be16(printPanels).Be16(panels).Be16(0);
+        bytes.Be16(0);
+        return bytes.Get();
+    };
+    struct Case { const char* name; int values, printPanels, panels; bool ok; };
+    const Case cases[] = {
+        { "all none", 0, 0, 0, true },
+        { "negative value counts", -1, -0x8000, 0, true },
+        { "negative panel count", 0, 0, -1, true },
+        { "most negative panel count", -3, -3, -0x8000, true },
+        { "huge value count", 0x7FFF, 0, 0, false },
+        { "huge print count", 0, 0x7FFF, 0, false },
+        { "huge panel count", 0, 0, 0x7FFF, false },
+    };
+    for (const Case& c : cases) {
+        ZQCTemplateLibrary read;
+        ASSERT_EQ(static_cast<bool>(ReadLibrary(read, library(c.values, c.printPanels, c.panels))), c.ok) << c.name;
+        if (!c.ok)
+            continue;
+        ZQCTemplateDefinition* found = read.FindTemplate(4);
+        ASSERT_NE(found, nullptr) << c.name;
+        EXPECT_EQ(found->m_CaptionHeight, 31) << c.name;
+        EXPECT_EQ(found->m_Values.GetCount(), 0) << c.name;
+        EXPECT_EQ(found->m_PanelDefinitions.GetCount(), 0) << c.name;
+    }
 }
 
 TEST(KeyedPointTable, FirstRecordAnswersAndShortBlocksFail)
