@@ -5,6 +5,8 @@
 
 #include "tools/driver/ProgramDriver.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -170,5 +172,30 @@ private:
     std::filesystem::path m_Scratch;
     std::vector<std::string> m_Environment;
 };
+
+// Starts every contestant once an iteration, in turn, the first of the round moving on by one from
+// round to round so that the machine's load weighs on all alike; start(index, error) starts
+// contestant index. Answers each contestant's costs, in the contestants' order; none when a start
+// failed, the run then skipped with its error.
+template <typename Start>
+std::optional<std::vector<std::vector<StartCost>>> StartInTurn(benchmark::State& state, std::size_t contestants, Start start)
+{
+    std::vector<std::vector<StartCost>> costs(contestants);
+    std::size_t first = 0;
+    std::string error;
+    for (auto _ : state) {
+        for (std::size_t turn = 0; turn < contestants; ++turn) {
+            const std::size_t index = (first + turn) % contestants;
+            const std::optional<StartCost> cost = start(index, error);
+            if (!cost) {
+                state.SkipWithError(error.c_str());
+                return std::nullopt;
+            }
+            costs[index].push_back(*cost);
+        }
+        first = (first + 1) % contestants;
+    }
+    return costs;
+}
 
 }

@@ -324,24 +324,15 @@ void SdlWindowInTurn(benchmark::State& state)
         { &crowded, { "--sdl", runFor(lengths.shortMs), "/start=7" } },
         { &crowded, { "--sdl", runFor(lengths.longMs), "/start=7" } },
     };
-    std::vector<std::vector<StartCost>> costs(contestants.size());
-    std::size_t first = 0;
-    std::string error;
-    for (auto _ : state) {
-        for (std::size_t turn = 0; turn < contestants.size(); ++turn) {
-            const std::size_t index = (first + turn) % contestants.size();
-            const Contestant& contestant = contestants[index];
-            std::vector<std::string> command { contestant.title->Program() };
-            command.insert(command.end(), contestant.arguments.begin(), contestant.arguments.end());
-            const std::optional<StartCost> cost = launcher.Start(contestant.title->Folder(), command, false, error);
-            if (!cost) {
-                state.SkipWithError(error.c_str());
-                return;
-            }
-            costs[index].push_back(*cost);
-        }
-        first = (first + 1) % contestants.size();
-    }
+    const auto rounds = zq::bench::StartInTurn(state, contestants.size(), [&](std::size_t index, std::string& error) {
+        const Contestant& contestant = contestants[index];
+        std::vector<std::string> command { contestant.title->Program() };
+        command.insert(command.end(), contestant.arguments.begin(), contestant.arguments.end());
+        return launcher.Start(contestant.title->Folder(), command, false, error);
+    });
+    if (!rounds)
+        return;
+    const std::vector<std::vector<StartCost>>& costs = *rounds;
     const auto median = [&](std::size_t index, double StartCost::*field) {
         std::vector<double> values;
         for (const StartCost& cost : costs[index])

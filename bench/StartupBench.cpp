@@ -156,26 +156,19 @@ std::optional<std::vector<double>> RunInTurn(benchmark::State& state, const std:
         }
     }
     Launcher launcher(ZQ_START_LAUNCHER);
-    std::vector<std::vector<double>> times(contestants.size());
-    std::size_t first = 0;
-    std::string error;
-    for (auto _ : state) {
-        for (std::size_t turn = 0; turn < contestants.size(); ++turn) {
-            const std::size_t index = (first + turn) % contestants.size();
-            const Contestant& contestant = contestants[index];
-            const std::string program = contestant.empty ? std::string(ZQ_EMPTY_PROGRAM) : contestant.title->Program();
-            const std::optional<StartCost> cost = launcher.Start(contestant.title->Folder(), program, !contestant.empty, error);
-            if (!cost) {
-                state.SkipWithError(error.c_str());
-                return std::nullopt;
-            }
-            times[index].push_back(cost->cpuMs);
-        }
-        first = (first + 1) % contestants.size();
-    }
+    const auto costs = zq::bench::StartInTurn(state, contestants.size(), [&](std::size_t index, std::string& error) {
+        const Contestant& contestant = contestants[index];
+        const std::string program = contestant.empty ? std::string(ZQ_EMPTY_PROGRAM) : contestant.title->Program();
+        return launcher.Start(contestant.title->Folder(), program, !contestant.empty, error);
+    });
+    if (!costs)
+        return std::nullopt;
     std::vector<double> medians;
     for (std::size_t i = 0; i < contestants.size(); ++i) {
-        medians.push_back(times[i].empty() ? 0 : zq::bench::Median(times[i]));
+        std::vector<double> times;
+        for (const StartCost& cost : (*costs)[i])
+            times.push_back(cost.cpuMs);
+        medians.push_back(times.empty() ? 0 : zq::bench::Median(times));
         state.counters[contestants[i].counter] = medians.back();
     }
     state.counters["rounds"] = static_cast<double>(state.iterations());
