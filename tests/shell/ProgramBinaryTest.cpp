@@ -266,9 +266,11 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
         const std::string question = "[1069]: Your Data Path (C:\\missing) may be invalid.";
         const std::size_t first = run.err.find(question);
         ASSERT_NE(first, std::string::npos) << name << "\n" << run.err;
-        const std::size_t cancelled = run.err.find("dialog #1010 without a scripted answer; cancelled", first);
+        // Each notice is a whole line of its own, as the README names it.
+        const std::size_t cancelled = run.err.find("\nplatform: dialog #1010 without a scripted answer; cancelled\n", first);
         ASSERT_NE(cancelled, std::string::npos) << name << "\n" << run.err;
-        EXPECT_NE(run.err.find("nobody can answer dialog #1010", cancelled), std::string::npos) << name << "\n" << run.err;
+        EXPECT_NE(run.err.find("\nplatform: nobody can answer dialog #1010 in this run; it ends now\n", cancelled), std::string::npos)
+            << name << "\n" << run.err;
         const std::size_t second = run.err.find(question, cancelled);
         ASSERT_NE(second, std::string::npos) << name << ": asked once more\n" << run.err;
         EXPECT_EQ(run.err.find(question, second + 1), std::string::npos) << name << ": and not a third time\n" << run.err;
@@ -279,8 +281,9 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
 }
 
 // Start-up fails once the frame window exists, here on a page store that is not there: the run
-// shows the message, logs it and ends with code 1, the windows it left going before the program's
-// state does, so nothing aborts as the run ends.
+// shows the message, logs it in the program directory (not in the folder it was started from) and
+// ends with code 1, the windows it left going before the program's state does, so nothing aborts
+// as the run ends.
 TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
 {
     std::filesystem::remove(m_Scratch.At("program/3D Vexalith.png"));
@@ -289,6 +292,7 @@ TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
     const std::string message = "[1134]: Unable to open C:\\3D Vexalith.png.";
     EXPECT_NE(run.err.find("message box without a scripted answer: \"" + message), std::string::npos) << run.err;
     EXPECT_NE(ReadAll(m_Scratch.At("program/error.log")).find(message), std::string::npos) << ReadAll(m_Scratch.At("program/error.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_Scratch.At("error.log"))) << "the log lies in the program directory, not where the run started";
     EXPECT_EQ(run.err.find("VERIFY"), std::string::npos) << run.err;
 }
 
