@@ -230,12 +230,14 @@ int main(int argc, char** argv)
     std::vector<char> commandLine(launch.commandLine.begin(), launch.commandLine.end());
     commandLine.push_back('\0');
     int exitCode = 0;
+    bool ranNothing = false;
     {
         // Everything of the program's run lives in its state, which goes before the layer does;
         // the application object registers itself in it.
         zq::ProgramState state;
         ZQCTorvoApp app(0);
         exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        ranNothing = zq::StoodAsideForRunningCopy();
     }
 
     // A screenshot asked for and not written fails the run.
@@ -250,8 +252,9 @@ int main(int argc, char** argv)
     if (!launch.screenshot.empty())
         (void)writeScreenshot(launch.screenshot);
     // Nobody saw a run that ended on the headless back end without a test steering it: it says
-    // so, and where its screen went when asked to keep it.
-    if (plat::SettledOptions().unattendedEndsByItself) {
+    // so, and where its screen went when asked to keep it. A second copy ran nothing: its line
+    // naming the running copy is all it says.
+    if (plat::SettledOptions().unattendedEndsByItself && !ranNothing) {
         std::fputs("torvo: ran headless, without a window\n", stderr);
         if (!launch.headlessScreenshot.empty() && writeScreenshot(launch.headlessScreenshot)) {
             std::error_code ignored;

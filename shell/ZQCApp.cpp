@@ -24,6 +24,8 @@ struct AppState {
     IdleWake idleWake { IdleWake::Now };
     DWORD idleWakeTick { 0 };
     HANDLE instanceSemaphore { nullptr };
+    // WinMain found another copy running and ended without starting this one.
+    bool stoodAside { false };
 };
 
 ShellPart<AppState> MakeAppState()
@@ -174,7 +176,8 @@ ZQCBool PumpOneMessage()
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int)
 {
     SetMainStarted();
-    if (CheckSingleInstance())
+    State().stoodAside = static_cast<bool>(CheckSingleInstance());
+    if (State().stoodAside)
         return 0;
 
     ZQCApp* app = GetApp();
@@ -205,6 +208,11 @@ const MSG& GetLoopMessage()
 int GetIdleCount()
 {
     return State().idleCount;
+}
+
+bool StoodAsideForRunningCopy()
+{
+    return State().stoodAside;
 }
 
 void WakeIdleAt(DWORD tick)

@@ -75,6 +75,10 @@ inline constexpr const char* kInstanceSemaphoreName = "LDNSRVWCDC";
 const MSG& GetLoopMessage();
 int GetIdleCount();
 
+// True once WinMain has found another copy running and ended without starting this one: the run
+// showed nothing, and has nothing to say of itself beyond the line naming the running copy.
+bool StoodAsideForRunningCopy();
+
 // When the loop's next idle pass is due after an OnIdle that reported work. Each OnIdle starts
 // from Now (the next pass at once, after the rest of the time slice is given away) and may say,
 // before it returns, when its work next falls due: the loop then waits in the layer until the

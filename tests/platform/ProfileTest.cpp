@@ -257,6 +257,40 @@ TEST_F(ProfileTest, TheNextReadSeesEveryChangeOfTheFile)
     }
 }
 
+// A file changed in the last few milliseconds of a second: the next second begins less than the
+// coarsest grain of file times after its change. Written by the test once the file-time clock reads
+// that late in its second, again until the change time shows it; a file system of whole seconds
+// takes the first write, whose time carries no fraction.
+void WriteLateInItsSecond(const zq::test::TempDirectory& folder, const std::string& relative, const std::string& text)
+{
+    constexpr long LateInASecond = 995'000'000;
+    const std::string path = folder.At(relative);
+    for (int tries = 0; tries < 20; ++tries) {
+        for (timespec now {}; clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && now.tv_nsec < LateInASecond;)
+            std::this_thread::yield();
+        folder.Write(relative, text);
+        struct stat written {};
+        ASSERT_EQ(stat(path.c_str(), &written), 0);
+        if (written.st_ctim.tv_nsec == 0 || written.st_ctim.tv_nsec >= LateInASecond)
+            return;
+    }
+    FAIL() << "no write of " << path << " came late enough in its second";
+}
+
+// The wait for a file to settle waits as the profile functions judge it: a file changed late in its
+// second is kept once waited for, and a change after that is still seen.
+TEST_F(ProfileTest, AFileWaitedForIsKeptAlsoWhenItChangedLateInItsSecond)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteLateInItsSecond(m_Folder, "Title/Settings.ini", SettingsText));
+    zq::test::WaitUntilSettled(m_Folder.At("Title/Settings.ini"));
+    EXPECT_EQ(Read("Toggles", "Sound"), "1");
+    const std::size_t reads = plat::SettingsFileReads();
+    EXPECT_EQ(Read("Toggles", "Sound"), "1");
+    EXPECT_EQ(plat::SettingsFileReads(), reads) << "a settled file is not read again";
+    m_Folder.Write("Title/Settings.ini", "[Toggles]\r\nSound=2\r\n");
+    EXPECT_EQ(Read("Toggles", "Sound"), "2") << "a change since is seen";
+}
+
 // Where file times carry fractions of a second, a file is kept from the moment its change time lies
 // behind the file-time clock by the coarsest such grain, without waiting for the next second, and
 // a rewrite in place at the same length right after is still seen.

@@ -203,6 +203,7 @@ TEST_F(EntryPoint, SecondCopyEndsWithoutStartingAndRaisesTheFirst)
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 0), 0);
     EXPECT_EQ(app.m_InitCalls, 0);
     EXPECT_EQ(app.m_ExitCalls, 0);
+    EXPECT_TRUE(zq::StoodAsideForRunningCopy());
     EXPECT_FALSE(IsIconic(running));
     EXPECT_EQ(GetForegroundWindow(), running);
     CloseHandle(first);
@@ -213,6 +214,7 @@ TEST_F(EntryPoint, SecondCopyEndsWithoutStartingAndRaisesTheFirst)
     app.m_QuitCodeOnInit = 0;
     EXPECT_EQ(WinMain(nullptr, nullptr, commandLine, 0), 0);
     EXPECT_EQ(app.m_InitCalls, 1);
+    EXPECT_FALSE(zq::StoodAsideForRunningCopy());
 }
 
 }

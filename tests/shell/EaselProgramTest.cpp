@@ -1,6 +1,7 @@
 // The sample's easel in the real program: its hotspot paints a blossom over the fern and the moon
 // repaints that area from the fern beneath; the chart's clearing pins a marker, a second click
-// moving it, and a click on the page beside the chart closes it, leaving the page as it was before;
+// moving it, a click elsewhere in the chart pins nothing and closes it only through its open part,
+// and a click on the page beside the chart closes it, leaving the page as it was before;
 // the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird shows and
 // beats its wings, its frames cached as the meadow opens, and the sun empties the cache. The
 // painted page and the dusk meadow are golden screenshots.
@@ -136,6 +137,36 @@ TEST_F(EaselProgram, AClickBesideTheChartClosesItAndLeavesNothingOfIt)
     Click(kBesideChart);
     EXPECT_EQ(ChartAreaDifference(*before), "");
     EXPECT_EQ(zqtest::DifferenceFromFreshPaint(m_Program), "");
+}
+
+// A click in the chart that misses the clearing pins nothing: on the chart's frame or another
+// square it leaves the chart open, and through its open part it reaches the page beneath, which
+// closes the chart as a click beside it does.
+TEST_F(EaselProgram, AClickInTheChartOffTheClearingPinsNothingAndClosesItOnlyThroughItsOpenPart)
+{
+    const auto before = m_Program.Screen();
+    ASSERT_TRUE(before) << m_Program.Error();
+    struct Case { const char* name; std::pair<int, int> point; bool closes; };
+    const Case cases[] = {
+        { "the frame", { kChartLeft + 5, kChartTop + 90 }, false },
+        { "the upper left square", { kChartLeft + 50, kChartTop + 55 }, false },
+        { "the upper right square", { kChartLeft + 170, kChartTop + 55 }, false },
+        { "the open part", { kChartLeft + 60, kChartTop + 100 }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(kAcorn);
+        const int beneath = IndexAt(kPinCentre);
+        ASSERT_NE(ChartAreaDifference(*before), "") << "the chart is open";
+        Click(c.point);
+        if (c.closes) {
+            EXPECT_EQ(ChartAreaDifference(*before), "") << "the chart closed";
+            continue;
+        }
+        EXPECT_NE(ChartAreaDifference(*before), "") << "the chart stays open";
+        EXPECT_EQ(IndexAt(kPinCentre), beneath) << "no marker";
+        Click(kBesideChart);
+    }
 }
 
 // The meadow lies away from the window's corner; its bird shows over the sky and beats its wings.

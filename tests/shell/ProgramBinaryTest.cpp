@@ -266,9 +266,11 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
         const std::string question = "[1069]: Your Data Path (C:\\missing) may be invalid.";
         const std::size_t first = run.err.find(question);
         ASSERT_NE(first, std::string::npos) << name << "\n" << run.err;
-        const std::size_t cancelled = run.err.find("dialog #1010 without a scripted answer; cancelled", first);
+        // Each notice is a whole line of its own, as the README names it.
+        const std::size_t cancelled = run.err.find("\nplatform: dialog #1010 without a scripted answer; cancelled\n", first);
         ASSERT_NE(cancelled, std::string::npos) << name << "\n" << run.err;
-        EXPECT_NE(run.err.find("nobody can answer dialog #1010", cancelled), std::string::npos) << name << "\n" << run.err;
+        EXPECT_NE(run.err.find("\nplatform: nobody can answer dialog #1010 in this run; it ends now\n", cancelled), std::string::npos)
+            << name << "\n" << run.err;
         const std::size_t second = run.err.find(question, cancelled);
         ASSERT_NE(second, std::string::npos) << name << ": asked once more\n" << run.err;
         EXPECT_EQ(run.err.find(question, second + 1), std::string::npos) << name << ": and not a third time\n" << run.err;
@@ -279,8 +281,9 @@ TEST_F(ProgramBinary, ARunNobodyAnswersEndsByItselfWhenTheDataDirectoryIsMissing
 }
 
 // Start-up fails once the frame window exists, here on a page store that is not there: the run
-// shows the message, logs it and ends with code 1, the windows it left going before the program's
-// state does, so nothing aborts as the run ends.
+// shows the message, logs it in the program directory (not in the folder it was started from) and
+// ends with code 1, the windows it left going before the program's state does, so nothing aborts
+// as the run ends.
 TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
 {
     std::filesystem::remove(m_Scratch.At("program/3D Vexalith.png"));
@@ -289,20 +292,56 @@ TEST_F(ProgramBinary, AMissingPageStoreEndsTheRunWithItsMessageAndCode1)
     const std::string message = "[1134]: Unable to open C:\\3D Vexalith.png.";
     EXPECT_NE(run.err.find("message box without a scripted answer: \"" + message), std::string::npos) << run.err;
     EXPECT_NE(ReadAll(m_Scratch.At("program/error.log")).find(message), std::string::npos) << ReadAll(m_Scratch.At("program/error.log"));
+    EXPECT_FALSE(std::filesystem::exists(m_Scratch.At("error.log"))) << "the log lies in the program directory, not where the run started";
     EXPECT_EQ(run.err.find("VERIFY"), std::string::npos) << run.err;
 }
 
-// Answers whether another process holds the program's instance lock in the user's lock folder
-// under /tmp, the one a run without a runtime folder uses.
-bool SharedInstanceLockHeld()
+// Answers whether another process holds the program's instance lock in the lock folder.
+bool InstanceLockHeldIn(const std::string& lockFolder)
 {
-    const std::string path = "/tmp/torvo-locks-" + std::to_string(geteuid()) + "/" + zq::kInstanceSemaphoreName + ".lock";
+    const std::string path = lockFolder + "/" + zq::kInstanceSemaphoreName + ".lock";
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (file < 0)
         return false;
     const bool held = flock(file, LOCK_EX | LOCK_NB) != 0;
     close(file);
     return held;
+}
+
+// Answers whether another process holds the program's instance lock in the user's lock folder
+// under /tmp, the one a run without a runtime folder uses.
+bool SharedInstanceLockHeld()
+{
+    return InstanceLockHeldIn("/tmp/torvo-locks-" + std::to_string(geteuid()));
+}
+
+// A second start beside a running copy, headless with nobody steering it as a user's second
+// scripts/run.sh is: it says in its one line which copy runs and ends with code 0, and says nothing
+// of a headless run, nor keeps a screen, for it ran nothing.
+TEST_F(ProgramBinary, ASecondHeadlessStartBesideARunningCopyPrintsOnlyItsNotice)
+{
+    // The first copy runs until the test ends it; its output goes to a folder of its own, and its
+    // lock to the folder the second start looks in.
+    zq::test::TempDirectory firstOutput;
+    const pid_t first = StartProgram(m_Program, m_Program, { "--headless", "--quit-after=0", "/start=2" }, firstOutput, m_Scratch.Path(),
+        { "XDG_RUNTIME_DIR=" + m_Scratch.Path() });
+    ASSERT_GT(first, 0);
+    const std::string lockFolder = m_Scratch.At("torvo-locks");
+    bool held = false;
+    for (int polls = 0; polls < 6000 && !held && waitpid(first, nullptr, WNOHANG) == 0; ++polls) {
+        held = InstanceLockHeldIn(lockFolder);
+        if (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string shot = m_Scratch.At("second.png");
+    const RunResult second = held ? RunTorvo({ "--headless-screenshot=" + shot }) : RunResult {};
+    kill(first, SIGTERM);
+    (void)FinishProgram(first, firstOutput);
+    ASSERT_TRUE(held) << "the first copy took the lock";
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err, "platform: another copy of the program is running (pid " + std::to_string(first) + "); its lock is " + lockFolder + "/"
+            + zq::kInstanceSemaphoreName + ".lock\n");
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "no screen kept";
 }
 
 // A display is named but does not open: no X server answers, the Wayland socket is gone, or the X

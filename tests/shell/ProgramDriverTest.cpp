@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -207,6 +208,25 @@ TEST_F(ProgramDriving, SecondCopyEndsAtOnceWhileTheFirstRuns)
     EXPECT_TRUE(first.RunUntilIdle()) << "the first copy runs on: " << first.Error();
     ASSERT_TRUE(first.PostToFrame(WM_CLOSE)) << first.Error();
     EXPECT_EQ(first.WaitForExit(), std::optional<int>(0)) << first.Error();
+}
+
+// An end due while the splash animation plays stops the animation there, and the start picture's
+// three-second pause is not cut short: a run told to end after a second ends some four seconds in,
+// with code 0.
+TEST_F(ProgramDriving, AnEndDueDuringTheSplashWaitsForTheStartPicturesPause)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    program.FirstRunFor(1);
+    ASSERT_TRUE(program.Start({ "--quit-after=1000" })) << program.Error();
+    ASSERT_TRUE(program.Run(3900)) << "still running at " << program.Clock() << " ms: " << program.Error();
+    std::uint32_t last = program.Clock();
+    while (!program.Exited() && last < 5000 && program.Run(1))
+        last = program.Clock();
+    EXPECT_TRUE(program.Exited()) << program.Error();
+    EXPECT_EQ(program.ExitCode(), 0) << program.Error();
+    EXPECT_GE(last, 4000u) << "the last moment it ran";
+    EXPECT_LT(last, 4100u) << "the last moment it ran";
 }
 
 TEST_F(ProgramDriving, SampleTitleStartsAndItsScreenReadsBack)

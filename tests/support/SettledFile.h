@@ -1,7 +1,9 @@
-// Waiting for a file to settle: the file-time clock passing the second of the file's last change, as
-// it has for a settings file a run finds already written. The profile functions keep the lines only
-// of a file read after it settled; tests that count reads of the disk wait for it first.
+// Waiting for a file to settle, by the rule the profile functions keep the lines of a file by: its
+// change time far enough behind the file-time clock that any later write shows, as it is for a
+// settings file a run finds already written. Tests that count reads of the disk wait for it first.
 #pragma once
+
+#include "platform/core/kernel/FileTimes.h"
 
 #include <chrono>
 #include <ctime>
@@ -21,8 +23,8 @@ inline void WaitUntilSettled(const std::string& hostPath)
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (;;) {
         timespec now {};
-        ASSERT_EQ(clock_gettime(CLOCK_REALTIME_COARSE, &now), 0);
-        if (file.st_ctim.tv_sec < now.tv_sec)
+        ASSERT_TRUE(plat::ReadFileTimeClock(now));
+        if (plat::IsChangeSettled(file.st_ctim, now))
             return;
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << hostPath << " never settled";
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

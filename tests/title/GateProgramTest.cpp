@@ -1,7 +1,8 @@
 // The gate in the real program: Go_URL asks once for the browser and hands it the address as one
-// argument (the headless run only records the launch), the launch actions answer for a second
-// title that the test describes in an installed-applications file on drives of its own, and the
-// title leaves the switcher's setting behind as it ends.
+// argument (the headless run only records the launch), or, with no browser to be had, asks for one
+// to be located and, refused, only puts the address on the clipboard; the launch actions answer
+// for a second title that the test describes in an installed-applications file on drives of its
+// own, and the title leaves the switcher's setting behind as it ends.
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -94,6 +97,49 @@ TEST_F(GateProgram, GoUrlAsksOnceForTheBrowserAndHandsItTheAddressAsOneArgument)
     EXPECT_TRUE(address.ends_with("gate\\notes.htm")) << address;
 }
 
+// The sample as it comes, with no browser named: the fern asks for one to be located, and once the
+// user cancels that, the address only goes to the clipboard, for the fern as for the leaf after it,
+// which ask no more (the settings file keeps the refusal).
+TEST_F(GateProgram, WithoutABrowserTheFernAsksForOneAndThenEachAddressOnlyGoesToTheClipboard)
+{
+    const zq::test::EnvironmentOverride noBrowser("ZQ_BROWSER", nullptr);
+    const zq::test::EnvironmentOverride noWindowsFolder("ZQ_WINDOWS_DIR", nullptr);
+    ASSERT_NO_FATAL_FAILURE(StartOn(zqtest::SampleStartArgument(91), true, kProbe));
+    constexpr int kIdCancel = 2;
+    constexpr unsigned kClipboardText = 1;
+    const std::string copied = "This product's Internet address has been copied to the clipboard.\n";
+    struct Step { const char* name; std::pair<int, int> click; bool asks; const char* addressEnd; };
+    const Step steps[] = {
+        { "the fern", kFern, true, "http://www.example.org/nature/" },
+        { "the leaf", kLeaf, false, "gate\\notes.htm" },
+        { "the fern again", kFern, false, "http://www.example.org/nature/" },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_NO_FATAL_FAILURE(ClickAt(step.click));
+        const auto dialogs = m_Program.TakeDialogs();
+        ASSERT_TRUE(dialogs) << m_Program.Error();
+        if (step.asks) {
+            ASSERT_EQ(dialogs->size(), 1u);
+            EXPECT_EQ((*dialogs)[0].name, "#2751") << "Locate or Cancel";
+            EXPECT_EQ((*dialogs)[0].result, kIdCancel);
+        } else {
+            EXPECT_TRUE(dialogs->empty());
+        }
+        const auto boxes = m_Program.TakeBoxes();
+        ASSERT_TRUE(boxes) << m_Program.Error();
+        ASSERT_EQ(boxes->size(), 1u);
+        EXPECT_TRUE((*boxes)[0].text.starts_with(copied)) << (*boxes)[0].text;
+        const auto clipboard = m_Program.Clipboard();
+        ASSERT_TRUE(clipboard && clipboard->contains(kClipboardText)) << m_Program.Error();
+        const std::vector<std::uint8_t>& bytes = clipboard->at(kClipboardText);
+        const std::string address(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+        EXPECT_TRUE(address.ends_with(step.addressEnd)) << address;
+        EXPECT_EQ(m_Program.TakeLaunches(), Launches {}) << "no browser starts";
+    }
+    EXPECT_NE(m_Program.Read("3D Vexalith.ini").find("NoLaunch=1"), std::string::npos) << m_Program.Read("3D Vexalith.ini");
+}
+
 TEST_F(GateProgram, LocateShowsTheGalleryWhenItIsInstalledAndTheTitleEndsEnablingTheSwitch)
 {
     ASSERT_NO_FATAL_FAILURE(Start("VEXAGALLERY"));
@@ -129,5 +175,6 @@ TEST_F(GateProgram, TheLaunchActionsAnswerForTheGalleryAndItsDisc)
         EXPECT_NE(SeriesFile().find("GalleryDisable=0"), std::string::npos) << SeriesFile();
     }
 }
+
 
 }

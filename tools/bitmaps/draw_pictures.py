@@ -328,12 +328,12 @@ def digit(palette, value, width=12, height=16):
 
 
 def butterfly_strip(palette, frames=4, width=40, height=32):
-    """Four frames side by side of a butterfly beating its wings over a pale sky; the marker in
-    each frame's top-left corner has its own colour, so a frame shown can be told by one pixel."""
+    """Four frames side by side of a butterfly beating its wings over a pale sky: spread, swept
+    forward as they close, folded, and swept back as they open again, so that no two frames are
+    alike."""
     sky = nearest(palette, (225, 235, 245))
     body = nearest(palette, (60, 40, 30))
     wing = nearest(palette, (230, 140, 40))
-    markers = [nearest(palette, colour) for colour in ((200, 30, 30), (30, 160, 30), (30, 60, 200), (200, 200, 30))]
     rows = []
     for y in range(height):
         row = []
@@ -341,13 +341,13 @@ def butterfly_strip(palette, frames=4, width=40, height=32):
             frame, fx = divmod(x, width)
             pixel = sky
             span = (14, 10, 5, 10)[frame % 4]
+            # How far a wing's middle rises (or falls) for each column it reaches out from the body.
+            sweep = (0.0, -0.35, 0.0, 0.35)[frame % 4]
             dx, dy = abs(fx - width // 2), y - height // 2
-            if 1 <= dx <= span and abs(dy) <= 10 * (1 - dx / (span + 1)) + 1:
+            if 1 <= dx <= span and abs(dy - sweep * dx) <= 10 * (1 - dx / (span + 1)) + 1:
                 pixel = wing
             if dx == 0 and abs(dy) <= 9:
                 pixel = body
-            if fx < 4 and y < 4:
-                pixel = markers[frame]
             row.append(pixel)
         rows.append(row)
     return rows

@@ -197,9 +197,9 @@ struct ObjectSource {
 
 // A PICS animation made at build time into the folder of each page whose objects play it, as
 // NAME.ani: FRAMES frames of WIDTH x HEIGHT pixels at LEFT, TOP (where a player that draws at its
-// panel's origin shows them), a pair of wings that beat once over the animation with the frame's
-// number marked in its top-left corner (index 16 + number), each frame paced by MS milliseconds of
-// its sound (a soft hum, 8-bit mono at 11,025 Hz).
+// panel's origin shows them), a pair of wings that beat once over the animation as the insect rises
+// a row a frame (samplebuild's MakeAnimation), each frame paced by MS milliseconds of its sound (a
+// soft hum, 8-bit mono at 11,025 Hz).
 struct AnimationSource {
     int line = 0;
     std::string name;

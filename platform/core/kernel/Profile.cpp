@@ -7,6 +7,7 @@
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/kernel/FileSystem.h"
+#include "platform/core/kernel/FileTimes.h"
 #include "platform/core/kernel/HostFile.h"
 #include "platform/testing/SettingsReads.h"
 #include "platform/win32/Errors.h"
@@ -114,20 +115,6 @@ IniText SplitLines(const std::string& content)
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// Whether a file changed at changed had settled by now, the file-time clock after it was read: any
-// later write gives it another change time. A file time is the coarse clock cut to the file
-// system's grain, whole seconds where the times carry no fraction of one, and at most 10 ms (the
-// grain of the coarsest file systems that keep fractions) where they do.
-bool IsSettled(const timespec& changed, const timespec& now)
-{
-    if (changed.tv_nsec == 0)
-        return changed.tv_sec < now.tv_sec;
-    constexpr long long FinestWholeGrain = 10'000'000;
-    const long long changedNs = static_cast<long long>(changed.tv_sec) * 1'000'000'000 + changed.tv_nsec;
-    const long long nowNs = static_cast<long long>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    return nowNs - changedNs >= FinestWholeGrain;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size && SameTime(a.st_ctim, b.st_ctim)
@@ -140,7 +127,7 @@ namespace plat {
 
 // A settings file as last read: its lines, and the file's identity, size and times then. The
 // lines are used again only while the file answers the same and was settled when read: its change
-// time far enough before the file-time clock after the read (IsSettled) that any later write, by
+// time far enough before the file-time clock after the read (IsChangeSettled) that any later write, by
 // this program or another process, gives the file a change time of its own on any file system.
 struct KeptIni {
     IniText text;
@@ -186,7 +173,7 @@ const IniText* LoadIni(LPCSTR fileName)
     kept->second.text = SplitLines(content);
     kept->second.file = file;
     timespec now {};
-    kept->second.settled = known && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && IsSettled(file.st_ctim, now);
+    kept->second.settled = known && plat::ReadFileTimeClock(now) && plat::IsChangeSettled(file.st_ctim, now);
     return &kept->second.text;
 }
 
