@@ -3,8 +3,9 @@
 // virtual clock, and its on_finish plays the birdsong once after the last buffer; the mayfly's
 // player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
 // message rewinds it while it pauses; a click on the fern plays the moth's wings once through the
-// console's animation hotspot, which folds the moth away at its end and plays it no more. A missing
-// animation's box answered Abort ends the program at once.
+// console's animation hotspot, which folds the moth away at its end and plays it no more. The
+// program closed while an animation plays or pauses asks for no file, and a missing animation's box
+// answered Abort ends it at once.
 #include "tests/support/SampleAnimationFrames.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
@@ -247,6 +248,56 @@ private:
     int m_Left { 0 };
     int m_Top { 0 };
 };
+
+// The program closed while the butterfly or the moth rises, or while the mayfly's player pauses it
+// half-way: by WM_CLOSE (what the farewell's Quit sends, and a window manager's close), by the close
+// box, which changes to the farewell page first (a page change while the animation plays), or by the
+// end of the message loop. The page's objects go with the animation still open; no box asks for its
+// file, and the program ends with code 0.
+TEST(MarshClosingProgram, ClosingWhileAnAnimationPlaysOrPausesAsksForNoFile)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    struct Start {
+        const char* name;
+        std::pair<int, int> click;
+        const AnimationPlace* place;
+        bool paused;
+    };
+    const Start starts[] = {
+        { "the butterfly rising", kDragonfly, &kButterfly, false },
+        { "the moth rising", kFern, &kMoth, false },
+        { "the mayfly paused", kPlayButton, &kMayfly, true },
+    };
+    struct Close {
+        const char* name;
+        unsigned message;
+        std::uintptr_t wParam;
+    };
+    const Close closes[] = {
+        { "WM_CLOSE", 0x0010, 0 },
+        { "the close box", 0x0112 /* WM_SYSCOMMAND */, 0xF060 /* SC_CLOSE */ },
+        { "the loop's end", 0x0012 /* WM_QUIT */, 0 },
+    };
+    for (const Start& start : starts) {
+        for (const Close& close : closes) {
+            const std::string name = std::string(start.name) + ", " + close.name;
+            MarshRun marsh;
+            ASSERT_TRUE(marsh.Start()) << name << marsh.Program().Error();
+            ASSERT_TRUE(marsh.Click(start.click) && marsh.Program().Run(300)) << name << marsh.Program().Error();
+            if (start.paused) {
+                ASSERT_TRUE(marsh.Click(start.click)) << name << marsh.Program().Error();
+            }
+            const int frame = marsh.FrameAt(*start.place);
+            ASSERT_GE(frame, 1) << name << ": the animation has begun";
+            ASSERT_LT(frame, start.place->frames) << name << ": and is not over";
+            ASSERT_TRUE(marsh.Program().PostToFrame(close.message, close.wParam)) << name << marsh.Program().Error();
+            EXPECT_EQ(marsh.Program().WaitForExit(10000), std::optional<int>(0)) << name << marsh.Program().Error();
+            EXPECT_EQ(marsh.Program().Read("error.log"), "") << name << ": no box showed";
+            EXPECT_EQ(marsh.Program().StandardError(), "") << name;
+        }
+    }
+}
 
 // A missing animation's box answered Abort, and the question that follows it Yes, ends the program
 // at once with code 0, whether the box shows while the first page is read or when a click plays the
