@@ -6,6 +6,7 @@
 // console's animation hotspot, which folds the moth away at its end and plays it no more. The
 // program closed while an animation plays or pauses asks for no file, and a missing animation's box
 // answered Abort ends it at once.
+#include "platform/win32/User.h"
 #include "tests/support/SampleAnimationFrames.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
@@ -275,9 +276,9 @@ TEST(MarshClosingProgram, ClosingWhileAnAnimationPlaysOrPausesAsksForNoFile)
         std::uintptr_t wParam;
     };
     const Close closes[] = {
-        { "WM_CLOSE", 0x0010, 0 },
-        { "the close box", 0x0112 /* WM_SYSCOMMAND */, 0xF060 /* SC_CLOSE */ },
-        { "the loop's end", 0x0012 /* WM_QUIT */, 0 },
+        { "WM_CLOSE", WM_CLOSE, 0 },
+        { "the close box", WM_SYSCOMMAND, SC_CLOSE },
+        { "the loop's end", WM_QUIT, 0 },
     };
     for (const Start& start : starts) {
         for (const Close& close : closes) {
