@@ -311,7 +311,7 @@ TEST(MarshClosingProgram, AbortOnAMissingAnimationEndsTheProgramWithCodeZero)
     constexpr const char* kFile = "nature/marsh/butterfly.ani";
     {
         MarshRun marsh;
-        marsh.Program().ScriptBeforeStart("answer 3 6");
+        marsh.Program().ScriptBeforeStart("answer " + std::to_string(IDABORT) + " " + std::to_string(IDYES));
         EXPECT_FALSE(marsh.Start({ kFile })) << "the start-up ends in the box";
         EXPECT_TRUE(marsh.Program().Exited()) << marsh.Program().Error();
         EXPECT_EQ(marsh.Program().ExitCode(), 0) << marsh.Program().StandardError();
@@ -324,7 +324,7 @@ TEST(MarshClosingProgram, AbortOnAMissingAnimationEndsTheProgramWithCodeZero)
         ASSERT_TRUE(marsh.Click(kDragonfly) && marsh.Program().Run(3000)) << marsh.Program().Error();
         ASSERT_EQ(marsh.FrameAt(kButterfly), kButterflyFrames) << "the butterfly played to its end";
         marsh.Remove(kFile);
-        ASSERT_TRUE(marsh.Program().AnswerBoxes({ 3, 6 })) << marsh.Program().Error();
+        ASSERT_TRUE(marsh.Program().AnswerBoxes({ IDABORT, IDYES })) << marsh.Program().Error();
         ASSERT_TRUE(marsh.Click(kDragonfly) || marsh.Program().Exited()) << marsh.Program().Error();
         EXPECT_EQ(marsh.Program().WaitForExit(10000), std::optional<int>(0)) << marsh.Program().Error();
         EXPECT_NE(marsh.Program().Read("error.log").find("butterfly.ani"), std::string::npos) << "the box named the file";
