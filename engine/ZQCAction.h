@@ -99,6 +99,7 @@ public:
     // go and ends what its run began. A deleted action is retired when it is marked dead, or else
     // by its destructor.
     void Retire();
+    bool IsRetired() const { return m_Retired; }
     // The media target binding the action holds, or null; the action owns it.
     ZQCObject* GetTargetBinding() const { return m_TargetBinding.get(); }
     void SetIsCopy(ZQCBool isCopy) { m_IsCopy = isCopy; }

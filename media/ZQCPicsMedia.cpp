@@ -61,6 +61,16 @@ private:
     ZQCSlate* m_Slate;
 };
 
+// An owner that is going away: it is retired, or the object it belongs to is, whose folder holds
+// its files and whose panel shows its frames. Nothing plays an animation for it again.
+bool IsGoing(const ZQCAction& owner)
+{
+    if (owner.IsRetired() || owner.IsDead())
+        return true;
+    const ZQCEventObject* object = owner.GetOwner();
+    return object != nullptr && (object->IsRetired() || object->IsDead());
+}
+
 void RequestRefresh()
 {
     if (ZQCEngine* engine = GetEngine())
@@ -158,13 +168,35 @@ ZQCBool ZQCPicsMedia::Rewind(std::int32_t position)
     if (position != 0 && position != 1)
         return true;
     (void)Stop();
-    if (!Open(m_CurrentOwner))
-        return false;
     m_Repainted = false;
+    // The animation opens again for an owner that stays, which becomes the current one. An owner
+    // whose page is closing has no folder to open it from any more, and nothing would play it; nor
+    // does anything once no page is open (the program closing): the animation is left closed.
+    ZQCEngine* engine = GetEngine();
+    if (engine == nullptr || engine->GetFirstOpenPage() == nullptr)
+        return true;
+    ZQCAction* opener = IsGoing(*m_CurrentOwner) ? StayingOwner() : m_CurrentOwner;
+    if (opener == nullptr)
+        return true;
+    SetOwner(opener);
+    if (!Open(opener))
+        return false;
     // Told last: an owner may let the resource go.
     if (m_Animation != nullptr)
         (void)NotifyOwnersReset();
     return true;
+}
+
+ZQCAction* ZQCPicsMedia::StayingOwner() const
+{
+    if (m_Owners == nullptr)
+        return nullptr;
+    for (ZQCObject* item = m_Owners->First(); item != nullptr; item = m_Owners->Next(item)) {
+        auto* owner = static_cast<ZQCAction*>(item);
+        if (!IsGoing(*owner))
+            return owner;
+    }
+    return nullptr;
 }
 
 ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* owner)

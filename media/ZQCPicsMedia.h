@@ -41,7 +41,9 @@ public:
     ZQCBool Play(ZQCAction* owner) override;
     // Closes the animation; the next rewind or open opens it again.
     ZQCBool Stop() override;
-    // Positions 0 and 1 close and open the animation again and tell the owners; others change
+    // Positions 0 and 1 close the animation and open it again, for the current owner or, when
+    // that one's page is closing, the first owner that stays (which becomes current), and tell the
+    // owners; with no owner that stays, or no page open, it is left closed. Other positions change
     // nothing. False before any owner played it.
     ZQCBool Rewind(std::int32_t position) override;
     // Steps the animation for its current owner; false for any other owner.
@@ -67,6 +69,8 @@ public:
 
 private:
     int State() const;
+    // The first owner whose page is not closing; null when every one's is.
+    ZQCAction* StayingOwner() const;
 
     ZQCPicsAnimationPtr m_Animation;
     std::int32_t m_FrameCount { 0 };

@@ -26,7 +26,7 @@ void CaptureLog(bool capture);
 // The lines kept since the last call, oldest first; clears them.
 std::vector<std::string> TakeCapturedLog();
 
-// Replaces what ExitProcess does, so the call returns; an empty function restores std::exit.
+// Replaces what ExitProcess does, so the call returns; an empty function restores the real end.
 void SetExitHook(std::function<void(UINT)> hook);
 
 // Where the font cache looks for the files of its own table of faces, in place of the host's font

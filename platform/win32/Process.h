@@ -27,8 +27,9 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
 LPSTR GetCommandLineA();
 
-// Ends the process with the code, unless a test has put its own exit in place
-// (platform/testing/LayerHooks.h): then the call returns.
+// Ends the process with the code at once, running none of the program's exit handlers or static
+// destructors, unless a test has put its own exit in place (platform/testing/LayerHooks.h): then the
+// call returns.
 void ExitProcess(UINT exitCode);
 
 // There is no per-process file-handle limit to raise; answers the count asked for.

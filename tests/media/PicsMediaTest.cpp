@@ -1,7 +1,8 @@
 // The PICS media resource: an animation found by name plays on its owner object's drawing host
 // through the owner's media target binding and tells its owners once at the end; what Play does in
 // each state; the failures that answer false (no host, no animation, nothing to play); the
-// program's own "@" animations; and rewinding.
+// program's own "@" animations; and rewinding, which opens the animation again only for an owner
+// whose page stays.
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
 #include "media/ZQCPicsMedia.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -124,6 +126,45 @@ TEST_F(PicsMedia, TheProgramsOwnAnimationsPlayByAtNames)
     ASSERT_TRUE(m_First.Play());
     ASSERT_TRUE(RunToEnd(m_First));
     EXPECT_EQ(media->GetPosition(), media->GetLength());
+}
+
+// A rewind after the object of the owner it played for has gone (its page closing) opens the
+// animation again for the first owner that stays, which becomes the one it plays for; once every
+// owner's object has gone it opens nothing: its file is not looked for, and no box asks for it.
+TEST_F(PicsMedia, ARewindOpensTheAnimationOnlyForAnOwnerWhosePageStays)
+{
+    m_Drive.WriteFile("birds.ani", SmallAnimation(3, 100));
+    HostObject staying { m_Frame };
+    ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
+    ASSERT_EQ(Find(m_Second, "birds", &staying), media);
+    ASSERT_TRUE(m_First.Play());
+    m_Host.Retire();
+    EXPECT_TRUE(media->Rewind(0));
+    EXPECT_TRUE(media->IsOpen());
+    EXPECT_EQ(media->GetCurrentOwner(), &m_Second) << "the owner that stays plays it now";
+    EXPECT_EQ(m_Second.m_Ends, 1) << "and hears of the rewind";
+    EXPECT_EQ(m_First.m_Ends, 0);
+
+    staying.Retire();
+    std::filesystem::remove(m_Drive.HostPath("birds.ani"));
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_TRUE(media->Rewind(0));
+    EXPECT_FALSE(media->IsOpen()) << "nothing opens for owners that go";
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "and no box asks for the file";
+    EXPECT_EQ(m_Second.m_Ends, 1);
+}
+
+// Once no page is open (the program closing) a rewind opens nothing either, whoever owns the
+// animation.
+TEST_F(PicsMedia, ARewindWithNoPageOpenOpensNothing)
+{
+    m_Drive.WriteFile("birds.ani", SmallAnimation(3, 100));
+    ZQCPicsMedia* media = Find(m_First, "birds", &m_Host);
+    ASSERT_TRUE(m_First.Play());
+    ASSERT_TRUE(m_Engine->RemoveOpenPage(m_Engine->GetFirstOpenPage()));
+    EXPECT_TRUE(media->Rewind(0));
+    EXPECT_FALSE(media->IsOpen());
+    EXPECT_EQ(m_First.m_Ends, 0);
 }
 
 TEST_F(PicsMedia, RewindToTheStartOpensItAgainAndTellsTheOwners)

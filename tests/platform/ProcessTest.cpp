@@ -1,5 +1,5 @@
 // The single-instance semaphore across processes, the module name and instance, semaphore
-// counts and the exit hook.
+// counts, the end of the process and the exit hook.
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/Platform.h"
@@ -11,6 +11,7 @@
 #include "tests/support/TempDirectory.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -192,6 +193,19 @@ TEST(Module, AnswersTheProgramFileInWindowsForm)
     GetCurrentDirectoryA(sizeof current, current);
     EXPECT_STREQ(current, "C:\\");
     plat::UnmapAllDrives();
+}
+
+// The process ends at the call, as Win32's does: an exit handler the program registered does not
+// run (one that would end the process with another code), nor do static destructors.
+TEST(ExitProcessDeathTest, EndsTheProcessWithItsCodeRunningNoExitHandler)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::_Exit(9); });
+            ExitProcess(5);
+        },
+        testing::ExitedWithCode(5), "");
 }
 
 TEST(ExitProcess, GoesThroughTheHook)

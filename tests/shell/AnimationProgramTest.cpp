@@ -3,7 +3,10 @@
 // virtual clock, and its on_finish plays the birdsong once after the last buffer; the mayfly's
 // player plays, pauses with its frame held, resumes, plays to the end and rewinds, and the acorn's
 // message rewinds it while it pauses; a click on the fern plays the moth's wings once through the
-// console's animation hotspot, which folds the moth away at its end and plays it no more.
+// console's animation hotspot, which folds the moth away at its end and plays it no more. The
+// program closed while an animation plays or pauses asks for no file, and a missing animation's box
+// answered Abort ends it at once.
+#include "platform/win32/User.h"
 #include "tests/support/SampleAnimationFrames.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tools/driver/ProgramDriver.h"
@@ -11,8 +14,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -22,6 +30,7 @@ namespace animation_program_tests {
 namespace {
 
 using zq::driver::DriverSound;
+using zq::driver::ProgramDriver;
 
 // An animation's place on the panel: its frames' top-left corner, their width and their count.
 struct AnimationPlace {
@@ -194,6 +203,133 @@ TEST_F(AnimationProgram, AClickOnTheFernPlaysTheMothOnceAndFoldsItAway)
     ASSERT_TRUE(Click(kFern) && m_Program.Run(150)) << m_Program.Error();
     EXPECT_GE(FrameAt(kMoth), 1);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The marsh in a program of its own, with every box logged to error.log: for the tests that end
+// the program.
+class MarshRun {
+public:
+    // Installs the sample without the files named, starts the program on the marsh and finds the
+    // panel's corner; false when it ended or failed meanwhile (the driver tells).
+    bool Start(std::initializer_list<const char*> removed = {})
+    {
+        if (!m_Program.InstallSample())
+            return false;
+        m_Program.Write("3D Vexalith.ini", zqtest::LoggingErrors(m_Program.Read("3D Vexalith.ini")));
+        for (const char* file : removed)
+            Remove(file);
+        if (!m_Program.Start({ "/start=9" }) || !m_Program.Run(1000))
+            return false;
+        const auto screen = m_Program.Screen();
+        if (!screen)
+            return false;
+        std::tie(m_Left, m_Top) = zqtest::PanelCorner(*screen, { 600, 300 });
+        return m_Program.MoveMouse(m_Left + 600, m_Top + 300) && m_Program.RunUntilIdle();
+    }
+    void Remove(const char* file) const
+    {
+        std::error_code ignored;
+        std::filesystem::remove(m_Program.Host(file), ignored);
+    }
+    // A click a second after what went before.
+    bool Click(std::pair<int, int> at)
+    {
+        const int x = m_Left + at.first, y = m_Top + at.second;
+        return m_Program.Run(1000) && m_Program.MoveMouse(x, y) && m_Program.Click(x, y) && m_Program.RunUntilIdle();
+    }
+    int FrameAt(const AnimationPlace& place)
+    {
+        const auto screen = m_Program.Screen();
+        return screen ? zqtest::SampleAnimationFrameAt(*screen, m_Left + place.corner.first, m_Top + place.corner.second, place.width, place.frames) : -1;
+    }
+    ProgramDriver& Program() { return m_Program; }
+
+private:
+    ProgramDriver m_Program;
+    int m_Left { 0 };
+    int m_Top { 0 };
+};
+
+// The program closed while the butterfly or the moth rises, or while the mayfly's player pauses it
+// half-way: by WM_CLOSE (what the farewell's Quit sends, and a window manager's close), by the close
+// box, which changes to the farewell page first (a page change while the animation plays), or by the
+// end of the message loop. The page's objects go with the animation still open; no box asks for its
+// file, and the program ends with code 0.
+TEST(MarshClosingProgram, ClosingWhileAnAnimationPlaysOrPausesAsksForNoFile)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    struct Start {
+        const char* name;
+        std::pair<int, int> click;
+        const AnimationPlace* place;
+        bool paused;
+    };
+    const Start starts[] = {
+        { "the butterfly rising", kDragonfly, &kButterfly, false },
+        { "the moth rising", kFern, &kMoth, false },
+        { "the mayfly paused", kPlayButton, &kMayfly, true },
+    };
+    struct Close {
+        const char* name;
+        unsigned message;
+        std::uintptr_t wParam;
+    };
+    const Close closes[] = {
+        { "WM_CLOSE", WM_CLOSE, 0 },
+        { "the close box", WM_SYSCOMMAND, SC_CLOSE },
+        { "the loop's end", WM_QUIT, 0 },
+    };
+    for (const Start& start : starts) {
+        for (const Close& close : closes) {
+            const std::string name = std::string(start.name) + ", " + close.name;
+            MarshRun marsh;
+            ASSERT_TRUE(marsh.Start()) << name << marsh.Program().Error();
+            ASSERT_TRUE(marsh.Click(start.click) && marsh.Program().Run(300)) << name << marsh.Program().Error();
+            if (start.paused) {
+                ASSERT_TRUE(marsh.Click(start.click)) << name << marsh.Program().Error();
+            }
+            const int frame = marsh.FrameAt(*start.place);
+            ASSERT_GE(frame, 1) << name << ": the animation has begun";
+            ASSERT_LT(frame, start.place->frames) << name << ": and is not over";
+            ASSERT_TRUE(marsh.Program().PostToFrame(close.message, close.wParam)) << name << marsh.Program().Error();
+            EXPECT_EQ(marsh.Program().WaitForExit(10000), std::optional<int>(0)) << name << marsh.Program().Error();
+            EXPECT_EQ(marsh.Program().Read("error.log"), "") << name << ": no box showed";
+            EXPECT_EQ(marsh.Program().StandardError(), "") << name;
+        }
+    }
+}
+
+// A missing animation's box answered Abort, and the question that follows it Yes, ends the program
+// at once with code 0, whether the box shows while the first page is read or when a click plays the
+// animation again after its file went; the program's state stays as it was, so nothing tears down
+// behind a running engine (a build with the leak checker reports nothing).
+TEST(MarshClosingProgram, AbortOnAMissingAnimationEndsTheProgramWithCodeZero)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    constexpr const char* kFile = "nature/marsh/butterfly.ani";
+    {
+        MarshRun marsh;
+        marsh.Program().ScriptBeforeStart("answer " + std::to_string(IDABORT) + " " + std::to_string(IDYES));
+        EXPECT_FALSE(marsh.Start({ kFile })) << "the start-up ends in the box";
+        EXPECT_TRUE(marsh.Program().Exited()) << marsh.Program().Error();
+        EXPECT_EQ(marsh.Program().ExitCode(), 0) << marsh.Program().StandardError();
+        EXPECT_NE(marsh.Program().Read("error.log").find("butterfly.ani"), std::string::npos) << "the box named the file";
+        EXPECT_EQ(marsh.Program().StandardError(), "");
+    }
+    {
+        MarshRun marsh;
+        ASSERT_TRUE(marsh.Start()) << marsh.Program().Error();
+        ASSERT_TRUE(marsh.Click(kDragonfly) && marsh.Program().Run(3000)) << marsh.Program().Error();
+        ASSERT_EQ(marsh.FrameAt(kButterfly), kButterflyFrames) << "the butterfly played to its end";
+        marsh.Remove(kFile);
+        ASSERT_TRUE(marsh.Program().AnswerBoxes({ IDABORT, IDYES })) << marsh.Program().Error();
+        ASSERT_TRUE(marsh.Click(kDragonfly) || marsh.Program().Exited()) << marsh.Program().Error();
+        EXPECT_EQ(marsh.Program().WaitForExit(10000), std::optional<int>(0)) << marsh.Program().Error();
+        EXPECT_NE(marsh.Program().Read("error.log").find("butterfly.ani"), std::string::npos) << "the box named the file";
+        EXPECT_EQ(marsh.Program().StandardError(), "");
+    }
 }
 
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -389,7 +390,12 @@ void ExitProcess(UINT exitCode)
         hook(exitCode);
         return;
     }
-    std::exit(static_cast<int>(exitCode));
+    // The process ends here, as Win32's does: none of the program's exit handlers or static
+    // destructors run, for they would tear down the layer's state under a program that still
+    // stands (its engine and pages live on the stack of the call that ended it). What the C
+    // library still buffers is written first.
+    std::fflush(nullptr);
+    std::_Exit(static_cast<int>(exitCode));
 }
 
 UINT SetHandleCount(UINT count)
