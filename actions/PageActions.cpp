@@ -381,7 +381,12 @@ ZQCBool PageChange::Run()
         return false;
     if (!loaded) {
         m_Target->GetPageContents()->GetPanels().Clear();
-        (void)m_Engine.RemoveOpenPage(m_Target);
+        // The base page's window stays, empty, as after a failed paint: taking it out would end
+        // the program without a word. What the old panels left on it goes.
+        if (m_Target != m_Engine.GetFirstOpenPage())
+            (void)m_Engine.RemoveOpenPage(m_Target);
+        else if (m_Target->GetHwnd() != nullptr)
+            InvalidateRect(m_Target->GetHwnd(), nullptr, TRUE);
         return false;
     }
     m_Engine.SetCurrentPage(m_Target);

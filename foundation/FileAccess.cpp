@@ -112,33 +112,42 @@ int ReportMissingFile(ZQCString& name)
     }
 }
 
-HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode)
+HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode, ZQCBool* reported)
 {
     // The name is held as a string of its own: the developer may replace it with a longer path.
     ZQCString path(name);
     CriticalErrorBoxesOff boxesOff;
     HFILE handle = HFILE_ERROR;
     int answer = 0;
+    bool told = false;
     do {
         answer = 0;
+        told = false;
         OFSTRUCT record {};
         handle = OpenFile(TextOf(path), &record, style);
         errorCode = record.nErrCode;
         if (handle != HFILE_ERROR || errorCode == 0)
             break;
         if (errorCode == ERROR_FILE_NOT_FOUND || errorCode == ERROR_PATH_NOT_FOUND) {
-            if (!(style & OF_EXIST))
+            if (!(style & OF_EXIST)) {
                 answer = ReportMissingFile(path);
+                told = true;
+            }
         } else if (errorCode == ERROR_TOO_MANY_OPEN_FILES) {
             answer = ErrorBoxAbortRetryIgnore(zq::msg::kTooManyOpenFiles, TextOf(path));
+            told = true;
         } else if (errorCode == 20) {
             // Not reported: the caller decides.
         } else if (IsCdError(errorCode)) {
             answer = ReportCdError(errorCode, path);
+            told = true;
         } else {
             answer = ErrorBoxAbortRetryIgnore(zq::msg::kErrorOpeningFile, TextOf(path));
+            told = true;
         }
     } while (answer == IDRETRY);
+    if (reported != nullptr)
+        *reported = handle == HFILE_ERROR && told;
     return handle;
 }
 
@@ -194,10 +203,10 @@ ZQCBool DeleteFileByName(const char* name)
     return OpenFile(name, &record, OF_DELETE) != HFILE_ERROR;
 }
 
-std::int32_t ProbeImageFileType(const char* name, HFILE& handle)
+std::int32_t ProbeImageFileType(const char* name, HFILE& handle, ZQCBool* openReported)
 {
     int error = 0;
-    handle = OpenFileWithRetry(name, OF_READ, error);
+    handle = OpenFileWithRetry(name, OF_READ, error, openReported);
     if (handle == HFILE_ERROR)
         return kImageTypeUnknown;
     SeekFile(handle, 0, FILE_BEGIN);

@@ -34,8 +34,10 @@ constexpr std::int32_t kImageTypePng = 2;
 // last nErrCode. When the open fails the user is asked, by error: a missing file (2, 3) is
 // reported unless the style holds OF_EXIST; too many open files (4) and the CD-ROM errors
 // (101-104) show their message; 20 is silent; any other code shows message 1018. A Retry answer
-// opens again. The handle, or HFILE_ERROR whatever the user answered.
-HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode);
+// opens again. The handle, or HFILE_ERROR whatever the user answered. reported, when given, tells
+// whether a failure to open was put to the user in a box, whose answer then let the open give up
+// (a confirmed Abort never returns).
+HFILE OpenFileWithRetry(const char* name, UINT style, int& errorCode, ZQCBool* reported = nullptr);
 
 // Tells the user that name was not found and answers the box: outside developer mode message
 // 1001. In developer mode message 1066, and on Retry the developer may pick the file, which
@@ -72,8 +74,10 @@ ZQCBool DeleteFileByName(const char* name);
 // Opens the file (with the Retry offer of OpenFileWithRetry) and tells its picture format from
 // its first 8 bytes: kImageTypeBmp for "BM", kImageTypeGif for "GIF", kImageTypePng for the PNG
 // signature, else kImageTypeUnknown, as is a file shorter than 8 bytes. handle receives the open
-// file, sought back to 0; the caller reads and closes it. HFILE_ERROR when it did not open.
-std::int32_t ProbeImageFileType(const char* name, HFILE& handle);
+// file, sought back to 0; the caller reads and closes it. HFILE_ERROR when it did not open;
+// openReported, when given, tells whether that failure was put to the user, as OpenFileWithRetry's
+// reported does.
+std::int32_t ProbeImageFileType(const char* name, HFILE& handle, ZQCBool* openReported = nullptr);
 
 // The reading side of an item stream of the packed resource store, so that the foundation can
 // read items without knowing the store.

@@ -242,7 +242,7 @@ ZQCBool ZQCPrintableScrollBitmap::Print(std::int16_t mode)
     if (mode != PrintPageLayoutMode)
         return false;
     if (m_Bitmap.IsNull()) {
-        m_Bitmap = LoadImage(m_BitmapName, false, true);
+        m_Bitmap = LoadImage(m_BitmapName, false, PictureReport::AnyFailure);
         if (m_Bitmap.IsNull())
             return false;
         MeasureText();

@@ -171,6 +171,9 @@ ZQCBool ZQCAnimatingBitmap::Open()
 {
     if (!ZQCBitmap::Open())
         return false;
+    // The user went on without the picture: nothing to animate.
+    if (m_Shared == nullptr)
+        return true;
     const ZQCDibBitmap picture = m_Shared->m_Bitmap;
     const int pictureWidth = GetBitmapWidth(picture);
     const int pictureHeight = GetBitmapHeight(picture);

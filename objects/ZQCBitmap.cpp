@@ -86,6 +86,15 @@ void ZQCBitmap::TakeImageName(const ZQCStringRef& name)
     m_ImageName = m_OwnedName;
 }
 
+ZQCBool ZQCBitmap::OpenSilently()
+{
+    const bool outer = m_OpeningSilently;
+    m_OpeningSilently = true;
+    const ZQCBool opened = Open();
+    m_OpeningSilently = outer;
+    return opened;
+}
+
 ZQCBool ZQCBitmap::Open()
 {
     (void)Close();
@@ -96,10 +105,11 @@ ZQCBool ZQCBitmap::Open()
     if (entry != nullptr) {
         ++entry->m_RefCount;
     } else {
-        // Bitmaps never report a picture that does not load.
-        const ZQCDibBitmap picture = LoadImageEx(m_ImageName, false);
+        // A file that opens and gives no picture is never reported by bitmaps.
+        ZQCBool wentWithout = false;
+        const ZQCDibBitmap picture = LoadImageEx(m_ImageName, m_OpeningSilently ? PictureReport::Silent : PictureReport::MissingFile, &wentWithout);
         if (picture.IsNull())
-            return false;
+            return wentWithout;
         std::unique_ptr<ZQCSharedBitmap> made = zq::MakeNoThrow<ZQCSharedBitmap>(key, picture);
         if (made == nullptr) {
             DeleteObject(picture.m_Bitmap);
@@ -127,7 +137,7 @@ ZQCBool ZQCBitmap::Close()
 ZQCDibBitmap ZQCBitmap::GetBitmap()
 {
     if (m_Shared == nullptr)
-        (void)Open();
+        (void)OpenSilently();
     return m_Shared != nullptr ? m_Shared->m_Bitmap : ZQCDibBitmap();
 }
 
@@ -144,7 +154,7 @@ ZQCBool ZQCBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repaint)
 {
     (void)Close();
     TakeImageName(name);
-    (void)Open();
+    (void)OpenSilently();
     if (m_Shared == nullptr)
         return false;
     if (repaint && (m_Owner == nullptr || !m_Owner->Paint(nullptr, &m_Rect, false)))
@@ -209,7 +219,7 @@ PropertyResult ZQCBitmap::SetStringProperty(std::int32_t id, const ZQCStringRef&
     TakeImageName(value);
     // The old entry is let go only once the new picture is there.
     m_Shared = nullptr;
-    if (!Open()) {
+    if (!OpenSilently() || m_Shared == nullptr) {
         if (oldFromStore)
             m_ImageName = oldStoredName;
         else

@@ -51,8 +51,11 @@ public:
 
     // The base record, then the picture's name-table index; false when either does not read.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
-    // Finds the picture in the cache by the object's folder and name, or loads it and adds it; the
-    // rectangle keeps its top-left and takes the picture's size. False when nothing loads.
+    // The panel's resource load: finds the picture in the cache by the object's folder and name,
+    // or loads it and adds it; the rectangle keeps its top-left and takes the picture's size. A
+    // file that is not there is put to the user (the missing-file message, with its Retry), and
+    // when the user goes on without it the object stays without a picture and the answer is true.
+    // False when nothing loads otherwise; that is not reported.
     ZQCBool Open() override;
     // Lets the picture go; true.
     ZQCBool Close() override;
@@ -72,7 +75,8 @@ public:
     PropertyResult SetStringProperty(std::int32_t id, const ZQCStringRef& value) override;
     PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId) override;
 
-    // The picture, opening the object first when it has none; null when that fails. Not owned.
+    // The picture, opening the object first (without a message) when it has none; null when
+    // that fails. Not owned.
     ZQCDibBitmap GetBitmap();
     ZQCDibBitmap GetPicture() override { return GetBitmap(); }
     ZQCStringRef GetImageName() const { return m_ImageName; }
@@ -85,8 +89,13 @@ protected:
     ZQCStringRef m_ImageName;
 
 private:
+    // The kind's Open, with nothing said of a picture that does not come: the loads that a look
+    // for the picture, a script's new name or a reload ask for.
+    ZQCBool OpenSilently();
     // Takes a name given from outside as a copy the object owns.
     void TakeImageName(const ZQCStringRef& name);
 
     ZQCString m_OwnedName;
+    // Open says nothing of a missing file: an OpenSilently is under way.
+    bool m_OpeningSilently { false };
 };

@@ -64,12 +64,12 @@ void ZQCButton::DeletePicture(ZQCDibBitmap& bitmap)
 
 ZQCBool ZQCButton::LoadPicture(const ZQCStringRef& name, ZQCDibBitmap& slot)
 {
-    slot = LoadImageEx(name);
-    if (slot.IsNull()) {
-        m_LoadFailed = true;
-        return false;
-    }
-    return true;
+    ZQCBool wentWithout = false;
+    slot = LoadImageEx(name, PictureReport::AnyFailure, &wentWithout);
+    if (!slot.IsNull())
+        return true;
+    m_PictureMissed = true;
+    return wentWithout;
 }
 
 ZQCBool ZQCButton::Open()
@@ -104,13 +104,13 @@ ZQCBool ZQCButton::Close()
     DeletePicture(m_NormalBitmap);
     DeletePicture(m_HighlightBitmap);
     DeletePicture(m_DisabledBitmap);
-    m_LoadFailed = false;
+    m_PictureMissed = false;
     return true;
 }
 
 void ZQCButton::EnsureOpen()
 {
-    if (m_NormalBitmap.IsNull() && !m_LoadFailed)
+    if (m_NormalBitmap.IsNull() && !m_PictureMissed)
         (void)Open();
 }
 

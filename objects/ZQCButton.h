@@ -52,7 +52,8 @@ public:
 protected:
     // Whether Paint shows the highlight picture (unless the disabled one): while pressed.
     virtual bool ShowsHighlight() const { return static_cast<bool>(m_Pressed); }
-    // Opens the button when it has no normal picture and no load has failed since the last Close.
+    // Opens the button when it has no normal picture and no picture has been missed since the
+    // last Close.
     void EnsureOpen();
     // Whether the point is on a transparent pixel of the normal picture (only for a transparent
     // button).
@@ -61,8 +62,9 @@ protected:
     ZQCBool DrawNow(const ZQCDibBitmap& bitmap, ZQCBool transparent);
     // The owner panel repaints the button's rectangle now; the button may be gone after it.
     void Repaint() { RepaintOwner(m_Rect); }
-    // Loads one named picture into the slot; false, with the failure remembered, when it does not
-    // load.
+    // Loads one named picture into the slot. A file the user chose to go on without leaves the
+    // slot empty and answers true; another picture that does not load answers false. Either miss
+    // is remembered until Close, so that the button does not ask for it again.
     ZQCBool LoadPicture(const ZQCStringRef& name, ZQCDibBitmap& slot);
     static void DeletePicture(ZQCDibBitmap& bitmap);
     // Open's work: the pictures loaded afresh, the button released and, when it starts so,
@@ -79,7 +81,8 @@ protected:
     ZQCBool m_StartDisabled;
     ZQCBool m_DrawTransparent;
     ZQCBool m_Pressed;
-    bool m_LoadFailed { false };
+    // A picture was missed since the last Close.
+    bool m_PictureMissed { false };
     // Open is under way.
     bool m_Opening { false };
 };

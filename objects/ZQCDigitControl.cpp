@@ -54,10 +54,13 @@ ZQCBool ZQCDigitControl::Open()
 {
     (void)ZQCDigitControl::Close();
     for (int digit = 0; digit < kDigits; ++digit) {
-        m_DigitBitmaps[digit] = LoadImageEx(m_DigitNames[digit]);
+        ZQCBool wentWithout = false;
+        m_DigitBitmaps[digit] = LoadImageEx(m_DigitNames[digit], PictureReport::AnyFailure, &wentWithout);
         if (m_DigitBitmaps[digit].IsNull()) {
             m_LoadFailed = true;
-            return false;
+            // A digit whose file the user went on without draws nothing.
+            if (!wentWithout)
+                return false;
         }
     }
     return true;

@@ -14,7 +14,8 @@ class ZQCParagraphStyle;
 
 // Shows its value 0-9999 (the last four digits of a larger one) as the pictures of its digits in
 // four rectangles, leading digits as 0. It owns the ten pictures from Open to Close; a picture
-// that fails to load is not tried again until the next Close.
+// that fails to load, or whose file the user went on without, is not tried again until the next
+// Close.
 class ZQCDigitControl : public ZQCDisplayObject {
 public:
     // The cursor is "Arrow" until the record says otherwise.
@@ -23,7 +24,8 @@ public:
 
     // The base record, ten picture names, the four rectangles (units first) and the value.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
-    // Loads the ten pictures; false at the first that does not load.
+    // Loads the ten pictures; false at the first that does not load, unless the user went on
+    // without its file (the digit then draws nothing).
     ZQCBool Open() override;
     ZQCBool Close() override;
     // A value below 0 shows 0000.

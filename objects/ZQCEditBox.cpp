@@ -173,8 +173,9 @@ ZQCBool ZQCEditBox::Open()
     for (int i = 0; i < kPictures; ++i) {
         if (m_PictureNames[i].GetLength() == 0)
             continue;
-        *pictures[i] = LoadImageEx(m_PictureNames[i]);
-        if (pictures[i]->IsNull())
+        ZQCBool wentWithout = false;
+        *pictures[i] = LoadImageEx(m_PictureNames[i], PictureReport::AnyFailure, &wentWithout);
+        if (pictures[i]->IsNull() && !wentWithout)
             answer = false;
     }
     if (m_DisabledPicture.IsNull() && m_NormalPicture.IsNull()) {

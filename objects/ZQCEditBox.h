@@ -34,7 +34,8 @@ public:
     // number; false when any of them does not read.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // Loads the pictures (a missing one stands in for another) and finds the character style;
-    // false when a named picture does not load or the style table lacks the style (reported).
+    // false when a named picture does not load, unless the user went on without its file, or the
+    // style table lacks the style (reported).
     ZQCBool Open() override;
     ZQCBool Paint(ZQCSlate* slate, const ZQCRect& update) override;
     ZQCBool OnMouseDown(const ZQCPoint& point) override;

@@ -150,7 +150,7 @@ ZQCBool ZQCLocator::Open()
 {
     DeletePicture();
     if (m_PictureName.GetLength() > 0)
-        m_Picture = LoadImage(m_PictureName, false, true);
+        m_Picture = LoadImage(m_PictureName, false, PictureReport::AnyFailure);
     m_Rect.m_Right = static_cast<std::int16_t>(m_Rect.m_Left + GetBitmapWidth(m_Picture));
     m_Rect.m_Bottom = static_cast<std::int16_t>(m_Rect.m_Top + GetBitmapHeight(m_Picture));
     m_DragState = kIdle;

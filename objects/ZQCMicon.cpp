@@ -77,7 +77,8 @@ ZQCBool ZQCMicon::Open()
         const ZQCBool pageFolder = m_Owner != nullptr && m_Owner->UsesPageFolder();
         if (m_Owner != nullptr)
             m_Owner->SetUsesPageFolder(false);
-        const ZQCDibBitmap picture = LoadImageEx(m_FrameNames[frame]);
+        ZQCBool wentWithout = false;
+        const ZQCDibBitmap picture = LoadImageEx(m_FrameNames[frame], PictureReport::AnyFailure, &wentWithout);
         if (IsDead()) {
             if (picture.m_Bitmap != nullptr)
                 DeleteObject(picture.m_Bitmap);
@@ -85,7 +86,8 @@ ZQCBool ZQCMicon::Open()
         }
         if (m_Owner != nullptr)
             m_Owner->SetUsesPageFolder(pageFolder);
-        if (picture.IsNull())
+        // A frame the user went on without stays empty and draws nothing.
+        if (picture.IsNull() && !wentWithout)
             return false;
         m_FrameTable[frame] = picture;
     }

@@ -25,8 +25,9 @@ public:
     // False at the first field that does not read.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // Loads each frame's picture ("@name" a bitmap resource, any other name from the library's
-    // directory, whatever the panel's folder), first deleting those of an earlier Open. False at
-    // the first picture that does not load, the earlier ones kept.
+    // directory, whatever the panel's folder), first deleting those of an earlier Open. A frame
+    // whose file the user went on without stays empty. False at the first picture that does not
+    // load otherwise, the earlier ones kept.
     ZQCBool Open() override;
     // The current frame's part of the area, opaque; nothing without frames.
     ZQCBool Paint(ZQCSlate* slate, const ZQCRect& area) override;

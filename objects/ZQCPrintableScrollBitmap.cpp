@@ -123,7 +123,7 @@ ZQCBool ZQCPrintableScrollBitmap::Open()
     m_CursorName = ZQCStringRef("Arrow");
     DeletePicture();
     m_LoadTried = true;
-    m_Bitmap = LoadImage(m_BitmapName, false, false);
+    m_Bitmap = LoadImage(m_BitmapName, false, PictureReport::Silent);
     if (m_Bitmap.IsNull()) {
         // Freeing other pages helps only a file that is there and did not fit in memory.
         ZQCBool found = false;
@@ -132,7 +132,7 @@ ZQCBool ZQCPrintableScrollBitmap::Open()
             return false;
         if (!FreeOtherPages())
             return false;
-        m_Bitmap = LoadImage(m_BitmapName, false, false);
+        m_Bitmap = LoadImage(m_BitmapName, false, PictureReport::Silent);
         if (m_Bitmap.IsNull()) {
             if (ZQCEngine* engine = GetEngine())
                 PostMessageA(engine->GetMainWindow(), WM_COMPACTING, 0, 0);

@@ -77,7 +77,8 @@ ZQCBool ZQCScrollBitmap::Open()
     (void)Close();
     m_LoadTried = true;
     // The loader's message box lets messages through: this object may be gone when it returns.
-    ZQCDibBitmap picture = LoadImage(m_BitmapName, false, true);
+    ZQCBool wentWithout = false;
+    ZQCDibBitmap picture = LoadImage(m_BitmapName, false, PictureReport::AnyFailure, &wentWithout);
     if (IsDead()) {
         if (picture.m_Bitmap != nullptr)
             DeleteObject(picture.m_Bitmap);
@@ -94,7 +95,7 @@ ZQCBool ZQCScrollBitmap::Open()
         if (engine != nullptr)
             (void)engine->AddTimer(this, &slot, m_AutoScrollInterval);
     }
-    return !m_Bitmap.IsNull();
+    return !m_Bitmap.IsNull() || wentWithout;
 }
 
 ZQCBool ZQCScrollBitmap::Close()

@@ -28,7 +28,8 @@ public:
     // Closes, loads the picture (reporting a failure with the loader's message), measures the
     // pixel length (picture height less the rectangle's, at least 0) and the page step (one
     // rectangle height); with auto-scroll starts the engine timer whether or not the picture
-    // loaded, except on the horizontal kind, which does not tick. True when the picture loaded.
+    // loaded, except on the horizontal kind, which does not tick. True when the picture loaded,
+    // or when the user went on without its file.
     ZQCBool Open() override;
     // Deletes the picture and stops the auto-scroll timer; true.
     ZQCBool Close() override;

@@ -119,17 +119,20 @@ ZQCBool ZQCDisplayObject::DrawImage(ZQCSlate* slate, const ZQCRect* destination,
     return DrawTextOrBitmap(to, source, bitmap, slate, transparent);
 }
 
-ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absolute, ZQCBool report)
+ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absolute, PictureReport report, ZQCBool* wentWithout)
 {
+    if (wentWithout != nullptr)
+        *wentWithout = false;
     ZQCBool found;
     const ZQCString file = FindImageFile(name, absolute, false, found);
-    if (!found && !report)
+    if (!found && report == PictureReport::Silent)
         return {};
     const char* path = file.GetText() != nullptr ? file.GetText() : "";
     HFILE handle = HFILE_ERROR;
     ZQCDibBitmap picture;
     int errorCode = 0;
-    switch (ProbeImageFileType(path, handle)) {
+    ZQCBool openReported = false;
+    switch (ProbeImageFileType(path, handle, &openReported)) {
     case kImageTypeBmp:
         if (HGLOBAL dib = LoadBmpFile(handle, path, errorCode)) {
             picture = DibHandleToBitmap(dib, zq::GetCurrentPalette(), path);
@@ -149,13 +152,23 @@ ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absol
     }
     if (handle != HFILE_ERROR)
         CloseFile(handle);
-    if (picture.IsNull() && report)
+    if (!picture.IsNull())
+        return picture;
+    // A file that did not open was put to the user by the open, who chose to go on without it: a
+    // second message would only blame memory for a missing file.
+    if (openReported) {
+        if (wentWithout != nullptr)
+            *wentWithout = true;
+    } else if (report == PictureReport::AnyFailure) {
         ErrorBoxOk(zq::msg::kBitmapMemory, path, kReportedFreeMemory);
+    }
     return picture;
 }
 
-ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, ZQCBool report)
+ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, PictureReport report, ZQCBool* wentWithout)
 {
+    if (wentWithout != nullptr)
+        *wentWithout = false;
     const char* text = name.GetText() != nullptr ? name.GetText() : "";
     if (text[0] == '@')
         return LoadResourcePicture(text + 1);
@@ -174,5 +187,5 @@ ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, ZQCBool rep
             }
         }
     }
-    return LoadImage(plain, false, report);
+    return LoadImage(plain, false, report, wentWithout);
 }

@@ -28,6 +28,17 @@ class ZQCSlate;
 // their work would act on it.
 class ZQCDisplayObject : public ZQCEventObject {
 public:
+    // What a picture load tells the user of a picture that does not come.
+    enum class PictureReport {
+        // Nothing: a file that is not there gives no picture at once.
+        Silent,
+        // A file that is not there is put to the user by the open (the missing-file message, with
+        // its Retry); a file that opens and gives no picture is not.
+        MissingFile,
+        // As MissingFile, and a file that opens and gives no picture shows message 1094.
+        AnyFailure,
+    };
+
     // Style bits (m_Style). An object with OwnCapture manages the mouse capture itself: a press
     // does not make it the panel's capture object, and it keeps the capture while a page opens.
     static constexpr std::uint32_t AlwaysActive = 1;
@@ -188,14 +199,16 @@ public:
 
     // The picture of the file name (a name without extension, in the object's folder unless
     // absolute): the ".dib" file, else the ".png" one, read as BMP, GIF or PNG by its signature
-    // and converted through the current palette. Null when nothing loads; with report set a
-    // failure shows message 1094 with the name. The caller owns the picture.
-    ZQCDibBitmap LoadImage(const ZQCStringRef& name, ZQCBool absolute, ZQCBool report);
+    // and converted through the current palette. Null when nothing loads, told as report says. A
+    // file that does not open is told by the open alone, whose box offers Retry: when it was told,
+    // wentWithout (when given) is set, the user having gone on without the picture. The caller
+    // owns the picture.
+    ZQCDibBitmap LoadImage(const ZQCStringRef& name, ZQCBool absolute, PictureReport report, ZQCBool* wentWithout = nullptr);
     // The picture of an engine name: "@name" a bitmap resource of the program (null, without a
     // message, when there is none), "~name" a picture of the packed resource store (".png", then
     // ".dib") while the store is in use; every other name, and a "~" name the store does not give
-    // (without its "~"), goes to LoadImage, reporting a failure unless report is clear.
-    ZQCDibBitmap LoadImageEx(const ZQCStringRef& name, ZQCBool report = true);
+    // (without its "~"), goes to LoadImage with report and wentWithout.
+    ZQCDibBitmap LoadImageEx(const ZQCStringRef& name, PictureReport report = PictureReport::AnyFailure, ZQCBool* wentWithout = nullptr);
     // The full name of an image file: an absolute name as it stands, else the template library's
     // directory, the page's name as a folder when the owner panel uses the page's folder, and the
     // name, each joined by one backslash.

@@ -98,9 +98,11 @@ TEST_F(FileAccess, MissingFileWithExistStyleIsSilent)
     };
     for (const Case& c : cases) {
         int error = 0;
-        EXPECT_EQ(OpenFileWithRetry(Path(c.path).c_str(), OF_EXIST, error), HFILE_ERROR) << c.name;
+        ZQCBool reported = true;
+        EXPECT_EQ(OpenFileWithRetry(Path(c.path).c_str(), OF_EXIST, error, &reported), HFILE_ERROR) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
         EXPECT_TRUE(ShownTexts().empty()) << c.name;
+        EXPECT_FALSE(reported) << c.name;
     }
 }
 
@@ -108,11 +110,20 @@ TEST_F(FileAccess, MissingFileShows1001UntilTheUserStopsRetrying)
 {
     plat::ScriptMessageBoxAnswers({ IDRETRY, IDIGNORE });
     int error = 0;
-    EXPECT_EQ(OpenFileWithRetry(Path("absent.bin").c_str(), OF_READ, error), HFILE_ERROR);
+    ZQCBool reported = false;
+    EXPECT_EQ(OpenFileWithRetry(Path("absent.bin").c_str(), OF_READ, error, &reported), HFILE_ERROR);
     EXPECT_EQ(error, 2);
     const std::string expected = "[1001]: Cannot find file '" + Path("absent.bin") + "'.\nYou should be able to continue "
         "(by pressing Ignore) but the next screen may not display or operate correctly.";
     EXPECT_EQ(ShownTexts(), (std::vector<std::string> { expected, expected }));
+    EXPECT_TRUE(reported) << "the user was told and went on";
+
+    // A file that opens was reported as nothing.
+    m_Drive.WriteFile("here.bin", { 7 });
+    const HFILE handle = OpenFileWithRetry(Path("here.bin").c_str(), OF_READ, error, &reported);
+    ASSERT_NE(handle, HFILE_ERROR);
+    CloseFile(handle);
+    EXPECT_FALSE(reported);
 }
 
 TEST_F(FileAccess, DeveloperRetryOpensTheFileThatWasChosen)
@@ -177,9 +188,11 @@ TEST_F(FileAccess, InjectedErrorsShowTheirMessages)
             plat::ScriptMessageBoxAnswers({ answer });
         plat::InjectOpenFileError(c.code);
         int error = 0;
-        EXPECT_EQ(OpenFileWithRetry(name.c_str(), OF_READ, error), HFILE_ERROR) << c.name;
+        ZQCBool reported = c.texts.empty();
+        EXPECT_EQ(OpenFileWithRetry(name.c_str(), OF_READ, error, &reported), HFILE_ERROR) << c.name;
         EXPECT_EQ(error, c.code) << c.name;
         EXPECT_EQ(ShownTexts(), c.texts) << c.name;
+        EXPECT_EQ(static_cast<bool>(reported), !c.texts.empty()) << c.name << ": reported when a box told of it";
     }
 }
 

@@ -1,12 +1,15 @@
 // Bitmap objects on a page the engine built from a store: the picture named in the record and the
 // size it gives the object, pictures shared through the cache by folder and name, "~" names from
 // the resource store and "@" names from the program's resources, the "File" property keeping the
-// old picture when the new one does not load, the properties hidden on bitmaps, painting, and the
-// cache emptied when it goes.
+// old picture when the new one does not load, a missing file the user goes on without, the
+// properties hidden on bitmaps, painting, and the cache emptied when it goes.
 #include "graphics/DrawBackend.h"
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ObjectsState.h"
+#include "objects/ZQCAnimatingBitmap.h"
 #include "objects/ZQCBitmap.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/win32/Types.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
@@ -16,6 +19,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -233,6 +237,56 @@ TEST_F(Bitmaps, AnInvisibleBitmapPaintsNothingAndOneWithoutAPictureFails)
     EXPECT_EQ(Pixel(image, 10, 10), before);
     ZQCBitmap& missing = Make(kPageFolderPanel, "missing", false);
     EXPECT_FALSE(missing.Paint(&image, missing.GetRect()));
+}
+
+// The panel's load of a bitmap whose file is missing tells the user of the file alone, with the
+// Retry the open offers; once the user goes on the object opens without a picture and draws
+// nothing, and a later look for its picture asks nothing. A file that is there and does not load
+// fails the load without a word, as bitmaps always have.
+TEST_F(Bitmaps, ThePanelsLoadTellsOfAMissingFileAndGoesOnWithoutThePicture)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    m_Folder.Write("data/page/junk.dib", "not a picture");
+    struct Case {
+        const char* name;
+        bool animating;
+        const char* picture;
+        std::vector<int> answers;
+        std::size_t boxes;
+        bool opens;
+    };
+    const Case cases[] = {
+        { "Ignore", false, "missing", { IDIGNORE }, 1, true },
+        { "Retry, then Ignore", false, "missing", { IDRETRY, IDIGNORE }, 2, true },
+        { "an animating bitmap", true, "missing", { IDIGNORE }, 1, true },
+        { "a file that does not load", false, "junk", {}, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQCBitmap* bitmap = c.animating ? new ZQCAnimatingBitmap : new ZQCBitmap;
+        bitmap->Attach(&PanelNamed(kPageFolderPanel), c.animating ? zq::obj::AnimatingBitmap : zq::obj::Bitmap);
+        bitmap->GetRect() = ZQCRect(20, 30, 40, 50);
+        EXPECT_FALSE(bitmap->ReloadImage(ZQCStringRef(c.picture), false)) << "a reload asks nothing";
+        ASSERT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(bitmap)));
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+
+        plat::ScriptMessageBoxAnswers({});
+        for (int answer : c.answers)
+            plat::ScriptMessageBoxAnswers({ answer });
+        EXPECT_EQ(static_cast<bool>(bitmap->Open()), c.opens);
+        const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), c.boxes);
+        for (const plat::ShownMessageBox& box : boxes)
+            EXPECT_EQ(box.text.rfind("[1001]: Cannot find file 'C:\\data\\page\\missing.dib'.", 0), 0u) << box.text;
+        EXPECT_EQ(bitmap->GetSharedEntry(), nullptr);
+        EXPECT_EQ(Edges(bitmap->GetRect()), (std::array<int, 4> { 20, 30, 40, 50 })) << "the record's size stays";
+        ZQCOffscreenSlate image(200, 150);
+        EXPECT_TRUE(PanelNamed(kPageFolderPanel).Paint(&image, nullptr, false));
+        EXPECT_EQ(Pixel(image, 25, 35), Pixel(image, 60, 60)) << "nothing of its own drawn";
+        EXPECT_TRUE(bitmap->GetBitmap().IsNull());
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the picture is not asked for again";
+        EXPECT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().Remove(bitmap));
+    }
 }
 
 TEST_F(Bitmaps, ThePanelReloadsItsFirstBitmapByKind)

@@ -304,8 +304,12 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(button->ReadFromStore(reader, PanelOf(1), zq::obj::BUTTON));
     ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(button)));
-    EXPECT_FALSE(button->Open());
+    // The files are reported by the open alone, and the button opens without its pictures once the
+    // user goes on (the box nobody answers takes Ignore).
+    EXPECT_TRUE(button->Open());
     const std::string first = Log();
+    EXPECT_NE(first.find("[1001]: Cannot find file"), std::string::npos) << first;
+    EXPECT_EQ(first.find("[1094]"), std::string::npos) << first;
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
         Move(kInside);
@@ -313,7 +317,7 @@ TEST_F(Buttons, AMissingPictureIsReportedOncePerLoad)
     }
     EXPECT_EQ(Log(), first) << "paints and mouse calls do not load again";
     (void)button->Close();
-    EXPECT_FALSE(button->Open());
+    EXPECT_TRUE(button->Open());
     EXPECT_GT(Log().size(), first.size()) << "the next load of the resources tries again";
 }
 

@@ -71,9 +71,12 @@ TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     ASSERT_TRUE(control->ReadFromStore(reader, PanelOf(1), zq::obj::DigitControl));
     ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(control)));
-    EXPECT_FALSE(control->Open());
+    // The file is reported by the open alone, and the control opens without the digit once the
+    // user goes on (the box nobody answers takes Ignore).
+    EXPECT_TRUE(control->Open());
     const std::string first = Log();
-    EXPECT_FALSE(first.empty());
+    EXPECT_NE(first.find("[1001]: Cannot find file"), std::string::npos) << first;
+    EXPECT_EQ(first.find("[1094]"), std::string::npos) << first;
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(Log(), first);

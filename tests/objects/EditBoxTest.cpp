@@ -145,6 +145,21 @@ TEST_F(EditBoxes, TheRecordReadsThreePicturesAndTheStyleAndFailsWhenCut)
     ASSERT_TRUE(unstyled.ReadFromStore(second, PanelOf(1), zq::obj::EditBox));
     EXPECT_FALSE(unstyled.Open());
     EXPECT_NE(Log().find("Character style specified was not defined"), std::string::npos) << Log();
+
+    // A picture whose file is missing is told by the open alone, and the box opens without it once
+    // the user goes on (the box nobody answers takes Ignore).
+    zq::writers::BigEndianBytes pictured;
+    AppendBaseRecord(pictured, { .rect = ZQCRect(0, 0, 80, 24) });
+    pictured.Be16(0).Be16(2).Be16(0).Be16(kStyle);
+    const std::vector<std::uint8_t> missing = pictured.Get();
+    ZQCEditBox withoutPicture;
+    ZQCBinaryReader third(missing.data(), static_cast<std::int32_t>(missing.size()));
+    ASSERT_TRUE(withoutPicture.ReadFromStore(third, PanelOf(1), zq::obj::EditBox));
+    const std::size_t logged = Log().size();
+    EXPECT_TRUE(withoutPicture.Open());
+    const std::string told = Log().substr(logged);
+    EXPECT_EQ(told.rfind("[1001]: Cannot find file", 0), 0u) << told;
+    EXPECT_EQ(told.find("[1094]"), std::string::npos) << told;
 }
 
 TEST_F(EditBoxes, EditingKeysChangeTextCaretAndSelectionAsTheKeyTableSays)

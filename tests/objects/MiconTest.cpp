@@ -135,10 +135,16 @@ TEST_F(Micons, FramesComeFromTheLibrarysDirectoryWhateverThePanelsFolder)
     // A second Open loads the frames afresh, letting the first ones go.
     EXPECT_TRUE(micon->Open());
 
-    // A frame that does not load ends Open with its message.
+    // A frame whose file is missing is reported by the open alone, and Open goes on without it
+    // once the user does (the box nobody answers takes Ignore); a frame that is there and does
+    // not load ends Open with its message.
     ZQCMicon* missing = Make<ZQCMicon>(MiconRecord(5, { { kWide, 0, 0 }, { kBud, 0, 0 } }), zq::obj::Micon);
-    EXPECT_EQ(missing, nullptr);
-    EXPECT_NE(Log().find("bud"), std::string::npos) << Log();
+    ASSERT_NE(missing, nullptr) << Log();
+    EXPECT_NE(Log().find("[1001]: Cannot find file"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("[1094]"), std::string::npos) << Log();
+    WriteLibraryPicture("bud", "not a picture");
+    EXPECT_EQ(Make<ZQCMicon>(MiconRecord(5, { { kWide, 0, 0 }, { kBud, 0, 0 } }), zq::obj::Micon), nullptr);
+    EXPECT_NE(Log().find("[1094]: Unable to load a bitmap from file"), std::string::npos) << Log();
 }
 
 TEST_F(Micons, TheTransparentMiconCentresEachFrameAndKeepsToTheAreaRepainted)

@@ -66,12 +66,13 @@ protected:
         return Make<ZQCScrollBitmap>({ .scrollable = { .rect = { 10, 10, 50, 210 }, .minimum = minimum, .maximum = maximum }, .pictureName = kTallName },
             width, height);
     }
-    // The boxes of message 1094 shown since the last call; the loader may show others beside them.
-    static int LoadFailuresShown()
+    // The boxes of the message shown since the last call ("[1001]"); others shown beside them are
+    // left out of the count.
+    static int BoxesShown(const char* message)
     {
         int shown = 0;
         for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
-            shown += box.text.find("[1094]") != std::string::npos ? 1 : 0;
+            shown += box.text.find(message) != std::string::npos ? 1 : 0;
         return shown;
     }
     // The picture's row shown at the rectangle's row.
@@ -218,15 +219,15 @@ TEST_F(ScrollBitmaps, AMissingPictureIsReportedOnceThoughItsBoxLetsPaintsThrough
         }
     });
     EXPECT_FALSE(bitmap.Paint(nullptr, bitmap.GetRect()));
-    EXPECT_EQ(LoadFailuresShown(), 1);
+    EXPECT_EQ(BoxesShown("[1001]: Cannot find file"), 1) << "the missing file's message alone";
     EXPECT_FALSE(bitmap.Paint(nullptr, bitmap.GetRect()));
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "painting does not try again";
     bitmap.SetPosition(4);
     EXPECT_EQ(bitmap.GetPosition(), 4) << "the positions work without a picture";
 
     (void)bitmap.Close();
-    EXPECT_FALSE(bitmap.Open());
-    EXPECT_EQ(LoadFailuresShown(), 1) << "the panel's next opening tries, and reports, again";
+    EXPECT_TRUE(bitmap.Open()) << "the user went on without the picture (the box nobody answers takes Ignore)";
+    EXPECT_EQ(BoxesShown("[1001]: Cannot find file"), 1) << "the panel's next opening tries, and reports, again";
     plat::SetDialogShownHook(nullptr);
 }
 

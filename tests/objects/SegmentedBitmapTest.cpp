@@ -41,7 +41,7 @@ TEST_F(SegmentedBitmaps, EveryViewEqualsTheSameRegionOfTheWholePicture)
         Scrolling()->ScrollTo(0, 0, false);
         WriteFile("wide.sbm", zq::writers::SegmentedFile(Spec(c.layout, c.rle8, c.segmentWidth, c.segmentHeight)));
         ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), true));
-        const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+        const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, ZQCDisplayObject::PictureReport::Silent);
         ASSERT_FALSE(picture.IsNull());
         const ZQCRect view = Segmented()->GetViewSlate()->GetLogicalRectCopy();
         EXPECT_EQ(view.Width(), c.viewWidth) << "the panel rounded up to whole segments";
@@ -77,7 +77,7 @@ TEST_F(SegmentedBitmaps, ManySegmentsInViewKeepToThirteenBlocks)
 {
     // 10 x 10 segments of 30 x 20: a view covers 16 of them, more than the blocks there are.
     ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(1, true, 30, 20))));
-    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, ZQCDisplayObject::PictureReport::Silent);
     for (int step = 0; step < 4; ++step) {
         Scrolling()->ScrollTo(step * 61, step * 37, true);
         EXPECT_EQ(DifferencesFromPicture(picture), 0) << step;
@@ -238,7 +238,7 @@ const SegmentDamage kSegmentDamage[] = {
 TEST_F(SegmentedBitmaps, DamagedSegmentsDrawNothingOutsideTheirBuffers)
 {
     ASSERT_NO_FATAL_FAILURE(BringPage(zq::writers::SegmentedFile(Spec(3, false, 64, 200))));
-    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, false);
+    const ZQCDibBitmap picture = Segmented()->LoadImage(ZQCStringRef("wide"), false, ZQCDisplayObject::PictureReport::Silent);
     for (const bool rle8 : { false, true }) {
         const zq::writers::Bytes good = zq::writers::SegmentedFile(Spec(3, rle8, 64, 200));
         for (const SegmentDamage& c : kSegmentDamage) {

@@ -10,6 +10,7 @@
 #include "pages/ZQCPageContents.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Types.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
@@ -17,7 +18,10 @@
 #include "tools/writers/PictureWriters.h"
 
 #include <array>
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -378,21 +382,62 @@ TEST_F(DisplayObjects, LoadImageReadsTheDibFirstAndReportsOnlyWhenAsked)
     m_Folder.Write("data/page/junk.dib", "not a picture either");
     plat::TakeShownMessageBoxes();
 
-    const ZQCDibBitmap both = object->LoadImage(ZQCStringRef("both"), false, true);
+    const ZQCDibBitmap both = object->LoadImage(ZQCStringRef("both"), false, ZQCDisplayObject::PictureReport::AnyFailure);
     ASSERT_FALSE(both.IsNull()) << "the .dib file, a BMP, is read";
     EXPECT_EQ(GetBitmapWidth(both), 3);
     DeleteObject(both.m_Bitmap);
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, false).IsNull());
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("missing"), false, false).IsNull());
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, ZQCDisplayObject::PictureReport::Silent).IsNull());
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("missing"), false, ZQCDisplayObject::PictureReport::Silent).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "nothing is reported unless asked";
 
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, true).IsNull());
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, ZQCDisplayObject::PictureReport::AnyFailure).IsNull());
     const auto boxes = plat::TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Unable to load a bitmap from file C:\\data\\page\\junk.dib."), std::string::npos) << boxes[0].text;
     EXPECT_NE(boxes[0].text.find("(  1024k free)"), std::string::npos) << boxes[0].text;
     EXPECT_TRUE(object->LoadImageEx(ZQCStringRef("@NoSuchResource")).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a missing resource is not reported";
+}
+
+// A file that does not open is told by the open alone (a missing file's message, with its Retry),
+// and the loader says the user went on without the picture; a file that opens and gives no picture
+// is told as the report asks.
+TEST_F(DisplayObjects, AFileThatDoesNotOpenIsToldByTheOpenAlone)
+{
+    using Report = ZQCDisplayObject::PictureReport;
+    std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
+    ASSERT_NE(object, nullptr);
+    m_Folder.Write("data/page/junk.dib", "not a picture");
+    plat::TakeShownMessageBoxes();
+    struct Case {
+        const char* name;
+        const char* picture;
+        Report report;
+        std::vector<int> answers;
+        // The message ids of the boxes shown, in order.
+        std::vector<int> shown;
+        bool wentWithout;
+    };
+    const Case cases[] = {
+        { "missing, silent", "missing", Report::Silent, {}, {}, false },
+        { "missing, its file told", "missing", Report::MissingFile, { IDIGNORE }, { 1001 }, true },
+        { "missing, every failure told", "missing", Report::AnyFailure, { IDIGNORE }, { 1001 }, true },
+        { "missing, Retry then Ignore", "missing", Report::AnyFailure, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true },
+        { "not a picture, its file told", "junk", Report::MissingFile, {}, {}, false },
+        { "not a picture, every failure told", "junk", Report::AnyFailure, { IDOK }, { 1094 }, false },
+    };
+    for (const Case& c : cases) {
+        plat::ScriptMessageBoxAnswers({});
+        for (int answer : c.answers)
+            plat::ScriptMessageBoxAnswers({ answer });
+        ZQCBool wentWithout = !c.wentWithout;
+        EXPECT_TRUE(object->LoadImageEx(ZQCStringRef(c.picture), c.report, &wentWithout).IsNull()) << c.name;
+        EXPECT_EQ(static_cast<bool>(wentWithout), c.wentWithout) << c.name;
+        std::vector<int> shown;
+        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+            shown.push_back(box.text.rfind("[", 0) == 0 ? std::atoi(box.text.c_str() + 1) : 0);
+        EXPECT_EQ(shown, c.shown) << c.name;
+    }
 }
 
 TEST_F(DisplayObjects, TheCursorFollowsTheObjectUnlessAClickClosesThePagesOverIt)
