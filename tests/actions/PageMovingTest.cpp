@@ -1,7 +1,8 @@
 // Moving between pages on an engine brought up on a generated store: the page actions a link
 // schedules and their order, what each jump leaves behind (link state, refresh batch, on_open),
 // the same under hostile listeners that flush the queue or close pages at each step, and the page
-// change, open and close actions on their own.
+// change, open and close actions on their own (the change painting each new panel once, in its
+// turn).
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"

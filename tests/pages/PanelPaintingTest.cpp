@@ -2,8 +2,9 @@
 // off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
 // at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, the
 // armed transition cleared by the first off-screen paint but kept by a paint straight onto the
-// window, plain paints sharing one kept image, and a panel painted alone staying beneath the
-// page's later panels.
+// window, plain paints sharing one kept image, a panel painted alone staying beneath the page's
+// later panels (but for one a page change holds for its turn), and the later panels painted into a
+// picture a panel composes off the window.
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"

@@ -2,7 +2,8 @@
 // heath: its pictures change the page with a wipe, a slide and the dissolve (golden frames from the
 // middle of each, and of the page each ends on), each way back ends with exactly the heath on the
 // screen, and the sun's fade to black and back restores the title's entries of the presented
-// palette exactly, never touching the static ones.
+// palette exactly, never touching the static ones. On a variant of the sample whose moor has a
+// second panel, the wipe brings that panel in after the first, in frames of its own.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
@@ -183,8 +184,11 @@ TEST_F(TransitionProgramToTwoPanels, TheLaterPanelWipesInAfterTheFirstInFramesOf
     const std::optional<IndexedImage> moor = m_Program.Screen();
     ASSERT_TRUE(moor) << m_Program.Error();
     const std::uint8_t red = moor->At(m_Left + kRedLeft + kRedWidth / 2, m_Top + kRedTop + kRedHeight / 2);
-    // A point of the first panel far from the red one, where its wipe ends.
-    const std::uint8_t moorColour = moor->At(m_Left + 600, m_Top + 300);
+    // The first panel's bottom corners, far from the red panel: whichever way the wipe runs, it
+    // has reached both once the first panel is in.
+    const std::pair<int, int> corners[] = { { m_Left + 10, m_Top + 470 }, { m_Left + 630, m_Top + 470 } };
+    const std::uint8_t moorColour = moor->At(corners[0].first, corners[0].second);
+    ASSERT_EQ(moor->At(corners[1].first, corners[1].second), moorColour);
     ASSERT_NE(red, moorColour);
     constexpr int whole = kRedWidth * kRedHeight;
     ASSERT_EQ(CountInRedPanel(*moor, red), whole) << "the moor ends with its red panel whole";
@@ -200,7 +204,8 @@ TEST_F(TransitionProgramToTwoPanels, TheLaterPanelWipesInAfterTheFirstInFramesOf
         if (!seen) {
             seen = true;
             EXPECT_LT(count, whole) << "frame " << i << ": the red panel came in whole at once";
-            EXPECT_EQ(frames[i].At(m_Left + 600, m_Top + 300), moorColour) << "frame " << i << ": the red panel began before the first was in";
+            for (const auto& [x, y] : corners)
+                EXPECT_EQ(frames[i].At(x, y), moorColour) << "frame " << i << ": the red panel began before the first was in";
         }
         EXPECT_GE(count, previous) << "frame " << i << ": the red panel's wipe went back";
         previous = count;
