@@ -100,7 +100,10 @@ private:
     void MatchTemplates();
     void MovePanels();
     void Resize();
+    // Step 15 with its new panels held for their turns.
     bool PaintNewPanels();
+    // Paints the new panels in page order, letting each go just before its paint.
+    bool PaintNewPanelsInTurn();
     void MoveKeptAndPendingWindows();
     ZQCPanel* TakeKeptPanel(std::int32_t definitionId);
 
@@ -292,10 +295,27 @@ ZQCPanel* PageChange::TakeKeptPanel(std::int32_t definitionId)
 
 bool PageChange::PaintNewPanels()
 {
+    // Each new panel waits for its turn: a panel painted before it, or anything drawn onto the
+    // window meanwhile, repaints the later panels over itself but leaves the waiting ones alone,
+    // so that each first shows through its own transition. Those the change did not reach wait
+    // no longer once it ends.
+    for (ZQCPanel* panel : m_NewPanels)
+        if (Holds(panel))
+            panel->HoldForChange(true);
+    const bool painted = PaintNewPanelsInTurn();
+    for (ZQCPanel* panel : m_NewPanels)
+        if (Holds(panel))
+            panel->HoldForChange(false);
+    return painted;
+}
+
+bool PageChange::PaintNewPanelsInTurn()
+{
     for (std::size_t i = 0; i < m_NewPanels.size(); ++i) {
         ZQCPanel* panel = m_NewPanels[i];
         if (!Holds(panel))
             return false;
+        panel->HoldForChange(false);
         ZQCPanel* source = TakeKeptPanel(panel->GetDefinitionId());
         panel->SetTransition(m_Code);
         panel->SetTransitionSource(source);

@@ -462,6 +462,7 @@ ZQCBool ZQCSpritePanel::PaintSprites()
     std::vector<ZQCRect> rects;
     rects.swap(m_UpdateRects);
     m_LastPaintedArea = 0;
+    bool laterPanelsPainted = true;
     for (const ZQCRect& rect : rects) {
         m_LastPaintedArea += static_cast<std::int64_t>(rect.Width()) * rect.Height();
         const ZQCRect placed = PlaceUpdateRect(rect);
@@ -470,8 +471,15 @@ ZQCBool ZQCSpritePanel::PaintSprites()
             break;
         ZQCRect shown = placed;
         shown.Intersect(visible);
-        if (!shown.IsEmpty())
-            (void)slate->CopyFrom(&image, &shown, &shown, false);
+        if (shown.IsEmpty())
+            continue;
+        // The page's later panels go over the sprites in the image, so that the window shows what
+        // a repaint of the page shows there, and never the sprites over them.
+        if (!PaintLaterPanelsInto(&image, shown))
+            laterPanelsPainted = false;
+        if (IsDead())
+            break;
+        (void)slate->CopyFrom(&image, &shown, &shown, false);
     }
     slate->SetPalette(previous, true);
     if (IsDead()) {
@@ -480,11 +488,8 @@ ZQCBool ZQCSpritePanel::PaintSprites()
         return false;
     }
     (void)ReleaseSlate(slate);
-    // What the pass drew lies beneath the page's later panels, as a repaint draws it.
-    for (const ZQCRect& rect : rects) {
-        if (!PaintLaterPanelsOver(PlaceUpdateRect(rect)) || IsDead())
-            return false;
-    }
+    if (!laterPanelsPainted)
+        return false;
     // The emptied buffer goes back, so later passes reuse its room.
     rects.clear();
     if (m_UpdateRects.empty())

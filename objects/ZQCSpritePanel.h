@@ -83,9 +83,9 @@ public:
     // repaints; true while there is anything to animate.
     ZQCBool Animate(long idleCount);
     // Repaints the pending rectangles, merged first: each is drawn into one off-screen image of the
-    // panel's size and copied from there to the window, and the page's later panels are painted
-    // over them. False, with them still pending, when the image gets no bitmap (OnNoSlateToPaint)
-    // or the window gives no slate; false too when a later panel fails to paint.
+    // panel's size, the page's later panels over it there, and copied from there to the window.
+    // False, with them still pending, when the image gets no bitmap (OnNoSlateToPaint) or the
+    // window gives no slate; false too when a later panel fails to paint.
     virtual ZQCBool PaintSprites();
     // Where a pending rectangle (content coordinates) is painted; panels whose content wraps place
     // it in the view.

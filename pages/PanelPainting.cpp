@@ -168,6 +168,17 @@ ZQCBool ZQCPanel::PaintLaterPanelsOver(const ZQCRect& area)
     return m_PageWindow->PaintPanelsAbove(*this, client);
 }
 
+ZQCBool ZQCPanel::PaintLaterPanelsInto(ZQCSlate* slate, const ZQCRect& area)
+{
+    if (slate == nullptr || m_PageWindow == nullptr || m_PageWindow->IsDead() || m_Closing)
+        return true;
+    ZQCRect part = area;
+    part.Intersect(VisibleArea());
+    if (part.IsEmpty())
+        return true;
+    return m_PageWindow->PaintPanelsAboveInto(*this, *slate, part);
+}
+
 void ZQCPanel::PaintThrough(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen, SlateOwner owner)
 {
     ZQCEngine* engine = GetEngine();

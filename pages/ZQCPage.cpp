@@ -9,6 +9,7 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ErrorReporting.h"
 #include "foundation/Messages.h"
+#include "foundation/Settings.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "graphics/ZQCWindowSlate.h"
 #include "platform/win32/User.h"
@@ -375,17 +376,104 @@ ZQCBool ZQCPage::PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscre
     return PaintPanelsFrom(m_Contents->GetPanels().First(), slate, rect, offscreen);
 }
 
-ZQCBool ZQCPage::PaintPanelsAbove(const ZQCPanel& panel, const ZQCRect& rect)
+bool ZQCPage::PaintsOver(const ZQCPanel& panel, const ZQCRect& area)
+{
+    return !panel.IsHeldForChange() && !panel.IsClosing() && panel.GetRect().Intersects(area);
+}
+
+ZQCPanel* ZQCPage::FirstPanelOver(const ZQCPanel& panel, const ZQCRect& area) const
 {
     if (m_Contents == nullptr || m_WalkedPanel == &panel)
-        return true;
+        return nullptr;
     ZQCPanelList& panels = m_Contents->GetPanels();
-    ZQCPanel* own = panels.First();
-    while (own != nullptr && own != &panel)
-        own = panels.Next(own);
-    if (own == nullptr)
+    ZQCPanel* later = panels.First();
+    while (later != nullptr && later != &panel)
+        later = panels.Next(later);
+    if (later == nullptr)
+        return nullptr;
+    for (later = panels.Next(later); later != nullptr; later = panels.Next(later))
+        if (PaintsOver(*later, area))
+            return later;
+    return nullptr;
+}
+
+ZQCBool ZQCPage::PaintPanelsAbove(const ZQCPanel& panel, const ZQCRect& rect)
+{
+    ZQCRect update = rect;
+    update.Offset(0, -GetCaptionHeight());
+    // Most rectangles meet no later panel: those make no slate.
+    ZQCPanel* first = FirstPanelOver(panel, update);
+    if (first == nullptr)
         return true;
-    return PaintPanelsFrom(panels.Next(own), nullptr, rect, true);
+    // A later panel's paint may close the page: the page and its panels stay whole until the
+    // slate is back.
+    zq::DispatchScope dispatch;
+    ZQCSlate* slate = CreateSlate();
+    if (slate == nullptr)
+        return true;
+    const HPALETTE previous = slate->SetPalette(::GetCurrentPalette(), true);
+    // The window's slate draws in the panels' coordinates of the window, each panel through an
+    // image of its part, or clipped to it when it paints straight onto the window.
+    const ZQCBool result = PaintPanelsOver(first, *slate, update, ZQCSize(), Composition::ThroughImages);
+    slate->SetPalette(previous, true);
+    if (IsDead()) {
+        // A page taken out meanwhile may no longer reach its window: the slate goes here.
+        const std::unique_ptr<ZQCSlate> returned(slate);
+        return result;
+    }
+    (void)ReleaseSlate(slate);
+    return result;
+}
+
+ZQCBool ZQCPage::PaintPanelsAboveInto(const ZQCPanel& panel, ZQCSlate& slate, const ZQCRect& area)
+{
+    // The slate's points are the panels' coordinates of the window less the panel's place, which
+    // its scroll position moves.
+    const ZQCRect place = panel.GetRect();
+    const ZQCSize scroll = panel.GetScrollPosition();
+    const ZQCSize base(scroll.m_Width - place.m_Left, scroll.m_Height - place.m_Top);
+    ZQCRect update = area;
+    update.Offset(-base.m_Width, -base.m_Height);
+    ZQCPanel* first = FirstPanelOver(panel, update);
+    if (first == nullptr)
+        return true;
+    zq::DispatchScope dispatch;
+    return PaintPanelsOver(first, slate, update, base, Composition::Straight);
+}
+
+ZQCBool ZQCPage::PaintPanelsOver(ZQCPanel* first, ZQCSlate& slate, const ZQCRect& update, const ZQCSize& base, Composition composition)
+{
+    const bool throughImages = composition == Composition::ThroughImages;
+    // A paint that goes straight onto a window despite the image asked for is clipped to the
+    // panel's part, as a panel's own slate of the window clips it.
+    const bool clip = throughImages && ForceScreenPaint() != 0;
+    const ZQCPanel* outerWalked = m_WalkedPanel;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    for (ZQCPanel* later = first; later != nullptr; later = panels.Next(later)) {
+        if (!PaintsOver(*later, update))
+            continue;
+        const ZQCRect place = later->GetRect();
+        const ZQCSize scroll = later->GetScrollPosition();
+        // The later panel's content coordinates, from the slate's.
+        const int dx = scroll.m_Width - place.m_Left - base.m_Width;
+        const int dy = scroll.m_Height - place.m_Top - base.m_Height;
+        ZQCRect part = update;
+        part.Intersect(place);
+        part.Offset(scroll.m_Width - place.m_Left, scroll.m_Height - place.m_Top);
+        (void)slate.OffsetOrigin(dx, dy);
+        if (clip)
+            (void)slate.SetClipRect(part);
+        m_WalkedPanel = later;
+        const ZQCBool painted = later->Paint(&slate, &part, throughImages);
+        m_WalkedPanel = outerWalked;
+        (void)slate.OffsetOrigin(-dx, -dy);
+        if (!painted)
+            return false;
+        // A page taken out meanwhile ends the repaint: its list names no next panel.
+        if (IsDead())
+            return true;
+    }
+    return true;
 }
 
 ZQCBool ZQCPage::PaintPanelsFrom(ZQCPanel* first, ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen)

@@ -78,11 +78,18 @@ public:
     // The same for a rectangle in client coordinates and a slate that may be none.
     virtual ZQCBool PaintInto(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
     // Paints the panels that come after the given one and meet the rectangle (client
-    // coordinates) through slates of their own, in page order, so that what the panel drew
-    // straight onto the window lies beneath them as a paint of the whole page leaves it. Nothing
-    // while a walk of this page paints that panel: the walk paints the later panels itself. False
+    // coordinates), in page order, so that what the panel drew straight onto the window lies
+    // beneath them as a paint of the whole page leaves it. They paint through one slate of the
+    // window, made only once the rectangle is known to meet one of them. A panel that a page
+    // change holds for its turn and a closing panel are left alone; nothing is painted while a
+    // walk of this page paints the given panel (the walk paints the later panels itself). False
     // at the first panel that fails.
     ZQCBool PaintPanelsAbove(const ZQCPanel& panel, const ZQCRect& rect);
+    // The same into a slate that draws in the given panel's content coordinates, for the area
+    // (content coordinates of that panel): a picture of the area that the panel composes off the
+    // window then holds what a paint of the whole page shows there before it goes onto the
+    // window. The panels paint straight into the slate, which they do not clip.
+    ZQCBool PaintPanelsAboveInto(const ZQCPanel& panel, ZQCSlate& slate, const ZQCRect& area);
     // The frame window or this window moved; the base does nothing.
     virtual ZQCBool Resize(HWND window);
     // Mouse messages at client points: to the capture panel, else the panel under the point. A
@@ -183,6 +190,19 @@ protected:
     void RoutePressOrRelease(const ZQCPoint& point, ZQCBool (ZQCPanel::*handle)(const ZQCPoint&));
     // Paints the panels from first on that meet the rectangle (client coordinates), in page order.
     ZQCBool PaintPanelsFrom(ZQCPanel* first, ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
+    // The first panel after the given one that a repaint of the later panels paints over the area
+    // (panel coordinates of the window): neither held for a page change nor closing, and meeting
+    // the area. None when there is no such panel, or while a walk of the page paints the given one.
+    ZQCPanel* FirstPanelOver(const ZQCPanel& panel, const ZQCRect& area) const;
+    // Whether a repaint of the later panels paints the panel where it meets the area.
+    static bool PaintsOver(const ZQCPanel& panel, const ZQCRect& area);
+    // How later panels paint into a slate: each through an image of its part, as onto a window,
+    // or straight into a slate that is itself a picture composed off the window.
+    enum class Composition { ThroughImages, Straight };
+    // Paints the panels from first on that a repaint of the later panels paints over the area
+    // (panel coordinates of the window) into the slate, whose points are those coordinates moved
+    // by base; false at the first that fails.
+    ZQCBool PaintPanelsOver(ZQCPanel* first, ZQCSlate& slate, const ZQCRect& update, const ZQCSize& base, Composition composition);
 
     ZQCRefList m_ChildWindows;
     ZQCPage* m_Owner { nullptr };

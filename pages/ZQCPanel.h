@@ -86,6 +86,12 @@ public:
     // page shows: later panels over earlier ones. Nothing while the page's walk paints this panel.
     // False when one of them fails to paint.
     ZQCBool PaintLaterPanelsOver(const ZQCRect& area);
+    // Paints the page's panels after this one over the area (content coordinates) into the slate,
+    // which draws in this panel's content coordinates: a picture of the area that the panel
+    // composes off the window then holds what a paint of the whole page shows there, later panels
+    // over earlier ones, before it goes onto the window. Nothing while the page's walk paints this
+    // panel. False when one of them fails to paint.
+    ZQCBool PaintLaterPanelsInto(ZQCSlate* slate, const ZQCRect& area);
     // Fills the rectangle with the definition's colour; false when no brush can be made.
     virtual ZQCBool PaintBackground(ZQCSlate* slate, const ZQCRect& rect, ZQCBool offscreen);
     // Drawn after the objects; the base draws nothing.
@@ -148,6 +154,12 @@ public:
     // The panel this one replaces in an in-place page change, which paints the outgoing half of a
     // slide; none for no slide.
     void SetTransitionSource(ZQCPanel* panel) { m_PreviousPanel = panel; }
+    // A panel a page change has made waits for its turn to paint, with its transition: the
+    // repaint of the page's later panels over another panel leaves a held panel alone, so that
+    // nothing shows it before its own paint does. The change holds its new panels and lets each
+    // go as it paints it.
+    void HoldForChange(bool held) { m_HeldForChange = held; }
+    bool IsHeldForChange() const { return m_HeldForChange; }
 
     // Makes the object the capture object and captures the mouse for the panel's window; answers
     // the previous capture object.
@@ -232,6 +244,7 @@ protected:
     ZQCDisplayObject* m_FocusObject { nullptr };
     ZQCBool m_Closing;
     ZQCDisplayObject* m_CreatedObject { nullptr };
+    bool m_HeldForChange { false };
 
 private:
     // Who lent the slate a paint draws on: the caller, or the panel's window through the panel,

@@ -1,7 +1,8 @@
 // Moving between pages on an engine brought up on a generated store: the page actions a link
 // schedules and their order, what each jump leaves behind (link state, refresh batch, on_open),
 // the same under hostile listeners that flush the queue or close pages at each step, and the page
-// change, open and close actions on their own.
+// change, open and close actions on their own (the change painting each new panel once, in its
+// turn).
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
@@ -9,9 +10,11 @@
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCIdleScheduler.h"
 #include "engine/ZQCTemplateLibrary.h"
+#include "pages/ZQCDisplay.h"
 #include "platform/core/kernel/Clock.h"
 #include "tests/support/BenchStore.h"
 #include "tests/support/PageBench.h"
+#include "tests/support/UnservedPanelKind.h"
 #include "tools/writers/WaveWriter.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +22,9 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zqtest {
@@ -635,6 +640,77 @@ TEST_F(PageMoving, QuitTwiceAndAMessageToAnObjectWhosePageClosed)
     EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(11)));
     Settle();
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
+}
+
+// A Display panel that notes each of its paints by its definition id.
+class CountedPanel : public ZQCDisplay {
+public:
+    ZQCBool Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscreen) override
+    {
+        s_Paints.push_back(GetDefinitionId());
+        return ZQCDisplay::Paint(slate, update, offscreen);
+    }
+    static std::unique_ptr<zq::PanelBase> Make() { return std::make_unique<CountedPanel>(); }
+    static inline std::vector<std::int32_t> s_Paints;
+};
+
+// Two pages of one template of counted panels, whose second panel lies over part of the first.
+class LaterPanelPageChange : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        const std::optional<ZQCTypeId> kind = PanelKindFor(CountedPanel::Make);
+        ASSERT_TRUE(kind) << "every panel kind is served";
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 10 };
+        library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kBaseTemplate,
+            .panels = { { .kind = kind->Get(), .id = 1, .width = 320, .height = 240 },
+                { .kind = kind->Get(), .id = 2, .width = 100, .height = 100, .x = 30, .y = 30 } } } };
+        Records records(21);
+        for (const int page : { 10, 20 })
+            records[static_cast<std::size_t>(page)] = PageRecord(kBaseTemplate,
+                { { .kind = kind->Get(), .record = PanelRecord(1, {}) }, { .kind = kind->Get(), .record = PanelRecord(2, {}) } });
+        ASSERT_TRUE(Bring(library, records)) << Log();
+        OpenFirstPage();
+        SettlePageSteps();
+    }
+    void TearDown() override
+    {
+        CountedPanel::s_Paints.clear();
+        PageBench::TearDown();
+    }
+    // The panels' paints since the last call, by definition id.
+    static std::vector<std::int32_t> TakePaints() { return std::exchange(CountedPanel::s_Paints, {}); }
+};
+
+// The change paints its new panels in page order, each once and in its own turn: the first
+// panel's paint leaves the second alone until the second's own paint, which plays the transition.
+// Once the change has ended, a paint of the first panel alone has the second painted over it.
+TEST_F(LaterPanelPageChange, EachNewPanelIsPaintedOnceInItsTurn)
+{
+    struct Case {
+        const char* name;
+        int from;
+        int to;
+        int transition;
+    };
+    const Case cases[] = { { "no transition", 10, 20, 0 }, { "a wipe", 20, 10, 2 } };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), c.from) << c.name;
+        (void)TakePaints();
+        ZQCChangePageAction change;
+        (void)change.SetParameters(c.to, c.transition, nullptr);
+        ASSERT_TRUE(change.Fire()) << c.name;
+        SettlePageSteps();
+        ASSERT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), c.to) << c.name << Log();
+        EXPECT_EQ(TakePaints(), (std::vector<std::int32_t> { 1, 2 })) << c.name;
+        EXPECT_FALSE(PanelOf(2)->IsHeldForChange()) << c.name;
+
+        const ZQCRect part(10, 10, 50, 50);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &part, true)) << c.name;
+        EXPECT_EQ(TakePaints(), (std::vector<std::int32_t> { 1, 2 })) << c.name << ": the later panel is painted over the first";
+    }
 }
 
 // The program's main window is captioned, so its client area, where the base page and its child

@@ -10,6 +10,7 @@
 #include "pages/PanelKinds.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
+#include "tests/support/UnservedPanelKind.h"
 
 #include <gtest/gtest.h>
 
@@ -86,20 +87,7 @@ public:
 
     static std::unique_ptr<zq::PanelBase> Make() { return std::make_unique<HostilePanel>(); }
     // A panel kind no floor serves, taken for this panel; none when every kind is served.
-    static std::optional<ZQCTypeId> Register()
-    {
-        for (int id = 1; id + 1 < static_cast<int>(zq::PanelKindKeywords.size()); ++id) {
-            const ZQCTypeId kind(static_cast<std::int16_t>(id));
-            if (zq::Kinds().FindPanel(kind) == Make)
-                return kind;
-        }
-        for (int id = 1; id + 1 < static_cast<int>(zq::PanelKindKeywords.size()); ++id) {
-            const ZQCTypeId kind(static_cast<std::int16_t>(id));
-            if (zq::Kinds().FindPanel(kind) == nullptr && zq::Kinds().RegisterPanel(kind, Make))
-                return kind;
-        }
-        return std::nullopt;
-    }
+    static std::optional<ZQCTypeId> Register() { return PanelKindFor(Make); }
 
     static inline const char* s_Step = nullptr;
     static inline ZQCEngine* s_Engine = nullptr;

@@ -2,10 +2,12 @@
 // off-screen image of the update rectangle and clipped to it, the window's paint cycle validated
 // at once, a scrolled panel's objects and DC in content coordinates clipped to its rectangle, the
 // armed transition cleared by the first off-screen paint but kept by a paint straight onto the
-// window, plain paints sharing one kept image, and a panel painted alone staying beneath the
-// page's later panels.
+// window, plain paints sharing one kept image, a panel painted alone staying beneath the page's
+// later panels (but for one a page change holds for its turn), and the later panels painted into a
+// picture a panel composes off the window.
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/ZQCOffscreenSlate.h"
 #include "pages/PagesState.h"
 #include "platform/core/layer/Screen.h"
 #include "tests/support/PageBench.h"
@@ -332,6 +334,72 @@ TEST_F(PanelPainting, APanelPaintedAloneStaysBeneathTheLaterPanelsOverIt)
     // The later panel painting itself touches nothing beneath it.
     EXPECT_TRUE(PanelOf(2)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(TakeEvents(), Events { "o2 paint 0,0,10,10" });
+}
+
+// A later panel that a page change holds for its turn is left alone by the repaint over a panel
+// painted alone, and keeps its transition armed for its own paint; let go, it is painted over
+// again.
+TEST_F(PanelPainting, ALaterPanelHeldForAPageChangeIsLeftAloneUntilLetGo)
+{
+    ASSERT_TRUE(Bring(TwoPanels(30, 30, 100, 100),
+        { PageRecord(kTemplate,
+            { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) },
+                { .record = PanelRecord(2, { { .id = 2, .rect = ZQCRect(0, 0, 10, 10) } }) } }) }))
+        << Log();
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    TakeEvents();
+    ZQCPanel& later = *PanelOf(2);
+    const ZQCRect object(10, 10, 50, 50);
+    later.HoldForChange(true);
+    later.ArmTransition();
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &object, true));
+    EXPECT_EQ(TakeEvents(), Events { "o1 paint 10,10,50,50" });
+    EXPECT_TRUE(later.IsTransitionArmed()) << "its first paint is still its own";
+
+    later.HoldForChange(false);
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &object, true));
+    EXPECT_EQ(TakeEvents(), (Events { "o1 paint 10,10,50,50", "o2 paint 0,0,10,10" }));
+    EXPECT_EQ(ScreenColour(45, 45), PaletteColour(kRightColour));
+}
+
+// A panel that composes a picture of an area off the window has the page's later panels painted
+// into it where they lie over the area, each in its own content coordinates (the later one
+// scrolled here), and nothing of them outside the area.
+TEST_F(PanelPainting, TheLaterPanelsPaintIntoAPictureAPanelComposesOffTheWindow)
+{
+    ASSERT_TRUE(Bring(TwoPanels(30, 30, 100, 100),
+        { PageRecord(kTemplate, { { .record = PanelRecord(1, { { .id = 1, .rect = ZQCRect(10, 10, 50, 50) } }) } }) }))
+        << Log();
+    ZQCPanel& later = *PanelOf(2);
+    auto* object = new FilledObject(ProbeSpec { .id = 2, .rect = ZQCRect(0, 0, 10, 10) });
+    object->Attach(&later, ProbeObject::Kind);
+    ASSERT_TRUE(later.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(object)));
+    ASSERT_EQ(later.SetIntProperty(6, 5), PropertyResult::Done);
+    ASSERT_EQ(later.SetIntProperty(7, 7), PropertyResult::Done);
+
+    ZQCOffscreenSlate picture(320, 240);
+    ASSERT_NE(picture.GetDC(), nullptr);
+    const ZQCRect whole(0, 0, 320, 240);
+    picture.FillRect(whole, ZQCColour(0, 0, 0));
+    // The area (20, 20)-(60, 60) meets the later panel in (30, 30)-(60, 60), its content
+    // (5, 7)-(35, 37) scrolled by (5, 7); its object's content (0, 0)-(10, 10) shows from (5, 7).
+    EXPECT_TRUE(PanelOf(1)->PaintLaterPanelsInto(&picture, ZQCRect(20, 20, 60, 60)));
+    const COLORREF white = RGB(0xFF, 0xFF, 0xFF);
+    const COLORREF black = RGB(0, 0, 0);
+    const COLORREF background = PaletteColour(kRightColour);
+    struct Case {
+        const char* name;
+        int x, y;
+        COLORREF colour;
+    };
+    const Case cases[] = {
+        { "the object's first pixel", 30, 30, white }, { "its last", 34, 32, white }, { "right of it", 35, 32, background },
+        { "below it", 34, 33, background }, { "the area's last pixel", 59, 59, background }, { "past the area", 60, 59, black },
+        { "left of the later panel", 29, 30, black },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPixel(picture.GetDC(), c.x, c.y), c.colour) << c.name;
 }
 
 // An object of a later panel whose paint closes the page, as a box shown from a paint may let a

@@ -2,11 +2,13 @@
 // heath: its pictures change the page with a wipe, a slide and the dissolve (golden frames from the
 // middle of each, and of the page each ends on), each way back ends with exactly the heath on the
 // screen, and the sun's fade to black and back restores the title's entries of the presented
-// palette exactly, never touching the static ones.
+// palette exactly, never touching the static ones. On a variant of the sample whose moor has a
+// second panel, the wipe brings that panel in after the first, in frames of its own.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/SampleStartPage.h"
+#include "tests/support/SampleVariant.h"
 #include "tools/driver/ProgramDriver.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +46,7 @@ protected:
             GTEST_SKIP() << "the build did not say where the torvo binary is";
         const std::string start = zqtest::SampleStartArgument(kHeath);
         ASSERT_NE(start, "/start=0") << "the heath is not among the sample's start pages";
-        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        ASSERT_EQ(Install(), "");
         ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
         ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
         const std::optional<IndexedImage> screen = m_Program.Screen();
@@ -56,6 +58,10 @@ protected:
             --m_Top;
         m_Heath = *screen;
     }
+
+    // Puts the title into the program's folder: the sample as the build made it; "" when it is
+    // there, else what failed.
+    virtual std::string Install() { return m_Program.InstallSample() ? "" : m_Program.Error(); }
 
     // Clicks with the frames the program presents kept, then lets it run a second and a half.
     void ClickAt(std::pair<int, int> point)
@@ -142,6 +148,71 @@ TEST_F(TransitionProgramGolden, TheHeathsPicturesChangeThePageThroughTheirTransi
         ASSERT_TRUE(back) << m_Program.Error();
         EXPECT_EQ(Difference(*back, m_Heath), "") << c.name << ": back on exactly the heath";
     }
+    ASSERT_TRUE(m_Program.PostToFrame(WM_CLOSE)) << m_Program.Error();
+}
+
+// The moor's template with a second panel, after the first and over part of it: a red panel of
+// 200 x 100 at (40, 20).
+class TransitionProgramToTwoPanels : public TransitionProgram {
+protected:
+    static constexpr int kRedLeft = 40;
+    static constexpr int kRedTop = 20;
+    static constexpr int kRedWidth = 200;
+    static constexpr int kRedHeight = 100;
+
+    std::string Install() override
+    {
+        return zqtest::InstallSampleVariant(m_Program, m_Scratch, "panel Display 1 0 0 640 480 #8C7B4F", "panel Display 2 40 20 200 100 #C03030\n");
+    }
+    // How many pixels of the red panel's place show the index.
+    int CountInRedPanel(const IndexedImage& frame, std::uint8_t index) const
+    {
+        int count = 0;
+        for (int y = m_Top + kRedTop; y < m_Top + kRedTop + kRedHeight; ++y)
+            for (int x = m_Left + kRedLeft; x < m_Left + kRedLeft + kRedWidth; ++x)
+                count += frame.At(x, y) == index ? 1 : 0;
+        return count;
+    }
+};
+
+// The change paints its new panels in page order, each with the transition: the moor's first panel
+// wipes in, then its red panel wipes in over several frames of its own, and nothing paints the red
+// panel whole before its turn.
+TEST_F(TransitionProgramToTwoPanels, TheLaterPanelWipesInAfterTheFirstInFramesOfItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
+    const std::optional<IndexedImage> moor = m_Program.Screen();
+    ASSERT_TRUE(moor) << m_Program.Error();
+    const std::uint8_t red = moor->At(m_Left + kRedLeft + kRedWidth / 2, m_Top + kRedTop + kRedHeight / 2);
+    // The first panel's bottom corners, far from the red panel: whichever way the wipe runs, it
+    // has reached both once the first panel is in.
+    const std::pair<int, int> corners[] = { { m_Left + 10, m_Top + 470 }, { m_Left + 630, m_Top + 470 } };
+    const std::uint8_t moorColour = moor->At(corners[0].first, corners[0].second);
+    ASSERT_EQ(moor->At(corners[1].first, corners[1].second), moorColour);
+    ASSERT_NE(red, moorColour);
+    constexpr int whole = kRedWidth * kRedHeight;
+    ASSERT_EQ(CountInRedPanel(*moor, red), whole) << "the moor ends with its red panel whole";
+
+    const std::vector<IndexedImage> frames = KeptFrames();
+    int partial = 0;
+    int previous = 0;
+    bool seen = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const int count = CountInRedPanel(frames[i], red);
+        if (count == 0)
+            continue;
+        if (!seen) {
+            seen = true;
+            EXPECT_LT(count, whole) << "frame " << i << ": the red panel came in whole at once";
+            for (const auto& [x, y] : corners)
+                EXPECT_EQ(frames[i].At(x, y), moorColour) << "frame " << i << ": the red panel began before the first was in";
+        }
+        EXPECT_GE(count, previous) << "frame " << i << ": the red panel's wipe went back";
+        previous = count;
+        partial += count < whole ? 1 : 0;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_GE(partial, 5) << "the red panel wipes in over several frames";
     ASSERT_TRUE(m_Program.PostToFrame(WM_CLOSE)) << m_Program.Error();
 }
 
