@@ -62,14 +62,19 @@ struct ScreenDib {
     const BITMAPINFO* Info() const { return reinterpret_cast<const BITMAPINFO*>(info.data()); }
 };
 
-// The yardstick against itself: its ratio reads 1 when the method is sound.
+// The yardstick against itself, one or two copies of the screen a run: its ratio reads the number
+// of copies when the method is sound, and a cost the measurement itself adds to every run shows as
+// less.
 void FullScreenMemcpy(benchmark::State& state)
 {
+    const auto copies = static_cast<int>(state.range(0));
     zq::bench::ScreenBuffer from(1);
     zq::bench::ScreenBuffer to;
     MeasureAgainstMemcpy(state, [&] {
-        std::memcpy(to.Data(), from.Data(), zq::bench::ScreenBytes);
-        benchmark::DoNotOptimize(to.Data());
+        for (int i = 0; i < copies; ++i) {
+            std::memcpy(to.Data(), from.Data(), zq::bench::ScreenBytes);
+            benchmark::DoNotOptimize(to.Data());
+        }
     });
 }
 
@@ -193,7 +198,7 @@ void FullScreenSetDIBitsToDevice(benchmark::State& state)
 }
 }
 
-BENCHMARK(FullScreenMemcpy);
+BENCHMARK(FullScreenMemcpy)->ArgName("copies")->Arg(1)->Arg(2);
 BENCHMARK(FullScreenBitBlt);
 // Width, destination column, source column.
 BENCHMARK(BlockBitBlt)
