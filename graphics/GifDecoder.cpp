@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,12 @@ constexpr std::int32_t kLargestSide = 32767;
 // Copies of table strings move 16 bytes at a time and may write this far past a string's end, inside
 // its row.
 constexpr std::size_t kCopySlack = 16;
+
+// A picture of up to this many bytes is decoded into a section left for the decoder to fill, which
+// clears what the data does not reach; a larger one goes into a cleared section, whose pages stay
+// untouched until written, so that a header claiming a huge picture over little data makes
+// resident only what the data covers.
+constexpr std::size_t kMostBytesToFill = std::size_t { 4 } << 20;
 
 // LZW results below 0 drop the picture.
 constexpr int kLzwBadCodeSize = -20;
@@ -41,11 +48,12 @@ public:
     LockedBlock& operator=(const LockedBlock&) = delete;
     ~LockedBlock() { Reset(); }
 
-    // A fresh block of bytes (zero-filled); false, holding nothing, when it cannot be had.
+    // A fresh block of bytes, not cleared: the decoder writes every byte it reads; false, holding
+    // nothing, when it cannot be had.
     bool Allocate(std::size_t bytes)
     {
         Reset();
-        m_Handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        m_Handle = GlobalAlloc(GMEM_MOVEABLE, bytes);
         m_Data = m_Handle != nullptr ? static_cast<BYTE*>(GlobalLock(m_Handle)) : nullptr;
         if (m_Data == nullptr)
             Reset();
@@ -53,7 +61,8 @@ public:
             m_Size = bytes;
         return m_Data != nullptr;
     }
-    // Grows the block to bytes, keeping its contents; false, unchanged, when it cannot.
+    // Grows the block to bytes, keeping its contents (the new bytes are not cleared); false,
+    // unchanged, when it cannot.
     bool Grow(std::size_t bytes)
     {
         if (m_Handle == nullptr)
@@ -233,6 +242,8 @@ public:
     {
         std::memset(m_Bits + place.offset, 0, std::min<std::size_t>(kCopySlack, m_Width - place.column));
     }
+    // Clears every byte of the section's bytes from place on.
+    void ClearFrom(Place place, std::size_t sectionBytes) const { std::memset(m_Bits + place.offset, 0, sectionBytes - place.offset); }
 
 private:
     BYTE* m_Bits;
@@ -254,8 +265,10 @@ struct StringTable {
 // string is written once where it belongs and later strings are copied from it, so the decoder
 // needs no memory beyond its table whatever size the picture claims, and only pixels the data
 // gives are written. Decoding ends at the end code, at the end of the data, or once the picture
-// is full; the rest is dropped.
-void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, const SectionRun& run, std::size_t total, StringTable& table)
+// is full; the rest is dropped. Answers the place of the first pixel no string reached, none when
+// every pixel was written.
+std::optional<Place> DecodeCodes(
+    const BYTE* data, std::size_t dataLength, int minimumSize, const SectionRun& run, std::size_t total, StringTable& table)
 {
     const int clearCode = 1 << minimumSize;
     const int endCode = clearCode + 1;
@@ -354,13 +367,19 @@ void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, cons
         out += length;
     }
     if (out < total)
-        run.ClearSlackAfter(outPlace);
+        return outPlace;
+    return std::nullopt;
 }
 
+// How the section decoded into started: cleared, or left for the decoder to fill.
+enum class SectionStart { Cleared, ToFill };
+
 // Decodes the image data at the source's position into the section's rows (width by height,
-// top-down, rows of stride bytes). 0 when decoding ended, also early; below 0 when the picture
-// must be dropped.
-int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std::int32_t height, std::size_t stride)
+// top-down, rows of stride bytes). Pixels the data does not reach are index 0 afterwards: a
+// section left to fill is cleared from the first of them on, and in a cleared one what the last
+// copies wrote past it is cleared again. 0 when decoding ended, also early; below 0 when the
+// picture must be dropped.
+int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std::int32_t height, std::size_t stride, SectionStart start)
 {
     const int minimumSize = source.ReadByte();
     if (minimumSize < 0)
@@ -376,7 +395,11 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
     }
     const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(stride));
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
+    const std::optional<Place> unreached = DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
+    if (unreached && start == SectionStart::ToFill)
+        run.ClearFrom(*unreached, stride * static_cast<std::size_t>(height));
+    else if (unreached)
+        run.ClearSlackAfter(*unreached);
     return 0;
 }
 
@@ -422,18 +445,20 @@ ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode)
             // Sections take signed 16-bit sizes.
             if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
                 return {};
+            const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
+            const SectionStart start = stride * static_cast<std::size_t>(height) <= kMostBytesToFill ? SectionStart::ToFill : SectionStart::Cleared;
             ZQCDCPool& pool = zq::GetDCPool();
             HDC dc = pool.Acquire();
             void* bits = nullptr;
-            ZQCDibBitmap section = CreateDibSection(dc, zq::GetCurrentPalette(), width, -height, &bits, nullptr);
+            ZQCDibBitmap section = start == SectionStart::ToFill ? CreateDibSectionToFill(dc, zq::GetCurrentPalette(), width, -height, &bits)
+                                                                 : CreateDibSection(dc, zq::GetCurrentPalette(), width, -height, &bits, nullptr);
             pool.Release(dc);
             if (section.IsNull() || bits == nullptr) {
                 if (!section.IsNull())
                     DeleteObject(section.m_Bitmap);
                 return {};
             }
-            const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
-            if (DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride) < 0) {
+            if (DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride, start) < 0) {
                 DeleteObject(section.m_Bitmap);
                 return {};
             }

@@ -1,5 +1,6 @@
 // Eight-bit DIB sections in memory DCs: row order, colour tables, and BitBlt clipping between
 // sections and the screen.
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/testing/LayerHooks.h"
@@ -80,6 +81,28 @@ TEST(DibSection, RowOrderFollowsTheSignOfTheHeight)
         EXPECT_EQ(info.dsBmih.biHeight, c.height) << c.name;
         EXPECT_EQ(info.dsBmih.biSizeImage, 24u) << c.name;
         EXPECT_EQ(GetPixel(section.dc, 5, 0), CLR_INVALID) << c.name << ": right edge is outside";
+    }
+}
+
+TEST(DibSection, ASectionToFillClearsThePaddingAfterEachRow)
+{
+    // Its maker writes every pixel; the bytes after each row, which nothing writes, read 0 as in
+    // a section made cleared, whichever way its rows run.
+    for (const LONG height : { -3L, 3L }) {
+        const std::vector<unsigned char> info = GreyInfo(5, height);
+        void* bits = nullptr;
+        HBITMAP section = plat::CreateDIBSectionToFill(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits);
+        ASSERT_NE(section, nullptr) << height;
+        ASSERT_NE(bits, nullptr) << height;
+        const auto* bytes = static_cast<const BYTE*>(bits);
+        for (int row = 0; row < 3; ++row)
+            for (int x = 5; x < 8; ++x)
+                EXPECT_EQ(bytes[row * 8 + x], 0) << height << ": row " << row << ", byte " << x;
+        DIBSECTION described {};
+        ASSERT_EQ(GetObjectA(section, sizeof described, &described), static_cast<int>(sizeof described));
+        EXPECT_EQ(described.dsBmih.biHeight, height);
+        EXPECT_EQ(described.dsBm.bmBits, bits);
+        DeleteObject(section);
     }
 }
 
