@@ -11,6 +11,7 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/PictureLoading.h"
 #include "graphics/ZQCImageSource.h"
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
@@ -29,12 +30,6 @@ constexpr std::int32_t kLargestSide = 32767;
 // Copies of table strings move 16 bytes at a time and may write this far past a string's end, inside
 // its row.
 constexpr std::size_t kCopySlack = 16;
-
-// A picture of up to this many bytes is decoded into a section left for the decoder to fill, which
-// clears what the data does not reach; a larger one goes into a cleared section, whose pages stay
-// untouched until written, so that a header claiming a huge picture over little data makes
-// resident only what the data covers.
-constexpr std::size_t kMostBytesToFill = std::size_t { 4 } << 20;
 
 // LZW results below 0 drop the picture.
 constexpr int kLzwBadCodeSize = -20;
@@ -371,15 +366,12 @@ std::optional<Place> DecodeCodes(
     return std::nullopt;
 }
 
-// How the section decoded into started: cleared, or left for the decoder to fill.
-enum class SectionStart { Cleared, ToFill };
-
-// Decodes the image data at the source's position into the section's rows (width by height,
-// top-down, rows of stride bytes). Pixels the data does not reach are index 0 afterwards: a
-// section left to fill is cleared from the first of them on, and in a cleared one what the last
-// copies wrote past it is cleared again. 0 when decoding ended, also early; below 0 when the
-// picture must be dropped.
-int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std::int32_t height, std::size_t stride, SectionStart start)
+// Decodes the image data at the source's position into the rows of a section left to fill (width
+// by height, top-down, rows of stride bytes). Pixels the data does not reach are index 0 afterwards:
+// a section the layer left uncleared is cleared from the first of them on, and in one it made
+// cleared, a large one, what the last copies wrote past it is cleared again. 0 when decoding ended,
+// also early; below 0 when the picture must be dropped.
+int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std::int32_t height, std::size_t stride)
 {
     const int minimumSize = source.ReadByte();
     if (minimumSize < 0)
@@ -396,8 +388,9 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
     const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(stride));
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::optional<Place> unreached = DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
-    if (unreached && start == SectionStart::ToFill)
-        run.ClearFrom(*unreached, stride * static_cast<std::size_t>(height));
+    const std::size_t sectionBytes = stride * static_cast<std::size_t>(height);
+    if (unreached && sectionBytes <= plat::kLargestSectionLeftToFill)
+        run.ClearFrom(*unreached, sectionBytes);
     else if (unreached)
         run.ClearSlackAfter(*unreached);
     return 0;
@@ -445,20 +438,18 @@ ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode)
             // Sections take signed 16-bit sizes.
             if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide)
                 return {};
-            const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
-            const SectionStart start = stride * static_cast<std::size_t>(height) <= kMostBytesToFill ? SectionStart::ToFill : SectionStart::Cleared;
             ZQCDCPool& pool = zq::GetDCPool();
             HDC dc = pool.Acquire();
             void* bits = nullptr;
-            ZQCDibBitmap section = start == SectionStart::ToFill ? CreateDibSectionToFill(dc, zq::GetCurrentPalette(), width, -height, &bits)
-                                                                 : CreateDibSection(dc, zq::GetCurrentPalette(), width, -height, &bits, nullptr);
+            ZQCDibBitmap section = CreateDibSectionToFill(dc, zq::GetCurrentPalette(), width, -height, &bits);
             pool.Release(dc);
             if (section.IsNull() || bits == nullptr) {
                 if (!section.IsNull())
                     DeleteObject(section.m_Bitmap);
                 return {};
             }
-            if (DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride, start) < 0) {
+            const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
+            if (DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride) < 0) {
                 DeleteObject(section.m_Bitmap);
                 return {};
             }

@@ -88,10 +88,13 @@ plat::GdiBitmap* SelectedSection(HDC hdc)
     return bitmap == nullptr || bitmap->IsStock() ? nullptr : bitmap;
 }
 
-// A section's bits as its maker asks for them: cleared, or, for a maker that fills them, as the
-// heap leaves them (marked in a build with checks) with the padding after each row cleared.
+// A section's bits as its maker asks for them: cleared, or, for a maker that fills them and up to
+// kLargestSectionLeftToFill bytes, as the heap leaves them (marked in a build with checks) with the
+// padding after each row cleared.
 plat::BitmapBits SectionBits(std::size_t bytes, long width, long height, long pitch, plat::BitsStart start)
 {
+    if (bytes > plat::kLargestSectionLeftToFill)
+        start = plat::BitsStart::Cleared;
     plat::BitmapBits bits = AllocateBits(bytes, width, height, "CreateDIBSection", start);
     if (bits == nullptr || start == plat::BitsStart::Cleared)
         return bits;
