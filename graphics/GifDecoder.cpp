@@ -43,7 +43,7 @@ public:
     LockedBlock& operator=(const LockedBlock&) = delete;
     ~LockedBlock() { Reset(); }
 
-    // A fresh block of bytes, not cleared: the decoder writes every byte it reads; false, holding
+    // A fresh block of bytes, not cleared: the decoder reads only what it wrote there; false, holding
     // nothing, when it cannot be had.
     bool Allocate(std::size_t bytes)
     {
