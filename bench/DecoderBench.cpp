@@ -1,26 +1,37 @@
-// The program's picture decoders beside giflib, stb_image and SDL's BMP reader on the corpus
-// pictures: the first frame of every GIF of the GIF suite, and the RLE8 pictures and their
-// uncompressed twin of the BMP suite. Each benchmark decodes its whole set per iteration into the
-// section the program draws from, and each peer decodes the same files beside it in the same
-// iteration; the "vs_giflib", "vs_stb" and "vs_sdl" counters are the median CPU time of the
-// program's pass over the median of the peer's (below 1: faster), as bench/MemcpyReference.h
+// The program's picture decoders beside giflib, stb_image, libpng and SDL's BMP reader: the first
+// frame of every GIF of the corpus's GIF suite; a detailed 640 x 480 picture, made here, as a GIF
+// and as a palette PNG read from a file; and the RLE8 pictures and their uncompressed twin of the
+// corpus's BMP suite. Each benchmark decodes its whole set per run into the section the program
+// draws from, and each peer decodes the same files beside it; the "vs_giflib", "vs_stb",
+// "vs_libpng" and "vs_sdl" counters are the median CPU time of the program's run over the median
+// of the peer's (below 1: faster), measured in batches taking turns as bench/MemcpyReference.h
 // measures against memcpy. Every peer gives what the program gives, one byte a pixel, except
-// stb_image, which expands a GIF's colour indices to colours. SDL's reader decodes RLE8 to an
-// 8-bit surface, as the program decodes it to an 8-bit section.
+// stb_image, which expands a GIF's colour indices to colours. libpng reads the file as the
+// program's loader does, through its own read calls, with no transformation, since a palette
+// picture's indices are already what the section holds. SDL's reader decodes RLE8 to an 8-bit
+// surface, as the program decodes it to an 8-bit section.
 #include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
+#include "bench/RunBenchmarks.h"
 #include "graphics/GraphicsHost.h"
+#include "graphics/PngLoading.h"
+#include "platform/core/kernel/FileSystem.h"
+#include "platform/win32/Files.h"
 #include "platform/win32/Gdi.h"
 #include "tools/harness/HeadlessGraphics.h"
 #include "tools/harness/MemoryItemStream.h"
+#include "tools/writers/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
+#include <png.h>
 #include <SDL.h>
 #include <stb_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -57,54 +68,6 @@ auto PassOver(const std::vector<Bytes>& files, Decode decode)
         for (const Bytes& file : files)
             decode(file);
     };
-}
-
-// A peer decoding the same set, and the counter its ratio goes to.
-struct Peer {
-    const char* counter;
-    std::function<void()> pass;
-};
-
-// Runs ours in every iteration of the benchmark's loop and each peer's pass beside it outside the
-// benchmark's timing (after ours in odd iterations, before it in even ones), timing each in thread
-// CPU time, and sets every peer's counter to the median of ours over the median of the peer's.
-template<typename Ours>
-void MeasureAgainstPeers(benchmark::State& state, Ours ours, const std::vector<Peer>& peers)
-{
-    // Reserved up front so that the loop does not allocate.
-    constexpr std::int64_t MostReserved = 1 << 20;
-    const auto reserved = static_cast<std::size_t>(std::min<std::int64_t>(state.max_iterations, MostReserved));
-    std::vector<double> ourTimes;
-    ourTimes.reserve(reserved);
-    std::vector<std::vector<double>> peerTimes(peers.size());
-    for (std::vector<double>& times : peerTimes)
-        times.reserve(reserved);
-    const auto runPeers = [&] {
-        state.PauseTiming();
-        for (std::size_t i = 0; i < peers.size(); ++i) {
-            const double started = zq::bench::ThreadCpuSeconds();
-            peers[i].pass();
-            peerTimes[i].push_back(zq::bench::ThreadCpuSeconds() - started);
-        }
-        state.ResumeTiming();
-    };
-    bool peersFirst = false;
-    for (auto _ : state) {
-        if (peersFirst)
-            runPeers();
-        const double started = zq::bench::ThreadCpuSeconds();
-        ours();
-        benchmark::ClobberMemory();
-        ourTimes.push_back(zq::bench::ThreadCpuSeconds() - started);
-        if (!peersFirst)
-            runPeers();
-        peersFirst = !peersFirst;
-    }
-    const double ourMedian = zq::bench::Median(ourTimes);
-    for (std::size_t i = 0; i < peers.size(); ++i) {
-        const double peerMedian = zq::bench::Median(peerTimes[i]);
-        state.counters[peers[i].counter] = peerMedian > 0 ? ourMedian / peerMedian : 0;
-    }
 }
 
 // giflib on the first image only, row by row into one buffer, as the program's decoder works.
@@ -159,14 +122,10 @@ void DecodeWithStb(const Bytes& file)
     stbi_image_free(pixels);
 }
 
-void GifDecoding(benchmark::State& state)
+// The program's decoder on the GIFs beside giflib and stb_image.
+void DecodeGifs(benchmark::State& state, const std::vector<Bytes>& files)
 {
     zq::harness::HeadlessGraphics graphics;
-    const std::vector<Bytes> files = CorpusGifs();
-    if (files.empty()) {
-        state.SkipWithError("the corpus has no GIFs");
-        return;
-    }
     bool decoded = true;
     auto ours = [&decoded](const Bytes& file) {
         zq::harness::MemoryItemStream stream(zq::harness::MemoryItemStream::Borrowed { file });
@@ -177,11 +136,165 @@ void GifDecoding(benchmark::State& state)
             DeleteObject(bitmap.m_Bitmap);
     };
     std::vector<GifByteType> pixels;
-    MeasureAgainstPeers(state, PassOver(files, ours),
+    zq::bench::MeasureAgainstEach(state,
         { { "vs_giflib", PassOver(files, [&pixels](const Bytes& file) { DecodeWithGiflib(file, pixels); }) },
-            { "vs_stb", PassOver(files, DecodeWithStb) } });
+            { "vs_stb", PassOver(files, DecodeWithStb) } },
+        PassOver(files, ours));
     if (!decoded)
-        state.SkipWithError("a corpus GIF did not decode");
+        state.SkipWithError("a GIF did not decode");
+}
+
+void GifDecoding(benchmark::State& state)
+{
+    const std::vector<Bytes> files = CorpusGifs();
+    if (files.empty()) {
+        state.SkipWithError("the corpus has no GIFs");
+        return;
+    }
+    DecodeGifs(state, files);
+}
+
+constexpr int DetailWidth = zq::bench::ScreenWidth;
+constexpr int DetailHeight = zq::bench::ScreenHeight;
+
+// A 640 x 480 picture with detail everywhere, as a scanned painting or photograph drawn in a
+// palette has: broad waves of colour under a fine grain that changes from pixel to pixel, so its
+// LZW strings stay a few pixels long.
+Bytes DetailedPixels()
+{
+    Bytes pixels(static_cast<std::size_t>(DetailWidth) * DetailHeight);
+    std::uint32_t grain = 12345;
+    for (int y = 0; y < DetailHeight; ++y) {
+        for (int x = 0; x < DetailWidth; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const double wave = 120 + 60 * std::sin(x / 23.0) * std::cos(y / 17.0) + 40 * std::sin((x + 2 * y) / 41.0);
+            const int value = static_cast<int>(wave) + static_cast<int>(grain >> 29) - 4;
+            pixels[static_cast<std::size_t>(y) * DetailWidth + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+    }
+    return pixels;
+}
+
+void DetailedGifDecoding(benchmark::State& state)
+{
+    const Bytes gif = zq::writers::GifFile().Header("GIF89a", DetailWidth, DetailHeight, 8).Image(DetailWidth, DetailHeight, DetailedPixels()).Trailer().Get();
+    DecodeGifs(state, { gif });
+    state.counters["file_bytes"] = static_cast<double>(gif.size());
+}
+
+// Writes the detailed picture's rows as an 8-bit palette PNG into file; false when libpng jumps
+// back. Nothing with a destructor lives in this frame.
+bool WritePalettePng(png_structp png, png_infop info, Bytes* file, png_bytepp rows, png_colorp palette)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(
+        png, file,
+        [](png_structp writer, png_bytep data, png_size_t length) {
+            auto* out = static_cast<Bytes*>(png_get_io_ptr(writer));
+            out->insert(out->end(), data, data + length);
+        },
+        nullptr);
+    png_set_IHDR(png, info, DetailWidth, DetailHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+        PNG_FILTER_TYPE_DEFAULT);
+    png_set_PLTE(png, info, palette, 256);
+    png_set_rows(png, info, rows);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
+// The detailed picture as an 8-bit palette PNG with a grey palette, written by libpng at its
+// default compression; empty when it cannot be written.
+Bytes DetailedPng()
+{
+    Bytes pixels = DetailedPixels();
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < DetailHeight; ++y)
+        rows.push_back(pixels.data() + static_cast<std::size_t>(y) * DetailWidth);
+    png_color palette[256];
+    for (int i = 0; i < 256; ++i)
+        palette[i] = png_color { static_cast<png_byte>(i), static_cast<png_byte>(i), static_cast<png_byte>(i) };
+    Bytes file;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    const bool written = info != nullptr && WritePalettePng(png, info, &file, rows.data(), palette);
+    png_destroy_write_struct(&png, &info);
+    return written ? file : Bytes {};
+}
+
+// Reads the open file's rows into pixels, one byte a pixel; false when libpng jumps back or the
+// picture is not 8 bits a pixel. Nothing with a destructor lives in this frame.
+bool ReadRows(png_structp png, png_infop info, std::FILE* file, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (png_get_rowbytes(png, info) != width)
+        return false;
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        rows[y] = pixels.data() + static_cast<std::size_t>(y) * width;
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+// libpng alone on the file, read through stdio: every row into one buffer, one byte a pixel, with
+// no transformation. False when the file does not read or is not 8 bits a pixel.
+bool DecodeWithLibpng(const char* path, std::vector<png_byte>& pixels, std::vector<png_bytep>& rows)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    const bool read = info != nullptr && ReadRows(png, info, file, pixels, rows);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return read;
+}
+
+// The program's PNG load of the detailed picture from a file, as a display object loads one, beside
+// libpng reading the same file.
+void DetailedPngDecoding(benchmark::State& state)
+{
+    zq::harness::HeadlessGraphics graphics;
+    const Bytes png = DetailedPng();
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "png";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string path = (folder / "detail.png").string();
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    }
+    if (png.empty() || !plat::MapDrive('F', folder.string())) {
+        state.SkipWithError("the picture was not written");
+        return;
+    }
+    bool decoded = true;
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+    zq::bench::MeasureAgainstEach(state,
+        { { "vs_libpng", [&] { decoded = DecodeWithLibpng(path.c_str(), pixels, rows) && decoded; } } },
+        [&decoded] {
+            OFSTRUCT info {};
+            const HFILE file = OpenFile("F:\\detail.png", &info, OF_READ);
+            ZQCDibBitmap bitmap;
+            decoded = file != HFILE_ERROR && LoadPngBitmap(file, "detail.png", bitmap) == 0 && decoded;
+            if (!bitmap.IsNull())
+                DeleteObject(bitmap.m_Bitmap);
+            if (file != HFILE_ERROR)
+                _lclose(file);
+        });
+    std::filesystem::remove_all(folder, ignored);
+    state.counters["file_bytes"] = static_cast<double>(png.size());
+    if (!decoded)
+        state.SkipWithError("the PNG did not decode");
 }
 
 // SDL's BMP reader on the file in memory: an 8-bit picture comes out as an 8-bit surface. False
@@ -233,7 +346,7 @@ void BmpDecoding(benchmark::State& state, const std::vector<Bytes>& files)
         if (!bitmap.IsNull())
             DeleteObject(bitmap.m_Bitmap);
     };
-    MeasureAgainstPeers(state, PassOver(files, ours), { { "vs_sdl", PassOver(files, DecodeWithSdl) } });
+    zq::bench::MeasureAgainstEach(state, { { "vs_sdl", PassOver(files, DecodeWithSdl) } }, PassOver(files, ours));
     if (!decoded)
         state.SkipWithError("a corpus picture did not decode");
 }
@@ -253,6 +366,13 @@ void Uncompressed8Decoding(benchmark::State& state)
 }
 
 BENCHMARK(GifDecoding);
+BENCHMARK(DetailedGifDecoding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DetailedPngDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Rle8Decoding);
 BENCHMARK(Uncompressed8Decoding);
-BENCHMARK_MAIN();
+
+// The PNG is read from a file in a scratch folder of the run's own.
+int main(int argc, char** argv)
+{
+    return zq::bench::RunBenchmarksInScratchFolder(argc, argv);
+}

@@ -15,9 +15,10 @@
 // changing from round to round so that the machine's load weighs on all alike, and compare the
 // medians of their processor times: StartToFirstPageAgainstEmptyProgram's "ratio" is the sample's
 // start over the empty program's (goal: under 3), StartOnTemplatesInTurn's "ratio" the start on
-// 30,000 templates over the start on 10 (goal: under 1.3). The number of rounds follows
-// --benchmark_min_time; the figures are worth reading from some 50 rounds on
-// (--benchmark_min_time=5), and a run of one round only shows that everything starts.
+// 30,000 templates over the start on 10 (goal: under 1.3). Each runs kRounds rounds, one in the
+// test command's brief run (bench/BriefRun.h), which only shows that everything starts: over a few
+// rounds a median moves by a sixth from run to run on a loaded machine, over 100 by a tenth at most.
+#include "bench/BriefRun.h"
 #include "bench/MemcpyReference.h"
 #include "bench/ProgramLauncher.h"
 #include "bench/RunBenchmarks.h"
@@ -136,6 +137,9 @@ void StartOnTemplates(benchmark::State& state)
 }
 BENCHMARK(StartOnTemplates)->Arg(10)->Arg(30000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// The rounds of the benchmarks that start their programs in turn.
+constexpr benchmark::IterationCount kRounds = 100;
+
 // One program of a round: where and what it starts, and its counter.
 struct Contestant {
     const char* counter;
@@ -184,7 +188,7 @@ void StartToFirstPageAgainstEmptyProgram(benchmark::State& state)
     if (medians && (*medians)[0] > 0)
         state.counters["ratio"] = (*medians)[1] / (*medians)[0];
 }
-BENCHMARK(StartToFirstPageAgainstEmptyProgram)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartToFirstPageAgainstEmptyProgram)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(kRounds));
 
 // The start on 30,000 templates against the start on 10, with the empty program in the rounds as
 // the floor both stand on.
@@ -197,7 +201,7 @@ void StartOnTemplatesInTurn(benchmark::State& state)
     if (medians && (*medians)[1] > 0)
         state.counters["ratio"] = (*medians)[2] / (*medians)[1];
 }
-BENCHMARK(StartOnTemplatesInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(StartOnTemplatesInTurn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(kRounds));
 
 }
 

@@ -131,7 +131,8 @@ void Transition(benchmark::State& state)
     run.StopEngine();
 }
 
-// One whole pass of the dissolve's register over a 640 x 460 area, every byte copied once.
+// One whole pass of the dissolve's register over a 640 x 460 area, every byte copied once, beside
+// a memcpy of the area.
 void DissolvePass(benchmark::State& state)
 {
     constexpr std::uint32_t area = kWidth * kHeight;
@@ -139,23 +140,13 @@ void DissolvePass(benchmark::State& state)
     std::vector<BYTE> destination(area, 0);
     std::vector<BYTE> copy(area, 0);
     const std::uint32_t mask = DissolveTapMask(HighestBitIndex(kWidth + 1) + HighestBitIndex(kHeight + 1));
-    std::vector<double> pass;
-    std::vector<double> yardstick;
-    for (auto _ : state) {
-        double started = zq::bench::ThreadCpuSeconds();
-        benchmark::DoNotOptimize(DissolvePixels(source.data(), destination.data(), area, 1, mask, area));
-        benchmark::ClobberMemory();
-        pass.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.PauseTiming();
-        started = zq::bench::ThreadCpuSeconds();
-        std::memcpy(copy.data(), source.data(), area);
-        benchmark::DoNotOptimize(copy.data());
-        benchmark::ClobberMemory();
-        yardstick.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-    }
-    const double memcpySeconds = zq::bench::Median(yardstick);
-    state.counters["vs_memcpy"] = memcpySeconds > 0 ? zq::bench::Median(pass) / memcpySeconds : 0;
+    zq::bench::MeasureAgainst(
+        state, "vs_memcpy",
+        [&] {
+            std::memcpy(copy.data(), source.data(), area);
+            benchmark::DoNotOptimize(copy.data());
+        },
+        [&] { benchmark::DoNotOptimize(DissolvePixels(source.data(), destination.data(), area, 1, mask, area)); });
 }
 
 }

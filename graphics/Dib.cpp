@@ -10,6 +10,7 @@
 #include "graphics/PixelRows.h"
 #include "graphics/WindowCapture.h"
 #include "graphics/ZQCOffscreenSlate.h"
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/core/layer/PixelRow.h"
 #include "platform/core/layer/Screen.h"
@@ -244,7 +245,13 @@ bool SectionColourSource::operator==(const SectionColourSource& other) const
         && std::memcmp(m_Entries.data(), other.m_Entries.data(), static_cast<std::size_t>(m_Count) * sizeof(PALETTEENTRY)) == 0;
 }
 
-ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header)
+namespace {
+
+// How a section's pixels start: cleared, as CreateDIBSection gives them, or left for its maker to
+// fill.
+enum class SectionStart { Cleared, ToFill };
+
+ZQCDibBitmap MakeDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header, SectionStart start)
 {
     if (bits != nullptr)
         *bits = nullptr;
@@ -279,7 +286,8 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
     if (palette != nullptr)
         FillSectionColours(info->bmiColors, SectionColourSource(palette));
     void* pixels = nullptr;
-    HBITMAP section = CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    HBITMAP section = start == SectionStart::ToFill ? plat::CreateDIBSectionToFill(dc, info, DIB_RGB_COLORS, &pixels)
+                                                    : CreateDIBSection(dc, info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     ZQCDibBitmap result { section, section != nullptr ? pixels : nullptr, h.biHeight < 0 };
     GlobalUnlock(block);
     if (bits != nullptr)
@@ -289,6 +297,18 @@ ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, v
     else
         GlobalFree(block);
     return result;
+}
+
+}
+
+ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header)
+{
+    return MakeDibSection(dc, palette, width, height, bits, header, SectionStart::Cleared);
+}
+
+ZQCDibBitmap CreateDibSectionToFill(HDC dc, HPALETTE palette, int width, int height, void** bits)
+{
+    return MakeDibSection(dc, palette, width, height, bits, nullptr, SectionStart::ToFill);
 }
 
 ZQCBool SetSectionColours(HDC dc, HPALETTE palette)

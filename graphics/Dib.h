@@ -53,6 +53,11 @@ std::size_t DibDataLength(const void* dib);
 // the recommended orientation decides a positive one. bits receives the pixels; header, when
 // given, the 1064-byte block of the section's header and colour table, which the caller frees.
 ZQCDibBitmap CreateDibSection(HDC dc, HPALETTE palette, int width, int height, void** bits, HGLOBAL* header);
+// CreateDibSection, without the header block, for a decoder that writes every pixel of every row
+// before the section is drawn or handed on: a section of up to plat::kLargestSectionLeftToFill bytes
+// starts as the heap leaves it instead of cleared (the padding after each row is cleared), which
+// saves clearing what the picture then covers; a larger one starts cleared.
+ZQCDibBitmap CreateDibSectionToFill(HDC dc, HPALETTE palette, int width, int height, void** bits);
 // What a section's colour table is made from: the palette's entries as they are now, and whether
 // the display has a palette (whose static colours then take both ends). Equal sources make equal
 // tables, so a section kept from paint to paint takes its colours again only when they change.

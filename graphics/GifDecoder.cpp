@@ -11,12 +11,14 @@
 #include "graphics/GraphicsHost.h"
 #include "graphics/PictureLoading.h"
 #include "graphics/ZQCImageSource.h"
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/ByteOrder.h"
 #include "platform/win32/Memory.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -41,11 +43,12 @@ public:
     LockedBlock& operator=(const LockedBlock&) = delete;
     ~LockedBlock() { Reset(); }
 
-    // A fresh block of bytes (zero-filled); false, holding nothing, when it cannot be had.
+    // A fresh block of bytes, not cleared: the decoder reads only what it wrote there; false, holding
+    // nothing, when it cannot be had.
     bool Allocate(std::size_t bytes)
     {
         Reset();
-        m_Handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+        m_Handle = GlobalAlloc(GMEM_MOVEABLE, bytes);
         m_Data = m_Handle != nullptr ? static_cast<BYTE*>(GlobalLock(m_Handle)) : nullptr;
         if (m_Data == nullptr)
             Reset();
@@ -53,7 +56,8 @@ public:
             m_Size = bytes;
         return m_Data != nullptr;
     }
-    // Grows the block to bytes, keeping its contents; false, unchanged, when it cannot.
+    // Grows the block to bytes, keeping its contents (the new bytes are not cleared); false,
+    // unchanged, when it cannot.
     bool Grow(std::size_t bytes)
     {
         if (m_Handle == nullptr)
@@ -233,6 +237,8 @@ public:
     {
         std::memset(m_Bits + place.offset, 0, std::min<std::size_t>(kCopySlack, m_Width - place.column));
     }
+    // Clears every byte of the section's bytes from place on.
+    void ClearFrom(Place place, std::size_t sectionBytes) const { std::memset(m_Bits + place.offset, 0, sectionBytes - place.offset); }
 
 private:
     BYTE* m_Bits;
@@ -254,8 +260,10 @@ struct StringTable {
 // string is written once where it belongs and later strings are copied from it, so the decoder
 // needs no memory beyond its table whatever size the picture claims, and only pixels the data
 // gives are written. Decoding ends at the end code, at the end of the data, or once the picture
-// is full; the rest is dropped.
-void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, const SectionRun& run, std::size_t total, StringTable& table)
+// is full; the rest is dropped. Answers the place of the first pixel no string reached, none when
+// every pixel was written.
+std::optional<Place> DecodeCodes(
+    const BYTE* data, std::size_t dataLength, int minimumSize, const SectionRun& run, std::size_t total, StringTable& table)
 {
     const int clearCode = 1 << minimumSize;
     const int endCode = clearCode + 1;
@@ -354,12 +362,15 @@ void DecodeCodes(const BYTE* data, std::size_t dataLength, int minimumSize, cons
         out += length;
     }
     if (out < total)
-        run.ClearSlackAfter(outPlace);
+        return outPlace;
+    return std::nullopt;
 }
 
-// Decodes the image data at the source's position into the section's rows (width by height,
-// top-down, rows of stride bytes). 0 when decoding ended, also early; below 0 when the picture
-// must be dropped.
+// Decodes the image data at the source's position into the rows of a section left to fill (width
+// by height, top-down, rows of stride bytes). Pixels the data does not reach are index 0 afterwards:
+// a section the layer left uncleared is cleared from the first of them on, and in one it made
+// cleared, a large one, what the last copies wrote past it is cleared again. 0 when decoding ended,
+// also early; below 0 when the picture must be dropped.
 int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std::int32_t height, std::size_t stride)
 {
     const int minimumSize = source.ReadByte();
@@ -376,7 +387,12 @@ int DecodeImageData(ZQCImageSource& source, BYTE* bits, std::int32_t width, std:
     }
     const SectionRun run(bits, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), static_cast<std::uint32_t>(stride));
     const std::size_t total = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
+    const std::optional<Place> unreached = DecodeCodes(data.Data(), dataLength, minimumSize, run, total, *new (tables.Data()) StringTable);
+    const std::size_t sectionBytes = stride * static_cast<std::size_t>(height);
+    if (unreached && sectionBytes <= plat::kLargestSectionLeftToFill)
+        run.ClearFrom(*unreached, sectionBytes);
+    else if (unreached)
+        run.ClearSlackAfter(*unreached);
     return 0;
 }
 
@@ -425,7 +441,7 @@ ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode)
             ZQCDCPool& pool = zq::GetDCPool();
             HDC dc = pool.Acquire();
             void* bits = nullptr;
-            ZQCDibBitmap section = CreateDibSection(dc, zq::GetCurrentPalette(), width, -height, &bits, nullptr);
+            ZQCDibBitmap section = CreateDibSectionToFill(dc, zq::GetCurrentPalette(), width, -height, &bits);
             pool.Release(dc);
             if (section.IsNull() || bits == nullptr) {
                 if (!section.IsNull())

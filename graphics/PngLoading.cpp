@@ -11,8 +11,10 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -22,6 +24,11 @@ constexpr png_uint_32 kLargestSide = 32767;
 constexpr png_alloc_size_t kLargestAncillaryChunk = 8u << 20;
 constexpr png_alloc_size_t kLargestLibraryBlock = 16u << 20;
 constexpr png_uint_32 kMostAncillaryChunks = 1000;
+
+// The file is read ahead through a buffer of this size: the library asks for each chunk's
+// header, data and check value apart, a few bytes at a time, and each read of the file is a call
+// into the system.
+constexpr std::size_t kReadAheadBytes = 32 * 1024;
 
 // One load's state, shared with the library's callbacks through the read structure.
 struct PngJob {
@@ -33,6 +40,10 @@ struct PngJob {
     png_uint_32 height = 0;
     png_size_t rowBytes = 0;
     png_bytepp rows = nullptr;
+    // Bytes read from the file ahead of the library: readAhead[next .. end) are still to come.
+    BYTE readAhead[kReadAheadBytes];
+    std::size_t next = 0;
+    std::size_t end = 0;
 };
 
 // libpng asks for an ancillary chunk's whole claimed size even after it has found the chunk too
@@ -56,11 +67,30 @@ void FreeForLibrary(png_structp, png_voidp block)
 
 void IgnoreWarning(png_structp, png_const_charp) { }
 
+// Hands the library the next length bytes of the file, from what was read ahead and then, for a
+// request larger than the buffer, straight from the file; the file ending first is an error.
 void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
 {
     auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-    if (length > 0x7FFFFFFF || ReadFileBlock(job->file, data, static_cast<UINT>(length)) != static_cast<std::int32_t>(length))
-        png_error(png, "short read");
+    while (length > 0) {
+        if (job->next == job->end) {
+            if (length >= kReadAheadBytes) {
+                if (length > 0x7FFFFFFF || ReadFileBlock(job->file, data, static_cast<UINT>(length)) != static_cast<std::int32_t>(length))
+                    png_error(png, "short read");
+                return;
+            }
+            const std::int32_t got = ReadFileBlock(job->file, job->readAhead, static_cast<UINT>(kReadAheadBytes));
+            if (got <= 0)
+                png_error(png, "short read");
+            job->next = 0;
+            job->end = static_cast<std::size_t>(got);
+        }
+        const std::size_t piece = std::min(length, job->end - job->next);
+        std::memcpy(data, job->readAhead + job->next, piece);
+        job->next += piece;
+        data += piece;
+        length -= piece;
+    }
 }
 
 // Reads the header chunks and sets the transformations that bring every picture to one byte a
@@ -79,14 +109,8 @@ int ReadInfoPhase(PngJob* job)
     const int colourType = png_get_color_type(job->png, job->info);
     const int bitDepth = png_get_bit_depth(job->png, job->info);
     if (colourType == PNG_COLOR_TYPE_PALETTE) {
-        // The picture's own palette keeps its indices.
-        png_colorp own = nullptr;
-        int count = 0;
-        png_uint_16p histogram = nullptr;
-        if (png_get_PLTE(job->png, job->info, &own, &count) != 0) {
-            png_get_hIST(job->png, job->info, &histogram);
-            png_set_quantize(job->png, own, count, 256, histogram, 0);
-        }
+        // The picture's own palette keeps its indices. Quantising to the picture's own palette of at
+        // most 256 entries maps every index to itself, so the rows go out as stored without that pass.
         if (bitDepth < 8)
             png_set_packing(job->png);
     } else if ((colourType & PNG_COLOR_MASK_COLOR) != 0) {
@@ -128,8 +152,8 @@ int Load(PngJob& job, ZQCDibBitmap& bitmap)
     ZQCDCPool& pool = zq::GetDCPool();
     HDC dc = pool.Acquire();
     void* bits = nullptr;
-    ZQCDibBitmap section
-        = CreateDibSection(dc, zq::GetCurrentPalette(), static_cast<int>(job.width), -static_cast<int>(job.height), &bits, nullptr);
+    // The library writes every pixel of every row, or the load fails and the section goes.
+    ZQCDibBitmap section = CreateDibSectionToFill(dc, zq::GetCurrentPalette(), static_cast<int>(job.width), -static_cast<int>(job.height), &bits);
     pool.Release(dc);
     if (section.IsNull() || bits == nullptr) {
         if (!section.IsNull())

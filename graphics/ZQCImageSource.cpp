@@ -114,7 +114,7 @@ bool ZQCMemoryImageSource::Allocate(std::int32_t size)
     Release();
     if (size <= 0)
         return false;
-    m_Block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, static_cast<SIZE_T>(size));
+    m_Block = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(size));
     m_Data = m_Block != nullptr ? static_cast<BYTE*>(GlobalLock(m_Block)) : nullptr;
     if (m_Data == nullptr) {
         if (m_Block != nullptr)

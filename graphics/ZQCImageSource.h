@@ -90,7 +90,8 @@ public:
     std::int32_t GetRemaining() const { return m_End - m_Position; }
 
 private:
-    // Takes a fresh zero-filled block of size bytes in place of the one held; false without one.
+    // Takes a fresh block of size bytes in place of the one held, not cleared: a load fills it
+    // whole or lets it go; false without one.
     bool Allocate(std::int32_t size);
     void Release();
 

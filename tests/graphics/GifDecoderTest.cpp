@@ -268,25 +268,40 @@ TEST_F(GifDecoder, DataEndingEarlyKeepsTheRowsDecodedAndSurplusIsDropped)
     const Bytes head(data.begin(), data.begin() + 40);
     Bytes blocks = zq::writers::SubBlocks(head, 10);
     blocks.pop_back();
-    struct Case {
+    struct Ending {
         const char* name;
-        Bytes gif;
+        Bytes blocks;
     };
     Bytes shortBlock = blocks;
     shortBlock.insert(shortBlock.end(), { 200, 1, 2, 3 });
     Bytes terminated = blocks;
     terminated.insert(terminated.end(), { 0, 0x3B, 7, 7, 7, 7, 7, 7 });
-    const Case cases[] = {
-        { "a sub-block cut short", GifFile().Header("GIF89a", 8, 8, 8).Image(8, 8, 8, shortBlock).Get() },
-        { "the block terminator while codes are needed", GifFile().Header("GIF89a", 8, 8, 8).Image(8, 8, 8, terminated).Get() },
-        { "the end of the file", GifFile().Header("GIF89a", 8, 8, 8).Image(8, 8, 8, blocks).Get() },
+    const Ending endings[] = {
+        { "a sub-block cut short", shortBlock },
+        { "the block terminator while codes are needed", terminated },
+        { "the end of the file", blocks },
     };
-    for (const Case& c : cases) {
-        const Decoded d = DecodeBytes(c.gif);
-        ASSERT_TRUE(d.ok) << c.name;
-        EXPECT_EQ(d.At(0, 0), pixels[0]) << c.name;
-        EXPECT_EQ(d.At(3, 2), pixels[19]) << c.name << ": rows decoded before the end stay";
-        EXPECT_EQ(d.At(7, 7), 0) << c.name << ": rows after the end stay as the section was made";
+    // The same pixels in rows of 8 and in rows of 6 padded to 8: every pixel the data reaches is
+    // decoded, and every pixel after it, and the padding, stays as a section is made, index 0.
+    for (const int width : { 8, 6 }) {
+        const int height = 64 / width;
+        for (const Ending& e : endings) {
+            const std::string name = std::string(e.name) + ", " + std::to_string(width) + " wide";
+            const Decoded d = DecodeBytes(GifFile().Header("GIF89a", width, height, 8).Image(width, height, 8, e.blocks).Get());
+            ASSERT_TRUE(d.ok) << name;
+            int reached = 0;
+            while (reached < width * height && d.At(reached % width, reached / width) == pixels[static_cast<std::size_t>(reached)])
+                ++reached;
+            EXPECT_GT(reached, 19) << name << ": pixels decoded before the end stay";
+            EXPECT_LT(reached, width * height) << name;
+            int written = 0;
+            for (int i = reached; i < width * height; ++i)
+                written += d.At(i % width, i / width) != 0 ? 1 : 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = width; x < d.stride; ++x)
+                    written += d.At(x, y) != 0 ? 1 : 0;
+            EXPECT_EQ(written, 0) << name << ": pixels after the end and the padding stay as the section was made";
+        }
     }
 
     // Eight rows of data for a picture of three: the rest is dropped.

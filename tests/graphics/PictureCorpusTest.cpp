@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -337,13 +338,21 @@ TEST_F(PictureCorpus, PngSuitePicturesLoadAndCorruptOnesFailCleanly)
 
 TEST_F(PictureCorpus, PngIndicesAndGreyLevelsGoOutUnchanged)
 {
+    // Every pixel of every row, stored in passes or not, expanded from fewer bits, stripped of
+    // alpha or of its low byte: the loader fills its section itself, so a pixel it left unwritten
+    // would show here.
     ASSERT_TRUE(zq::test::MapCorpusDrive("png"));
     struct Case {
         const char* file;
-        // Palette indices come out as stored; grey levels become indices.
-        bool grey;
+        // Palette indices come out as stored, as the 8-bit palette file without passes holds them;
+        // grey levels (none named here) become indices.
+        const char* indexedTwin;
     };
-    const Case cases[] = { { "basn3p08.png", false }, { "basi3p08.png", false }, { "basn0g08.png", true }, { "basn0g16.png", true } };
+    const Case cases[] = {
+        { "basn3p08.png", "basn3p08.png" }, { "basi3p08.png", "basn3p08.png" }, { "basn0g01.png", nullptr }, { "basi0g02.png", nullptr },
+        { "basn0g04.png", nullptr }, { "basn0g08.png", nullptr }, { "basi0g08.png", nullptr }, { "basn0g16.png", nullptr },
+        { "basi0g16.png", nullptr }, { "basn4a08.png", nullptr }, { "basi4a16.png", nullptr },
+    };
     for (const Case& c : cases) {
         OFSTRUCT info {};
         const HFILE file = OpenFile(zq::test::CorpusWindowsPath(std::string("png/") + c.file).c_str(), &info, OF_READ);
@@ -352,28 +361,27 @@ TEST_F(PictureCorpus, PngIndicesAndGreyLevelsGoOutUnchanged)
         ASSERT_EQ(LoadPngBitmap(file, c.file, bitmap), 0) << c.file;
         _lclose(file);
         const SectionPixels decoded = ReadSection(bitmap);
-        const std::string host = (zq::test::CorpusFolder() / "png" / c.file).string();
-        if (c.grey) {
-            const std::optional<zq::driver::RgbaImage> reference = zq::driver::ReadRgbaPng(host);
-            ASSERT_TRUE(reference.has_value());
-            for (const auto& [x, y] : { std::pair { 0, 0 }, { 17, 9 }, { 31, 31 } })
-                EXPECT_EQ(decoded.At(x, y), reference->At(x, y)[0]) << c.file << " " << x << "," << y;
-        } else {
-            const std::optional<zq::driver::IndexedImage> reference = zq::driver::ReadIndexedPng(host);
-            if (std::string(c.file).find("basi") == 0) {
-                // The indexed reader takes no interlaced files; the non-interlaced twin holds the
-                // same indices.
-                const std::optional<zq::driver::IndexedImage> twin = zq::driver::ReadIndexedPng((zq::test::CorpusFolder() / "png/basn3p08.png").string());
-                ASSERT_TRUE(twin.has_value());
-                for (const auto& [x, y] : { std::pair { 0, 0 }, { 17, 9 }, { 31, 31 } })
-                    EXPECT_EQ(decoded.At(x, y), twin->At(x, y)) << c.file << " " << x << "," << y;
-            } else {
-                ASSERT_TRUE(reference.has_value());
-                for (const auto& [x, y] : { std::pair { 0, 0 }, { 17, 9 }, { 31, 31 } })
-                    EXPECT_EQ(decoded.At(x, y), reference->At(x, y)) << c.file << " " << x << "," << y;
-            }
-        }
         DeleteObject(bitmap.m_Bitmap);
+        std::function<BYTE(int, int)> expected;
+        std::optional<zq::driver::IndexedImage> indexed;
+        std::optional<zq::driver::RgbaImage> rgba;
+        if (c.indexedTwin != nullptr) {
+            // The indexed reader takes no files stored in passes.
+            indexed = zq::driver::ReadIndexedPng((zq::test::CorpusFolder() / "png" / c.indexedTwin).string());
+            ASSERT_TRUE(indexed.has_value()) << c.file;
+            expected = [&indexed](int x, int y) { return indexed->At(x, y); };
+        } else {
+            rgba = zq::driver::ReadRgbaPng((zq::test::CorpusFolder() / "png" / c.file).string());
+            ASSERT_TRUE(rgba.has_value()) << c.file;
+            expected = [&rgba](int x, int y) { return rgba->At(x, y)[0]; };
+        }
+        ASSERT_EQ(decoded.width, 32) << c.file;
+        ASSERT_EQ(decoded.height, 32) << c.file;
+        int differences = 0;
+        for (int y = 0; y < decoded.height; ++y)
+            for (int x = 0; x < decoded.width; ++x)
+                differences += decoded.At(x, y) != expected(x, y) ? 1 : 0;
+        EXPECT_EQ(differences, 0) << c.file;
     }
 }
 

@@ -392,6 +392,39 @@ TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
     }
 }
 
+TEST_F(PictureLoading, APngClaimingTheLargestSizeMakesResidentOnlyWhatItsDataHolds)
+{
+    // 32767 x 32767 grey pixels over the data of one row: the section is reserved whole and the
+    // load then fails, but nothing writes a gigabyte before its rows arrive, neither a clearing of
+    // the section nor of the padding after each row.
+    Bytes row(1 + 32767, 0);
+    row[1] = 1;
+    drive.WriteFile("huge.png", PngFile(32767, 32767, 8, 0, row));
+    OFSTRUCT info {};
+    const HFILE file = OpenFile(drive.WindowsPath("huge.png").c_str(), &info, OF_READ);
+    ASSERT_NE(file, HFILE_ERROR);
+    struct Outcome {
+        int code = -1;
+        bool picture = false;
+    };
+    const zqtest::ChildPeak<Outcome> seen = zqtest::RunInChild<Outcome>([&] {
+        Outcome outcome;
+        ZQCDibBitmap bitmap;
+        outcome.code = LoadPngBitmap(file, "huge.png", bitmap);
+        outcome.picture = !bitmap.IsNull().Get();
+        if (!bitmap.IsNull())
+            DeleteObject(bitmap.m_Bitmap);
+        return outcome;
+    });
+    _lclose(file);
+    ASSERT_TRUE(seen.ran);
+    EXPECT_EQ(seen.result.code, 2) << "libpng reports the rows that are not there";
+    EXPECT_FALSE(seen.result.picture);
+    const long reserving = zqtest::ReservingKilobytes(std::size_t { 32768 } * 32767);
+    EXPECT_LT(seen.grownKilobytes, reserving + 16 * 1024) << "peak resident memory grew by " << seen.grownKilobytes
+                                                          << " KB; reserving the section alone grows it by " << reserving << " KB";
+}
+
 TEST_F(PictureLoading, ColourPngsTakeTheEntryThatShowsTheirColour)
 {
     // The title palette's first and last ten entries stand for the static colours, which is

@@ -1,5 +1,6 @@
 // Eight-bit DIB sections in memory DCs: row order, colour tables, and BitBlt clipping between
 // sections and the screen.
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/Log.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/testing/LayerHooks.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +81,28 @@ TEST(DibSection, RowOrderFollowsTheSignOfTheHeight)
         EXPECT_EQ(info.dsBmih.biHeight, c.height) << c.name;
         EXPECT_EQ(info.dsBmih.biSizeImage, 24u) << c.name;
         EXPECT_EQ(GetPixel(section.dc, 5, 0), CLR_INVALID) << c.name << ": right edge is outside";
+    }
+}
+
+TEST(DibSection, ASectionToFillClearsThePaddingAfterEachRow)
+{
+    // Its maker writes every pixel; the bytes after each row, which nothing writes, read 0 as in
+    // a section made cleared, whichever way its rows run.
+    for (const LONG height : { -3L, 3L }) {
+        const std::vector<unsigned char> info = GreyInfo(5, height);
+        void* bits = nullptr;
+        HBITMAP section = plat::CreateDIBSectionToFill(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits);
+        ASSERT_NE(section, nullptr) << height;
+        ASSERT_NE(bits, nullptr) << height;
+        const auto* bytes = static_cast<const BYTE*>(bits);
+        for (int row = 0; row < 3; ++row)
+            for (int x = 5; x < 8; ++x)
+                EXPECT_EQ(bytes[row * 8 + x], 0) << height << ": row " << row << ", byte " << x;
+        DIBSECTION described {};
+        ASSERT_EQ(GetObjectA(section, sizeof described, &described), static_cast<int>(sizeof described));
+        EXPECT_EQ(described.dsBmih.biHeight, height);
+        EXPECT_EQ(described.dsBm.bmBits, bits);
+        DeleteObject(section);
     }
 }
 
@@ -382,4 +406,55 @@ TEST(BitBlt, RasterOperationsReadTheSourceAsItWasWhenBlocksOverlap)
                     }
             }
     ReleaseDC(nullptr, screenDc);
+}
+
+TEST(BitBlt, BlocksBetweenSectionsOfEitherRowOrderLandInPlace)
+{
+    // Rows of two sections go in whichever order suits their layout in memory; every pair of row
+    // orders, a copy and a raster operation, and blocks of the whole width (rows packed and rows
+    // padded), a column short, moved sideways, narrow, and cut by the right edge, all land where
+    // they are sent.
+    struct Block { const char* name; int width, toX, fromX; };
+    const Block blocks[] = {
+        { "the whole width", 40, 0, 0 }, { "a column short", 39, 0, 0 }, { "moved right", 39, 1, 0 },
+        { "moved left", 39, 0, 1 }, { "narrow", 13, 17, 5 }, { "cut by the right edge", 40, 3, 0 },
+    };
+    struct Rop { const char* name; DWORD rop; BYTE (*combine)(BYTE d, BYTE s); };
+    const Rop rops[] = {
+        { "SRCCOPY", SRCCOPY, [](BYTE, BYTE s) { return s; } },
+        { "SRCINVERT", SRCINVERT, [](BYTE d, BYTE s) { return static_cast<BYTE>(d ^ s); } },
+    };
+    constexpr int Height = 7;
+    constexpr int ToY = 2, FromY = 1, Rows = 4;
+    for (const int width : { 40, 37 })
+        for (const bool fromBottomUp : { false, true })
+            for (const bool toBottomUp : { false, true })
+                for (const Block& b : blocks)
+                    for (const Rop& r : rops) {
+                        Section source(width, fromBottomUp ? Height : -Height);
+                        Section target(width, toBottomUp ? Height : -Height);
+                        const int pitch = (width + 3) & ~3;
+                        const auto at = [&](const Section& s, bool bottomUp, int x, int y) -> BYTE& {
+                            return s.Bytes()[(bottomUp ? Height - 1 - y : y) * pitch + x];
+                        };
+                        BYTE before[Height][40];
+                        for (int y = 0; y < Height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                at(source, fromBottomUp, x, y) = static_cast<BYTE>(x * 7 + y * 61 + 1);
+                                before[y][x] = at(target, toBottomUp, x, y) = static_cast<BYTE>(x * 13 + y * 37 + 200);
+                            }
+                        const std::string name = std::string(fromBottomUp ? "bottom-up" : "top-down") + " into "
+                            + (toBottomUp ? "bottom-up" : "top-down") + ", " + std::to_string(width) + " wide, " + b.name + ", " + r.name;
+                        EXPECT_TRUE(BitBlt(target.dc, b.toX, ToY, b.width, Rows, source.dc, b.fromX, FromY, r.rop)) << name;
+                        int wrong = 0;
+                        for (int y = 0; y < Height; ++y)
+                            for (int x = 0; x < width; ++x) {
+                                const int sx = x - b.toX + b.fromX;
+                                const int sy = y - ToY + FromY;
+                                const bool inBlock = x >= b.toX && x < b.toX + b.width && sx < width && y >= ToY && y < ToY + Rows;
+                                const BYTE expected = inBlock ? r.combine(before[y][x], at(source, fromBottomUp, sx, sy)) : before[y][x];
+                                wrong += at(target, toBottomUp, x, y) != expected ? 1 : 0;
+                            }
+                        EXPECT_EQ(wrong, 0) << name;
+                    }
 }

@@ -6,6 +6,7 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/gdi/Palette.h"
 #include "platform/core/gdi/SectionLimits.h"
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/Screen.h"
 #include "platform/win32/Errors.h"
 
@@ -33,11 +34,11 @@ void UseScreenColours(plat::GdiBitmap& bitmap)
     std::copy(std::begin(plat::GetSystemPalette()), std::end(plat::GetSystemPalette()), bitmap.m_Colours);
 }
 
-// The zero-filled bits of a bitmap of that size; null, with ERROR_NOT_ENOUGH_MEMORY and a log line,
-// when the memory cannot be had.
-plat::BitmapBits AllocateBits(std::size_t bytes, long width, long height, const char* call)
+// The bits of a bitmap of that size, starting as asked; null, with ERROR_NOT_ENOUGH_MEMORY and a
+// log line, when the memory cannot be had.
+plat::BitmapBits AllocateBits(std::size_t bytes, long width, long height, const char* call, plat::BitsStart start = plat::BitsStart::Cleared)
 {
-    plat::BitmapBits bits = plat::AllocateBitmapBits(bytes);
+    plat::BitmapBits bits = plat::AllocateBitmapBits(bytes, start);
     if (bits == nullptr) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         plat::Log("%s: no memory for %ld x %ld", call, width, height);
@@ -87,9 +88,26 @@ plat::GdiBitmap* SelectedSection(HDC hdc)
     return bitmap == nullptr || bitmap->IsStock() ? nullptr : bitmap;
 }
 
+// A section's bits as its maker asks for them: cleared, or, for a maker that fills them and up to
+// kLargestSectionLeftToFill bytes, as the heap leaves them (marked in a build with checks) with the
+// padding after each row cleared.
+plat::BitmapBits SectionBits(std::size_t bytes, long width, long height, long pitch, plat::BitsStart start)
+{
+    if (bytes > plat::kLargestSectionLeftToFill)
+        start = plat::BitsStart::Cleared;
+    plat::BitmapBits bits = AllocateBits(bytes, width, height, "CreateDIBSection", start);
+    if (bits == nullptr || start == plat::BitsStart::Cleared)
+        return bits;
+#ifndef NDEBUG
+    std::memset(bits.get(), plat::kUnwrittenPixel, bytes);
+#endif
+    if (pitch > width)
+        for (long row = 0; row < height; ++row)
+            std::memset(bits.get() + row * pitch + width, 0, static_cast<std::size_t>(pitch - width));
+    return bits;
 }
 
-HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset)
+HBITMAP MakeSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset, plat::BitsStart start)
 {
     if (bits != nullptr)
         *bits = nullptr;
@@ -166,7 +184,7 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
             bitmap->m_Colours[i] = RGBQUAD { e.peBlue, e.peGreen, e.peRed, 0 };
         }
     }
-    bitmap->m_Bits = AllocateBits(size, width, height, "CreateDIBSection");
+    bitmap->m_Bits = SectionBits(size, width, height, pitch, start);
     if (bitmap->m_Bits == nullptr)
         return nullptr;
     bitmap->m_BitsSize = size;
@@ -179,6 +197,18 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     if (bits != nullptr)
         *bits = first;
     return static_cast<HBITMAP>(GdiTable::Add(std::move(bitmap)));
+}
+
+}
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset)
+{
+    return MakeSection(hdc, info, usage, bits, section, offset, plat::BitsStart::Cleared);
+}
+
+HBITMAP plat::CreateDIBSectionToFill(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits)
+{
+    return MakeSection(hdc, info, usage, bits, nullptr, 0, plat::BitsStart::Uncleared);
 }
 
 UINT SetDIBColorTable(HDC hdc, UINT start, UINT count, const RGBQUAD* colours)

@@ -147,11 +147,15 @@ RECT RunBlit(DeviceContext& dc, Surface8& target, BlitPlan& plan)
             continue;
         touched = plat::UnionRects(touched, piece);
         const int width = piece.right - piece.left;
-        // Within one surface a block moving down is copied from its last row up.
-        // Between two surfaces whose rows run opposite ways in memory, the rows go in the order
-        // that reads the source forwards, which the processor's prefetching follows.
-        const bool upwards = (&source == &target && !plan.stretched && plan.shift.y > 0)
-            || (direct && &source != &target && (source.Pitch() < 0) != (target.Pitch() < 0));
+        // Within one surface a block moving down is copied from its last row up. Rows of two
+        // surfaces never overlap, so their order is chosen for the processor's prefetching, which
+        // follows addresses going up: between two bottom-up surfaces the last row comes first, so
+        // that both walk forwards through memory; between surfaces whose rows run opposite ways
+        // one side walks backwards whichever comes first, and a copy goes from the last row.
+        const bool apart = &source != &target;
+        const bool bothBottomUp = source.Pitch() < 0 && target.Pitch() < 0;
+        const bool upwards = (!apart && !plan.stretched && plan.shift.y > 0) || (apart && bothBottomUp)
+            || (direct && apart && (source.Pitch() < 0) != (target.Pitch() < 0));
         // Whole rows of two surfaces laid out alike form one block of memory: one move. Rows of
         // bottom-up surfaces run backwards, so their block starts at the last row.
         const long pitch = target.Pitch();

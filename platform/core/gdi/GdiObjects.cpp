@@ -126,11 +126,13 @@ void FreeBitmapBits::operator()(BYTE* bits) const
     std::free(bits);
 }
 
-BitmapBits AllocateBitmapBits(std::size_t bytes)
+BitmapBits AllocateBitmapBits(std::size_t bytes, BitsStart start)
 {
     const std::size_t limit = Table().refusedBitmapsOver;
     if (limit != 0 && bytes > limit)
         return nullptr;
+    if (start == BitsStart::Uncleared)
+        return BitmapBits(static_cast<BYTE*>(std::malloc(bytes)));
     return CallocBits(bytes);
 }
 

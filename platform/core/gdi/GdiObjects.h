@@ -93,13 +93,15 @@ public:
 // fresh memory DC holds among them). A monochrome bitmap keeps one byte a pixel, 0 or 1, so every
 // pixel loop works on one format.
 // A bitmap's bits come zero-filled from calloc, which leaves the pages of a large bitmap untouched
-// until it is drawn on.
+// until it is drawn on, or, for a section its maker fills, as malloc leaves them.
 struct FreeBitmapBits {
     void operator()(BYTE* bits) const;
 };
 using BitmapBits = std::unique_ptr<BYTE[], FreeBitmapBits>;
-// Zero-filled bits of that many bytes; null when the memory cannot be had.
-BitmapBits AllocateBitmapBits(std::size_t bytes);
+// How a bitmap's bits start: zero-filled, or as the heap leaves them for a maker that writes them.
+enum class BitsStart { Cleared, Uncleared };
+// Bits of that many bytes, starting as asked; null when the memory cannot be had.
+BitmapBits AllocateBitmapBits(std::size_t bytes, BitsStart start = BitsStart::Cleared);
 
 class GdiBitmap final : public GdiObject {
 public:
