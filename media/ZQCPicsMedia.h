@@ -67,6 +67,9 @@ public:
 
 private:
     int State() const;
+    // Has the host paint what its page shows over the frames drawn since the last call; false
+    // when a part of it fails to paint.
+    ZQCBool CoverFrames(ZQCEventObject* host);
 
     ZQCPicsAnimationPtr m_Animation;
     std::int32_t m_FrameCount { 0 };

@@ -41,6 +41,8 @@ public:
     ZQCSlate* CreateSlate() override;
     ZQCBool ReleaseSlate(ZQCSlate* slate) override;
     ZQCEventObject* GetDrawingHost() override { return this; }
+    // The page's later panels are painted over the area (PaintLaterPanelsOver).
+    ZQCBool CoverDrawnArea(const ZQCRect& area) override { return PaintLaterPanelsOver(area); }
     // Paints the area (content coordinates) into the slate: the background and the objects.
     ZQCBool PaintArea(ZQCSlate* slate, const ZQCRect& area) override { return Paint(slate, &area, false); }
 
