@@ -233,6 +233,39 @@ ZQCPanel* ZQCPage::FindPanel(std::int32_t definitionId)
     return m_Contents != nullptr ? zq::AsPanel(m_Contents->FindPanelByDefinition(definitionId)) : nullptr;
 }
 
+void ZQCPage::ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child)
+{
+    RECT placed {};
+    if (m_Contents == nullptr || m_Hwnd == nullptr || !GetWindowRect(child, &placed))
+        return;
+    // The child's corner in client coordinates; the region takes the child's own.
+    POINT corner { placed.left, placed.top };
+    ScreenToClient(m_Hwnd, &corner);
+    const RECT whole { 0, 0, placed.right - placed.left, placed.bottom - placed.top };
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCPanel* later = panels.First();
+    while (later != nullptr && later != &panel)
+        later = panels.Next(later);
+    HRGN shape = nullptr;
+    for (later = later != nullptr ? panels.Next(later) : nullptr; later != nullptr; later = panels.Next(later)) {
+        const ZQCRect area = later->GetRect();
+        RECT covered { area.m_Left - corner.x, area.m_Top + GetCaptionHeight() - corner.y, area.m_Right - corner.x,
+            area.m_Bottom + GetCaptionHeight() - corner.y };
+        if (!IntersectRect(&covered, &covered, &whole))
+            continue;
+        if (shape == nullptr)
+            shape = CreateRectRgn(whole.left, whole.top, whole.right, whole.bottom);
+        HRGN cut = CreateRectRgn(covered.left, covered.top, covered.right, covered.bottom);
+        if (shape != nullptr && cut != nullptr)
+            (void)CombineRgn(shape, shape, cut, RGN_DIFF);
+        if (cut != nullptr)
+            DeleteObject(cut);
+    }
+    // The window owns a region it takes; one it refuses stays here.
+    if (SetWindowRgn(child, shape, TRUE) == 0 && shape != nullptr)
+        DeleteObject(shape);
+}
+
 ZQCPanel* ZQCPage::PanelAtPoint(const ZQCPoint& point)
 {
     if (m_Contents == nullptr)

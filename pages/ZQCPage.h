@@ -121,6 +121,11 @@ public:
     ZQCPanel* FindPanel(std::int32_t definitionId);
     // The first panel whose rectangle holds the client point, the caption height taken off.
     ZQCPanel* PanelAtPoint(const ZQCPoint& point);
+    // Gives a child window of this window laid over the panel (a video's playback window) a
+    // window region of its rectangle less the panels after the panel, so that it shows and takes
+    // the mouse only beneath none of them, as the panel's own drawing does; its whole rectangle
+    // again when none of them meets it.
+    void ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child);
     // The template's size when it has one; else the one panel's content size (the panel takes
     // that size); else the largest right and bottom edges of the panels.
     ZQCSize ComputeSize();
