@@ -233,6 +233,47 @@ ZQCPanel* ZQCPage::FindPanel(std::int32_t definitionId)
     return m_Contents != nullptr ? zq::AsPanel(m_Contents->FindPanelByDefinition(definitionId)) : nullptr;
 }
 
+ZQCPanel* ZQCPage::PanelAfter(const ZQCPanel& panel)
+{
+    if (m_Contents == nullptr)
+        return nullptr;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCPanel* own = panels.First();
+    while (own != nullptr && own != &panel)
+        own = panels.Next(own);
+    return own != nullptr ? panels.Next(own) : nullptr;
+}
+
+ZQCRect ZQCPage::UncoveredPart(const ZQCPanel& panel, const ZQCRect& rect)
+{
+    if (m_Contents == nullptr)
+        return rect;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCRect part = rect;
+    for (ZQCPanel* later = PanelAfter(panel); later != nullptr && !part.IsEmpty(); later = panels.Next(later)) {
+        ZQCRect covered = later->GetRect();
+        covered.Offset(0, GetCaptionHeight());
+        covered.Intersect(part);
+        if (covered.IsEmpty())
+            continue;
+        // What remains beside the covered part: the bands above and below it, the parts left and
+        // right of it.
+        const ZQCRect pieces[] {
+            ZQCRect(part.m_Left, part.m_Top, part.m_Right, covered.m_Top),
+            ZQCRect(part.m_Left, covered.m_Bottom, part.m_Right, part.m_Bottom),
+            ZQCRect(part.m_Left, part.m_Top, covered.m_Left, part.m_Bottom),
+            ZQCRect(covered.m_Right, part.m_Top, part.m_Right, part.m_Bottom),
+        };
+        ZQCRect largest;
+        for (const ZQCRect& piece : pieces) {
+            if (!piece.IsEmpty() && (largest.IsEmpty() || piece.Width() * piece.Height() > largest.Width() * largest.Height()))
+                largest = piece;
+        }
+        part = largest;
+    }
+    return part;
+}
+
 void ZQCPage::ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child)
 {
     RECT placed {};
@@ -243,11 +284,8 @@ void ZQCPage::ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child)
     ScreenToClient(m_Hwnd, &corner);
     const RECT whole { 0, 0, placed.right - placed.left, placed.bottom - placed.top };
     ZQCPanelList& panels = m_Contents->GetPanels();
-    ZQCPanel* later = panels.First();
-    while (later != nullptr && later != &panel)
-        later = panels.Next(later);
     HRGN shape = nullptr;
-    for (later = later != nullptr ? panels.Next(later) : nullptr; later != nullptr; later = panels.Next(later)) {
+    for (ZQCPanel* later = PanelAfter(panel); later != nullptr; later = panels.Next(later)) {
         const ZQCRect area = later->GetRect();
         RECT covered { area.m_Left - corner.x, area.m_Top + GetCaptionHeight() - corner.y, area.m_Right - corner.x,
             area.m_Bottom + GetCaptionHeight() - corner.y };
