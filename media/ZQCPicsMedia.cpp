@@ -129,13 +129,16 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
         const DrawRequest request = RequestOf(owner);
         code = PlayPICS(m_Animation.get(), slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
     }
-    // The first frame lies beneath what the page shows over it; a part that fails to paint there
-    // is tried again by the page's next paint.
-    (void)CoverFrames(host);
     switch (code) {
-    case kPicsOk:
+    case kPicsOk: {
         // An animation with nothing to play is over already: no notice will come for it.
-        return State() == kPicsPlaying;
+        const ZQCBool playing = State() == kPicsPlaying;
+        // The first frame lies beneath what the page shows over it; a part that fails to paint
+        // there is tried again by the page's next paint. Told last: what paints over the frame
+        // may let the resource go.
+        (void)CoverFrames(host);
+        return playing;
+    }
     case kPicsNoAnimation:
     case kPicsReadFailed:
     case kPicsNoMemory:
