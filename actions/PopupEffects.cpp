@@ -181,6 +181,11 @@ void AnimateZoomRect(const ZQCRect& first, const ZQCRect& second, bool opening)
     bool quit = false;
     int quitCode = 0;
     int step = 0;
+    // Inverts the outlines that stand on the screen: those drawn and not yet removed.
+    const auto invertShown = [&] {
+        for (int i = std::max(0, step - 3); i < std::min(step, kOutlineCount); ++i)
+            Outline(screen, rects[i]);
+    };
     DWORD next = timeGetTime();
     while (step < kTickCount) {
         MSG message;
@@ -195,8 +200,12 @@ void AnimateZoomRect(const ZQCRect& first, const ZQCRect& second, bool opening)
             } else if (IsSetAside(message)) {
                 setAside.push_back(message);
             } else {
+                // What the message draws lands on the screen as it is, and the outlines go back
+                // over it: each is removed later by inverting what it inverted.
+                invertShown();
                 TranslateMessage(&message);
                 DispatchMessageA(&message);
+                invertShown();
             }
         }
         // The clock is read after every message, so a busy queue does not stretch the effect.
@@ -210,8 +219,7 @@ void AnimateZoomRect(const ZQCRect& first, const ZQCRect& second, bool opening)
         next += kTickInterval;
     }
     // The outlines still on the screen go: the last one after a full run, up to three after a quit.
-    for (int i = std::max(0, step - 3); i < std::min(step, kOutlineCount); ++i)
-        Outline(screen, rects[i]);
+    invertShown();
     ReleaseDC(nullptr, screen);
     for (const MSG& message : setAside)
         PostMessageA(message.hwnd, message.message, message.wParam, message.lParam);

@@ -70,6 +70,10 @@ using VideoObjectLocator = ZQCBool (*)(PageWindowBase& page, std::int32_t panelI
     std::int32_t& y);
 // A panel's page window and the panel's position in it; false when the panel has no window.
 using PanelLocator = ZQCBool (*)(PanelBase& panel, HWND& pageWindow, std::int32_t& x, std::int32_t& y);
+// Shapes a child window of an open page laid over the panel of that definition id (a video's
+// playback window) so that it shows, and takes the mouse, only where none of the page's panels
+// after that one lies; nothing when the page has no such panel.
+using LaterPanelCutter = void (*)(PageWindowBase& page, std::int32_t panelId, HWND child);
 // Makes an empty script procedure (the script language's).
 class ProcedureBase;
 using ProcedureMaker = std::unique_ptr<ProcedureBase> (*)();
@@ -147,6 +151,9 @@ public:
     }
     VideoObjectLocator GetVideoObjectLocator() const { return m_VideoObject; }
     PanelLocator GetPanelLocator() const { return m_PanelPlace; }
+    // Installed by the pages floor; without it a video shows over the panels after its own.
+    void SetLaterPanelCutter(LaterPanelCutter cut) { m_LaterPanelCutter = cut; }
+    LaterPanelCutter GetLaterPanelCutter() const { return m_LaterPanelCutter; }
     // Installed by the script language. Without the procedure maker no stored procedure reads;
     // without the reader the template library's script lists must be empty.
     void SetProcedureMaker(ProcedureMaker maker) { m_Procedure = maker; }
@@ -173,6 +180,7 @@ private:
     CaptureOwnershipTest m_OwnsCapture { nullptr };
     VideoObjectLocator m_VideoObject { nullptr };
     PanelLocator m_PanelPlace { nullptr };
+    LaterPanelCutter m_LaterPanelCutter { nullptr };
     ProcedureMaker m_Procedure { nullptr };
     LibraryScriptReader m_LibraryScripts { nullptr };
 };

@@ -35,10 +35,11 @@ void ZQCCaret::Attach(zq::CaretOwner* owner, const ZQCPoint& position, std::int3
     m_Window = engine != nullptr ? WindowOf(engine->Pages().GetCurrentPage()) : nullptr;
     m_Owner = owner;
     m_Origin = owner->GetCaretOrigin();
+    m_Position = position;
     m_Height = height;
     (void)Hide(owner);
     if (m_Window != nullptr)
-        CreateCaret(m_Window, nullptr, kWidth, height);
+        MakeSystemCaret(m_Window);
     (void)SetPosition(owner, position);
     (void)Show(owner);
 }
@@ -53,7 +54,7 @@ ZQCBool ZQCCaret::SetPosition(zq::CaretOwner* owner, const ZQCPoint& position)
     m_Position = position;
     // The owner's panel may have scrolled since the caret came to it.
     m_Origin = owner->GetCaretOrigin();
-    SetCaretPos(m_Position.m_X + m_Origin.m_X, m_Position.m_Y + m_Origin.m_Y);
+    PlaceSystemCaret();
     if (shown)
         ShowCaret(m_Window);
     return true;
@@ -127,8 +128,7 @@ int ZQCCaret::OnWindowFocus(HWND window)
 {
     if (window == nullptr || window != m_Window)
         return 1;
-    CreateCaret(window, nullptr, kWidth, m_Height);
-    SetCaretPos(m_Position.m_X + m_Origin.m_X, m_Position.m_Y + m_Origin.m_Y);
+    MakeSystemCaret(window);
     if (!m_Shown)
         return 1;
     ShowCaret(window);
@@ -152,5 +152,39 @@ ZQCBool ZQCCaret::Destroy(HWND window)
 {
     HideCaret(window);
     DestroyCaret();
+    m_SystemCaret = false;
     return true;
+}
+
+ZQCRect ZQCCaret::ShownRect() const
+{
+    const ZQCRect whole(m_Position.m_X + m_Origin.m_X, m_Position.m_Y + m_Origin.m_Y, m_Position.m_X + m_Origin.m_X + kWidth,
+        m_Position.m_Y + m_Origin.m_Y + m_Height);
+    if (m_Owner == nullptr)
+        return whole;
+    const ZQCRect shown = m_Owner->GetShownPart(whole);
+    if (!shown.IsEmpty())
+        return shown;
+    // Above and left of the client area the caret inverts nothing; it keeps its size there.
+    return ZQCRect(-kWidth - 1, -m_Height - 1, -1, -1);
+}
+
+void ZQCCaret::MakeSystemCaret(HWND window)
+{
+    const ZQCRect shown = ShownRect();
+    m_SystemCaret = CreateCaret(window, nullptr, shown.Width(), shown.Height()) != FALSE;
+    m_SystemSize = ZQCSize(shown.Width(), shown.Height());
+    SetCaretPos(shown.m_Left, shown.m_Top);
+}
+
+void ZQCCaret::PlaceSystemCaret()
+{
+    const ZQCRect shown = ShownRect();
+    if (m_SystemCaret && m_Window != nullptr && (shown.Width() != m_SystemSize.m_Width || shown.Height() != m_SystemSize.m_Height)) {
+        MakeSystemCaret(m_Window);
+        if (m_HiddenForPaint)
+            HideCaret(m_Window);
+        return;
+    }
+    SetCaretPos(shown.m_Left, shown.m_Top);
 }

@@ -19,6 +19,9 @@ public:
     virtual ZQCPoint GetCaretOrigin() = 0;
     // The owner's rectangle in that client area.
     virtual ZQCRect GetCaretArea() = 0;
+    // The part of a rectangle of that client area where the page shows the owner's drawing: where
+    // nothing the page shows lies over it. The whole rectangle unless an owner says otherwise.
+    virtual ZQCRect GetShownPart(const ZQCRect& rect) { return rect; }
     // The caret went to another owner.
     virtual void OnCaretLost() = 0;
 };
@@ -28,7 +31,9 @@ public:
 // Remembers which object owns the system caret, the window that holds it, where the caret stands
 // and whether it should show, so a window that loses the focus can destroy the system caret and
 // get it back on regaining the focus, and a paint under the caret can hide it for its length. The
-// system caret is always 2 pixels wide. Every operation that takes an owner does nothing, and
+// caret is 2 pixels wide; the system caret is the part of it that the owner's page shows (what
+// lies over it on the page cuts it), and stands outside the window's client area, where it draws
+// nothing, when nothing of it shows. Every operation that takes an owner does nothing, and
 // answers false, for an object that is not the owner, except Attach.
 class ZQCCaret : public ZQCEngineObject {
 public:
@@ -75,6 +80,14 @@ public:
     ZQCBool IsShown() const { return m_Shown; }
 
 protected:
+    // Where the system caret stands in the window's client area and how large it is.
+    ZQCRect ShownRect() const;
+    // Makes the system caret in the window at its place and size, hidden.
+    void MakeSystemCaret(HWND window);
+    // Moves the system caret to its place; one of another size is made anew, hidden as often as
+    // the one it replaces (once, and once more while a paint hides it).
+    void PlaceSystemCaret();
+
     HWND m_Window { nullptr };
     // Not owned; an owner detaches before it goes.
     zq::CaretOwner* m_Owner { nullptr };
@@ -88,4 +101,7 @@ protected:
     std::int32_t m_Height { 10 };
     ZQCBool m_Shown;
     ZQCBool m_HiddenForPaint;
+    // Set while a system caret made here stands in m_Window, with its size.
+    bool m_SystemCaret { false };
+    ZQCSize m_SystemSize;
 };

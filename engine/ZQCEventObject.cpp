@@ -45,6 +45,7 @@ ZQCBool ZQCEventObject::ReleaseSlate(ZQCSlate*) { return false; }
 ZQCBool ZQCEventObject::DrawToDC(HDC) { return true; }
 ZQCBool ZQCEventObject::PaintArea(ZQCSlate*, const ZQCRect&) { return false; }
 ZQCEventObject* ZQCEventObject::GetDrawingHost() { return nullptr; }
+ZQCBool ZQCEventObject::CoverDrawnArea(const ZQCRect&) { return true; }
 
 ZQCBool ZQCEventObject::DrawTextOrBitmap(const ZQCRect& destination, const ZQCPoint& source, const ZQCDibBitmap& bitmap,
     ZQCSlate* slate, ZQCBool transparent)
@@ -58,9 +59,12 @@ ZQCBool ZQCEventObject::DrawTextOrBitmap(const ZQCRect& destination, const ZQCPo
     const ZQCRect from(source.m_X, source.m_Y, source.m_X + destination.Width(), source.m_Y + destination.Height());
     const ZQCBool drawn = DrawBitmapTransparent(target, from, bitmap, ZQCPoint(destination.m_Left, destination.m_Top),
         zq::GetCurrentPalette(), transparent);
-    if (borrowed)
-        (void)ReleaseSlate(borrowed);
-    return drawn;
+    if (borrowed == nullptr)
+        return drawn;
+    (void)ReleaseSlate(borrowed);
+    // The destination may be a member of an object the repaint removes.
+    const ZQCRect area = destination;
+    return CoverDrawnArea(area) && drawn;
 }
 ZQCBool ZQCEventObject::OnMediaEnd() { return false; }
 PropertyResult ZQCEventObject::GetIntProperty(std::int32_t, std::int32_t&) { return PropertyResult::Undefined; }

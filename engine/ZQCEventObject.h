@@ -63,6 +63,11 @@ public:
     virtual ZQCBool DrawToDC(HDC dc);
     // The object that owns the drawing surface (a display object's panel, a panel itself).
     virtual ZQCEventObject* GetDrawingHost();
+    // The object has drawn the area (its own coordinates) straight onto its window, outside a
+    // paint of its page: what the page shows over that area is painted over it again, so that
+    // the window shows what a paint of the page shows. True by default; false when a part that
+    // lies over it fails to paint.
+    virtual ZQCBool CoverDrawnArea(const ZQCRect& area);
     // Paints what the object shows inside the area (its own coordinates) into the slate, whose
     // logical rectangle covers the area; false when the object draws nothing of its own.
     virtual ZQCBool PaintArea(ZQCSlate* slate, const ZQCRect& area);
@@ -87,8 +92,10 @@ public:
 
     // Draws the bitmap, from the source point on, into the destination rectangle of the slate, with
     // the title's transparent index left out when transparent is set, through the engine's current
-    // palette. With no slate given it borrows one from CreateSlate and gives it back after. False
-    // for an empty bitmap or when no slate can be had; otherwise the draw's answer.
+    // palette. With no slate given it borrows one from CreateSlate, gives it back after and has
+    // what lies over the destination on the page painted over it again (CoverDrawnArea). False
+    // for an empty bitmap or when no slate can be had; otherwise the draw's answer, and false too
+    // when what lies over it fails to paint.
     ZQCBool DrawTextOrBitmap(const ZQCRect& destination, const ZQCPoint& source, const ZQCDibBitmap& bitmap, ZQCSlate* slate,
         ZQCBool transparent);
 

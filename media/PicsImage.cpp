@@ -184,6 +184,13 @@ ZQCBool IB::Draw(ZQCSlate* slate)
     return true;
 }
 
+ZQCRect IB::GetFrameRect() const
+{
+    if (!m_Pending)
+        return ZQCRect();
+    return ZQCRect(m_Shape.m_Left, m_Shape.m_Top, m_Shape.m_Left + m_Shape.m_Width, m_Shape.m_Top + m_Shape.m_Height);
+}
+
 ZQCBool IB::DecodeAndDraw(ZQCSlate* slate, ZQCEventObject* host, ZQCBool transparent)
 {
     if (!m_Pending)

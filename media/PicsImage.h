@@ -3,6 +3,7 @@
 #pragma once
 
 #include "foundation/ZQCColour.h"
+#include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
 #include "graphics/Forward.h"
 #include "graphics/WindowCapture.h"
@@ -77,6 +78,9 @@ public:
     // Decodes the kept bytes and draws them with the engine's current palette; true with nothing
     // to draw.
     ZQCBool DecodeAndDraw(ZQCSlate* slate, ZQCEventObject* host, ZQCBool transparent);
+    // Where the frame's drawing lands (its rectangle, the play position added); empty when there
+    // is nothing to draw.
+    ZQCRect GetFrameRect() const;
 
 private:
     ZQCBool ReadImageBytes(ZQCPicsStream& stream, const PicsChunkHeader& header, std::vector<std::uint8_t>& into);

@@ -82,6 +82,8 @@ struct ZQCPicsAnimation {
     bool m_RawFramePending { true };
     // Set when image bytes could not be read: the stream no longer stands at a chunk.
     bool m_StreamBroken { false };
+    // What the frames drawn since it was last taken covered.
+    ZQCRect m_Drawn;
 
     ~ZQCPicsAnimation()
     {
@@ -103,6 +105,14 @@ int LoadSound(ZQCPicsAnimation& animation, std::uint32_t count)
     if (count > animation.m_Stream->Remaining() || count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
         return kPicsReadFailed;
     return animation.m_SoundQueue->Load(animation.m_Stream.get(), static_cast<std::int32_t>(count));
+}
+
+// Notes the rectangle of the frame just drawn among those drawn since they were last taken.
+void NoteDrawn(ZQCPicsAnimation& animation)
+{
+    const ZQCRect frame = animation.m_Image->GetFrameRect();
+    if (!frame.IsEmpty())
+        animation.m_Drawn.Union(frame);
 }
 
 // Reads the next chunk: its sound into the queue and its picture into the image buffer, kept
@@ -137,6 +147,13 @@ int ReadNextFrame(ZQCPicsAnimation& animation, ZQCSlate* slate, int x, int y)
     else
         animation.m_FramesRead = animation.m_FrameCount;
     return code;
+}
+
+// Draws the frame the image buffer holds, and notes where it landed.
+void DrawHeldFrame(ZQCPicsAnimation& animation, ZQCSlate* slate)
+{
+    (void)animation.m_Image->Draw(slate);
+    NoteDrawn(animation);
 }
 
 // With nothing queued no notice comes to step the animation on. Sound loaded but not yet written
@@ -281,9 +298,10 @@ int PlayPICS(ZQCPicsAnimation* animation, ZQCSlate* slate, ZQCEventObject* host,
     if (animation->m_FramesRead > 0) {
         if (animation->m_RawFramePending) {
             (void)animation->m_Image->DecodeAndDraw(slate, animation->m_Host, animation->m_Transparent);
+            NoteDrawn(*animation);
             animation->m_RawFramePending = false;
         } else {
-            (void)animation->m_Image->Draw(slate);
+            DrawHeldFrame(*animation, slate);
         }
         animation->m_FramesShown = 1;
     }
@@ -304,7 +322,7 @@ int AdvancePICS(ZQCPicsAnimation* animation, ZQCSlate* slate, int x, int y, cons
     if (animation->m_State != kPicsPlaying || !IsPICSNotice(animation, header))
         return kPicsOk;
     if (animation->m_FramesShown < animation->m_FrameCount && animation->m_FramesShown < animation->m_FramesLoaded) {
-        (void)animation->m_Image->Draw(slate);
+        DrawHeldFrame(*animation, slate);
         ++animation->m_FramesShown;
     }
     if (animation->m_FramesRead >= animation->m_FrameCount && !animation->m_SoundQueue->IsPlaying()) {
@@ -378,6 +396,15 @@ int GetPICSFrameCount(const ZQCPicsAnimation* animation, std::int32_t& count)
 int GetPICSState(const ZQCPicsAnimation* animation)
 {
     return animation == nullptr ? kPicsNone : animation->m_State;
+}
+
+ZQCRect TakePICSDrawnArea(ZQCPicsAnimation* animation)
+{
+    if (animation == nullptr)
+        return ZQCRect();
+    const ZQCRect drawn = animation->m_Drawn;
+    animation->m_Drawn.SetEmpty();
+    return drawn;
 }
 
 std::int32_t GetPICSPosition(const ZQCPicsAnimation* animation)

@@ -4,6 +4,7 @@
 // clock, a silent track included. Results are small codes, 0 for success (kPics...).
 #pragma once
 
+#include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCObject.h"
 #include "graphics/Forward.h"
 #include "platform/win32/Types.h"
@@ -73,6 +74,9 @@ int ClosePICS(ZQCPicsAnimationPtr animation);
 int GetPICSFrameCount(const ZQCPicsAnimation* animation, std::int32_t& count);
 // kPicsNone for null, else the animation's state.
 int GetPICSState(const ZQCPicsAnimation* animation);
+// Where the frames drawn since the last call landed in their slates (the rectangle around them),
+// and forgets it; empty when none was drawn, and for null.
+ZQCRect TakePICSDrawnArea(ZQCPicsAnimation* animation);
 // The frames shown; 0 for null.
 std::int32_t GetPICSPosition(const ZQCPicsAnimation* animation);
 // Whether the wave mapper would open a device on the format.

@@ -129,17 +129,26 @@ ZQCBool ZQCPicsMedia::Play(ZQCAction* owner)
     ZQCEventObject* host = HostOf(owner);
     if (host == nullptr)
         return false;
-    const HostSlate slate(host);
-    if (slate.Get() == nullptr) {
-        ErrorBoxOk(zq::msg::kLowOnMemory);
-        return false;
+    int code = kPicsOk;
+    {
+        const HostSlate slate(host);
+        if (slate.Get() == nullptr) {
+            ErrorBoxOk(zq::msg::kLowOnMemory);
+            return false;
+        }
+        const DrawRequest request = RequestOf(owner);
+        code = PlayPICS(m_Animation.get(), slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
     }
-    const DrawRequest request = RequestOf(owner);
-    const int code = PlayPICS(m_Animation.get(), slate.Get(), host, request.transparent, request.withoutHost, request.x, request.y);
     switch (code) {
-    case kPicsOk:
+    case kPicsOk: {
         // An animation with nothing to play is over already: no notice will come for it.
-        return State() == kPicsPlaying;
+        const ZQCBool playing = State() == kPicsPlaying;
+        // The first frame lies beneath what the page shows over it; a part that fails to paint
+        // there is tried again by the page's next paint. Told last: what paints over the frame
+        // may let the resource go.
+        (void)CoverFrames(host);
+        return playing;
+    }
     case kPicsNoAnimation:
     case kPicsReadFailed:
     case kPicsNoMemory:
@@ -206,11 +215,24 @@ ZQCBool ZQCPicsMedia::OnDeviceMessage(const ZQCMessageInfo& message, ZQCAction* 
     ZQCEventObject* host = HostOf(owner);
     if (host == nullptr)
         return false;
-    const HostSlate slate(host);
-    if (slate.Get() == nullptr)
-        return false;
-    const DrawRequest request = RequestOf(owner);
-    return AdvancePICS(m_Animation.get(), slate.Get(), request.x, request.y, reinterpret_cast<const WAVEHDR*>(message.m_LParam)) == kPicsOk;
+    int code = kPicsOk;
+    {
+        const HostSlate slate(host);
+        if (slate.Get() == nullptr)
+            return false;
+        const DrawRequest request = RequestOf(owner);
+        code = AdvancePICS(m_Animation.get(), slate.Get(), request.x, request.y, reinterpret_cast<const WAVEHDR*>(message.m_LParam));
+    }
+    // The frame lies beneath what the page shows over it; a part that fails to paint there is
+    // tried again by the page's next paint.
+    return CoverFrames(host) && code == kPicsOk;
+}
+
+ZQCBool ZQCPicsMedia::CoverFrames(ZQCEventObject* host)
+{
+    const ZQCRect drawn = TakePICSDrawnArea(m_Animation.get());
+    // Told last: what paints over the frame may let the resource go.
+    return drawn.IsEmpty() || host->CoverDrawnArea(drawn);
 }
 
 ZQCBool ZQCPicsMedia::SetModal(ZQCEngineObject* object)

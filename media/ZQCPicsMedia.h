@@ -71,6 +71,9 @@ private:
     int State() const;
     // The first owner whose page is not closing; null when every one's is.
     ZQCAction* StayingOwner() const;
+    // Has the host paint what its page shows over the frames drawn since the last call; false
+    // when a part of it fails to paint.
+    ZQCBool CoverFrames(ZQCEventObject* host);
 
     ZQCPicsAnimationPtr m_Animation;
     std::int32_t m_FrameCount { 0 };

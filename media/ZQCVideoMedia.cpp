@@ -295,20 +295,32 @@ ZQCBool ZQCVideoMedia::PlayInWindow(ZQCBool resetWindow)
         m_Y = y;
         ReopenWithoutWindow();
     }
-    // A factor below 1 sizes no window: the video plays at its own size, as with factor 1.
-    if (m_ZoomFactor > 1 && m_Device != 0) {
+    if (m_Device == 0)
+        return true;
+    // A factor below 1 sizes no window: the video plays at its own size, as with factor 1. A
+    // window is placed before it shows, so that it never shows over the panels after its own.
+    if (m_ZoomFactor > 1 || m_Window == nullptr) {
         std::int32_t width = 0;
         std::int32_t height = 0;
         GetVideoSourceSize(m_Device, width, height);
-        const std::int64_t zoomedWidth = std::clamp<std::int64_t>(std::int64_t { width } * m_ZoomFactor, 0, kMaxZoomedSide);
-        const std::int64_t zoomedHeight = std::clamp<std::int64_t>(std::int64_t { height } * m_ZoomFactor, 0, kMaxZoomedSide);
-        if (!PlaceVideoWindow(m_Device, m_Parent, m_X, m_Y, m_X + static_cast<std::int32_t>(zoomedWidth),
-                m_Y + static_cast<std::int32_t>(zoomedHeight), m_Window))
+        const std::int64_t factor = std::max(m_ZoomFactor, 1);
+        const std::int64_t zoomedWidth = std::clamp<std::int64_t>(std::int64_t { width } * factor, 0, kMaxZoomedSide);
+        const std::int64_t zoomedHeight = std::clamp<std::int64_t>(std::int64_t { height } * factor, 0, kMaxZoomedSide);
+        if (!PlaceWindow(ZQCRect(m_X, m_Y, m_X + static_cast<std::int32_t>(zoomedWidth), m_Y + static_cast<std::int32_t>(zoomedHeight)), m_PanelId))
             return false;
     }
-    if (m_Device == 0)
-        return true;
     return PlayDevice();
+}
+
+ZQCBool ZQCVideoMedia::PlaceWindow(const ZQCRect& rect, std::int32_t panelId)
+{
+    if (!PlaceVideoWindow(m_Device, m_Parent, rect.m_Left, rect.m_Top, rect.m_Right, rect.m_Bottom, m_Window))
+        return false;
+    ZQCEngine* engine = GetEngine();
+    zq::PageWindowBase* page = engine != nullptr ? engine->FindOpenPageByWindow(m_Parent) : nullptr;
+    if (const zq::LaterPanelCutter cut = zq::Kinds().GetLaterPanelCutter(); cut != nullptr && page != nullptr)
+        cut(*page, panelId, m_Window);
+    return true;
 }
 
 ZQCBool ZQCVideoMedia::Reposition(const ZQCRect& rect, zq::PanelBase* panel)
@@ -330,7 +342,7 @@ ZQCBool ZQCVideoMedia::Reposition(const ZQCRect& rect, zq::PanelBase* panel)
     ReopenWithoutWindow();
     if (m_Device == 0)
         return false;
-    if (!PlaceVideoWindow(m_Device, parent, m_X, m_Y, m_X + rect.Width(), m_Y + rect.Height(), m_Window))
+    if (!PlaceWindow(ZQCRect(m_X, m_Y, m_X + rect.Width(), m_Y + rect.Height()), panel->GetDefinitionId()))
         return false;
     return PlayDevice();
 }

@@ -87,6 +87,10 @@ private:
     // Stops the device; a video that is not the current one leaves the engine's flag as it was.
     ZQCBool StopDevice(ZQCBool current);
     ZQCBool PlayDevice();
+    // Places the playback window (hidden) over the rectangle of the parent page window and cuts
+    // out of it what the page's panels after the panel of that definition id cover; false when
+    // the device has no window.
+    ZQCBool PlaceWindow(const ZQCRect& rect, std::int32_t panelId);
 
     std::uint32_t m_Device { 0 };
     HWND m_Parent { nullptr };

@@ -576,6 +576,12 @@ ZQCPoint ZQCEditBox::GetCaretOrigin()
     return GetCaretArea().TopLeft();
 }
 
+ZQCRect ZQCEditBox::GetShownPart(const ZQCRect& rect)
+{
+    ZQCPage* page = m_Owner != nullptr ? m_Owner->GetWindow() : nullptr;
+    return page != nullptr ? page->UncoveredPart(*m_Owner, rect) : rect;
+}
+
 ZQCRect ZQCEditBox::GetCaretArea()
 {
     ZQCRect area = m_Rect;

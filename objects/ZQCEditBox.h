@@ -85,6 +85,8 @@ public:
     // The caret's questions.
     ZQCPoint GetCaretOrigin() override;
     ZQCRect GetCaretArea() override;
+    // The part the page's panels after the box's own leave uncovered.
+    ZQCRect GetShownPart(const ZQCRect& rect) override;
     // The caret went to another owner: a mouse selection under way ends.
     void OnCaretLost() override { m_Selecting = false; }
 

@@ -29,6 +29,13 @@ ZQCBool LocateVideoObject(zq::PageWindowBase& window, std::int32_t panelId, std:
     return true;
 }
 
+void CutLaterPanelsOut(zq::PageWindowBase& window, std::int32_t panelId, HWND child)
+{
+    auto* page = dynamic_cast<ZQCPage*>(&window);
+    if (const ZQCPanel* panel = page != nullptr ? page->FindPanel(panelId) : nullptr)
+        page->ShapeUnderLaterPanels(*panel, child);
+}
+
 ZQCBool LocatePanel(zq::PanelBase& base, HWND& pageWindow, std::int32_t& x, std::int32_t& y)
 {
     auto* panel = dynamic_cast<ZQCPanel*>(&base);
@@ -339,4 +346,5 @@ void RegisterPageKinds(zq::KindRegistry& kinds)
     kinds.SetPageContentsMaker(MakePageContents);
     kinds.SetCaptureOwnershipTest(zq::DisplayObjectOwnsCapture);
     kinds.SetVideoLocators(LocateVideoObject, LocatePanel);
+    kinds.SetLaterPanelCutter(CutLaterPanelsOut);
 }

@@ -12,6 +12,7 @@
 #include "graphics/ZQCSlate.h"
 #include "pages/PageTransitions.h"
 #include "pages/ZQCPage.h"
+#include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Multimedia.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -120,6 +122,8 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             const int halfWidth = width / 2;
             const int halfHeight = height / 2;
             if (effect == code::CloseIn) {
+                // The bands are filled through the slate's clip, as its primitives are.
+                const ZQCClipSaver clip(slate);
                 HDC dc = slate->GetDC();
                 const ZQCRect device = slate->ToDevice(area);
                 const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
@@ -331,7 +335,15 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             break;
         }
     };
-    if (effectsOn && width > 0 && height > 0 && effect != code::Copy && (!zq::IsSlideCode(effect) || slideReady)) {
+    // An effect drawn straight onto the window, and its final copy, keep off the page's later
+    // panels that show: what it draws there would show over them until they were painted again.
+    std::optional<ZQCSlateStateSaver> clipped;
+    const bool playing = effectsOn && width > 0 && height > 0 && effect != code::Copy && (!zq::IsSlideCode(effect) || slideReady);
+    if (playing && slate->IsWindowSlate() && KeepOffLaterPanels(nullptr, area)) {
+        clipped.emplace(slate);
+        (void)KeepOffLaterPanels(slate, area);
+    }
+    if (playing) {
         ZQCPage* window = m_PageWindow;
         m_TransitionRunning = true;
         if (window != nullptr)
@@ -352,6 +364,40 @@ ZQCBool ZQCPanel::PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate*
             RealizePalette(dc);
     }
     return slate->CopyFrom(image, &source, &area, false);
+}
+
+ZQCBool ZQCPanel::KeepOffLaterPanels(ZQCSlate* slate, const ZQCRect& area)
+{
+    ZQCPageContents* contents = m_PageWindow != nullptr ? m_PageWindow->GetPageContents() : nullptr;
+    if (contents == nullptr)
+        return false;
+    ZQCPanelList& panels = contents->GetPanels();
+    bool met = false;
+    HRGN clip = slate != nullptr ? slate->GetState().m_ClipRegion.GetHandle() : nullptr;
+    if (slate != nullptr)
+        slate->GetState().m_ClipRegion.SetRect(slate->ToDevice(area));
+    for (ZQCPanel* later = m_PageWindow->PanelAfter(*this); later != nullptr; later = panels.Next(later)) {
+        // A panel not painted yet (still armed for its own effect, or held for a page change) and
+        // a panel closing are drawn over.
+        if (later->IsTransitionArmed() || later->IsHeldForChange() || later->IsClosing())
+            continue;
+        // The later panel in this panel's content coordinates.
+        ZQCRect covered = later->GetRect();
+        covered.Offset(m_ScrollPosition.m_Width - m_Rect.m_Left, m_ScrollPosition.m_Height - m_Rect.m_Top);
+        covered.Intersect(area);
+        if (covered.IsEmpty())
+            continue;
+        met = true;
+        if (clip == nullptr)
+            continue;
+        const ZQCRect device = slate->ToDevice(covered);
+        HRGN cut = CreateRectRgn(device.m_Left, device.m_Top, device.m_Right, device.m_Bottom);
+        if (cut == nullptr)
+            continue;
+        (void)CombineRgn(clip, clip, cut, RGN_DIFF);
+        DeleteObject(cut);
+    }
+    return met;
 }
 
 void ZQCPanel::DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& rect)

@@ -231,6 +231,11 @@ ZQCBool ZQCDisplayObject::ReleaseSlate(ZQCSlate* slate)
     return m_Owner != nullptr && m_Owner->ReleaseSlate(slate);
 }
 
+ZQCBool ZQCDisplayObject::CoverDrawnArea(const ZQCRect& area)
+{
+    return m_Owner == nullptr || m_Owner->PaintLaterPanelsOver(area);
+}
+
 void ZQCDisplayObject::DrawFrame(HDC dc, int left, int top, int right, int bottom)
 {
     MoveToEx(dc, left, top, nullptr);

@@ -80,6 +80,8 @@ public:
     ZQCBool DrawToDC(HDC dc) override;
     // The drawing host: the owner panel.
     ZQCEventObject* GetDrawingHost() override;
+    // The owner panel's later panels are painted over the area; true without an owner.
+    ZQCBool CoverDrawnArea(const ZQCRect& area) override;
     EventObjectKind Kind() override { return EventObjectKind::DisplayObject; }
     // The object id.
     std::int32_t GetId() override { return m_Id; }

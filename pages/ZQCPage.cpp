@@ -234,6 +234,77 @@ ZQCPanel* ZQCPage::FindPanel(std::int32_t definitionId)
     return m_Contents != nullptr ? zq::AsPanel(m_Contents->FindPanelByDefinition(definitionId)) : nullptr;
 }
 
+ZQCPanel* ZQCPage::PanelAfter(const ZQCPanel& panel)
+{
+    if (m_Contents == nullptr)
+        return nullptr;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCPanel* own = panels.First();
+    while (own != nullptr && own != &panel)
+        own = panels.Next(own);
+    return own != nullptr ? panels.Next(own) : nullptr;
+}
+
+ZQCRect ZQCPage::UncoveredPart(const ZQCPanel& panel, const ZQCRect& rect)
+{
+    if (m_Contents == nullptr)
+        return rect;
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    ZQCRect part = rect;
+    for (ZQCPanel* later = PanelAfter(panel); later != nullptr && !part.IsEmpty(); later = panels.Next(later)) {
+        ZQCRect covered = later->GetRect();
+        covered.Offset(0, GetCaptionHeight());
+        covered.Intersect(part);
+        if (covered.IsEmpty())
+            continue;
+        // What remains beside the covered part: the bands above and below it, the parts left and
+        // right of it.
+        const ZQCRect pieces[] {
+            ZQCRect(part.m_Left, part.m_Top, part.m_Right, covered.m_Top),
+            ZQCRect(part.m_Left, covered.m_Bottom, part.m_Right, part.m_Bottom),
+            ZQCRect(part.m_Left, part.m_Top, covered.m_Left, part.m_Bottom),
+            ZQCRect(covered.m_Right, part.m_Top, part.m_Right, part.m_Bottom),
+        };
+        ZQCRect largest;
+        for (const ZQCRect& piece : pieces) {
+            if (!piece.IsEmpty() && (largest.IsEmpty() || piece.Width() * piece.Height() > largest.Width() * largest.Height()))
+                largest = piece;
+        }
+        part = largest;
+    }
+    return part;
+}
+
+void ZQCPage::ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child)
+{
+    RECT placed {};
+    if (m_Contents == nullptr || m_Hwnd == nullptr || !GetWindowRect(child, &placed))
+        return;
+    // The child's corner in client coordinates; the region takes the child's own.
+    POINT corner { placed.left, placed.top };
+    ScreenToClient(m_Hwnd, &corner);
+    const RECT whole { 0, 0, placed.right - placed.left, placed.bottom - placed.top };
+    ZQCPanelList& panels = m_Contents->GetPanels();
+    HRGN shape = nullptr;
+    for (ZQCPanel* later = PanelAfter(panel); later != nullptr; later = panels.Next(later)) {
+        const ZQCRect area = later->GetRect();
+        RECT covered { area.m_Left - corner.x, area.m_Top + GetCaptionHeight() - corner.y, area.m_Right - corner.x,
+            area.m_Bottom + GetCaptionHeight() - corner.y };
+        if (!IntersectRect(&covered, &covered, &whole))
+            continue;
+        if (shape == nullptr)
+            shape = CreateRectRgn(whole.left, whole.top, whole.right, whole.bottom);
+        HRGN cut = CreateRectRgn(covered.left, covered.top, covered.right, covered.bottom);
+        if (shape != nullptr && cut != nullptr)
+            (void)CombineRgn(shape, shape, cut, RGN_DIFF);
+        if (cut != nullptr)
+            DeleteObject(cut);
+    }
+    // The window owns a region it takes; one it refuses stays here.
+    if (SetWindowRgn(child, shape, TRUE) == 0 && shape != nullptr)
+        DeleteObject(shape);
+}
+
 ZQCPanel* ZQCPage::PanelAtPoint(const ZQCPoint& point)
 {
     if (m_Contents == nullptr)

@@ -126,8 +126,22 @@ public:
     ZQCBool LoadPanels();
     // The panel with the definition id, or none.
     ZQCPanel* FindPanel(std::int32_t definitionId);
+    // The panel after the given one in the page's list; none for the last and for a panel that is
+    // not the page's.
+    ZQCPanel* PanelAfter(const ZQCPanel& panel);
     // The first panel whose rectangle holds the client point, the caption height taken off.
     ZQCPanel* PanelAtPoint(const ZQCPoint& point);
+    // Gives a child window of this window laid over the panel (a video's playback window) a
+    // window region of its rectangle less the panels after the panel, so that it shows and takes
+    // the mouse only beneath none of them, as the panel's own drawing does; its whole rectangle
+    // again when none of them meets it.
+    void ShapeUnderLaterPanels(const ZQCPanel& panel, HWND child);
+    // The part of the rectangle (client coordinates) that lies under none of the panels after the
+    // panel: the rectangle less each of them that meets it, keeping the largest rectangle that
+    // remains where a panel lies inside it. What the panel draws that may not be painted over
+    // again (the caret, which inverts what lies under it) shows only there; empty when they cover
+    // it all.
+    ZQCRect UncoveredPart(const ZQCPanel& panel, const ZQCRect& rect);
     // The template's size when it has one; else the one panel's content size (the panel takes
     // that size); else the largest right and bottom edges of the panels.
     ZQCSize ComputeSize();

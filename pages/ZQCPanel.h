@@ -41,6 +41,8 @@ public:
     ZQCSlate* CreateSlate() override;
     ZQCBool ReleaseSlate(ZQCSlate* slate) override;
     ZQCEventObject* GetDrawingHost() override { return this; }
+    // The page's later panels are painted over the area (PaintLaterPanelsOver).
+    ZQCBool CoverDrawnArea(const ZQCRect& area) override { return PaintLaterPanelsOver(area); }
     // Paints the area (content coordinates) into the slate: the background and the objects.
     ZQCBool PaintArea(ZQCSlate* slate, const ZQCRect& area) override { return Paint(slate, &area, false); }
 
@@ -202,7 +204,9 @@ public:
     // image is not twice the size only copies. The duration paces the slides (0: 750 ms) and gives
     // codes 13 and 14 their timed form; a negative one counts as 1. With the engine's transitions
     // off every code copies plainly. Animation steps are dispatched as the effect goes, and any of
-    // them may close the page: the effect then ends at once. False without a slate or an image.
+    // them may close the page: the effect then ends at once. On a window slate the effect and the
+    // final copy keep off the page's later panels that show (KeepOffLaterPanels). False without a
+    // slate or an image.
     ZQCBool PlayTransition(ZQCSlate* slate, const ZQCRect& rect, ZQCSlate* image, std::int32_t code, std::int32_t duration);
 
 protected:
@@ -214,6 +218,10 @@ protected:
     // paint arriving meanwhile copies from; ends at once, leaving the final copy to show the
     // picture, when no working image or pixel access can be had or the image is not rect's size.
     void DissolveReveal(ZQCSlate* slate, ZQCSlate* image, const ZQCRect& rect);
+    // Whether a later panel of the page that shows (one still armed for its own transition has
+    // not been painted yet) meets the area (content coordinates); with a slate, the slate's clip
+    // becomes the area less each such panel, so that what is drawn through it never lands on them.
+    ZQCBool KeepOffLaterPanels(ZQCSlate* slate, const ZQCRect& area);
     // The panel's definition in its contents' template, or none (message 1012 or 1013 once).
     ZQCPanelDefinition* FindDefinition(ZQCBool report) const;
     // The panel's rectangle less its scroll position's offset: the visible area in content

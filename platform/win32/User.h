@@ -444,6 +444,11 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);
 // Geometry. Windows have no non-client area: the client rectangle has the window's size.
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
+// The window shows and takes the mouse only inside the region (the window's own coordinates, its
+// top-left at 0, 0), which the window owns from then on; null gives it its whole rectangle again.
+// With redraw, what it showed before and what it shows now are painted again. 0 for a bad window
+// or region (the region is then the caller's still).
+int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw);
 BOOL BringWindowToTop(HWND hwnd);
 BOOL GetWindowRect(HWND hwnd, LPRECT rect);
 BOOL GetClientRect(HWND hwnd, LPRECT rect);

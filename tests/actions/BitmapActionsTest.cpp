@@ -6,6 +6,7 @@
 #include "actions/BitmapActions.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "objects/ZQCNavigatorPanel.h"
+#include "tests/support/ObjectBench.h"
 #include "tests/support/ScenePages.h"
 #include "tests/support/ScrollingSpriteScene.h"
 
@@ -291,6 +292,32 @@ TEST_F(BitmapActions, ChangeGivesOnlyAScrollingSpritePanelItsNewBackground)
 
     Scrolling()->GetObjects().RemoveAll();
     EXPECT_FALSE(action.Execute());
+}
+
+// A Display page whose second panel, after the first, lies over part of where PaintBitmap draws.
+class CoveredBitmapActions : public ObjectBench {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 40, .height = 40, .x = 30, .y = 10 } };
+    }
+};
+
+// PaintBitmap draws its picture straight onto the window; the later panel over part of it stays
+// over it, as a repaint of the page draws it.
+TEST_F(CoveredBitmapActions, APaintedPictureStaysBeneathALaterPanel)
+{
+    auto* owner = new ProbeObject({ .id = 3, .rect = ZQCRect(0, 0, 100, 60) });
+    Place(owner, ProbeObject::Kind);
+    m_Folder.WriteOnDriveC(std::string(owner->ResolveImageFileName(ZQCStringRef("spot"), false).GetText()) + ".dib", SolidBmp(10, 10, kSpotIndex));
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const ZQCPoint covered(32, 25);
+    const BYTE cover = ShownAt(covered);
+    ASSERT_NE(cover, kSpotIndex);
+    ASSERT_TRUE(PaintAt(owner, "spot", 25, 20)) << Log();
+    EXPECT_EQ(ShownAt(ZQCPoint(27, 25)), kSpotIndex);
+    EXPECT_EQ(ShownAt(covered), cover);
 }
 
 // A navigator over the whole page: the map backdrop, half see-through, and a roll-over hotspot.

@@ -72,6 +72,25 @@ TEST_F(OutlineLoop, TwelveTicksOver550MsLeaveTheScreenAsItWas)
     EXPECT_EQ(ScreenRows(100), before) << "every outline is drawn twice";
 }
 
+// The outline inverts what lies under it and inverts it back; a timer dispatched inside its loop
+// draws under it (a micon's frame, an animation's step, the later panels painted over them). Each
+// outline stays over such drawing and goes again without leaving a trace.
+TEST_F(OutlineLoop, DrawingUnderTheOutlineWhileItRunsLeavesNothingOfItBehind)
+{
+    SetTimer(m_Frame, 78, 30, [](HWND, UINT, UINT_PTR, DWORD) {
+        HDC screen = GetDC(nullptr);
+        const RECT corner { 0, 0, 100, 100 };
+        FillRect(screen, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        ReleaseDC(nullptr, screen);
+    });
+    AnimateZoomRect(ZQCRect(50, 50, 50, 50), ZQCRect(10, 10, 90, 90), true);
+    KillTimer(m_Frame, 78);
+    int traces = 0;
+    for (const BYTE pixel : ScreenRows(100))
+        traces += pixel != 255 ? 1 : 0;
+    EXPECT_EQ(traces, 0) << "pixels the outlines left inverted";
+}
+
 TEST_F(OutlineLoop, ClicksAreDroppedCloseRequestsAndKeysComeBackAndAQuitEndsIt)
 {
     PostMessageA(m_Frame, WM_LBUTTONDOWN, 0, 0);

@@ -436,6 +436,85 @@ TEST_F(VideoObjects, TheHotspotPlaysInItsRectangleAndFinishesOncePerPlay)
     EXPECT_EQ(TimersOf(hotspot), 0);
 }
 
+// A page whose second panel, after the objects' panel, lies over a part of the video window and
+// of the video hotspot.
+class CoveredVideoObjects : public VideoObjects {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 180, .height = 40, .x = 150, .y = 60 } };
+    }
+};
+
+// The device draws the video's frames into its window laid over the video window object or the
+// hotspot; the window shows only where the later panel does not lie, so the panel stays over every
+// frame.
+TEST_F(CoveredVideoObjects, TheVideoShowsBeneathALaterPanel)
+{
+    struct Case {
+        const char* name;
+        std::function<ZQCVideoMedia*()> play;
+        // The left end of a row of the video's place below the panel.
+        ZQCPoint beside;
+    };
+    const Case cases[] = {
+        { "a control's video over the video window",
+            [this] {
+                auto* control = Read<Control>(ControlRecord({}), zq::obj::VideoControl);
+                ClickPlay(control);
+                return control->GetVideoResource();
+            },
+            ZQCPoint(kWindowRect.m_Left + 2, kWindowRect.m_Top + 70) },
+        { "a hotspot's video",
+            [this] {
+                auto* hotspot = Read<Hotspot>(HotspotRecord(0), zq::obj::VideoHotspot);
+                Click(ZQCPoint(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4));
+                return hotspot->GetVideo();
+            },
+            ZQCPoint(kHotspotRect.m_Left + 2, kHotspotRect.m_Top + 70) },
+    };
+    const ZQCRect panel(150, 60, 330, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        ASSERT_NO_FATAL_FAILURE(PlaceWindow());
+        // A page reopened in a new main window shows as much as the first one.
+        SetWindowPos(Page(0)->GetHwnd(), nullptr, 0, 0, 640, 480, SWP_NOZORDER | SWP_SHOWWINDOW);
+        InvalidateRect(m_Frame, nullptr, FALSE);
+        ASSERT_TRUE(Page(0)->Paint(nullptr));
+        const BYTE cover = ShownAt(panel.TopLeft());
+        // A row of the video's place below the panel, as the page shows it before the play.
+        std::vector<BYTE> background;
+        for (int x = 0; x < 60; ++x)
+            background.push_back(ShownAt(ZQCPoint(c.beside.m_X + x, c.beside.m_Y)));
+        const auto rowChanged = [&] {
+            for (int x = 0; x < 60; ++x)
+                if (ShownAt(ZQCPoint(c.beside.m_X + x, c.beside.m_Y)) != background[static_cast<std::size_t>(x)])
+                    return true;
+            return false;
+        };
+        const auto coverStays = [&] {
+            for (int y = panel.m_Top; y < panel.m_Bottom; ++y)
+                for (int x = panel.m_Left; x < panel.m_Right; ++x)
+                    if (ShownAt(ZQCPoint(x, y)) != cover)
+                        return false;
+            return true;
+        };
+        ZQCVideoMedia* video = c.play();
+        ASSERT_NE(video, nullptr);
+        bool framed = false;
+        int hidden = 0;
+        ASSERT_TRUE(Pump([&] {
+            framed = framed || rowChanged();
+            hidden += coverStays() ? 0 : 1;
+            return video->GetPosition() >= 10;
+        }));
+        EXPECT_TRUE(framed) << "the video's frames show beside the panel";
+        EXPECT_EQ(hidden, 0) << "rounds in which the video showed over the panel";
+        (void)video->Stop();
+    }
+}
+
 TEST_F(VideoObjects, AnAutoPlayHotspotStartsWithItsPageAfterStoppingOtherMedia)
 {
     auto* control = Read<Control>(ControlRecord({}), zq::obj::VideoControl);

@@ -199,6 +199,33 @@ TEST_F(AnimatingBitmaps, TheRectangleShowsTheCurrentFramesPart)
     EXPECT_EQ(Pixel(image, 107, 107), FrameColour(*bitmap, 0));
 }
 
+// A page whose second panel, after the bitmaps' panel, lies over the right half of a bitmap at
+// (100, 100).
+class CoveredAnimatingBitmaps : public AnimatingBitmaps {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 20, .height = 20, .x = 105, .y = 95 } };
+    }
+};
+
+// Each step the timer gives repaints the bitmap alone; the later panel stays over it.
+TEST_F(CoveredAnimatingBitmaps, AStepUnderALaterPanelStaysBeneathIt)
+{
+    ZQCAnimatingBitmap* bitmap = Make({ .frameWidth = 10, .frameHeight = 10, .interval = 100 }, 3);
+    ASSERT_TRUE(bitmap->OnPageOpened());
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const ZQCPoint covered(107, 105);
+    const BYTE cover = ShownAt(covered);
+    ASSERT_NE(cover, FrameColour(*bitmap, 0));
+    for (int frame = 1; frame <= 2; ++frame) {
+        Tick(bitmap);
+        EXPECT_EQ(ShownAt(ZQCPoint(102, 105)), FrameColour(*bitmap, frame)) << "frame " << frame;
+        EXPECT_EQ(ShownAt(covered), cover) << "frame " << frame;
+    }
+}
+
 TEST_F(AnimatingBitmaps, BitmapsOfOneIntervalStepTogetherOnOneTimerHandedOnWhenItsHolderGoes)
 {
     ZQCAnimatingBitmap* first = Make({ .interval = 100, .left = 100 });

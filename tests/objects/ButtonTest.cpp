@@ -101,6 +101,54 @@ TEST_F(Buttons, APressShowsTheHighlightAndTheReleaseInsideFiresOnce)
     EXPECT_EQ(m_Events.Take(), std::vector<std::string>({ "on_click" }));
 }
 
+// A page whose second panel, after the buttons' panel, lies over the right half of the button.
+class CoveredButtons : public Buttons {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 40, .height = 40, .x = 30, .y = 10 } };
+    }
+};
+
+// The kinds that draw a pressed picture straight onto the window as the press comes, and the
+// picture of their new state as it ends: the later panel over the button stays over both, as a
+// repaint of the page draws it.
+TEST_F(CoveredButtons, PicturesDrawnAtOnceStayBeneathALaterPanel)
+{
+    struct Case {
+        const char* name;
+        std::function<ZQCButton*()> place;
+        BYTE afterRelease;
+    };
+    const Case cases[] = {
+        { "a toggling state button", [&] {
+             auto* button = PlaceButton<ZQCStateButton>(zq::obj::StateButton);
+             button->SetToggle(true);
+             return button;
+         }, Highlight },
+        { "a repeat button", [&] { return PlaceButton<ZQCRepeatButton>(zq::obj::RepeatButton); }, Normal },
+        { "a small navigation button", [&] { return PlaceButton<ZQCSmallNavButton>(zq::obj::SmallNavButton); }, Normal },
+    };
+    const ZQCPoint uncovered(22, 25);
+    const ZQCPoint covered(35, 25);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(ReopenPage());
+        ASSERT_NE(c.place(), nullptr);
+        InvalidateRect(m_Frame, nullptr, FALSE);
+        ASSERT_TRUE(Page(0)->Paint(nullptr));
+        const BYTE cover = ShownAt(covered);
+        ASSERT_NE(cover, Normal);
+        ASSERT_EQ(ShownAt(uncovered), Normal);
+        Press(uncovered);
+        EXPECT_EQ(ShownAt(uncovered), Highlight);
+        EXPECT_EQ(ShownAt(covered), cover) << "pressed";
+        Release(uncovered);
+        EXPECT_EQ(ShownAt(uncovered), c.afterRelease);
+        EXPECT_EQ(ShownAt(covered), cover) << "released";
+    }
+}
+
 TEST_F(Buttons, APressReleasedAnywhereElseEndsPressedAndFiresNothing)
 {
     struct Case {

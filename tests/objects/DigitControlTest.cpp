@@ -4,6 +4,7 @@
 #include "objects/ZQCDigitControl.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
+#include "tests/support/SpriteScene.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,37 @@ TEST_F(DigitControls, FourPlacesShowTheLastFourDigitsAndNegativeValuesShowZeros)
         ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(cut));
         EXPECT_FALSE(shorter.ReadFromStore(reader, nullptr, zq::obj::DigitControl)) << "cut at " << cut;
     }
+}
+
+// A page whose second panel, after the counter's panel, lies over the counter's two left places;
+// the store's name 4 is the digits' picture.
+class CoveredDigitControls : public ObjectBench {
+protected:
+    std::vector<std::string> StoreNames() const override { return { "page", "missing", "absent", "digit" }; }
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 20, .height = 20, .x = 0, .y = 0 } };
+    }
+};
+
+// A new value repaints the counter alone; the later panel stays over its places.
+TEST_F(CoveredDigitControls, ANewValueUnderALaterPanelStaysBeneathIt)
+{
+    auto* control = new ZQCDigitControl;
+    const std::vector<std::uint8_t> bytes = DigitRecord(5, 4);
+    ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_TRUE(control->ReadFromStore(reader, PanelOf(1), zq::obj::DigitControl));
+    Place(control, zq::obj::DigitControl);
+    m_Folder.WriteOnDriveC(std::string(control->ResolveImageFileName(ZQCStringRef("digit"), false).GetText()) + ".dib", SolidBmp(10, 10, 60));
+    ASSERT_TRUE(control->Open()) << Log();
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const ZQCPoint covered(5, 5);
+    const BYTE cover = ShownAt(covered);
+    ASSERT_NE(cover, 60);
+    EXPECT_EQ(control->SetIntProperty(28, 1234), PropertyResult::Done);
+    EXPECT_EQ(ShownAt(ZQCPoint(35, 5)), 60) << "the uncovered places show their digit";
+    EXPECT_EQ(ShownAt(covered), cover);
 }
 
 TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)

@@ -336,6 +336,81 @@ TEST_F(EditBoxes, TheCaretFollowsTheTextAndHidesForPaintsUnderIt)
     EXPECT_EQ(at.x, 30 + area.m_Left) << "Home";
 }
 
+// A page whose panels after the boxes' panel lie over parts of a box at (30, 10, 90, 34): one over
+// its top-left corner, down to row 16, and one over all of its right part, from column 60.
+class CoveredEditBoxes : public EditBoxes {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 20, .height = 16, .x = 30, .y = 0 },
+            { .kind = zq::panel::Display.Get(), .id = 3, .colour = { 0xFF, 0xFF, 0xFF }, .width = 60, .height = 60, .x = 60, .y = 0 } };
+    }
+
+    // The rectangle around the pixels the caret inverts where it stands now: the screen with it
+    // shown against the screen with it hidden.
+    ZQCRect CaretPixels(ZQCEditBox* box)
+    {
+        ZQCCaret& caret = *m_Real->GetCaret();
+        const auto area = [&] {
+            std::vector<BYTE> pixels;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 130; ++x)
+                    pixels.push_back(ShownAt(ZQCPoint(x, y)));
+            return pixels;
+        };
+        (void)caret.Hide(box);
+        const std::vector<BYTE> hidden = area();
+        EXPECT_TRUE(caret.Show(box));
+        const std::vector<BYTE> shown = area();
+        ZQCRect around;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 130; ++x)
+                if (shown[static_cast<std::size_t>(y * 130 + x)] != hidden[static_cast<std::size_t>(y * 130 + x)])
+                    around.Union(ZQCRect(x, y, x + 1, y + 1));
+        return around;
+    }
+};
+
+// The caret inverts the pixels under it, so what lies over it must never be painted over it: it
+// shows only where none of the page's later panels lies, whole, cut, or not at all.
+TEST_F(CoveredEditBoxes, TheCaretShowsOnlyWhereNoLaterPanelLies)
+{
+    SetCaretBlinkTime(0xFFFFFFFF);
+    ZQCEditBox* box = MakeBox(ZQCRect(30, 10, 90, 34));
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    Click(ZQCPoint(55, 25));
+    ASSERT_EQ(Page(0)->GetFocusObject(), box);
+    ZQCCaret& caret = *m_Real->GetCaret();
+    ASSERT_EQ(caret.GetOwner(), box);
+
+    // Between the two panels the whole caret shows.
+    ASSERT_TRUE(caret.SetPosition(box, ZQCPoint(22, 2)));
+    const ZQCRect whole = CaretPixels(box);
+    ASSERT_FALSE(whole.IsEmpty());
+    EXPECT_EQ(ProbeObject::RectText(whole), ProbeObject::RectText(ZQCRect(52, 12, 54, whole.m_Bottom)));
+    ASSERT_GT(whole.m_Bottom, 16);
+
+    struct Case {
+        const char* name;
+        ZQCPoint position;
+        ZQCRect shows;
+    };
+    const Case cases[] = {
+        { "under the first panel's bottom edge, below it only", ZQCPoint(2, 2), ZQCRect(32, 16, 34, whole.m_Bottom) },
+        { "under the second panel, nowhere", ZQCPoint(32, 2), ZQCRect() },
+        { "between them again, whole", ZQCPoint(22, 2), whole },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(caret.SetPosition(box, c.position)) << c.name;
+        EXPECT_EQ(ProbeObject::RectText(CaretPixels(box)), ProbeObject::RectText(c.shows)) << c.name;
+    }
+    // A paint under the cut caret hides it and shows it again, leaving nothing behind.
+    ASSERT_TRUE(caret.SetPosition(box, ZQCPoint(2, 2)));
+    EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &box->GetRect(), true));
+    EXPECT_EQ(ProbeObject::RectText(CaretPixels(box)), ProbeObject::RectText(ZQCRect(32, 16, 34, whole.m_Bottom)));
+}
+
 TEST_F(EditBoxes, ACaretBehindTheVisibleEndStandsAtTheAreasLeftEdge)
 {
     ZQCEditBox* box = MakeBox(ZQCRect(30, 10, 60, 34));

@@ -154,6 +154,34 @@ TEST_F(ScrollBitmaps, TheTickStepsAndWrapsRoundWhileOpenOnly)
     EXPECT_EQ(sideways.GetPixelLength(), 560);
 }
 
+// A page whose second panel, after the bitmaps' panel, lies over the right half of a bitmap at
+// (10, 10, 50, 210).
+class CoveredScrollBitmaps : public ScrollBitmaps {
+protected:
+    std::vector<zq::writers::PanelDefinitionSpec> LaterPanels() const override
+    {
+        return { { .kind = zq::panel::Display.Get(), .id = 2, .colour = { 0xFF, 0xFF, 0xFF }, .width = 40, .height = 40, .x = 30, .y = 5 } };
+    }
+};
+
+// Each tick moves the bands and repaints the bitmap alone; the later panel stays over it.
+TEST_F(CoveredScrollBitmaps, ATickUnderALaterPanelStaysBeneathIt)
+{
+    auto& bitmap = Make<ZQCScrollBitmap>(
+        { .scrollable = { .rect = { 10, 10, 50, 210 }, .maximum = 6 }, .pictureName = kTallName, .autoScroll = true, .interval = 100 }, 40, 600);
+    ASSERT_TRUE(bitmap.Open());
+    InvalidateRect(m_Frame, nullptr, FALSE);
+    ASSERT_TRUE(Page(0)->Paint(nullptr));
+    const ZQCPoint covered(40, 20);
+    const BYTE cover = ShownAt(covered);
+    for (int tick = 1; tick <= 2; ++tick) {
+        const int before = RowShownAt(10);
+        Tick(&bitmap);
+        EXPECT_NE(RowShownAt(10), before) << "tick " << tick << ": the bands moved";
+        EXPECT_EQ(ShownAt(covered), cover) << "tick " << tick;
+    }
+}
+
 TEST_F(ScrollBitmaps, EachDirectionAnswersItsOwnProperties)
 {
     ZQCScrollBitmap& vertical = MakeVertical(400, 40, 600);

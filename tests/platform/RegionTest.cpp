@@ -550,6 +550,71 @@ TEST_F(WindowClip, ClipChildrenAndClipSiblingsFollowTheStyles)
     EXPECT_EQ(ScreenPixel(10, 10), White);
 }
 
+// A child laid over its parent with a window region: it draws and takes the mouse only inside the
+// region, a sibling above it is cut out of it by its region alone, the region is the window's
+// once given, and null gives it its whole rectangle back.
+TEST_F(WindowClip, AWindowRegionShapesWhatAWindowShowsAndWhereItTakesTheMouse)
+{
+    plat::InitialiseScreen(640, 480);
+    HWND parent = TopLevel(0, 0, 200, 200, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND video = Child(parent, 1, 20, 20, 100, 100);
+    ASSERT_TRUE(parent && video);
+    // The child less a square at its right: a shape of several pieces.
+    HRGN shape = CreateRectRgn(0, 0, 100, 100);
+    HRGN hole = CreateRectRgn(60, 30, 100, 60);
+    ASSERT_EQ(CombineRgn(shape, shape, hole, RGN_DIFF), COMPLEXREGION);
+    DeleteObject(hole);
+    ASSERT_NE(SetWindowRgn(video, shape, FALSE), 0);
+    EXPECT_EQ(DeleteObject(shape), FALSE) << "the window owns the region";
+    Fill(parent, RGB(255, 0, 0));
+    EXPECT_EQ(ScreenPixel(90, 60), 249) << "a parent that clips its children draws where the child's region is not";
+    EXPECT_EQ(ScreenPixel(30, 30), Black) << "and leaves the region to the child";
+    Fill(video, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(30, 30), White);
+    EXPECT_EQ(ScreenPixel(79, 49), White) << "the last column left of the hole";
+    EXPECT_EQ(ScreenPixel(80, 50), 249) << "the hole shows the parent";
+    EXPECT_EQ(ScreenPixel(90, 90), White) << "below the hole the child shows again";
+
+    struct Case {
+        const char* name;
+        POINT pt;
+        HWND expected;
+    };
+    const Case cases[] = {
+        { "inside the region", { 30, 30 }, video },
+        { "in the hole", { 90, 60 }, parent },
+        { "below the hole", { 90, 90 }, video },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowFromPoint(c.pt), c.expected) << c.name;
+        EXPECT_EQ(ChildWindowFromPoint(parent, c.pt), c.expected) << c.name;
+    }
+
+    // A sibling below the shaped child that clips its siblings loses only the region's pixels.
+    HWND below = Child(parent, 2, 0, 0, 200, 200);
+    ASSERT_NE(below, nullptr);
+    SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowLongPtrA(below, GWL_STYLE, GetWindowLongPtrA(below, GWL_STYLE) | WS_CLIPSIBLINGS);
+    Fill(below, RGB(0, 0, 255));
+    EXPECT_EQ(ScreenPixel(90, 60), 252) << "the hole is the sibling's";
+    EXPECT_EQ(ScreenPixel(30, 30), White) << "the region is not";
+
+    EXPECT_NE(SetWindowRgn(video, nullptr, FALSE), 0);
+    Fill(video, RGB(255, 255, 255));
+    EXPECT_EQ(ScreenPixel(90, 60), White) << "the whole rectangle again";
+    EXPECT_EQ(WindowFromPoint(POINT { 90, 60 }), video);
+    // With redraw, the parent repaints what the shown child stops covering, and the child itself.
+    ValidateRect(parent, nullptr);
+    ValidateRect(video, nullptr);
+    ASSERT_NE(SetWindowRgn(video, CreateRectRgn(0, 0, 50, 50), TRUE), 0);
+    RECT update {};
+    EXPECT_TRUE(GetUpdateRect(parent, &update, FALSE));
+    EXPECT_EQ(Describe(update), "20,20,120,120");
+    EXPECT_TRUE(GetUpdateRect(video, &update, FALSE));
+    EXPECT_EQ(SetWindowRgn(video, reinterpret_cast<HRGN>(static_cast<std::uintptr_t>(0x1234)), FALSE), 0) << "no region";
+    EXPECT_EQ(SetWindowRgn(nullptr, nullptr, FALSE), 0) << "no window";
+}
+
 TEST_F(WindowClip, TheUpdateRegionRepaintsOnlyItsPieces)
 {
     plat::InitialiseScreen(640, 480);

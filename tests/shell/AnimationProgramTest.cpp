@@ -332,6 +332,52 @@ TEST(MarshClosingProgram, AbortOnAMissingAnimationEndsTheProgramWithCodeZero)
     }
 }
 
+// The marsh of a variant of the sample, whose template has a red panel after the marsh's panel,
+// lying over the butterfly's frames: its left, top, right and bottom on the panel.
+constexpr int kRedLeft = 150, kRedTop = 140, kRedRight = 190, kRedBottom = 180;
+
+class CoveredAnimationProgram : public AnimationProgram {
+protected:
+    void SetUp() override
+    {
+        m_Variant = zqtest::WithTemplatePanel(zqtest::SampleTitleText(), 11, "panel Display 2 150 140 40 40 #C03030");
+        AnimationProgram::SetUp();
+    }
+};
+
+// Each frame is drawn straight onto the window as its sound buffer comes back; the later panel
+// stays over every frame, in every frame the program presents, and after the last.
+TEST_F(CoveredAnimationProgram, TheButterflysFramesStayBeneathALaterPanel)
+{
+    const int red = IndexAt({ kRedLeft + 5, kRedTop + 5 });
+    const auto redHidden = [&](const zq::driver::IndexedImage& image) {
+        return zqtest::CountPixelsOtherThan(image, m_Left + kRedLeft, m_Top + kRedTop, m_Left + kRedRight, m_Top + kRedBottom, red);
+    };
+    ASSERT_NE(red, m_PanelIndex) << "the red panel shows";
+    const std::size_t before = DeviceCount();
+    const int x = m_Left + kDragonfly.first, y = m_Top + kDragonfly.second;
+    ASSERT_TRUE(m_Program.Run(1000) && m_Program.KeepFrames(300) && m_Program.MoveMouse(x, y) && m_Program.Click(x, y)) << m_Program.Error();
+    for (int step = 0; step < 200 && CountSoundsAt(kBirdsongRate, before) == 0; ++step)
+        ASSERT_TRUE(m_Program.Run(30)) << m_Program.Error();
+    ASSERT_EQ(CountSoundsAt(kBirdsongRate, before), 1u) << "the butterfly played to its end";
+    const std::optional<std::size_t> kept = m_Program.KeptFrameCount();
+    ASSERT_TRUE(kept) << m_Program.Error();
+    ASSERT_LT(*kept, 300u) << "every frame was kept";
+    int framesOfTheButterfly = 0;
+    for (std::size_t i = 0; i < *kept; ++i) {
+        const auto frame = m_Program.KeptFrame(i);
+        ASSERT_TRUE(frame) << m_Program.Error();
+        framesOfTheButterfly += zqtest::SampleAnimationFrameAt(*frame, m_Left + kButterfly.corner.first, m_Top + kButterfly.corner.second,
+                                    kButterfly.width, kButterfly.frames) != 0 ? 1 : 0;
+        ASSERT_EQ(redHidden(*frame), 0) << "kept frame " << i;
+    }
+    EXPECT_GE(framesOfTheButterfly, kButterflyFrames) << "the frames were presented";
+    const auto screen = m_Program.Screen();
+    ASSERT_TRUE(screen) << m_Program.Error();
+    EXPECT_EQ(redHidden(*screen), 0) << "after the animation";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }
 
 }

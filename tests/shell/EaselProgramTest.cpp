@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -53,7 +54,12 @@ protected:
             GTEST_SKIP() << "the build did not say where the torvo binary is";
         const std::string start = zqtest::SampleStartArgument(kEasel);
         ASSERT_NE(start, "/start=0") << "the easel is not among the sample's start pages";
-        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        if (m_Variant) {
+            std::string error;
+            ASSERT_TRUE(zqtest::InstallSampleVariant(m_Program, *m_Variant, error)) << error;
+        } else {
+            ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        }
         // The meadow's bird always has idle work, so the program never waits: runs are timed.
         m_Program.FirstRunFor(3000);
         ASSERT_TRUE(m_Program.Start({ start })) << m_Program.Error();
@@ -96,6 +102,8 @@ protected:
     }
 
     ProgramDriver m_Program;
+    // The title text of a variant of the sample that SetUp installs in its place, when set.
+    std::optional<std::string> m_Variant;
     zq::test::TempDirectory m_Scratch;
     // Where the page's content starts in the driver's page coordinates.
     int m_Left { 0 };
@@ -195,6 +203,46 @@ TEST_F(EaselProgram, TheArrowGivesTheMeadowItsDuskPictureHalfAViewOn)
     Click(kArrow);
     EXPECT_NE(IndexAt(kSky), day);
     ExpectGolden("sample-easel-dusk.png");
+}
+
+// The easel of a variant of the sample, whose template has a red panel after its panels, lying over
+// the meadow: its left, top, right and bottom on the page.
+constexpr int kRedLeft = 560, kRedTop = 20, kRedRight = 620, kRedBottom = 60;
+
+class CoveredEaselProgram : public EaselProgram {
+protected:
+    void SetUp() override
+    {
+        m_Variant = zqtest::WithTemplatePanel(zqtest::SampleTitleText(), kEasel, "panel Display 4 560 20 60 40 #C03030");
+        EaselProgram::SetUp();
+    }
+};
+
+// The dusk picture wipes onto the meadow, the effect drawing straight onto the window in steps;
+// the later panel stays over every step the program presents, and over the bird's passes.
+TEST_F(CoveredEaselProgram, TheWipeOntoTheMeadowStaysBeneathALaterPanel)
+{
+    const int red = IndexAt({ kRedLeft + 5, kRedTop + 5 });
+    ASSERT_NE(red, IndexAt(kSky)) << "the red panel shows";
+    const int day = IndexAt(kSky);
+    const int x = m_Left + kArrow.first, y = m_Top + kArrow.second;
+    ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.Run(60)) << m_Program.Error();
+    ASSERT_TRUE(m_Program.KeepFrames(400) && m_Program.MouseUp(x, y) && m_Program.Run(400)) << m_Program.Error();
+    const std::optional<std::size_t> kept = m_Program.KeptFrameCount();
+    ASSERT_TRUE(kept) << m_Program.Error();
+    ASSERT_LT(*kept, 400u) << "every frame was kept";
+    // The wipe comes in from the meadow's right edge: a step shows dusk there and day still at the
+    // sky's point, left of the red panel.
+    int wiping = 0;
+    for (std::size_t i = 0; i < *kept; ++i) {
+        const auto frame = m_Program.KeptFrame(i);
+        ASSERT_TRUE(frame) << m_Program.Error();
+        ASSERT_EQ(zqtest::CountPixelsOtherThan(*frame, m_Left + kRedLeft, m_Top + kRedTop, m_Left + kRedRight, m_Top + kRedBottom, red), 0)
+            << "kept frame " << i;
+        wiping += frame->At(m_Left + kSky.first, m_Top + kSky.second) == day && frame->At(m_Left + 630, m_Top + 10) != day ? 1 : 0;
+    }
+    EXPECT_NE(IndexAt(kSky), day) << "the meadow shows its dusk";
+    EXPECT_GT(wiping, 0) << "frames in the middle of the wipe were presented";
 }
 
 }

@@ -376,4 +376,39 @@ TEST_F(PopupProgram, TheQuestionClosesOnEnterOnAButtonAndOnItsCloseBox)
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
+// The copse of a variant of the sample, whose template has a red panel after the copse's panel,
+// lying over the lift animation's frames: its left, top, right and bottom on the page.
+constexpr int kRedLeft = 440, kRedTop = 320, kRedRight = 500, kRedBottom = 360;
+
+class CoveredPopupProgram : public PopupProgram {
+protected:
+    void SetUp() override
+    {
+        m_Variant = zqtest::WithTemplatePanel(zqtest::SampleTitleText(), 21, "panel Display 2 440 320 60 40 #C03030");
+        PopupProgram::SetUp();
+    }
+};
+
+// The lift animation plays on the copse's first panel, its frames drawn straight onto the window
+// over the pixels already there; the later panel stays over every frame the program presents.
+TEST_F(CoveredPopupProgram, TheLiftAnimationsFramesStayBeneathALaterPanel)
+{
+    const int red = IndexAt({ kRedLeft + 5, kRedTop + 5 });
+    ASSERT_NE(red, m_PanelIndex) << "the red panel shows";
+    const auto [x, y] = OnScreen(kZoomBox);
+    ClickKeepingFrames(x, y);
+    ASSERT_EQ(Popups().size(), 1u) << "the den is open" << Described();
+    const auto [mx, my] = OnScreen(kLiftCorner);
+    int lifted = 0;
+    const std::vector<IndexedImage> frames = KeptFrames();
+    ASSERT_LT(frames.size(), 400u) << "every frame was kept";
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        lifted += zqtest::SampleAnimationFrameAt(frames[i], mx, my, kLiftWidth, kLiftFrames) != 0 ? 1 : 0;
+        ASSERT_EQ(zqtest::CountPixelsOtherThan(frames[i], m_Left + kRedLeft, m_Top + kRedTop, m_Left + kRedRight, m_Top + kRedBottom, red), 0)
+            << "kept frame " << i;
+    }
+    EXPECT_GE(lifted, kLiftFrames) << "the lift's frames were presented";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
 }

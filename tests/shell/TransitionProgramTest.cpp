@@ -162,7 +162,9 @@ protected:
 
     std::string Install() override
     {
-        return zqtest::InstallSampleVariant(m_Program, m_Scratch, "panel Display 1 0 0 640 480 #8C7B4F", "panel Display 2 40 20 200 100 #C03030\n");
+        std::string error;
+        const std::string title = zqtest::WithTemplatePanel(zqtest::SampleTitleText(), 18, "panel Display 2 40 20 200 100 #C03030");
+        return zqtest::InstallSampleVariant(m_Program, title, error) ? "" : error;
     }
     // How many pixels of the red panel's place show the index.
     int CountInRedPanel(const IndexedImage& frame, std::uint8_t index) const

@@ -3,6 +3,7 @@
 // screen from its colour.
 #pragma once
 
+#include "tests/support/SampleVariant.h"
 #include "tests/support/ScreenDifference.h"
 #include "tools/driver/ProgramDriver.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -63,6 +65,17 @@ inline std::pair<int, int> PanelCorner(const zq::driver::IndexedImage& screen, s
     return { left, top };
 }
 
+// How many pixels of the image's rectangle (left and top in, right and bottom out) show another
+// palette index than the one given: 0 where a panel of that colour shows whole.
+inline int CountPixelsOtherThan(const zq::driver::IndexedImage& image, int left, int top, int right, int bottom, int index)
+{
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            count += image.At(x, y) != index ? 1 : 0;
+    return count;
+}
+
 // Where the program's screen differs from a fresh paint of its state (the desktop and every window
 // that shows repainted whole, as InvalidateRect(NULL) asks): the first pixel, the count and their
 // bounds; "" when it does not. Only the paints run, not the clock, and the fresh paint stays on the
@@ -86,14 +99,20 @@ public:
     static constexpr std::pair<int, int> kClear { 500, 300 };
 
 protected:
-    // Installs the sample (with its errors logged to error.log when asked), starts the program
+    // Installs the sample, or the variant when one is set (with its errors logged to error.log
+    // when asked), starts the program
     // with the argument, runs it a second and finds the panel's top-left corner on the screen from
     // the probe, a point of the panel with no object left of it or above it.
     void StartOn(const std::string& argument, bool logErrors, std::pair<int, int> probe = kClear)
     {
         if (zq::driver::DefaultTorvoBinary().empty())
             GTEST_SKIP() << "the build did not say where the torvo binary is";
-        ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        if (m_Variant) {
+            std::string error;
+            ASSERT_TRUE(InstallSampleVariant(m_Program, *m_Variant, error)) << error;
+        } else {
+            ASSERT_TRUE(m_Program.InstallSample()) << m_Program.Error();
+        }
         if (logErrors)
             m_Program.Write("3D Vexalith.ini", LoggingErrors(m_Program.Read("3D Vexalith.ini")));
         ASSERT_TRUE(m_Program.Start({ argument })) << m_Program.Error();
@@ -137,6 +156,8 @@ protected:
     }
 
     zq::driver::ProgramDriver m_Program;
+    // The title text of a variant of the sample that StartOn installs in its place, when set.
+    std::optional<std::string> m_Variant;
     int m_Left { 0 };
     int m_Top { 0 };
     // The panel's own colour, where the probe found it.

@@ -1,7 +1,6 @@
-// A variant of the sample title for a test of the real program: the sample's source with lines
-// added after one line of its title.txt, built by the sample's builder into a folder of its own,
-// whose page store then takes the place of the sample's own in the program's folder. The sample
-// itself keeps its pages as they are.
+// A variant of the sample title for a test of the real program: the sample's source with its title
+// text changed, built by the build's sample builder into the driver's program folder over the
+// sample installed there. The sample itself keeps its pages as they are.
 #pragma once
 
 #include "tests/support/TempDirectory.h"
@@ -10,59 +9,64 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <string>
 
 namespace zqtest {
 
-// Builds the sample with the lines (each ending in a line break) added after the first line of
-// title.txt that reads exactly after, in the scratch folder, and installs it in the program's
-// folder: the sample as the build made it, with the variant's page store. "" when it is
-// installed, else what failed.
-inline std::string InstallSampleVariant(zq::driver::ProgramDriver& program, const zq::test::TempDirectory& scratch,
-    const std::string& after, const std::string& lines)
+// The sample's title text, as its source holds it.
+inline std::string SampleTitleText()
 {
-    namespace fs = std::filesystem;
-    const fs::path source = scratch.At("variant/nature");
-    const fs::path built = scratch.At("variant/built");
-    std::error_code error;
-    fs::create_directories(source, error);
-    fs::create_directories(built, error);
-    for (const char* folder : { "pictures", "sounds" })
-        fs::create_directory_symlink(fs::path(ZQ_SAMPLE_SOURCE_DIR) / folder, source / folder, error);
-    fs::copy_file(fs::path(ZQ_SAMPLE_SOURCE_DIR) / "settings.ini", source / "settings.ini", error);
-    // With a settings file already there the builder writes the page store alone: the data
-    // directory comes from the sample the build made.
-    fs::copy_file(fs::path(ZQ_SAMPLE_SOURCE_DIR) / "settings.ini", built / "3D Vexalith.ini", error);
-    if (error)
-        return "cannot lay out the sample's source: " + error.message();
-    std::ifstream in(fs::path(ZQ_SAMPLE_SOURCE_DIR) / "title.txt", std::ios::binary);
-    std::ofstream out(source / "title.txt", std::ios::binary);
-    bool added = false;
-    for (std::string line; std::getline(in, line);) {
-        out << line << '\n';
-        if (!added && line == after) {
-            out << lines;
-            added = true;
-        }
+    std::ifstream in(std::string(ZQ_SAMPLE_SOURCE_DIR) + "/title.txt", std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The title with the panel statement ("panel KIND ID LEFT TOP WIDTH HEIGHT COLOUR") added after
+// the template's own panels and sounds, so that it is the template's last panel; the title as it
+// was when it has no such template.
+inline std::string WithTemplatePanel(std::string title, int templateId, const std::string& panel)
+{
+    const std::string head = "\ntemplate " + std::to_string(templateId) + " ";
+    std::size_t at = title.find(head);
+    if (at == std::string::npos)
+        return title;
+    at = title.find('\n', at + 1);
+    const auto startsWith = [&](std::size_t line, const char* word) { return title.compare(line, std::char_traits<char>::length(word), word) == 0; };
+    while (at != std::string::npos && (startsWith(at + 1, "panel ") || startsWith(at + 1, "play-on-open ")))
+        at = title.find('\n', at + 1);
+    if (at == std::string::npos)
+        return title + "\n" + panel + "\n";
+    return title.insert(at + 1, panel + "\n");
+}
+
+// Installs the sample into the program's folder and builds it again there from its source with
+// the title text given: the page store then holds the variant, the settings and the data
+// directory stay the sample's. False, with the error in error, when a step fails.
+inline bool InstallSampleVariant(zq::driver::ProgramDriver& program, const std::string& title, std::string& error)
+{
+    if (!program.InstallSample()) {
+        error = program.Error();
+        return false;
     }
-    out.close();
-    if (!added)
-        return "the sample's title.txt has no line \"" + after + "\"";
-    if (!out)
-        return "cannot write the variant's title.txt";
-    const std::string command = std::string("'") + ZQ_SAMPLEBUILD_BINARY + "' '" + source.string() + "' '" + built.string() + "' >/dev/null";
-    if (std::system(command.c_str()) != 0)
-        return "the sample's builder failed on the variant";
-    if (!program.InstallSample())
-        return program.Error();
-    std::ifstream store(built / "3D Vexalith.png", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << store.rdbuf();
-    if (!store || bytes.str().empty())
-        return "the builder wrote no page store";
-    program.Write("3D Vexalith.png", bytes.str());
-    return "";
+    // The builder names the data directory after the source's folder: nature, as the sample's.
+    zq::test::TempDirectory scratch;
+    const std::filesystem::path sample = ZQ_SAMPLE_SOURCE_DIR;
+    scratch.Write("nature/title.txt", title);
+    std::error_code failed;
+    std::filesystem::copy_file(sample / "settings.ini", scratch.At("nature/settings.ini"), failed);
+    for (const char* folder : { "pictures", "sounds" })
+        if (!failed)
+            std::filesystem::create_directory_symlink(sample / folder, scratch.At(std::string("nature/") + folder), failed);
+    if (failed) {
+        error = "the variant's source cannot be made: " + failed.message();
+        return false;
+    }
+    const std::string command = std::string("'") + ZQ_SAMPLEBUILD_BINARY + "' '" + scratch.At("nature") + "' '" + program.Folder() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        error = "samplebuild did not build the variant";
+        return false;
+    }
+    return true;
 }
 
 }

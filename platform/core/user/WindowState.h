@@ -6,6 +6,7 @@
 #include "platform/win32/User.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,9 @@ struct Window {
     // The caption shows the active colours: what DefWindowProc last heard from WM_NCACTIVATE.
     bool captionActive = false;
     bool destroying = false;
+    // The window region (SetWindowRgn), in the window's own coordinates (its top-left at 0, 0):
+    // the window shows and takes the mouse only there. None: the whole window.
+    std::optional<Region> shape;
 
     bool IsChildStyle() const { return (style & WS_CHILD) != 0; }
     // The whole window's size, frame and caption included.
@@ -91,8 +95,12 @@ void WindowLayoutChanged();
 // and every ancestor's, less the top-level windows above it, less the siblings above it (and above
 // each ancestor) that clip siblings, and less its own visible children when it clips its children.
 // Empty for a hidden window. origin receives the area's top-left on the screen.
+// A window with a window region shows only inside it.
 enum class WindowArea { Client, Whole };
 void ComputeVisibleRegion(HWND hwnd, WindowArea area, Region& out, POINT& origin);
+// Whether the window covers a point of its parent's client area (of the screen for a top-level
+// window): inside its rectangle and, when it has one, its window region.
+bool CoversPoint(const Window& window, POINT inParent);
 
 // Class registry.
 WindowClass* FindWindowClass(LPCSTR nameOrAtom);

@@ -292,7 +292,7 @@ HWND DeepestChildAt(HWND start, POINT screenPoint)
         HWND next = nullptr;
         for (HWND child : window->children) {
             const Window* c = FindWindowRecord(child);
-            if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && RectContains(c->rect, local)) {
+            if (c && (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED) && CoversPoint(*c, local)) {
                 next = child;
                 break;
             }
@@ -667,7 +667,7 @@ HWND WindowFromPoint(POINT screenPoint)
     const Window& desktop = plat::DesktopRecord();
     for (HWND hwnd : desktop.children) {
         const Window* window = FindWindowRecord(hwnd);
-        if (window && (window->style & WS_VISIBLE) && plat::RectContains(window->rect, screenPoint))
+        if (window && (window->style & WS_VISIBLE) && plat::CoversPoint(*window, screenPoint))
             return plat::DeepestChildAt(hwnd, screenPoint);
     }
     return desktop.handle;
@@ -680,7 +680,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT clientPoint)
         return nullptr;
     for (HWND child : window->children) {
         const Window* c = FindWindowRecord(child);
-        if (c && plat::RectContains(c->rect, clientPoint))
+        if (c && plat::CoversPoint(*c, clientPoint))
             return child;
     }
     return parent;
