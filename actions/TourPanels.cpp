@@ -150,16 +150,13 @@ ZQCBool ZQCTourPanelBase::SaveTourFile(const ZQCStringRef& path)
 {
     if (m_Steps.IsEmpty())
         return true;
-    ZQCBinaryWriter writer(path.CStr());
-    if (!IsStreamOpen(writer))
-        return false;
-    const std::int32_t places = m_Steps.GetPlaceCount();
-    writer.WriteInt16(m_Steps.GetCount() < zq::kTourMaxSteps ? m_Steps.GetCount() : zq::kTourMaxSteps).WriteInt16(places);
-    std::int32_t written = 0;
-    for (ZQCTourStep* step = m_Steps.First(); step != nullptr && written < zq::kTourMaxSteps; step = m_Steps.Next(step), ++written)
-        step->Write(writer);
-    const bool closed = writer.Close();
-    return closed && !StreamIsBad(writer);
+    return zq::SaveTourFileAt(path, [this](ZQCBinaryWriter& writer) {
+        const std::int32_t places = m_Steps.GetPlaceCount();
+        writer.WriteInt16(m_Steps.GetCount() < zq::kTourMaxSteps ? m_Steps.GetCount() : zq::kTourMaxSteps).WriteInt16(places);
+        std::int32_t written = 0;
+        for (ZQCTourStep* step = m_Steps.First(); step != nullptr && written < zq::kTourMaxSteps; step = m_Steps.Next(step), ++written)
+            step->Write(writer);
+    });
 }
 
 ZQCBool ZQCTourPanelBase::LoadTourFile(const ZQCStringRef&)
