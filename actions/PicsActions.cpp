@@ -307,7 +307,11 @@ ZQCBool ZQCPlayPicsAction::Fire()
 ZQCBool ZQCPlayPicsAction::Queue(ZQCBool)
 {
     zq::AmbientStop();
-    return ZQCAction::Queue(false);
+    if (ZQCAction::Queue(false))
+        return true;
+    // Nothing plays, so no end will let the ambient sound back: it comes back now.
+    zq::AmbientAnimationEnded();
+    return false;
 }
 
 ZQCBool ZQCPlayPicsAction::Execute()

@@ -175,12 +175,7 @@ ZQCBool ZQCTourFilePanel::SaveTourFile(const ZQCStringRef& path)
 {
     if (m_Steps.IsEmpty())
         return true;
-    ZQCBinaryWriter writer(path.CStr());
-    if (!IsStreamOpen(writer))
-        return false;
-    zq::WriteTour(writer, m_Steps, m_TourName);
-    const bool closed = writer.Close();
-    return closed && !StreamIsBad(writer);
+    return zq::SaveTourFileAt(path, [this](ZQCBinaryWriter& writer) { zq::WriteTour(writer, m_Steps, m_TourName); });
 }
 
 ZQCBool ZQCTourFilePanel::LoadTourFile(const ZQCStringRef& name)

@@ -10,6 +10,8 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCEventHandler.h"
 #include "foundation/Allocation.h"
+#include "foundation/ErrorReporting.h"
+#include "foundation/Messages.h"
 #include "media/MediaList.h"
 #include "pages/ZQCPage.h"
 #include "platform/win32/Multimedia.h"
@@ -32,6 +34,15 @@ void AllowOpening()
 {
     AllowEvent(zq::evt::on_open.Get());
     AllowEvent(zq::evt::on_preopen.Get());
+}
+
+// Takes the step into the tour; a step no node can be had for is lost, and the shortage is told.
+bool AppendStep(ZQCTourStepList& steps, std::unique_ptr<ZQCTourStep> step)
+{
+    if (steps.Append(std::move(step)))
+        return true;
+    OhNoItsAnError(zq::msg::kLowOnMemory);
+    return false;
 }
 
 void ShowValue(ZQCPanel& panel, std::int32_t objectId, std::int32_t value)
@@ -150,16 +161,13 @@ ZQCBool ZQCTourPanelBase::SaveTourFile(const ZQCStringRef& path)
 {
     if (m_Steps.IsEmpty())
         return true;
-    ZQCBinaryWriter writer(path.CStr());
-    if (!IsStreamOpen(writer))
-        return false;
-    const std::int32_t places = m_Steps.GetPlaceCount();
-    writer.WriteInt16(m_Steps.GetCount() < zq::kTourMaxSteps ? m_Steps.GetCount() : zq::kTourMaxSteps).WriteInt16(places);
-    std::int32_t written = 0;
-    for (ZQCTourStep* step = m_Steps.First(); step != nullptr && written < zq::kTourMaxSteps; step = m_Steps.Next(step), ++written)
-        step->Write(writer);
-    const bool closed = writer.Close();
-    return closed && !StreamIsBad(writer);
+    return zq::SaveTourFileAt(path, [this](ZQCBinaryWriter& writer) {
+        const std::int32_t places = m_Steps.GetPlaceCount();
+        writer.WriteInt16(m_Steps.GetCount() < zq::kTourMaxSteps ? m_Steps.GetCount() : zq::kTourMaxSteps).WriteInt16(places);
+        std::int32_t written = 0;
+        for (ZQCTourStep* step = m_Steps.First(); step != nullptr && written < zq::kTourMaxSteps; step = m_Steps.Next(step), ++written)
+            step->Write(writer);
+    });
 }
 
 ZQCBool ZQCTourPanelBase::LoadTourFile(const ZQCStringRef&)
@@ -227,7 +235,7 @@ void ZQCTourPanelBase::AppendPauseStep()
     step->SetAction(std::move(delay));
     SetStartFromEnd(*step, *last);
     SetEndFromEnd(*step, *last);
-    (void)m_Steps.Append(std::move(step));
+    (void)AppendStep(m_Steps, std::move(step));
 }
 
 void ZQCTourPanelBase::AdvanceCursor()
@@ -304,7 +312,7 @@ void ZQCTourPanelBase::OnRecordingAction(ZQCAction& action)
         return;
     step->SetAction(std::move(replay));
     (void)step->CaptureStart();
-    if (!m_Steps.Append(std::move(step)))
+    if (!AppendStep(m_Steps, std::move(step)))
         return;
     RefreshStepCount();
     m_ActionPending = true;
@@ -332,7 +340,7 @@ void ZQCTourPanelBase::OnRecordingEvent(ZQCBinding& binding, ZQCObject* source)
         return;
     SetStartFromEnd(*step, *last);
     step->SetAction(step->CreateAction());
-    (void)m_Steps.Append(std::move(step));
+    (void)AppendStep(m_Steps, std::move(step));
     RefreshStepCount();
 }
 
@@ -556,7 +564,7 @@ ZQCBool ZQCTourPanelBase::Resume()
         (void)place->CaptureEnd();
         if (place->HasBothLocations()) {
             place->SetAction(place->CreateAction());
-            (void)m_Steps.Append(std::move(place));
+            (void)AppendStep(m_Steps, std::move(place));
             if (std::unique_ptr<ZQCTourStep> pause = CreateStep()) {
                 (void)pause->CaptureStart();
                 (void)pause->CaptureEnd();
@@ -564,7 +572,7 @@ ZQCBool ZQCTourPanelBase::Resume()
                 if (delay != nullptr)
                     delay->SetSeconds(1);
                 pause->SetAction(std::move(delay));
-                (void)m_Steps.Append(std::move(pause));
+                (void)AppendStep(m_Steps, std::move(pause));
             }
         }
     }

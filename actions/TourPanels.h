@@ -49,7 +49,8 @@ public:
     virtual void SubscribeToActions();
     // Every binding the panel holds goes, the one after NULL included.
     virtual void UnsubscribeFromActions();
-    // The base's file: step count, place count and the steps, without a name.
+    // The base's file: step count, place count and the steps, without a name; a save that cannot
+    // be written is told and answered as the file panel's is.
     virtual ZQCBool SaveTourFile(const ZQCStringRef& path);
     // Empties the tour; true, reading nothing.
     virtual ZQCBool LoadTourFile(const ZQCStringRef& name);
@@ -187,8 +188,9 @@ public:
 
     void SubscribeToActions() override;
     void UnsubscribeFromActions() override;
-    // Writes the tour to exactly that path; true without writing for an empty tour. False when the
-    // file cannot be made (message 1136) or a write fails.
+    // Writes the tour to exactly that path; true without writing for an empty tour. A file that
+    // cannot be made or written whole is told to the user (message 1136 with the path, in an OK
+    // box), leaves the path as it was, and the answer is false.
     ZQCBool SaveTourFile(const ZQCStringRef& path) override;
     // Replaces the tour by the one in the name's ".trs" file. False when it does not open (the
     // tour is then empty and keeps its name) or does not read (the steps read before stay).

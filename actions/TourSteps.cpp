@@ -8,7 +8,9 @@
 #include "engine/ZQCEngine.h"
 #include "engine/ZQCTitleAppBase.h"
 #include "foundation/Allocation.h"
+#include "foundation/ErrorReporting.h"
 #include "foundation/FileAccess.h"
+#include "foundation/Messages.h"
 #include "foundation/ProgramDirectory.h"
 #include "platform/win32/Files.h"
 
@@ -214,6 +216,22 @@ void zq::WriteTour(ZQCBinaryWriter& writer, ZQCTourStepList& steps, const ZQCStr
         step->Write(writer);
         ++written;
     }
+}
+
+ZQCBool zq::SaveTourFileAt(const ZQCStringRef& path, const std::function<void(ZQCBinaryWriter&)>& write)
+{
+    {
+        // The user asked for this save: a failure is told in a box of its own, not left to the
+        // writer's report, which the log alone would keep.
+        ZQCBinaryWriter writer(path.CStr(), zq::OpenFailure::LeftToCaller);
+        if (IsStreamOpen(writer)) {
+            write(writer);
+            if (writer.Close() && !StreamIsBad(writer))
+                return true;
+        }
+    }
+    ErrorBoxOk(zq::msg::kCannotOpenFile, path.CStr());
+    return false;
 }
 
 ZQCBool zq::ReadTour(ZQCBinaryReader& reader, ZQCTourStepList& steps, ZQCString& name, ZQCEventObject* owner)

@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -155,6 +156,10 @@ ZQCBool IsSavableTourStep(const ZQCTourStep& step);
 // The tour file: BE16 step count, BE16 place count, the name as a stored string, then each
 // savable step's record (at most kTourMaxSteps of them; the counts are of the steps written).
 void WriteTour(ZQCBinaryWriter& writer, ZQCTourStepList& steps, const ZQCStringRef& name);
+// Writes a tour file at the path through write; what the path held is replaced only once all of
+// it is written. A save that cannot make the file or write it whole tells the user, in an OK box
+// (message 1136 with the path), and leaves the path as it was: false then.
+ZQCBool SaveTourFileAt(const ZQCStringRef& path, const std::function<void(ZQCBinaryWriter&)>& write);
 // Reads a tour file into the steps (appended) and the name, the actions read with the owner.
 // False at a negative step count, a field or location that does not read, an action kind a tour
 // does not carry, or an action whose record does not read; the steps read before stay. The name

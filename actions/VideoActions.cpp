@@ -191,7 +191,11 @@ ZQCMedia* ZQCVideoAction::GetMedia() { return m_Media; }
 ZQCBool ZQCPlayVideoAction::Fire()
 {
     zq::AmbientGiveWay();
-    return Queue(false);
+    if (Queue(false))
+        return true;
+    // Nothing plays, so no end will bring the ambient sound back: it comes back now.
+    zq::AmbientComeBack();
+    return false;
 }
 
 ZQCBool ZQCPlayVideoAction::OnMediaEnd()

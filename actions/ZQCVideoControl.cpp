@@ -324,8 +324,10 @@ ZQCBool ZQCVideoSliderControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
     if (IsDead())
         return true;
     ZQCAction* action = m_Buttons[index].m_ButtonAction.get();
-    (void)action->AddPreBinding(this);
-    (void)action->Queue(false);
+    // An extra button shows no state of its own: a play the queue cannot take (told as low
+    // memory) is simply not played.
+    if (action->AddPreBinding(this))
+        (void)action->Queue(false);
     return true;
 }
 
@@ -472,12 +474,13 @@ ZQCBool ZQCVideoControl::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         } else if (m_Position == length) {
             // At the end, or when neither can be read: only the second part rewinds.
         } else {
-            // Other playing media are not stopped first.
-            (void)play->AddPreBinding(this);
-            answer = play->Fire();
+            // Other playing media are not stopped first. A play the control could not follow, or
+            // the queue could not take, leaves it stopped.
+            answer = play->AddPreBinding(this) && play->Fire();
             if (IsDead())
                 return answer;
-            m_Playing = true;
+            if (answer)
+                m_Playing = true;
             repaint = true;
         }
     } else if (m_StopRect.Contains(inside)) {

@@ -80,8 +80,10 @@ void ZQCVideoHotspot::StartPlay()
     (void)StopAllMedia(false);
     if (IsDead() || m_VideoAction == nullptr)
         return;
-    (void)m_VideoAction->AddPreBinding(this);
-    (void)m_VideoAction->Queue(false);
+    // The hotspot follows a play from its start: one it could not follow, or the queue could not
+    // take (told as low memory), is not played, and the hotspot waits for no end.
+    if (m_VideoAction->AddPreBinding(this))
+        (void)m_VideoAction->Queue(false);
 }
 
 ZQCBool ZQCVideoHotspot::OnPageOpened()

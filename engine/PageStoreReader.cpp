@@ -118,9 +118,14 @@ ZQCBool PageStoreReader::Load(const ZQCString& path, std::unique_ptr<ZQCTemplate
             ReportUnusable(path);
             return false;
         }
-        // The title data block follows in the same block; its answer is not looked at.
-        if (title != nullptr)
-            (void)title->LoadFromStore(block);
+        // The title data block follows in the same block, when the block goes on past the
+        // library. One that does not read whole makes the store unusable, as a library that does
+        // not would: the title's tables would stand half filled.
+        if (title != nullptr && block.Tell() < templateSize && !title->LoadFromStore(block)) {
+            library.reset();
+            ReportUnusable(path);
+            return false;
+        }
     }
     if (SeekFile(handle, header.templateEnd, FILE_BEGIN) != header.templateEnd) {
         ReportUnusable(path);

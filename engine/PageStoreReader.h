@@ -24,11 +24,12 @@ public:
 
     // Loads the store at the path: the version record (checked against the program), the name
     // table, the template library (made into library, where the engine finds it while it is read)
-    // with the title data block after it (handed to the title object, when there is one), and the
-    // offset table; then keeps a reader on the store for the records. Every count, length and
-    // offset is checked against the file; a store that does not hold together is refused with
-    // message 1134 (1019 when memory runs out), and library is left empty when it was not read
-    // whole. True when the store is usable.
+    // with the title data block after it (handed to the title object, when there is one and the
+    // block goes on past the library), and the offset table; then keeps a reader on the store for
+    // the records. Every count, length and offset is checked against the file; a store that does
+    // not hold together, its title data included, is refused with message 1134 (1019 when memory
+    // runs out), and library is left empty when it was not read whole. True when the store is
+    // usable.
     ZQCBool Load(const ZQCString& path, std::unique_ptr<ZQCTemplateLibrary>& library, ZQCTitleAppBase* title);
     // Reads the name table of size bytes from the handle's position and checks every entry, noting
     // where each name starts and ending each with a zero byte in place. False when the table is

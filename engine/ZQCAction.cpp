@@ -124,10 +124,9 @@ ZQCBool ZQCAction::Queue(ZQCBool copy)
     if (copy)
         return Fire();
     ZQCEngine* engine = GetEngine();
-    if (engine != nullptr) {
-        engine->Schedule(this);
-        engine->RunScheduler();
-    }
+    if (engine == nullptr || !engine->Schedule(this))
+        return false;
+    engine->RunScheduler();
     return true;
 }
 

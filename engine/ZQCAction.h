@@ -39,7 +39,9 @@ public:
     virtual ZQCBool ContinueMedia(std::intptr_t message);
     virtual std::int32_t GetPosition();
     // With copy set, Fire; otherwise this very action is scheduled (the caller keeps owning it)
-    // and a step is asked for. True unless Fire answers false.
+    // and a step is asked for. With copy set, Fire's answer; otherwise true when the scheduler
+    // took the action, false (no step asked for) without an engine or scheduler, for a dead
+    // action or one whose owner is dead, and when no node can be had (reported as low memory).
     virtual ZQCBool Queue(ZQCBool copy);
     // Schedules a copy of this action that carries its subscribers and asks for a step; true.
     // False, scheduling nothing, when no copy can be made or there is no scheduler to take it.

@@ -286,16 +286,14 @@ void ZQCEngine::ReleasePrintSetup()
     m_PrintSetup = PRINTDLGA {};
 }
 
-void ZQCEngine::Schedule(ZQCAction* action)
+ZQCBool ZQCEngine::Schedule(ZQCAction* action)
 {
-    if (action != nullptr && m_Scheduler != nullptr)
-        m_Scheduler->Schedule(action);
+    return action != nullptr && m_Scheduler != nullptr && m_Scheduler->Schedule(action);
 }
 
-void ZQCEngine::ScheduleFirst(ZQCAction* action)
+ZQCBool ZQCEngine::ScheduleFirst(ZQCAction* action)
 {
-    if (action != nullptr && m_Scheduler != nullptr)
-        m_Scheduler->ScheduleFirst(action);
+    return action != nullptr && m_Scheduler != nullptr && m_Scheduler->ScheduleFirst(action);
 }
 
 ZQCBool ZQCEngine::Schedule(std::unique_ptr<ZQCAction> copy)

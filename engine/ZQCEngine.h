@@ -84,10 +84,11 @@ public:
 
     ZQCIdleScheduler* GetScheduler() const { return m_Scheduler.get(); }
 
-    // Hand an action to the scheduler, at the back or at the front of its top queue; nothing for
-    // a null action or without a scheduler.
-    void Schedule(ZQCAction* action);
-    void ScheduleFirst(ZQCAction* action);
+    // Hand an action to the scheduler, at the back or at the front of its top queue; true when it
+    // was queued, false for a null action, without a scheduler or when the scheduler does not
+    // take it (ZQCIdleScheduler::Schedule). The caller keeps owning it.
+    ZQCBool Schedule(ZQCAction* action);
+    ZQCBool ScheduleFirst(ZQCAction* action);
     // Hand a copy over to the scheduler, at the back or at the front of its top queue; true when
     // it was queued. A copy that is not (no scheduler, no room) is freed here.
     ZQCBool Schedule(std::unique_ptr<ZQCAction> copy);

@@ -129,22 +129,26 @@ bool ZQCIdleScheduler::MayTake(ZQCAction* action)
     return action->IsCopy() || owner == nullptr || !owner->IsDead();
 }
 
-void ZQCIdleScheduler::Schedule(ZQCAction* action)
+ZQCBool ZQCIdleScheduler::Schedule(ZQCAction* action)
 {
     if (!MayTake(action))
-        return;
+        return false;
     action->SetDone(false);
-    if (!TopQueue()->Append(*action))
-        OhNoItsAnError(zq::msg::kLowOnMemory);
+    if (TopQueue()->Append(*action))
+        return true;
+    OhNoItsAnError(zq::msg::kLowOnMemory);
+    return false;
 }
 
-void ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
+ZQCBool ZQCIdleScheduler::ScheduleFirst(ZQCAction* action)
 {
     if (!MayTake(action))
-        return;
+        return false;
     action->SetDone(false);
-    if (!TopQueue()->Prepend(*action))
-        OhNoItsAnError(zq::msg::kLowOnMemory);
+    if (TopQueue()->Prepend(*action))
+        return true;
+    OhNoItsAnError(zq::msg::kLowOnMemory);
+    return false;
 }
 
 ZQCBool ZQCIdleScheduler::Schedule(std::unique_ptr<ZQCAction> copy)

@@ -112,10 +112,11 @@ public:
     // Removes every queue (deleting copies) and every binding of the scheduler.
     ~ZQCIdleScheduler() override;
 
-    // Not done, then at the back (or the front) of the top queue. A dead action, and a held one
-    // whose owner is dead, is not taken.
-    void Schedule(ZQCAction* action);
-    void ScheduleFirst(ZQCAction* action);
+    // Not done, then at the back (or the front) of the top queue; true when it was queued. A dead
+    // action, and a held one whose owner is dead, is not taken; one no node can be had for is
+    // reported as low memory. The holder keeps owning it either way.
+    ZQCBool Schedule(ZQCAction* action);
+    ZQCBool ScheduleFirst(ZQCAction* action);
     // Takes a copy over as the scheduler's own, at the back (or the front) of the top queue; true
     // when it was queued. A copy that is not queued (a dead one, or no room on low memory) is
     // freed here.

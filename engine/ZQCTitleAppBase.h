@@ -27,8 +27,9 @@ public:
 
     // False ends start-up.
     virtual ZQCBool Initialise() = 0;
-    // Reads the title data block from a reader standing just after the template library; the
-    // engine does not look at the answer.
+    // Reads the title data block from a reader standing just after the template library, when the
+    // store's template block goes on past the library. False when the block does not read whole,
+    // which makes the store unusable.
     virtual ZQCBool LoadFromStore(ZQCBinaryReader& reader) = 0;
     // The title's text styles read from its data block; null until they are read. The engine
     // hands them to the drawing code.

@@ -576,14 +576,15 @@ ZQCBinaryReader& ZQCBinaryReader::ReadHitMask(ZQCHitMask& mask)
     return *this;
 }
 
-ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName)
+ZQCBinaryWriter::ZQCBinaryWriter(const char* fileName, zq::OpenFailure failure)
     : m_FileName(fileName)
 {
     if (fileName)
         m_Handle = plat::CreateReplacementFile(fileName);
     if (m_Handle == HFILE_ERROR) {
         m_State = zq::StreamFail;
-        OhNoItsAnError(zq::msg::kCannotOpenFile, fileName ? fileName : "");
+        if (failure == zq::OpenFailure::Reported)
+            OhNoItsAnError(zq::msg::kCannotOpenFile, fileName ? fileName : "");
         return;
     }
     m_Buffer = std::make_unique<BYTE[]>(kBufferSize);

@@ -181,15 +181,23 @@ private:
     unsigned m_State { zq::StreamGood };
 };
 
+namespace zq {
+
+// Who tells of a file the writer cannot make: the writer itself, through the general reporter, or
+// the caller, which tests IsStreamOpen and tells the user its own way.
+enum class OpenFailure { Reported, LeftToCaller };
+
+}
+
 // Writes a file in the same encoding. A file that does not open is reported (message 1136 with
-// the name) and the writer stays usable: writes then go nowhere. The new content replaces the
-// named file only when Close succeeds; until then, and whenever a write failed, the named file
-// keeps what it held.
+// the name) unless the caller takes that on, and the writer stays usable: writes then go nowhere.
+// The new content replaces the named file only when Close succeeds; until then, and whenever a
+// write failed, the named file keeps what it held.
 class ZQCBinaryWriter : public ZQCObject {
 public:
     // Starts the new content of the named file (a Windows-form path), through the layer's
     // replacement file; a new file gets mode 0644, an existing one keeps its mode.
-    explicit ZQCBinaryWriter(const char* fileName);
+    explicit ZQCBinaryWriter(const char* fileName, zq::OpenFailure failure = zq::OpenFailure::Reported);
     ZQCBinaryWriter(const ZQCBinaryWriter&) = delete;
     ZQCBinaryWriter& operator=(const ZQCBinaryWriter&) = delete;
     // Closes the file when Close was not called; a failure then is reported (message 1156 with

@@ -146,9 +146,9 @@ ZQCBool ZQCControl::StepPlayAction(const ZQCMessageInfo& message)
 void ZQCControl::QueuePlayAction()
 {
     m_PlayAction->SetBlockingIfIdle();
-    (void)m_PlayAction->AddPreBinding(this);
-    (void)m_PlayAction->Queue(false);
-    if (!IsDead())
+    // A play the control could not follow, or the queue could not take, leaves it stopped.
+    const ZQCBool queued = m_PlayAction->AddPreBinding(this) && m_PlayAction->Queue(false);
+    if (queued && !IsDead())
         m_Playing = true;
 }
 
@@ -172,8 +172,11 @@ ZQCBool ZQCControl::OnPageOpened()
     (void)StopAllMedia(true);
     if (IsDead())
         return true;
-    (void)m_PlayAction->AddPreBinding(this);
-    return m_PlayAction->Queue(false);
+    // A play the control could not follow, or the queue could not take (told as low memory),
+    // leaves it stopped as it stands; the page opens all the same.
+    if (m_PlayAction->AddPreBinding(this))
+        (void)m_PlayAction->Queue(false);
+    return true;
 }
 
 ZQCBool ZQCControl::IsOnPlayPart(const ZQCPoint& point) const
@@ -251,12 +254,13 @@ ZQCBool ZQCControl::ReleaseOnPlayPart(std::int32_t position, std::int32_t length
     } else if (length != 0 && position == length) {
         // Played to its end: only the second part rewinds it.
     } else if (!StopAllMedia(false) && !IsDead()) {
-        // A click while other media play only stops them.
-        (void)m_PlayAction->AddPreBinding(this);
-        answer = m_PlayAction->Queue(false);
+        // A click while other media play only stops them. A play the control could not follow, or
+        // the queue could not take, leaves it stopped.
+        answer = m_PlayAction->AddPreBinding(this) && m_PlayAction->Queue(false);
         if (IsDead())
             return answer;
-        m_Playing = true;
+        if (answer)
+            m_Playing = true;
         repaint = true;
     }
     return answer;

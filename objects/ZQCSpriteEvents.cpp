@@ -45,26 +45,19 @@ bool IsInside(ZQCSpriteObject& sprite, const ZQCRect& region)
 
 ZQCSpriteEventTable::~ZQCSpriteEventTable() = default;
 
-ZQCBool ZQCSpriteEventTable::Add(zq::ProcedureBase* procedure)
+void ZQCSpriteEventTable::NoteEvent(std::int32_t index)
 {
-    std::unique_ptr<zq::ProcedureBase> owned(procedure);
-    if (owned == nullptr)
-        return false;
-    const std::int32_t index = owned->m_EventId;
-    m_Procedures.push_back(std::move(owned));
     if (IsIndex(index))
         m_HasEvent[index] = true;
-    return true;
 }
 
 ZQCBool ZQCSpriteEventTable::HasProcedure(std::int32_t index, ZQCBool matchTrigger, std::int32_t value) const
 {
     if (!IsIndex(index) || !m_HasEvent[index])
         return false;
-    for (const auto& procedure : m_Procedures)
-        if (procedure->m_EventId == index && (!matchTrigger || procedure->m_TriggerValue == value))
-            return true;
-    return false;
+    return m_Procedures.FindFirst([&](const zq::ProcedureBase& procedure) {
+        return procedure.m_EventId == index && (!matchTrigger || procedure.m_TriggerValue == value);
+    }) != nullptr;
 }
 
 ZQCBool ZQCSpriteEventTable::NextTimeDue(std::uint32_t elapsed, std::uint64_t& wait) const
@@ -72,16 +65,16 @@ ZQCBool ZQCSpriteEventTable::NextTimeDue(std::uint32_t elapsed, std::uint64_t& w
     if (!m_HasEvent[zq::sprite_event::Time])
         return false;
     ZQCBool found;
-    for (const auto& procedure : m_Procedures) {
-        if (procedure->m_EventId != zq::sprite_event::Time || (procedure->m_Flags & kTimeLatch) != 0 || procedure->m_TriggerValue < 0)
-            continue;
+    m_Procedures.ForEach([&](const zq::ProcedureBase& procedure) {
+        if (procedure.m_EventId != zq::sprite_event::Time || (procedure.m_Flags & kTimeLatch) != 0 || procedure.m_TriggerValue < 0)
+            return;
         // A procedure runs once the whole seconds of play reach its trigger value.
-        const std::uint64_t reached = static_cast<std::uint64_t>(procedure->m_TriggerValue) * 1000;
+        const std::uint64_t reached = static_cast<std::uint64_t>(procedure.m_TriggerValue) * 1000;
         const std::uint64_t left = reached > elapsed ? reached - elapsed : 0;
         if (!found || left < wait)
             wait = left;
         found = true;
-    }
+    });
     return found;
 }
 
@@ -93,9 +86,10 @@ ZQCBool ZQCSpriteEventTable::Fire(std::int32_t index, ZQCSpriteObject& sprite, s
         return false;
     const bool spriteKind = sprite.GetKind() == zq::obj::SpriteObject;
     ZQCBool result;
-    // Procedures are never removed while the sprite lives, so an index walk stays valid.
-    for (std::size_t i = 0; i < m_Procedures.size(); ++i) {
-        zq::ProcedureBase& procedure = *m_Procedures[i];
+    // Procedures are never removed while the sprite lives, so a walk from node to node stays
+    // valid while what runs fires the sprite's events again; it moves no cursor of the list.
+    for (const ZQCListNode* node = m_Procedures.GetHeadNode(); node != nullptr; node = node->m_Next) {
+        zq::ProcedureBase& procedure = *static_cast<zq::ProcedureBase*>(static_cast<ZQCObject*>(node->m_Item));
         if (procedure.m_EventId != index)
             continue;
         bool run = true;

@@ -3,16 +3,14 @@
 // queue repaints and find one another.
 #pragma once
 
+#include "engine/ProcedureBase.h"
 #include "foundation/ZQCGeometry.h"
 #include "foundation/ZQCList.h"
 
+#include <concepts>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
-namespace zq {
-class ProcedureBase;
-}
 class ZQCSpriteList;
 class ZQCSpriteObject;
 class ZQCSpritePanel;
@@ -47,8 +45,19 @@ public:
     ZQCSpriteEventTable(const ZQCSpriteEventTable&) = delete;
     ZQCSpriteEventTable& operator=(const ZQCSpriteEventTable&) = delete;
 
-    // Takes the procedure; false, with the procedure deleted, when no room can be made.
-    ZQCBool Add(zq::ProcedureBase* procedure);
+    // Takes the procedure over at the end; false for none, and when no node can be had, the
+    // procedure then staying with the caller. One of a derived type is taken as it is.
+    template <std::derived_from<zq::ProcedureBase> T>
+    ZQCBool Add(std::unique_ptr<T>&& procedure)
+    {
+        if (procedure == nullptr)
+            return false;
+        const std::int32_t index = procedure->m_EventId;
+        if (!m_Procedures.Append(std::move(procedure)))
+            return false;
+        NoteEvent(index);
+        return true;
+    }
     // Runs every procedure of the index whose condition holds, the sprite as context; true when one
     // ran. Region, time and collision procedures latch in their own flags. Key flags are the side
     // flags of a collision or boundary hit; the partner is the other sprite of a collision. Either
@@ -60,11 +69,13 @@ public:
     // How many ms after elapsed ms of play the first Time procedure that has not run yet runs (0
     // when one is overdue); false when none is waiting.
     ZQCBool NextTimeDue(std::uint32_t elapsed, std::uint64_t& wait) const;
-    std::int32_t GetCount() const { return static_cast<std::int32_t>(m_Procedures.size()); }
-    zq::ProcedureBase* GetAt(std::int32_t index) const { return m_Procedures[static_cast<std::size_t>(index)].get(); }
+    std::int32_t GetCount() const { return m_Procedures.GetCount(); }
 
 private:
-    std::vector<std::unique_ptr<zq::ProcedureBase>> m_Procedures;
+    // Marks the event index as having procedures; nothing for one outside the indexes.
+    void NoteEvent(std::int32_t index);
+
+    ZQCOwningList<zq::ProcedureBase> m_Procedures;
     ZQCBool m_HasEvent[zq::sprite_event::Count] {};
 };
 

@@ -186,7 +186,7 @@ ZQCBool ZQCSpriteObject::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
         std::unique_ptr<zq::ProcedureBase> procedure = make != nullptr ? make() : nullptr;
         if (procedure == nullptr || !procedure->Read(reader, this))
             return false;
-        if (!m_Events.Add(procedure.release()))
+        if (!m_Events.Add(std::move(procedure)))
             return false;
     }
     return true;

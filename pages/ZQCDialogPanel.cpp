@@ -184,8 +184,12 @@ std::int32_t RunDialogPage(std::int32_t pageNumber, std::int32_t parameter)
         return ZQCDialogPanel::kClosed;
     // The open is held here rather than copied, so that the loop knows when it has run: behind a
     // running sound it may wait for a while. Leaving the loop before it ran takes it out of the
-    // queue again.
-    (void)open->Queue(false);
+    // queue again. An open the queue cannot take (told as low memory) would never run: the
+    // dialog is closed at once instead of waited for.
+    if (!open->Queue(false)) {
+        zq::SetDialogResult(ZQCDialogPanel::kClosed);
+        return ZQCDialogPanel::kClosed;
+    }
     bool wasShown = false;
     while (zq::GetDialogResult() == ZQCDialogPanel::kOpen) {
         bool hasPanel = false;

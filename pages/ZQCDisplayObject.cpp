@@ -431,16 +431,17 @@ void ZQCDisplayObjectList::Owned::FreeItem(ZQCObject* item)
 
 ZQCBool ZQCDisplayObjectList::Remove(ZQCDisplayObject* object)
 {
-    if (!DropItem(static_cast<ZQCObject*>(object)))
+    if (!m_Owned.Contains(object) || !DropItem(static_cast<ZQCObject*>(object)))
         return false;
     ++m_Removals;
+    // The owning list frees it, through the engine while a dispatch runs.
     (void)m_Owned.Remove(object);
     return true;
 }
 
 ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
 {
-    if (!DropItem(static_cast<ZQCObject*>(object)))
+    if (m_Owned.Contains(object) || !DropItem(static_cast<ZQCObject*>(object)))
         return false;
     ++m_Removals;
     return true;
@@ -448,9 +449,9 @@ ZQCBool ZQCDisplayObjectList::TakeOut(ZQCDisplayObject* object)
 
 std::unique_ptr<ZQCDisplayObject> ZQCDisplayObjectList::Take(ZQCDisplayObject* object)
 {
-    if (!Contains(object) || !m_Owned.Contains(object))
+    if (!m_Owned.Contains(object) || !DropItem(static_cast<ZQCObject*>(object)))
         return nullptr;
-    (void)TakeOut(object);
+    ++m_Removals;
     return m_Owned.Take(object);
 }
 

@@ -265,8 +265,10 @@ private:
 // A panel's objects in drawing order: the first is drawn first (bottom), the last is on top and
 // is asked first by hit tests. The order is a chain of references; the objects the list takes over
 // as unique_ptr are held apart in its owning list, which frees them, while an object it only shows
-// (a collection's sprite) comes in by reference and stays with its owner. Walks that call into
-// objects go over a Snapshot, since a call may reorder, remove or destroy objects.
+// (a collection's sprite) comes in by reference and stays with its owner. An object leaves the way
+// it came in: one taken over by Remove (freed) or Take (handed back), one shown by TakeOut (never
+// freed); a call of the other kind refuses it. Walks that call into objects go over a Snapshot,
+// since a call may reorder, remove or destroy objects.
 class ZQCDisplayObjectList : private ZQCLinkedList {
 public:
     class Snapshot;
@@ -303,10 +305,11 @@ public:
     // Shows an object another owner holds, placed by its Z Order as above; the list never frees
     // it. False when no node can be made.
     ZQCBool InsertHeldByLayer(ZQCDisplayObject& held);
-    // Unlinks the object and frees it when the list took it over; false when absent.
+    // Unlinks an object the list took over and frees it; false, changing nothing, when it is
+    // absent or one the list only shows (that one leaves by TakeOut).
     ZQCBool Remove(ZQCDisplayObject* object);
-    // Unlinks an object the list shows for another owner; false when absent. An object the list
-    // took over stays the list's, freed when the list is emptied.
+    // Unlinks an object the list shows for another owner, freeing nothing; false, changing nothing,
+    // when it is absent or one the list took over (that one leaves by Remove or Take).
     ZQCBool TakeOut(ZQCDisplayObject* object);
     // Unlinks an object the list took over and hands it back; null when it is absent or another
     // owner holds it.

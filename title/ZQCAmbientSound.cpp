@@ -235,7 +235,10 @@ void ZQCAmbientSound::Start()
     m_Player = std::move(made);
     ++m_PlayersMade;
     m_StartPending = true;
-    (void)player->Queue(false);
+    // A player the queue cannot take (told as low memory) never starts: it goes, and the next
+    // start makes another.
+    if (!player->Queue(false))
+        DeletePlayer();
 }
 
 ZQCBool ZQCAmbientSound::IsWavePlaying()

@@ -117,8 +117,11 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
     // A find-site list that does not read keeps the sites read before it.
     (void)m_FindSites.Read(reader);
 
-    // Each part is read from its own offset; one that does not read leaves its table empty, and
-    // so does one whose position lies past what the reader can address.
+    // Each part is read from its own offset; an offset of 0 or below stands for no part. A link
+    // table that does not read is left empty: the links read it again when they need it. The
+    // second part fills the page positions, the ambient sounds with their bindings and the
+    // sprites, which nothing reads again: one that does not read whole, or lies past what the
+    // reader can address, fails the load rather than leave them half filled.
     auto seekPart = [&reader, start](std::int32_t offset) {
         const std::int64_t position = static_cast<std::int64_t>(start) + offset;
         if (offset <= 0 || position > std::numeric_limits<std::int32_t>::max())
@@ -131,8 +134,8 @@ ZQCBool ZQCTitleApp::LoadFromStore(ZQCBinaryReader& reader)
         if (!reader.ReadField([&] { read = static_cast<bool>(m_LinkTable.Read(reader)); }) || !read || !m_LinkTable.IsLoaded())
             m_LinkTable.Clear();
     }
-    if (seekPart(secondPartOffset))
-        (void)ReadSecondPart(reader);
+    if (secondPartOffset > 0 && (!seekPart(secondPartOffset) || !ReadSecondPart(reader)))
+        return false;
     return true;
 }
 

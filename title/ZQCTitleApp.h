@@ -46,9 +46,10 @@ public:
     // from the settings file, and whose options 15 to 17 choose the palette), the style table, the
     // find sites, the link table at its offset, and at the second part the page positions, the
     // ambient sound table, the sprite collection, the two list ids and the progress variable ids.
-    // False only when the style table cannot be made or read; the table is then dropped. Any other
-    // part that does not read is left empty, and the second part's later fields keep their
-    // defaults.
+    // False when the block does not read whole: its offsets, the option list, the style table
+    // (which is then dropped, as when it cannot be made), or a second part that does not read or
+    // lies past what the reader can address. A find-site list that does not read keeps the sites
+    // read before it, and a link table that does not read is left empty.
     ZQCBool LoadFromStore(ZQCBinaryReader& reader) override;
     ZQCStyleTable* GetStyleTable() override { return m_StyleTable.get(); }
     // The start page becomes the history's first location, so that Back returns to it.

@@ -11,6 +11,7 @@
 #include "graphics/DrawBackend.h"
 #include "media/MediaList.h"
 #include "platform/core/kernel/Clock.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PicsTestSupport.h"
@@ -304,6 +305,41 @@ TEST_F(AnimationObjects, TheControlPlaysPausesResumesAndRewindsBeingModalOnlyWhi
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->m_MessageId, kControlMessage);
     EXPECT_EQ(message->m_Value, kPlayValue);
+}
+
+// The play part clicked while memory runs out at one allocation after another, the scheduler's
+// queue among them: the control shows itself playing, and holds the engine, only while its
+// animation plays; a play the queue could not take leaves it stopped.
+TEST_F(AnimationObjects, APlayTheQueueCannotTakeLeavesTheControlStopped)
+{
+    ASSERT_NO_FATAL_FAILURE(Bring({}));
+    ZQCAnimationControl* control = Control();
+    ASSERT_NE(control, nullptr) << Log();
+    ZQCMedia* media = MediaNamed("long");
+    ASSERT_NE(media, nullptr);
+    int lost = 0;
+    for (int passing = 0;; ++passing) {
+        SCOPED_TRACE("allocation " + std::to_string(passing));
+        FailNothrowAllocationsAfter(passing, 1);
+        ClickPlayPart();
+        const bool allMade = NothrowFailuresLeft() > 0;
+        FailNextNothrowAllocations(0);
+        PumpFor(300);
+        const bool plays = static_cast<bool>(media->IsPlaying());
+        lost += plays ? 0 : 1;
+        EXPECT_EQ(static_cast<bool>(control->IsPlaying()), plays);
+        EXPECT_EQ(m_Real->Focus().GetModalObject() == control, plays);
+        // Back at the start, stopped.
+        ClickStopPart();
+        PumpFor(100);
+        ASSERT_FALSE(media->IsPlaying());
+        ASSERT_FALSE(control->IsPlaying());
+        if (allMade) {
+            EXPECT_TRUE(plays) << "nothing failed";
+            break;
+        }
+    }
+    EXPECT_GT(lost, 0) << "some failure kept the play from starting";
 }
 
 TEST_F(AnimationObjects, TheHotspotPlaysOnceOnAClickAndFinishesOnce)

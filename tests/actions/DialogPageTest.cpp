@@ -4,6 +4,7 @@
 // close of an answered dialog arriving while the next one is open, a release on an object that is
 // no button forgetting the button chosen before, and the pointer catching up while the dialog waits.
 #include "pages/ZQCDialogPanel.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/StepWindow.h"
 
@@ -210,6 +211,32 @@ TEST_F(DialogPages, ADialogRunInsideASchedulerStepAnswersOneAtOnceAndOpensNothin
     EXPECT_FALSE(waited) << "no message was dispatched while the step ran";
     PumpSteps();
     EXPECT_EQ(Page(Dialog), nullptr) << "nothing was left to open the page";
+    MSG message {};
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
+// The page's open made, and no node to be had for it in the scheduler's queue: it would never run,
+// so the dialog answers one at once (the shortage told as low memory) instead of waiting for it.
+TEST_F(DialogPages, ADialogWhoseOpenTheQueueCannotTakeAnswersOneAtOnce)
+{
+    bool waited = false;
+    m_Driver->Post([&waited] {
+        waited = true;
+        PostQuitMessage(0);
+        return true;
+    });
+    FailNothrowAllocationsAfter(1, 1);
+    const std::int32_t answer = RunDialogPage(Dialog, 0);
+    const bool queueRefused = NothrowFailuresLeft() == 0;
+    FailNextNothrowAllocations(0);
+    m_Driver->Clear();
+    ASSERT_TRUE(queueRefused) << "the open was made and its node failed";
+    EXPECT_EQ(answer, 1);
+    EXPECT_FALSE(waited) << "no message was dispatched";
+    EXPECT_NE(Log().find("low on memory"), std::string::npos) << Log();
+    PumpSteps();
+    EXPECT_EQ(Page(Dialog), nullptr);
     MSG message {};
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
     }

@@ -1,14 +1,19 @@
 // The file commands: FileSaveAs and FileOpen run the file hotspot that holds them and nothing
 // else, and the tour hotspots save the tour panel's tour where the Save As dialog says and load
 // the tour picked in the Open dialog, with cancels, an empty confirmed name, a tour page closed
-// while a dialog runs and a tour file that names an action kind tours never carry.
+// while a dialog runs, a tour file that names an action kind tours never carry and a save that
+// cannot be written.
 #include "actions/FileActions.h"
 #include "actions/TourHotspots.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/FileFaults.h"
 #include "platform/testing/LayerHooks.h"
 #include "platform/win32/Files.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/support/TourBench.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -176,6 +181,45 @@ TEST_F(FileCommands, HostileDialogsAndFilesLeaveTheTourPanelSound)
         OpenTourPage();
         RecordTour();
     }
+}
+
+// The Save dialog answered, and the file cannot be put in place (a folder that refuses it) or
+// cannot be written whole (a disk that fills): each save tells the user in an OK box that names
+// the file, leaves nothing of it, and keeps the tour in the panel; the hotspot's answer stays true.
+TEST_F(FileCommands, ATourSavedWhereItCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    RecordTour();
+    m_Folder.Write("Saved/keep.txt", "");
+    ZQCTourFilePanel& panel = *Tour();
+    const std::int32_t recorded = panel.GetSteps().GetCount();
+    ZQCSaveTourHotspot* save = PlaceOn<ZQCSaveTourHotspot>(panel, "walk.trs");
+    struct Case {
+        const char* name;
+        plat::HostFileFault fault;
+        int error;
+    };
+    const Case cases[] = {
+        { "a folder that refuses the file", plat::HostFileFault::Rename, EACCES },
+        { "a disk that fills", plat::HostFileFault::Write, ENOSPC },
+    };
+    (void)plat::TakeShownMessageBoxes();
+    for (const Case& c : cases) {
+        plat::ScriptFileDialogChoice("C:\\Saved\\walk.trs");
+        plat::ScriptMessageBoxAnswers({ IDOK });
+        plat::InjectHostFileFault(c.fault, c.error);
+        EXPECT_TRUE(save->Create()) << c.name;
+        plat::InjectHostFileFault(c.fault, 0);
+        const auto shown = plat::TakeShownMessageBoxes();
+        plat::ResetDialogScript();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        EXPECT_EQ(shown[0].text, "[1136]: Unable to open file C:\\Saved\\walk.trs.") << c.name;
+        EXPECT_EQ(shown[0].type & MB_TYPEMASK, static_cast<UINT>(MB_OK)) << c.name;
+        EXPECT_EQ(panel.GetSteps().GetCount(), recorded) << c.name;
+    }
+    std::vector<std::string> saved;
+    for (const auto& entry : std::filesystem::directory_iterator(m_Folder.Host("Saved")))
+        saved.push_back(entry.path().filename().string());
+    EXPECT_EQ(saved, std::vector<std::string> { "keep.txt" }) << "no part of the file is left";
 }
 
 }

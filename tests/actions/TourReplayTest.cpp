@@ -6,6 +6,7 @@
 #include "actions/MessageActions.h"
 #include "actions/TourActions.h"
 #include "media/MediaList.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/TourBench.h"
 
@@ -289,6 +290,80 @@ TEST_F(TourReplay, RemovingTheLastPlaceTakesTheUserBackWithoutRecordingTheJump)
     EXPECT_EQ(Describe(panel.GetSteps()),
         std::vector<std::string>({ "CHANGEPAGE [10] > [20]", "Delay 3 [20] > [20]", "CHANGEPAGE [20] > [10]" }));
     (void)panel.Stop();
+}
+
+// A pause and the jump that closing a window records, each while memory runs out at one
+// allocation after another: the step is made or it is told. At the last allocation whose failure
+// loses the step, its node's, the low-memory message is reported.
+TEST_F(TourReplay, ARecordedStepNoNodeCanBeHadForIsReported)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ZQCTourFilePanel&)> before;
+        std::function<void(ZQCTourFilePanel&)> record;
+        const char* kind;
+    };
+    const Case cases[] = {
+        { "a pause",
+            [this](ZQCTourFilePanel&) {
+                ChangeTo(20);
+                plat::AdvanceClock(2000);
+            },
+            [](ZQCTourFilePanel& panel) { (void)panel.Pause(); }, "Delay" },
+        { "the jump of a closed window",
+            [this](ZQCTourFilePanel&) {
+                UseHotspot();
+                // The hotspot's step ends on the panel's next tick.
+                Run(200);
+            },
+            [this](ZQCTourFilePanel&) {
+                // The close itself may be what runs out of memory. A window's end is told to the
+                // engine, as the program's frame does.
+                ZQCClosePageAction close;
+                (void)close.SetTarget(11);
+                (void)close.Fire();
+                Settle();
+                m_Real->FireEvent(zq::evt::on_close, 0);
+            },
+            "Link2" },
+    };
+    const auto reported = [this] {
+        const std::string log = Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find("low on memory"); at != std::string::npos; at = log.find("low on memory", at + 1))
+            ++count;
+        return count;
+    };
+    for (const Case& c : cases) {
+        int lastLost = -1;
+        bool toldAtLastLost = false;
+        for (int passing = 0;; ++passing) {
+            GoHome();
+            ZQCTourFilePanel& panel = *Tour();
+            (void)panel.Stop();
+            panel.ClearSteps();
+            (void)panel.StartRecording();
+            c.before(panel);
+            const std::int32_t steps = panel.GetSteps().GetCount();
+            const std::size_t told = reported();
+            FailNothrowAllocationsAfter(passing, 1);
+            c.record(panel);
+            const bool allMade = NothrowFailuresLeft() > 0;
+            FailNextNothrowAllocations(0);
+            ASSERT_NE(Tour(), nullptr) << c.name;
+            const std::vector<std::string> recorded = Describe(Tour()->GetSteps());
+            const bool made = static_cast<std::int32_t>(recorded.size()) > steps && recorded.back().rfind(c.kind, 0) == 0;
+            if (!made) {
+                lastLost = passing;
+                toldAtLastLost = reported() > told;
+            }
+            (void)Tour()->Stop();
+            if (allMade)
+                break;
+        }
+        ASSERT_GE(lastLost, 0) << c.name << ": some failure loses the step";
+        EXPECT_TRUE(toldAtLastLost) << c.name << ": the step lost with its node at allocation " << lastLost;
+    }
 }
 
 TEST_F(TourReplay, ThePanelGoingMidTourLeavesNothingBehind)

@@ -90,7 +90,7 @@ TEST_F(WaveActions, AFiredSoundPlaysToTheDeviceAndCompletesHoldingABlockingQueue
     std::unique_ptr<ZQCPlayWaveAction> stored = Read(2, -1, 1);
     ASSERT_TRUE(stored->Fire());
     zqtest::TraceAction after(7);
-    m_Engine->Schedule(&after);
+    ASSERT_TRUE(m_Engine->Schedule(&after));
     ASSERT_TRUE(Pump(Playing));
     EXPECT_TRUE(zqtest::g_Trace.empty()) << "the action behind waits for the sound";
     EXPECT_EQ(GetMediaList().GetCount(), 1);

@@ -180,7 +180,7 @@ TEST_F(IdleScheduler, AnActionThatFiresItselfAgainLeavesTheMessagesBehindItsStep
 TEST_F(IdleScheduler, StepMessageFromAnotherSenderIsIgnored)
 {
     TraceAction action(1);
-    m_Engine->Schedule(&action);
+    ASSERT_TRUE(m_Engine->Schedule(&action));
     TraceAction stranger(9);
     PostMessageA(m_Frame, WM_USER, 0, reinterpret_cast<LPARAM>(&stranger));
     PostMessageA(m_Frame, WM_USER, 0, 0);
@@ -469,6 +469,8 @@ TEST_F(IdleScheduler, ACopyThatIsNotQueuedIsFreed)
 }
 
 
+// A held action the queue cannot take is reported, runs nothing, and its holder hears so: the
+// queueing answers false, as it does for a dead action; one the queue takes answers true.
 TEST_F(IdleScheduler, AHeldActionTheQueueCannotTakeIsReportedAndDoesNotRun)
 {
     SetMainStarted();
@@ -476,13 +478,21 @@ TEST_F(IdleScheduler, AHeldActionTheQueueCannotTakeIsReportedAndDoesNotRun)
     (void)plat::TakeShownMessageBoxes();
     // The queue's node is the one allocation of queueing a held action.
     zqtest::FailNextNothrowAllocations(1);
-    (void)held.Queue(false);
+    const ZQCBool queued = held.Queue(false);
     zqtest::FailNextNothrowAllocations(0);
+    EXPECT_FALSE(queued);
     const auto shown = plat::TakeShownMessageBoxes();
     ASSERT_EQ(shown.size(), 1u) << "a lost request is reported";
     EXPECT_NE(shown[0].text.find("low on memory"), std::string::npos) << shown[0].text;
     PumpSteps();
     EXPECT_TRUE(g_Trace.empty());
+
+    TraceAction dead(2);
+    dead.MarkDead();
+    EXPECT_FALSE(dead.Queue(false));
+    EXPECT_TRUE(held.Queue(false));
+    PumpSteps();
+    EXPECT_EQ(g_Trace, (Trace { "run 1" }));
 }
 
 }

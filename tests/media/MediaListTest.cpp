@@ -156,7 +156,7 @@ TEST_F(MediaList, StopAllMediaStopsThePlayingAndRewindsAsAsked)
 TEST_F(MediaList, StopAllMediaEmptiesTheSchedulerAndClearsTheModalObjectAlone)
 {
     zqtest::TraceAction waiting(1);
-    m_Engine->Schedule(&waiting);
+    ASSERT_TRUE(m_Engine->Schedule(&waiting));
     ZQCMediaTargetBinding watcher;
     ASSERT_TRUE(m_Engine->SetModalObject(&watcher));
     EXPECT_FALSE(StopAllMedia(false));

@@ -29,7 +29,7 @@ public:
     MediaProbe(std::string name, std::vector<std::string>& log) : m_Name(std::move(name)), m_Log(log) { }
 
     ZQCBool Execute() override { return Note("execute"); }
-    ZQCBool Queue(ZQCBool copy) override { return Note(copy ? "queue copy" : "queue"); }
+    ZQCBool Queue(ZQCBool copy) override { return Note(copy ? "queue copy" : "queue") && queued; }
     ZQCBool Resume() override { return Note("resume"); }
     ZQCBool PassDeviceMessage(std::intptr_t message) override
     {
@@ -50,6 +50,8 @@ public:
     std::int32_t length { 0 };
     bool running { false };
     bool paused { false };
+    // Whether the scheduler's queue takes the action.
+    bool queued { true };
 
 private:
     ZQCBool Note(const std::string& what)
@@ -185,12 +187,14 @@ TEST_F(Controls, AReleaseActsByThePartUnderItAndTheStateOfTheMedia)
         bool running, paused;
         std::vector<std::string> asked;
         bool playingAfter;
+        bool queued = true;
     };
     const Case cases[] = {
         { "playing: the first part pauses", kOnPlay, 5, 10, true, false, { "stop execute" }, false },
         { "paused: the first part resumes", kOnPlay, 5, 10, false, true, { "play resume" }, true },
         { "at the end: the first part does nothing", kOnPlay, 10, 10, false, false, {}, false },
         { "stopped: the first part queues the play action itself", kOnPlay, 0, 10, false, false, { "play queue" }, true },
+        { "stopped, the queue full: the control stays stopped", kOnPlay, 0, 10, false, false, { "play queue" }, false, false },
         { "playing: the second part rewinds", kOnStop, 5, 10, true, false, { "play done", "rewind execute" }, false },
         { "past the start: the second part rewinds", kOnStop, 3, 10, false, false, { "play done", "rewind execute" }, false },
         { "at the start: the second part does nothing", kOnStop, 0, 10, false, false, {}, false },
@@ -203,10 +207,14 @@ TEST_F(Controls, AReleaseActsByThePartUnderItAndTheStateOfTheMedia)
         control.play->length = c.length;
         control.play->running = c.running;
         control.play->paused = c.paused;
+        control.play->queued = c.queued;
         control.SetPlaying(c.running);
         (void)control.OnMouseUp(c.at, false);
         EXPECT_EQ(TakeLog(), c.asked) << c.name;
         EXPECT_EQ(static_cast<bool>(control.IsPlaying()), c.playingAfter) << c.name;
+        Canvas drawn;
+        EXPECT_TRUE(control.Paint(&drawn, control.GetRect())) << c.name;
+        EXPECT_EQ(Pixel(drawn, 3, 3), c.playingAfter ? Pause : Play) << c.name << ": the first part shows what a click on it does";
     }
 }
 

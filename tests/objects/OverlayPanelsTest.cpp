@@ -176,7 +176,7 @@ TEST_F(OverlayPanels, AMarkerThatClosesThePageAsItMovesOrShowsEndsTheNavigatorsW
         auto* navigator = dynamic_cast<ZQCNavigatorPanel*>(OpenOverlay(1));
         ASSERT_NE(navigator, nullptr) << c.name << Log();
         const auto closePage = [this](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(1)); };
-        ASSERT_TRUE(SpriteOf(*navigator, c.marker)->GetEvents().Add(new ProbeProcedure(c.event, closePage, c.trigger)));
+        ASSERT_TRUE(SpriteOf(*navigator, c.marker)->GetEvents().Add(std::make_unique<ProbeProcedure>(c.event, closePage, c.trigger)));
         // The navigator opens, and shows the marker, inside a dispatch of the program's.
         zq::DispatchScope dispatch;
         if (c.opening)
@@ -205,7 +205,7 @@ TEST_F(OverlayPanels, ASpriteClosingThePageAsItStartsEndsTheLoadOfEachSceneKind)
         ASSERT_NE(sprite, nullptr) << page;
         sprite->SetStyleBits(ZQCDisplayObject::AutoPlay);
         const auto closePage = [this, page](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(page)); };
-        ASSERT_TRUE(sprite->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Start, closePage)));
+        ASSERT_TRUE(sprite->GetEvents().Add(std::make_unique<ProbeProcedure>(zq::sprite_event::Start, closePage)));
         // A page's panels load inside the dispatch of its opening.
         zq::DispatchScope dispatch;
         EXPECT_FALSE(scene->LoadResources()) << page;

@@ -8,6 +8,7 @@
 #include "tests/support/ScrollingSpriteScene.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace zqtest {
@@ -299,7 +300,7 @@ TEST_F(ScrollingSpritePanels, AHandlerThatClosesThePageAcrossTheSeamEndsTheClick
         Scrolling()->ScrollTo(150, 0, true);
         Scrolling()->ScrollRight(ZQCScrollingSpritePanel::ByDistance, 50);
         ZQCSpriteObject& sprite = *SpriteOf(11);
-        ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, [this](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }, 0, 15)));
+        ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(c.event, [this](ZQCEventObject*) { (void)m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)); }, 0, 15)));
         const ZQCPoint point(60, 30);
         // The page's input hands the mouse to the panel inside a dispatch.
         zq::DispatchScope dispatch;

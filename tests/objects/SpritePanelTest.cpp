@@ -341,7 +341,7 @@ TEST_P(SpritePanelNextWork, APassKnowsWhenTheAnimationNextHasWork)
         FillCollection({ 7 });
     ASSERT_TRUE(BringScene(c.objects)) << c.name;
     if (c.timeTrigger >= 0) {
-        ASSERT_TRUE(Sprite(10)->GetEvents().Add(new ProbeProcedure(zq::sprite_event::Time, nullptr, c.timeTrigger))) << c.name;
+        ASSERT_TRUE(Sprite(10)->GetEvents().Add(std::make_unique<ProbeProcedure>(zq::sprite_event::Time, nullptr, c.timeTrigger))) << c.name;
     }
     const std::uint32_t now = plat::ClockNow();
     EXPECT_TRUE(Scene()->Animate(1)) << c.name;
@@ -451,8 +451,9 @@ TEST_F(SpritePanels, ThePageOfAWalkingPlaylistSpriteCloses)
 }
 
 // A handler that takes the collection's sprite out of the panel showing it, with and without a
-// dispatch around it: the sprite is the collection's, so the panel's list must not free it, and the
-// collection still finds it whole when the page later closes. Each case brings its own engine.
+// dispatch around it: the sprite is the collection's, so the panel's list refuses to remove it as
+// its own and only takes it out, freeing nothing, and the collection still finds it whole when the
+// page later closes. Each case brings its own engine.
 class CollectionSpriteTakenOut : public SpritePanels, public testing::WithParamInterface<bool> { };
 
 TEST_P(CollectionSpriteTakenOut, StaysWithTheCollection)
@@ -464,11 +465,16 @@ TEST_P(CollectionSpriteTakenOut, StaysWithTheCollection)
     ZQCSpriteObject* walker = Scene()->GetPlaylist().GetCurrent();
     ASSERT_NE(walker, nullptr);
     ASSERT_TRUE(Scene()->GetObjects().Contains(walker));
+    const auto takeOut = [&] {
+        EXPECT_FALSE(Scene()->GetObjects().Remove(walker));
+        EXPECT_TRUE(Scene()->GetObjects().Contains(walker)) << "a refused removal leaves it shown";
+        EXPECT_TRUE(Scene()->GetObjects().TakeOut(walker));
+    };
     if (inDispatch) {
         zq::DispatchScope dispatch;
-        EXPECT_TRUE(Scene()->GetObjects().Remove(walker));
+        takeOut();
     } else {
-        EXPECT_TRUE(Scene()->GetObjects().Remove(walker));
+        takeOut();
     }
     Pass(25);
     ZQCSpriteObject* again = zq::TitleSpriteCollection()->FindByKey(7, nullptr);
@@ -584,8 +590,8 @@ TEST_F(SpritePanels, HostileProceduresInTheMiddleOfAPass)
                     break;
                 }
             };
-            ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(c.event, act, c.event == zq::sprite_event::Frame ? 2 : 0, 15)));
-            ASSERT_TRUE(Sprite(11)->GetEvents().Add(new ProbeProcedure(c.event, act, 0, 15)));
+            ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(c.event, act, c.event == zq::sprite_event::Frame ? 2 : 0, 15)));
+            ASSERT_TRUE(Sprite(11)->GetEvents().Add(std::make_unique<ProbeProcedure>(c.event, act, 0, 15)));
             if (c.event == zq::sprite_event::ButtonUp) {
                 // The panel's input hands the mouse on inside a dispatch.
                 zq::DispatchScope dispatch;
@@ -614,7 +620,7 @@ TEST_F(SpritePanels, ThePanelGoesBetweenPassesAndDuringADrag)
     // The panel's input hands the mouse on inside a dispatch.
     zq::DispatchScope dispatch;
     ASSERT_TRUE(sprite.OnMouseDown(ZQCPoint(3, 3)));
-    ASSERT_TRUE(sprite.GetEvents().Add(new ProbeProcedure(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
+    ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(zq::sprite_event::MouseMove, [this](ZQCEventObject*) {
         EXPECT_TRUE(m_Real->RemoveOpenPage(m_Real->FindOpenPage(0)));
     })));
     (void)sprite.OnMouseMove(ZQCPoint(30, 30));

@@ -1,6 +1,8 @@
 // Sprites on a sprite panel driven on the virtual clock: frames stepping at their rate, the ends of
 // play, movement against the boundary (bounce, wrap, stop), collisions, dragging and throwing, the
 // script properties, and stored records that lie about their counts.
+#include "tests/support/FailingAllocations.h"
+#include "tests/support/ListOwnership.h"
 #include "tests/support/SpriteScene.h"
 
 #include <algorithm>
@@ -571,35 +573,60 @@ TEST_F(Sprites, EventTableFiresInOrderAndLatches)
     ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(20, 20, 100, 0, 1)) }));
     ZQCSpriteObject& sprite = *Sprite(10);
     std::vector<int> order;
-    auto* first = new ProbeProcedure(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(1); }, 1);
-    auto* second = new ProbeProcedure(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(2); }, 2);
-    auto* stray = new ProbeProcedure(40, [&](ZQCEventObject*) { order.push_back(40); });
-    auto* region = new ProbeProcedure(zq::sprite_event::EnterRegion, nullptr);
+    auto region = std::make_unique<ProbeProcedure>(zq::sprite_event::EnterRegion, nullptr);
     region->m_Region = ZQCRect(60, 0, 80, 150);
-    ASSERT_TRUE(sprite.GetEvents().Add(first));
-    ASSERT_TRUE(sprite.GetEvents().Add(second));
-    ASSERT_TRUE(sprite.GetEvents().Add(stray));
-    ASSERT_TRUE(sprite.GetEvents().Add(region));
+    const ProbeProcedure& entered = *region;
+    ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(1); }, 1)));
+    ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(zq::sprite_event::Time, [&](ZQCEventObject*) { order.push_back(2); }, 2)));
+    ASSERT_TRUE(sprite.GetEvents().Add(std::make_unique<ProbeProcedure>(40, [&](ZQCEventObject*) { order.push_back(40); })));
+    ASSERT_TRUE(sprite.GetEvents().Add(std::move(region)));
     EXPECT_FALSE(sprite.GetEvents().Fire(40, sprite, 0, nullptr)) << "an index outside the table never fires";
     for (int pass = 0; pass < 120; ++pass)
         Pass(25);
     // Each time procedure runs once, when its whole seconds have passed.
     EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
-    EXPECT_EQ(region->m_Runs, 1) << "entered once while it stays inside";
+    EXPECT_EQ(entered.m_Runs, 1) << "entered once while it stays inside";
 }
 
 TEST_F(Sprites, BoundaryHitsRunOnlyProceduresOfTheirSide)
 {
     ASSERT_TRUE(BringScene({ SpriteObject(10, Walker(150, 20, 200, 0, 2)) }));
     ZQCSpriteObject& sprite = *Sprite(10);
-    auto* right = new ProbeProcedure(zq::sprite_event::HitBoundary, nullptr, 0, 12);
-    auto* left = new ProbeProcedure(zq::sprite_event::HitBoundary, nullptr, 0, 1);
-    ASSERT_TRUE(sprite.GetEvents().Add(right));
-    ASSERT_TRUE(sprite.GetEvents().Add(left));
+    auto right = std::make_unique<ProbeProcedure>(zq::sprite_event::HitBoundary, nullptr, 0, 12);
+    auto left = std::make_unique<ProbeProcedure>(zq::sprite_event::HitBoundary, nullptr, 0, 1);
+    const ProbeProcedure& rightSide = *right;
+    const ProbeProcedure& leftSide = *left;
+    ASSERT_TRUE(sprite.GetEvents().Add(std::move(right)));
+    ASSERT_TRUE(sprite.GetEvents().Add(std::move(left)));
     for (int pass = 0; pass < 20; ++pass)
         Pass(25);
-    EXPECT_GE(right->m_Runs, 1);
-    EXPECT_EQ(left->m_Runs, 0);
+    EXPECT_GE(rightSide.m_Runs, 1);
+    EXPECT_EQ(leftSide.m_Runs, 0);
+}
+
+// A sprite's table takes its procedures over as unique_ptr and never by a bare pointer. One it has
+// no room for (no node to be had) stays with the caller, of its own type, and is neither freed nor
+// listed; the table frees what it took when it goes.
+static_assert(TakesItemsOver<ZQCSpriteEventTable, zq::ProcedureBase>);
+static_assert(!TakesBarePointers<ZQCSpriteEventTable, zq::ProcedureBase>);
+
+TEST(SpriteEventTable, AProcedureItHasNoRoomForStaysWithTheCaller)
+{
+    int freed = 0;
+    {
+        ZQCSpriteEventTable table;
+        const RefusedHandOver refused = HandOverWithoutNode<ProbeProcedure>(
+            [&table](auto&& procedure) { return table.Add(std::move(procedure)); }, zq::sprite_event::Time, nullptr);
+        EXPECT_FALSE(refused.taken);
+        EXPECT_TRUE(refused.kept);
+        EXPECT_EQ(refused.freed, 0);
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_FALSE(table.HasProcedure(zq::sprite_event::Time, false, 0)) << "the refused procedure's event is not noted";
+        ASSERT_TRUE(table.Add(std::make_unique<CountedItem<ProbeProcedure>>(freed, zq::sprite_event::Time, nullptr, 3)));
+        EXPECT_TRUE(table.HasProcedure(zq::sprite_event::Time, true, 3));
+        EXPECT_EQ(freed, 0);
+    }
+    EXPECT_EQ(freed, 1);
 }
 
 }

@@ -12,6 +12,7 @@
 #include "pages/ZQCDisplayObject.h"
 #include "pages/ZQCPanel.h"
 #include "tests/support/FailingAllocations.h"
+#include "tests/support/ListOwnership.h"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,8 @@
 
 namespace {
 
-template <class List, class Item>
-concept TakesBarePointers = requires(List& list, Item* item) { list.Append(item); }
-    || requires(List& list, Item* item) { list.Prepend(item); }
-    || requires(List& list, Item* item) { list.InsertBefore(item, item); }
-    || requires(List& list, Item* item) { list.InsertByLayer(item); }
-    || requires(List& list, Item* item) { list.AddBinding(item); };
-
-template <class List, class Item>
-concept TakesItemsOver = requires(List& list, std::unique_ptr<Item> item) { list.Append(std::move(item)); }
-    || requires(List& list, std::unique_ptr<Item> item) { list.InsertByLayer(std::move(item)); };
+using zqtest::TakesBarePointers;
+using zqtest::TakesItemsOver;
 
 struct ListCase {
     const char* name;
@@ -65,6 +58,9 @@ TEST(OwningLists, TakeTheirItemsInOnlyAsUniquePtrAndListsOfReferencesNever)
     }
 }
 
+// An object leaves a panel's list the way it came in: one the list took over by Remove, which
+// frees it, or Take, which hands it back; one the list only shows by TakeOut, which never frees
+// it. A call of the other kind is refused and leaves the object listed.
 TEST(OwningLists, APanelsObjectsAreFreedWhenTheListTookThemOverAndNeverWhenItOnlyShowsThem)
 {
     int ownedFreed = 0;
@@ -78,9 +74,14 @@ TEST(OwningLists, APanelsObjectsAreFreedWhenTheListTookThemOverAndNeverWhenItOnl
         ASSERT_TRUE(list.InsertHeldByLayer(*shown));
         EXPECT_EQ(list.GetCount(), 2);
         EXPECT_EQ(list.Take(shown.get()), nullptr) << "only what the list took over is handed back";
-        EXPECT_TRUE(list.Remove(shown.get()));
+        EXPECT_FALSE(list.Remove(shown.get())) << "an object shown for another owner is not the list's to remove";
+        EXPECT_FALSE(list.TakeOut(ownedObject)) << "an object the list took over does not leave as a shown one";
+        EXPECT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(ownedFreed, 0);
+        EXPECT_TRUE(list.TakeOut(shown.get()));
         EXPECT_EQ(shownFreed, 0);
         EXPECT_FALSE(list.Contains(shown.get()));
+        EXPECT_FALSE(list.TakeOut(shown.get()));
         ASSERT_TRUE(list.InsertHeldByLayer(*shown));
         list.RemoveAll();
         EXPECT_EQ(shownFreed, 0);

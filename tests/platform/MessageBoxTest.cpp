@@ -4,6 +4,7 @@
 #include "platform/core/layer/Log.h"
 #include "platform/core/user/WindowInput.h"
 #include "platform/testing/LayerHooks.h"
+#include "platform/win32/Gdi.h"
 #include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 
@@ -102,6 +103,49 @@ TEST_F(MessageBoxTest, TypingAButtonsAccessKeyChoosesIt)
     }
     plat::SetDialogShownHook(nullptr);
     plat::TakeCapturedLog();
+}
+
+// A task-modal box with no owner disables the program's windows before it is made: its making
+// activates it already (its default button takes the keyboard's focus), and a window that keeps
+// its active look while it is enabled and loses the activation, as the program's frame does when
+// one of its own pop-ups takes it, draws its caption inactive only when it is disabled by then.
+// Answered, the box gives the activation and the active caption back.
+TEST_F(MessageBoxTest, ATaskModalBoxLeavesNoCaptionActiveBeneathIt)
+{
+    WNDCLASSA wc {};
+    wc.lpfnWndProc = +[](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == WM_NCACTIVATE && wParam == FALSE && IsWindowEnabled(hwnd))
+            return TRUE;
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    };
+    wc.lpszClassName = "ZqKeepsItsLook";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    const HWND frame = CreateWindowExA(0, "ZqKeepsItsLook", "frame", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 10, 20, 200, 100, nullptr,
+        nullptr, nullptr, nullptr);
+    ASSERT_NE(frame, nullptr);
+    SetActiveWindow(frame);
+    const auto captionColour = [frame] {
+        HDC hdc = GetWindowDC(frame);
+        const COLORREF colour = GetPixel(hdc, 100, 4);
+        ReleaseDC(frame, hdc);
+        return colour;
+    };
+    const COLORREF active = captionColour();
+    COLORREF underBox = active;
+    bool disabled = false;
+    plat::SetDialogShownHook([&](HWND) {
+        underBox = captionColour();
+        disabled = !IsWindowEnabled(frame);
+    });
+    plat::ScriptMessageBoxAnswers({ IDOK });
+    EXPECT_EQ(MessageBoxA(nullptr, "Shall the owl call?", "box", MB_OK | MB_TASKMODAL), IDOK);
+    plat::SetDialogShownHook(nullptr);
+    EXPECT_TRUE(disabled);
+    EXPECT_NE(underBox, active) << "the caption beneath the box is inactive";
+    EXPECT_EQ(GetActiveWindow(), frame);
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    EXPECT_EQ(captionColour(), active);
+    DestroyWindow(frame);
 }
 
 TEST_F(MessageBoxTest, UnscriptedBoxesAnswerTheirDefaultButtonButNeverRetry)

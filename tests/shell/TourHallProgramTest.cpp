@@ -7,7 +7,9 @@
 // pages beneath it as they change and leaving nothing behind when it closes, and goes on when a
 // press on the pause button is let go off it, also outside the program's windows; the hall's wind falls silent while a tour records or
 // rests; a tour is saved under the name typed into the deck, and the name list refuses a name a
-// saved tour has, typed in any letter case.
+// saved tour has, typed in any letter case; a save that cannot be written is told in a box that
+// names the file and leaves nothing on the disk, and the tour stays to be saved again.
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -15,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,6 +428,54 @@ TEST_F(TourHallProgram, StoppingARestingReplayClosesTheDeckAndARestingRecordingK
     ASSERT_TRUE(m_Program.Run(1000)) << m_Program.Error();
     EXPECT_TRUE(SoundPlays()) << "stopping brings the wind back";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The leaf saves into a Tours that is a file, then onto a disk that fills as the file is written:
+// each time an OK box names the file that could not be written, and nothing is left of it; the
+// tour stays in the deck, and the next save writes it whole.
+TEST_F(TourHallProgram, ASaveThatCannotBeWrittenIsToldWithItsFileAndLeavesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(WalkRound());
+    ASSERT_NO_FATAL_FAILURE(RecordTour());
+    const auto toursHeld = [&] {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(m_Program.Host("Tours"), error))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    struct Case {
+        const char* name;
+        bool toursIsAFile;
+    };
+    const Case cases[] = { { "Tours is a file", true }, { "the disk fills", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.toursIsAFile) {
+            m_Program.Write("Tours", "not a folder");
+        } else {
+            std::filesystem::remove(m_Program.Host("Tours"));
+            ASSERT_TRUE(m_Program.InjectFileFault(zq::driver::ProgramDriver::FileFault::Write, ENOSPC)) << m_Program.Error();
+        }
+        ASSERT_TRUE(m_Program.TakeBoxes()) << m_Program.Error();
+        ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
+        const auto boxes = m_Program.TakeBoxes();
+        ASSERT_TRUE(boxes) << m_Program.Error();
+        ASSERT_EQ(boxes->size(), 1u) << "the failed save is told";
+        EXPECT_EQ(boxes->front().text, "[1136]: Unable to open file C:\\Tours\\zq0.trs.");
+        EXPECT_EQ(boxes->front().type & MB_TYPEMASK, static_cast<unsigned>(MB_OK));
+        if (c.toursIsAFile) {
+            EXPECT_EQ(m_Program.Read("Tours"), "not a folder");
+        } else {
+            EXPECT_EQ(toursHeld(), std::vector<std::string> {}) << "no part of the file is left";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kSave));
+    EXPECT_EQ(toursHeld(), std::vector<std::string> { "zq0.trs" });
+    EXPECT_GE(ReadHead(m_Program.Read("Tours/zq0.trs")).places, 3) << "the tour was kept to be saved again";
+    const auto boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    EXPECT_TRUE(boxes->empty());
 }
 
 }

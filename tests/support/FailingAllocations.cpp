@@ -45,6 +45,11 @@ void FailNothrowAllocationsAfter(int passing, int failing)
     g_FailingNothrowAllocations.store(failing);
 }
 
+int NothrowFailuresLeft()
+{
+    return g_FailingNothrowAllocations.load();
+}
+
 }
 
 namespace zqtest {

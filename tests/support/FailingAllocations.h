@@ -15,6 +15,10 @@ void FailNextNothrowAllocations(int count);
 // that knows which allocation of a call it means.
 void FailNothrowAllocationsAfter(int passing, int failing);
 
+// How many of the failures asked for are still to come: none once the call under test has made
+// every allocation it failed, more when it made fewer than were counted on.
+int NothrowFailuresLeft();
+
 // While it lives, the next count nothrow allocations of the process fail; leaving the scope ends
 // the failures that are left.
 class FailingNothrowAllocations {

@@ -10,8 +10,13 @@
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/ProgramFolder.h"
+#include "tests/support/StartableTitle.h"
 
+#include "engine/PageStore.h"
+#include "engine/PageStoreReader.h"
+#include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "platform/core/layer/DialogScript.h"
 #include "graphics/Palettes.h"
 #include "tools/writers/StoreWriter.h"
 
@@ -141,7 +146,9 @@ TEST(TitleApp, TheAmbientSoundTableFollowsThePagePositions)
 
 // The title data block follows the template library, so the reader starts inside a larger block;
 // offsets that point past either end of it, or that would carry the position past the largest
-// number, leave their table empty and the rest of the block read.
+// number, leave their table empty and the rest of the block read. A second part that lies past
+// the end, or past what the reader can address, does not read: the block fails; offsets at or
+// before the block's start stand for no part.
 TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
 {
     zq::test::ProgramFolder folder;
@@ -152,12 +159,12 @@ TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
     const std::vector<std::uint8_t> data = zq::writers::WriteTitleData(spec);
     constexpr std::size_t kLibrary = 64;
 
-    struct Case { const char* name; std::int64_t linkOffset; std::int64_t positionOffset; };
+    struct Case { const char* name; std::int64_t linkOffset; std::int64_t positionOffset; bool reads; };
     const Case cases[] = {
-        { "past the largest position", 0x7FFFFFF0, 0x7FFFFFFF },
-        { "past the end of the block", static_cast<std::int64_t>(data.size()) + 8, static_cast<std::int64_t>(data.size()) },
-        { "before the start of the block", -static_cast<std::int64_t>(kLibrary) - 4, -1 },
-        { "the largest negative", -0x7FFFFFFF - 1, -0x7FFFFFFF - 1 },
+        { "past the largest position", 0x7FFFFFF0, 0x7FFFFFFF, false },
+        { "past the end of the block", static_cast<std::int64_t>(data.size()) + 8, static_cast<std::int64_t>(data.size()), false },
+        { "before the start of the block", -static_cast<std::int64_t>(kLibrary) - 4, -1, true },
+        { "the largest negative", -0x7FFFFFFF - 1, -0x7FFFFFFF - 1, true },
     };
     for (const Case& c : cases) {
         std::vector<std::uint8_t> block(kLibrary + data.size(), 0xEE);
@@ -169,7 +176,8 @@ TEST(TitleApp, PartOffsetsOutsideTheBlockLeaveTheirTablesEmpty)
         ZQCTitleApp title;
         ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
         reader.Seek(static_cast<std::int32_t>(kLibrary));
-        EXPECT_TRUE(title.LoadFromStore(reader)) << c.name << ": the styles still read";
+        EXPECT_EQ(static_cast<bool>(title.LoadFromStore(reader)), c.reads) << c.name;
+        EXPECT_NE(title.GetStyleTable(), nullptr) << c.name << ": the styles still read";
         EXPECT_EQ(title.LoadTitleList(), nullptr) << c.name;
         EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint()) << c.name;
         EXPECT_NE(title.GetOptions()->FindByNumber(3), nullptr) << c.name;
@@ -244,7 +252,8 @@ TEST(TitleApp, TheWholeBlockGivesTheFindSitesTheListIdsAndTheProgressVariables)
 }
 
 // A block cut at any byte, or with counts that promise more than it holds, gives a clean answer:
-// what lies before the cut is read, and the parts after it keep their defaults.
+// what lies before the cut is read, and the parts after it keep their defaults. An ambient table
+// that runs past the block fails the block; a find-site list that does so keeps the sites read.
 TEST(TitleApp, ABlockCutShortOrWithHostileCountsReadsOnlyWhatItHolds)
 {
     zq::test::ProgramFolder folder;
@@ -266,12 +275,13 @@ TEST(TitleApp, ABlockCutShortOrWithHostileCountsReadsOnlyWhatItHolds)
         bool idsRead;
         // Sites read from the bytes after the list may come on top.
         bool atLeast;
+        bool reads;
     };
     const Case cases[] = {
-        { "an ambient table longer than the block", { 0x7F, 0xFF, 0, 0 }, -1, 2, false, false },
-        { "a negative ambient count reads no records", { 0xFF, 0xFF }, -1, 2, true, false },
-        { "a find-site count past the block keeps the sites read", {}, 0x7FFF, 2, true, true },
-        { "a negative find-site count reads none", {}, -5, 0, true, false },
+        { "an ambient table longer than the block", { 0x7F, 0xFF, 0, 0 }, -1, 2, false, false, false },
+        { "a negative ambient count reads no records", { 0xFF, 0xFF }, -1, 2, true, false, true },
+        { "a find-site count past the block keeps the sites read", {}, 0x7FFF, 2, true, true, true },
+        { "a negative find-site count reads none", {}, -5, 0, true, false, true },
     };
     for (const Case& c : cases) {
         zq::writers::TitleDataSpec spec = FullTitleData();
@@ -285,7 +295,7 @@ TEST(TitleApp, ABlockCutShortOrWithHostileCountsReadsOnlyWhatItHolds)
         }
         ZQCTitleApp title;
         ZQCBinaryReader reader(block.data(), static_cast<std::int32_t>(block.size()));
-        EXPECT_TRUE(title.LoadFromStore(reader)) << c.name;
+        EXPECT_EQ(static_cast<bool>(title.LoadFromStore(reader)), c.reads) << c.name;
         if (c.atLeast) {
             EXPECT_GE(title.GetFindSites().GetCount(), c.sites) << c.name;
         } else {
@@ -293,6 +303,46 @@ TEST(TitleApp, ABlockCutShortOrWithHostileCountsReadsOnlyWhatItHolds)
         }
         EXPECT_EQ(title.GetProgressVariableIds() != none, c.idsRead) << c.name;
         EXPECT_EQ(title.GetPositionTable()->Find(20), ZQCPoint(140, -30)) << c.name;
+    }
+}
+
+// The title data block follows the library in the store's template block. One cut short at any
+// byte would leave a table half read, its ambient sounds, their bindings or the sprites: the store
+// is refused as a store that does not read is, box 1134 naming it. A block that ends with the
+// library holds no title data, and the store loads with the title's tables empty.
+class TitleStore : public zqtest::EngineTest {
+protected:
+    zq::test::ProgramFolder m_Folder;
+};
+
+TEST_F(TitleStore, ATitleDataBlockCutAtAnyByteRefusesTheStore)
+{
+    zq::writers::PageStoreSpec spec = zq::test::CurrentStoreHead();
+    spec.names = { "home" };
+    zq::writers::TemplateLibrarySpec library;
+    library.startPages = { 2 };
+    library.templates = { { .pageKind = 1, .id = 7 } };
+    const std::vector<std::uint8_t> templates = zq::writers::WriteTemplateLibrary(library);
+    const std::vector<std::uint8_t> title = zq::writers::WriteTitleData(FullTitleData());
+    for (std::size_t length = 0; length <= title.size(); ++length) {
+        spec.templateBlock = templates;
+        spec.templateBlock.insert(spec.templateBlock.end(), title.begin(), title.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> store = zq::writers::WritePageStore(spec);
+        m_Folder.Write("3D Vexalith.png", std::string(store.begin(), store.end()));
+        zq::PageStoreReader reader;
+        std::unique_ptr<ZQCTemplateLibrary> read;
+        ZQCTitleApp app;
+        plat::ScriptMessageBoxAnswers({ IDOK });
+        const bool whole = length == 0 || length == title.size();
+        EXPECT_EQ(static_cast<bool>(reader.Load(GetPageStorePath(), read, &app)), whole) << "cut at " << length;
+        const auto shown = plat::TakeShownMessageBoxes();
+        plat::ResetDialogScript();
+        if (whole) {
+            EXPECT_TRUE(shown.empty()) << "cut at " << length;
+            continue;
+        }
+        ASSERT_EQ(shown.size(), 1u) << "cut at " << length;
+        EXPECT_EQ(shown[0].text.rfind("[1134]: Unable to open ", 0), 0u) << "cut at " << length << ": " << shown[0].text;
     }
 }
 
