@@ -92,18 +92,13 @@ private:
     ZQCBool ChooseTarget(ZQCTypeId kind);
     void CloseChildPagesOfTarget(ZQCBool all);
     // A new panel of the change that the target's contents still hold.
-    bool Holds(ZQCPanel* panel)
-    {
-        return TargetAlive() && m_Target->GetPageContents() != nullptr && m_Target->GetPageContents()->GetPanels().Contains(panel);
-    }
+    bool Holds(ZQCPanel* panel) { return zq::WindowHoldsPanel(m_Engine, m_Target, panel); }
     void MatchPanels();
     void MatchTemplates();
     void MovePanels();
     void Resize();
-    // Step 15 with its new panels held for their turns.
+    // Paints the new panels in page order, letting each go from its hold just before its paint.
     bool PaintNewPanels();
-    // Paints the new panels in page order, letting each go just before its paint.
-    bool PaintNewPanelsInTurn();
     void MoveKeptAndPendingWindows();
     ZQCPanel* TakeKeptPanel(std::int32_t definitionId);
 
@@ -295,22 +290,6 @@ ZQCPanel* PageChange::TakeKeptPanel(std::int32_t definitionId)
 
 bool PageChange::PaintNewPanels()
 {
-    // Each new panel waits for its turn: a panel painted before it, or anything drawn onto the
-    // window meanwhile, repaints the later panels over itself but leaves the waiting ones alone,
-    // so that each first shows through its own transition. Those the change did not reach wait
-    // no longer once it ends.
-    for (ZQCPanel* panel : m_NewPanels)
-        if (Holds(panel))
-            panel->HoldForChange(true);
-    const bool painted = PaintNewPanelsInTurn();
-    for (ZQCPanel* panel : m_NewPanels)
-        if (Holds(panel))
-            panel->HoldForChange(false);
-    return painted;
-}
-
-bool PageChange::PaintNewPanelsInTurn()
-{
     for (std::size_t i = 0; i < m_NewPanels.size(); ++i) {
         ZQCPanel* panel = m_NewPanels[i];
         if (!Holds(panel))
@@ -390,6 +369,11 @@ ZQCBool PageChange::Run()
             return false;
     }
     MovePanels();
+    // Each new panel waits for its turn from here: a panel painted before it, or anything drawn
+    // onto the window while the panels load and the window is placed, repaints the later panels
+    // over itself but leaves the waiting ones alone, so that each first shows through its own
+    // transition. Those the change did not reach wait no longer once it ends.
+    const zq::PanelsHeldForTurns held(m_Engine, m_Target, m_NewPanels);
     if (!Dispatch())
         return false;
 

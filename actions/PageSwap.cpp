@@ -24,6 +24,31 @@ bool AppendOwned(ZQCPanelList& list, std::unique_ptr<ZQCPanel> panel)
 
 namespace zq {
 
+bool WindowHoldsPanel(ZQCEngine& engine, ZQCPage* window, ZQCPanel* panel)
+{
+    return engine.ContainsPage(window) && window->GetPageContents() != nullptr && window->GetPageContents()->GetPanels().Contains(panel);
+}
+
+PanelsHeldForTurns::PanelsHeldForTurns(ZQCEngine& engine, ZQCPage* window, const std::vector<ZQCPanel*>& panels)
+    : m_Engine(engine)
+    , m_Window(window)
+    , m_Panels(panels)
+{
+    HoldAll(true);
+}
+
+PanelsHeldForTurns::~PanelsHeldForTurns()
+{
+    HoldAll(false);
+}
+
+void PanelsHeldForTurns::HoldAll(bool held)
+{
+    for (ZQCPanel* panel : m_Panels)
+        if (WindowHoldsPanel(m_Engine, m_Window, panel))
+            panel->HoldForChange(held);
+}
+
 void DetachPanel(ZQCPanelList& list, ZQCPanel* panel)
 {
     (void)list.Release(panel);

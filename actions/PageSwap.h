@@ -26,6 +26,31 @@ void ReleasePanels(ZQCPanelList& list);
 // the new panels, each attached to the window, in order; the previous contents go without their
 // panels. The new panels not taken are deleted; the list keeps those taken.
 void ShowContentsWithPanels(ZQCPage& window, std::unique_ptr<ZQCPageContents> contents, std::vector<ZQCPanel*>& newPanels);
+// Whether the window is still open and its contents still hold the panel, which a change checks
+// before each use of a panel it brought: a call that sends messages may have closed either.
+bool WindowHoldsPanel(ZQCEngine& engine, ZQCPage* window, ZQCPanel* panel);
+
+// Holds the panels a change brings to a window for their turns to paint: from the moment they join
+// the window, a repaint of the later panels over another panel leaves them alone
+// (ZQCPanel::HoldForChange), so that nothing shows one before its own paint does. The change lets
+// each go just before that paint; at the holder's end every panel the window still holds is let
+// go.
+class PanelsHeldForTurns {
+public:
+    // Holds those of the panels the window holds; the list stays the caller's and outlives this.
+    PanelsHeldForTurns(ZQCEngine& engine, ZQCPage* window, const std::vector<ZQCPanel*>& panels);
+    ~PanelsHeldForTurns();
+    PanelsHeldForTurns(const PanelsHeldForTurns&) = delete;
+    PanelsHeldForTurns& operator=(const PanelsHeldForTurns&) = delete;
+
+private:
+    void HoldAll(bool held);
+
+    ZQCEngine& m_Engine;
+    ZQCPage* m_Window;
+    const std::vector<ZQCPanel*>& m_Panels;
+};
+
 // The page kind of an open page window's contents; none without contents.
 ZQCTypeId PageKindOf(PageWindowBase* page);
 // The window a page of the kind goes to: the one open window of that kind, else the focus window

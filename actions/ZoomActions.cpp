@@ -63,10 +63,7 @@ public:
 private:
     bool TargetAlive() { return static_cast<bool>(m_Engine.ContainsPage(m_Target)); }
     // A new panel of the zoom that the target's contents still hold.
-    bool Holds(ZQCPanel* panel)
-    {
-        return TargetAlive() && m_Target->GetPageContents() != nullptr && m_Target->GetPageContents()->GetPanels().Contains(panel);
-    }
+    bool Holds(ZQCPanel* panel) { return zq::WindowHoldsPanel(m_Engine, m_Target, panel); }
     ZQCPanelList& OldPanels() { return m_Target->GetPageContents()->GetPanels(); }
     // Every panel of the target closes the child pages over its window.
     void CloseChildPagesOfPanels();
@@ -235,6 +232,7 @@ bool Zoom::PaintAndOpen()
     for (ZQCPanel* panel : m_NewPanels) {
         if (!Holds(panel))
             return false;
+        panel->HoldForChange(false);
         // The new panels play no transition of their own: the zoom shows them as they paint.
         panel->SetTransition(0);
         if (!panel->Paint(nullptr, nullptr, true))
@@ -273,6 +271,9 @@ ZQCBool Zoom::Run()
     if (m_OldTemplate != m_Contents->GetTemplateId() && !MatchTemplates())
         return false;
     SwapContents();
+    // Each new panel waits for its own paint: the scroll step's repaint of the panel it scrolls,
+    // and each paint before a panel's turn, leaves it alone, so that it is painted once.
+    const zq::PanelsHeldForTurns held(m_Engine, m_Target, m_NewPanels);
     if (!LoadNewPanels())
         return false;
     m_Engine.SetCurrentPage(m_Target);

@@ -188,7 +188,13 @@ ZQCString JoinPath(const ZQCStringRef& folder, const ZQCStringRef& name)
 {
     ZQCString path(folder);
     const std::int32_t length = folder.GetLength();
-    if (length > 0 && folder.GetText()[length - 1] != '\\')
+    const bool folderCloses = length > 0 && folder.GetText()[length - 1] == '\\';
+    const bool nameOpens = name.GetLength() > 0 && name.GetText()[0] == '\\';
+    if (folderCloses && nameOpens) {
+        path += ZQCStringRef(name.GetText() + 1);
+        return path;
+    }
+    if (length > 0 && !folderCloses && !nameOpens)
         path += ZQCStringRef("\\");
     path += name;
     return path;

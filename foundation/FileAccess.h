@@ -63,8 +63,9 @@ void SetCdDriveHooks(const CdDriveHooks& hooks);
 // directory, counts. False for a null or empty name, without looking at the disk.
 ZQCBool FileExists(const char* name);
 
-// The folder and the name joined by one backslash: none is added after a folder that ends with
-// one, and an empty folder gives the name alone.
+// The folder and the name joined by one backslash: none is added where the folder ends with one
+// or the name starts with one (a page's stored name does), one of the two goes where both do, and
+// an empty folder gives the name alone.
 ZQCString JoinPath(const ZQCStringRef& folder, const ZQCStringRef& name);
 
 // Deletes the file (OpenFile with OF_DELETE), critical-error boxes off; true when it did not fail.

@@ -170,7 +170,8 @@ ZQCBool ZQCSaveAsHotspot::Create()
 {
     ZQCString pageName;
     (void)CurrentPageWindow(&pageName);
-    // The data directory is kept without a closing backslash, so the parts are joined by one.
+    // The data directory is kept without a closing backslash and a stored page name brings its
+    // own on each side: each join leaves one between the parts.
     const ZQCString source = JoinPath(JoinPath(GetDataDirectory(), pageName), m_SourceFile);
     if (m_SourceFile.GetLength() == 0 || m_DefaultExtension.GetLength() == 0) {
         OhNoItsAnError(zq::msg::kTemporaryError, "Invalid Action parameters in ZQCFileSaveAsAction::Create");

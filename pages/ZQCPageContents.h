@@ -56,7 +56,7 @@ public:
     const ZQCPoint& GetPosition() const { return m_Position; }
     void SetPosition(const ZQCPoint& position) { m_Position = position; }
     // The page name, which is also the page's media folder: GetFolder is the library's folder
-    // and the name joined by a backslash. The setter lets a caller look in another folder for a
+    // and the name with one backslash between them (a stored name brings its own). The setter lets a caller look in another folder for a
     // while; the caller puts the name back.
     const ZQCString& GetName() const { return m_Name; }
     void SetName(const ZQCStringRef& name) { m_Name = name; }

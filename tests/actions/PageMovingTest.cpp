@@ -1,8 +1,8 @@
 // Moving between pages on an engine brought up on a generated store: the page actions a link
-// schedules and their order, what each jump leaves behind (link state, refresh batch, on_open),
-// the same under hostile listeners that flush the queue or close pages at each step, and the page
+// schedules and their order, what each jump leaves behind (link state, refresh batch, on_open), the
+// same under hostile listeners that flush the queue or close pages at each step, and the page
 // change, open and close actions on their own (the change painting each new panel once, in its
-// turn).
+// turn, and none before it while they load).
 #include "actions/LinkActions.h"
 #include "actions/MessageActions.h"
 #include "actions/PageActions.h"
@@ -13,6 +13,7 @@
 #include "pages/ZQCDisplay.h"
 #include "platform/core/kernel/Clock.h"
 #include "tests/support/BenchStore.h"
+#include "tests/support/CountedPanel.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/UnservedPanelKind.h"
 #include "tools/writers/WaveWriter.h"
@@ -642,31 +643,24 @@ TEST_F(PageMoving, QuitTwiceAndAMessageToAnObjectWhosePageClosed)
     EXPECT_EQ(OpenPageIds(), std::vector<std::int32_t> { 10 });
 }
 
-// A Display panel that notes each of its paints by its definition id.
-class CountedPanel : public ZQCDisplay {
-public:
-    ZQCBool Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscreen) override
-    {
-        s_Paints.push_back(GetDefinitionId());
-        return ZQCDisplay::Paint(slate, update, offscreen);
-    }
-    static std::unique_ptr<zq::PanelBase> Make() { return std::make_unique<CountedPanel>(); }
-    static inline std::vector<std::int32_t> s_Paints;
-};
+using CountedDisplay = CountedPanel<ZQCDisplay>;
 
-// Two pages of one template of counted panels, whose second panel lies over part of the first.
+// Two pages of one template of counted panels, whose second panel lies over part of the first; the
+// template's own panel 3, which no page record carries, lies over part of both and stays through
+// every change, ahead of the new panels in the window's list.
 class LaterPanelPageChange : public PageBench {
 protected:
     void SetUp() override
     {
         PageBench::SetUp();
-        const std::optional<ZQCTypeId> kind = PanelKindFor(CountedPanel::Make);
+        const std::optional<ZQCTypeId> kind = PanelKindFor(CountedDisplay::Make);
         ASSERT_TRUE(kind) << "every panel kind is served";
         zq::writers::TemplateLibrarySpec library;
         library.startPages = { 10 };
         library.templates = { { .pageKind = zq::page::BASE_PAGE.Get(), .id = kBaseTemplate,
             .panels = { { .kind = kind->Get(), .id = 1, .width = 320, .height = 240 },
-                { .kind = kind->Get(), .id = 2, .width = 100, .height = 100, .x = 30, .y = 30 } } } };
+                { .kind = kind->Get(), .id = 2, .width = 100, .height = 100, .x = 30, .y = 30 },
+                { .kind = kind->Get(), .id = kKept, .width = 40, .height = 40, .x = 20, .y = 20 } } } };
         Records records(21);
         for (const int page : { 10, 20 })
             records[static_cast<std::size_t>(page)] = PageRecord(kBaseTemplate,
@@ -677,11 +671,13 @@ protected:
     }
     void TearDown() override
     {
-        CountedPanel::s_Paints.clear();
+        CountedPanels::Clear();
         PageBench::TearDown();
     }
     // The panels' paints since the last call, by definition id.
-    static std::vector<std::int32_t> TakePaints() { return std::exchange(CountedPanel::s_Paints, {}); }
+    static std::vector<std::int32_t> TakePaints() { return CountedPanels::Take(); }
+
+    static constexpr std::int32_t kKept = 3;
 };
 
 // The change paints its new panels in page order, each once and in its own turn: the first
@@ -711,6 +707,27 @@ TEST_F(LaterPanelPageChange, EachNewPanelIsPaintedOnceInItsTurn)
         EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &part, true)) << c.name;
         EXPECT_EQ(TakePaints(), (std::vector<std::int32_t> { 1, 2 })) << c.name << ": the later panel is painted over the first";
     }
+}
+
+// While the new panels load, an object of the kept panel draws and has the panels after it
+// painted over it, as a micon's tick does while a box that a load shows lets timers run: the new
+// panels are left alone until their turns, where each is painted once.
+TEST_F(LaterPanelPageChange, TheNewPanelsWaitForTheirTurnsWhileTheyLoad)
+{
+    CountedPanels::s_OnLoad = [this](ZQCPanel& panel) {
+        if (panel.GetDefinitionId() == 2) {
+            EXPECT_TRUE(PanelOf(kKept)->PaintLaterPanelsOver(ZQCRect(0, 0, 40, 40)));
+        }
+    };
+    (void)TakePaints();
+    ZQCChangePageAction change;
+    (void)change.SetParameters(20, 2, nullptr);
+    ASSERT_TRUE(change.Fire());
+    SettlePageSteps();
+    ASSERT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), 20) << Log();
+    EXPECT_EQ(TakePaints(), (std::vector<std::int32_t> { 1, 2 }));
+    EXPECT_FALSE(PanelOf(1)->IsHeldForChange());
+    EXPECT_FALSE(PanelOf(2)->IsHeldForChange());
 }
 
 // The program's main window is captioned, so its client area, where the base page and its child

@@ -1,9 +1,11 @@
-// The tour actions: the Tour action's record with its ten codes and text form, its commands run
-// on the tour panel that holds it (and on nothing else), SaveTour's and LoadTour's tours.
+// The tour actions: the Tour action's record with its ten codes and text form, its commands run on
+// the tour panel that holds it (and on nothing else), the paths its save and load make, also below
+// a page's folder, SaveTour's and LoadTour's tours.
 #include "actions/TourActions.h"
 #include "foundation/Settings.h"
 #include "tests/support/TourBench.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace zqtest {
@@ -147,6 +149,19 @@ TEST_F(TourActions, SaveWritesTheNameAsGivenLoadReadsTheDataDirectoryAndBothAnsw
     EXPECT_TRUE(command(2, "trip2")) << Log();
     EXPECT_EQ(panel.GetSteps().GetCount(), 1);
     EXPECT_FALSE(command(2, "trip")) << "the saved file has no extension and is not in the data directory";
+
+    // A panel that takes its files from its page's folder puts the page's stored name, which
+    // carries a backslash on each side, between them: one separator each side, not the two that
+    // would make a network name of the save's path.
+    panel.SetUsesPageFolder(true);
+    panel.GetPageContents()->SetName("\\hall\\");
+    std::filesystem::create_directories(m_Folder.Host("hall"));
+    EXPECT_TRUE(command(1, "trip3")) << Log();
+    EXPECT_NE(m_Folder.Read("hall/trip3"), "<missing>");
+    ASSERT_TRUE(panel.SaveTourFile(ZQCString(GetDataDirectory()) + "\\hall\\trip4.trs")) << Log();
+    panel.GetSteps().RemoveAll();
+    EXPECT_TRUE(command(2, "trip4")) << Log();
+    EXPECT_EQ(panel.GetSteps().GetCount(), 1);
 }
 
 TEST_F(TourActions, LoadTourOpensTheTourPageWithTheTourAndSaveTourNamesNone)

@@ -1,6 +1,7 @@
 // The zoom: where it scrolls the new page's panel, what it keeps, replaces and makes when it swaps
-// the page in its window, how the window follows the page size, and a zoom whose window closes at
-// any of the calls it makes; the zoom hotspot's stored record and its release.
+// the page in its window, how the window follows the page size, each new panel painted once, in its
+// turn, and a zoom whose window closes at any of the calls it makes; the zoom hotspot's stored
+// record and its release.
 #include "actions/ZQCZoomHotspot.h"
 #include "actions/ZoomActions.h"
 #include "engine/KindRegistry.h"
@@ -8,6 +9,8 @@
 #include "engine/ZQCTemplateLibrary.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "pages/PanelKinds.h"
+#include "pages/ZQCScrollingPanel.h"
+#include "tests/support/CountedPanel.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
 #include "tests/support/UnservedPanelKind.h"
@@ -262,6 +265,82 @@ TEST_F(Zooming, AReplacedPanelsObjectClosingThePageEndsTheZoomCleanly)
     EXPECT_EQ(TakeEvents(), std::vector<std::string> { "o8 pressended" });
     EXPECT_EQ(Window(), nullptr);
     EXPECT_FALSE(m_Real->IsRefreshSuspended());
+}
+
+using CountedDisplay = CountedPanel<ZQCDisplay>;
+using CountedScrolling = CountedPanel<ZQCScrollingPanel>;
+
+// Pages of counted panels whose second panel lies over part of the first: pages 10 and 20 on a
+// template whose first panel is a display, page 30 on one whose first panel scrolls a content
+// twice its size.
+class LaterPanelZoom : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        const std::optional<ZQCTypeId> display = PanelKindFor(CountedDisplay::Make);
+        const std::optional<ZQCTypeId> scrolling = PanelKindFor(CountedScrolling::Make);
+        ASSERT_TRUE(display && scrolling) << "every panel kind is served";
+        const zq::writers::PanelDefinitionSpec later { .kind = display->Get(), .id = 2, .width = 100, .height = 100, .x = 30, .y = 30 };
+        zq::writers::TemplateLibrarySpec library;
+        library.startPages = { 10 };
+        library.templates = {
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kNear,
+                .panels = { { .kind = display->Get(), .id = 1, .width = 320, .height = 240 }, later } },
+            { .pageKind = zq::page::BASE_PAGE.Get(), .id = kFar,
+                .panels = { { .kind = scrolling->Get(), .id = 1, .width = 320, .height = 240 }, later } },
+        };
+        Records records(31);
+        for (const int page : { 10, 20 })
+            records[static_cast<std::size_t>(page)] = PageRecord(kNear,
+                { { .kind = display->Get(), .record = PanelRecord(1, {}) }, { .kind = display->Get(), .record = PanelRecord(2, {}) } });
+        records[30] = PageRecord(kFar,
+            { { .kind = scrolling->Get(), .record = PanelRecord(1, {}) }, { .kind = display->Get(), .record = PanelRecord(2, {}) } });
+        ASSERT_TRUE(Bring(library, records)) << Log();
+        OpenFirstPage();
+        // The scrolling panel's content is an object twice its size, placed as it loads.
+        CountedPanels::s_OnLoad = [](ZQCPanel& panel) {
+            if (dynamic_cast<CountedScrolling*>(&panel) == nullptr || panel.GetObjects().GetCount() != 0)
+                return;
+            auto* content = new ProbeObject(ProbeSpec { .id = 1, .rect = ZQCRect(0, 0, 640, 480) });
+            content->Attach(&panel, ProbeObject::Kind);
+            EXPECT_TRUE(panel.GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(content)));
+        };
+    }
+    void TearDown() override
+    {
+        CountedPanels::Clear();
+        PageBench::TearDown();
+    }
+};
+
+// The zoom paints each new panel whole in page order: the repaint of the later panels over the
+// first leaves the second to its own paint, and so does the scroll step's repaint of the first
+// panel that scrolls, which comes before them.
+TEST_F(LaterPanelZoom, EachNewPanelIsPaintedOnceInItsTurn)
+{
+    struct Case {
+        const char* name;
+        std::int32_t page;
+        std::vector<std::int32_t> paints;
+    };
+    const Case cases[] = {
+        { "a display under the later panel", 20, { 1, 2 } },
+        { "a scrolling panel under it, scrolled and then painted in its turn", 30, { 1, 1, 2 } },
+    };
+    for (const Case& c : cases) {
+        (void)CountedPanels::Take();
+        ZQCZoomAction zoom;
+        (void)zoom.SetParameters(c.page, ZQCPoint(0, 0), 100, 100, nullptr, false);
+        ASSERT_TRUE(zoom.Execute()) << c.name << Log();
+        ASSERT_EQ(m_Real->GetFirstOpenPage()->GetPageId(), c.page) << c.name;
+        EXPECT_EQ(CountedPanels::Take(), c.paints) << c.name;
+        EXPECT_FALSE(PanelOf(2)->IsHeldForChange()) << c.name;
+
+        const ZQCRect part(10, 10, 50, 50);
+        EXPECT_TRUE(PanelOf(1)->Paint(nullptr, &part, true)) << c.name;
+        EXPECT_EQ(CountedPanels::Take(), (std::vector<std::int32_t> { 1, 2 })) << c.name << ": the later panel is painted over the first";
+    }
 }
 
 TEST_F(Zooming, TheZoomHotspotReadsItsPageAndZoomsOnlyOnAPlainReleaseInside)

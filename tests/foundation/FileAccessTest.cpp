@@ -342,6 +342,31 @@ TEST_F(FileAccess, FileExistsForPatternsFoldersAndNothing)
     EXPECT_FALSE(static_cast<bool>(FileExists(nullptr)));
 }
 
+// The page store keeps a page's name with a backslash on each side, and the data directory is kept
+// without a closing one: each join puts exactly one separator between its parts.
+TEST(JoinPath, PutsOneBackslashBetweenTheFolderAndTheName)
+{
+    struct Case {
+        const char* name;
+        const char* folder;
+        const char* file;
+        const char* joined;
+    };
+    const Case cases[] = {
+        { "a stored page name after the data directory", "C:\\nature", "\\stream\\", "C:\\nature\\stream\\" },
+        { "a plain name after the data directory", "C:\\nature", "stream", "C:\\nature\\stream" },
+        { "a plain name after a folder that ends in one", "C:\\nature\\stream\\", "arrow", "C:\\nature\\stream\\arrow" },
+        { "both sides bring one", "C:\\nature\\", "\\stream\\", "C:\\nature\\stream\\" },
+        { "a drive's root kept without its backslash", "C:", "\\stream\\", "C:\\stream\\" },
+        { "an empty name closes the folder", "C:\\nature", "", "C:\\nature\\" },
+        { "an empty name after a closed folder", "C:\\nature\\stream\\", "", "C:\\nature\\stream\\" },
+        { "an empty folder gives the name as it is", "", "\\stream\\", "\\stream\\" },
+        { "a separator alone before a stored name", "\\", "\\hall\\", "\\hall\\" },
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(JoinPath(c.folder, c.file).CStr(), c.joined) << c.name;
+}
+
 TEST_F(FileAccess, FinderCountsThenStartsAgain)
 {
     for (const char* name : { "a.tur", "b.tur", "c.tur", "d.txt" })

@@ -1,7 +1,7 @@
-// A picture file missing from the sample in the real program, driven from outside: the user is
-// told once, by the missing-file message, and a page change or a pop-up whose picture the user
-// went on without shows without it. A picture that is there and does not load stops the page
-// change, and the base page's window stays, empty, with the program running on.
+// A picture file missing from the sample in the real program, driven from outside: the user is told
+// once, by the missing-file message with the file's whole path, and a page change or a pop-up whose
+// picture the user went on without shows without it. A picture that is there and does not load
+// stops the page change, and the base page's window stays, empty, with the program running on.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -105,7 +105,7 @@ TEST_F(StreamPictureProgram, TheStreamShowsWithoutAnArrowTheUserWentOnWithout)
         const std::vector<DriverBox> boxes = Boxes();
         EXPECT_EQ(MessageIds(boxes), c.shown) << Texts(boxes);
         if (!boxes.empty()) {
-            EXPECT_NE(boxes.front().text.find("stream\\arrow.dib'."), std::string::npos) << boxes.front().text;
+            EXPECT_NE(boxes.front().text.find("'C:\\nature\\stream\\arrow.dib'."), std::string::npos) << boxes.front().text;
             EXPECT_EQ(boxes.front().answer, c.answers.front());
         }
         const int stream = IndexAt(kAway);
@@ -175,7 +175,7 @@ TEST(MissingPictureProgram, TheRoostOpensWithoutADragonflyTheUserWentOnWithout)
     ASSERT_TRUE(boxes) << program.Error();
     EXPECT_EQ(MessageIds(*boxes), (std::vector<int> { 1001 })) << Texts(*boxes);
     if (!boxes->empty()) {
-        EXPECT_NE(boxes->front().text.find("roost\\dragonfly.dib'."), std::string::npos) << boxes->front().text;
+        EXPECT_NE(boxes->front().text.find("'C:\\nature\\roost\\dragonfly.dib'."), std::string::npos) << boxes->front().text;
     }
 
     const auto windows = program.Windows();

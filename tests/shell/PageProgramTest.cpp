@@ -1,7 +1,8 @@
 // Pages in the real program, driven from outside: the first page paints its panels, and the
-// sample's first page its pictures (golden screenshots), the pointer over it is the arrow once
-// start-up is over, the About box and the system menu leave the screen as it was, also where no
-// panel covers the frame, and a start page without a record is reported.
+// sample's first page its pictures (golden screenshots), those of the resource store without their
+// files too, the pointer over it is the arrow once start-up is over, the About box and the system
+// menu leave the screen as it was, also where no panel covers the frame, and a start page without a
+// record is reported.
 #include "engine/TypeRegistry.h"
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -109,6 +111,23 @@ TEST_F(SamplePicturesGolden, TheMeadowShowsItsPicturesThroughBitmapObjects)
 {
     ProgramDriver program;
     ASSERT_NO_FATAL_FAILURE(StartOnSample(program));
+    EXPECT_EQ(zq::test::CompareWithGolden(ScreenFile(program, "meadow.png"), "sample-meadow.png"), "");
+}
+
+// The fern and the leaf are named in the resource store by their page's folder below the data
+// directory: with their files gone from that folder the meadow shows the same, and asks for nothing.
+TEST_F(SamplePicturesGolden, TheMeadowsStoredPicturesShowWithoutTheirFiles)
+{
+    ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    for (const char* file : { "nature/meadow/fern.dib", "nature/meadow/leaf.dib" })
+        ASSERT_TRUE(std::filesystem::remove(program.Host(file))) << file;
+    ASSERT_TRUE(program.Start()) << program.Error();
+    ASSERT_TRUE(program.MoveMouse(320, 240)) << program.Error();
+    ASSERT_TRUE(program.Run(5000)) << program.Error();
+    const auto boxes = program.TakeBoxes();
+    ASSERT_TRUE(boxes) << program.Error();
+    EXPECT_TRUE(boxes->empty()) << boxes->front().text;
     EXPECT_EQ(zq::test::CompareWithGolden(ScreenFile(program, "meadow.png"), "sample-meadow.png"), "");
 }
 

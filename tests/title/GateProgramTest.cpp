@@ -1,8 +1,9 @@
 // The gate in the real program: Go_URL asks once for the browser and hands it the address as one
-// argument (the headless run only records the launch), or, with no browser to be had, asks for one
-// to be located and, refused, only puts the address on the clipboard; the launch actions answer
-// for a second title that the test describes in an installed-applications file on drives of its
-// own, and the title leaves the switcher's setting behind as it ends.
+// argument (a relative one joined to the gate's folder; the headless run only records the launch),
+// or, with no browser to be had, asks for one to be located and, refused, only puts the address on
+// the clipboard; the launch actions answer for a second title that the test describes in an
+// installed-applications file on drives of its own, and the title leaves the switcher's setting
+// behind as it ends.
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -32,6 +33,8 @@ constexpr std::pair<int, int> kFern { 70, 70 };
 constexpr std::pair<int, int> kLeaf { 210, 70 };
 constexpr std::pair<int, int> kAcorn { 350, 70 };
 constexpr std::pair<int, int> kSun { 490, 70 };
+// The leaf's relative address joined to the gate's folder in the data directory.
+constexpr const char* kNotes = "C:\\nature\\gate\\notes.htm";
 // A point of the panel with no object left of it or above it.
 constexpr std::pair<int, int> kProbe { 600, 300 };
 
@@ -93,8 +96,7 @@ TEST_F(GateProgram, GoUrlAsksOnceForTheBrowserAndHandsItTheAddressAsOneArgument)
     ASSERT_EQ(launches->size(), 1u);
     ASSERT_EQ((*launches)[0].size(), 2u);
     EXPECT_EQ((*launches)[0][0], kBrowser);
-    const std::string& address = (*launches)[0][1];
-    EXPECT_TRUE(address.ends_with("gate\\notes.htm")) << address;
+    EXPECT_EQ((*launches)[0][1], kNotes) << "the gate's folder and the address, one backslash apart";
 }
 
 // The sample as it comes, with no browser named: the fern asks for one to be located, and once the
@@ -108,10 +110,10 @@ TEST_F(GateProgram, WithoutABrowserTheFernAsksForOneAndThenEachAddressOnlyGoesTo
     constexpr int kIdCancel = 2;
     constexpr unsigned kClipboardText = 1;
     const std::string copied = "This product's Internet address has been copied to the clipboard.\n";
-    struct Step { const char* name; std::pair<int, int> click; bool asks; const char* addressEnd; };
+    struct Step { const char* name; std::pair<int, int> click; bool asks; const char* address; };
     const Step steps[] = {
         { "the fern", kFern, true, "http://www.example.org/nature/" },
-        { "the leaf", kLeaf, false, "gate\\notes.htm" },
+        { "the leaf", kLeaf, false, kNotes },
         { "the fern again", kFern, false, "http://www.example.org/nature/" },
     };
     for (const Step& step : steps) {
@@ -134,7 +136,7 @@ TEST_F(GateProgram, WithoutABrowserTheFernAsksForOneAndThenEachAddressOnlyGoesTo
         ASSERT_TRUE(clipboard && clipboard->contains(kClipboardText)) << m_Program.Error();
         const std::vector<std::uint8_t>& bytes = clipboard->at(kClipboardText);
         const std::string address(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
-        EXPECT_TRUE(address.ends_with(step.addressEnd)) << address;
+        EXPECT_EQ(address, step.address);
         EXPECT_EQ(m_Program.TakeLaunches(), Launches {}) << "no browser starts";
     }
     EXPECT_NE(m_Program.Read("3D Vexalith.ini").find("NoLaunch=1"), std::string::npos) << m_Program.Read("3D Vexalith.ini");
