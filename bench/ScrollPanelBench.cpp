@@ -3,18 +3,17 @@
 // scroll's median CPU time over that of one full-screen BitBlt from a memory DC onto the screen,
 // the two taking turns in the same loop.
 #include "bench/MemcpyReference.h"
+#include "bench/ScreenBlit.h"
 #include "bench/TitleRun.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCScrollingPanel.h"
-#include "platform/win32/Gdi.h"
 #include "tools/writers/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -89,22 +88,7 @@ void OnePixelScroll(benchmark::State& state)
         return;
     }
 
-    // The yardstick: a full-screen picture in a memory DC copied onto the screen.
-    BITMAPINFOHEADER header {};
-    header.biSize = sizeof header;
-    header.biWidth = zq::bench::ScreenWidth;
-    header.biHeight = -zq::bench::ScreenHeight;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BI_RGB;
-    std::vector<std::uint8_t> info(sizeof header + 256 * sizeof(RGBQUAD));
-    std::memcpy(info.data(), &header, sizeof header);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, section);
-    HDC screen = GetDC(nullptr);
-
+    zq::bench::ScreenBlit blit;
     std::vector<double> scrolls;
     std::vector<double> blits;
     scrolls.reserve(1 << 16);
@@ -121,23 +105,47 @@ void OnePixelScroll(benchmark::State& state)
         scrolls.push_back(zq::bench::ThreadCpuSeconds() - started);
         state.PauseTiming();
         started = zq::bench::ThreadCpuSeconds();
-        BitBlt(screen, 0, 0, zq::bench::ScreenWidth, zq::bench::ScreenHeight, memory, 0, 0, SRCCOPY);
+        blit();
         benchmark::ClobberMemory();
         blits.push_back(zq::bench::ThreadCpuSeconds() - started);
         state.ResumeTiming();
     }
-    const double blit = zq::bench::Median(blits);
-    state.counters["vs_bitblt"] = blit > 0 ? zq::bench::Median(scrolls) / blit : 0;
+    const double blitSeconds = zq::bench::Median(blits);
+    state.counters["vs_bitblt"] = blitSeconds > 0 ? zq::bench::Median(scrolls) / blitSeconds : 0;
 
-    ReleaseDC(nullptr, screen);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
     // The objects' state goes before the run: the page and its bitmap go first.
     run.StopEngine();
+}
+
+// The yardstick against itself, one or two BitBlts a run: its ratio reads the number of BitBlts
+// when the method is sound, and a cost the measurement itself adds to every run shows as less.
+void BitBltAgainstItself(benchmark::State& state)
+{
+    const auto blits = static_cast<int>(state.range(0));
+    const zq::bench::TitleRun run;
+    zq::bench::ScreenBlit blit;
+    std::vector<double> runs;
+    std::vector<double> references;
+    runs.reserve(1 << 16);
+    references.reserve(1 << 16);
+    for (auto _ : state) {
+        double started = zq::bench::ThreadCpuSeconds();
+        for (int i = 0; i < blits; ++i)
+            blit();
+        runs.push_back(zq::bench::ThreadCpuSeconds() - started);
+        state.PauseTiming();
+        started = zq::bench::ThreadCpuSeconds();
+        blit();
+        benchmark::ClobberMemory();
+        references.push_back(zq::bench::ThreadCpuSeconds() - started);
+        state.ResumeTiming();
+    }
+    const double reference = zq::bench::Median(references);
+    state.counters["vs_bitblt"] = reference > 0 ? zq::bench::Median(runs) / reference : 0;
 }
 
 }
 
 BENCHMARK(OnePixelScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitBltAgainstItself)->ArgName("blits")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
