@@ -1,7 +1,7 @@
 // A one-pixel scroll of a 640 x 480 scrolling panel showing a 1280 x 960 picture: the panel moves
 // its view and repaints itself whole through an off-screen image. The "vs_bitblt" counter is the
 // scroll's median CPU time over that of one full-screen BitBlt from a memory DC onto the screen,
-// the two taking turns in the same loop.
+// each timed over batches of runs, the two taking turns (bench/MemcpyReference.h).
 #include "bench/MemcpyReference.h"
 #include "bench/ScreenBlit.h"
 #include "bench/TitleRun.h"
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -88,30 +89,21 @@ void OnePixelScroll(benchmark::State& state)
         return;
     }
 
+    // The scrolls go right to the content's end and back left, a pixel a run.
     zq::bench::ScreenBlit blit;
-    std::vector<double> scrolls;
-    std::vector<double> blits;
-    scrolls.reserve(1 << 16);
-    blits.reserve(1 << 16);
     const int last = kContentWidth - kViewWidth;
-    for (auto _ : state) {
-        if (panel->GetScrollPosition().m_Width >= last) {
-            state.PauseTiming();
-            panel->ScrollTo(0, 0, false);
-            state.ResumeTiming();
-        }
-        double started = zq::bench::ThreadCpuSeconds();
-        panel->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
-        scrolls.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.PauseTiming();
-        started = zq::bench::ThreadCpuSeconds();
-        blit();
-        benchmark::ClobberMemory();
-        blits.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-    }
-    const double blitSeconds = zq::bench::Median(blits);
-    state.counters["vs_bitblt"] = blitSeconds > 0 ? zq::bench::Median(scrolls) / blitSeconds : 0;
+    bool rightwards = true;
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
+        const int position = panel->GetScrollPosition().m_Width;
+        if (position >= last)
+            rightwards = false;
+        else if (position <= 0)
+            rightwards = true;
+        if (rightwards)
+            panel->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
+        else
+            panel->ScrollLeft(ZQCScrollingPanel::kByPixel, 0);
+    });
 
     // The objects' state goes before the run: the page and its bitmap go first.
     run.StopEngine();
@@ -124,24 +116,10 @@ void BitBltAgainstItself(benchmark::State& state)
     const auto blits = static_cast<int>(state.range(0));
     const zq::bench::TitleRun run;
     zq::bench::ScreenBlit blit;
-    std::vector<double> runs;
-    std::vector<double> references;
-    runs.reserve(1 << 16);
-    references.reserve(1 << 16);
-    for (auto _ : state) {
-        double started = zq::bench::ThreadCpuSeconds();
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
         for (int i = 0; i < blits; ++i)
             blit();
-        runs.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.PauseTiming();
-        started = zq::bench::ThreadCpuSeconds();
-        blit();
-        benchmark::ClobberMemory();
-        references.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-    }
-    const double reference = zq::bench::Median(references);
-    state.counters["vs_bitblt"] = reference > 0 ? zq::bench::Median(runs) / reference : 0;
+    });
 }
 
 }
