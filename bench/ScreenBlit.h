@@ -12,11 +12,35 @@
 
 namespace zq::bench {
 
-// A screen-sized top-down section selected into a memory DC, and the screen's DC; each call
-// copies the one onto the other whole. Made and used while the layer runs.
+// A screen-sized picture selected into a memory DC, and the screen's DC; each call copies the one
+// onto the other whole. Made and used while the layer runs.
 class ScreenBlit {
 public:
-    ScreenBlit()
+    // The picture: an 8-bit top-down section with colours of its own (all black), or a bitmap
+    // compatible with the screen, which shares the screen's colours.
+    enum class Source { Section, ScreenCompatible };
+
+    explicit ScreenBlit(Source source)
+    {
+        m_Screen = GetDC(nullptr);
+        m_Memory = CreateCompatibleDC(source == Source::Section ? nullptr : m_Screen);
+        m_Picture = source == Source::Section ? MakeSection() : CreateCompatibleBitmap(m_Screen, ScreenWidth, ScreenHeight);
+        m_Old = SelectObject(m_Memory, m_Picture);
+    }
+    ~ScreenBlit()
+    {
+        SelectObject(m_Memory, m_Old);
+        DeleteDC(m_Memory);
+        DeleteObject(m_Picture);
+        ReleaseDC(nullptr, m_Screen);
+    }
+    ScreenBlit(const ScreenBlit&) = delete;
+    ScreenBlit& operator=(const ScreenBlit&) = delete;
+
+    void operator()() { BitBlt(m_Screen, 0, 0, ScreenWidth, ScreenHeight, m_Memory, 0, 0, SRCCOPY); }
+
+private:
+    static HBITMAP MakeSection()
     {
         BITMAPINFOHEADER header {};
         header.biSize = sizeof header;
@@ -28,25 +52,10 @@ public:
         std::vector<std::uint8_t> info(sizeof header + 256 * sizeof(RGBQUAD));
         std::memcpy(info.data(), &header, sizeof header);
         void* bits = nullptr;
-        m_Section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
-        m_Memory = CreateCompatibleDC(nullptr);
-        m_Old = SelectObject(m_Memory, m_Section);
-        m_Screen = GetDC(nullptr);
+        return CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
     }
-    ~ScreenBlit()
-    {
-        ReleaseDC(nullptr, m_Screen);
-        SelectObject(m_Memory, m_Old);
-        DeleteDC(m_Memory);
-        DeleteObject(m_Section);
-    }
-    ScreenBlit(const ScreenBlit&) = delete;
-    ScreenBlit& operator=(const ScreenBlit&) = delete;
 
-    void operator()() { BitBlt(m_Screen, 0, 0, ScreenWidth, ScreenHeight, m_Memory, 0, 0, SRCCOPY); }
-
-private:
-    HBITMAP m_Section { nullptr };
+    HBITMAP m_Picture { nullptr };
     HDC m_Memory { nullptr };
     HGDIOBJ m_Old { nullptr };
     HDC m_Screen { nullptr };

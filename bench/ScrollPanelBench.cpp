@@ -90,7 +90,7 @@ void OnePixelScroll(benchmark::State& state)
     }
 
     // The scrolls go right to the content's end and back left, a pixel a run.
-    zq::bench::ScreenBlit blit;
+    zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::Section);
     const int last = kContentWidth - kViewWidth;
     bool rightwards = true;
     zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
@@ -115,7 +115,7 @@ void BitBltAgainstItself(benchmark::State& state)
 {
     const auto blits = static_cast<int>(state.range(0));
     const zq::bench::TitleRun run;
-    zq::bench::ScreenBlit blit;
+    zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::Section);
     zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
         for (int i = 0; i < blits; ++i)
             blit();
