@@ -4,6 +4,7 @@
 // each timed over batches of runs, the two taking turns (bench/MemcpyReference.h).
 #include "bench/MemcpyReference.h"
 #include "bench/ScreenBlit.h"
+#include "bench/ScrollBackAndForth.h"
 #include "bench/TitleRun.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
@@ -91,19 +92,8 @@ void OnePixelScroll(benchmark::State& state)
 
     // The scrolls go right to the content's end and back left, a pixel a run.
     zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::Section);
-    const int last = kContentWidth - kViewWidth;
-    bool rightwards = true;
-    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
-        const int position = panel->GetScrollPosition().m_Width;
-        if (position >= last)
-            rightwards = false;
-        else if (position <= 0)
-            rightwards = true;
-        if (rightwards)
-            panel->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
-        else
-            panel->ScrollLeft(ZQCScrollingPanel::kByPixel, 0);
-    });
+    zq::bench::ScrollBackAndForth scroll(*panel, ZQCScrollingPanel::kByPixel, kContentWidth - kViewWidth);
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), std::ref(scroll));
 
     // The objects' state goes before the run: the page and its bitmap go first.
     run.StopEngine();
