@@ -1,21 +1,22 @@
 // A one-pixel scroll of a 640 x 480 scrolling panel showing a 1280 x 960 picture: the panel moves
 // its view and repaints itself whole through an off-screen image. The "vs_bitblt" counter is the
 // scroll's median CPU time over that of one full-screen BitBlt from a memory DC onto the screen,
-// the two taking turns in the same loop.
+// each timed over batches of runs, the two taking turns (bench/MemcpyReference.h).
 #include "bench/MemcpyReference.h"
+#include "bench/ScreenBlit.h"
+#include "bench/ScrollBackAndForth.h"
 #include "bench/TitleRun.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "pages/ZQCPage.h"
 #include "pages/ZQCScrollingPanel.h"
-#include "platform/win32/Gdi.h"
 #include "tools/writers/PictureWriters.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -89,55 +90,30 @@ void OnePixelScroll(benchmark::State& state)
         return;
     }
 
-    // The yardstick: a full-screen picture in a memory DC copied onto the screen.
-    BITMAPINFOHEADER header {};
-    header.biSize = sizeof header;
-    header.biWidth = zq::bench::ScreenWidth;
-    header.biHeight = -zq::bench::ScreenHeight;
-    header.biPlanes = 1;
-    header.biBitCount = 8;
-    header.biCompression = BI_RGB;
-    std::vector<std::uint8_t> info(sizeof header + 256 * sizeof(RGBQUAD));
-    std::memcpy(info.data(), &header, sizeof header);
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(memory, section);
-    HDC screen = GetDC(nullptr);
+    // The scrolls go right to the content's end and back left, a pixel a run.
+    zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::Section);
+    zq::bench::ScrollBackAndForth scroll(*panel, ZQCScrollingPanel::kByPixel, kContentWidth - kViewWidth);
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), std::ref(scroll));
 
-    std::vector<double> scrolls;
-    std::vector<double> blits;
-    scrolls.reserve(1 << 16);
-    blits.reserve(1 << 16);
-    const int last = kContentWidth - kViewWidth;
-    for (auto _ : state) {
-        if (panel->GetScrollPosition().m_Width >= last) {
-            state.PauseTiming();
-            panel->ScrollTo(0, 0, false);
-            state.ResumeTiming();
-        }
-        double started = zq::bench::ThreadCpuSeconds();
-        panel->ScrollRight(ZQCScrollingPanel::kByPixel, 0);
-        scrolls.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.PauseTiming();
-        started = zq::bench::ThreadCpuSeconds();
-        BitBlt(screen, 0, 0, zq::bench::ScreenWidth, zq::bench::ScreenHeight, memory, 0, 0, SRCCOPY);
-        benchmark::ClobberMemory();
-        blits.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-    }
-    const double blit = zq::bench::Median(blits);
-    state.counters["vs_bitblt"] = blit > 0 ? zq::bench::Median(scrolls) / blit : 0;
-
-    ReleaseDC(nullptr, screen);
-    SelectObject(memory, old);
-    DeleteDC(memory);
-    DeleteObject(section);
     // The objects' state goes before the run: the page and its bitmap go first.
     run.StopEngine();
+}
+
+// The yardstick against itself, one or two BitBlts a run: its ratio reads the number of BitBlts
+// when the method is sound, and a cost the measurement itself adds to every run shows as less.
+void BitBltAgainstItself(benchmark::State& state)
+{
+    const auto blits = static_cast<int>(state.range(0));
+    const zq::bench::TitleRun run;
+    zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::Section);
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
+        for (int i = 0; i < blits; ++i)
+            blit();
+    });
 }
 
 }
 
 BENCHMARK(OnePixelScroll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BitBltAgainstItself)->ArgName("blits")->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

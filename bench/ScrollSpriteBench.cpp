@@ -1,18 +1,21 @@
 // A one-pixel scroll of the looping sprite panel at the program's real size: a 640 x 400 view over
 // a 1280 x 400 panorama with the seam in the middle of the view, so every scroll paints both sides
 // of it. The figure "vs_bitblt" is one scroll's time over one full-screen BitBlt's (640 x 480 from
-// a memory DC onto the screen) in the same run, both in the thread's processor time.
+// a memory DC onto the screen) in the same run, both the medians of the thread's processor time
+// over batches of runs taking turns (bench/MemcpyReference.h); the scrolls go on and back by a
+// pixel in turn.
+#include "bench/MemcpyReference.h"
+#include "bench/ScreenBlit.h"
 #include "bench/TitleRun.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCScrollingLoopingSpritePanel.h"
-#include "platform/win32/Gdi.h"
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdint>
-#include <vector>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -20,34 +23,6 @@ constexpr int kPanel = 1;
 constexpr int kContentWidth = 1280;
 constexpr int kViewWidth = 640;
 constexpr int kHeight = 400;
-constexpr int kBlits = 200;
-
-// The thread's processor time in microseconds: both sides of the ratio are timed by it, so other
-// work on a busy machine does not tilt it.
-double ThreadMicroseconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
-}
-
-// The mean time of one full-screen BitBlt from a memory DC onto the screen, in microseconds.
-double FullScreenBlitMicroseconds()
-{
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP picture = CreateCompatibleBitmap(screen, 640, 480);
-    HGDIOBJ old = SelectObject(memory, picture);
-    const double start = ThreadMicroseconds();
-    for (int i = 0; i < kBlits; ++i)
-        BitBlt(screen, 0, 0, 640, 480, memory, 0, 0, SRCCOPY);
-    const double spent = ThreadMicroseconds() - start;
-    SelectObject(memory, old);
-    DeleteObject(picture);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return spent / kBlits;
-}
 
 void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
 {
@@ -81,21 +56,15 @@ void PanoramaOnePixelScrollAcrossTheSeam(benchmark::State& state)
     // The seam at the view's middle; the scrolls go on and back by a pixel so it stays there.
     panel->ScrollTo(kContentWidth - kViewWidth, 0, false);
     panel->ScrollRight(ZQCScrollingSpritePanel::ByDistance, kViewWidth / 2);
-    bool on = true;
-    double scrolls = 0;
-    double spent = 0;
-    for (auto _ : state) {
-        const double start = ThreadMicroseconds();
-        if (on)
+    bool rightwards = true;
+    zq::bench::ScreenBlit blit(zq::bench::ScreenBlit::Source::ScreenCompatible);
+    zq::bench::MeasureAgainst(state, "vs_bitblt", std::ref(blit), [&] {
+        if (rightwards)
             panel->ScrollRight(ZQCScrollingSpritePanel::OnePixel, 0);
         else
             panel->ScrollLeft(ZQCScrollingSpritePanel::OnePixel, 0);
-        spent += ThreadMicroseconds() - start;
-        on = !on;
-        scrolls += 1;
-    }
-    if (scrolls > 0)
-        state.counters["vs_bitblt"] = spent / scrolls / FullScreenBlitMicroseconds();
+        rightwards = !rightwards;
+    });
     run.StopEngine();
 }
 

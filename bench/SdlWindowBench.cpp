@@ -16,8 +16,9 @@
 // A share of a core is the processor time of a run of ShortRunMs and one of LongRunMs on the real
 // clock, each to its end, their difference over the difference of their real times: the start and
 // the end fall out.
-// The figures are worth reading from some 10 rounds on (--benchmark_min_time=60); a brief run
-// makes one round with shorter runs and only shows that everything starts.
+// A round takes some 10 s. The benchmark runs kRounds rounds, one with shorter runs in the test
+// command's brief run (bench/BriefRun.h), which only shows that everything starts: the figures of
+// one round move by a third from run to run on a loaded machine, medians of 20 by a tenth.
 #include "bench/BriefRun.h"
 #include "bench/MemcpyReference.h"
 #include "bench/ProgramLauncher.h"
@@ -268,6 +269,9 @@ private:
     std::string m_Error;
 };
 
+// The rounds of the benchmark.
+constexpr benchmark::IterationCount kRounds = 20;
+
 // The real times of the two runs a share of a core is measured over.
 struct RunLengths {
     int shortMs;
@@ -360,7 +364,7 @@ void SdlWindowInTurn(benchmark::State& state)
     state.counters["sprites_core"] = coreShare(4, 5);
     state.counters["rounds"] = static_cast<double>(state.iterations());
 }
-BENCHMARK(SdlWindowInTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(SdlWindowInTurn)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(kRounds));
 
 }
 

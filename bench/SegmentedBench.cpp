@@ -2,8 +2,10 @@
 // (1920 x 480, segments 128 wide in one row): the segmented bitmap reads and decodes the newly
 // visible segments into its view slate and the panel repaints. "vs_rle8_bmp" is the scroll's
 // median CPU time over that of decoding the same 640 x 480 area from an RLE8 BMP with the picture
-// loader; "frame_share" is the scroll's median CPU time as a share of a 60 Hz frame.
+// loader, each timed over batches of runs in turn (bench/MemcpyReference.h); "frame_share" is the
+// scroll's median CPU time as a share of a 60 Hz frame.
 #include "bench/MemcpyReference.h"
+#include "bench/ScrollBackAndForth.h"
 #include "bench/TitleRun.h"
 #include "graphics/Dib.h"
 #include "objects/ObjectKinds.h"
@@ -17,6 +19,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -121,32 +124,16 @@ void ScrollByOneView(benchmark::State& state)
 
     const zq::writers::Bytes dib = ViewRle8Dib(spec.pixels);
     const HPALETTE palette = GetCurrentPalette();
-    std::vector<double> scrolls;
-    std::vector<double> decodes;
-    scrolls.reserve(1 << 16);
-    decodes.reserve(1 << 16);
-    const int last = kContentWidth - kViewWidth;
-    for (auto _ : state) {
-        if (panel->GetScrollPosition().m_Width >= last) {
-            state.PauseTiming();
-            panel->ScrollTo(0, 0, true);
-            state.ResumeTiming();
-        }
-        double started = zq::bench::ThreadCpuSeconds();
-        panel->ScrollRight(ZQCScrollingPanel::kByView, 0);
-        scrolls.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.PauseTiming();
-        started = zq::bench::ThreadCpuSeconds();
+    // The yardstick's run frees the section it decodes into, as a picture's load and release do.
+    const auto decode = [&] {
         const ZQCDibBitmap decoded = DibToDibSection(dib.data(), palette, nullptr, dib.size() - 40 - 1024);
         benchmark::DoNotOptimize(decoded.m_Bits);
-        decodes.push_back(zq::bench::ThreadCpuSeconds() - started);
         DeleteObject(decoded.m_Bitmap);
-        state.ResumeTiming();
-    }
-    const double scroll = zq::bench::Median(scrolls);
-    const double decode = zq::bench::Median(decodes);
-    state.counters["vs_rle8_bmp"] = decode > 0 ? scroll / decode : 0;
-    state.counters["frame_share"] = scroll * 60.0;
+    };
+    // The scrolls go a view at a time to the panorama's end and back.
+    zq::bench::ScrollBackAndForth scroll(*panel, ZQCScrollingPanel::kByView, kContentWidth - kViewWidth);
+    const double scrollSeconds = zq::bench::MeasureAgainst(state, "vs_rle8_bmp", decode, std::ref(scroll));
+    state.counters["frame_share"] = scrollSeconds * 60.0;
     run.StopEngine();
 }
 

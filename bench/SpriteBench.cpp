@@ -16,7 +16,10 @@
 //
 // Every iteration runs each page of a case in turn, the first of them alternating, each for the
 // same passes from the page's opening, timed as one batch in the thread's processor time. The
-// ratios are the medians of the iterations' ratios; the shares are means over every pass.
+// ratios are the medians of the iterations' ratios; the shares are means over every pass. Each
+// case runs kRounds iterations, one in the test command's brief run (bench/BriefRun.h): over the
+// 5 to 13 that half a second holds, "vs_no_later_panels" read from 1.08 to 1.36 on a loaded
+// machine, over some 50 from 1.081 to 1.089.
 #include "bench/BriefRun.h"
 #include "bench/MemcpyReference.h"
 #include "bench/TitleRun.h"
@@ -39,6 +42,8 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kSpritePanel = 1;
+// The iterations of each case, each a round of its pages in turn.
+constexpr benchmark::IterationCount kRounds = 50;
 // The passes of a page timed in each iteration, after the first few that load and place the
 // sprites; a brief run, which only sees the cases through, runs a few of each.
 int WarmPasses()
@@ -201,6 +206,6 @@ void SpritePassUnderLaterPanels(benchmark::State& state)
 
 }
 
-BENCHMARK(SpriteIdlePasses)->Unit(benchmark::kMillisecond);
-BENCHMARK(SpritePassUnderLaterPanels)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpriteIdlePasses)->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(kRounds));
+BENCHMARK(SpritePassUnderLaterPanels)->Unit(benchmark::kMillisecond)->Iterations(zq::bench::Iterations(kRounds));
 BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
 // The video device's frame work at 640 x 480: decoding, scaling and mapping one frame of the
 // corpus's 30-frames-a-second AVI, as a share of the 33 ms the frame has ("frame_share"); and the
 // mapping to palette indices alone beside libswscale's own conversion of the same frame to RGB
-// ("vs_swscale", the two medians of runs taking turns in one loop).
+// ("vs_swscale"). Each is the median over batches of runs, the mapping's and the conversion's
+// taking turns (bench/MemcpyReference.h).
 #include "MemcpyReference.h"
 
 #include "platform/core/mm/ColourMapTable.h"
@@ -67,26 +68,20 @@ void BM_DecodeScaleMapFrame(benchmark::State& state)
     FrameWork work(state);
     if (!work.decoder)
         return;
-    std::vector<double> runs;
-    runs.reserve(1 << 16);
-    for (auto _ : state) {
-        const double started = zq::bench::ThreadCpuSeconds();
+    // A run at the video's end goes back to its start and decodes the first frame.
+    bool framed = true;
+    const double seconds = zq::bench::MeasureAgainstEach(state, {}, [&] {
         int index = 0;
-        if (work.decoder->DecodeNext(index) != plat::VideoDecoder::Step::Frame) {
-            state.PauseTiming();
-            (void)work.decoder->SeekTo(0);
-            state.ResumeTiming();
-            continue;
-        }
+        plat::VideoDecoder::Step step = work.decoder->DecodeNext(index);
+        if (step == plat::VideoDecoder::Step::End && work.decoder->SeekTo(0) == plat::VideoDecoder::Step::Frame)
+            step = work.decoder->DecodeNext(index);
         work.decoder->PendingAudio().clear();
-        if (!work.Scale()) {
-            state.SkipWithError("a frame does not scale");
-            return;
-        }
+        framed = step == plat::VideoDecoder::Step::Frame && work.Scale() && framed;
         work.Map();
-        runs.push_back(zq::bench::ThreadCpuSeconds() - started);
-    }
-    state.counters["frame_share"] = zq::bench::Median(runs) / FrameSeconds;
+    });
+    if (!framed)
+        state.SkipWithError("a frame does not decode or scale");
+    state.counters["frame_share"] = seconds / FrameSeconds;
 }
 BENCHMARK(BM_DecodeScaleMapFrame)->Unit(benchmark::kMillisecond);
 
@@ -98,25 +93,11 @@ void BM_MappingBesideSwscale(benchmark::State& state)
         state.SkipWithError("no frame decodes");
         return;
     }
-    std::vector<double> mapping;
-    std::vector<double> conversion;
-    mapping.reserve(1 << 16);
-    conversion.reserve(1 << 16);
-    for (auto _ : state) {
-        state.PauseTiming();
-        double started = zq::bench::ThreadCpuSeconds();
-        if (!work.Scale()) {
-            state.SkipWithError("the frame does not convert");
-            return;
-        }
-        conversion.push_back(zq::bench::ThreadCpuSeconds() - started);
-        state.ResumeTiming();
-        started = zq::bench::ThreadCpuSeconds();
-        work.Map();
-        mapping.push_back(zq::bench::ThreadCpuSeconds() - started);
-    }
-    const double swscale = zq::bench::Median(conversion);
-    state.counters["vs_swscale"] = swscale > 0 ? zq::bench::Median(mapping) / swscale : 0;
+    bool converted = true;
+    zq::bench::MeasureAgainst(
+        state, "vs_swscale", [&] { converted = work.Scale() && converted; }, [&] { work.Map(); });
+    if (!converted)
+        state.SkipWithError("the frame does not convert");
 }
 BENCHMARK(BM_MappingBesideSwscale)->Unit(benchmark::kMicrosecond);
 
