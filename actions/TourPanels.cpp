@@ -45,6 +45,22 @@ bool AppendStep(ZQCTourStepList& steps, std::unique_ptr<ZQCTourStep> step)
     return false;
 }
 
+// Takes a step that has its places into the tour with its action, whole or not at all: a step
+// without both places, or without its action, would replay nothing and save as nothing. One
+// whose places could not be had is let go, as an action's step that ends incomplete is; one whose
+// action could not be made is lost, and the shortage is told.
+bool AppendWholeStep(ZQCTourStepList& steps, std::unique_ptr<ZQCTourStep> step, std::unique_ptr<ZQCAction> action)
+{
+    if (step == nullptr || step->IsIncomplete())
+        return false;
+    if (action == nullptr) {
+        OhNoItsAnError(zq::msg::kLowOnMemory);
+        return false;
+    }
+    step->SetAction(std::move(action));
+    return AppendStep(steps, std::move(step));
+}
+
 void ShowValue(ZQCPanel& panel, std::int32_t objectId, std::int32_t value)
 {
     if (objectId == -1)
@@ -227,15 +243,15 @@ void ZQCTourPanelBase::AppendPauseStep()
         return;
     // Unsigned, so the difference holds across the wrap of the tick counter.
     const std::uint32_t elapsed = Now() - m_StepEndTime;
-    std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
-    std::unique_ptr<ZQCTourStep> step = delay != nullptr ? CreateStep() : nullptr;
+    std::unique_ptr<ZQCTourStep> step = CreateStep();
     if (step == nullptr)
         return;
-    delay->SetSeconds(static_cast<std::int32_t>(elapsed / 1000));
-    step->SetAction(std::move(delay));
     SetStartFromEnd(*step, *last);
     SetEndFromEnd(*step, *last);
-    (void)AppendStep(m_Steps, std::move(step));
+    std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
+    if (delay != nullptr)
+        delay->SetSeconds(static_cast<std::int32_t>(elapsed / 1000));
+    (void)AppendWholeStep(m_Steps, std::move(step), std::move(delay));
 }
 
 void ZQCTourPanelBase::AdvanceCursor()
@@ -339,9 +355,9 @@ void ZQCTourPanelBase::OnRecordingEvent(ZQCBinding& binding, ZQCObject* source)
     if (!step->CaptureEnd() || last == nullptr)
         return;
     SetStartFromEnd(*step, *last);
-    step->SetAction(step->CreateAction());
-    (void)AppendStep(m_Steps, std::move(step));
-    RefreshStepCount();
+    std::unique_ptr<ZQCAction> jump = step->CreateAction();
+    if (AppendWholeStep(m_Steps, std::move(step), std::move(jump)))
+        RefreshStepCount();
 }
 
 void ZQCTourPanelBase::PostNotify(ZQCBinding* binding, ZQCObject* source)
@@ -563,16 +579,16 @@ ZQCBool ZQCTourPanelBase::Resume()
         (void)place->CaptureStart();
         (void)place->CaptureEnd();
         if (place->HasBothLocations()) {
-            place->SetAction(place->CreateAction());
-            (void)AppendStep(m_Steps, std::move(place));
-            if (std::unique_ptr<ZQCTourStep> pause = CreateStep()) {
+            // The wait follows only a jump the tour took.
+            std::unique_ptr<ZQCAction> jump = place->CreateAction();
+            std::unique_ptr<ZQCTourStep> pause = AppendWholeStep(m_Steps, std::move(place), std::move(jump)) ? CreateStep() : nullptr;
+            if (pause != nullptr) {
                 (void)pause->CaptureStart();
                 (void)pause->CaptureEnd();
                 std::unique_ptr<ZQCDelayAction> delay = CreateActionAs<ZQCDelayAction>(zq::act::Delay);
                 if (delay != nullptr)
                     delay->SetSeconds(1);
-                pause->SetAction(std::move(delay));
-                (void)AppendStep(m_Steps, std::move(pause));
+                (void)AppendWholeStep(m_Steps, std::move(pause), std::move(delay));
             }
         }
     }

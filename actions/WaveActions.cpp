@@ -199,7 +199,11 @@ ZQCMedia* ZQCWaveAction::GetMedia() { return m_Media; }
 ZQCBool ZQCPlayWaveAction::Fire()
 {
     zq::AmbientGiveWay();
-    return ZQCWaveAction::Fire();
+    if (ZQCWaveAction::Fire())
+        return true;
+    // Nothing plays, so no end will bring the ambient sound back: it comes back now.
+    zq::AmbientComeBack();
+    return false;
 }
 
 ZQCBool ZQCPlayWaveAction::OnMediaEnd()

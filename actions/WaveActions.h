@@ -85,7 +85,8 @@ public:
     ZQCPlayWaveAction() = default;
     // A copy made from the action it specialises: that part copied, the rest as constructed.
     explicit ZQCPlayWaveAction(const ZQCWaveAction& source) : ZQCWaveAction(source) { }
-    // Fades the ambient sound out, then schedules the copy.
+    // Fades the ambient sound out, then schedules the copy; a copy not scheduled plays nothing, so
+    // the sound comes back at once and the answer is false.
     ZQCBool Fire() override;
     // The wave action's answers, then the ambient sound may start again.
     ZQCBool OnMediaEnd() override;

@@ -1,8 +1,9 @@
 // Recording a tour (page changes, a link, a hotspot's message and the pauses between them become
 // steps between page locations) and replaying it on the virtual clock: the pages come back in
 // order with the recorded pauses and fire no on_open, pause, step forward and back, resume and
-// stop, the title's tour state following, and go on after an interruption however it ends; hostile
-// ends of the panel under a recording or replay, and a saved tour loaded while a replay rests.
+// stop, the title's tour state following, and go on after an interruption however it ends; steps
+// recorded whole or lost with a notice as memory runs out; hostile ends of the panel under a
+// recording or replay, and a saved tour loaded while a replay rests.
 #include "actions/MessageActions.h"
 #include "actions/TourActions.h"
 #include "media/MediaList.h"
@@ -292,10 +293,12 @@ TEST_F(TourReplay, RemovingTheLastPlaceTakesTheUserBackWithoutRecordingTheJump)
     (void)panel.Stop();
 }
 
-// A pause and the jump that closing a window records, each while memory runs out at one
-// allocation after another: the step is made or it is told. At the last allocation whose failure
-// loses the step, its node's, the low-memory message is reported.
-TEST_F(TourReplay, ARecordedStepNoNodeCanBeHadForIsReported)
+// A pause, the jump that closing a window records, and the jump and the second's wait that going
+// on with a rested recording records, each while memory runs out at one allocation after another:
+// a step is taken whole, with both its places, its action and a jump's target, or not at all. A
+// step lost for want of its action is told with the low-memory message, as one lost for want of
+// its node, the last allocation whose failure loses it, is.
+TEST_F(TourReplay, ARecordedStepIsTakenWholeOrItsLossIsTold)
 {
     struct Case {
         const char* name;
@@ -326,6 +329,13 @@ TEST_F(TourReplay, ARecordedStepNoNodeCanBeHadForIsReported)
                 m_Real->FireEvent(zq::evt::on_close, 0);
             },
             "Link2" },
+        { "the jump of a recording going on",
+            [this](ZQCTourFilePanel& panel) {
+                ChangeTo(20);
+                (void)panel.Pause();
+                ChangeTo(30);
+            },
+            [](ZQCTourFilePanel& panel) { (void)panel.Resume(); }, "Link2" },
     };
     const auto reported = [this] {
         const std::string log = Log();
@@ -337,7 +347,9 @@ TEST_F(TourReplay, ARecordedStepNoNodeCanBeHadForIsReported)
     for (const Case& c : cases) {
         int lastLost = -1;
         bool toldAtLastLost = false;
+        int toldLosses = 0;
         for (int passing = 0;; ++passing) {
+            SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(passing));
             GoHome();
             ZQCTourFilePanel& panel = *Tour();
             (void)panel.Stop();
@@ -350,19 +362,35 @@ TEST_F(TourReplay, ARecordedStepNoNodeCanBeHadForIsReported)
             c.record(panel);
             const bool allMade = NothrowFailuresLeft() > 0;
             FailNextNothrowAllocations(0);
-            ASSERT_NE(Tour(), nullptr) << c.name;
-            const std::vector<std::string> recorded = Describe(Tour()->GetSteps());
-            const bool made = static_cast<std::int32_t>(recorded.size()) > steps && recorded.back().rfind(c.kind, 0) == 0;
+            ASSERT_NE(Tour(), nullptr);
+            ZQCTourStepList& list = Tour()->GetSteps();
+            bool made = false;
+            std::int32_t at = 0;
+            for (ZQCTourStep* step = list.First(); step != nullptr; step = list.Next(step), ++at) {
+                EXPECT_TRUE(step->HasBothLocations()) << "step " << at;
+                ZQCAction* action = step->GetAction();
+                EXPECT_NE(action, nullptr) << "step " << at;
+                if (action == nullptr)
+                    continue;
+                if (const auto* link = dynamic_cast<const ZQCPageLinkAction*>(action)) {
+                    EXPECT_GT(link->GetTarget().GetCount(), 0) << "step " << at << " jumps nowhere";
+                }
+                made = made || (at >= steps && std::string(ActionKeyword(action->GetId())) == c.kind);
+            }
             if (!made) {
                 lastLost = passing;
                 toldAtLastLost = reported() > told;
+                toldLosses += toldAtLastLost ? 1 : 0;
             }
             (void)Tour()->Stop();
-            if (allMade)
+            if (allMade) {
+                EXPECT_TRUE(made) << "nothing failed";
                 break;
+            }
         }
         ASSERT_GE(lastLost, 0) << c.name << ": some failure loses the step";
         EXPECT_TRUE(toldAtLastLost) << c.name << ": the step lost with its node at allocation " << lastLost;
+        EXPECT_GE(toldLosses, 2) << c.name << ": the step lost for want of its action, and for want of its node";
     }
 }
 

@@ -2,7 +2,8 @@
 // page changes that keep, change, fade and stop the looping sound (fades timed on the virtual
 // clock), the sound of a link's page starting as the link ends, also in the sample when a flush
 // drops the link before its follow-up ran, pop-up pages that change nothing,
-// PLAYWAVE and PLAYPICS making it give way, switching it off and suspending it, sounds that do not
+// PLAYWAVE and PLAYPICS making it give way, and a PLAYWAVE the queue does not take giving it back at
+// once, switching it off and suspending it, sounds that do not
 // open, and handlers that change the page or stop the sound while a fade passes device notices
 // on.
 #include "title/ZQCAmbientSound.h"
@@ -17,6 +18,7 @@
 #include "media/MediaList.h"
 #include "platform/core/kernel/Clock.h"
 #include "platform/win32/Files.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/MediaTestSupport.h"
 #include "tests/support/SampleTitleEngine.h"
 #include "title/ZQCTitleApp.h"
@@ -26,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace {
@@ -278,6 +281,45 @@ TEST_F(AmbientSound, OtherMediaMakeItGiveWay)
     EXPECT_TRUE(Ambient().OnMediaFinished());
     Settle();
     EXPECT_TRUE(Playing(kThreeBytes));
+}
+
+// A PLAYWAVE fired while memory runs out at one allocation after another: a play the scheduler's
+// queue does not take plays nothing, so no end of it will come, and the ambient sound it faded
+// plays again at once.
+TEST_F(AmbientSound, APlayThatIsNotQueuedLeavesTheSoundPlaying)
+{
+    ChangeTo(1);
+    Settle();
+    ASSERT_TRUE(Playing(kThreeBytes));
+    zqtest::StoreBytes record;
+    record.Be16(1).Be16(0).Be16(0).Be16(0).Be16(1).Be16(0).Be16(1);
+    ZQCBinaryReader reader = record.Reader();
+    ReadNameTable({ "birds" });
+    ZQCPlayWaveAction wave;
+    ASSERT_TRUE(wave.ReadFromStore(reader, &m_Folder));
+    int lost = 0;
+    for (int passing = 0;; ++passing) {
+        SCOPED_TRACE("allocation " + std::to_string(passing));
+        zqtest::FailNothrowAllocationsAfter(passing, 1);
+        const bool fired = static_cast<bool>(wave.Fire());
+        const bool allMade = zqtest::NothrowFailuresLeft() > 0;
+        zqtest::FailNextNothrowAllocations(0);
+        if (!fired) {
+            ++lost;
+            Settle();
+            EXPECT_TRUE(Ambient().HasPlayer()) << "a play that was not queued leaves the sound on";
+            EXPECT_TRUE(Playing(kThreeBytes));
+        } else {
+            // Whatever the play did, the next round starts with the sound on.
+            Settle(3000);
+            (void)Ambient().RestartIfIdle();
+            Settle();
+            ASSERT_TRUE(Playing(kThreeBytes));
+        }
+        if (allMade)
+            break;
+    }
+    EXPECT_GT(lost, 0) << "some failure kept the play out of the queue";
 }
 
 // A link's page change runs while the link is under way, when no sound starts: the sound of the
