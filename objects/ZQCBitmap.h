@@ -75,8 +75,8 @@ public:
     PropertyResult SetStringProperty(std::int32_t id, const ZQCStringRef& value) override;
     PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId) override;
 
-    // The picture, opening the object first (without a message) when it has none; null when
-    // that fails. Not owned.
+    // The picture, opening the object first (without a message of its own) when it has none and
+    // the user did not go on without it at the last load; null when that fails. Not owned.
     ZQCDibBitmap GetBitmap();
     ZQCDibBitmap GetPicture() override { return GetBitmap(); }
     ZQCStringRef GetImageName() const { return m_ImageName; }
@@ -98,4 +98,6 @@ private:
     ZQCString m_OwnedName;
     // Open says nothing of a missing file: an OpenSilently is under way.
     bool m_OpeningSilently { false };
+    // The last load's open failed and the user went on without the picture; Close clears it.
+    bool m_WentWithout { false };
 };
