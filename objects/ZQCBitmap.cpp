@@ -166,6 +166,14 @@ ZQCBool ZQCBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repaint)
     return true;
 }
 
+ZQCBool ZQCBitmap::LoadNamedPicture(const ZQCStringRef& name)
+{
+    (void)Close();
+    TakeImageName(name);
+    (void)Open();
+    return m_Shared != nullptr;
+}
+
 PropertyType ZQCBitmap::GetPropertyType(std::int32_t id, std::int32_t& labelId)
 {
     if (IsHiddenOnBitmaps(id))

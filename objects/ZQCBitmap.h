@@ -65,6 +65,12 @@ public:
     // Closes, takes the name (a copy of it) and opens; false when no picture results. With
     // repaint the owner panel redraws the object, and a failed redraw answers false.
     ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint) override;
+    // Closes, takes the name (a copy of it) and opens as the panel's load does: a file that does
+    // not open is put to the user, who may go on without it (WentWithoutPicture then tells). True
+    // when a picture came.
+    ZQCBool LoadNamedPicture(const ZQCStringRef& name);
+    // The last load's open failed and the user went on without the picture.
+    bool WentWithoutPicture() const { return m_WentWithout; }
 
     // The base's logical properties, except the hidden ones (8-12 and 16-18), and "File" (24),
     // the picture's name: setting it loads the new picture or, when that fails, keeps the old one

@@ -195,6 +195,27 @@ TEST(MissingPictureProgram, TheRoostOpensWithoutADragonflyTheUserWentOnWithout)
     EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
 }
 
+// The glade, the first page, without a frame of its birds: each bird tells of the file once as it
+// opens, and the program starts with the glade instead of ending on a low-memory message.
+TEST(MissingPictureProgram, TheGladeStartsWithoutABirdsFrameTheUserWentOnWithout)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    zq::driver::ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    std::filesystem::remove(program.Host("nature/glade/bird0002.dib"));
+    program.ScriptBeforeStart("answer " + std::to_string(kIgnore) + " " + std::to_string(kIgnore));
+    ASSERT_TRUE(program.Start({ "/start=7" }) && program.Run(2000)) << program.Error();
+    const auto boxes = program.TakeBoxes();
+    ASSERT_TRUE(boxes) << program.Error();
+    EXPECT_EQ(MessageIds(*boxes), (std::vector<int> { 1001, 1001 })) << Texts(*boxes);
+    for (const DriverBox& box : *boxes)
+        EXPECT_NE(box.text.find("'C:\\nature\\glade\\bird0002.dib'."), std::string::npos) << box.text;
+    EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "");
+    EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
+    EXPECT_EQ(program.StandardError(), "");
+}
+
 // Enter on the index's first line changes to the journal, whose scrolling text's picture is gone:
 // the user is told of the file, and the journal shows without its text.
 TEST(MissingPictureProgram, TheJournalShowsWithoutATextTheUserWentOnWithout)
