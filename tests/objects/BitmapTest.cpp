@@ -200,6 +200,15 @@ TEST_F(Bitmaps, TheFilePropertyKeepsTheOldPictureWhenTheNewOneDoesNotLoad)
     EXPECT_EQ(stored.SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError);
     EXPECT_EQ(stored.GetImageName(), ZQCStringRef("plain"));
     EXPECT_EQ(Log(), "");
+
+    // A picture the user goes on without, past the open's message, is no picture either.
+    std::filesystem::create_directories(m_Folder.Host("data/page/folder.dib"));
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_EQ(bitmap.SetStringProperty(24, ZQCStringRef("folder")), PropertyResult::BitmapLoadError);
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(bitmap.GetImageName(), ZQCStringRef("other"));
+    ASSERT_NE(bitmap.GetSharedEntry(), nullptr) << "the old picture stays";
+    EXPECT_EQ(SizeOf(bitmap), (std::array<int, 2> { 2, 2 }));
 }
 
 TEST_F(Bitmaps, BitmapsHideTheBasesButtonProperties)
