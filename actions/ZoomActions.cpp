@@ -73,6 +73,9 @@ private:
     bool MatchTemplates();
     void SwapContents();
     bool LoadNewPanels();
+    // The target's panels have gone with a failed load or paint: what they left on its window
+    // goes too, and the window shows the page without panels.
+    void RepaintEmptied();
     void PlaceWindow();
     void ScrollToPoint();
     bool PaintAndOpen();
@@ -184,6 +187,12 @@ bool Zoom::LoadNewPanels()
     return loaded;
 }
 
+void Zoom::RepaintEmptied()
+{
+    if (TargetAlive() && m_Target->GetHwnd() != nullptr)
+        InvalidateRect(m_Target->GetHwnd(), nullptr, TRUE);
+}
+
 void Zoom::PlaceWindow()
 {
     const ZQCSize size = m_Target->ComputeSize();
@@ -274,8 +283,10 @@ ZQCBool Zoom::Run()
     // Each new panel waits for its own paint: the scroll step's repaint of the panel it scrolls,
     // and each paint before a panel's turn, leaves it alone, so that it is painted once.
     const zq::PanelsHeldForTurns held(m_Engine, m_Target, m_NewPanels);
-    if (!LoadNewPanels())
+    if (!LoadNewPanels()) {
+        RepaintEmptied();
         return false;
+    }
     m_Engine.SetCurrentPage(m_Target);
     PlaceWindow();
     if (!TargetAlive())
@@ -286,6 +297,7 @@ ZQCBool Zoom::Run()
         return false;
     if (!shown) {
         OldPanels().Clear();
+        RepaintEmptied();
         return false;
     }
     m_Engine.GetCursors().RestoreCursor();

@@ -108,8 +108,10 @@ ZQCBool ZQCBitmap::Open()
         // A file that opens and gives no picture is never reported by bitmaps.
         ZQCBool wentWithout = false;
         const ZQCDibBitmap picture = LoadImageEx(m_ImageName, m_OpeningSilently ? PictureReport::Silent : PictureReport::MissingFile, &wentWithout);
-        if (picture.IsNull())
+        if (picture.IsNull()) {
+            m_WentWithout = static_cast<bool>(wentWithout);
             return wentWithout;
+        }
         std::unique_ptr<ZQCSharedBitmap> made = zq::MakeNoThrow<ZQCSharedBitmap>(key, picture);
         if (made == nullptr) {
             DeleteObject(picture.m_Bitmap);
@@ -131,12 +133,14 @@ ZQCBool ZQCBitmap::Close()
         Cache().Release(m_Shared);
         m_Shared = nullptr;
     }
+    m_WentWithout = false;
     return true;
 }
 
 ZQCDibBitmap ZQCBitmap::GetBitmap()
 {
-    if (m_Shared == nullptr)
+    // A picture the user went on without is not asked for again until the object loads again.
+    if (m_Shared == nullptr && !m_WentWithout)
         (void)OpenSilently();
     return m_Shared != nullptr ? m_Shared->m_Bitmap : ZQCDibBitmap();
 }
@@ -160,6 +164,14 @@ ZQCBool ZQCBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repaint)
     if (repaint && (m_Owner == nullptr || !m_Owner->Paint(nullptr, &m_Rect, false)))
         return false;
     return true;
+}
+
+ZQCBool ZQCBitmap::LoadNamedPicture(const ZQCStringRef& name)
+{
+    (void)Close();
+    TakeImageName(name);
+    (void)Open();
+    return m_Shared != nullptr;
 }
 
 PropertyType ZQCBitmap::GetPropertyType(std::int32_t id, std::int32_t& labelId)

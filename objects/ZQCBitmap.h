@@ -65,6 +65,12 @@ public:
     // Closes, takes the name (a copy of it) and opens; false when no picture results. With
     // repaint the owner panel redraws the object, and a failed redraw answers false.
     ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint) override;
+    // Closes, takes the name (a copy of it) and opens as the panel's load does: a file that does
+    // not open is put to the user, who may go on without it (WentWithoutPicture then tells). True
+    // when a picture came.
+    ZQCBool LoadNamedPicture(const ZQCStringRef& name);
+    // The last load's open failed and the user went on without the picture.
+    bool WentWithoutPicture() const { return m_WentWithout; }
 
     // The base's logical properties, except the hidden ones (8-12 and 16-18), and "File" (24),
     // the picture's name: setting it loads the new picture or, when that fails, keeps the old one
@@ -75,8 +81,8 @@ public:
     PropertyResult SetStringProperty(std::int32_t id, const ZQCStringRef& value) override;
     PropertyType GetPropertyType(std::int32_t id, std::int32_t& labelId) override;
 
-    // The picture, opening the object first (without a message) when it has none; null when
-    // that fails. Not owned.
+    // The picture, opening the object first (without a message of its own) when it has none and
+    // the user did not go on without it at the last load; null when that fails. Not owned.
     ZQCDibBitmap GetBitmap();
     ZQCDibBitmap GetPicture() override { return GetBitmap(); }
     ZQCStringRef GetImageName() const { return m_ImageName; }
@@ -98,4 +104,6 @@ private:
     ZQCString m_OwnedName;
     // Open says nothing of a missing file: an OpenSilently is under way.
     bool m_OpeningSilently { false };
+    // The last load's open failed and the user went on without the picture; Close clears it.
+    bool m_WentWithout { false };
 };

@@ -123,8 +123,19 @@ ZQCBool ZQCPrintableScrollBitmap::Open()
     m_CursorName = ZQCStringRef("Arrow");
     DeletePicture();
     m_LoadTried = true;
-    m_Bitmap = LoadImage(m_BitmapName, false, PictureReport::Silent);
+    // The open's message box lets messages through: this object may be gone when it returns.
+    ZQCBool wentWithout = false;
+    ZQCDibBitmap picture = LoadImage(m_BitmapName, false, PictureReport::MissingFile, &wentWithout);
+    if (IsDead()) {
+        if (picture.m_Bitmap != nullptr)
+            DeleteObject(picture.m_Bitmap);
+        return false;
+    }
+    m_Bitmap = picture;
     if (m_Bitmap.IsNull()) {
+        // The user went on without the text: it shows nothing of its own.
+        if (wentWithout)
+            return true;
         // Freeing other pages helps only a file that is there and did not fit in memory.
         ZQCBool found = false;
         FindImageFile(m_BitmapName, false, false, found);

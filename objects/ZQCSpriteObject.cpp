@@ -250,11 +250,15 @@ ZQCBool ZQCSpriteObject::RebuildFrames()
     return true;
 }
 
-ZQCBool ZQCSpriteObject::LoadFrame(std::int32_t index)
+ZQCBool ZQCSpriteObject::LoadFrame(std::int32_t index, bool tellMissing)
 {
     if (index < 0 || index >= static_cast<std::int32_t>(m_Frames.size()))
         return false;
-    const bool loaded = static_cast<bool>(m_Frames[static_cast<std::size_t>(index)]->ReloadImage(FrameName(index + 1), false));
+    ZQCBitmap& frame = *m_Frames[static_cast<std::size_t>(index)];
+    const bool loaded = tellMissing ? static_cast<bool>(frame.LoadNamedPicture(FrameName(index + 1)))
+                                    : static_cast<bool>(frame.ReloadImage(FrameName(index + 1), false));
+    if (!loaded && tellMissing && frame.WentWithoutPicture())
+        m_WentWithoutFrames = true;
     m_Loaded[static_cast<std::size_t>(index)] = loaded;
     if (static_cast<std::size_t>(index) < m_LoadFailed.size())
         m_LoadFailed[static_cast<std::size_t>(index)] = !loaded;
@@ -279,7 +283,7 @@ void ZQCSpriteObject::UnloadFrame(std::int32_t index)
 
 void ZQCSpriteObject::ReportLoadFailure(std::int32_t index)
 {
-    if (m_LoadFailureReported)
+    if (m_LoadFailureReported || m_WentWithoutFrames)
         return;
     m_LoadFailureReported = true;
     const ZQCString name = FrameName(index + 1);
@@ -293,7 +297,7 @@ ZQCBool ZQCSpriteObject::Open()
     ClampFrames();
     if (!RebuildFrames())
         return false;
-    if (!LoadFrames(m_LoadFirst, m_LoadLast))
+    if (!LoadFrames(m_LoadFirst, m_LoadLast, true))
         return false;
     if (TestMode(IdleLoader)) {
         if (m_LoadFirst == 0 && m_LoadLast == -1)
@@ -321,10 +325,11 @@ ZQCBool ZQCSpriteObject::Close()
     m_CurrentBitmap = nullptr;
     std::fill(m_LoadFailed.begin(), m_LoadFailed.end(), false);
     m_LoadFailureReported = false;
+    m_WentWithoutFrames = false;
     return true;
 }
 
-ZQCBool ZQCSpriteObject::LoadFrames(std::int32_t first, std::int32_t last)
+ZQCBool ZQCSpriteObject::LoadFrames(std::int32_t first, std::int32_t last, bool tellMissing)
 {
     if (first == -1 && last == -1)
         return true;
@@ -335,7 +340,14 @@ ZQCBool ZQCSpriteObject::LoadFrames(std::int32_t first, std::int32_t last)
     const UpdateScope update(!TestMode(Idler) && from <= to);
     bool retried = false;
     for (std::int32_t i = from; i <= to; ++i) {
-        if (IsFrameLoaded(i) || LoadFrame(i))
+        if (IsFrameLoaded(i) || LoadFrame(i, tellMissing && !m_WentWithoutFrames))
+            continue;
+        // The open's box lets messages through: the sprite may have gone meanwhile.
+        if (IsDead())
+            return false;
+        // The user went on without a picture of the sprite: a frame that does not come stays
+        // empty.
+        if (m_WentWithoutFrames)
             continue;
         if (!retried) {
             // Room is made by letting the frames outside the range go, and the frame is tried

@@ -96,8 +96,11 @@ public:
     ZQCBool SetModeFlag(std::uint32_t bits, ZQCBool on);
     // Sets or clears state bits with no side effect.
     void SetStateDirect(std::uint32_t bits, ZQCBool on);
-    // Loads (frees) the frames first to last, 1-based; last -1 means the last frame.
-    ZQCBool LoadFrames(std::int32_t first, std::int32_t last);
+    // Loads (frees) the frames first to last, 1-based; last -1 means the last frame. With
+    // tellMissing (the sprite's own opening) a frame whose file does not open is put to the user,
+    // once; when the user goes on without it, the frames of the range that do not come stay empty
+    // and the load goes on.
+    ZQCBool LoadFrames(std::int32_t first, std::int32_t last, bool tellMissing = false);
     ZQCBool FreeFrames(std::int32_t first, std::int32_t last);
     // Loads one missing frame in the load order; leaves the panel's idle loaders when all are in
     // or a frame does not load.
@@ -185,12 +188,14 @@ private:
     // Runs the event's procedures; nothing once the sprite is dead, and the rest of them no more
     // once one has removed it.
     ZQCBool Fire(std::int32_t index, std::uint32_t flags = 0, ZQCSpriteObject* partner = nullptr);
-    // Reads the frame's picture; a failure is remembered for the frame until the next Close.
-    ZQCBool LoadFrame(std::int32_t index);
+    // Reads the frame's picture, putting a file that does not open to the user when tellMissing
+    // is set; a failure is remembered for the frame until the next Close.
+    ZQCBool LoadFrame(std::int32_t index, bool tellMissing = false);
     void UnloadFrame(std::int32_t index);
     // Whether the frame did not load since the last Close.
     ZQCBool HasLoadFailed(std::int32_t index) const;
-    // Reports the frame with message 1094, once between a Close and the next.
+    // Reports the frame with message 1094, once between a Close and the next, and not at all
+    // once the user went on without a frame.
     void ReportLoadFailure(std::int32_t index);
     // How SelectFrame places a sprite on a path: Move goes through the boundary rules (and may
     // run procedures), as every move of a playing sprite does; Direct only sets the anchor.
@@ -278,6 +283,8 @@ private:
     ZQCSpriteRelation* m_Notifier { nullptr };
     ZQCString m_CollectionFolder;
     ZQCBool m_LoadFailureReported;
+    // The user went on without a frame's picture since the last Close.
+    bool m_WentWithoutFrames { false };
     ZQCBool m_InCollection;
 };
 

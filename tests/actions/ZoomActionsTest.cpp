@@ -1,7 +1,7 @@
 // The zoom: where it scrolls the new page's panel, what it keeps, replaces and makes when it swaps
 // the page in its window, how the window follows the page size, each new panel painted once, in its
-// turn, and a zoom whose window closes at any of the calls it makes; the zoom hotspot's stored
-// record and its release.
+// turn, a zoom whose window closes at any of the calls it makes and one whose new panel does not
+// paint or open; the zoom hotspot's stored record and its release.
 #include "actions/ZQCZoomHotspot.h"
 #include "actions/ZoomActions.h"
 #include "engine/KindRegistry.h"
@@ -79,23 +79,33 @@ public:
 };
 
 // A Display panel that closes the first open page when it paints or opens, at the step a test
-// names; it then answers at once, as it has gone with the page.
+// names; it then answers at once, as it has gone with the page. At the step s_Fails names it
+// answers false instead, closing nothing.
 class HostilePanel : public ZQCDisplay {
 public:
     ZQCBool Paint(ZQCSlate* slate, const ZQCRect* update, ZQCBool offscreen) override
     {
+        if (Fails("paint"))
+            return false;
         return Strike("paint") ? ZQCBool(true) : ZQCDisplay::Paint(slate, update, offscreen);
     }
-    ZQCBool Open() override { return Strike("open") ? ZQCBool(true) : ZQCDisplay::Open(); }
+    ZQCBool Open() override
+    {
+        if (Fails("open"))
+            return false;
+        return Strike("open") ? ZQCBool(true) : ZQCDisplay::Open();
+    }
 
     static std::unique_ptr<zq::PanelBase> Make() { return std::make_unique<HostilePanel>(); }
     // A panel kind no floor serves, taken for this panel; none when every kind is served.
     static std::optional<ZQCTypeId> Register() { return PanelKindFor(Make); }
 
     static inline const char* s_Step = nullptr;
+    static inline const char* s_Fails = nullptr;
     static inline ZQCEngine* s_Engine = nullptr;
 
 private:
+    static bool Fails(const char* step) { return s_Fails != nullptr && std::string(s_Fails) == step; }
     bool Strike(const char* step)
     {
         if (s_Step == nullptr || std::string(s_Step) != step || s_Engine == nullptr || s_Engine->GetFirstOpenPage() == nullptr)
@@ -245,6 +255,24 @@ TEST_F(Zooming, AWindowClosedWhileTheNewPanelsPaintOrOpenEndsTheZoomCleanly)
         HostilePanel::s_Engine = nullptr;
         EXPECT_EQ(Window(), nullptr) << step;
         EXPECT_FALSE(m_Real->IsRefreshSuspended()) << step;
+    }
+}
+
+// A new panel that does not paint or open stops the zoom: the panels go, and the window repaints
+// without them instead of keeping what the old page showed.
+TEST_F(Zooming, ANewPanelThatDoesNotPaintOrOpenLeavesTheWindowToRepaintEmpty)
+{
+    for (const char* step : { "paint", "open" }) {
+        if (Window()->GetPageId() != 10)
+            ASSERT_TRUE(Zoom(10)) << step;
+        ValidateRect(Window()->GetHwnd(), nullptr);
+        HostilePanel::s_Fails = step;
+        EXPECT_FALSE(Zoom(50)) << step;
+        HostilePanel::s_Fails = nullptr;
+        ASSERT_NE(Window(), nullptr) << step;
+        EXPECT_EQ(Window()->GetPageContents()->GetPanels().GetCount(), 0) << step;
+        RECT due {};
+        EXPECT_TRUE(GetUpdateRect(Window()->GetHwnd(), &due, FALSE)) << step << ": the window repaints";
     }
 }
 

@@ -17,6 +17,7 @@
 #include "tools/writers/PictureWriters.h"
 
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,15 @@ TEST_F(Bitmaps, TheFilePropertyKeepsTheOldPictureWhenTheNewOneDoesNotLoad)
     EXPECT_EQ(stored.SetStringProperty(24, ZQCStringRef("missing")), PropertyResult::BitmapLoadError);
     EXPECT_EQ(stored.GetImageName(), ZQCStringRef("plain"));
     EXPECT_EQ(Log(), "");
+
+    // A picture the user goes on without, past the open's message, is no picture either.
+    std::filesystem::create_directories(m_Folder.Host("data/page/folder.dib"));
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_EQ(bitmap.SetStringProperty(24, ZQCStringRef("folder")), PropertyResult::BitmapLoadError);
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(bitmap.GetImageName(), ZQCStringRef("other"));
+    ASSERT_NE(bitmap.GetSharedEntry(), nullptr) << "the old picture stays";
+    EXPECT_EQ(SizeOf(bitmap), (std::array<int, 2> { 2, 2 }));
 }
 
 TEST_F(Bitmaps, BitmapsHideTheBasesButtonProperties)
@@ -287,6 +297,31 @@ TEST_F(Bitmaps, ThePanelsLoadTellsOfAMissingFileAndGoesOnWithoutThePicture)
         EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the picture is not asked for again";
         EXPECT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().Remove(bitmap));
     }
+}
+
+// A file that is there and will not open (a folder in its place) is put to the user by the open's
+// own message when the panel loads the object; once the user goes on without it, a look for the
+// picture (a hit test, a sprite's frame) asks nothing more until the object is loaded again.
+TEST_F(Bitmaps, APictureTheUserWentOnWithoutIsNotAskedForAgainByALookForIt)
+{
+    ASSERT_TRUE(BringPages(false)) << Log();
+    ZQCBitmap* bitmap = &Make(kPageFolderPanel, "folder", false);
+    std::filesystem::create_directories(m_Folder.Host("data/page/folder.dib"));
+
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_TRUE(bitmap->Open());
+    const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("[1018]: Error opening file C:\\data\\page\\folder.dib.", 0), 0u) << boxes[0].text;
+    for (int look = 0; look < 2; ++look)
+        EXPECT_TRUE(bitmap->GetBitmap().IsNull());
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the picture is not asked for again";
+
+    // Loaded again, it is asked for again.
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_TRUE(bitmap->Open());
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
+    EXPECT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().Remove(bitmap));
 }
 
 TEST_F(Bitmaps, ThePanelReloadsItsFirstBitmapByKind)

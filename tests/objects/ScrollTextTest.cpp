@@ -1,8 +1,9 @@
 // The scrolling text on a page: a line a position and the page step of one window, the keys as
 // they move the text and keep it inside its lines (a rectangle of no height included) and tell
 // the controlling scroll bar, the focus taken as the page opens, the position a link under way
-// gives it, the page-break list, a line height below 1, and a picture that does not load: no
-// message, and the other pages asked to free their memory only for a file that is there, once.
+// gives it, the page-break list, a line height below 1, and a picture that does not load: a
+// missing file told by its own message once, and the other pages asked to free their memory only
+// for a file that is there, once.
 #include "engine/DeferredFrees.h"
 #include "foundation/ZQCKeyMessage.h"
 #include "objects/ObjectKinds.h"
@@ -244,10 +245,20 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
         return posted;
     };
     plat::TakeShownMessageBoxes();
+    // A missing file is told by the open's own message; the user goes on without the text (the
+    // box nobody answers takes Ignore), which then draws nothing and is not asked for again.
     ZQCScrollingBitmap& missing = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0);
     EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
     EXPECT_EQ(drainCompacting(), 0) << "no file, nothing to make room for";
-    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.rfind("[1001]: Cannot find file", 0), 0u) << boxes[0].text;
+    EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "painting does not ask again";
+    (void)missing.Close();
+    EXPECT_TRUE(missing.Open()) << "the user went on without the text";
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(drainCompacting(), 0);
     EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&missing));
 
     ZQCScrollingBitmap& broken = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0, "BMnot a picture");

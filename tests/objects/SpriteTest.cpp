@@ -1,6 +1,9 @@
 // Sprites on a sprite panel driven on the virtual clock: frames stepping at their rate, the ends of
 // play, movement against the boundary (bounce, wrap, stop), collisions, dragging and throwing, the
-// script properties, and stored records that lie about their counts.
+// script properties, a frame missing as the sprite opens, and stored records that lie about their
+// counts.
+#include "platform/core/layer/DialogScript.h"
+#include "platform/win32/Types.h"
 #include "tests/support/FailingAllocations.h"
 #include "tests/support/ListOwnership.h"
 #include "tests/support/SpriteScene.h"
@@ -532,6 +535,29 @@ TEST_F(Sprites, AMissingFrameIsRememberedUntilThePageLoadsAgain)
     run(12);
     EXPECT_TRUE(Sprite(10)->IsFrameLoaded(4));
     EXPECT_EQ(reports("bird0006"), 1) << "the frame still missing is reported after the new load: " << Log();
+}
+
+// The frames a sprite loads as it opens: one whose file is missing is put to the user once, by the
+// missing-file message; the user goes on without it, and the sprite opens with the frames that
+// came, the others staying empty and unreported, and no low-memory report follows.
+TEST_F(Sprites, AMissingFrameOfTheOpeningIsToldOnceAndTheSpriteGoesOnWithoutIt)
+{
+    SpriteSpec missing { .frameCount = 6, .fileName = "bird", .loadFirst = 1, .loadLast = 6, .msPerFrame = 25, .mode = 128 | 8, .atEnd = 1, .loops = 0 };
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    ASSERT_TRUE(BringScene({ SpriteObject(10, missing) })) << Log();
+    const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << Log();
+    EXPECT_EQ(boxes[0].text.rfind("[1001]: Cannot find file 'C:\\data\\page\\bird0005.dib'.", 0), 0u) << boxes[0].text;
+    ASSERT_NE(Sprite(10), nullptr);
+    EXPECT_TRUE(Sprite(10)->IsFrameLoaded(3));
+    EXPECT_FALSE(Sprite(10)->IsFrameLoaded(4));
+    EXPECT_FALSE(Sprite(10)->IsFrameLoaded(5));
+    for (int pass = 0; pass < 12; ++pass) {
+        Pass(25);
+        EXPECT_TRUE(Scene()->Paint(nullptr, nullptr, true));
+    }
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the frames are not asked for again";
+    EXPECT_EQ(Log().find("Unable to load a bitmap"), std::string::npos) << Log();
 }
 
 TEST_F(Sprites, StoredRecordsThatLieAboutTheirCounts)

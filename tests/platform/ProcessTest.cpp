@@ -11,6 +11,7 @@
 #include "tests/support/TempDirectory.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -196,7 +197,8 @@ TEST(Module, AnswersTheProgramFileInWindowsForm)
 }
 
 // The process ends at the call, as Win32's does: an exit handler the program registered does not
-// run (one that would end the process with another code), nor do static destructors.
+// run (one that would end the process with another code), nor do static destructors. What the C
+// library still holds in a stream's buffer is written first.
 TEST(ExitProcessDeathTest, EndsTheProcessWithItsCodeRunningNoExitHandler)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -206,6 +208,14 @@ TEST(ExitProcessDeathTest, EndsTheProcessWithItsCodeRunningNoExitHandler)
             ExitProcess(5);
         },
         testing::ExitedWithCode(5), "");
+    EXPECT_EXIT(
+        {
+            static char buffer[BUFSIZ];
+            std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+            std::fputs("the last notice", stderr);
+            ExitProcess(5);
+        },
+        testing::ExitedWithCode(5), "the last notice");
 }
 
 TEST(ExitProcess, GoesThroughTheHook)

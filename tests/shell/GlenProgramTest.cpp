@@ -1,13 +1,17 @@
 // The sample's glen in the real program, driven from outside: the window of leaves that opens over
 // it shows the glen through its clear middle, a click there goes through to the glen and closes
 // the window as a click off it does, a click on the leaves keeps it, and a click on the glen's acorn
-// while the window is open only closes the window.
+// while the window is open only closes the window. A window of leaves whose picture will not open
+// is asked for once, when it opens.
+#include "platform/win32/Types.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -70,6 +74,31 @@ TEST_F(GlenProgram, AClickOnTheAcornWhileTheWindowIsOpenOnlyClosesTheWindow)
     ASSERT_TRUE(m_Program.MouseUp(x, y) && m_Program.Run(1500)) << m_Program.Error();
     EXPECT_NE(Counter(), before) << "the acorn counted";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// A folder lies where the leaves' picture should: the window opens once the user goes on past the
+// open's message, and the clicks on it, each of which looks at its picture to tell whether it falls
+// through, ask for the picture no more.
+TEST_F(GlenProgram, APictureThatWillNotOpenIsAskedForOnceAsTheWindowOpens)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kMiddle));
+    ASSERT_EQ(IndexAt(kLeaves), m_PanelIndex) << "the window closed";
+    std::filesystem::remove(m_Program.Host("nature/leafwindow/leafframe.dib"));
+    std::filesystem::create_directory(m_Program.Host("nature/leafwindow/leafframe.dib"));
+
+    ASSERT_TRUE(m_Program.AnswerBoxes({ IDIGNORE })) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kArrow));
+    auto boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    ASSERT_EQ(boxes->size(), 1u);
+    EXPECT_EQ(boxes->front().text.rfind("[1018]: Error opening file C:\\nature\\leafwindow\\leafframe.dib.", 0), 0u) << boxes->front().text;
+
+    for (int click = 0; click < 2; ++click)
+        ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaves));
+    boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    EXPECT_TRUE(boxes->empty()) << boxes->front().text;
+    EXPECT_EQ(m_Program.StandardError(), "");
 }
 
 }

@@ -2,6 +2,7 @@
 // once, by the missing-file message with the file's whole path, and a page change or a pop-up whose
 // picture the user went on without shows without it. A picture that is there and does not load
 // stops the page change, and the base page's window stays, empty, with the program running on.
+#include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -28,6 +29,7 @@ constexpr int kYes = 6;
 constexpr int kNo = 7;
 
 constexpr int kCopse = 21;
+constexpr int kIndex = 52;
 
 // Points of the hollow's panel: the leaf (the way to the stream), a point on no object; on the
 // stream, its Back button, which shows the arrow's picture.
@@ -191,6 +193,66 @@ TEST(MissingPictureProgram, TheRoostOpensWithoutADragonflyTheUserWentOnWithout)
     EXPECT_EQ(dragonfly->index, clear->index);
     EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "");
     EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
+}
+
+// The glade, the first page, without a frame of its birds: each bird tells of the file once as it
+// opens, and the program starts with the glade instead of ending on a low-memory message.
+TEST(MissingPictureProgram, TheGladeStartsWithoutABirdsFrameTheUserWentOnWithout)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    zq::driver::ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    std::filesystem::remove(program.Host("nature/glade/bird0002.dib"));
+    program.ScriptBeforeStart("answer " + std::to_string(kIgnore) + " " + std::to_string(kIgnore));
+    ASSERT_TRUE(program.Start({ "/start=7" }) && program.Run(2000)) << program.Error();
+    const auto boxes = program.TakeBoxes();
+    ASSERT_TRUE(boxes) << program.Error();
+    EXPECT_EQ(MessageIds(*boxes), (std::vector<int> { 1001, 1001 })) << Texts(*boxes);
+    for (const DriverBox& box : *boxes)
+        EXPECT_NE(box.text.find("'C:\\nature\\glade\\bird0002.dib'."), std::string::npos) << box.text;
+    EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "");
+    EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
+    EXPECT_EQ(program.StandardError(), "");
+}
+
+// Enter on the index's first line changes to the journal, whose scrolling text's picture is gone:
+// the user is told of the file, and the journal shows without its text.
+TEST(MissingPictureProgram, TheJournalShowsWithoutATextTheUserWentOnWithout)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    // Points of the journal's page: its text's window, its strip's and one on no object.
+    const std::pair<int, int> text { 400, 45 };
+    const std::pair<int, int> strip { 540, 120 };
+    const std::pair<int, int> clear { 620, 460 };
+    zq::driver::ProgramDriver program;
+    ASSERT_TRUE(program.InstallSample()) << program.Error();
+    ASSERT_TRUE(program.Start({ zqtest::SampleStartArgument(kIndex) }) && program.Run(1000)) << program.Error();
+    const auto index = program.Pixel(clear.first, clear.second);
+    ASSERT_TRUE(index) << program.Error();
+    std::filesystem::remove(program.Host("nature/journal/journal-text.dib"));
+    std::filesystem::remove(program.Host("nature/pictures/journal-text.bmp"));
+
+    ASSERT_TRUE(program.AnswerBoxes({ kIgnore })) << program.Error();
+    ASSERT_TRUE(program.Key(VK_HOME) && program.Key(VK_RETURN) && program.Run(1500)) << program.Error();
+    const auto boxes = program.TakeBoxes();
+    ASSERT_TRUE(boxes) << program.Error();
+    EXPECT_EQ(MessageIds(*boxes), (std::vector<int> { 1001 })) << Texts(*boxes);
+    if (!boxes->empty()) {
+        EXPECT_NE(boxes->front().text.find("'C:\\nature\\journal\\journal-text.dib'."), std::string::npos) << boxes->front().text;
+    }
+
+    const auto journal = program.Pixel(clear.first, clear.second);
+    const auto shownText = program.Pixel(text.first, text.second);
+    const auto shownStrip = program.Pixel(strip.first, strip.second);
+    ASSERT_TRUE(journal && shownText && shownStrip) << program.Error();
+    EXPECT_NE(journal->index, index->index) << "the page changed to the journal";
+    EXPECT_EQ(shownText->index, journal->index) << "the text draws nothing of its own";
+    EXPECT_NE(shownStrip->index, journal->index) << "the journal's other objects show";
+    EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "");
+    EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
+    EXPECT_EQ(program.StandardError(), "");
 }
 
 }

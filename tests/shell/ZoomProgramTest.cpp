@@ -1,7 +1,8 @@
 // The sample's canopy in the real program, driven from outside: its fern zooms the page in its
 // window to the crown, keeping the panel both share as it was and scrolling the crown's new panel to
 // the spot clicked, its acorns show and hide the position marker, beneath the crown's panel once
-// zoomed, and the nest's click grows its panel with its window.
+// zoomed, and the nest's click grows its panel with its window. A crown whose picture does not load
+// stops the zoom, and the window shows what it then holds: a page without panels.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -208,6 +209,21 @@ TEST_F(ZoomProgram, TheCrownsPanelScrollsTheSpotClickedOnTheFernUnderThePointer)
     ASSERT_TRUE(shown) << "the crown's view shows its plots under the pointer";
     EXPECT_EQ(*shown, spot);
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The crown's picture is there and is no picture: its panel does not load, and the zoom stops with
+// the crown's page in the window and no panel of it. The window shows that, not the canopy whose
+// objects have gone; the program runs on until the close box ends it.
+TEST_F(ZoomProgram, ACrownWhosePictureDoesNotLoadLeavesTheWindowEmptyAndTheProgramRunning)
+{
+    m_Program.Write("nature/crown/crown-plots.dib", "not a picture at all");
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    EXPECT_EQ(DifferenceFromFreshPaint(), "");
+    ASSERT_TRUE(m_Program.Run(3000)) << "the program runs on: " << m_Program.Error();
+    constexpr int kCloseBoxX = 630, kCloseBoxY = -10;
+    ASSERT_TRUE(m_Program.Click(kCloseBoxX, kCloseBoxY)) << m_Program.Error();
+    EXPECT_EQ(m_Program.WaitForExit(10000), std::optional<int>(0)) << m_Program.Error();
+    EXPECT_EQ(m_Program.StandardError(), "");
 }
 
 }
