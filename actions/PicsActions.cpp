@@ -301,7 +301,11 @@ void ZQCPlayPicsAction::LetAmbientBack()
 ZQCBool ZQCPlayPicsAction::Fire()
 {
     zq::AmbientStop();
-    return ZQCGalleryPicsAction::Fire();
+    if (ZQCGalleryPicsAction::Fire())
+        return true;
+    // No copy went to the queue, so no end will let the ambient sound back: it comes back now.
+    zq::AmbientAnimationEnded();
+    return false;
 }
 
 ZQCBool ZQCPlayPicsAction::Queue(ZQCBool)

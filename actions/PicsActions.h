@@ -150,7 +150,8 @@ public:
 // untouched. While the active tour panel hides its name, the hiding page is hidden for the play;
 // it comes back exactly once however the play ends (rewound, completed without rewind, failed,
 // or the action deleted meanwhile). Firing, queueing and executing stop the title's ambient sound;
-// the rewind at the end tells it the animation finished.
+// the rewind at the end tells it the animation finished, and so does a fire or a queueing the
+// scheduler does not take, which plays nothing.
 class ZQCPlayPicsAction : public ZQCGalleryPicsAction {
 public:
     ZQCPlayPicsAction() = default;

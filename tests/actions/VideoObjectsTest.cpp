@@ -1,7 +1,8 @@
 // The objects that play videos on a page, over a corpus AVI: the video window placeholder, the
 // video control (its record, layouts, play, pause, resume, the end and the rewind, its bar on the
-// 100 ms timer) and the video hotspot (its rectangle, one on_finish per play, AutoPlay), and
-// handlers that close their page at every point where the objects call out.
+// 100 ms timer) and the video hotspot (its rectangle, one on_finish per play, AutoPlay), plays
+// started while memory runs out, and handlers that close their page at every point where the
+// objects call out.
 #include "actions/VideoActions.h"
 #include "actions/ZQCVideoControl.h"
 #include "actions/ZQCVideoHotspot.h"
@@ -11,6 +12,7 @@
 #include "objects/ZQCVideoWindow.h"
 #include "pages/ZQCPage.h"
 #include "tests/support/Corpus.h"
+#include "tests/support/FailingAllocations.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
@@ -529,6 +531,61 @@ TEST_F(VideoObjects, AnAutoPlayHotspotStartsWithItsPageAfterStoppingOtherMedia)
     auto* missing = Read<Hotspot>(HotspotRecord(0, kHandName), zq::obj::VideoHotspot);
     Click(ZQCPoint(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4));
     EXPECT_TRUE(missing->GetVideo() == nullptr || !missing->GetVideo()->IsPlaying()) << "a hotspot without its file plays nothing";
+}
+
+// A click on the control's play part or on the hotspot while memory runs out at one allocation
+// after another, the scheduler's queue and the object's hold on the play among them: the control
+// shows itself playing, with its timer, only while its video plays, and the hotspot finishes once
+// every play it started, so a play neither could follow is not started.
+TEST_F(VideoObjects, APlayTheObjectsCannotFollowOrTheQueueCannotTakeIsNotStarted)
+{
+    auto* control = Read<Control>(ControlRecord({}), zq::obj::VideoControl);
+    auto* hotspot = Read<Hotspot>(HotspotRecord(0), zq::obj::VideoHotspot);
+    EventRecorder events;
+    events.Watch(hotspot, { zq::evt::on_finish }, static_cast<std::int16_t>(VIDEO_RES.Get()));
+    struct Case {
+        const char* name;
+        std::function<void()> click;
+        std::function<void(bool plays)> stop;
+    };
+    const Case cases[] = {
+        { "the control's play part", [&] { ClickPlay(control); },
+            [&](bool plays) {
+                EXPECT_EQ(static_cast<bool>(control->IsPlaying()), plays);
+                EXPECT_EQ(TimersOf(control), plays ? 1 : 0);
+                ClickRewind(control);
+            } },
+        { "the hotspot", [&] { Click(ZQCPoint(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4)); },
+            [&](bool plays) {
+                if (plays)
+                    Click(ZQCPoint(kHotspotRect.m_Left + 4, kHotspotRect.m_Top + 4));
+                Pump([] { return false; }, 500);
+                EXPECT_EQ(events.Take(), plays ? std::vector<std::string> { "on_finish" } : std::vector<std::string> {});
+            } },
+    };
+    for (const Case& c : cases) {
+        int refused = 0;
+        for (int passing = 0;; ++passing) {
+            SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(passing));
+            FailNothrowAllocationsAfter(passing, 1);
+            c.click();
+            const bool allMade = NothrowFailuresLeft() > 0;
+            FailNextNothrowAllocations(0);
+            Pump([] { return false; }, 200);
+            ZQCVideoMedia* video = c.name == cases[0].name ? control->GetVideoResource() : hotspot->GetVideo();
+            ASSERT_NE(video, nullptr);
+            const bool plays = static_cast<bool>(video->IsPlaying());
+            refused += plays ? 0 : 1;
+            c.stop(plays);
+            Pump([] { return false; }, 100);
+            ASSERT_FALSE(video->IsPlaying());
+            if (allMade) {
+                EXPECT_TRUE(plays) << "nothing failed";
+                break;
+            }
+        }
+        EXPECT_GT(refused, 0) << c.name << ": some failure kept the play from starting";
+    }
 }
 
 // Each row closes the page where the object calls out, mid-play; nothing freed may be reached

@@ -1,5 +1,6 @@
 // The media player controls' base with a control of the tests' own and media actions whose
 // state the test sets: its record, what a release on each part does in each state of the media,
+// the play queued as its page opens and on its play message, taken by the queue or not,
 // the end of the media on a timer tick, the play action's notices, the picture it draws (the bar
 // kept within its picture) and the pictures it frees.
 #include "engine/ZQCAction.h"
@@ -106,6 +107,8 @@ public:
     }
     void SetRewindAtEnd(bool rewindAtEnd) { m_RewindAtEnd = rewindAtEnd; }
     void SetAutoStart(bool autoStart) { m_AutoStart = autoStart; }
+    // What the player kinds run on their play message.
+    using ZQCControl::QueuePlayAction;
     void SetPlaying(bool playing) { m_Playing = playing; }
     void DropPausePressed()
     {
@@ -243,12 +246,33 @@ TEST_F(Controls, APressMarksItsPartOnlyOnceTheControlIsReady)
     EXPECT_TRUE(TakeLog().empty());
 }
 
-TEST_F(Controls, AutostartQueuesThePlayActionWhenThePageOpens)
+// The play queued as the page opens (autostart) and on the control's play message: the control
+// shows itself playing only once the scheduler's queue took the play, and a play the queue could
+// not take leaves the page opening all the same.
+TEST_F(Controls, AutostartAndThePlayMessageQueueThePlayAction)
 {
-    ProbeControl control(m_Log);
-    control.SetAutoStart(true);
-    EXPECT_TRUE(control.OnPageOpened());
-    EXPECT_EQ(TakeLog(), (std::vector<std::string> { "play queue" }));
+    struct Case {
+        const char* name;
+        bool queued;
+        bool playingAfter;
+    };
+    const Case cases[] = { { "the queue takes it", true, true }, { "the queue is full", false, false } };
+    for (const Case& c : cases) {
+        // The last case's controls told their actions they were done as they went.
+        (void)TakeLog();
+        ProbeControl opening(m_Log);
+        opening.SetAutoStart(true);
+        opening.play->queued = c.queued;
+        EXPECT_TRUE(opening.OnPageOpened()) << c.name << ": the page opens";
+        EXPECT_EQ(TakeLog(), (std::vector<std::string> { "play queue" })) << c.name;
+        EXPECT_FALSE(opening.IsPlaying()) << c.name << ": the play's start shows it playing";
+
+        ProbeControl told(m_Log);
+        told.play->queued = c.queued;
+        told.QueuePlayAction();
+        EXPECT_EQ(TakeLog(), (std::vector<std::string> { "play queue" })) << c.name;
+        EXPECT_EQ(static_cast<bool>(told.IsPlaying()), c.playingAfter) << c.name << ": the play message";
+    }
 }
 
 TEST_F(Controls, TheTickThatFindsTheMediaEndedStopsAndRewindsWhenAsked)

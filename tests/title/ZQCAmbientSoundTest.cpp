@@ -3,14 +3,15 @@
 // clock), the sound of a link's page starting as the link ends, also in the sample when a flush
 // drops the link before its follow-up ran, pop-up pages that change nothing,
 // PLAYWAVE and PLAYPICS making it give way, and a PLAYWAVE the queue does not take giving it back at
-// once, switching it off and suspending it, sounds that do not
-// open, and handlers that change the page or stop the sound while a fade passes device notices
-// on.
+// once, switching it off and suspending it, sounds that do not open, players, animations and
+// videos the scheduler's queue cannot take, and handlers that change the page or stop the sound
+// while a fade passes device notices on.
 #include "title/ZQCAmbientSound.h"
 
 #include "actions/LinkActions.h"
 #include "actions/PageActions.h"
 #include "actions/PicsActions.h"
+#include "actions/VideoActions.h"
 #include "actions/WaveActions.h"
 #include "engine/ZQCBinding.h"
 #include "engine/ZQCTitleAppBase.h"
@@ -406,6 +407,77 @@ TEST_F(AmbientSound, APageChangeWhileTheSoundStartsPlaysOnlyTheNewSound)
     Settle();
     EXPECT_TRUE(Playing(kFiveBytes));
     EXPECT_EQ(PlaysOf(kThreeBytes), 0u) << "the waiting player never played";
+}
+
+// The page's sound started while memory runs out at one allocation after another, the
+// scheduler's queue among them: a player the queue could not take is not kept, so the next start,
+// as when other media let the sound come back, makes one that plays.
+TEST_F(AmbientSound, APlayerTheQueueCannotTakeIsNotKept)
+{
+    int silent = 0;
+    for (int passing = 0;; ++passing) {
+        SCOPED_TRACE("allocation " + std::to_string(passing));
+        ChangeTo(9);
+        zqtest::FailNothrowAllocationsAfter(passing, 1);
+        ChangeTo(1);
+        const bool allMade = zqtest::NothrowFailuresLeft() > 0;
+        zqtest::FailNextNothrowAllocations(0);
+        Settle();
+        if (!Playing(kThreeBytes)) {
+            ++silent;
+            EXPECT_FALSE(Ambient().HasPlayer()) << "a player that will never start is let go";
+            zq::AmbientComeBack();
+            Settle();
+            if (Ambient().HasSound()) {
+                EXPECT_TRUE(Playing(kThreeBytes)) << "the next start plays the sound";
+            }
+        }
+        if (allMade)
+            break;
+    }
+    EXPECT_GT(silent, 0) << "some failure kept the sound from starting";
+}
+
+// An animation or a video the scheduler's queue cannot take, each while memory runs out at one
+// allocation after another: nothing plays in its place, so the sound stopped or faded for it plays
+// again at once.
+TEST_F(AmbientSound, AnAnimationOrVideoTheQueueCannotTakeLetsTheSoundBackAtOnce)
+{
+    ZQCPlayPicsAction pics;
+    ZQCPlayVideoAction video;
+    struct Case {
+        const char* name;
+        std::function<ZQCBool()> start;
+    };
+    const Case cases[] = {
+        { "PLAYPICS fired", [&pics] { return pics.Fire(); } },
+        { "PLAYPICS queued", [&pics] { return pics.Queue(false); } },
+        { "PLAYVIDEO fired", [&video] { return video.Fire(); } },
+    };
+    for (const Case& c : cases) {
+        int refused = 0;
+        for (int passing = 0;; ++passing) {
+            SCOPED_TRACE(std::string(c.name) + ", allocation " + std::to_string(passing));
+            ChangeTo(9);
+            ChangeTo(1);
+            Settle();
+            ASSERT_TRUE(Playing(kThreeBytes));
+            zqtest::FailNothrowAllocationsAfter(passing, 1);
+            const bool taken = static_cast<bool>(c.start());
+            const bool allMade = zqtest::NothrowFailuresLeft() > 0;
+            zqtest::FailNextNothrowAllocations(0);
+            if (!taken) {
+                ++refused;
+                Settle();
+                EXPECT_TRUE(Playing(kThreeBytes));
+            }
+            // What was queued goes.
+            (void)StopAllMedia(false);
+            if (allMade)
+                break;
+        }
+        EXPECT_GT(refused, 0) << c.name << ": some failure kept it from the queue";
+    }
 }
 
 // Handlers reached through the device notices a fade passes on: each leaves the controller with
