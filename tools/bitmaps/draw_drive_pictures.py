@@ -9,7 +9,7 @@ reads resources/torvo.pal and writes into resources/bitmaps/ next to this tools 
 
 import os
 
-from draw_bitmaps import read_palette, write_bmp
+from draw_bitmaps import plain_bmp, read_palette
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RESOURCES = os.path.join(HERE, '..', '..', 'resources')
@@ -155,7 +155,8 @@ def main():
     for number, rows in PICTURES.items():
         assert all(len(row) == len(rows[0]) for row in rows), number
         pixels = [[INK[c] for c in row] for row in rows]
-        write_bmp(os.path.join(out, 'drivedir%d.bmp' % number), palette, pixels)
+        with open(os.path.join(out, 'drivedir%d.bmp' % number), 'wb') as f:
+            f.write(plain_bmp(palette, pixels))
 
 
 if __name__ == '__main__':
