@@ -26,17 +26,20 @@
 
 namespace {
 
-// A title object that keeps the bytes of the block the store hands it before reading them.
+// A title object that reads the block the store hands it and keeps a copy of its bytes.
 class BlockKeepingTitle : public ZQCTitleApp {
 public:
     ZQCBool LoadFromStore(ZQCBinaryReader& reader) override
     {
+        // The title reads first: the copy below reads on to the end of the data, which leaves the
+        // reader failed.
         const std::int32_t start = reader.Tell();
+        const ZQCBool loaded = ZQCTitleApp::LoadFromStore(reader);
+        reader.Seek(start);
         BYTE byte = 0;
         while (reader.GetByte(byte).GetState() == 0)
             m_Block.push_back(static_cast<char>(byte));
-        reader.Seek(start);
-        return ZQCTitleApp::LoadFromStore(reader);
+        return loaded;
     }
     const std::string& GetBlock() const { return m_Block; }
 
