@@ -557,7 +557,10 @@ ZQCBool ZQCPage::PaintPanelsFrom(ZQCPanel* first, ZQCSlate* slate, const ZQCRect
     ZQCPanelList& panels = m_Contents->GetPanels();
     for (ZQCPanel* panel = first; panel != nullptr; panel = panels.Next(panel)) {
         const ZQCRect area = panel->GetRect();
-        if (!area.Intersects(update))
+        // A panel a change holds for its turn shows first through its own paint, with its
+        // transition: a repaint of the window meanwhile (the part a shrinking window gave up)
+        // leaves it alone.
+        if (!area.Intersects(update) || panel->IsHeldForChange())
             continue;
         const ZQCSize scroll = panel->GetScrollPosition();
         ZQCRect clip = update;

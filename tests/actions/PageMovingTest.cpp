@@ -730,6 +730,63 @@ TEST_F(LaterPanelPageChange, TheNewPanelsWaitForTheirTurnsWhileTheyLoad)
     EXPECT_FALSE(PanelOf(2)->IsHeldForChange());
 }
 
+// A child page in the base page's client area, of counted panels, changes to a smaller page of
+// another template: the window shrinks, and the open pages repaint at once what it no longer
+// covers. That repaint leaves the new panel, held for its turn, alone: it is painted once, in its
+// turn, with its transition.
+class ShrinkingPageChange : public PageBench {
+protected:
+    void SetUp() override
+    {
+        PageBench::SetUp();
+        const std::optional<ZQCTypeId> kind = PanelKindFor(CountedDisplay::Make);
+        ASSERT_TRUE(kind) << "every panel kind is served";
+        BenchStore store;
+        store.Add(BenchStore::BaseTemplate(7));
+        for (const int child : { 8, 18 }) {
+            zq::writers::TemplateSpec spec = BenchStore::ChildTemplate(child);
+            spec.width = spec.height = child == 8 ? 50 : 60;
+            spec.panels[0].kind = kind->Get();
+            spec.panels[0].width = spec.panels[0].height = spec.width;
+            store.Add(spec);
+        }
+        store.AddPages(7, 1, { 10 });
+        for (const auto& [page, templateId] : { std::pair { 11, 8 }, std::pair { 21, 18 } }) {
+            store.AddPages(templateId, 2, { page });
+            store.records[static_cast<std::size_t>(page)] = PageRecord(templateId, { { .kind = kind->Get(), .record = PanelRecord(2, {}) } });
+            (*store.records[static_cast<std::size_t>(page)])[0] = static_cast<std::uint8_t>(zq::page::CHILD_PAGE.Get() >> 8);
+            (*store.records[static_cast<std::size_t>(page)])[1] = static_cast<std::uint8_t>(zq::page::CHILD_PAGE.Get() & 0xFF);
+        }
+        ASSERT_TRUE(Bring(store.library, store.records)) << Log();
+        OpenFirstPage();
+        SettlePageSteps();
+    }
+    void TearDown() override
+    {
+        CountedPanels::Clear();
+        PageBench::TearDown();
+    }
+};
+
+TEST_F(ShrinkingPageChange, TheNewPanelIsPaintedOnceInItsTurn)
+{
+    ASSERT_TRUE(m_Real->OpenPageById(21, 0, true));
+    m_Real->SetCurrentPage(m_Real->FindOpenPage(21));
+    SettlePageSteps();
+    zq::PageWindowBase* target = m_Real->FindOpenPage(21);
+    ASSERT_NE(target, nullptr);
+    (void)CountedPanels::Take();
+    ZQCChangePageAction change;
+    (void)change.SetParameters(11, 2, nullptr);
+    ASSERT_TRUE(change.Fire());
+    SettlePageSteps();
+    ASSERT_EQ(target->GetPageId(), 11) << Log();
+    RECT placed {};
+    ASSERT_TRUE(GetWindowRect(target->GetHwnd(), &placed));
+    EXPECT_EQ(placed.right - placed.left, 50) << "the window shrank";
+    EXPECT_EQ(CountedPanels::Take(), std::vector<std::int32_t> { 2 });
+}
+
 // The program's main window is captioned, so its client area, where the base page and its child
 // pages show, starts inside the window by the frame and caption. A page change to another template
 // keeps each window where it is and leaves the rest of the screen to the new panels and their
