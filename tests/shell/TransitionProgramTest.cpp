@@ -3,7 +3,8 @@
 // middle of each, and of the page each ends on), each way back ends with exactly the heath on the
 // screen, and the sun's fade to black and back restores the title's entries of the presented
 // palette exactly, never touching the static ones. On a variant of the sample whose moor has a
-// second panel, the wipe brings that panel in after the first, in frames of its own.
+// second panel, the wipe brings that panel in after the first, in frames of its own. A moor whose
+// fern the user went on without, after the missing-file box, still wipes in.
 #include "platform/win32/User.h"
 #include "tests/support/Golden.h"
 #include "tests/support/TempDirectory.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -148,6 +150,37 @@ TEST_F(TransitionProgramGolden, TheHeathsPicturesChangeThePageThroughTheirTransi
         ASSERT_TRUE(back) << m_Program.Error();
         EXPECT_EQ(Difference(*back, m_Heath), "") << c.name << ": back on exactly the heath";
     }
+    ASSERT_TRUE(m_Program.PostToFrame(WM_CLOSE)) << m_Program.Error();
+}
+
+// The moor's fern gone: its missing-file box shows while the moor's panel loads, and the user goes
+// on without it (Ignore). What the box covered repaints as it goes, before the panel's turn: the
+// moor still comes in through its wipe, the corner the wipe reaches last showing the heath while
+// the corner it reaches first shows the moor.
+TEST_F(TransitionProgram, APictureTheUserWentOnWithoutLeavesTheWipeToTheMoor)
+{
+    std::filesystem::remove(m_Program.Host("nature/moor/fern.dib"));
+    std::filesystem::remove(m_Program.Host("nature/pictures/fern.bmp"));
+    constexpr int kIgnore = 5;
+    ASSERT_TRUE(m_Program.AnswerBoxes({ kIgnore })) << m_Program.Error();
+    const std::pair<int, int> corners[] = { { m_Left + 10, m_Top + 470 }, { m_Left + 630, m_Top + 470 } };
+    const std::uint8_t heath = m_Heath.At(corners[0].first, corners[0].second);
+    ASSERT_EQ(m_Heath.At(corners[1].first, corners[1].second), heath);
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
+    const std::optional<std::vector<zq::driver::DriverBox>> boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    ASSERT_EQ(boxes->size(), 1u) << "the missing fern is told once";
+    const std::optional<IndexedImage> moor = m_Program.Screen();
+    ASSERT_TRUE(moor) << m_Program.Error();
+    const std::uint8_t moorColour = moor->At(corners[0].first, corners[0].second);
+    ASSERT_NE(moorColour, heath) << "the page changed to the moor";
+    int wiping = 0;
+    for (const IndexedImage& frame : KeptFrames()) {
+        const std::uint8_t first = frame.At(corners[0].first, corners[0].second);
+        const std::uint8_t second = frame.At(corners[1].first, corners[1].second);
+        wiping += first != second && (first == heath || second == heath) ? 1 : 0;
+    }
+    EXPECT_GE(wiping, 5) << "frames of the wipe, the moor at one corner and the heath at the other";
     ASSERT_TRUE(m_Program.PostToFrame(WM_CLOSE)) << m_Program.Error();
 }
 
