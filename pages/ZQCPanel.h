@@ -158,8 +158,8 @@ public:
     void SetTransitionSource(ZQCPanel* panel) { m_PreviousPanel = panel; }
     // A panel a page change has made waits for its turn to paint, with its transition: the
     // repaint of the page's later panels over another panel, and a repaint of its window, leave a
-    // held panel alone, so that nothing shows it before its own paint does. The change holds its new panels and lets each
-    // go as it paints it.
+    // held panel alone, so that nothing shows it before its own paint does. The change holds its
+    // new panels and lets each go as it paints it.
     void HoldForChange(bool held) { m_HeldForChange = held; }
     bool IsHeldForChange() const { return m_HeldForChange; }
 
