@@ -167,7 +167,7 @@ std::optional<int> ParseArguments(int argc, char** argv, LaunchOptions& launch)
             const std::string_view digits = argument.substr(12);
             int descriptor = -1;
             const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), descriptor);
-            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || descriptor < 0)
+            if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || !plat::IsOpenDescriptor(descriptor))
                 return RefuseSwitch("torvo: --driver-fd needs an open descriptor number, not \"%.*s\"", digits);
             launch.driverDescriptor = descriptor;
         } else if (argument.starts_with("--driver-first-run=")) {

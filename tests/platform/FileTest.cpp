@@ -13,8 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,6 +77,30 @@ TEST_F(FileTest, OpenFileReportsTheErrorCodesTheProgramBranchesOn)
     ASSERT_NE(file, HFILE_ERROR) << "an injected error is used once";
     EXPECT_STREQ(info.szPathName, "C:\\data\\digits.txt");
     EXPECT_EQ(_lclose(file), 0);
+}
+
+// Only a plain file opens as a file: a named pipe in a file's place (a page store, a settings file
+// or a picture) is refused as a folder is, for reading and for writing, instead of handing out a
+// handle whose reads wait for a writer that never comes. The test holds the pipe open itself, so
+// that an open that takes the pipe returns at once.
+TEST_F(FileTest, ANamedPipeInAFilesPlaceIsRefused)
+{
+    const std::string pipe = m_Folder.At("Data/Pipe.dat");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    const int held = open(pipe.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    struct Case { const char* name; UINT style; };
+    const Case cases[] = { { "read", OF_READ }, { "write", OF_WRITE }, { "read and write", OF_READWRITE } };
+    for (const Case& c : cases) {
+        OFSTRUCT info;
+        const HFILE file = OpenFile("C:\\data\\pipe.dat", &info, c.style);
+        EXPECT_EQ(file, HFILE_ERROR) << c.name;
+        EXPECT_EQ(info.nErrCode, 5) << c.name;
+        if (file != HFILE_ERROR) {
+            EXPECT_EQ(_lclose(file), 0) << c.name;
+        }
+    }
+    close(held);
 }
 
 TEST_F(FileTest, OpenFileCutsThePathNameButNotThePath)

@@ -173,6 +173,9 @@ TEST_F(ProgramBinary, SwitchesGiveTheirExitCodes)
         { "a screenshot without a file", { "--screenshot=" }, 2, "", "--screenshot needs a file name\nusage: torvo" },
         { "frames without a folder", { "--frames=" }, 2, "", "--frames needs a folder name\nusage: torvo" },
         { "a first run without a channel", { "--driver-first-run=10" }, 2, "", "--driver-first-run needs --driver-fd\nusage: torvo" },
+        { "a channel that is no number", { "--driver-fd=one" }, 2, "", "torvo: --driver-fd needs an open descriptor number, not \"one\"\nusage: torvo" },
+        { "a channel on a descriptor that is not open", { "--driver-fd=1000" }, 2, "",
+            "torvo: --driver-fd needs an open descriptor number, not \"1000\"\nusage: torvo" },
         { "a screenshot that cannot be written", { "--headless", "--quit-after=50", "--screenshot=/nonexistent/dir/x.png" }, 1, "",
             "could not write /nonexistent/dir/x.png" },
     };

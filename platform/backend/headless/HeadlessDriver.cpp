@@ -23,6 +23,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -233,6 +234,11 @@ std::string ListAnswer(const std::vector<std::string>& lines)
     return answer;
 }
 
+}
+
+bool IsOpenDescriptor(int descriptor)
+{
+    return descriptor >= 0 && fcntl(descriptor, F_GETFD) != -1;
 }
 
 bool RunDriverScript(const std::string& path)

@@ -114,4 +114,8 @@ private:
 // when the file cannot be read or a line is not such a command.
 [[nodiscard]] bool RunDriverScript(const std::string& path);
 
+// Whether descriptor is open in this process, so that a channel named on the command line can be
+// refused before the run starts instead of the run ending at its first stop.
+[[nodiscard]] bool IsOpenDescriptor(int descriptor);
+
 }

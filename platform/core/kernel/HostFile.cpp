@@ -121,7 +121,9 @@ HostFile::~HostFile()
 
 HostFile HostFile::Open(const std::string& hostPath, HostOpen mode)
 {
-    const int descriptor = ::open(hostPath.c_str(), OpenFlags(mode) | O_CLOEXEC, 0644);
+    // Opened without waiting, so that a named pipe in a file's place is refused below instead of
+    // holding the open until a writer comes; a plain file then goes back to blocking reads.
+    const int descriptor = ::open(hostPath.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0644);
     if (descriptor < 0) {
         FailFromErrno();
         return HostFile();
@@ -132,8 +134,14 @@ HostFile HostFile::Open(const std::string& hostPath, HostOpen mode)
         FailFromErrno();
         return HostFile();
     }
-    if (S_ISDIR(info.st_mode)) {
+    // Only a plain file is a file: a folder, a pipe or a device in its place is refused.
+    if (!S_ISREG(info.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        return HostFile();
+    }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags == -1 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        FailFromErrno();
         return HostFile();
     }
     return file;
