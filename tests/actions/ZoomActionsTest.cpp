@@ -263,8 +263,9 @@ TEST_F(Zooming, AWindowClosedWhileTheNewPanelsPaintOrOpenEndsTheZoomCleanly)
 TEST_F(Zooming, ANewPanelThatDoesNotPaintOrOpenLeavesTheWindowToRepaintEmpty)
 {
     for (const char* step : { "paint", "open" }) {
-        if (Window()->GetPageId() != 10)
+        if (Window()->GetPageId() != 10) {
             ASSERT_TRUE(Zoom(10)) << step;
+        }
         ValidateRect(Window()->GetHwnd(), nullptr);
         HostilePanel::s_Fails = step;
         EXPECT_FALSE(Zoom(50)) << step;
