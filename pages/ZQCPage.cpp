@@ -150,8 +150,13 @@ ZQCBool ZQCPage::AdoptWaitingWindow(ZQCPage* waiting)
     ZQCEngine* engine = GetEngine();
     if (engine == nullptr || waiting == nullptr || waiting == this || !engine->ContainsPage(waiting))
         return false;
-    if (!HasChildWindow(waiting))
+    // A window this page cannot list stays in the kept list, told as low memory: in neither list it
+    // would stay open for good.
+    if (!HasChildWindow(waiting)) {
         AddChildWindow(waiting);
+        if (!HasChildWindow(waiting))
+            return false;
+    }
     (void)engine->GetKeptPages().Remove(waiting);
     ZQCPage* previousOwner = waiting->GetOwner();
     if (previousOwner != nullptr && previousOwner != this && engine->ContainsPage(previousOwner))

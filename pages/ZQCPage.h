@@ -152,7 +152,8 @@ public:
     // Takes over a window that waited for a new pop-up: it becomes one of this window's children,
     // leaves the engine's kept list and its previous owner's children, and is re-parented here.
     // Re-parenting makes windows, whose messages may close either page; false when the waiting
-    // window is gone or its window could not be made again.
+    // window is gone, cannot be listed among this page's children (it then stays kept), or its
+    // window could not be made again.
     ZQCBool AdoptWaitingWindow(ZQCPage* waiting);
     // Some child window closes when this window is clicked.
     ZQCBool HasCloseIfClickedChild();

@@ -587,5 +587,38 @@ TEST_F(TourReplay, ATourFileLeadingNowhereReplaysToItsEnd)
     ExpectTourEnded("after a replay leading nowhere");
 }
 
+// The tour page, while it stays open over a page change, stays in a list of the engine's wherever
+// the change runs out of memory: among the base page's children, or kept for the next base to
+// adopt. In neither, nothing would close it with its base. (A tour page the kept list cannot take
+// during the change is closed.)
+TEST_F(TourReplay, TheTourPageStaysListedWhereverAChangeRunsOutOfMemory)
+{
+    const auto isListed = [this] {
+        zq::PageWindowBase* tour = m_Real->FindOpenPage(kTourPage);
+        auto* base = dynamic_cast<ZQCPage*>(m_Real->GetFirstOpenPage());
+        return tour != nullptr && base != nullptr && base != tour
+            && (base->HasChildWindow(tour) || m_Real->GetKeptPages().FindNode(tour) != nullptr);
+    };
+    ASSERT_TRUE(isListed()) << "the tour page opens as the first page's child";
+    for (int passing = 0;; ++passing) {
+        SCOPED_TRACE("allocation " + std::to_string(passing));
+        // Each change goes to another page than the base it leaves.
+        ZQCChangePageAction change;
+        (void)change.SetParameters(m_Real->GetFirstOpenPage()->GetPageId() == 20 ? 30 : 20, 0, nullptr);
+        FailNothrowAllocationsAfter(passing, 1);
+        (void)change.Fire();
+        Settle();
+        const bool allMade = NothrowFailuresLeft() > 0;
+        FailNextNothrowAllocations(0);
+        if (m_Real->FindOpenPage(kTourPage) == nullptr) {
+            OpenTourPage();
+        } else {
+            EXPECT_TRUE(isListed());
+        }
+        if (allMade)
+            break;
+    }
+}
+
 }
 }
