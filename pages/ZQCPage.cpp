@@ -239,7 +239,7 @@ ZQCPanel* ZQCPage::FindPanel(std::int32_t definitionId)
     return m_Contents != nullptr ? zq::AsPanel(m_Contents->FindPanelByDefinition(definitionId)) : nullptr;
 }
 
-ZQCPanel* ZQCPage::PanelAfter(const ZQCPanel& panel)
+ZQCPanel* ZQCPage::PanelAfter(const ZQCPanel& panel) const
 {
     if (m_Contents == nullptr)
         return nullptr;
@@ -462,12 +462,7 @@ ZQCPanel* ZQCPage::FirstPanelOver(const ZQCPanel& panel, const ZQCRect& area) co
     if (m_Contents == nullptr || m_WalkedPanel == &panel)
         return nullptr;
     ZQCPanelList& panels = m_Contents->GetPanels();
-    ZQCPanel* later = panels.First();
-    while (later != nullptr && later != &panel)
-        later = panels.Next(later);
-    if (later == nullptr)
-        return nullptr;
-    for (later = panels.Next(later); later != nullptr; later = panels.Next(later))
+    for (ZQCPanel* later = PanelAfter(panel); later != nullptr; later = panels.Next(later))
         if (PaintsOver(*later, area))
             return later;
     return nullptr;

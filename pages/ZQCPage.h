@@ -128,7 +128,7 @@ public:
     ZQCPanel* FindPanel(std::int32_t definitionId);
     // The panel after the given one in the page's list; none for the last and for a panel that is
     // not the page's.
-    ZQCPanel* PanelAfter(const ZQCPanel& panel);
+    ZQCPanel* PanelAfter(const ZQCPanel& panel) const;
     // The first panel whose rectangle holds the client point, the caption height taken off.
     ZQCPanel* PanelAtPoint(const ZQCPoint& point);
     // Gives a child window of this window laid over the panel (a video's playback window) a
