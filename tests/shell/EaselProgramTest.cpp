@@ -181,15 +181,16 @@ TEST_F(EaselProgram, AClickInTheChartOffTheClearingPinsNothingAndClosesItOnlyThr
 TEST_F(EaselProgram, TheMeadowsBirdShowsOverTheSkyAndBeatsItsWings)
 {
     const int sky = IndexAt(kSky);
-    std::set<std::vector<std::uint8_t>> shapes;
+    // Each shape as a string of its indices.
+    std::set<std::string> shapes;
     for (int moment = 0; moment < 4; ++moment) {
         const auto screen = m_Program.Screen();
         ASSERT_TRUE(screen) << m_Program.Error();
         EXPECT_NE(screen->At(m_Left + kBirdBody.first, m_Top + kBirdBody.second), sky) << "moment " << moment;
-        std::vector<std::uint8_t> shape;
+        std::string shape;
         for (int y = kBirdTop; y < kBirdTop + kBirdHeight; ++y)
             for (int x = kBirdLeft; x < kBirdLeft + kBirdWidth; ++x)
-                shape.push_back(screen->At(m_Left + x, m_Top + y));
+                shape.push_back(static_cast<char>(screen->At(m_Left + x, m_Top + y)));
         shapes.insert(shape);
         // The bird's frames step every 120 ms.
         ASSERT_TRUE(m_Program.Run(120)) << m_Program.Error();

@@ -72,7 +72,11 @@ TEST_F(ThicketProgram, TheButterfliesStepTogetherAndTheBudCycles)
         looks.push_back(first);
         ASSERT_TRUE(program.Run(100)) << program.Error();
     }
-    EXPECT_EQ(std::set<std::vector<std::uint8_t>>(looks.begin(), looks.end()).size(), 4u) << "the strip's four frames, told by their wings";
+    // The frames are told apart as strings of their indices.
+    std::set<std::string> distinct;
+    for (const std::vector<std::uint8_t>& look : looks)
+        distinct.emplace(look.begin(), look.end());
+    EXPECT_EQ(distinct.size(), 4u) << "the strip's four frames, told by their wings";
     for (std::size_t look = 1; look < looks.size(); ++look)
         EXPECT_NE(looks[look], looks[look - 1]) << "a step every 100 ms, at look " << look;
     for (std::size_t look = 4; look < looks.size(); ++look)
