@@ -79,8 +79,10 @@ tail -1 "$logs/fuzz-build.log"
 corpus=$(sed -n 's/^ZQ_CORPUS_DIR:PATH=//p' build/fuzz/CMakeCache.txt)
 # Runs one target on its own folder of found inputs and the corpus folders as seeds; a crash,
 # leak, hang, sanitizer report or resident memory past rss_limit_mb (2048 unless set) leaves the
-# input in build/fuzz/artifacts and fails the run. One allocation may be as large as the section of
-# the largest picture, 32767 pixels a side, which is reserved and written only as data arrives.
+# input in build/fuzz/artifacts and fails the run. A picture's section may be as large as the largest
+# picture, 32767 pixels a side: it is pages mapped for it alone, outside the heap the memory checker
+# keeps books on, reserved and written only as data arrives, so that such a claim costs an input no
+# more time than its data does, however busy the machine.
 run_fuzz() {
     local name=$1
     shift

@@ -7,6 +7,7 @@
 #include "platform/testing/MemoryFaults.h"
 #include "platform/win32/Errors.h"
 #include "platform/win32/Gdi.h"
+#include "tests/support/ChildPeakMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,51 @@ TEST(DibSection, EverySizeUpTo32767ASideIsMadeWhileItsMemoryCanBeHad)
     ReleaseDC(nullptr, screen);
     plat::TakeCapturedLog();
     plat::CaptureLog(false);
+}
+
+// The largest section costs what its rows written cost, whichever way the run is built: made,
+// written on its first and last rows and deleted, it leaves next to nothing resident, so that a
+// reader given a claim of that size over a few bytes spends no time on the rest. Under a memory
+// checker, heap bits of that size would have had their whole shadow written when they were freed.
+TEST(DibSection, TheLargestSectionMadeWrittenAndDeletedLeavesNextToNothingResident)
+{
+    for (const LONG height : { 32767, -32767 }) {
+        const zqtest::ChildPeak<int> peak = zqtest::RunInChild<int>([height] {
+            const std::vector<unsigned char> block = GreyInfo(32767, height);
+            void* bits = nullptr;
+            HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+            if (section == nullptr)
+                return 0;
+            auto* bytes = static_cast<BYTE*>(bits);
+            const std::size_t stride = 32768;
+            const BYTE unwritten = bytes[stride * 16384 + 77];
+            std::memset(bytes, 1, 32767);
+            std::memset(bytes + stride * 32766, 2, 32767);
+            DeleteObject(section);
+            return unwritten == 0 ? 1 : 2;
+        });
+        ASSERT_TRUE(peak.ran) << height;
+        EXPECT_EQ(peak.result, 1) << height << ": made, and reading zero where nothing was written";
+        EXPECT_LT(peak.grownKilobytes, 16 * 1024) << height << ": peak resident memory grew by " << peak.grownKilobytes << " KB";
+    }
+}
+
+// A pixel loop that runs past the last byte of a large section stops the run where it starts to,
+// and so does one that runs back before the first.
+TEST(DibSection, ALargeSectionStopsAWritePastEitherEnd)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<unsigned char> block = GreyInfo(4096, 2048);
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(block.data()), DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(section, nullptr);
+    volatile BYTE* bytes = static_cast<BYTE*>(bits);
+    const std::size_t size = std::size_t { 4096 } * 2048;
+    bytes[0] = 1;
+    bytes[size - 1] = 1;
+    EXPECT_DEATH(bytes[size] = 1, "");
+    EXPECT_DEATH(bytes[-1] = 1, "");
+    DeleteObject(section);
 }
 
 TEST(DibSection, ColourTableDecidesHowColoursDraw)

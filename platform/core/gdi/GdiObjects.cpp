@@ -2,6 +2,7 @@
 #include "platform/core/gdi/GdiObjects.h"
 
 #include "platform/core/gdi/Dc.h"
+#include "platform/core/gdi/SectionToFill.h"
 #include "platform/core/layer/Handles.h"
 #include "platform/core/layer/LayerState.h"
 #include "platform/core/layer/Log.h"
@@ -13,6 +14,10 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace plat {
 namespace {
@@ -48,6 +53,27 @@ void Retire(std::unique_ptr<GdiObject> object)
 BitmapBits CallocBits(std::size_t bytes)
 {
     return BitmapBits(static_cast<BYTE*>(std::calloc(bytes, 1)));
+}
+
+// Bits of that many bytes in pages of their own between two guard pages, ending at the second;
+// null when the pages cannot be had. The bytes before the first in its page are marked unusable
+// for a memory checker.
+BitmapBits MapBits(std::size_t bytes)
+{
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t usable = (bytes + page - 1) / page * page;
+    const std::size_t mappingBytes = usable + 2 * page;
+    void* mapping = mmap(nullptr, mappingBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return nullptr;
+    BYTE* first = static_cast<BYTE*>(mapping) + page;
+    if (mprotect(first, usable, PROT_READ | PROT_WRITE) != 0) {
+        (void)munmap(mapping, mappingBytes);
+        return nullptr;
+    }
+    BYTE* bits = first + (usable - bytes);
+    ASAN_POISON_MEMORY_REGION(first, usable - bytes);
+    return BitmapBits(bits, FreeBitmapBits { mapping, mappingBytes });
 }
 
 void* AddTo(GdiState& table, std::unique_ptr<GdiObject> object)
@@ -123,7 +149,14 @@ void RefuseBitmapsOver(std::size_t bytes)
 
 void FreeBitmapBits::operator()(BYTE* bits) const
 {
-    std::free(bits);
+    if (m_Mapping == nullptr) {
+        std::free(bits);
+        return;
+    }
+    // Pages mapped again at these addresses later must not find the mark left before the first byte.
+    BYTE* first = static_cast<BYTE*>(m_Mapping) + sysconf(_SC_PAGESIZE);
+    ASAN_UNPOISON_MEMORY_REGION(first, static_cast<std::size_t>(bits - first));
+    (void)munmap(m_Mapping, m_MappingBytes);
 }
 
 BitmapBits AllocateBitmapBits(std::size_t bytes, BitsStart start)
@@ -131,6 +164,8 @@ BitmapBits AllocateBitmapBits(std::size_t bytes, BitsStart start)
     const std::size_t limit = Table().refusedBitmapsOver;
     if (limit != 0 && bytes > limit)
         return nullptr;
+    if (bytes > kLargestSectionLeftToFill)
+        return MapBits(bytes);
     if (start == BitsStart::Uncleared)
         return BitmapBits(static_cast<BYTE*>(std::malloc(bytes)));
     return CallocBits(bytes);

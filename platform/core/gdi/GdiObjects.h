@@ -92,9 +92,16 @@ public:
 // A bitmap: an 8-bit DIB section or device bitmap, or a monochrome bitmap (the stock 1 x 1 one a
 // fresh memory DC holds among them). A monochrome bitmap keeps one byte a pixel, 0 or 1, so every
 // pixel loop works on one format.
-// A bitmap's bits come zero-filled from calloc, which leaves the pages of a large bitmap untouched
-// until it is drawn on, or, for a section its maker fills, as malloc leaves them.
+// A bitmap's bits come zero-filled from calloc, or, for a section its maker fills, as malloc leaves
+// them. Bits of more than kLargestSectionLeftToFill bytes lie in pages mapped for the bitmap alone,
+// as a Windows section's do: they read as zero, become resident only where they are written and
+// go back whole when the bitmap goes, with no bookkeeping over the whole block by a memory checker.
+// The last byte ends where a page the program cannot touch starts, and another such page lies
+// before the first, so a pixel loop that runs past either end stops the run.
 struct FreeBitmapBits {
+    // The pages mapped for the bits, guards included; null for bits from the heap.
+    void* m_Mapping = nullptr;
+    std::size_t m_MappingBytes = 0;
     void operator()(BYTE* bits) const;
 };
 using BitmapBits = std::unique_ptr<BYTE[], FreeBitmapBits>;

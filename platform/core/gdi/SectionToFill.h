@@ -8,10 +8,10 @@
 
 namespace plat {
 
-// A section of more bytes than this is made cleared all the same, as CreateDIBSection makes it:
-// its pages stay untouched until written, so that a picture whose header claims more than its data
-// holds makes resident only what the data covers, where clearing the padding after each row, or
-// marking the pixels, would touch every page.
+// A section of more bytes than this is made cleared all the same, as CreateDIBSection makes it, in
+// pages mapped for it alone: they stay untouched until written, so that a picture whose header
+// claims more than its data holds makes resident only what the data covers, where clearing the
+// padding after each row, or marking the pixels, would touch every page.
 inline constexpr std::size_t kLargestSectionLeftToFill = std::size_t { 4 } << 20;
 
 // The pixels of a section left to fill start as this in a build with checks (NDEBUG not defined).
