@@ -12,7 +12,7 @@
 
 class ZQCSpriteObject;
 
-// Its first object, the backdrop picture, is drawn see-through; its background is the picture of
+// Its backdrop picture (zq::OverlayBackdrop) is drawn see-through; its background is the picture of
 // the page windows beneath, drawn only by the panel's own paints (a window painting the windows
 // beneath it draws none). The here object, the marker sprites and the place points come from its
 // record; objects are looked up by id each time, so an object that goes leaves nothing behind.
@@ -54,8 +54,6 @@ protected:
     const std::int32_t* FindHereValue(bool second);
 
 private:
-    // The first object when it is a picture: the backdrop. None otherwise.
-    ZQCDisplayObject* Backdrop();
     // The sprite of the id; none for another kind or no object.
     ZQCSpriteObject* FindSprite(std::int32_t id);
     // Places the here object from the position record.

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr std::int32_t kBackdropZOrder = -30000;
 constexpr std::int32_t kFirstDelay = 500;
 // Random draws for a pick other than the last one before the next item is taken in turn.
 constexpr int kPickAttempts = 16;
@@ -165,7 +164,7 @@ void ZQCSpritePanel::SortObjects()
         } else if (kind == zq::obj::Bitmap && !backdropFound) {
             // The first picture is the backdrop, behind every sprite whatever its stored layer.
             backdropFound = true;
-            (void)object->SetIntProperty(29, kBackdropZOrder);
+            (void)object->SetIntProperty(29, BackdropZOrder);
             (void)m_Objects.Reorder(object);
         }
     }

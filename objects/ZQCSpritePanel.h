@@ -58,6 +58,9 @@ public:
     static constexpr std::uint32_t ClockRestarted = 1;
     static constexpr std::uint32_t RectsPending = 2;
     static constexpr std::uint32_t PlaylistPlaying = 4;
+    // The layer the sort gives the first picture, the backdrop: behind every sprite. The backdrop
+    // keeps it wherever the list moves it later.
+    static constexpr std::int32_t BackdropZOrder = -30000;
 
     ZQCSpritePanel() = default;
     // Lets the lent sprites go (out of the object list, no owner or notifier), leaves the idle

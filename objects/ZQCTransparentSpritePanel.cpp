@@ -26,10 +26,13 @@ namespace zq {
 
 ZQCBitmap* OverlayBackdrop(ZQCPanel& panel)
 {
-    ZQCDisplayObject* first = panel.GetObjects().First();
-    if (first == nullptr || first->GetKind() != obj::Bitmap)
-        return nullptr;
-    return dynamic_cast<ZQCBitmap*>(first);
+    // The sort put the backdrop first, but a marker made on the panel moves it to the top, where
+    // it still decides which parts of the panel are open: its layer finds it wherever it lies.
+    ZQCDisplayObjectList& objects = panel.GetObjects();
+    for (ZQCDisplayObject* object = objects.First(); object != nullptr; object = objects.Next(object))
+        if (object->GetKind() == obj::Bitmap && object->GetZOrder() == ZQCSpritePanel::BackdropZOrder)
+            return dynamic_cast<ZQCBitmap*>(object);
+    return nullptr;
 }
 
 bool IsBackdropSeeThroughAt(ZQCPanel& panel, const ZQCPoint& content)

@@ -10,7 +10,9 @@ class ZQCBitmap;
 
 namespace zq {
 
-// The panel's first object when it is a picture: the overlay's backdrop. None otherwise.
+// The overlay's backdrop: the first picture on the backdrop's layer, where the sprite panel's sort
+// puts the panel's first picture, wherever the list has moved it since. None when no picture lies
+// on that layer, as in a panel without one.
 ZQCBitmap* OverlayBackdrop(ZQCPanel& panel);
 // Whether the backdrop shows the title's transparent colour at the content point. False without a
 // backdrop or without a picture in it: such a panel counts as opaque everywhere.

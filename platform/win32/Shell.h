@@ -29,10 +29,13 @@ namespace plat {
 void SetFileHandler(std::string_view extension, std::string_view windowsProgram);
 
 // Starts the program named by the Windows path in arguments[0] with the other arguments, each
-// handed over as one argument exactly as given: no shell sees them, and the call does not wait
-// for the program. A headless run starts nothing: it records the vector (TakeLaunchedPrograms)
-// and logs it. False, with a log line, for an empty vector, a path that names no file, or a
-// program that cannot be started.
+// handed over as one argument: no shell sees them, and the call does not wait for the program.
+// The program is started by its host path, and an argument that is a full Windows path ("X:\...",
+// "\\server\share\...") on one of the run's drives or shares, in a folder that is there, is
+// given as the host's path of that file; every other argument (an address, a switch, a relative
+// path, a path on a drive that maps nowhere) goes exactly as given. A headless run starts nothing:
+// it records the vector the program would be given (TakeLaunchedPrograms) and logs it. False, with
+// a log line, for an empty vector, a path that names no file, or a program that cannot be started.
 [[nodiscard]] bool LaunchProgram(const std::vector<std::string>& arguments);
 
 // The argument vectors launched since the last call, oldest first; clears the record.

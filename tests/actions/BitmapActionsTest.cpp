@@ -5,7 +5,9 @@
 #include "actions/ActionsState.h"
 #include "actions/BitmapActions.h"
 #include "foundation/ZQCBinaryStream.h"
+#include "objects/ZQCBitmap.h"
 #include "objects/ZQCNavigatorPanel.h"
+#include "objects/ZQCTransparentSpritePanel.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ScenePages.h"
 #include "tests/support/ScrollingSpriteScene.h"
@@ -366,6 +368,23 @@ TEST_F(NavigatorBitmaps, ASecondMarkerReplacesTheFirstInItsPlace)
     EXPECT_EQ(Text(navigator.GetCreatedObject()->GetRect()), Text(ZQCRect(170, 60, 180, 70)));
     EXPECT_NE(ScreenPixel(155, 55), 40);
     EXPECT_EQ(ScreenPixel(175, 65), 41);
+}
+
+// The marker goes under the map, which moves to the top of the list: the map stays the backdrop
+// whose see-through half lets releases through.
+TEST_F(NavigatorBitmaps, TheMapStaysTheBackdropOverAMarker)
+{
+    ASSERT_TRUE(BringNavigator()) << Log();
+    ZQCCreateBitmapAction action;
+    (void)action.SetParameters("bird0001", ZQCPoint(150, 50), false, Hotspot());
+    ASSERT_TRUE(action.Execute()) << Log();
+    ASSERT_EQ(Ids(Navigator()), (std::vector<int> { kHotspot, 0, 1 }));
+    const ZQCBitmap* backdrop = zq::OverlayBackdrop(Navigator());
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_EQ(backdrop->GetKind(), zq::obj::Bitmap);
+    EXPECT_EQ(Navigator().GetObjects().Last(), backdrop) << "the map";
+    EXPECT_TRUE(zq::IsBackdropSeeThroughAt(Navigator(), ZQCPoint(170, 100)));
+    EXPECT_FALSE(zq::IsBackdropSeeThroughAt(Navigator(), ZQCPoint(40, 100)));
 }
 
 TEST_F(NavigatorBitmaps, PaintOnARollOverHotspotShowsThroughItsPaintAndLeavesItNoPicture)

@@ -24,6 +24,8 @@ namespace {
 constexpr int kTemplate = 7;
 constexpr int kPanel = 2;
 constexpr const char* kBrowser = "C:\\Program Files\\web browser.exe";
+// The browser's place in the folder that is drive C:; a launch starts it by that host path.
+constexpr const char* kBrowserFile = "Program Files/web browser.exe";
 constexpr const char* kSeriesFile = "C:\\apps\\series.ini";
 
 using Launches = std::vector<std::vector<std::string>>;
@@ -77,6 +79,8 @@ protected:
     }
 
     std::string PageFolder() { return PanelOf(kPanel)->GetPageContents()->GetFolder().GetText(); }
+    // The host path of a file of drive C:.
+    std::string OnHost(const std::string& relative) { return m_Folder.Host(relative).string(); }
 };
 
 TEST_F(WebActions, AnAbsoluteAddressGoesToTheClipboardAndToTheBrowserAsOneArgument)
@@ -91,17 +95,21 @@ TEST_F(WebActions, AnAbsoluteAddressGoesToTheClipboardAndToTheBrowserAsOneArgume
     for (const Case& c : cases) {
         EXPECT_TRUE(Go(c.address, nullptr)) << c.name;
         EXPECT_EQ(ClipboardText(), c.address) << c.name;
-        EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { kBrowser, c.address } })) << c.name;
+        EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost(kBrowserFile), c.address } })) << c.name;
         EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << c.name;
     }
 }
 
 TEST_F(WebActions, ARelativeAddressFollowsTheOwnersPageFolder)
 {
-    ASSERT_TRUE(Go("\\notes.htm", Owner()));
+    // The page's folder is the root of drive C:, where the notes lie; the browser is given them by
+    // their host path.
     const std::string expected = PageFolder() + "\\notes.htm";
+    ASSERT_EQ(expected, "C:\\\\notes.htm");
+    m_Folder.Write("notes.htm", "");
+    ASSERT_TRUE(Go("\\notes.htm", Owner()));
     EXPECT_EQ(ClipboardText(), expected);
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { kBrowser, expected } }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost(kBrowserFile), OnHost("notes.htm") } }));
 
     // Without a page to take the folder from nothing is copied or started.
     EXPECT_FALSE(Go("www.example.org", nullptr));
@@ -130,7 +138,7 @@ TEST_F(WebActions, AMissingBrowserOffersTheDefaultOneAndKeepsIt)
     const auto boxes = plat::TakeShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].text.find("Your default Web browser is Surfer."), std::string::npos) << boxes[0].text;
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { "C:\\surfer.exe", "http://example.org/" } }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost("surfer.exe"), "http://example.org/" } }));
     EXPECT_EQ(Setting("Browser"), "C:\\surfer.exe");
     EXPECT_EQ(Setting("NoLaunch"), "0");
 }
@@ -169,7 +177,7 @@ TEST_F(WebActions, LocatingABrowserGoesBackToTheFileDialogUntilFinish)
     plat::ScriptFileDialogChoice("C:\\tools\\netview.exe");
     plat::ScriptDialog({ plat::DialogAction::Press(IDOK) }, "#2750");
     EXPECT_TRUE(Go("http://example.org/", nullptr));
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { "C:\\tools\\netview.exe", "http://example.org/" } }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost("tools/netview.exe"), "http://example.org/" } }));
     EXPECT_EQ(Setting("Browser"), "C:\\tools\\netview.exe");
     const auto files = plat::TakeShownFileDialogs();
     ASSERT_EQ(files.size(), 2u) << "Back shows the file dialog again";
@@ -200,7 +208,7 @@ TEST_F(WebActions, TheSetUpRunsOnceWhenTheSettingsCannotKeepTheBrowser)
     plat::ScriptMessageBoxAnswers({ IDYES, IDYES, IDYES });
     EXPECT_TRUE(Go("http://example.org/", nullptr));
     EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { "C:\\surfer.exe", "http://example.org/" } }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost("surfer.exe"), "http://example.org/" } }));
 }
 
 TEST_F(WebActions, ARefusingClipboardStillStartsTheBrowser)
@@ -211,7 +219,7 @@ TEST_F(WebActions, ARefusingClipboardStillStartsTheBrowser)
     EXPECT_TRUE(Go("http://example.org/two", nullptr));
     plat::RefuseClipboardFormat(0);
     EXPECT_EQ(plat::TakeLaunchedPrograms(),
-        (Launches { { kBrowser, "http://example.org/one" }, { kBrowser, "http://example.org/two" } }));
+        (Launches { { OnHost(kBrowserFile), "http://example.org/one" }, { OnHost(kBrowserFile), "http://example.org/two" } }));
     EXPECT_NE(ClipboardText(), "http://example.org/two");
 }
 
@@ -224,7 +232,8 @@ TEST_F(WebActions, ThePageMayCloseWhileTheSetUpAsks)
         "#2751");
     plat::ScriptFileDialogChoice("C:\\tools\\netview.exe");
     plat::ScriptDialog({ plat::DialogAction::Press(IDOK) }, "#2750");
-    const std::string expected = PageFolder() + "\\notes.htm";
+    // The page's folder is the root of drive C:.
+    const std::string expected = OnHost("notes.htm");
     auto* action = new ZQCGoURLAction;
     action->SetParameters("\\notes.htm", Owner());
     EXPECT_TRUE(action->Execute());
@@ -233,7 +242,7 @@ TEST_F(WebActions, ThePageMayCloseWhileTheSetUpAsks)
     // Whatever the set-up ends with, nothing of the page was touched after it closed, and any
     // browser started has the address taken before.
     for (const std::vector<std::string>& launch : plat::TakeLaunchedPrograms())
-        EXPECT_EQ(launch, (std::vector<std::string> { "C:\\tools\\netview.exe", expected }));
+        EXPECT_EQ(launch, (std::vector<std::string> { OnHost("tools/netview.exe"), expected }));
 }
 
 TEST_F(WebActions, AnEmptyAddressIsNeverScheduled)
@@ -244,7 +253,7 @@ TEST_F(WebActions, AnEmptyAddressIsNeverScheduled)
     full.SetParameters("http://example.org/", nullptr);
     EXPECT_TRUE(full.Fire());
     PumpSteps();
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { kBrowser, "http://example.org/" } }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(), (Launches { { OnHost(kBrowserFile), "http://example.org/" } }));
 }
 
 }

@@ -1,7 +1,7 @@
 // The shell's handlers and program launches: FindExecutableA answers only from the handlers the
-// run was given, a launch hands over its arguments untouched and, headless, only records them,
-// unique files never take over a name that exists, and a run's drives may come from its
-// environment.
+// run was given, a launch hands over its arguments each as one, files on the drives as the host's
+// paths, and, headless, only records them, unique files never take over a name that exists, and a
+// run's drives may come from its environment.
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/win32/Errors.h"
@@ -63,17 +63,52 @@ TEST_F(ShellTest, FindExecutableAnswersFromTheConfiguredHandlersOnly)
         << "an empty program removes the handler";
 }
 
-TEST_F(ShellTest, AHeadlessLaunchRecordsTheArgumentsAsGiven)
+TEST_F(ShellTest, AHeadlessLaunchRecordsTheVectorTheProgramWouldBeGiven)
 {
-    const std::vector<std::string> arguments { "C:\\Program Files\\web browser.exe", "http://a.example/x y\"; rm -rf ~ 'z'", "" };
-    ASSERT_TRUE(plat::LaunchProgram(arguments));
-    EXPECT_EQ(plat::TakeLaunchedPrograms(), (std::vector<std::vector<std::string>> { arguments }));
+    const std::string address = "http://a.example/x y\"; rm -rf ~ 'z'";
+    ASSERT_TRUE(plat::LaunchProgram({ "C:\\Program Files\\web browser.exe", address, "" }));
+    EXPECT_EQ(plat::TakeLaunchedPrograms(),
+        (std::vector<std::vector<std::string>> { { m_Folder.At("c/Program Files/web browser.exe"), address, "" } }));
     EXPECT_TRUE(plat::TakeLaunchedPrograms().empty());
 
     EXPECT_FALSE(plat::LaunchProgram({}));
     EXPECT_FALSE(plat::LaunchProgram({ "C:\\Program Files\\missing.exe", "x" }));
     EXPECT_FALSE(plat::LaunchProgram({ "C:\\Program", "Files\\web browser.exe" })) << "the path is never split at a blank";
     EXPECT_TRUE(plat::TakeLaunchedPrograms().empty());
+}
+
+// An argument that is a full Windows path on one of the run's drives or shares, in a folder that
+// is there, reaches the program as the host's path of that file; anything else goes as it is, and
+// no path leads out of its drive's folder.
+TEST_F(ShellTest, ALaunchGivesTheHostPathOnlyOfFilesOnTheDrives)
+{
+    m_Folder.Write("share/Guide.htm", "");
+    m_Folder.Write("outside/secret.htm", "");
+    ASSERT_TRUE(plat::MapShare("server", "notes", m_Folder.At("share")));
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\Pages"));
+    struct Case { const char* name; const char* argument; std::string given; };
+    const Case cases[] = {
+        { "a file, its case aside", "C:\\pages\\NOTES.htm", m_Folder.At("c/Pages/Notes.HTM") },
+        { "forward slashes", "c:/Pages/Notes.HTM", m_Folder.At("c/Pages/Notes.HTM") },
+        { "a file yet to be made in a folder that is there", "C:\\Pages\\later.htm", m_Folder.At("c/Pages/later.htm") },
+        { "a share", "\\\\SERVER\\notes\\guide.htm", m_Folder.At("share/Guide.htm") },
+        { "dot-dots stop at the drive's root", "C:\\..\\..\\Pages\\notes.htm", m_Folder.At("c/Pages/Notes.HTM") },
+        { "dot-dots never leave the drive's folder", "C:\\Pages\\..\\..\\outside\\secret.htm", "C:\\Pages\\..\\..\\outside\\secret.htm" },
+        { "a folder that is not there", "C:\\Nowhere\\notes.htm", "C:\\Nowhere\\notes.htm" },
+        { "a drive that maps nowhere", "Q:\\notes.htm", "Q:\\notes.htm" },
+        { "a path relative to the current folder", "notes.htm", "notes.htm" },
+        { "a path relative to the drive's current folder", "C:notes.htm", "C:notes.htm" },
+        { "a web address", "http://example.org/C:\\Pages", "http://example.org/C:\\Pages" },
+        { "a file address", "file:///C:/Pages/notes.htm", "file:///C:/Pages/notes.htm" },
+        { "a switch", "--new-window", "--new-window" },
+        { "an empty argument", "", "" },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(plat::LaunchProgram({ "C:\\Program Files\\web browser.exe", c.argument })) << c.name;
+        EXPECT_EQ(plat::TakeLaunchedPrograms(),
+            (std::vector<std::vector<std::string>> { { m_Folder.At("c/Program Files/web browser.exe"), c.given } }))
+            << c.name;
+    }
 }
 
 TEST_F(ShellTest, UniqueFilesNeverTakeAnExistingName)

@@ -1,7 +1,7 @@
 // The sample's easel in the real program: its hotspot paints a blossom over the fern and the moon
 // repaints that area from the fern beneath; the chart's clearing pins a marker, a second click
 // moving it, a click elsewhere in the chart pins nothing and closes it only through its open part,
-// and a click on the page beside the chart closes it, leaving the page as it was before;
+// a marker pinned or not, and a click on the page beside the chart closes it, leaving the page as it was before;
 // the arrow gives the meadow its dusk picture scrolled half a view on; the meadow's bird shows and
 // beats its wings, its frames cached as the meadow opens, and the sun empties the cache. The
 // painted page and the dusk meadow are golden screenshots.
@@ -149,8 +149,9 @@ TEST_F(EaselProgram, AClickBesideTheChartClosesItAndLeavesNothingOfIt)
 
 // A click in the chart that misses the clearing pins nothing: on the chart's frame or another
 // square it leaves the chart open, and through its open part it reaches the page beneath, which
-// closes the chart as a click beside it does.
-TEST_F(EaselProgram, AClickInTheChartOffTheClearingPinsNothingAndClosesItOnlyThroughItsOpenPart)
+// closes the chart as a click beside it does. A marker pinned first changes none of that: it goes
+// under the map, which moves to the top of the chart's objects and still decides where it is open.
+TEST_F(EaselProgram, AClickInTheChartOffTheClearingPinsNothingAndClosesItOnlyThroughItsOpenPartPinnedOrNot)
 {
     const auto before = m_Program.Screen();
     ASSERT_TRUE(before) << m_Program.Error();
@@ -161,19 +162,27 @@ TEST_F(EaselProgram, AClickInTheChartOffTheClearingPinsNothingAndClosesItOnlyThr
         { "the upper right square", { kChartLeft + 170, kChartTop + 55 }, false },
         { "the open part", { kChartLeft + 60, kChartTop + 100 }, true },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Click(kAcorn);
-        const int beneath = IndexAt(kPinCentre);
-        ASSERT_NE(ChartAreaDifference(*before), "") << "the chart is open";
-        Click(c.point);
-        if (c.closes) {
-            EXPECT_EQ(ChartAreaDifference(*before), "") << "the chart closed";
-            continue;
+    for (const bool pinned : { false, true }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (pinned ? ", a marker pinned" : ""));
+            Click(kAcorn);
+            ASSERT_NE(ChartAreaDifference(*before), "") << "the chart is open";
+            const int beneath = IndexAt(kPinCentre);
+            if (pinned) {
+                Click(kClearing);
+                ASSERT_NE(IndexAt(kPinCentre), beneath) << "the marker shows";
+            }
+            const int shown = IndexAt(kPinCentre);
+            Click(c.point);
+            if (c.closes) {
+                EXPECT_EQ(ChartAreaDifference(*before), "") << "the chart closed";
+                continue;
+            }
+            EXPECT_NE(ChartAreaDifference(*before), "") << "the chart stays open";
+            EXPECT_EQ(IndexAt(kPinCentre), shown) << "no marker pinned or moved";
+            Click(kBesideChart);
+            ASSERT_EQ(ChartAreaDifference(*before), "") << "the chart closed beside it";
         }
-        EXPECT_NE(ChartAreaDifference(*before), "") << "the chart stays open";
-        EXPECT_EQ(IndexAt(kPinCentre), beneath) << "no marker";
-        Click(kBesideChart);
     }
 }
 

@@ -1,9 +1,9 @@
 // The gate in the real program: Go_URL asks once for the browser and hands it the address as one
-// argument (a relative one joined to the gate's folder; the headless run only records the launch),
-// or, with no browser to be had, asks for one to be located and, refused, only puts the address on
-// the clipboard; the launch actions answer for a second title that the test describes in an
-// installed-applications file on drives of its own, and the title leaves the switcher's setting
-// behind as it ends.
+// argument (a relative one joined to the gate's folder, which reaches the browser, as the browser
+// itself does, by its host path; the headless run only records the launch), or, with no browser to
+// be had, asks for one to be located and, refused, only puts the address on the clipboard; the
+// launch actions answer for a second title that the test describes in an installed-applications
+// file on drives of its own, and the title leaves the switcher's setting behind as it ends.
 #include "tests/support/EnvironmentOverride.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +34,19 @@ constexpr std::pair<int, int> kFern { 70, 70 };
 constexpr std::pair<int, int> kLeaf { 210, 70 };
 constexpr std::pair<int, int> kAcorn { 350, 70 };
 constexpr std::pair<int, int> kSun { 490, 70 };
-// The leaf's relative address joined to the gate's folder in the data directory.
+// The leaf's relative address joined to the gate's folder in the data directory, as the program
+// names it.
 constexpr const char* kNotes = "C:\\nature\\gate\\notes.htm";
 // A point of the panel with no object left of it or above it.
 constexpr std::pair<int, int> kProbe { 600, 300 };
+constexpr unsigned kClipboardText = 1;
+
+// The clipboard's text up to its terminating zero.
+std::string ClipboardText(const std::map<unsigned, std::vector<std::uint8_t>>& clipboard)
+{
+    const std::vector<std::uint8_t>& bytes = clipboard.at(kClipboardText);
+    return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+}
 
 class GateProgram : public zqtest::SamplePageProgram {
 protected:
@@ -83,20 +93,24 @@ TEST_F(GateProgram, GoUrlAsksOnceForTheBrowserAndHandsItTheAddressAsOneArgument)
     ASSERT_TRUE(boxes) << m_Program.Error();
     ASSERT_EQ(boxes->size(), 1u);
     EXPECT_NE((*boxes)[0].text.find("Your default Web browser is Web browser."), std::string::npos) << (*boxes)[0].text;
-    EXPECT_EQ(m_Program.TakeLaunches(), (Launches { { kBrowser, "http://www.example.org/nature/" } }));
+    // The browser starts as the host's file that drive D: holds; the web address goes as it is.
+    const std::string browser = m_Drives.At("d/Program Files/web browser.exe");
+    EXPECT_EQ(m_Program.TakeLaunches(), (Launches { { browser, "http://www.example.org/nature/" } }));
     EXPECT_NE(SeriesFile().find(std::string("Browser=") + kBrowser), std::string::npos) << SeriesFile();
 
-    // The browser is known now: the relative address starts it at once, as one argument.
+    // The browser is known now: the relative address starts it at once, as one argument, the
+    // host's path of the notes in the gate's folder of the data directory on drive C:.
     ASSERT_NO_FATAL_FAILURE(ClickAt(kLeaf));
     boxes = m_Program.TakeBoxes();
     ASSERT_TRUE(boxes) << m_Program.Error();
     EXPECT_TRUE(boxes->empty());
-    const auto launches = m_Program.TakeLaunches();
-    ASSERT_TRUE(launches) << m_Program.Error();
-    ASSERT_EQ(launches->size(), 1u);
-    ASSERT_EQ((*launches)[0].size(), 2u);
-    EXPECT_EQ((*launches)[0][0], kBrowser);
-    EXPECT_EQ((*launches)[0][1], kNotes) << "the gate's folder and the address, one backslash apart";
+    const std::string notes = (std::filesystem::canonical(m_Program.Folder()) / "nature/gate/notes.htm").string();
+    EXPECT_EQ(m_Program.TakeLaunches(), (Launches { { browser, notes } }));
+    EXPECT_NE(m_Program.StandardError().find("\"" + browser + "\" \"" + notes + "\""), std::string::npos)
+        << "the headless run names the vector the browser would be given: " << m_Program.StandardError();
+    const auto clipboard = m_Program.Clipboard();
+    ASSERT_TRUE(clipboard && clipboard->contains(kClipboardText)) << m_Program.Error();
+    EXPECT_EQ(ClipboardText(*clipboard), kNotes) << "the gate's folder and the address, one backslash apart";
 }
 
 // The sample as it comes, with no browser named: the fern asks for one to be located, and once the
@@ -108,7 +122,6 @@ TEST_F(GateProgram, WithoutABrowserTheFernAsksForOneAndThenEachAddressOnlyGoesTo
     const zq::test::EnvironmentOverride noWindowsFolder("ZQ_WINDOWS_DIR", nullptr);
     ASSERT_NO_FATAL_FAILURE(StartOn(zqtest::SampleStartArgument(91), true, kProbe));
     constexpr int kIdCancel = 2;
-    constexpr unsigned kClipboardText = 1;
     const std::string copied = "This product's Internet address has been copied to the clipboard.\n";
     struct Step { const char* name; std::pair<int, int> click; bool asks; const char* address; };
     const Step steps[] = {
@@ -134,9 +147,7 @@ TEST_F(GateProgram, WithoutABrowserTheFernAsksForOneAndThenEachAddressOnlyGoesTo
         EXPECT_TRUE((*boxes)[0].text.starts_with(copied)) << (*boxes)[0].text;
         const auto clipboard = m_Program.Clipboard();
         ASSERT_TRUE(clipboard && clipboard->contains(kClipboardText)) << m_Program.Error();
-        const std::vector<std::uint8_t>& bytes = clipboard->at(kClipboardText);
-        const std::string address(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
-        EXPECT_EQ(address, step.address);
+        EXPECT_EQ(ClipboardText(*clipboard), step.address);
         EXPECT_EQ(m_Program.TakeLaunches(), Launches {}) << "no browser starts";
     }
     EXPECT_NE(m_Program.Read("3D Vexalith.ini").find("NoLaunch=1"), std::string::npos) << m_Program.Read("3D Vexalith.ini");

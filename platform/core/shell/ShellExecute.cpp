@@ -1,5 +1,6 @@
 // FindExecutableA over the run's file handlers, and the start of another program from an argument
-// vector: posix_spawn of the program's host file, or, in a headless run, a record of the vector.
+// vector with the files of the run's drives named by their host paths: posix_spawn of the
+// program's host file, or, in a headless run, a record of the vector.
 #include "platform/core/kernel/FileSystem.h"
 #include "platform/core/layer/AsciiCase.h"
 #include "platform/core/layer/Backend.h"
@@ -13,8 +14,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <thread>
 
@@ -61,6 +64,31 @@ std::string ExtensionOf(std::string_view path)
     return point == std::string_view::npos ? std::string() : LowerCase(last.substr(point));
 }
 
+// True for a full Windows path: a drive letter, a colon and a separator, or two separators that
+// begin a share's name.
+bool IsFullWindowsPath(std::string_view argument)
+{
+    const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+    const bool driveLetter = argument.size() >= 3 && AsciiToLower(argument[0]) >= 'a' && AsciiToLower(argument[0]) <= 'z';
+    if (driveLetter && argument[1] == ':' && isSeparator(argument[2]))
+        return true;
+    return argument.size() >= 2 && isSeparator(argument[0]) && isSeparator(argument[1]);
+}
+
+// What the host program is given for one of its arguments. A full Windows path on one of the run's
+// drives or shares whose folder is there becomes the host's path of that file (the file itself
+// need not be there yet: the program may make it), because no host program can open the Windows
+// form; ".." stops at the drive's root, so it never leads out of the drive's folder. Anything else
+// (an address, a switch, a word, a relative path, a path on a drive that maps nowhere) goes as it
+// is.
+std::string HostArgument(const std::string& argument)
+{
+    if (!IsFullWindowsPath(argument))
+        return argument;
+    const std::optional<std::string> host = ResolvePath(argument, ResolveFor::Create);
+    return host ? *host : argument;
+}
+
 // The vector as one log line, each argument in double quotes.
 std::string Quoted(const std::vector<std::string>& arguments)
 {
@@ -88,13 +116,14 @@ bool LaunchProgram(const std::vector<std::string>& arguments)
     const std::optional<std::string> host = ResolvePath(arguments[0], ResolveFor::Existing);
     if (!host)
         return Fail("LaunchProgram: %s names no file", arguments[0].c_str());
-    Shell().launched.push_back(arguments);
+    std::vector<std::string> hostArguments { *host };
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        hostArguments.push_back(HostArgument(arguments[i]));
+    Shell().launched.push_back(hostArguments);
     if (ChosenBackendName() == HeadlessBackendName) {
-        Log("LaunchProgram: a headless run starts nothing: %s", Quoted(arguments).c_str());
+        Log("LaunchProgram: a headless run starts nothing: %s", Quoted(hostArguments).c_str());
         return true;
     }
-    std::vector<std::string> hostArguments = arguments;
-    hostArguments[0] = *host;
     std::vector<char*> argv;
     for (std::string& argument : hostArguments)
         argv.push_back(argument.data());
