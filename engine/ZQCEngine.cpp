@@ -479,17 +479,22 @@ void ZQCEngine::BeginModalState()
 
 ZQCBool ZQCEngine::PostUserMessage(LPARAM lParam)
 {
-    MSG waiting;
-    if (PeekMessageA(&waiting, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE)) {
-        // The filtered peek hands out WM_QUIT too; it belongs to the main loop.
-        if (waiting.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(waiting.wParam));
-        } else {
-            TranslateMessage(&waiting);
-            DispatchMessageA(&waiting);
-        }
-    }
+    DispatchWaitingUserMessage();
     return PostMessageA(m_MainWindow, WM_USER + 1, 0, lParam) != FALSE;
+}
+
+void ZQCEngine::DispatchWaitingUserMessage()
+{
+    MSG waiting;
+    if (!PeekMessageA(&waiting, nullptr, WM_USER + 1, WM_USER + 1, PM_REMOVE))
+        return;
+    // The filtered peek hands out WM_QUIT too; it belongs to the main loop.
+    if (waiting.message == WM_QUIT) {
+        PostQuitMessage(static_cast<int>(waiting.wParam));
+        return;
+    }
+    TranslateMessage(&waiting);
+    DispatchMessageA(&waiting);
 }
 
 ZQCBool ZQCEngine::LoadPageStore()

@@ -130,6 +130,8 @@ public:
     // Posts WM_USER+1 with lParam to the main window, first dispatching one such message that is
     // already waiting. False when posting fails.
     ZQCBool PostUserMessage(LPARAM lParam);
+    // Takes a waiting WM_USER+1 from the queue and dispatches it; nothing when none waits.
+    void DispatchWaitingUserMessage();
 
     // Page building. OpenPageById opens a page by its id unless it is open (refreshIfOpen) or its
     // single-open template already shows a page; ShowPage takes the loaded contents (freed on

@@ -104,7 +104,7 @@ void ZQCBasePage::ComputeWindowRect(const ZQCSize&, ZQCRect& rect)
 
 ZQCBool ZQCBasePage::Refresh()
 {
-    return RefreshAfterFirstShowing();
+    return RefreshAfterFirstShowing(Opening::FromTheLoop);
 }
 
 ZQCBool ZQCBasePage::Open()
@@ -232,7 +232,7 @@ ZQCBool ZQCChildPage::Create()
 
 ZQCBool ZQCChildPage::Refresh()
 {
-    return RefreshAfterFirstShowing();
+    return RefreshAfterFirstShowing(Opening::FromTheLoop);
 }
 
 ZQCBool ZQCChildPage::Open()

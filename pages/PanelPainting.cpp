@@ -309,8 +309,10 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
         return true;
     ZQCPage* own = m_PageWindow;
     const ZQCRect saved = slate->GetLogicalRectCopy();
+    // Content coordinates to the window's client coordinates: a pop-up's panels stand below its
+    // caption.
     const int dx = m_Rect.m_Left - m_ScrollPosition.m_Width;
-    const int dy = m_Rect.m_Top - m_ScrollPosition.m_Height;
+    const int dy = m_Rect.m_Top - m_ScrollPosition.m_Height + own->GetCaptionHeight();
     ZQCRect area = rect;
     area.Offset(dx, dy);
     ZQCRect bounds = saved;
@@ -329,6 +331,9 @@ ZQCBool ZQCPanel::PaintOverlappingWindows(ZQCSlate* slate, const ZQCRect& rect)
             ZQCRect logical = bounds;
             into.ScreenToClient(beneath->GetHwnd());
             logical.ScreenToClient(beneath->GetHwnd());
+            // PaintInto takes the window's caption off the rectangle, so that it stands in the
+            // coordinates of the window's panels; the slate's rectangle goes the same way.
+            logical.Offset(0, -beneath->GetCaptionHeight());
             slate->SetLogicalRect(logical.m_Left, logical.m_Top, logical.m_Right, logical.m_Bottom);
             (void)beneath->PaintInto(slate, into, false);
             if (IsDead() || own->IsDead())

@@ -120,7 +120,7 @@ void ZQCMagPage::UpdateView()
 
 ZQCBool ZQCMagPage::Refresh()
 {
-    return RefreshAfterFirstShowing();
+    return RefreshAfterFirstShowing(Opening::AtOnce);
 }
 
 ZQCBool ZQCMagPage::Open()

@@ -407,16 +407,28 @@ ZQCBool ZQCPage::Refresh()
     return Paint(nullptr);
 }
 
-ZQCBool ZQCPage::RefreshAfterFirstShowing()
+ZQCBool ZQCPage::RefreshAfterFirstShowing(Opening opening)
 {
-    if (m_FirstShow) {
-        m_FirstShow = false;
-        ZQCEngine* engine = GetEngine();
-        const auto self = static_cast<zq::PageWindowBase*>(this);
-        if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(self)))
-            return false;
-    }
+    zq::DispatchScope dispatch;
+    if (!OpenOnFirstShowing(opening))
+        return false;
+    if (IsDead())
+        return true;
     return ZQCPage::Refresh();
+}
+
+ZQCBool ZQCPage::OpenOnFirstShowing(Opening opening)
+{
+    if (!m_FirstShow)
+        return true;
+    m_FirstShow = false;
+    ZQCEngine* engine = GetEngine();
+    const auto self = static_cast<zq::PageWindowBase*>(this);
+    if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(self)))
+        return false;
+    if (opening == Opening::AtOnce && !m_Creating)
+        engine->DispatchWaitingUserMessage();
+    return true;
 }
 
 ZQCBool ZQCPage::Paint(ZQCSlate* slate)

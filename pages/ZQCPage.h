@@ -194,9 +194,18 @@ public:
     ZQCBool IsFirstShow() const { return m_FirstShow; }
 
 protected:
-    // On the first showing the engine is asked to open the page from the message loop (false,
-    // without painting, when it cannot be); then the page paints. Later calls only paint.
-    ZQCBool RefreshAfterFirstShowing();
+    // How a page opens on its first showing: from the message loop, once the engine's start-up
+    // message comes round, or at once, before the page draws anything, so that no paint shows a
+    // panel as it is before its open (the windows that open over other pages).
+    enum class Opening { FromTheLoop, AtOnce };
+    // On the first showing the page is opened as asked (OpenOnFirstShowing; false, without
+    // painting, when it cannot be); then the page paints. Later calls only paint.
+    ZQCBool RefreshAfterFirstShowing(Opening opening);
+    // On the page's first showing: posts the engine's start-up message for the page, which opens
+    // it; AtOnce dispatches it here, except while Create runs, when the page is not the engine's to
+    // open yet. False when posting fails; true otherwise, and on every later call. The open may
+    // close the page: callers keep it whole (DispatchScope) and ask IsDead afterwards.
+    ZQCBool OpenOnFirstShowing(Opening opening);
     // Walks the child windows for CloseChildWindows and CloseChildPagesOfKindChild: each child
     // that the walk considers and chooses is closed; the others have their own children walked.
     void CloseChildrenWhere(ZQCBool all, bool (*chosen)(ZQCPage& child));

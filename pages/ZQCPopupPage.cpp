@@ -453,10 +453,16 @@ ZQCBool ZQCPopupPage::PaintCaptionStrips(ZQCSlate* slate, int which)
 
 ZQCBool ZQCPopupPage::Paint(ZQCSlate* slate)
 {
+    // The open and the panels' paint may close the page: it then draws no more.
+    zq::DispatchScope dispatch;
+    // The first paint shows the page opened.
+    const ZQCBool firstShowing = m_FirstShow;
+    if (!OpenOnFirstShowing(Opening::AtOnce))
+        return false;
+    if (IsDead())
+        return true;
     RECT update {};
     const bool hadUpdate = m_Hwnd != nullptr && GetUpdateRect(m_Hwnd, &update, FALSE);
-    // The panels' paint may close the page: it then draws no frame.
-    zq::DispatchScope dispatch;
     if (!ZQCPage::Paint(slate))
         return false;
     if (IsDead())
@@ -476,16 +482,8 @@ ZQCBool ZQCPopupPage::Paint(ZQCSlate* slate)
         if (which != 0)
             (void)PaintCaptionStrips(nullptr, which);
     }
-    if (m_FirstShow) {
-        m_FirstShow = false;
-        ZQCEngine* engine = GetEngine();
-        const auto page = static_cast<zq::PageWindowBase*>(this);
-        if (engine == nullptr || !engine->PostUserMessage(reinterpret_cast<LPARAM>(page)))
-            return false;
-        if (IsDead() || m_Hwnd == nullptr)
-            return true;
+    if (firstShowing && !IsDead() && m_Hwnd != nullptr)
         SetWindowPos(m_Hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
-    }
     return true;
 }
 

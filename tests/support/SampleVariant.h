@@ -6,6 +6,7 @@
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/ProgramDriver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,25 @@ inline std::string WithTemplatePanel(std::string title, int templateId, const st
     if (at == std::string::npos)
         return title + "\n" + panel + "\n";
     return title.insert(at + 1, panel + "\n");
+}
+
+// The title with its first line that reads exactly line (without its line break) replaced by
+// replacement, which may hold several lines or none (the line then goes); the title as it was
+// when no line reads so.
+inline std::string WithLineReplaced(std::string title, const std::string& line, const std::string& replacement)
+{
+    for (std::size_t at = 0; at < title.size();) {
+        std::size_t end = title.find('\n', at);
+        if (end == std::string::npos)
+            end = title.size();
+        if (title.compare(at, end - at, line) == 0) {
+            if (replacement.empty())
+                return title.erase(at, std::min(end + 1, title.size()) - at);
+            return title.replace(at, end - at, replacement);
+        }
+        at = end + 1;
+    }
+    return title;
 }
 
 // Installs the sample into the program's folder and builds it again there from its source with
