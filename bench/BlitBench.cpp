@@ -2,10 +2,12 @@
 // from a memory DC onto the screen, StretchDIBits at 1:1 from bottom-up and top-down DIBs into
 // sections with the DIB's own colours, of both row orders, and SetDIBitsToDevice from a bottom-up
 // DIB. The "vs_memcpy" counter is the blit's time over memcpy's (bench/MemcpyReference.h); the
-// goal is at most 1.5. Blocks that are not the screen's width (639 pixels, an odd width, moved
-// sideways, cut by the right edge), onto the screen and between sections of every pair of row
-// orders, go beside that memcpy and beside one memcpy a row of the same pixels between the same
-// places, rows in the order they lie in memory, "vs_memcpy_rows", with the same goal.
+// goal is at most 1.5 where the source's and the target's rows run the same way. Blocks that are
+// not the screen's width (639 pixels, an odd width, moved sideways, cut by the right edge), onto
+// the screen and between sections of every pair of row orders, go beside that memcpy and beside
+// one memcpy a row of the same pixels between the same places, rows in the order they lie in
+// memory, "vs_memcpy_rows", with the same goal for every pair: rows that run opposite ways are
+// copied one at a time, which one memcpy of the whole screen does not have to do.
 #include "bench/MemcpyReference.h"
 #include "platform/core/layer/Platform.h"
 #include "platform/core/layer/Screen.h"

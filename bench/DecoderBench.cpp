@@ -1,7 +1,7 @@
 // The program's picture decoders beside giflib, stb_image, libpng and SDL's BMP reader: the first
 // frame of every GIF of the corpus's GIF suite; a detailed 640 x 480 picture, made here, as a GIF
-// and as a palette PNG read from a file; and the RLE8 pictures and their uncompressed twin of the
-// corpus's BMP suite. Each benchmark decodes its whole set per run into the section the program
+// and as a palette PNG read from a file; a photographic 640 x 480 picture, made here, as a GIF;
+// and the RLE8 pictures and their uncompressed twin of the corpus's BMP suite. Each benchmark decodes its whole set per run into the section the program
 // draws from, and each peer decodes the same files beside it; the "vs_giflib", "vs_stb",
 // "vs_libpng" and "vs_sdl" counters are the median CPU time of the program's run over the median
 // of the peer's (below 1: faster), measured in batches taking turns as bench/MemcpyReference.h
@@ -9,7 +9,8 @@
 // stb_image, which expands a GIF's colour indices to colours. libpng reads the file as the
 // program's loader does, through its own read calls, with no transformation, since a palette
 // picture's indices are already what the section holds. SDL's reader decodes RLE8 to an 8-bit
-// surface, as the program decodes it to an 8-bit section.
+// surface, as the program decodes it to an 8-bit section. The goal is a "vs_giflib" below 1 on
+// each of the two 640 x 480 pictures.
 #include "bench/MemcpyReference.h"
 #include "graphics/Dib.h"
 #include "graphics/GifDecoder.h"
@@ -157,29 +158,55 @@ void GifDecoding(benchmark::State& state)
 constexpr int DetailWidth = zq::bench::ScreenWidth;
 constexpr int DetailHeight = zq::bench::ScreenHeight;
 
-// A 640 x 480 picture with detail everywhere, as a scanned painting or photograph drawn in a
-// palette has: broad waves of colour under a fine grain that changes from pixel to pixel, so its
-// LZW strings stay a few pixels long.
-Bytes DetailedPixels()
+// A 640 x 480 picture of broad waves of colour under a grain that changes from pixel to pixel,
+// grainBits bits of it (2^grainBits levels about the wave).
+Bytes GrainedPixels(int grainBits)
 {
     Bytes pixels(static_cast<std::size_t>(DetailWidth) * DetailHeight);
+    const int middle = 1 << (grainBits - 1);
     std::uint32_t grain = 12345;
     for (int y = 0; y < DetailHeight; ++y) {
         for (int x = 0; x < DetailWidth; ++x) {
             grain = grain * 1664525u + 1013904223u;
             const double wave = 120 + 60 * std::sin(x / 23.0) * std::cos(y / 17.0) + 40 * std::sin((x + 2 * y) / 41.0);
-            const int value = static_cast<int>(wave) + static_cast<int>(grain >> 29) - 4;
+            const int value = static_cast<int>(wave) + static_cast<int>(grain >> (32 - grainBits)) - middle;
             pixels[static_cast<std::size_t>(y) * DetailWidth + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
         }
     }
     return pixels;
 }
 
-void DetailedGifDecoding(benchmark::State& state)
+// Detail everywhere, as a scanned painting drawn in a palette has: a fine grain of 8 levels, so
+// the LZW strings stay a few pixels long.
+Bytes DetailedPixels()
 {
-    const Bytes gif = zq::writers::GifFile().Header("GIF89a", DetailWidth, DetailHeight, 8).Image(DetailWidth, DetailHeight, DetailedPixels()).Trailer().Get();
+    return GrainedPixels(3);
+}
+
+// A photograph drawn in a palette: noise-like detail over every colour of the palette, a grain of
+// 64 levels, so nearly every string is a pixel or two long, the codes soon reach 12 bits and the
+// table fills and starts again every few thousand pixels. The decoder's costs a code, rather than
+// a pixel, count most here.
+Bytes PhotographicPixels()
+{
+    return GrainedPixels(6);
+}
+
+void GrainedGifDecoding(benchmark::State& state, const Bytes& pixels)
+{
+    const Bytes gif = zq::writers::GifFile().Header("GIF89a", DetailWidth, DetailHeight, 8).Image(DetailWidth, DetailHeight, pixels).Trailer().Get();
     DecodeGifs(state, { gif });
     state.counters["file_bytes"] = static_cast<double>(gif.size());
+}
+
+void DetailedGifDecoding(benchmark::State& state)
+{
+    GrainedGifDecoding(state, DetailedPixels());
+}
+
+void PhotographicGifDecoding(benchmark::State& state)
+{
+    GrainedGifDecoding(state, PhotographicPixels());
 }
 
 // Writes the detailed picture's rows as an 8-bit palette PNG into file; false when libpng jumps
@@ -367,6 +394,7 @@ void Uncompressed8Decoding(benchmark::State& state)
 
 BENCHMARK(GifDecoding);
 BENCHMARK(DetailedGifDecoding)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PhotographicGifDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DetailedPngDecoding)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Rle8Decoding);
 BENCHMARK(Uncompressed8Decoding);

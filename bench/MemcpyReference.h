@@ -105,7 +105,10 @@ std::int64_t RunsInABatch(Run& run)
 // timing, a batch of each in turn (the yardsticks before the body in odd turns, after it in even
 // ones, so neither always finds the caches as the other left them), and sets each yardstick's
 // counter to the body's median CPU time of one run over the yardstick's. Returns the median CPU
-// seconds of one run of the body.
+// seconds of one run of the body. The body runs exactly the iterations the library asks for, the
+// last batch cut to what is left: the repetitions of a case get the first one's count, and the
+// library's statistics over them stop the program unless each ran that many, whatever size of
+// batch its own timing chose.
 template<typename Body>
 double MeasureAgainstEach(benchmark::State& state, const std::vector<Yardstick>& yardsticks, Body body)
 {
@@ -128,10 +131,14 @@ double MeasureAgainstEach(benchmark::State& state, const std::vector<Yardstick>&
         state.ResumeTiming();
     };
     bool yardsticksFirst = false;
-    while (state.KeepRunningBatch(bodyRuns)) {
+    // The runs of the next batch; at least one, so that the call that ends the loop is made.
+    const auto nextBatch = [&state, bodyRuns] {
+        return std::max<benchmark::IterationCount>(1, std::min<benchmark::IterationCount>(bodyRuns, state.max_iterations - state.iterations()));
+    };
+    for (benchmark::IterationCount runs = nextBatch(); state.KeepRunningBatch(runs); runs = nextBatch()) {
         if (yardsticksFirst)
             measureYardsticks();
-        routine.push_back(TimeBatch(body, bodyRuns));
+        routine.push_back(TimeBatch(body, runs));
         if (!yardsticksFirst)
             measureYardsticks();
         yardsticksFirst = !yardsticksFirst;

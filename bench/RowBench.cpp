@@ -1,7 +1,9 @@
 // The pixel row routines and the colour-map pass over a 640 x 480 8-bit area, each beside a
 // memcpy of the same bytes: the frame run decoder, the BI_RLE8 decoder, the plain (flipped) and
 // keyed row copiers, and an off-screen slate's colour map. "vs_memcpy" is the routine's time over
-// memcpy's (bench/MemcpyReference.h).
+// memcpy's (bench/MemcpyReference.h). The flipped row copy, a memcpy a row, has the goal 2.5 or
+// less; the decoders, the keyed copy and the colour map handle a run or a pixel at a time and have
+// none: their figures are for comparing one build with another.
 #include "bench/MemcpyReference.h"
 #include "foundation/FoundationState.h"
 #include "graphics/GraphicsState.h"

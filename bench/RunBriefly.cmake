@@ -3,12 +3,13 @@
 # Fails when the program ends with a code other than 0, when a case reports an error, or when the
 # program leaves anything in that folder.
 # PROGRAM: the benchmark; FOLDER: its temporary folder, made afresh and removed after;
-# MIN_TIME: the least time of a case, in the form the installed Google Benchmark reads.
+# MIN_TIME: the least time of a case, in the form the installed Google Benchmark reads; SWITCH:
+# one more switch for the program, or none.
 file(REMOVE_RECURSE ${FOLDER})
 file(MAKE_DIRECTORY ${FOLDER})
 set(ENV{TMPDIR} ${FOLDER})
 set(ENV{ZQ_BENCH_BRIEF} 1)
-execute_process(COMMAND ${PROGRAM} --benchmark_min_time=${MIN_TIME} RESULT_VARIABLE result OUTPUT_VARIABLE output
+execute_process(COMMAND ${PROGRAM} --benchmark_min_time=${MIN_TIME} ${SWITCH} RESULT_VARIABLE result OUTPUT_VARIABLE output
     ERROR_VARIABLE output)
 message("${output}")
 file(GLOB left LIST_DIRECTORIES true RELATIVE ${FOLDER} ${FOLDER}/* ${FOLDER}/.*)

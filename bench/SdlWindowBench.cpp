@@ -15,7 +15,8 @@
 //   sprites_core   the same for the glade with 100 moving sprites (goal: 0.25 or less)
 // A share of a core is the processor time of a run of ShortRunMs and one of LongRunMs on the real
 // clock, each to its end, their difference over the difference of their real times: the start and
-// the end fall out.
+// the end fall out. Every processor time is the program's own: the work the Xvfb server does for
+// each present, as a display server does, is not counted.
 // A round takes some 10 s. The benchmark runs kRounds rounds, one with shorter runs in the test
 // command's brief run (bench/BriefRun.h), which only shows that everything starts: the figures of
 // one round move by a third from run to run on a loaded machine, medians of 20 by a tenth.

@@ -118,6 +118,36 @@ bool PrintVersion()
     return false;
 }
 
+// What ends every run of the program that ran, whether WinMain returned or the program ended the
+// process through ExitProcess (a confirmed Abort): the screenshot asked for, and for a headless run
+// nobody steers its notices and its headless screenshot. Answers the exit code, 1 in place of 0
+// when a screenshot asked for was not written. ranNothing: a second copy stood aside, which says
+// nothing more.
+int EndRun(const LaunchOptions& launch, int exitCode, bool ranNothing)
+{
+    const auto writeScreenshot = [&exitCode](const std::string& path) {
+        if (plat::WriteScreenPng(path.c_str()))
+            return true;
+        std::fprintf(stderr, "torvo: could not write %s\n", path.c_str());
+        if (exitCode == 0)
+            exitCode = 1;
+        return false;
+    };
+    if (!launch.screenshot.empty())
+        (void)writeScreenshot(launch.screenshot);
+    // Nobody saw a run that ended on the headless back end without a test steering it: it says
+    // so, and where its screen went when asked to keep it.
+    if (plat::SettledOptions().unattendedEndsByItself && !ranNothing) {
+        std::fputs("torvo: ran headless, without a window\n", stderr);
+        if (!launch.headlessScreenshot.empty() && writeScreenshot(launch.headlessScreenshot)) {
+            std::error_code ignored;
+            std::fprintf(stderr, "torvo: the screen at the end is in %s\n",
+                std::filesystem::absolute(launch.headlessScreenshot, ignored).c_str());
+        }
+    }
+    return exitCode;
+}
+
 // The number of milliseconds after the '=' of a switch; false, with a line on standard error,
 // when it is not one.
 bool ReadMilliseconds(std::string_view argument, std::uint32_t& milliseconds)
@@ -231,6 +261,8 @@ int main(int argc, char** argv)
     commandLine.push_back('\0');
     int exitCode = 0;
     bool ranNothing = false;
+    // A program that ends the process itself ends the run here too; a second copy never does.
+    plat::SetEndOfRun([&launch](UINT code) { return static_cast<UINT>(EndRun(launch, static_cast<int>(code), false)); });
     {
         // Everything of the program's run lives in its state, which goes before the layer does;
         // the application object registers itself in it.
@@ -239,29 +271,8 @@ int main(int argc, char** argv)
         exitCode = WinMain(plat::ProgramInstance(), nullptr, commandLine.data(), SW_SHOWNORMAL);
         ranNothing = zq::StoodAsideForRunningCopy();
     }
-
-    // A screenshot asked for and not written fails the run.
-    const auto writeScreenshot = [&exitCode](const std::string& path) {
-        if (plat::WriteScreenPng(path.c_str()))
-            return true;
-        std::fprintf(stderr, "torvo: could not write %s\n", path.c_str());
-        if (exitCode == 0)
-            exitCode = 1;
-        return false;
-    };
-    if (!launch.screenshot.empty())
-        (void)writeScreenshot(launch.screenshot);
-    // Nobody saw a run that ended on the headless back end without a test steering it: it says
-    // so, and where its screen went when asked to keep it. A second copy ran nothing: its line
-    // naming the running copy is all it says.
-    if (plat::SettledOptions().unattendedEndsByItself && !ranNothing) {
-        std::fputs("torvo: ran headless, without a window\n", stderr);
-        if (!launch.headlessScreenshot.empty() && writeScreenshot(launch.headlessScreenshot)) {
-            std::error_code ignored;
-            std::fprintf(stderr, "torvo: the screen at the end is in %s\n",
-                std::filesystem::absolute(launch.headlessScreenshot, ignored).c_str());
-        }
-    }
+    (void)plat::TakeEndOfRun();
+    exitCode = EndRun(launch, exitCode, ranNothing);
     plat::Shutdown();
     return exitCode;
 }

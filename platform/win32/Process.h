@@ -4,6 +4,7 @@
 
 #include "platform/win32/Types.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,7 +30,7 @@ LPSTR GetCommandLineA();
 
 // Ends the process with the code at once, running none of the program's exit handlers or static
 // destructors, unless a test has put its own exit in place (platform/testing/LayerHooks.h): then the
-// call returns.
+// call returns. The end of run the entry point set (plat::SetEndOfRun) runs first.
 void ExitProcess(UINT exitCode);
 
 // There is no per-process file-handle limit to raise; answers the count asked for.
@@ -53,6 +54,13 @@ void SetCommandLine(std::string_view commandLine);
 // The folder holding the lock files; empty restores the default ($XDG_RUNTIME_DIR, else /tmp,
 // with a subfolder of this user's).
 void SetLockDirectory(std::string_view hostDirectory);
+// What the entry point does as the run ends (the screenshot its switches ask for), which a program
+// that ends through ExitProcess would otherwise skip: ExitProcess runs it, once, with its code and
+// ends the process with the code it answers. Null sets none. The entry point takes it back
+// (TakeEndOfRun) to run it itself when the program returns. Like the module path, it is the
+// running layer's.
+void SetEndOfRun(std::function<UINT(UINT)> endOfRun);
+std::function<UINT(UINT)> TakeEndOfRun();
 // Logs one line naming the process that holds the named semaphore (by the process id its holder
 // keeps in the lock file) and the lock file's path: what a second copy of the program says when
 // the first copy's window is out of its reach.

@@ -2,6 +2,7 @@
 // once, by the missing-file message with the file's whole path, and a page change or a pop-up whose
 // picture the user went on without shows without it. A picture that is there and does not load
 // stops the page change, and the base page's window stays, empty, with the program running on.
+#include "platform/core/layer/Screen.h"
 #include "platform/win32/User.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +132,48 @@ TEST_F(StreamPictureProgram, AConfirmedAbortEndsTheProgram)
     const int x = m_Left + kLeaf.first, y = m_Top + kLeaf.second;
     ASSERT_TRUE(m_Program.MoveMouse(x, y) && m_Program.MouseDown(x, y) && m_Program.RunUntilIdle() && m_Program.MouseUp(x, y)) << m_Program.Error();
     EXPECT_EQ(m_Program.WaitForExit(10000), 0) << m_Program.Error();
+}
+
+// A confirmed Abort ends the run as any end does with the screenshot asked for: the screen is written
+// where it was asked to be, and a file that cannot be written fails the run with its one line.
+TEST(MissingPictureProgram, AConfirmedAbortWritesTheScreenshotAskedFor)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    struct Case {
+        const char* name;
+        // The screenshot's file, relative to the program folder.
+        const char* file;
+        int exitCode;
+        bool written;
+    };
+    const Case cases[] = {
+        { "a file it can write", "end.png", 0, true },
+        { "a file in a folder that is not there", "missing/end.png", 1, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::driver::ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        const std::string shot = program.Host(c.file);
+        ASSERT_TRUE(program.Start({ "/start=8", "--screenshot=" + shot }) && program.Run(1000)) << program.Error();
+        std::filesystem::remove(program.Host("nature/stream/arrow.dib"));
+        std::filesystem::remove(program.Host("nature/pictures/arrow.bmp"));
+        ASSERT_TRUE(program.AnswerBoxes({ kAbort, kYes })) << program.Error();
+        ASSERT_TRUE(program.Click(kLeaf.first, kLeaf.second) || program.Exited()) << program.Error();
+        EXPECT_EQ(program.WaitForExit(10000), std::optional<int>(c.exitCode)) << program.Error();
+        const std::optional<zq::driver::IndexedImage> screen = zq::driver::ReadIndexedPng(shot);
+        EXPECT_EQ(screen.has_value(), c.written);
+        if (screen) {
+            EXPECT_EQ(screen->width, plat::DefaultScreenWidth);
+            EXPECT_EQ(screen->height, plat::DefaultScreenHeight);
+        }
+        if (c.written) {
+            EXPECT_EQ(program.StandardError(), "");
+        } else {
+            EXPECT_NE(program.StandardError().find("torvo: could not write " + shot + "\n"), std::string::npos) << program.StandardError();
+        }
+    }
 }
 
 // A picture that is there and does not load stops the change before anything of the stream shows:

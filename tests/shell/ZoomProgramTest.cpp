@@ -1,7 +1,8 @@
 // The sample's canopy in the real program, driven from outside: its fern zooms the page in its
-// window to the crown, keeping the panel both share as it was and scrolling the crown's new panel to
-// the spot clicked, its acorns show and hide the position marker, beneath the crown's panel once
-// zoomed, and the nest's click grows its panel with its window. A crown whose picture does not load
+// window to the crown, keeping the panel both share as it was, showing the crown's bark apart from
+// it and scrolling the crown's new panel to the spot clicked, its acorns show and hide the position
+// marker, beneath the crown's panel once zoomed, and the nest's click grows its panel with its
+// window. A crown whose picture does not load
 // stops the zoom, and the window shows what it then holds: a page without panels.
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
@@ -38,6 +39,8 @@ constexpr int kFernArea[] = { 80, 120, 176, 192 };
 constexpr int kLeaf[] = { 420, 60, 500, 156 };
 constexpr int kMarkerStart[] = { 400, 300, 528, 380 };
 constexpr int kMarkerShown[] = { 132, 300, 260, 380 };
+// The panel that shows the leaf on the canopy and the bark on the crown.
+constexpr int kBarkPanel[] = { 400, 40, 600, 160 };
 
 // The zoom hotspot over the fern, the crown's scrolling panel, and the crown's plots it scrolls
 // over: 960 by 720, in square plots 60 pixels a side, the one in column c and row r painted in
@@ -115,6 +118,18 @@ TEST_F(ZoomProgram, TheFernZoomsToTheCrownKeepingTheSharedPanel)
     const int scrolling = IndexAt(kScrolling);
     EXPECT_NE(scrolling, m_PanelIndex) << "the crown's scrolling panel was made";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The crown's bark panel holds no objects: its own colour is all that shows it, and it must come
+// out as another palette entry than the page's panel around it.
+TEST_F(ZoomProgram, TheCrownsBarkPanelShowsApartFromThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    const std::vector<std::uint8_t> bark = AreaOf(kBarkPanel);
+    ASSERT_FALSE(bark.empty()) << m_Program.Error();
+    EXPECT_TRUE(std::all_of(bark.begin(), bark.end(), [&](std::uint8_t index) { return index == bark.front(); })) << "one colour, nothing on it";
+    EXPECT_NE(bark.front(), m_PanelIndex) << "the bark panel shows in the page's own colour";
+    EXPECT_EQ(m_Program.Read("error.log"), "");
 }
 
 TEST_F(ZoomProgram, TheAcornsShowTheMarkerAtThePagesPlaceAndHideIt)

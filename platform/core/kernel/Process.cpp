@@ -29,6 +29,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -65,6 +66,7 @@ struct ProcessState {
     std::optional<std::string> commandLine;
     std::string lockDirectory;
     std::function<void(UINT)> exitHook;
+    std::function<UINT(UINT)> endOfRun;
 };
 
 void StateDeleter::operator()(ProcessState* state) const { delete state; }
@@ -220,6 +222,10 @@ void SetCommandLine(std::string_view commandLine) { Facts().commandLine = std::s
 void SetLockDirectory(std::string_view hostDirectory) { Facts().lockDirectory = std::string(hostDirectory); }
 
 void SetExitHook(std::function<void(UINT)> hook) { Facts().exitHook = std::move(hook); }
+
+void SetEndOfRun(std::function<UINT(UINT)> endOfRun) { Facts().endOfRun = std::move(endOfRun); }
+
+std::function<UINT(UINT)> TakeEndOfRun() { return std::exchange(Facts().endOfRun, nullptr); }
 
 void ReportRunningCopy(const char* semaphoreName)
 {
@@ -392,8 +398,13 @@ void ExitProcess(UINT exitCode)
     }
     // The process ends here, as Win32's does: none of the program's exit handlers or static
     // destructors run, for they would tear down the layer's state under a program that still
-    // stands (its engine and pages live on the stack of the call that ended it). What the C
-    // library still buffers is written first.
+    // stands (its engine and pages live on the stack of the call that ended it). The entry
+    // point's end of run still happens, on the screen as it stands, and may change the code; what
+    // the C library still buffers is written after it.
+    if (plat::IsInitialised()) {
+        if (const std::function<UINT(UINT)> endOfRun = plat::TakeEndOfRun())
+            exitCode = endOfRun(exitCode);
+    }
     std::fflush(nullptr);
     std::_Exit(static_cast<int>(exitCode));
 }
