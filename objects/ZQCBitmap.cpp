@@ -97,6 +97,11 @@ ZQCBool ZQCBitmap::OpenSilently()
 
 ZQCBool ZQCBitmap::Open()
 {
+    return LoadUnlessUnderWay([this] { return OpenPicture(); });
+}
+
+ZQCBool ZQCBitmap::OpenPicture()
+{
     (void)Close();
     ZQCString key;
     GetDirectory(key);
@@ -143,6 +148,12 @@ ZQCDibBitmap ZQCBitmap::GetBitmap()
     if (m_Shared == nullptr && !m_WentWithout)
         (void)OpenSilently();
     return m_Shared != nullptr ? m_Shared->m_Bitmap : ZQCDibBitmap();
+}
+
+void ZQCBitmap::EnsureOpen()
+{
+    if (m_Shared == nullptr && !m_WentWithout)
+        (void)Open();
 }
 
 ZQCBool ZQCBitmap::Paint(ZQCSlate* slate, const ZQCRect& update)

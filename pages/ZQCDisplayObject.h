@@ -252,6 +252,21 @@ protected:
     // gone when it returns.
     void RepaintOwner(const ZQCRect& area);
 
+    // Runs the kind's load of its pictures unless one is under way on the object, and answers
+    // its result. A load's message box lets a paint, a press or a release through, and any of them
+    // may ask for the load again: that answers true without loading, so the load under way keeps
+    // what it is loading and the user is not asked twice.
+    template <class Load>
+    ZQCBool LoadUnlessUnderWay(Load load)
+    {
+        if (m_Loading)
+            return true;
+        m_Loading = true;
+        const ZQCBool loaded = load();
+        m_Loading = false;
+        return loaded;
+    }
+
     // Stops the engine's timers and idle calls for the object and makes its panel forget it
     // (capture, hover, focus and created object).
     void OnRetire() override;
@@ -260,6 +275,9 @@ protected:
 
 private:
     PropertyResult SetPlacement(std::int32_t id, std::int32_t value);
+
+    // A LoadUnlessUnderWay is under way.
+    bool m_Loading { false };
 };
 
 // A panel's objects in drawing order: the first is drawn first (bottom), the last is on top and

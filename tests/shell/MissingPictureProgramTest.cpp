@@ -216,6 +216,52 @@ TEST(MissingPictureProgram, TheGladeStartsWithoutABirdsFrameTheUserWentOnWithout
     EXPECT_EQ(program.StandardError(), "");
 }
 
+// The thicket, whose butterflies' strip is gone: each butterfly tells of the file once as the page
+// opens, and once the user went on without it a click on a butterfly, pressed and released,
+// answered Ignore or Abort at any box that came, asks for it no more.
+TEST(MissingPictureProgram, AButterflyTheUserWentOnWithoutIsNotAskedForAgainByAClick)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    // A butterfly's place on the screen.
+    const std::pair<int, int> butterfly { 340, 136 };
+    struct Case {
+        const char* name;
+        // The answers ready for any box the clicks bring.
+        std::vector<int> answers;
+    };
+    const Case cases[] = {
+        { "Ignore", { kIgnore, kIgnore, kIgnore, kIgnore } },
+        { "Abort, withdrawn", { kAbort, kNo, kIgnore, kAbort, kNo, kIgnore } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::driver::ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        std::filesystem::remove(program.Host("nature/thicket/butterflies.dib"));
+        std::filesystem::remove(program.Host("nature/pictures/butterflies.bmp"));
+        program.ScriptBeforeStart("answer " + std::to_string(kIgnore) + " " + std::to_string(kIgnore));
+        ASSERT_TRUE(program.Start({ "/start=10" }) && program.Run(2000)) << program.Error();
+        const auto opening = program.TakeBoxes();
+        ASSERT_TRUE(opening) << program.Error();
+        EXPECT_EQ(MessageIds(*opening), (std::vector<int> { 1001, 1001 })) << Texts(*opening);
+
+        for (int answer : c.answers)
+            ASSERT_TRUE(program.AnswerBoxes({ answer })) << program.Error();
+        for (int click = 0; click < 2; ++click) {
+            ASSERT_TRUE(program.MoveMouse(butterfly.first, butterfly.second) && program.MouseDown(butterfly.first, butterfly.second)
+                && program.RunUntilIdle() && program.MouseUp(butterfly.first, butterfly.second) && program.Run(1500))
+                << program.Error();
+        }
+        const auto clicked = program.TakeBoxes();
+        ASSERT_TRUE(clicked) << program.Error();
+        EXPECT_EQ(MessageIds(*clicked), std::vector<int> {}) << Texts(*clicked);
+        ASSERT_FALSE(program.Exited());
+        EXPECT_TRUE(program.Run(1000)) << "the program runs on: " << program.Error();
+        EXPECT_EQ(program.StandardError(), "");
+    }
+}
+
 // Enter on the index's first line changes to the journal, whose scrolling text's picture is gone:
 // the user is told of the file, and the journal shows without its text.
 TEST(MissingPictureProgram, TheJournalShowsWithoutATextTheUserWentOnWithout)
