@@ -110,7 +110,7 @@ ZQCBool ZQCBitmap::OpenPicture()
     if (entry != nullptr) {
         ++entry->m_RefCount;
     } else {
-        // A file that opens and gives no picture is never reported by bitmaps.
+        // Bitmaps never report memory that cannot be had; the load tells of a file it cannot read.
         ZQCBool wentWithout = false;
         const ZQCDibBitmap picture = LoadImageEx(m_ImageName, m_OpeningSilently ? PictureReport::Silent : PictureReport::MissingFile, &wentWithout);
         if (picture.IsNull()) {

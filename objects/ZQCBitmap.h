@@ -53,9 +53,10 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // The panel's resource load: finds the picture in the cache by the object's folder and name,
     // or loads it and adds it; the rectangle keeps its top-left and takes the picture's size. A
-    // file that is not there is put to the user (the missing-file message, with its Retry), and
-    // when the user goes on without it the object stays without a picture and the answer is true.
-    // False when nothing loads otherwise; that is not reported. An open asked for while one is
+    // file that is not there is put to the user (the missing-file message, with its Retry), as is
+    // one that is there and is no picture (the read error), and when the user goes on without it
+    // the object stays without a picture and the answer is true. False when nothing loads
+    // otherwise (memory ran out); that is not reported. An open asked for while one is
     // under way does nothing and answers true: the picture being loaded stays, and the user is
     // not asked twice.
     ZQCBool Open() override;
