@@ -385,18 +385,26 @@ ZQCDibBitmap DibToBitmap(const void* dib, HPALETTE palette, std::size_t dataLeng
     return result;
 }
 
-ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name)
+ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name, PictureFailure* failure)
 {
+    if (failure != nullptr)
+        *failure = PictureFailure::None;
     const void* block = dib != nullptr ? GlobalLock(dib) : nullptr;
     if (block == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
+        if (failure != nullptr)
+            *failure = PictureFailure::NoMemory;
         return {};
     }
     ZQCDibBitmap result;
     const std::size_t size = GlobalSize(dib);
-    if (CheckDibFormat(block, size, name))
+    const bool readable = static_cast<bool>(CheckDibFormat(block, size, name));
+    // The check found every pixel there: a conversion can fail only for want of memory.
+    if (readable)
         result = DibToBitmap(block, palette, DibDataLength(block));
     GlobalUnlock(dib);
+    if (failure != nullptr && result.IsNull())
+        *failure = readable ? PictureFailure::NoMemory : PictureFailure::Unreadable;
     return result;
 }
 

@@ -13,6 +13,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Why a picture did not load, for the callers that tell the user: memory could not be had (an
+// allocation failed), or the bytes are no picture the program reads (cut short, a header that is
+// no picture's, data that does not decode).
+enum class PictureFailure { None, NoMemory, Unreadable };
+
 // The header of a packed DIB, decoded byte by byte (little-endian) from its first 40 bytes.
 BITMAPINFOHEADER ReadDibHeader(const void* dib);
 
@@ -93,8 +98,10 @@ ZQCDibBitmap DibToDibSection(const void* dib, HPALETTE palette, const void* bits
 // DibToDibSection with the palette realised as a background palette on the main window's DC.
 ZQCDibBitmap DibToBitmap(const void* dib, HPALETTE palette, std::size_t dataLength);
 // Checks the packed DIB in the handle (its size from GlobalSize) and converts it; message 1002
-// when the handle does not lock. The caller keeps and frees the handle.
-ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name = "");
+// when the handle does not lock. The caller keeps and frees the handle. failure, when given, tells
+// why no picture came: NoMemory when the handle did not lock or the section could not be made,
+// Unreadable when the check refused the DIB.
+ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name = "", PictureFailure* failure = nullptr);
 
 // Copies a rectangle of 8-bit pixels between two DIBs of any row order; each rectangle is clipped
 // to its own DIB. 0 when a pointer is null, else 1.

@@ -446,11 +446,15 @@ ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode)
             if (section.IsNull() || bits == nullptr) {
                 if (!section.IsNull())
                     DeleteObject(section.m_Bitmap);
+                errorCode = kGifNoMemory;
                 return {};
             }
             const std::size_t stride = (static_cast<std::size_t>(width) + 3) & ~static_cast<std::size_t>(3);
-            if (DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride) < 0) {
+            const int decoded = DecodeImageData(*source, static_cast<BYTE*>(bits), width, height, stride);
+            if (decoded < 0) {
                 DeleteObject(section.m_Bitmap);
+                if (decoded == kLzwNoMemory)
+                    errorCode = kGifNoMemory;
                 return {};
             }
             bitmap = section;

@@ -40,8 +40,10 @@ HGLOBAL AllocatePictureBlock(std::int64_t size, const char* name, BYTE*& data)
     return block;
 }
 
-HGLOBAL ReadBmpFile(HFILE file, const char* name)
+// The file's packed DIB; null with why set when there is none.
+HGLOBAL ReadBmpFile(HFILE file, const char* name, PictureFailure& why)
 {
+    why = PictureFailure::Unreadable;
     const LONG size = SeekFile(file, 0, FILE_END);
     SeekFile(file, 0, FILE_BEGIN);
     BYTE header[kFileHeaderBytes] {};
@@ -53,14 +55,17 @@ HGLOBAL ReadBmpFile(HFILE file, const char* name)
     const long length = size - kFileHeaderBytes;
     BYTE* data = nullptr;
     HGLOBAL block = AllocatePictureBlock(length, name, data);
-    if (block == nullptr)
+    if (block == nullptr) {
+        why = PictureFailure::NoMemory;
         return nullptr;
+    }
     const bool read = HugeRead(file, data, length) == length;
     GlobalUnlock(block);
     if (!read) {
         GlobalFree(block);
         return nullptr;
     }
+    why = PictureFailure::None;
     return block;
 }
 
@@ -74,11 +79,14 @@ long FreeMemoryKilobytes()
     return static_cast<long>(std::min<DWORD>(status.dwAvailPhys / 1024, 999999));
 }
 
-HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode)
+HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode, PictureFailure* failure)
 {
     if (name == nullptr)
         name = "";
-    HGLOBAL block = ReadBmpFile(file, name);
+    PictureFailure why = PictureFailure::None;
+    HGLOBAL block = ReadBmpFile(file, name, why);
+    if (failure != nullptr)
+        *failure = why;
     if (block == nullptr) {
         OhNoItsAnError(zq::msg::kFileReadError, name);
         errorCode = 2;

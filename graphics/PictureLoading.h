@@ -5,14 +5,15 @@
 
 #include "foundation/FileAccess.h"
 #include "foundation/ZQCColour.h"
+#include "graphics/Dib.h"
 #include "platform/win32/Types.h"
 
 // The packed DIB of the BMP file open on the handle (the caller opens and closes it), read whole
 // from the file's start; the file header's pixel offset is not used. Null, with message 1003 naming
 // the file and errorCode 2, when the header is short or not "BM", the block cannot be had (message
 // 1094 first, in an OK box, with the free memory) or not locked (message 1002 first), or the read
-// comes up short.
-HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode);
+// comes up short. failure, when given, tells which: NoMemory for the block, else Unreadable.
+HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode, PictureFailure* failure = nullptr);
 
 // The same from an item stream of the packed resource store, read from the item's start; name is
 // the item's name for message 1094. Failures other than memory report nothing.

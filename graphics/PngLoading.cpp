@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kFrontEndFailure = 1;
-constexpr int kLibraryFailure = 2;
 constexpr png_uint_32 kLargestSide = 32767;
 constexpr png_alloc_size_t kLargestAncillaryChunk = 8u << 20;
 constexpr png_alloc_size_t kLargestLibraryBlock = 16u << 20;
@@ -44,14 +42,21 @@ struct PngJob {
     BYTE readAhead[kReadAheadBytes];
     std::size_t next = 0;
     std::size_t end = 0;
+    // A block the library asked for could not be had: its failure is for want of memory.
+    bool outOfMemory = false;
 };
 
 // libpng asks for an ancillary chunk's whole claimed size even after it has found the chunk too
 // large; no picture the program can hold needs a block this big, so such a request is refused and
-// the chunk is dropped.
-png_voidp AllocateForLibrary(png_structp, png_alloc_size_t size)
+// the chunk is dropped, which tells of the file, not of memory.
+png_voidp AllocateForLibrary(png_structp png, png_alloc_size_t size)
 {
-    return size <= kLargestLibraryBlock ? GlobalAlloc(GMEM_FIXED, size) : nullptr;
+    if (size > kLargestLibraryBlock)
+        return nullptr;
+    png_voidp block = GlobalAlloc(GMEM_FIXED, size);
+    if (block == nullptr)
+        static_cast<PngJob*>(png_get_mem_ptr(png))->outOfMemory = true;
+    return block;
 }
 
 void FreeForLibrary(png_structp, png_voidp block)
@@ -94,11 +99,11 @@ void ReadFromFile(png_structp png, png_bytep data, png_size_t length)
 }
 
 // Reads the header chunks and sets the transformations that bring every picture to one byte a
-// pixel. 0, or kLibraryFailure when the library jumped back.
+// pixel. 0, or kPngLibraryError when the library jumped back.
 int ReadInfoPhase(PngJob* job)
 {
     if (setjmp(png_jmpbuf(job->png)))
-        return kLibraryFailure;
+        return kPngLibraryError;
     png_set_user_limits(job->png, kLargestSide, kLargestSide);
     // Ancillary chunks (texts, palettes suggested, profiles) are sized by the file: a chunk
     // claiming more than a few megabytes, or a flood of them, is dropped instead of being given
@@ -136,7 +141,7 @@ int ReadInfoPhase(PngJob* job)
 int ReadImagePhase(PngJob* job)
 {
     if (setjmp(png_jmpbuf(job->png)))
-        return kLibraryFailure;
+        return kPngLibraryError;
     png_read_image(job->png, job->rows);
     png_read_end(job->png, nullptr);
     return 0;
@@ -148,7 +153,7 @@ int Load(PngJob& job, ZQCDibBitmap& bitmap)
     if (const int code = ReadInfoPhase(&job))
         return code;
     if (job.width == 0 || job.height == 0 || job.width > kLargestSide || job.height > kLargestSide || job.rowBytes != job.width)
-        return kFrontEndFailure;
+        return kPngUnusable;
     ZQCDCPool& pool = zq::GetDCPool();
     HDC dc = pool.Acquire();
     void* bits = nullptr;
@@ -158,11 +163,11 @@ int Load(PngJob& job, ZQCDibBitmap& bitmap)
     if (section.IsNull() || bits == nullptr) {
         if (!section.IsNull())
             DeleteObject(section.m_Bitmap);
-        return kFrontEndFailure;
+        return kPngNoMemory;
     }
     HGLOBAL rows = GlobalAlloc(GMEM_MOVEABLE, static_cast<SIZE_T>(job.height) * sizeof(png_bytep));
     job.rows = rows != nullptr ? static_cast<png_bytepp>(GlobalLock(rows)) : nullptr;
-    int code = kFrontEndFailure;
+    int code = kPngNoMemory;
     if (job.rows != nullptr) {
         const std::size_t stride = (static_cast<std::size_t>(job.width) + 3) & ~static_cast<std::size_t>(3);
         for (png_uint_32 y = 0; y < job.height; ++y)
@@ -178,7 +183,7 @@ int Load(PngJob& job, ZQCDibBitmap& bitmap)
         return code;
     }
     bitmap = section;
-    return 0;
+    return kPngLoaded;
 }
 
 }
@@ -189,13 +194,13 @@ int LoadPngBitmap(HFILE file, const char*, ZQCDibBitmap& bitmap)
     PngJob job;
     job.file = file;
     job.png = png_create_read_struct_2(
-        PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning, nullptr, AllocateForLibrary, FreeForLibrary);
+        PNG_LIBPNG_VER_STRING, nullptr, JumpOnError, IgnoreWarning, &job, AllocateForLibrary, FreeForLibrary);
     if (job.png == nullptr)
-        return kFrontEndFailure;
+        return kPngNoMemory;
     job.info = png_create_info_struct(job.png);
     if (job.info == nullptr) {
         png_destroy_read_struct(&job.png, nullptr, nullptr);
-        return kFrontEndFailure;
+        return kPngNoMemory;
     }
     png_set_read_fn(job.png, &job, ReadFromFile);
     png_set_compression_buffer_size(job.png, 8192);
@@ -213,5 +218,5 @@ int LoadPngBitmap(HFILE file, const char*, ZQCDibBitmap& bitmap)
     }
     const int code = Load(job, bitmap);
     png_destroy_read_struct(&job.png, &job.info, nullptr);
-    return code;
+    return code == kPngLibraryError && job.outOfMemory ? kPngNoMemory : code;
 }

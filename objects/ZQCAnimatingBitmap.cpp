@@ -388,8 +388,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseDown(const ZQCPoint& point)
 {
     if (!m_Visible || TestState(Disabled))
         return true;
-    if (m_Shared == nullptr)
-        (void)Open();
+    EnsureOpen();
     if (IsMiss(point))
         return true;
     Repaint();
@@ -411,8 +410,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseUp(const ZQCPoint& point, ZQCBool flag)
         lookIdle();
         return true;
     }
-    if (m_Shared == nullptr)
-        (void)Open();
+    EnsureOpen();
     if (!ZQCDisplayObject::OnMouseUp(point, flag))
         return false;
     if (IsDead())
@@ -434,8 +432,7 @@ ZQCBool ZQCAnimatingBitmap::OnMouseMove(const ZQCPoint& point)
 {
     if (!m_Visible || TestState(Disabled))
         return true;
-    if (m_Shared == nullptr)
-        (void)Open();
+    EnsureOpen();
     if (IsCurrent())
         Repaint();
     if (IsDead())

@@ -97,6 +97,11 @@ ZQCBool ZQCBitmap::OpenSilently()
 
 ZQCBool ZQCBitmap::Open()
 {
+    return LoadUnlessUnderWay([this] { return OpenPicture(); });
+}
+
+ZQCBool ZQCBitmap::OpenPicture()
+{
     (void)Close();
     ZQCString key;
     GetDirectory(key);
@@ -105,7 +110,7 @@ ZQCBool ZQCBitmap::Open()
     if (entry != nullptr) {
         ++entry->m_RefCount;
     } else {
-        // A file that opens and gives no picture is never reported by bitmaps.
+        // Bitmaps never report memory that cannot be had; the load tells of a file it cannot read.
         ZQCBool wentWithout = false;
         const ZQCDibBitmap picture = LoadImageEx(m_ImageName, m_OpeningSilently ? PictureReport::Silent : PictureReport::MissingFile, &wentWithout);
         if (picture.IsNull()) {
@@ -143,6 +148,12 @@ ZQCDibBitmap ZQCBitmap::GetBitmap()
     if (m_Shared == nullptr && !m_WentWithout)
         (void)OpenSilently();
     return m_Shared != nullptr ? m_Shared->m_Bitmap : ZQCDibBitmap();
+}
+
+void ZQCBitmap::EnsureOpen()
+{
+    if (m_Shared == nullptr && !m_WentWithout)
+        (void)Open();
 }
 
 ZQCBool ZQCBitmap::Paint(ZQCSlate* slate, const ZQCRect& update)

@@ -53,9 +53,12 @@ public:
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // The panel's resource load: finds the picture in the cache by the object's folder and name,
     // or loads it and adds it; the rectangle keeps its top-left and takes the picture's size. A
-    // file that is not there is put to the user (the missing-file message, with its Retry), and
-    // when the user goes on without it the object stays without a picture and the answer is true.
-    // False when nothing loads otherwise; that is not reported.
+    // file that is not there is put to the user (the missing-file message, with its Retry), as is
+    // one that is there and is no picture (the read error), and when the user goes on without it
+    // the object stays without a picture and the answer is true. False when nothing loads
+    // otherwise (memory ran out); that is not reported. An open asked for while one is
+    // under way does nothing and answers true: the picture being loaded stays, and the user is
+    // not asked twice.
     ZQCBool Open() override;
     // Lets the picture go; true.
     ZQCBool Close() override;
@@ -89,6 +92,10 @@ public:
     ZQCSharedBitmap* GetSharedEntry() const { return m_Shared; }
 
 protected:
+    // The open a press, a release or a move asks for: the object opens when it has no picture,
+    // unless the user went on without it at the last load.
+    void EnsureOpen();
+
     // Not owned: the entry belongs to the cache.
     ZQCSharedBitmap* m_Shared { nullptr };
     // A view into the store's name table for a stored name, else into m_OwnedName.
@@ -98,6 +105,8 @@ private:
     // The kind's Open, with nothing said of a picture that does not come: the loads that a look
     // for the picture, a script's new name or a reload ask for.
     ZQCBool OpenSilently();
+    // Open's work, once no other open is under way.
+    ZQCBool OpenPicture();
     // Takes a name given from outside as a copy the object owns.
     void TakeImageName(const ZQCStringRef& name);
 

@@ -76,12 +76,7 @@ ZQCBool ZQCButton::Open()
 {
     // An open under way is not begun again from inside itself: the pictures it is loading would
     // be closed under it.
-    if (m_Opening)
-        return true;
-    m_Opening = true;
-    const ZQCBool opened = LoadPictures();
-    m_Opening = false;
-    return opened;
+    return LoadUnlessUnderWay([this] { return LoadPictures(); });
 }
 
 ZQCBool ZQCButton::LoadPictures()

@@ -83,8 +83,6 @@ protected:
     ZQCBool m_Pressed;
     // A picture was missed since the last Close.
     bool m_PictureMissed { false };
-    // Open is under way.
-    bool m_Opening { false };
 };
 
 // Shows its highlight picture while Selected; with its toggle flag a release inside switches

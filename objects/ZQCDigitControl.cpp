@@ -52,6 +52,12 @@ ZQCBool ZQCDigitControl::ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner,
 
 ZQCBool ZQCDigitControl::Open()
 {
+    // A paint while a load's box is up waits for that load.
+    return LoadUnlessUnderWay([this] { return LoadDigits(); });
+}
+
+ZQCBool ZQCDigitControl::LoadDigits()
+{
     (void)ZQCDigitControl::Close();
     for (int digit = 0; digit < kDigits; ++digit) {
         ZQCBool wentWithout = false;

@@ -25,7 +25,8 @@ public:
     // The base record, ten picture names, the four rectangles (units first) and the value.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // Loads the ten pictures; false at the first that does not load, unless the user went on
-    // without its file (the digit then draws nothing).
+    // without its file (the digit then draws nothing). An open asked for while one is under way
+    // does nothing and answers true.
     ZQCBool Open() override;
     ZQCBool Close() override;
     // A value below 0 shows 0000.
@@ -42,6 +43,9 @@ public:
 private:
     static constexpr int kDigits = 10;
     static constexpr int kPlaces = 4;
+
+    // Open's work, once no other open is under way.
+    ZQCBool LoadDigits();
 
     ZQCDibBitmap m_DigitBitmaps[kDigits];
     // Views into the store's name table.

@@ -48,10 +48,11 @@ public:
     // the page breaks; false when the scroll-bitmap part or the page breaks fail.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // The cursor becomes "Arrow"; the text picture is loaded. A file that does not open is put to
-    // the user by the open (the missing-file message, with its Retry), and when the user goes on
-    // without it the text stays without a picture, draws nothing and the answer is true. When the
-    // file is there and does not load, the other open pages free their resources and the load is
-    // tried once more, without a message; when that fails too the main window is sent
+    // the user by the open (the missing-file message, with its Retry), one that is there and is
+    // no picture by the read error, and when the user goes on without it the text stays without a
+    // picture, draws nothing and the answer is true. When the file is there and its memory cannot
+    // be had, the other open pages free their resources and the load is tried once more, without
+    // a message; when that fails too the main window is sent
     // WM_COMPACTING. That happens once until the next Close, and painting does not try again. On
     // success the range is the lines below the first page (maximum 0 for a text no taller than the
     // rectangle), the page step one rectangle height of lines, at least 1. Starts no timer.

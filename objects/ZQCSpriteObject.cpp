@@ -255,9 +255,13 @@ ZQCBool ZQCSpriteObject::LoadFrame(std::int32_t index, bool tellMissing)
     if (index < 0 || index >= static_cast<std::int32_t>(m_Frames.size()))
         return false;
     ZQCBitmap& frame = *m_Frames[static_cast<std::size_t>(index)];
-    const bool loaded = tellMissing ? static_cast<bool>(frame.LoadNamedPicture(FrameName(index + 1)))
-                                    : static_cast<bool>(frame.ReloadImage(FrameName(index + 1), false));
-    if (!loaded && tellMissing && frame.WentWithoutPicture())
+    // A frame the user went on without at a box, whether a missing file's or a read error's, is not
+    // asked for again until the sprite opens again, which makes its frames afresh.
+    bool loaded = false;
+    if (!frame.WentWithoutPicture())
+        loaded = tellMissing ? static_cast<bool>(frame.LoadNamedPicture(FrameName(index + 1)))
+                             : static_cast<bool>(frame.ReloadImage(FrameName(index + 1), false));
+    if (!loaded && frame.WentWithoutPicture())
         m_WentWithoutFrames = true;
     m_Loaded[static_cast<std::size_t>(index)] = loaded;
     if (static_cast<std::size_t>(index) < m_LoadFailed.size())

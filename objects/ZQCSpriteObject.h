@@ -189,7 +189,9 @@ private:
     // once one has removed it.
     ZQCBool Fire(std::int32_t index, std::uint32_t flags = 0, ZQCSpriteObject* partner = nullptr);
     // Reads the frame's picture, putting a file that does not open to the user when tellMissing
-    // is set; a failure is remembered for the frame until the next Close.
+    // is set, and a file that is there and is no picture in any case; a failure is remembered for
+    // the frame until the next Close, and a picture the user went on without is not read again
+    // before the next Open.
     ZQCBool LoadFrame(std::int32_t index, bool tellMissing = false);
     void UnloadFrame(std::int32_t index);
     // Whether the frame did not load since the last Close.

@@ -54,6 +54,44 @@ ZQCDibBitmap LoadResourcePicture(const char* name)
     return LoadNamedBitmapResource(name);
 }
 
+// The picture of the file, read as BMP, GIF or PNG by its signature and converted through the
+// current palette; the file is opened with the open's Retry offer. Null when there is none:
+// openReported then tells whether the open failed and was put to the user, and failure why a file
+// that opened gave no picture (a file of no known picture type is Unreadable).
+ZQCDibBitmap ReadPictureFile(const char* path, ZQCBool& openReported, PictureFailure& failure)
+{
+    HFILE handle = HFILE_ERROR;
+    ZQCDibBitmap picture;
+    failure = PictureFailure::Unreadable;
+    switch (ProbeImageFileType(path, handle, &openReported)) {
+    case kImageTypeBmp: {
+        int errorCode = 0;
+        if (HGLOBAL dib = LoadBmpFile(handle, path, errorCode, &failure)) {
+            picture = DibHandleToBitmap(dib, zq::GetCurrentPalette(), path, &failure);
+            GlobalFree(dib);
+        }
+        break;
+    }
+    case kImageTypeGif: {
+        int errorCode = kGifNoReadFailure;
+        ZQCBool useFile = false;
+        picture = LoadGifBitmap(handle, path, errorCode, useFile);
+        failure = errorCode == kGifNoMemory ? PictureFailure::NoMemory : PictureFailure::Unreadable;
+        break;
+    }
+    case kImageTypePng:
+        failure = LoadPngBitmap(handle, path, picture) == kPngNoMemory ? PictureFailure::NoMemory : PictureFailure::Unreadable;
+        break;
+    default:
+        break;
+    }
+    if (handle != HFILE_ERROR)
+        CloseFile(handle);
+    if (!picture.IsNull())
+        failure = PictureFailure::None;
+    return picture;
+}
+
 }
 
 void ZQCDisplayObject::GetDirectory(ZQCString& directory)
@@ -128,41 +166,33 @@ ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absol
     if (!found && report == PictureReport::Silent)
         return {};
     const char* path = file.GetText() != nullptr ? file.GetText() : "";
-    HFILE handle = HFILE_ERROR;
-    ZQCDibBitmap picture;
-    int errorCode = 0;
-    ZQCBool openReported = false;
-    switch (ProbeImageFileType(path, handle, &openReported)) {
-    case kImageTypeBmp:
-        if (HGLOBAL dib = LoadBmpFile(handle, path, errorCode)) {
-            picture = DibHandleToBitmap(dib, zq::GetCurrentPalette(), path);
-            GlobalFree(dib);
+    for (;;) {
+        ZQCBool openReported = false;
+        PictureFailure failure = PictureFailure::None;
+        const ZQCDibBitmap picture = ReadPictureFile(path, openReported, failure);
+        if (!picture.IsNull())
+            return picture;
+        // A file that did not open was put to the user by the open, who chose to go on without it: a
+        // second message would only blame memory for a missing file.
+        if (openReported) {
+            if (wentWithout != nullptr)
+                *wentWithout = true;
+            return {};
         }
-        break;
-    case kImageTypeGif: {
-        ZQCBool useFile;
-        picture = LoadGifBitmap(handle, path, errorCode, useFile);
-        break;
+        if (failure == PictureFailure::NoMemory) {
+            if (report == PictureReport::AnyFailure)
+                ErrorBoxOk(zq::msg::kBitmapMemory, path, kReportedFreeMemory);
+            return {};
+        }
+        // A file that is there and holds no picture the program reads is told as a file that cannot
+        // be read, with the answers of the missing file's box: Retry reads it again, Ignore goes on
+        // without the picture (a confirmed Abort never returns).
+        if (ErrorBoxAbortRetryIgnore(zq::msg::kFileReadError, path) != IDRETRY) {
+            if (wentWithout != nullptr)
+                *wentWithout = true;
+            return {};
+        }
     }
-    case kImageTypePng:
-        LoadPngBitmap(handle, path, picture);
-        break;
-    default:
-        break;
-    }
-    if (handle != HFILE_ERROR)
-        CloseFile(handle);
-    if (!picture.IsNull())
-        return picture;
-    // A file that did not open was put to the user by the open, who chose to go on without it: a
-    // second message would only blame memory for a missing file.
-    if (openReported) {
-        if (wentWithout != nullptr)
-            *wentWithout = true;
-    } else if (report == PictureReport::AnyFailure) {
-        ErrorBoxOk(zq::msg::kBitmapMemory, path, kReportedFreeMemory);
-    }
-    return picture;
 }
 
 ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, PictureReport report, ZQCBool* wentWithout)

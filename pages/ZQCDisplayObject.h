@@ -28,14 +28,17 @@ class ZQCSlate;
 // their work would act on it.
 class ZQCDisplayObject : public ZQCEventObject {
 public:
-    // What a picture load tells the user of a picture that does not come.
+    // What a picture load tells the user of a picture that does not come. Whatever is asked, a
+    // file that is there and is no picture the program reads (cut short, a header that is no
+    // picture's, data that does not decode) is told by the read error, message 1003, in the box
+    // the missing-file message uses, with its Retry.
     enum class PictureReport {
-        // Nothing: a file that is not there gives no picture at once.
+        // Nothing of a file that is not there: it gives no picture at once.
         Silent,
         // A file that is not there is put to the user by the open (the missing-file message, with
-        // its Retry); a file that opens and gives no picture is not.
+        // its Retry); memory that cannot be had is not told.
         MissingFile,
-        // As MissingFile, and a file that opens and gives no picture shows message 1094.
+        // As MissingFile, and memory that cannot be had shows message 1094.
         AnyFailure,
     };
 
@@ -202,7 +205,8 @@ public:
     // The picture of the file name (a name without extension, in the object's folder unless
     // absolute): the ".dib" file, else the ".png" one, read as BMP, GIF or PNG by its signature
     // and converted through the current palette. Null when nothing loads, told as report says. A
-    // file that does not open is told by the open alone, whose box offers Retry: when it was told,
+    // file that does not open is told by the open alone, and one that opens and is no picture by
+    // the read error; each box offers Retry, which reads the file again. When either was told,
     // wentWithout (when given) is set, the user having gone on without the picture. The caller
     // owns the picture.
     ZQCDibBitmap LoadImage(const ZQCStringRef& name, ZQCBool absolute, PictureReport report, ZQCBool* wentWithout = nullptr);
@@ -252,6 +256,21 @@ protected:
     // gone when it returns.
     void RepaintOwner(const ZQCRect& area);
 
+    // Runs the kind's load of its pictures unless one is under way on the object, and answers
+    // its result. A load's message box lets a paint, a press or a release through, and any of them
+    // may ask for the load again: that answers true without loading, so the load under way keeps
+    // what it is loading and the user is not asked twice.
+    template <class Load>
+    ZQCBool LoadUnlessUnderWay(Load load)
+    {
+        if (m_Loading)
+            return true;
+        m_Loading = true;
+        const ZQCBool loaded = load();
+        m_Loading = false;
+        return loaded;
+    }
+
     // Stops the engine's timers and idle calls for the object and makes its panel forget it
     // (capture, hover, focus and created object).
     void OnRetire() override;
@@ -260,6 +279,9 @@ protected:
 
 private:
     PropertyResult SetPlacement(std::int32_t id, std::int32_t value);
+
+    // A LoadUnlessUnderWay is under way.
+    bool m_Loading { false };
 };
 
 // A panel's objects in drawing order: the first is drawn first (bottom), the last is on top and

@@ -386,7 +386,9 @@ TEST_F(PictureLoading, PngPicturesTheSectionsCannotHoldAreRefused)
         const HFILE file = OpenFile(drive.WindowsPath("picture.png").c_str(), &info, OF_READ);
         ASSERT_NE(file, HFILE_ERROR);
         ZQCDibBitmap bitmap;
-        EXPECT_NE(LoadPngBitmap(file, "picture.png", bitmap), 0) << c.name;
+        const int code = LoadPngBitmap(file, "picture.png", bitmap);
+        EXPECT_NE(code, kPngLoaded) << c.name;
+        EXPECT_NE(code, kPngNoMemory) << c.name << ": the file is at fault, not memory";
         EXPECT_TRUE(bitmap.IsNull()) << c.name;
         _lclose(file);
     }

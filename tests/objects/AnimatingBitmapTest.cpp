@@ -11,6 +11,8 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "objects/ObjectsState.h"
 #include "objects/ZQCAnimatingBitmap.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Multimedia.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
@@ -476,6 +478,54 @@ TEST_F(AnimatingBitmaps, AHandlerThatEndsTheObjectOrItsPageMidRunLeavesNothingDa
         }
         EXPECT_EQ(m_Real->Focus().GetModalObject(), nullptr) << c.name;
     }
+}
+
+// A picture the user went on without at the load is not asked for again by a press, a release or
+// a move; one never asked for is asked for once by a press, even when the release comes while its
+// box is up.
+TEST_F(AnimatingBitmaps, APictureIsAskedForOnceByTheMouseAndNotAgainOnceTheUserWentOnWithoutIt)
+{
+    const std::vector<std::uint8_t> record = AnimatingRecord({ .frameWidth = 20, .frameHeight = 20 });
+    const auto make = [&] {
+        auto* bitmap = new ZQCAnimatingBitmap;
+        ZQCBinaryReader reader(record.data(), static_cast<std::int32_t>(record.size()));
+        EXPECT_TRUE(bitmap->ReadFromStore(reader, PanelOf(1), zq::obj::AnimatingBitmap));
+        Place(bitmap, zq::obj::AnimatingBitmap);
+        bitmap->GetRect() = ZQCRect(100, 100, 120, 120);
+        // A reload says nothing of a file that is not there, and leaves the object unasked.
+        EXPECT_FALSE(bitmap->ReloadImage(ZQCStringRef("missing"), false));
+        return bitmap;
+    };
+    const ZQCPoint on(110, 110);
+    plat::TakeShownMessageBoxes();
+
+    ZQCAnimatingBitmap* wentWithout = make();
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    EXPECT_TRUE(wentWithout->Open());
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u) << "the load asks once";
+    Move(on);
+    Click(on);
+    Move(ZQCPoint(112, 112));
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the mouse asks nothing more";
+    ASSERT_TRUE(PanelOf(1)->GetObjects().Remove(wentWithout));
+
+    ZQCAnimatingBitmap* unasked = make();
+    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+    // The release comes in while the press's box is up.
+    int released = 0;
+    plat::SetDialogShownHook([&](HWND) {
+        if (released++ == 0)
+            (void)Page(0)->OnMouseUp(on);
+    });
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    (void)Page(0)->OnMouseDown(on);
+    plat::SetDialogShownHook(nullptr);
+    std::vector<std::string> texts;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        texts.push_back(box.text.substr(0, box.text.find('\n')));
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(texts, (std::vector<std::string> { "[1001]: Cannot find file 'C:\\missing.dib'." })) << "asked once, the release asking nothing";
+    ASSERT_TRUE(PanelOf(1)->GetObjects().Remove(unasked));
 }
 
 }

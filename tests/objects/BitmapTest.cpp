@@ -9,6 +9,8 @@
 #include "objects/ZQCAnimatingBitmap.h"
 #include "objects/ZQCBitmap.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Types.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
@@ -250,44 +252,68 @@ TEST_F(Bitmaps, AnInvisibleBitmapPaintsNothingAndOneWithoutAPictureFails)
 }
 
 // The panel's load of a bitmap whose file is missing tells the user of the file alone, with the
-// Retry the open offers; once the user goes on the object opens without a picture and draws
-// nothing, and a later look for its picture asks nothing. A file that is there and does not load
-// fails the load without a word, as bitmaps always have.
-TEST_F(Bitmaps, ThePanelsLoadTellsOfAMissingFileAndGoesOnWithoutThePicture)
+// Retry the open offers, and so does one whose file is there and is no picture, by the read error;
+// once the user goes on the object opens without a picture and draws nothing, and a later look for
+// its picture asks nothing. A Retry after the file was put right loads it.
+TEST_F(Bitmaps, ThePanelsLoadTellsOfAFileItCannotReadAndGoesOnWithoutThePicture)
 {
     ASSERT_TRUE(BringPages(false)) << Log();
-    m_Folder.Write("data/page/junk.dib", "not a picture");
     struct Case {
         const char* name;
         bool animating;
         const char* picture;
+        // The file's bytes; none for a file that is not there.
+        std::string bytes;
         std::vector<int> answers;
-        std::size_t boxes;
-        bool opens;
+        // The box each answer is given in, by the start of its text.
+        const char* told;
+        // The file's bytes the user puts there while the first box is up; none to leave it.
+        std::string repaired;
     };
+    const std::string missingFile = "[1001]: Cannot find file 'C:\\data\\page\\missing.dib'.";
+    const std::string junkFile = "[1003]: An error has occurred reading from file 'C:\\data\\page\\junk.dib'.";
     const Case cases[] = {
-        { "Ignore", false, "missing", { IDIGNORE }, 1, true },
-        { "Retry, then Ignore", false, "missing", { IDRETRY, IDIGNORE }, 2, true },
-        { "an animating bitmap", true, "missing", { IDIGNORE }, 1, true },
-        { "a file that does not load", false, "junk", {}, 0, false },
+        { "Ignore", false, "missing", "", { IDIGNORE }, missingFile.c_str(), "" },
+        { "Retry, then Ignore", false, "missing", "", { IDRETRY, IDIGNORE }, missingFile.c_str(), "" },
+        { "an animating bitmap", true, "missing", "", { IDIGNORE }, missingFile.c_str(), "" },
+        { "no picture, Ignore", false, "junk", "not a picture", { IDIGNORE }, junkFile.c_str(), "" },
+        { "no picture, Retry, then Ignore", false, "junk", "not a picture", { IDRETRY, IDIGNORE }, junkFile.c_str(), "" },
+        { "a picture cut short", false, "junk", Bmp(4, 3, 30).substr(0, 60), { IDIGNORE }, junkFile.c_str(), "" },
+        { "no picture, Retry once put right", false, "junk", "not a picture", { IDRETRY }, junkFile.c_str(), Bmp(6, 5, 36) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_Folder.Host("data/page/junk.dib"));
         ZQCBitmap* bitmap = c.animating ? new ZQCAnimatingBitmap : new ZQCBitmap;
         bitmap->Attach(&PanelNamed(kPageFolderPanel), c.animating ? zq::obj::AnimatingBitmap : zq::obj::Bitmap);
         bitmap->GetRect() = ZQCRect(20, 30, 40, 50);
-        EXPECT_FALSE(bitmap->ReloadImage(ZQCStringRef(c.picture), false)) << "a reload asks nothing";
+        // The name is taken while the file is not there, which a reload does not ask about.
+        EXPECT_FALSE(bitmap->ReloadImage(ZQCStringRef(c.picture), false));
         ASSERT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(bitmap)));
-        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a reload asks nothing";
+        if (!c.bytes.empty())
+            m_Folder.Write("data/page/junk.dib", c.bytes);
 
-        plat::ScriptMessageBoxAnswers({});
         for (int answer : c.answers)
             plat::ScriptMessageBoxAnswers({ answer });
-        EXPECT_EQ(static_cast<bool>(bitmap->Open()), c.opens);
+        plat::SetDialogShownHook([&](HWND) {
+            if (!c.repaired.empty())
+                m_Folder.Write("data/page/junk.dib", c.repaired);
+        });
+        EXPECT_TRUE(bitmap->Open());
+        plat::SetDialogShownHook(nullptr);
         const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
-        ASSERT_EQ(boxes.size(), c.boxes);
-        for (const plat::ShownMessageBox& box : boxes)
-            EXPECT_EQ(box.text.rfind("[1001]: Cannot find file 'C:\\data\\page\\missing.dib'.", 0), 0u) << box.text;
+        ASSERT_EQ(boxes.size(), c.answers.size());
+        for (const plat::ShownMessageBox& box : boxes) {
+            EXPECT_EQ(box.text.rfind(c.told, 0), 0u) << box.text;
+            EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_ABORTRETRYIGNORE)) << box.text;
+        }
+        if (!c.repaired.empty()) {
+            ASSERT_NE(bitmap->GetSharedEntry(), nullptr) << "the picture put right loads";
+            EXPECT_EQ(Edges(bitmap->GetRect()), (std::array<int, 4> { 20, 30, 26, 35 }));
+            EXPECT_TRUE(PanelNamed(kPageFolderPanel).GetObjects().Remove(bitmap));
+            continue;
+        }
         EXPECT_EQ(bitmap->GetSharedEntry(), nullptr);
         EXPECT_EQ(Edges(bitmap->GetRect()), (std::array<int, 4> { 20, 30, 40, 50 })) << "the record's size stays";
         ZQCOffscreenSlate image(200, 150);

@@ -2,12 +2,15 @@
 // digit picture reported once per load, the toggle bitmap's two message values and the position
 // bitmap that is never under the mouse.
 #include "objects/ZQCDigitControl.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/SpriteScene.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <memory>
@@ -96,13 +99,23 @@ TEST_F(CoveredDigitControls, ANewValueUnderALaterPanelStaysBeneathIt)
     EXPECT_EQ(ShownAt(covered), cover);
 }
 
-TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
+// A control of the panel whose ten digits name one picture the folder does not hold; null when
+// it is not read or placed.
+ZQCDigitControl* PlaceMissingDigits(ZQCPanel* panel)
 {
-    auto* control = new ZQCDigitControl;
+    auto control = std::make_unique<ZQCDigitControl>();
     const std::vector<std::uint8_t> bytes = DigitRecord(5, 2);
     ZQCBinaryReader reader(bytes.data(), static_cast<std::int32_t>(bytes.size()));
-    ASSERT_TRUE(control->ReadFromStore(reader, PanelOf(1), zq::obj::DigitControl));
-    ASSERT_TRUE(PanelOf(1)->GetObjects().InsertByLayer(std::unique_ptr<ZQCDisplayObject>(control)));
+    ZQCDigitControl* placed = control.get();
+    if (!control->ReadFromStore(reader, panel, zq::obj::DigitControl) || !panel->GetObjects().InsertByLayer(std::move(control)))
+        return nullptr;
+    return placed;
+}
+
+TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
+{
+    ZQCDigitControl* control = PlaceMissingDigits(PanelOf(1));
+    ASSERT_NE(control, nullptr);
     // The file is reported by the open alone, and the control opens without the digit once the
     // user goes on (the box nobody answers takes Ignore).
     EXPECT_TRUE(control->Open());
@@ -112,6 +125,28 @@ TEST_F(DigitControls, AMissingDigitPictureIsReportedOncePerLoad)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(PanelOf(1)->Paint(nullptr, nullptr, true));
     EXPECT_EQ(Log(), first);
+}
+
+// A paint that comes while the load's box is up (the window's repaint, say) waits for the load:
+// no box opens inside another, and the load keeps what it has loaded.
+TEST_F(DigitControls, APaintWhileTheLoadAsksForAPictureDoesNotLoadAgain)
+{
+    ZQCDigitControl* control = PlaceMissingDigits(PanelOf(1));
+    ASSERT_NE(control, nullptr);
+    plat::TakeShownMessageBoxes();
+    int showing = 0;
+    int deepest = 0;
+    plat::SetDialogShownHook([&](HWND) {
+        ++showing;
+        deepest = std::max(deepest, showing);
+        if (showing == 1)
+            (void)control->Paint(nullptr, control->GetRect());
+        --showing;
+    });
+    EXPECT_TRUE(control->Open());
+    plat::SetDialogShownHook(nullptr);
+    EXPECT_EQ(deepest, 1) << "no box opened inside another";
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 10u) << "each digit's load asked once";
 }
 
 TEST_F(DigitControls, AToggleBitmapHidesOnItsFirstValueAndShowsOnItsSecond)

@@ -9,6 +9,7 @@
 #include "pages/ZQCPageContents.h"
 #include "pages/ZQCPanel.h"
 #include "platform/core/kernel/Clock.h"
+#include "platform/win32/Memory.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
 #include "tests/support/ObjectRecords.h"
@@ -135,15 +136,21 @@ TEST_F(Micons, FramesComeFromTheLibrarysDirectoryWhateverThePanelsFolder)
     // A second Open loads the frames afresh, letting the first ones go.
     EXPECT_TRUE(micon->Open());
 
-    // A frame whose file is missing is reported by the open alone, and Open goes on without it
-    // once the user does (the box nobody answers takes Ignore); a frame that is there and does
-    // not load ends Open with its message.
+    // A frame whose file is missing is reported by the open alone, and one that is there and is
+    // no picture by the read error; Open goes on without it once the user does (the box nobody
+    // answers takes Ignore). Only a frame whose memory cannot be had ends Open, told as low memory.
     ZQCMicon* missing = Make<ZQCMicon>(MiconRecord(5, { { kWide, 0, 0 }, { kBud, 0, 0 } }), zq::obj::Micon);
     ASSERT_NE(missing, nullptr) << Log();
     EXPECT_NE(Log().find("[1001]: Cannot find file"), std::string::npos) << Log();
-    EXPECT_EQ(Log().find("[1094]"), std::string::npos) << Log();
     WriteLibraryPicture("bud", "not a picture");
-    EXPECT_EQ(Make<ZQCMicon>(MiconRecord(5, { { kWide, 0, 0 }, { kBud, 0, 0 } }), zq::obj::Micon), nullptr);
+    ZQCMicon* unreadable = Make<ZQCMicon>(MiconRecord(5, { { kWide, 0, 0 }, { kBud, 0, 0 } }), zq::obj::Micon);
+    ASSERT_NE(unreadable, nullptr) << Log();
+    EXPECT_NE(Log().find("[1003]: An error has occurred reading from file"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("[1094]"), std::string::npos) << Log();
+    WriteLibraryPicture("bud", Bmp(20, 10, 51));
+    plat::FailGlobalAllocations(1000);
+    EXPECT_EQ(Make<ZQCMicon>(MiconRecord(5, { { kBud, 0, 0 } }), zq::obj::Micon), nullptr);
+    plat::FailGlobalAllocations(0);
     EXPECT_NE(Log().find("[1094]: Unable to load a bitmap from file"), std::string::npos) << Log();
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/TempDirectory.h"
 #include "tools/driver/IndexedPng.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/win32/Memory.h"
 #include "platform/win32/User.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectBench.h"
@@ -235,7 +236,7 @@ TEST_F(ScrollTexts, PageBreaksAndLineHeightsReadSafely)
     EXPECT_EQ(cut.GetPageBreaks().GetCount(), 0);
 }
 
-TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
+TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsMemoryRanOut)
 {
     auto drainCompacting = [] {
         int posted = 0;
@@ -244,34 +245,59 @@ TEST_F(ScrollTexts, APictureThatDoesNotLoadAsksForMemoryOnlyWhenItsFileIsThere)
             ++posted;
         return posted;
     };
+    // The boxes shown since the last look, by the start of their text.
+    auto shownHeads = [] {
+        std::vector<std::string> heads;
+        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+            heads.push_back(box.text.substr(0, box.text.find(' ')));
+        return heads;
+    };
     plat::TakeShownMessageBoxes();
-    // A missing file is told by the open's own message; the user goes on without the text (the
-    // box nobody answers takes Ignore), which then draws nothing and is not asked for again.
-    ZQCScrollingBitmap& missing = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0);
-    EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
-    EXPECT_EQ(drainCompacting(), 0) << "no file, nothing to make room for";
-    const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.rfind("[1001]: Cannot find file", 0), 0u) << boxes[0].text;
-    EXPECT_FALSE(missing.Paint(nullptr, missing.GetRect()));
-    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "painting does not ask again";
-    (void)missing.Close();
-    EXPECT_TRUE(missing.Open()) << "the user went on without the text";
-    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(drainCompacting(), 0);
-    EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&missing));
+    // A missing file is told by the open's own message, and a file that is there and is no
+    // picture by the read error, each in a box whose Ignore goes on (the box nobody answers takes
+    // Ignore): the text then draws nothing, is not asked for again, and asks no memory of others.
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* told;
+    };
+    const Case cases[] = {
+        { "a missing file", "", "[1001]:" },
+        { "a file that is no picture", "BMnot a picture", "[1003]:" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQCScrollingBitmap& text = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0, c.bytes);
+        EXPECT_FALSE(text.Paint(nullptr, text.GetRect()));
+        EXPECT_EQ(drainCompacting(), 0) << "nothing to make room for";
+        EXPECT_EQ(shownHeads(), std::vector<std::string> { c.told });
+        EXPECT_FALSE(text.Paint(nullptr, text.GetRect()));
+        EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "painting does not ask again";
+        (void)text.Close();
+        EXPECT_TRUE(text.Open()) << "the user went on without the text";
+        EXPECT_EQ(shownHeads(), std::vector<std::string> { c.told });
+        EXPECT_EQ(drainCompacting(), 0);
+        EXPECT_TRUE(PanelOf(1)->GetObjects().Remove(&text));
+    }
 
-    ZQCScrollingBitmap& broken = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 0, "BMnot a picture");
-    EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
+    // A picture whose memory cannot be had is told as low memory, and the other pages are asked
+    // to free theirs, once a cycle; the text keeps its place for the keys.
+    ZQCScrollingBitmap& starved = Make({ .bitmap = { .scrollable = { .rect = { 10, 10, 50, 310 } } }, .lineHeight = 14 }, 1000);
+    plat::FailGlobalAllocations(1000);
+    EXPECT_FALSE(starved.Paint(nullptr, starved.GetRect()));
     EXPECT_EQ(drainCompacting(), 1);
-    EXPECT_FALSE(broken.Paint(nullptr, broken.GetRect()));
+    EXPECT_FALSE(starved.Paint(nullptr, starved.GetRect()));
     EXPECT_EQ(drainCompacting(), 0) << "painting does not try again";
-    EXPECT_TRUE(plat::TakeShownMessageBoxes().empty());
-    (void)broken.Close();
-    EXPECT_FALSE(broken.Open());
+    (void)starved.Close();
+    EXPECT_FALSE(starved.Open());
+    plat::FailGlobalAllocations(0);
     EXPECT_EQ(drainCompacting(), 1) << "once a cycle";
-    broken.SetPosition(5);
-    EXPECT_TRUE(broken.OnKey(KeyDown(VK_DOWN)));
+    const std::vector<std::string> heads = shownHeads();
+    EXPECT_FALSE(heads.empty());
+    for (const std::string& head : heads)
+        EXPECT_EQ(head, "[1094]:") << "only the low-memory message";
+    starved.SetPosition(5);
+    EXPECT_TRUE(starved.OnKey(KeyDown(VK_DOWN)));
 }
 
 // A text as tall as a stored size can be loads like any other: nothing is freed, nothing shown.

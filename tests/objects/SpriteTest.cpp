@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zqtest {
 // These tests and their helpers keep to a namespace of their own: compiled in one batch with
@@ -558,6 +559,38 @@ TEST_F(Sprites, AMissingFrameOfTheOpeningIsToldOnceAndTheSpriteGoesOnWithoutIt)
     }
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "the frames are not asked for again";
     EXPECT_EQ(Log().find("Unable to load a bitmap"), std::string::npos) << Log();
+}
+
+// A frame outside the opening's range whose file is there and is no picture: the step that shows
+// it tells the user once, by the read error, and the sprite goes on without it. No later step, and
+// no script's load of the frames, asks for it again until the sprite opens again, and nothing
+// blames memory.
+TEST_F(Sprites, AFrameThatCannotBeReadIsToldOnceAndTheSpriteGoesOnWithoutIt)
+{
+    SpriteSpec damaged { .frameCount = 5, .fileName = "bird", .loadFirst = 1, .loadLast = 1, .msPerFrame = 25, .mode = 128 | 8, .atEnd = 1, .loops = 0 };
+    m_Folder.Write("data/page/bird0005.dib", SolidBmp(10, 10, 44).substr(0, 60));
+    ASSERT_TRUE(BringScene({ SpriteObject(10, damaged) })) << Log();
+    plat::TakeShownMessageBoxes();
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    for (int pass = 0; pass < 12; ++pass) {
+        Pass(25);
+        EXPECT_TRUE(Scene()->Paint(nullptr, nullptr, true));
+    }
+    ASSERT_NE(Sprite(10), nullptr);
+    EXPECT_FALSE(Sprite(10)->IsFrameLoaded(4));
+    EXPECT_TRUE(Sprite(10)->LoadFrames(1, 5));
+    std::vector<std::string> told;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        told.push_back(box.text.substr(0, box.text.find('\n')));
+    EXPECT_EQ(told, (std::vector<std::string> { "[1003]: An error has occurred reading from file 'C:\\data\\page\\bird0005.dib'." }));
+    EXPECT_EQ(Log().find("Unable to load a bitmap"), std::string::npos) << Log();
+
+    // Opened again, the sprite asks for it again.
+    plat::ScriptMessageBoxAnswers({ IDIGNORE });
+    (void)Scene()->FreeResources();
+    ASSERT_TRUE(Scene()->LoadResources());
+    (void)Sprite(10)->LoadFrames(1, 5);
+    EXPECT_EQ(plat::TakeShownMessageBoxes().size(), 1u);
 }
 
 TEST_F(Sprites, StoredRecordsThatLieAboutTheirCounts)

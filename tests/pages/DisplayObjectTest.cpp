@@ -10,7 +10,10 @@
 #include "pages/ZQCPageContents.h"
 #include "platform/core/layer/DialogScript.h"
 #include "platform/win32/Gdi.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/MessageBox.h"
 #include "platform/win32/Types.h"
+#include "tests/support/Corpus.h"
 #include "tests/support/GraphicsTestSupport.h"
 #include "tests/support/ObjectRecords.h"
 #include "tests/support/PageBench.h"
@@ -19,6 +22,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,64 +383,105 @@ TEST_F(DisplayObjects, LoadImageReadsTheDibFirstAndReportsOnlyWhenAsked)
     const zq::writers::Bytes bmp = zq::writers::BmpFile(dib.bytes);
     m_Folder.Write("data/page/both.dib", std::string(bmp.begin(), bmp.end()));
     m_Folder.Write("data/page/both.png", "not a picture");
-    m_Folder.Write("data/page/junk.dib", "not a picture either");
     plat::TakeShownMessageBoxes();
 
     const ZQCDibBitmap both = object->LoadImage(ZQCStringRef("both"), false, ZQCDisplayObject::PictureReport::AnyFailure);
     ASSERT_FALSE(both.IsNull()) << "the .dib file, a BMP, is read";
     EXPECT_EQ(GetBitmapWidth(both), 3);
     DeleteObject(both.m_Bitmap);
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, ZQCDisplayObject::PictureReport::Silent).IsNull());
     EXPECT_TRUE(object->LoadImage(ZQCStringRef("missing"), false, ZQCDisplayObject::PictureReport::Silent).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "nothing is reported unless asked";
 
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("junk"), false, ZQCDisplayObject::PictureReport::AnyFailure).IsNull());
+    // Memory that cannot be had is told, when asked, as low memory with the file's name.
+    plat::FailGlobalAllocations(1000);
+    EXPECT_TRUE(object->LoadImage(ZQCStringRef("both"), false, ZQCDisplayObject::PictureReport::AnyFailure).IsNull());
+    plat::FailGlobalAllocations(0);
     const auto boxes = plat::TakeShownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("Unable to load a bitmap from file C:\\data\\page\\junk.dib."), std::string::npos) << boxes[0].text;
-    EXPECT_NE(boxes[0].text.find("(  1024k free)"), std::string::npos) << boxes[0].text;
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().text.find("Unable to load a bitmap from file C:\\data\\page\\both.dib."), std::string::npos) << boxes.back().text;
+    EXPECT_NE(boxes.back().text.find("(  1024k free)"), std::string::npos) << boxes.back().text;
     EXPECT_TRUE(object->LoadImageEx(ZQCStringRef("@NoSuchResource")).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a missing resource is not reported";
 }
 
 // A file that does not open is told by the open alone (a missing file's message, with its Retry),
-// and the loader says the user went on without the picture; a file that opens and gives no picture
-// is told as the report asks.
-TEST_F(DisplayObjects, AFileThatDoesNotOpenIsToldByTheOpenAlone)
+// and one that opens and holds no picture the program reads (cut short, a header that is no
+// picture's, data that does not decode, in each format) by the read error, in a box with the same
+// answers, whatever the report asked; the loader then says the user went on without the picture.
+// Memory that cannot be had is no fault of the file: it is told as low memory, and only when every
+// failure is to be told.
+TEST_F(DisplayObjects, AFileThatCannotBeReadIsToldOnceAsItsOpenOrItsReadFailed)
 {
     using Report = ZQCDisplayObject::PictureReport;
+    ASSERT_TRUE(zq::test::MapCorpusDrive("png"));
     std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
     ASSERT_NE(object, nullptr);
-    m_Folder.Write("data/page/junk.dib", "not a picture");
+    const std::vector<std::uint8_t> png = zq::test::ReadCorpusFile("png/basn3p08.png");
+    const std::vector<std::uint8_t> badCheck = zq::test::ReadCorpusFile("png/xcsn0g01.png");
+    ASSERT_GT(png.size(), 200u);
+    ASSERT_FALSE(badCheck.empty());
+    const zq::writers::Bytes bmp = zq::writers::BmpFile(PackedDib(3, 2, BI_RGB, std::vector<BYTE>(4 * 2, 40)).bytes);
+    const zq::writers::Bytes gif = zq::writers::GifFile().Header("GIF89a", 3, 2, 0).Image(3, 2, zq::writers::Bytes { 1, 2, 3, 4, 5, 6 }).Trailer().Get();
+    const zq::writers::Bytes undecodable = zq::writers::GifFile().Header("GIF89a", 2, 2, 0).Image(2, 2, 12, zq::writers::Bytes { 1, 0, 0 }).Trailer().Get();
+    const auto text = [](const auto& bytes, std::size_t count = std::string::npos) {
+        return std::string(bytes.begin(), count < bytes.size() ? bytes.begin() + static_cast<std::ptrdiff_t>(count) : bytes.end());
+    };
     plat::TakeShownMessageBoxes();
     struct Case {
         const char* name;
-        const char* picture;
+        // The file's bytes; none for a file that is not there.
+        std::string file;
         Report report;
+        // Global allocations fail while it loads.
+        bool noMemory;
         std::vector<int> answers;
         // The message ids of the boxes shown, in order.
         std::vector<int> shown;
         bool wentWithout;
     };
     const Case cases[] = {
-        { "missing, silent", "missing", Report::Silent, {}, {}, false },
-        { "missing, its file told", "missing", Report::MissingFile, { IDIGNORE }, { 1001 }, true },
-        { "missing, every failure told", "missing", Report::AnyFailure, { IDIGNORE }, { 1001 }, true },
-        { "missing, Retry then Ignore", "missing", Report::AnyFailure, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true },
-        { "not a picture, its file told", "junk", Report::MissingFile, {}, {}, false },
-        { "not a picture, every failure told", "junk", Report::AnyFailure, { IDOK }, { 1094 }, false },
+        { "missing, silent", "", Report::Silent, false, {}, {}, false },
+        { "missing, its file told", "", Report::MissingFile, false, { IDIGNORE }, { 1001 }, true },
+        { "missing, every failure told", "", Report::AnyFailure, false, { IDIGNORE }, { 1001 }, true },
+        { "missing, Retry then Ignore", "", Report::AnyFailure, false, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true },
+        { "not a picture, silent", "not a picture", Report::Silent, false, { IDIGNORE }, { 1003 }, true },
+        { "not a picture, its file told", "not a picture", Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
+        { "not a picture, every failure told", "not a picture", Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
+        { "not a picture, Retry then Ignore", "not a picture", Report::AnyFailure, false, { IDRETRY, IDIGNORE }, { 1003, 1003 }, true },
+        { "a BMP cut short", text(bmp, 40), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
+        { "a BMP's header alone", text(bmp, 14), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
+        { "a GIF whose data does not decode", text(undecodable), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
+        { "a GIF cut short", text(gif, 20), Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
+        { "a PNG cut short", text(png, png.size() / 2), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
+        { "a PNG that fails its check", text(badCheck), Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
+        { "no memory for a GIF, its file told", text(gif), Report::MissingFile, true, {}, {}, false },
+        { "no memory for a GIF, every failure told", text(gif), Report::AnyFailure, true, { IDOK }, { 1094 }, false },
+        { "no memory for a PNG, its file told", text(png), Report::MissingFile, true, {}, {}, false },
+        { "no memory for a PNG, every failure told", text(png), Report::AnyFailure, true, { IDOK }, { 1094 }, false },
     };
     for (const Case& c : cases) {
-        plat::ScriptMessageBoxAnswers({});
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_Folder.Host("data/page/picture.dib"));
+        if (!c.file.empty())
+            m_Folder.Write("data/page/picture.dib", c.file);
         for (int answer : c.answers)
             plat::ScriptMessageBoxAnswers({ answer });
         ZQCBool wentWithout = !c.wentWithout;
-        EXPECT_TRUE(object->LoadImageEx(ZQCStringRef(c.picture), c.report, &wentWithout).IsNull()) << c.name;
-        EXPECT_EQ(static_cast<bool>(wentWithout), c.wentWithout) << c.name;
+        if (c.noMemory)
+            plat::FailGlobalAllocations(1000);
+        const ZQCDibBitmap picture = object->LoadImageEx(ZQCStringRef("picture"), c.report, &wentWithout);
+        plat::FailGlobalAllocations(0);
+        EXPECT_TRUE(picture.IsNull());
+        EXPECT_EQ(static_cast<bool>(wentWithout), c.wentWithout);
         std::vector<int> shown;
-        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes()) {
             shown.push_back(box.text.rfind("[", 0) == 0 ? std::atoi(box.text.c_str() + 1) : 0);
-        EXPECT_EQ(shown, c.shown) << c.name;
+            if (shown.back() == 1003) {
+                EXPECT_EQ(box.text.rfind("[1003]: An error has occurred reading from file 'C:\\data\\page\\picture.dib'.", 0), 0u) << box.text;
+                EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_ABORTRETRYIGNORE));
+            }
+        }
+        EXPECT_EQ(shown, c.shown);
     }
 }
 

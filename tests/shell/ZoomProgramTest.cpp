@@ -2,8 +2,9 @@
 // window to the crown, keeping the panel both share as it was, showing the crown's bark apart from
 // it and scrolling the crown's new panel to the spot clicked, its acorns show and hide the position
 // marker, beneath the crown's panel once zoomed, and the nest's click grows its panel with its
-// window. A crown whose picture does not load
-// stops the zoom, and the window shows what it then holds: a page without panels.
+// window. A crown whose picture cannot be read is told once, and the zoom goes on without it.
+#include "platform/win32/Types.h"
+#include "tests/support/ProgramBoxes.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -226,18 +228,28 @@ TEST_F(ZoomProgram, TheCrownsPanelScrollsTheSpotClickedOnTheFernUnderThePointer)
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
-// The crown's picture is there and is no picture: its panel does not load, and the zoom stops with
-// the crown's page in the window and no panel of it. The window shows that, not the canopy whose
-// objects have gone; the program runs on until the close box ends it.
-TEST_F(ZoomProgram, ACrownWhosePictureDoesNotLoadLeavesTheWindowEmptyAndTheProgramRunning)
+// The crown's picture is there and is no picture: the user is told once that the file cannot be
+// read and, going on without it, the zoom goes on to the crown, whose panels show without the
+// plots, in place of the canopy's; the program runs on.
+TEST_F(ZoomProgram, TheZoomGoesOnWithoutACrownPictureThatCannotBeRead)
 {
+    const int leafPanel = IndexAt(kLeafPanel);
     m_Program.Write("nature/crown/crown-plots.dib", "not a picture at all");
+    ASSERT_TRUE(m_Program.AnswerBoxes({ IDIGNORE })) << m_Program.Error();
     ASSERT_NO_FATAL_FAILURE(ClickAt(kFern));
+    const auto boxes = m_Program.TakeBoxes();
+    ASSERT_TRUE(boxes) << m_Program.Error();
+    EXPECT_EQ(zqtest::MessageIds(*boxes), (std::vector<int> { 1003 })) << zqtest::BoxTexts(*boxes);
+    EXPECT_NE(IndexAt(kLeafPanel), leafPanel) << "the crown's bark replaced the leaf's panel";
+    EXPECT_NE(IndexAt(kScrolling), m_PanelIndex) << "the crown's scrolling panel was made";
+    const auto screen = m_Program.Screen();
+    ASSERT_TRUE(screen) << m_Program.Error();
+    EXPECT_FALSE(PlotsPointAt(*screen, kScrolling)) << "without its plots";
     EXPECT_EQ(DifferenceFromFreshPaint(), "");
     ASSERT_TRUE(m_Program.Run(3000)) << "the program runs on: " << m_Program.Error();
-    constexpr int kCloseBoxX = 630, kCloseBoxY = -10;
-    ASSERT_TRUE(m_Program.Click(kCloseBoxX, kCloseBoxY)) << m_Program.Error();
-    EXPECT_EQ(m_Program.WaitForExit(10000), std::optional<int>(0)) << m_Program.Error();
+    const std::string log = m_Program.Read("error.log");
+    EXPECT_NE(log.find("[1003]: An error has occurred reading from file 'C:\\nature\\crown\\crown-plots.dib'."), std::string::npos) << log;
+    EXPECT_EQ(log.find("memory"), std::string::npos) << log;
     EXPECT_EQ(m_Program.StandardError(), "");
 }
 
