@@ -153,7 +153,7 @@ public:
         std::error_code error;
         fs::create_directories(source, error);
         fs::create_directories(built, error);
-        for (const char* folder : { "pictures", "sounds" })
+        for (const char* folder : { "pictures", "sounds", "documents" })
             fs::create_directory_symlink(fs::path(ZQ_SAMPLE_SOURCE) / folder, source / folder, error);
         fs::copy_file(fs::path(ZQ_SAMPLE_SOURCE) / "settings.ini", source / "settings.ini", error);
         if (error) {

@@ -227,7 +227,12 @@ ZQCBool ZQCChildPage::Create()
         return false;
     }
     m_Hwnd = made;
-    return m_Hwnd != nullptr;
+    if (m_Hwnd == nullptr)
+        return false;
+    // The page shows in its window from now on: this is its first showing, which opens it. The
+    // engine's start-up message is posted, so it comes round in the loop ahead of the window's
+    // first paint and nothing of the page is drawn before its open.
+    return OpenOnFirstShowing(Opening::FromTheLoop);
 }
 
 ZQCBool ZQCChildPage::Refresh()

@@ -44,12 +44,15 @@ public:
     // Stores the contents, the template's option A, and the engine's current page as the parent.
     ZQCBool Attach(zq::PageContentsBase* contents) override;
     // Loads the panels and makes the visible child window at the page's place in the parent's
-    // window. False when the panels fail, the parent has closed or no window is made.
+    // window; that is the page's first showing, which asks the engine to open it from the message
+    // loop, ahead of the window's first paint. False when the panels fail, the parent has closed,
+    // no window is made or the engine cannot be asked.
     ZQCBool Create() override;
     // A zero-size rectangle at (0, 0), or at the template's anchor panel definition; a fixed
     // position becomes the page position, moved down by the parent's caption.
     void ComputeWindowRect(const ZQCSize& size, ZQCRect& rect) override;
-    // As the base page: the first showing asks the engine to open the page, then it paints.
+    // As the base page: the first showing asks the engine to open the page, then it paints. Create
+    // is that showing, so a refresh only paints.
     ZQCBool Refresh() override;
     // on_open with the CHILD_PAGE kind, then the panels open.
     ZQCBool Open() override;

@@ -74,7 +74,7 @@ inline bool InstallSampleVariant(zq::driver::ProgramDriver& program, const std::
     scratch.Write("nature/title.txt", title);
     std::error_code failed;
     std::filesystem::copy_file(sample / "settings.ini", scratch.At("nature/settings.ini"), failed);
-    for (const char* folder : { "pictures", "sounds" })
+    for (const char* folder : { "pictures", "sounds", "documents" })
         if (!failed)
             std::filesystem::create_directory_symlink(sample / folder, scratch.At(std::string("nature/") + folder), failed);
     if (failed) {

@@ -108,6 +108,12 @@ TEST_F(GateProgram, GoUrlAsksOnceForTheBrowserAndHandsItTheAddressAsOneArgument)
     EXPECT_EQ(m_Program.TakeLaunches(), (Launches { { browser, notes } }));
     EXPECT_NE(m_Program.StandardError().find("\"" + browser + "\" \"" + notes + "\""), std::string::npos)
         << "the headless run names the vector the browser would be given: " << m_Program.StandardError();
+    // The installed sample holds the notes there: a plain HTML page that reaches for nothing
+    // outside the program's folder.
+    std::ifstream page(notes, std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u) << notes << " holds: " << html;
+    EXPECT_EQ(html.find("://"), std::string::npos) << html;
     const auto clipboard = m_Program.Clipboard();
     ASSERT_TRUE(clipboard && clipboard->contains(kClipboardText)) << m_Program.Error();
     EXPECT_EQ(ClipboardText(*clipboard), kNotes) << "the gate's folder and the address, one backslash apart";

@@ -362,6 +362,33 @@ TEST_F(SampleBuild, AnimationsAreMadeIntoTheFoldersOfThePagesThatPlayThem)
     }
 }
 
+// The program joins a Go_URL address that is not a web address to its page's folder: the page it
+// names goes there from the source's documents folder, and a page the source lacks, or an address
+// that is no plain file name, is refused.
+TEST_F(SampleBuild, AGoUrlToAFileTakesItFromTheDocumentsFolderIntoItsPagesFolder)
+{
+    const std::string linked = std::string(Title) + "hotspot 1 1 2 NormalHotspot 0 0 20 20\n" + "hotspot 1 1 3 NormalHotspot 20 0 20 20\n"
+        + "action-named 1 2 on_click Go_URL http://www.example.org/moss/\n" + "action-named 1 3 on_click Go_URL moss.htm\n";
+    m_Scratch.Write("source/nature/title.txt", linked);
+    m_Scratch.Write("source/nature/documents/moss.htm", "<!DOCTYPE html>moss");
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_Scratch.Read("program/nature/meadow/moss.htm"), "<!DOCTYPE html>moss");
+
+    struct Case {
+        const char* name;
+        const char* statement;
+    };
+    const Case refused[] = {
+        { "a page the documents folder lacks", "action-named 1 3 on_click Go_URL lichen.htm\n" },
+        { "a page outside the page's folder", "action-named 1 3 on_click Go_URL ..\\moss.htm\n" },
+        { "a page in a folder of the page's folder", "action-named 1 3 on_click Go_URL notes/moss.htm\n" },
+    };
+    for (const Case& c : refused) {
+        m_Scratch.Write("source/nature/title.txt", linked + c.statement);
+        EXPECT_NE(Build(), 0) << c.name;
+    }
+}
+
 }
 
 namespace {

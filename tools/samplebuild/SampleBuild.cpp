@@ -1,10 +1,11 @@
 // samplebuild SOURCE_FOLDER OUTPUT_FOLDER: builds a sample title from its source folder (title.txt,
-// settings.ini, the pictures/ and the sounds/ folders) into the folder of the program that runs it:
-// the packed page store "3D Vexalith.png" with the title's options and text styles in its title
-// data and the pages' bitmap objects and scripts, the settings file "3D Vexalith.ini" whose Data key names the
-// data directory, and the data directory itself, named after the source folder, with the pictures
-// (also in the folders of the pages whose bitmaps show them), the packed resource store "vexa.mng"
-// holding them, the styled texts and a folder per page holding the sounds it plays.
+// settings.ini, the pictures/, sounds/ and documents/ folders) into the folder of the program that
+// runs it: the packed page store "3D Vexalith.png" with the title's options and text styles in its
+// title data and the pages' bitmap objects and scripts, the settings file "3D Vexalith.ini" whose
+// Data key names the data directory, and the data directory itself, named after the source folder,
+// with the pictures (also in the folders of the pages whose bitmaps show them), the packed resource
+// store "vexa.mng" holding them, the styled texts and a folder per page holding the sounds it plays
+// and the documents its Go_URL actions name.
 //
 // The page store is always rewritten. The settings file and the data directory belong to the user
 // once they exist: a settings file is completed with the keys a newer sample brings and otherwise
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -1036,6 +1038,51 @@ bool WriteAmbientSounds(const zq::sample::TitleSource& title, const fs::path& so
     return CopySounds(names, source, data / "ambient", error);
 }
 
+// The program takes an address for a web address by its scheme, http: or https:, in any case.
+bool IsWebAddress(const std::string& address)
+{
+    const std::size_t colon = address.find(':');
+    std::string scheme = address.substr(0, colon == std::string::npos ? 0 : colon);
+    for (char& c : scheme)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return scheme == "http" || scheme == "https";
+}
+
+// The pages the Go_URL actions name by a file of their page's folder, the program's other
+// addresses being web addresses (http: and https:): each copied from the source's documents/ folder
+// into the folder of the page whose action names it. An address that is no plain file name, or a
+// document the source lacks, fails the build: the browser would find nothing there.
+bool WriteLinkedDocuments(const zq::sample::TitleSource& title, const fs::path& source, const fs::path& data, std::string& error)
+{
+    for (const zq::sample::ActionSource& action : title.actions) {
+        if (action.id != zq::act::Go_URL.Get() || IsWebAddress(action.text))
+            continue;
+        const std::string& file = action.text;
+        if (file.empty() || file == "." || file == ".." || file.find_first_of("/\\:") != std::string::npos) {
+            error = "a Go_URL address that is neither a web address nor a file of its page's folder: " + file;
+            return false;
+        }
+        const auto page = std::find_if(title.pages.begin(), title.pages.end(), [&](const auto& p) { return p.id == action.page; });
+        if (page == title.pages.end()) {
+            error = "a Go_URL action's page " + std::to_string(action.page) + " is not a page";
+            return false;
+        }
+        const fs::path from = source / "documents" / file;
+        std::string bytes;
+        if (!ReadText(from, bytes)) {
+            error = "cannot read " + from.string();
+            return false;
+        }
+        std::error_code made;
+        fs::create_directories(data / page->name, made);
+        if (made || !WriteFile(data / page->name / file, bytes)) {
+            error = "cannot write into " + (data / page->name).string();
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1155,6 +1202,8 @@ int main(int argc, char** argv)
     if (!WriteNavigationFiles(*title, source, data, error))
         return Failed(error);
     if (!WriteAmbientSounds(*title, source, data, error))
+        return Failed(error);
+    if (!WriteLinkedDocuments(*title, source, data, error))
         return Failed(error);
 
     // The pictures as files of the data directory and as items of the resource store: a BMP as
