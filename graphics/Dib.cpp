@@ -393,7 +393,7 @@ ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name, 
     if (block == nullptr) {
         OhNoItsAnError(zq::msg::kLowOnMemory);
         if (failure != nullptr)
-            *failure = PictureFailure::NoMemory;
+            *failure = PictureFailure::NoMemoryTold;
         return {};
     }
     ZQCDibBitmap result;

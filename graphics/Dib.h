@@ -14,9 +14,10 @@
 #include <cstdint>
 
 // Why a picture did not load, for the callers that tell the user: memory could not be had (an
-// allocation failed), or the bytes are no picture the program reads (cut short, a header that is
+// allocation failed), either untold or already told by the loader that met it (its own box or
+// low-memory report), or the bytes are no picture the program reads (cut short, a header that is
 // no picture's, data that does not decode).
-enum class PictureFailure { None, NoMemory, Unreadable };
+enum class PictureFailure { None, NoMemory, NoMemoryTold, Unreadable };
 
 // The header of a packed DIB, decoded byte by byte (little-endian) from its first 40 bytes.
 BITMAPINFOHEADER ReadDibHeader(const void* dib);
@@ -99,8 +100,8 @@ ZQCDibBitmap DibToDibSection(const void* dib, HPALETTE palette, const void* bits
 ZQCDibBitmap DibToBitmap(const void* dib, HPALETTE palette, std::size_t dataLength);
 // Checks the packed DIB in the handle (its size from GlobalSize) and converts it; message 1002
 // when the handle does not lock. The caller keeps and frees the handle. failure, when given, tells
-// why no picture came: NoMemory when the handle did not lock or the section could not be made,
-// Unreadable when the check refused the DIB.
+// why no picture came: NoMemoryTold when the handle did not lock (message 1002 told it), NoMemory
+// when the section could not be made, Unreadable when the check refused the DIB.
 ZQCDibBitmap DibHandleToBitmap(HGLOBAL dib, HPALETTE palette, const char* name = "", PictureFailure* failure = nullptr);
 
 // Copies a rectangle of 8-bit pixels between two DIBs of any row order; each rectangle is clipped

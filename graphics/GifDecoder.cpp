@@ -454,7 +454,7 @@ ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode)
             if (decoded < 0) {
                 DeleteObject(section.m_Bitmap);
                 if (decoded == kLzwNoMemory)
-                    errorCode = kGifNoMemory;
+                    errorCode = kGifNoMemoryTold;
                 return {};
             }
             bitmap = section;

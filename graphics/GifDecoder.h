@@ -18,12 +18,13 @@ constexpr int kGifNoReadFailure = 0;
 constexpr int kGifShortRead = 1;
 constexpr int kGifNotAGif = 2;
 constexpr int kGifNoMemory = 3;
+constexpr int kGifNoMemoryTold = 4;
 
 // Decodes the source's first image (the source is rewound first) and deletes the source. errorCode
 // is 0, 1 when a header, colour table, descriptor or extension came up short, 2 when the data is
-// not a GIF, or 3 when memory could not be had: no DIB section, or work tables (message 1002).
-// Null also, errorCode 0, for a bad code size, a size of 0 or above 32767, or no image. Data
-// ending inside the image keeps the rows decoded.
+// not a GIF, 3 when no DIB section could be had, or 4 when the work tables could not (message
+// 1002 told it). Null also, errorCode 0, for a bad code size, a size of 0 or above 32767, or no
+// image. Data ending inside the image keeps the rows decoded.
 ZQCDibBitmap DecodeGif(std::unique_ptr<ZQCImageSource> source, int& errorCode);
 
 // The GIF file open on the handle (the caller opens and closes it). With useFile false the file is

@@ -55,8 +55,9 @@ HGLOBAL ReadBmpFile(HFILE file, const char* name, PictureFailure& why)
     const long length = size - kFileHeaderBytes;
     BYTE* data = nullptr;
     HGLOBAL block = AllocatePictureBlock(length, name, data);
+    // The block's failure was told as it happened.
     if (block == nullptr) {
-        why = PictureFailure::NoMemory;
+        why = PictureFailure::NoMemoryTold;
         return nullptr;
     }
     const bool read = HugeRead(file, data, length) == length;

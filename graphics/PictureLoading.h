@@ -12,7 +12,8 @@
 // from the file's start; the file header's pixel offset is not used. Null, with message 1003 naming
 // the file and errorCode 2, when the header is short or not "BM", the block cannot be had (message
 // 1094 first, in an OK box, with the free memory) or not locked (message 1002 first), or the read
-// comes up short. failure, when given, tells which: NoMemory for the block, else Unreadable.
+// comes up short. failure, when given, tells which: NoMemoryTold for the block (its 1094 or 1002
+// told it), else Unreadable.
 HGLOBAL LoadBmpFile(HFILE file, const char* name, int& errorCode, PictureFailure* failure = nullptr);
 
 // The same from an item stream of the packed resource store, read from the item's start; name is

@@ -51,9 +51,13 @@ HMMIO MmioOpen(const char* name, MMIOINFO* info, DWORD flags)
     return mmioOpenA(const_cast<LPSTR>(name), info, flags);
 }
 
-HMMIO RiffOpenRead(const char* name)
+HMMIO RiffOpenRead(const char* name, bool* noMemory)
 {
-    return MmioOpen(name, nullptr, MMIO_ALLOCBUF | MMIO_READ);
+    MMIOINFO opening {};
+    HMMIO file = MmioOpen(name, &opening, MMIO_ALLOCBUF | MMIO_READ);
+    if (noMemory != nullptr)
+        *noMemory = file == nullptr && opening.wErrorRet == MMIOERR_OUTOFMEMORY;
+    return file;
 }
 
 LONG RiffSeek(HMMIO file, LONG offset, int origin)
@@ -76,24 +80,27 @@ LONG RiffReadChunk(HMMIO file, void* buffer, DWORD capacity, MMCKINFO& chunk)
     return count;
 }
 
-HGLOBAL RiffLoadChunk(HMMIO file, const char* id)
+HGLOBAL RiffLoadChunk(HMMIO file, const char* id, bool* noMemory)
 {
+    if (noMemory != nullptr)
+        *noMemory = false;
     MMCKINFO chunk {};
     if (!FindChunk(file, id, chunk))
         return nullptr;
     // The size comes from the file: a chunk that claims more than is there is refused before any
-    // memory is asked for.
+    // memory is asked for, as is an empty one, which holds nothing to load.
     const std::int64_t room = RoomFor(file, chunk);
-    if (room < 0 || std::int64_t { chunk.dwDataOffset } + chunk.cksize > room)
+    if (room < 0 || chunk.cksize == 0 || std::int64_t { chunk.dwDataOffset } + chunk.cksize > room)
         return nullptr;
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, chunk.cksize);
     void* data = block != nullptr ? GlobalLock(block) : nullptr;
     if (data == nullptr) {
         if (block != nullptr)
             GlobalFree(block);
+        if (noMemory != nullptr)
+            *noMemory = true;
         return nullptr;
     }
-    // A read of no bytes counts as a failure, so an empty chunk loads nothing.
     const bool read = RiffReadChunk(file, data, chunk.cksize, chunk) > 0;
     GlobalUnlock(block);
     if (!read) {

@@ -12,8 +12,9 @@
 
 // mmioOpen.
 HMMIO MmioOpen(const char* name, MMIOINFO* info, DWORD flags);
-// The named file opened for buffered reading; null when it does not open.
-HMMIO RiffOpenRead(const char* name);
+// The named file opened for buffered reading; null when it does not open, with noMemory (when
+// given) set when that was for want of memory.
+HMMIO RiffOpenRead(const char* name, bool* noMemory = nullptr);
 // mmioSeek: the new position or -1.
 LONG RiffSeek(HMMIO file, LONG offset, int origin);
 
@@ -26,8 +27,9 @@ ZQCBool RiffFindChunk(HMMIO file, const char* id, MMCKINFO& chunk);
 LONG RiffReadChunk(HMMIO file, void* buffer, DWORD capacity, MMCKINFO& chunk);
 // The chunk of the id read whole into a new movable block (unlocked, the caller's); null when it is
 // not found, is empty, claims more bytes than are left of the file or of the form it lies in
-// (refused before anything is allocated), or does not read whole.
-HGLOBAL RiffLoadChunk(HMMIO file, const char* id);
+// (refused before anything is allocated), does not read whole, or its block cannot be had, which
+// alone sets noMemory (when given; it is cleared otherwise).
+HGLOBAL RiffLoadChunk(HMMIO file, const char* id, bool* noMemory = nullptr);
 // Ascends out of the form (when one is given) and closes the file. False when there is no file or
 // the ascent failed; the file is closed all the same.
 ZQCBool RiffClose(HMMIO file, MMCKINFO* form);

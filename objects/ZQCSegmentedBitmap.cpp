@@ -5,6 +5,7 @@
 #include "engine/PageStore.h"
 #include "engine/ZQCEngine.h"
 #include "foundation/Allocation.h"
+#include "foundation/FileAccess.h"
 #include "foundation/ZQCBinaryStream.h"
 #include "graphics/Dib.h"
 #include "graphics/DrawBackend.h"
@@ -33,7 +34,7 @@ bool IsHiddenOnSegmentedBitmaps(std::int32_t id)
 // A chunk loaded whole, locked while it is held and freed at the end.
 class LoadedChunk {
 public:
-    LoadedChunk(HMMIO file, const char* id) : m_Handle(RiffLoadChunk(file, id))
+    LoadedChunk(HMMIO file, const char* id) : m_Handle(RiffLoadChunk(file, id, &m_NoMemory))
     {
         if (m_Handle != nullptr) {
             m_Data = static_cast<const BYTE*>(GlobalLock(m_Handle));
@@ -52,8 +53,12 @@ public:
     }
     const BYTE* Data() const { return m_Data; }
     std::size_t Size() const { return m_Size; }
+    // The chunk is there but its block could not be had.
+    bool NoMemory() const { return m_NoMemory || (m_Handle != nullptr && m_Data == nullptr); }
 
 private:
+    // Set by the load, which the handle's initialiser runs first.
+    bool m_NoMemory { false };
     HGLOBAL m_Handle;
     const BYTE* m_Data { nullptr };
     std::size_t m_Size { 0 };
@@ -127,6 +132,13 @@ void ZQCSegmentedBitmap::Release()
 
 ZQCBool ZQCSegmentedBitmap::Open()
 {
+    bool wentWithout = false;
+    return OpenReporting(PictureReport::MissingFile, wentWithout) || wentWithout;
+}
+
+bool ZQCSegmentedBitmap::OpenReporting(PictureReport report, bool& wentWithout)
+{
+    wentWithout = false;
     Release();
     if (m_Owner == nullptr)
         return false;
@@ -134,23 +146,62 @@ ZQCBool ZQCSegmentedBitmap::Open()
     GetDirectory(path);
     path += m_FileName;
     path += ZQCStringRef(".sbm");
-    m_File = RiffOpenRead(path.GetText());
-    if (m_File == nullptr)
+    const char* text = path.GetText() != nullptr ? path.GetText() : "";
+    if (report == PictureReport::Silent && !FileExists(text))
         return false;
-    const LONG fileLength = RiffSeek(m_File, 0, SEEK_END);
-    if (fileLength <= 0 || RiffSeek(m_File, 0, SEEK_SET) != 0 || !RiffFindChunk(m_File, "RIFF", m_FormChunk)) {
-        Release();
-        return false;
+    for (;;) {
+        ZQCBool openReported = false;
+        const PictureFailure failure = ReadPicture(text, openReported);
+        if (failure == PictureFailure::None)
+            return true;
+        switch (TellUnreadPicture(text, openReported, failure)) {
+        case PictureFollowUp::ReadAgain:
+            break;
+        case PictureFollowUp::GoWithout:
+            wentWithout = true;
+            return false;
+        case PictureFollowUp::OutOfMemory:
+            return false;
+        }
     }
+}
+
+PictureFailure ZQCSegmentedBitmap::ReadPicture(const char* path, ZQCBool& openReported)
+{
+    // The open offers Retry on a file that is not there; the RIFF reader opens it afresh.
+    int openError = 0;
+    const HFILE probe = OpenFileWithRetry(path, OF_READ, openError, &openReported);
+    if (probe == HFILE_ERROR)
+        return PictureFailure::Unreadable;
+    CloseFile(probe);
+    bool noMemory = false;
+    m_File = RiffOpenRead(path, &noMemory);
+    if (m_File == nullptr)
+        return noMemory ? PictureFailure::NoMemory : PictureFailure::Unreadable;
+    // Whatever fails below leaves nothing held.
+    const PictureFailure failure = ReadOpenPicture();
+    if (failure != PictureFailure::None)
+        Release();
+    return failure;
+}
+
+PictureFailure ZQCSegmentedBitmap::ReadOpenPicture()
+{
+    const LONG fileLength = RiffSeek(m_File, 0, SEEK_END);
+    if (fileLength <= 0 || RiffSeek(m_File, 0, SEEK_SET) != 0 || !RiffFindChunk(m_File, "RIFF", m_FormChunk))
+        return PictureFailure::Unreadable;
+    // A file shorter than its form is cut short: the segments past its end could never be drawn.
+    if (std::int64_t { m_FormChunk.dwDataOffset } + m_FormChunk.cksize > fileLength)
+        return PictureFailure::Unreadable;
     {
         const LoadedChunk header(m_File, "sbmh");
         const LoadedChunk info(m_File, "bmi ");
         const LoadedChunk index(m_File, "indx");
+        if (header.NoMemory() || info.NoMemory() || index.NoMemory())
+            return PictureFailure::NoMemory;
         if (!zq::ReadSegmentedLayout(header.Data(), header.Size(), info.Data(), info.Size(), m_Layout) || index.Data() == nullptr
-            || index.Size() / zq::kSegmentEntryBytes < static_cast<std::size_t>(m_Layout.segmentCount)) {
-            Release();
-            return false;
-        }
+            || index.Size() / zq::kSegmentEntryBytes < static_cast<std::size_t>(m_Layout.segmentCount))
+            return PictureFailure::Unreadable;
         m_Index.resize(static_cast<std::size_t>(m_Layout.segmentCount));
         for (std::int32_t i = 0; i < m_Layout.segmentCount; ++i) {
             const zq::SegmentEntry entry = zq::ReadSegmentEntry(index.Data(), i, m_Layout);
@@ -173,25 +224,20 @@ ZQCBool ZQCSegmentedBitmap::Open()
     segment.biSizeImage = static_cast<DWORD>(m_Layout.IsCompressed() ? m_Layout.dataSize : m_Layout.SegmentPixelBytes());
     segment.biClrUsed = 256;
     segment.biClrImportant = 0;
+    // The header's own report has told of the shortage.
     m_SegmentHeader = CreatePalIndexDibHeader(&segment, 256);
     m_SegmentInfo = m_SegmentHeader != nullptr ? static_cast<BITMAPINFO*>(GlobalLock(m_SegmentHeader)) : nullptr;
-    if (m_SegmentInfo == nullptr) {
-        Release();
-        return false;
-    }
+    if (m_SegmentInfo == nullptr)
+        return PictureFailure::NoMemoryTold;
 
     const ZQCRect panel = m_Owner->GetRect();
     const std::int64_t viewWidth = ViewSide(panel.Width(), m_Layout.segmentWidth, m_Layout.pictureWidth);
     const std::int64_t viewHeight = ViewSide(panel.Height(), m_Layout.segmentHeight, m_Layout.pictureHeight);
-    if (viewWidth > zq::kSegmentedSideLimit || viewHeight > zq::kSegmentedSideLimit) {
-        Release();
-        return false;
-    }
+    if (viewWidth > zq::kSegmentedSideLimit || viewHeight > zq::kSegmentedSideLimit)
+        return PictureFailure::Unreadable;
     m_ViewSlate = zq::MakeNoThrow<ZQCOffscreenSlate>(static_cast<int>(viewWidth), static_cast<int>(viewHeight));
-    if (m_ViewSlate == nullptr || m_ViewSlate->GetBitmap().IsNull() || m_ViewSlate->GetDC() == nullptr) {
-        Release();
-        return false;
-    }
+    if (m_ViewSlate == nullptr || m_ViewSlate->GetBitmap().IsNull() || m_ViewSlate->GetDC() == nullptr)
+        return PictureFailure::NoMemory;
     // An RLE8 segment is decoded only where it meets the view, so the buffer need hold no more
     // of one than the view does.
     if (m_Layout.IsCompressed()) {
@@ -199,22 +245,18 @@ ZQCBool ZQCSegmentedBitmap::Open()
         const std::int64_t height = std::min<std::int64_t>(m_Layout.segmentHeight, viewHeight);
         m_DecodedBytes = static_cast<std::size_t>(((width + 3) & ~std::int64_t { 3 }) * height);
         m_Decoded = zq::MakeArrayNoThrow<BYTE>(m_DecodedBytes);
-        if (m_Decoded == nullptr) {
-            Release();
-            return false;
-        }
+        if (m_Decoded == nullptr)
+            return PictureFailure::NoMemory;
     }
 
     // No segment chunk is longer than the file, so no block needs to be either.
     const std::int64_t blockSize = std::min<std::int64_t>(m_Layout.BlockSize(), fileLength);
-    if (!m_Cache.Init(m_Layout.segmentCount, kBlockBudget, static_cast<std::uint32_t>(blockSize), m_File)) {
-        Release();
-        return false;
-    }
+    if (!m_Cache.Init(m_Layout.segmentCount, kBlockBudget, static_cast<std::uint32_t>(blockSize), m_File))
+        return PictureFailure::NoMemory;
     for (std::int32_t i = 0; i < m_Layout.segmentCount; ++i)
         m_Cache.AllocateBlock(i, kFarRank);
     RedrawView(ClampView(m_ViewSlate->GetLogicalRectCopy()));
-    return true;
+    return PictureFailure::None;
 }
 
 ZQCBool ZQCSegmentedBitmap::Close()
@@ -478,7 +520,9 @@ ZQCBool ZQCSegmentedBitmap::ReloadImage(const ZQCStringRef& name, ZQCBool repain
     (void)Close();
     Release();
     m_FileName = copy;
-    const ZQCBool opened = Open();
+    // A file that is not there answers false at once; one the user went on without does too.
+    bool wentWithout = false;
+    const ZQCBool opened = OpenReporting(PictureReport::Silent, wentWithout);
     if (!repaint)
         return opened;
     const ZQCBool painted = m_Owner != nullptr && m_Owner->Paint(nullptr, &m_Rect, false);

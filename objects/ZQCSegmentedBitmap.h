@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+enum class PictureFailure;
 class ZQCOffscreenSlate;
 
 // One segment of the open picture: where its chunk lies, its corner, its cache slot (its own
@@ -43,8 +44,12 @@ public:
     // The base record, then the file name's name-table index; false when the base record fails.
     ZQCBool ReadFromStore(ZQCBinaryReader& reader, ZQCPanel* owner, ZQCTypeId kind) override;
     // Releases what a previous Open held, opens the file, checks its header chunks, reads its
-    // index, makes the view slate and draws the first view. False, holding nothing, when the file
-    // does not open, a chunk is missing or any header value is out of bounds.
+    // index, makes the view slate and draws the first view. A file that is not there is put to
+    // the user by the open (the missing-file message, with its Retry), and one that is there and
+    // holds no segmented picture the object reads (cut short, a chunk missing, a header value out
+    // of bounds) by the read error, in the same box; when the user goes on without it the object
+    // holds nothing, draws nothing and the answer is true. False, holding nothing and telling
+    // nothing more, when memory could not be had.
     ZQCBool Open() override;
     // True; the picture stays open until the object goes or changes its file.
     ZQCBool Close() override;
@@ -54,8 +59,10 @@ public:
     // The segments of the owner panel's view drawn straight onto the DC at their picture places.
     // False while no picture is open.
     ZQCBool DrawToDC(HDC dc) override;
-    // Drops the open picture and opens the named one; false when that does not open. With repaint
-    // set, the owner panel repaints the object's rectangle and a failed paint answers false.
+    // Drops the open picture and opens the named one; false when that does not open: a file that
+    // is not there is not told, one that holds no segmented picture is, as Open tells it. With
+    // repaint set, the owner panel repaints the object's rectangle and a failed paint answers
+    // false.
     ZQCBool ReloadImage(const ZQCStringRef& name, ZQCBool repaint) override;
 
     // The base's properties except Disabled, OverButton, Selected, AlwaysActive, OwnCapture,
@@ -82,6 +89,16 @@ private:
 
     // Frees everything the open picture holds; a second call does nothing.
     void Release();
+    // Opens the file of the object's name, telling the user of a file that is not there as report
+    // says and of one that holds no segmented picture always, with the boxes' Retry. True when the
+    // picture is open; wentWithout is set when the user went on without it.
+    bool OpenReporting(PictureReport report, bool& wentWithout);
+    // One attempt at the file at path, through the open's Retry offer: None with the picture open,
+    // or why it is not, holding nothing; openReported tells whether a failed open was told.
+    PictureFailure ReadPicture(const char* path, ZQCBool& openReported);
+    // Reads the picture of the open file, leaving what it made for the caller to release on
+    // failure.
+    PictureFailure ReadOpenPicture();
     // Whether the rectangle lies inside the view slate's logical rectangle.
     bool ViewContains(const ZQCRect& rect) const;
     // The view pushed back inside the picture, never starting before it.

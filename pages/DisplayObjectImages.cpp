@@ -76,7 +76,9 @@ ZQCDibBitmap ReadPictureFile(const char* path, ZQCBool& openReported, PictureFai
         int errorCode = kGifNoReadFailure;
         ZQCBool useFile = false;
         picture = LoadGifBitmap(handle, path, errorCode, useFile);
-        failure = errorCode == kGifNoMemory ? PictureFailure::NoMemory : PictureFailure::Unreadable;
+        failure = errorCode == kGifNoMemory       ? PictureFailure::NoMemory
+                  : errorCode == kGifNoMemoryTold ? PictureFailure::NoMemoryTold
+                                                  : PictureFailure::Unreadable;
         break;
     }
     case kImageTypePng:
@@ -172,27 +174,34 @@ ZQCDibBitmap ZQCDisplayObject::LoadImage(const ZQCStringRef& name, ZQCBool absol
         const ZQCDibBitmap picture = ReadPictureFile(path, openReported, failure);
         if (!picture.IsNull())
             return picture;
-        // A file that did not open was put to the user by the open, who chose to go on without it: a
-        // second message would only blame memory for a missing file.
-        if (openReported) {
+        switch (TellUnreadPicture(path, openReported, failure)) {
+        case PictureFollowUp::ReadAgain:
+            break;
+        case PictureFollowUp::GoWithout:
             if (wentWithout != nullptr)
                 *wentWithout = true;
             return {};
-        }
-        if (failure == PictureFailure::NoMemory) {
-            if (report == PictureReport::AnyFailure)
+        case PictureFollowUp::OutOfMemory:
+            // A shortage the loader met is told once: by the loader, or here.
+            if (failure == PictureFailure::NoMemory && report == PictureReport::AnyFailure)
                 ErrorBoxOk(zq::msg::kBitmapMemory, path, kReportedFreeMemory);
             return {};
         }
-        // A file that is there and holds no picture the program reads is told as a file that cannot
-        // be read, with the answers of the missing file's box: Retry reads it again, Ignore goes on
-        // without the picture (a confirmed Abort never returns).
-        if (ErrorBoxAbortRetryIgnore(zq::msg::kFileReadError, path) != IDRETRY) {
-            if (wentWithout != nullptr)
-                *wentWithout = true;
-            return {};
-        }
     }
+}
+
+ZQCDisplayObject::PictureFollowUp ZQCDisplayObject::TellUnreadPicture(const char* path, ZQCBool openReported, PictureFailure failure)
+{
+    // A file that did not open was put to the user by the open, who chose to go on without it: a
+    // second message would only blame memory for a missing file.
+    if (openReported)
+        return PictureFollowUp::GoWithout;
+    if (failure == PictureFailure::NoMemory || failure == PictureFailure::NoMemoryTold)
+        return PictureFollowUp::OutOfMemory;
+    // A file that is there and holds no picture the program reads is told as a file that cannot be
+    // read, with the answers of the missing file's box.
+    return ErrorBoxAbortRetryIgnore(zq::msg::kFileReadError, path != nullptr ? path : "") == IDRETRY ? PictureFollowUp::ReadAgain
+                                                                                                 : PictureFollowUp::GoWithout;
 }
 
 ZQCDibBitmap ZQCDisplayObject::LoadImageEx(const ZQCStringRef& name, PictureReport report, ZQCBool* wentWithout)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+enum class PictureFailure;
 class ZQCAction;
 class ZQCEventHandler;
 class ZQCKeyMessage;
@@ -38,8 +39,19 @@ public:
         // A file that is not there is put to the user by the open (the missing-file message, with
         // its Retry); memory that cannot be had is not told.
         MissingFile,
-        // As MissingFile, and memory that cannot be had shows message 1094.
+        // As MissingFile, and memory that cannot be had shows message 1094 unless the loader that
+        // met it has told it already.
         AnyFailure,
+    };
+
+    // What follows a read of a picture file that gave no picture, once it has been told.
+    enum class PictureFollowUp {
+        // The user answered Retry: the file is read again.
+        ReadAgain,
+        // The user went on without the picture.
+        GoWithout,
+        // Memory could not be had; that is not the file's fault and is not told here.
+        OutOfMemory,
     };
 
     // Style bits (m_Style). An object with OwnCapture manages the mouse capture itself: a press
@@ -215,6 +227,13 @@ public:
     // ".dib") while the store is in use; every other name, and a "~" name the store does not give
     // (without its "~"), goes to LoadImage with report and wentWithout.
     ZQCDibBitmap LoadImageEx(const ZQCStringRef& name, PictureReport report = PictureReport::AnyFailure, ZQCBool* wentWithout = nullptr);
+    // Tells the user once of a read of the picture file at path that gave no picture, for every
+    // kind of picture file the objects read: a file that did not open and whose open put that to
+    // the user (openReported, the missing-file message with its Retry) is not told again; any
+    // failure but memory is a file that is there and holds no picture the program reads, told by
+    // the read error, message 1003 with the path, in the missing file's Abort/Retry/Ignore box (a
+    // confirmed Abort never returns).
+    static PictureFollowUp TellUnreadPicture(const char* path, ZQCBool openReported, PictureFailure failure);
     // The full name of an image file: an absolute name as it stands, else the template library's
     // directory, the page's name as a folder when the owner panel uses the page's folder, and the
     // name, each joined by one backslash.

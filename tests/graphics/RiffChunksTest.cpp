@@ -96,13 +96,23 @@ TEST(RiffChunks, SizesFromTheFileAreCheckedBeforeMemoryIsAskedFor)
         }
         // The loader would take this failure if it asked for memory.
         plat::FailGlobalAllocations(1);
-        EXPECT_EQ(RiffLoadChunk(file.Get(), c.load), nullptr) << c.name;
+        bool noMemory = true;
+        EXPECT_EQ(RiffLoadChunk(file.Get(), c.load, &noMemory), nullptr) << c.name;
+        EXPECT_FALSE(noMemory) << c.name << ": the file is at fault, not memory";
         HGLOBAL probe = GlobalAlloc(GMEM_FIXED, 1);
         EXPECT_EQ(probe, nullptr) << c.name << ": no memory was asked for";
         plat::FailGlobalAllocations(0);
         if (probe != nullptr)
             GlobalFree(probe);
     }
+
+    // A sound chunk whose block cannot be had is told apart from the file's faults.
+    zq::test::MemoryMmioFile sound(RiffForm("SBMP", { RiffChunk("sbmh", Bytes { 1, 2 }) }));
+    plat::FailGlobalAllocations(1);
+    bool noMemory = false;
+    EXPECT_EQ(RiffLoadChunk(sound.Get(), "sbmh", &noMemory), nullptr);
+    plat::FailGlobalAllocations(0);
+    EXPECT_TRUE(noMemory);
 }
 
 TEST(RiffChunks, OnlyWholeChunksThatFitTheBufferAreRead)
@@ -117,7 +127,9 @@ TEST(RiffChunks, OnlyWholeChunksThatFitTheBufferAreRead)
     EXPECT_EQ(RiffReadChunk(file.Get(), large, sizeof large, chunk), 0) << "the data ends after 6 of 10 bytes";
 
     zq::test::MemoryMmioFile empty(RiffForm("SBMP", { RiffChunk("indx", Bytes {}) }));
-    EXPECT_EQ(RiffLoadChunk(empty.Get(), "indx"), nullptr) << "a chunk of no bytes reads as a failure";
+    bool noMemory = true;
+    EXPECT_EQ(RiffLoadChunk(empty.Get(), "indx", &noMemory), nullptr) << "a chunk of no bytes reads as a failure";
+    EXPECT_FALSE(noMemory) << "of the file, not of memory";
 }
 
 TEST(RiffChunks, CloseClosesTheFileEvenWhenTheAscentFails)

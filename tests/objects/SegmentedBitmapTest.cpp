@@ -3,11 +3,17 @@
 // the file; few blocks are held; damaged headers fail Open cleanly; its properties and its drawing
 // straight onto a DC.
 #include "graphics/ZQCOffscreenSlate.h"
+#include "platform/core/layer/DialogScript.h"
+#include "platform/win32/Memory.h"
+#include "platform/win32/MessageBox.h"
 #include "tests/support/SegmentedScene.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zqtest {
 namespace {
@@ -136,23 +142,96 @@ const HostileCase kHostile[] = {
     { "no indx", [](zq::writers::Bytes f) { return ReplaceSegmentedChunk(f, "indx", {}); } },
     { "no bmi ", [](zq::writers::Bytes f) { return ReplaceSegmentedChunk(f, "bmi ", {}); } },
     { "not RIFF", [](zq::writers::Bytes f) { std::copy_n("RIFX", 4, f.begin()); return f; } },
+    { "cut short in its segments", [](zq::writers::Bytes f) { f.resize(f.size() - 100); return f; } },
+    { "cut short after its form's header", [](zq::writers::Bytes f) { f.resize(12); return f; } },
 };
 
+// The message ids of the boxes shown since the last call, in order.
+std::vector<int> ShownMessageIds()
+{
+    std::vector<int> ids;
+    for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+        ids.push_back(box.text.rfind("[", 0) == 0 ? std::atoi(box.text.c_str() + 1) : 0);
+    return ids;
+}
+
+// A file that is there and holds no segmented picture the object reads is told once by the read
+// error with its path, in the box with Retry; the user goes on without it and the object holds
+// nothing. A file that is not there is not told when the picture is changed.
 TEST_F(SegmentedBitmaps, DamagedHeadersFailOpenAndHoldNothing)
 {
     const zq::writers::Bytes good = zq::writers::SegmentedFile(Spec(3, false, 64, 200));
     ASSERT_NO_FATAL_FAILURE(BringPage(good));
+    (void)plat::TakeShownMessageBoxes();
     for (const HostileCase& c : kHostile) {
+        SCOPED_TRACE(c.name);
         WriteFile("bad.sbm", c.damage(good));
-        EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("bad"), false)) << c.name;
-        EXPECT_EQ(Segmented()->GetViewSlate(), nullptr) << c.name;
-        EXPECT_EQ(Segmented()->GetCache().GetCount(), 0) << c.name;
+        plat::ScriptMessageBoxAnswers({ IDRETRY, IDIGNORE });
+        EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("bad"), false));
+        const std::vector<plat::ShownMessageBox> boxes = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 2u) << "told, then told again after Retry";
+        for (const plat::ShownMessageBox& box : boxes) {
+            EXPECT_EQ(box.text.rfind("[1003]: An error has occurred reading from file 'C:\\data\\page\\bad.sbm'.", 0), 0u) << box.text;
+            EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<UINT>(MB_ABORTRETRYIGNORE));
+        }
+        EXPECT_EQ(Segmented()->GetViewSlate(), nullptr);
+        EXPECT_EQ(Segmented()->GetCache().GetCount(), 0);
         ZQCSlate* slate = Scrolling()->CreateSlate();
-        EXPECT_FALSE(Segmented()->Paint(slate, ZQCRect(0, 0, 10, 10))) << c.name;
+        EXPECT_FALSE(Segmented()->Paint(slate, ZQCRect(0, 0, 10, 10)));
         (void)Scrolling()->ReleaseSlate(slate);
-        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false)) << c.name << ": the good file opens again";
+        ASSERT_TRUE(Segmented()->ReloadImage(ZQCStringRef("wide"), false)) << "the good file opens again";
+        EXPECT_EQ(ShownMessageIds(), std::vector<int> {});
     }
     EXPECT_FALSE(Segmented()->ReloadImage(ZQCStringRef("missing"), false));
+    EXPECT_EQ(ShownMessageIds(), std::vector<int> {});
+}
+
+// The page's open of a picture that is gone or cannot be read tells it once, with the open's or
+// the read error's box, and Ignore leaves the object open without a picture, drawing nothing;
+// memory that cannot be had is no fault of the file: the open fails without a word of its own,
+// for the page's load to tell.
+TEST_F(SegmentedBitmaps, AnOpenTellsOfTheFileOnceAndGoesOnWithoutIt)
+{
+    const zq::writers::Bytes good = zq::writers::SegmentedFile(Spec(3, false, 64, 200));
+    ASSERT_NO_FATAL_FAILURE(BringPage(good));
+    struct Case {
+        const char* name;
+        // The file's bytes; none for a file that is not there.
+        zq::writers::Bytes file;
+        // Global allocations fail while it opens.
+        bool noMemory;
+        std::vector<int> answers;
+        std::vector<int> shown;
+        bool opened;
+    };
+    const Case cases[] = {
+        { "gone, Ignore", {}, false, { IDIGNORE }, { 1001 }, true },
+        { "gone, Retry, then Ignore", {}, false, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true },
+        { "cut short, Ignore", zq::writers::Bytes(good.begin(), good.begin() + 200), false, { IDIGNORE }, { 1003 }, true },
+        { "sound, without memory", good, true, {}, {}, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_Folder.Host("data/page/wide.sbm"));
+        if (!c.file.empty())
+            WriteFile("wide.sbm", c.file);
+        (void)plat::TakeShownMessageBoxes();
+        for (int answer : c.answers)
+            plat::ScriptMessageBoxAnswers({ answer });
+        if (c.noMemory)
+            plat::FailGlobalAllocations(1000);
+        EXPECT_EQ(static_cast<bool>(Segmented()->Open()), c.opened);
+        plat::FailGlobalAllocations(0);
+        EXPECT_EQ(ShownMessageIds(), c.shown);
+        EXPECT_EQ(Segmented()->GetViewSlate(), nullptr);
+        ZQCSlate* slate = Scrolling()->CreateSlate();
+        EXPECT_FALSE(Segmented()->Paint(slate, ZQCRect(0, 0, 10, 10))) << "nothing is drawn";
+        (void)Scrolling()->ReleaseSlate(slate);
+    }
+    WriteFile("wide.sbm", good);
+    ASSERT_TRUE(Segmented()->Open());
+    EXPECT_NE(Segmented()->GetViewSlate(), nullptr);
+    EXPECT_EQ(ShownMessageIds(), std::vector<int> {});
 }
 
 // Entry i of the index: its segment chunk's offset and its corner.

@@ -4,6 +4,7 @@
 // test of a picture, where its files are and which of them loads, the cursor it shows, the
 // handlers it takes, and outlines that vanish when drawn twice.
 #include "engine/ZQCEventHandler.h"
+#include "foundation/ErrorReporting.h"
 #include "graphics/Dib.h"
 #include "graphics/GraphicsHost.h"
 #include "graphics/ZQCOffscreenSlate.h"
@@ -392,14 +393,24 @@ TEST_F(DisplayObjects, LoadImageReadsTheDibFirstAndReportsOnlyWhenAsked)
     EXPECT_TRUE(object->LoadImage(ZQCStringRef("missing"), false, ZQCDisplayObject::PictureReport::Silent).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "nothing is reported unless asked";
 
-    // Memory that cannot be had is told, when asked, as low memory with the file's name.
-    plat::FailGlobalAllocations(1000);
-    EXPECT_TRUE(object->LoadImage(ZQCStringRef("both"), false, ZQCDisplayObject::PictureReport::AnyFailure).IsNull());
-    plat::FailGlobalAllocations(0);
-    const auto boxes = plat::TakeShownMessageBoxes();
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_NE(boxes.back().text.find("Unable to load a bitmap from file C:\\data\\page\\both.dib."), std::string::npos) << boxes.back().text;
-    EXPECT_NE(boxes.back().text.find("(  1024k free)"), std::string::npos) << boxes.back().text;
+    // Memory that cannot be had is told, when asked, as low memory with the file's name, once: the
+    // BMP loader tells of its own block with the memory free, and the load tells of the others
+    // with 1024 for it.
+    const zq::writers::Bytes gif = zq::writers::GifFile().Header("GIF89a", 3, 2, 0).Image(3, 2, zq::writers::Bytes { 1, 2, 3, 4, 5, 6 }).Trailer().Get();
+    m_Folder.Write("data/page/gif.dib", std::string(gif.begin(), gif.end()));
+    for (const char* name : { "both", "gif" }) {
+        SCOPED_TRACE(name);
+        plat::FailGlobalAllocations(1000);
+        EXPECT_TRUE(object->LoadImage(ZQCStringRef(name), false, ZQCDisplayObject::PictureReport::AnyFailure).IsNull());
+        plat::FailGlobalAllocations(0);
+        const auto boxes = plat::TakeShownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes.front().text.rfind("[1094]: Unable to load a bitmap from file C:\\data\\page\\" + std::string(name) + ".dib.", 0), 0u)
+            << boxes.front().text;
+        if (std::string(name) == "gif") {
+            EXPECT_NE(boxes.front().text.find("(  1024k free)"), std::string::npos) << boxes.front().text;
+        }
+    }
     EXPECT_TRUE(object->LoadImageEx(ZQCStringRef("@NoSuchResource")).IsNull());
     EXPECT_TRUE(plat::TakeShownMessageBoxes().empty()) << "a missing resource is not reported";
 }
@@ -408,8 +419,8 @@ TEST_F(DisplayObjects, LoadImageReadsTheDibFirstAndReportsOnlyWhenAsked)
 // and one that opens and holds no picture the program reads (cut short, a header that is no
 // picture's, data that does not decode, in each format) by the read error, in a box with the same
 // answers, whatever the report asked; the loader then says the user went on without the picture.
-// Memory that cannot be had is no fault of the file: it is told as low memory, and only when every
-// failure is to be told.
+// Memory that cannot be had is no fault of the file: it is told as low memory, once, by the loader
+// that met it where the loader tells it itself, else only when every failure is to be told.
 TEST_F(DisplayObjects, AFileThatCannotBeReadIsToldOnceAsItsOpenOrItsReadFailed)
 {
     using Report = ZQCDisplayObject::PictureReport;
@@ -426,38 +437,56 @@ TEST_F(DisplayObjects, AFileThatCannotBeReadIsToldOnceAsItsOpenOrItsReadFailed)
     const auto text = [](const auto& bytes, std::size_t count = std::string::npos) {
         return std::string(bytes.begin(), count < bytes.size() ? bytes.begin() + static_cast<std::ptrdiff_t>(count) : bytes.end());
     };
+    // The loaders report a shortage they meet through the program's reporter, which is quiet until
+    // the program has started.
+    SetMainStarted();
+    // Message 1002's text and 1094's, in the log.
+    const auto loggedShortages = [this] {
+        const std::string log = m_Folder.Read("error.log");
+        int count = 0;
+        for (std::size_t at = log.find("low on memory"); at != std::string::npos; at = log.find("low on memory", at + 1))
+            ++count;
+        return count;
+    };
     plat::TakeShownMessageBoxes();
     struct Case {
         const char* name;
         // The file's bytes; none for a file that is not there.
         std::string file;
         Report report;
-        // Global allocations fail while it loads.
-        bool noMemory;
+        // How many global allocations fail while it loads, and how many pass before them.
+        std::pair<int, int> failing;
         std::vector<int> answers;
         // The message ids of the boxes shown, in order.
         std::vector<int> shown;
         bool wentWithout;
+        // The reports of low memory it logs, a box's text included.
+        int memoryReports;
     };
     const Case cases[] = {
-        { "missing, silent", "", Report::Silent, false, {}, {}, false },
-        { "missing, its file told", "", Report::MissingFile, false, { IDIGNORE }, { 1001 }, true },
-        { "missing, every failure told", "", Report::AnyFailure, false, { IDIGNORE }, { 1001 }, true },
-        { "missing, Retry then Ignore", "", Report::AnyFailure, false, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true },
-        { "not a picture, silent", "not a picture", Report::Silent, false, { IDIGNORE }, { 1003 }, true },
-        { "not a picture, its file told", "not a picture", Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
-        { "not a picture, every failure told", "not a picture", Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
-        { "not a picture, Retry then Ignore", "not a picture", Report::AnyFailure, false, { IDRETRY, IDIGNORE }, { 1003, 1003 }, true },
-        { "a BMP cut short", text(bmp, 40), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
-        { "a BMP's header alone", text(bmp, 14), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
-        { "a GIF whose data does not decode", text(undecodable), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
-        { "a GIF cut short", text(gif, 20), Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
-        { "a PNG cut short", text(png, png.size() / 2), Report::MissingFile, false, { IDIGNORE }, { 1003 }, true },
-        { "a PNG that fails its check", text(badCheck), Report::AnyFailure, false, { IDIGNORE }, { 1003 }, true },
-        { "no memory for a GIF, its file told", text(gif), Report::MissingFile, true, {}, {}, false },
-        { "no memory for a GIF, every failure told", text(gif), Report::AnyFailure, true, { IDOK }, { 1094 }, false },
-        { "no memory for a PNG, its file told", text(png), Report::MissingFile, true, {}, {}, false },
-        { "no memory for a PNG, every failure told", text(png), Report::AnyFailure, true, { IDOK }, { 1094 }, false },
+        { "missing, silent", "", Report::Silent, {}, {}, {}, false, 0 },
+        { "missing, its file told", "", Report::MissingFile, {}, { IDIGNORE }, { 1001 }, true, 0 },
+        { "missing, every failure told", "", Report::AnyFailure, {}, { IDIGNORE }, { 1001 }, true, 0 },
+        { "missing, Retry then Ignore", "", Report::AnyFailure, {}, { IDRETRY, IDIGNORE }, { 1001, 1001 }, true, 0 },
+        { "not a picture, silent", "not a picture", Report::Silent, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "not a picture, its file told", "not a picture", Report::MissingFile, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "not a picture, every failure told", "not a picture", Report::AnyFailure, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "not a picture, Retry then Ignore", "not a picture", Report::AnyFailure, {}, { IDRETRY, IDIGNORE }, { 1003, 1003 }, true, 0 },
+        { "a BMP cut short", text(bmp, 40), Report::MissingFile, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "a BMP's header alone", text(bmp, 14), Report::MissingFile, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "a GIF whose data does not decode", text(undecodable), Report::MissingFile, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "a GIF cut short", text(gif, 20), Report::AnyFailure, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "a PNG cut short", text(png, png.size() / 2), Report::MissingFile, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "a PNG that fails its check", text(badCheck), Report::AnyFailure, {}, { IDIGNORE }, { 1003 }, true, 0 },
+        { "no memory for a GIF, its file told", text(gif), Report::MissingFile, { 1000, 0 }, {}, {}, false, 0 },
+        { "no memory for a GIF, every failure told", text(gif), Report::AnyFailure, { 1000, 0 }, { IDOK }, { 1094 }, false, 1 },
+        { "no memory for a PNG, its file told", text(png), Report::MissingFile, { 1000, 0 }, {}, {}, false, 0 },
+        { "no memory for a PNG, every failure told", text(png), Report::AnyFailure, { 1000, 0 }, { IDOK }, { 1094 }, false, 1 },
+        // The BMP loader tells of its own block, whatever was asked.
+        { "no memory for a BMP, its file told", text(bmp), Report::MissingFile, { 1000, 0 }, { IDOK }, { 1094 }, false, 1 },
+        { "no memory for a BMP, every failure told", text(bmp), Report::AnyFailure, { 1000, 0 }, { IDOK }, { 1094 }, false, 1 },
+        // The file's copy and the section pass; the GIF decoder tells of its work tables.
+        { "no memory for a GIF's work tables, every failure told", text(gif), Report::AnyFailure, { 1, 2 }, {}, {}, false, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -467,10 +496,11 @@ TEST_F(DisplayObjects, AFileThatCannotBeReadIsToldOnceAsItsOpenOrItsReadFailed)
         for (int answer : c.answers)
             plat::ScriptMessageBoxAnswers({ answer });
         ZQCBool wentWithout = !c.wentWithout;
-        if (c.noMemory)
-            plat::FailGlobalAllocations(1000);
+        const int shortagesBefore = loggedShortages();
+        plat::FailGlobalAllocations(c.failing.first, c.failing.second);
         const ZQCDibBitmap picture = object->LoadImageEx(ZQCStringRef("picture"), c.report, &wentWithout);
         plat::FailGlobalAllocations(0);
+        EXPECT_EQ(loggedShortages() - shortagesBefore, c.memoryReports);
         EXPECT_TRUE(picture.IsNull());
         EXPECT_EQ(static_cast<bool>(wentWithout), c.wentWithout);
         std::vector<int> shown;

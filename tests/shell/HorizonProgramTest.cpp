@@ -1,15 +1,22 @@
 // The sample's horizon in the real program, driven from outside: a segmented panorama in a
 // scrolling panel, whose buttons scroll it by a view and to its middle, each view showing the
-// same part of the picture the segmented file holds.
+// same part of the picture the segmented file holds. A panorama whose file is gone or cannot be
+// read is told once, and the horizon opens without it.
 #include "graphics/SegmentedPicture.h"
 #include "platform/core/layer/ByteOrder.h"
+#include "platform/win32/MessageBox.h"
+#include "platform/win32/Types.h"
+#include "tests/support/ProgramBoxes.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -102,6 +109,103 @@ TEST_F(HorizonProgram, ButtonsScrollThePanoramaAndEveryViewShowsItsPartOfThePict
     ASSERT_NO_FATAL_FAILURE(ClickAt(kBackByView));
     EXPECT_EQ(DifferencesAt(0), 0) << "back to the start";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
+}
+
+// The horizon as the start page with its panorama's file gone or damaged: the file is told once,
+// by the missing-file message or the read error with its whole path, in the box with Abort, Retry
+// and Ignore. Ignore starts the program on the horizon without the panorama, whose panel shows its
+// own colour and whose buttons go on working without a word; a confirmed Abort ends the program as
+// the user asked, with code 0. Memory is never blamed.
+TEST(HorizonPictureProgram, TheHorizonStartsWithoutAPanoramaTheUserWentOnWithout)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    const std::string panorama = "nature/horizon/horizon.sbm";
+    struct Case {
+        const char* name;
+        // The file's bytes: the first count of the sample's, or text of its own; gone when neither.
+        std::size_t count;
+        std::string text;
+        std::vector<int> answers;
+        // The message ids of the boxes shown, in order.
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        { "gone, Ignore", 0, "", { IDIGNORE }, { 1001 } },
+        { "gone, Retry, then Ignore", 0, "", { IDRETRY, IDIGNORE }, { 1001, 1001 } },
+        { "cut short in its header", 200, "", { IDIGNORE }, { 1003 } },
+        { "cut short in its segments", 30000, "", { IDRETRY, IDIGNORE }, { 1003, 1003 } },
+        { "not a segmented file", 0, "not a picture at all", { IDABORT, IDNO, IDIGNORE }, { 1003, 1064, 1003 } },
+    };
+    const auto install = [&](zq::driver::ProgramDriver& program, const Case& c) {
+        if (!program.InstallSample())
+            return false;
+        program.Write("3D Vexalith.ini", zqtest::LoggingErrors(program.Read("3D Vexalith.ini")));
+        const std::string whole = program.Read(panorama);
+        if (whole.size() <= c.count)
+            return false;
+        if (c.count > 0)
+            program.Write(panorama, whole.substr(0, c.count));
+        else if (!c.text.empty())
+            program.Write(panorama, c.text);
+        else
+            std::filesystem::remove(program.Host(panorama));
+        std::string line = "answer";
+        for (int answer : c.answers)
+            line += " " + std::to_string(answer);
+        program.ScriptBeforeStart(line);
+        return true;
+    };
+    // How many pixels of the horizon's panel show another index than its top-left corner.
+    const auto unlike = [](zq::driver::ProgramDriver& program) {
+        const auto screen = program.Screen();
+        return screen ? zqtest::CountPixelsOtherThan(*screen, 0, 0, kViewWidth, kViewHeight, screen->At(0, 0)) : -1;
+    };
+    const std::string told = "'C:\\nature\\horizon\\horizon.sbm'.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        zq::driver::ProgramDriver program;
+        ASSERT_TRUE(install(program, c)) << program.Error();
+        ASSERT_TRUE(program.Start({ zqtest::SampleStartArgument(kHorizonPage) }) && program.Run(2000)) << program.Error();
+        const auto boxes = program.TakeBoxes();
+        ASSERT_TRUE(boxes) << program.Error();
+        EXPECT_EQ(zqtest::MessageIds(*boxes), c.shown) << zqtest::BoxTexts(*boxes);
+        for (const zq::driver::DriverBox& box : *boxes) {
+            if (zqtest::MessageIdOf(box) == 1064)
+                continue;
+            EXPECT_NE(box.text.find(told), std::string::npos) << box.text;
+            EXPECT_EQ(box.type & MB_TYPEMASK, static_cast<unsigned>(MB_ABORTRETRYIGNORE)) << box.text;
+        }
+        ASSERT_FALSE(program.Exited()) << "the program started";
+        // The horizon's panel where the panorama would be, in the palette's colour nearest its
+        // #96BEEB: a sky blue, not a frame left white.
+        const auto sky = program.Pixel(kViewWidth / 2, kViewHeight / 2);
+        ASSERT_TRUE(sky) << program.Error();
+        EXPECT_EQ(std::make_tuple(sky->red, sky->green, sky->blue), std::make_tuple(166, 202, 240));
+        EXPECT_EQ(unlike(program), 0) << "the panel shows its own colour alone";
+        EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "");
+
+        // The buttons below still answer, and nothing asks for the panorama again.
+        for (const std::pair<int, int>& button : { kOnByView, kToTheMiddle, kBackByView })
+            ASSERT_TRUE(program.Click(button.first, kStripTop + button.second) && program.Run(1500)) << program.Error();
+        const auto clicked = program.TakeBoxes();
+        ASSERT_TRUE(clicked) << program.Error();
+        EXPECT_EQ(zqtest::MessageIds(*clicked), std::vector<int> {}) << zqtest::BoxTexts(*clicked);
+        EXPECT_EQ(unlike(program), 0);
+        EXPECT_TRUE(program.Run(3000)) << "the program runs on: " << program.Error();
+        EXPECT_EQ(program.StandardError(), "");
+        EXPECT_EQ(program.Read("error.log").find("memory"), std::string::npos) << program.Read("error.log");
+    }
+
+    SCOPED_TRACE("Abort, confirmed");
+    zq::driver::ProgramDriver program;
+    ASSERT_TRUE(install(program, { "", 0, "", { IDABORT, IDYES }, {} })) << program.Error();
+    EXPECT_FALSE(program.Start({ zqtest::SampleStartArgument(kHorizonPage) })) << "the start-up ends";
+    EXPECT_TRUE(program.Exited());
+    EXPECT_EQ(program.ExitCode(), 0) << program.Error();
+    const std::string log = program.Read("error.log");
+    EXPECT_NE(log.find("[1001]: Cannot find file " + told), std::string::npos) << log;
+    EXPECT_EQ(log.find("memory"), std::string::npos) << log;
 }
 
 }
