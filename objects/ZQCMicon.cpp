@@ -143,6 +143,7 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
     ZQCEngine* engine = GetEngine();
     const HPALETTE previous = engine != nullptr ? slate->SetPalette(engine->Palettes().GetCurrent(), true) : nullptr;
     bool framed = false;
+    bool blank = false;
     if (m_Clicked) {
         if (HandlersAllow(zq::evt::on_click)) {
             m_Clicked = false;
@@ -151,12 +152,21 @@ void ZQCMicon::OnTimer(const ZQCMessageInfo&)
         }
     } else if (GetFrameCount() > 1 && !m_FrameTable.empty()) {
         StepFrame();
-        (void)Paint(slate, m_Rect);
-        framed = true;
+        // A frame the user went on without draws nothing: its turn shows what lies beneath the
+        // object, as a repaint does, not the frame before it.
+        const auto frame = static_cast<std::size_t>(m_CurrentFrame);
+        blank = frame >= m_FrameTable.size() || m_FrameTable[frame].IsNull();
+        if (!blank)
+            (void)Paint(slate, m_Rect);
+        framed = !blank;
     }
     if (previous != nullptr)
         slate->SetPalette(previous, true);
     (void)ReleaseSlate(slate);
+    if (blank) {
+        RepaintOwner(m_Rect);
+        return;
+    }
     // The frame lies beneath the page's later panels, as a repaint draws it.
     // A tick has no one to tell of a later panel that fails to paint: the page's next paint
     // tries it again.

@@ -45,6 +45,26 @@ std::string CutShort(zq::driver::ProgramDriver& program, const std::string& file
     return whole.substr(0, count);
 }
 
+// A picture file gone or cut short, and the message that tells of it.
+struct SpoiltPicture {
+    const char* name;
+    bool cutShort;
+    int told;
+};
+constexpr SpoiltPicture kGoneOrCutShort[] = { { "gone", false, 1001 }, { "cut short", true, 1003 } };
+
+// Leaves the data directory's picture file cut short to its first count bytes, or gone, with the
+// picture it was made from gone from the pictures' folder too.
+void Spoil(zq::driver::ProgramDriver& program, const SpoiltPicture& how, const std::string& file, const std::string& picture, std::size_t count)
+{
+    if (how.cutShort) {
+        program.Write(file, CutShort(program, file, count));
+    } else {
+        std::filesystem::remove(program.Host(file));
+        std::filesystem::remove(program.Host("nature/pictures/" + picture));
+    }
+}
+
 // A GIF of one pixel whose image data starts with a code size no GIF has: the file is a GIF
 // until its data, which does not decode.
 std::string UndecodableGif()
@@ -231,14 +251,7 @@ TEST(MissingPictureProgram, TheRoostOpensWithoutADragonflyTheUserWentOnWithout)
 {
     if (zq::driver::DefaultTorvoBinary().empty())
         GTEST_SKIP() << "the build did not say where the torvo binary is";
-    struct Case {
-        const char* name;
-        // The file's first 300 bytes stay; otherwise it goes.
-        bool cutShort;
-        int told;
-    };
-    const Case cases[] = { { "gone", false, 1001 }, { "cut short", true, 1003 } };
-    for (const Case& c : cases) {
+    for (const SpoiltPicture& c : kGoneOrCutShort) {
         SCOPED_TRACE(c.name);
         zq::driver::ProgramDriver program;
         ASSERT_TRUE(program.InstallSample()) << program.Error();
@@ -246,12 +259,7 @@ TEST(MissingPictureProgram, TheRoostOpensWithoutADragonflyTheUserWentOnWithout)
         ASSERT_TRUE(program.Run(1000)) << program.Error();
         const auto frame = program.FindTopLevel("ZQTorvo");
         ASSERT_TRUE(frame) << program.Error();
-        if (c.cutShort) {
-            program.Write("nature/roost/dragonfly.dib", CutShort(program, "nature/roost/dragonfly.dib", 300));
-        } else {
-            std::filesystem::remove(program.Host("nature/roost/dragonfly.dib"));
-            std::filesystem::remove(program.Host("nature/pictures/dragonfly.bmp"));
-        }
+        Spoil(program, c, "nature/roost/dragonfly.dib", "dragonfly.bmp", 300);
 
         ASSERT_TRUE(program.AnswerBoxes({ IDIGNORE })) << program.Error();
         ASSERT_TRUE(program.Click(100, 90) && program.Run(1500)) << program.Error();
@@ -342,6 +350,38 @@ TEST(MissingPictureProgram, AButterflyTheUserWentOnWithoutIsNotAskedForAgainByAC
         EXPECT_EQ(zqtest::MessageIds(*clicked), std::vector<int> {}) << zqtest::BoxTexts(*clicked);
         ASSERT_FALSE(program.Exited());
         EXPECT_TRUE(program.Run(1000)) << "the program runs on: " << program.Error();
+        EXPECT_EQ(program.StandardError(), "");
+    }
+}
+
+// The thicket's bud without the second of its three frames, gone or cut short: the frame is told
+// of once as the page opens, and at each turn of the bud's cycle the screen shows what a fresh
+// paint shows, nothing of the bud at the frame it went without rather than the frame before it.
+TEST(MissingPictureProgram, ABudFrameTheUserWentOnWithoutShowsNothingAtItsTurn)
+{
+    if (zq::driver::DefaultTorvoBinary().empty())
+        GTEST_SKIP() << "the build did not say where the torvo binary is";
+    constexpr int kThicket = 13;
+    for (const SpoiltPicture& c : kGoneOrCutShort) {
+        SCOPED_TRACE(c.name);
+        zq::driver::ProgramDriver program;
+        ASSERT_TRUE(program.InstallSample()) << program.Error();
+        // The bud's frames come from the library's folder; it turns every half second.
+        Spoil(program, c, "nature/bud2.dib", "bud2.bmp", 100);
+        program.ScriptBeforeStart("answer " + std::to_string(IDIGNORE));
+        ASSERT_TRUE(program.Start({ zqtest::SampleStartArgument(kThicket) }) && program.MoveMouse(630, 10)) << program.Error();
+        // Halfway between two turns, so that each look falls inside one frame.
+        ASSERT_TRUE(program.Run(250)) << program.Error();
+        const auto boxes = program.TakeBoxes();
+        ASSERT_TRUE(boxes) << program.Error();
+        EXPECT_EQ(zqtest::MessageIds(*boxes), (std::vector<int> { c.told })) << zqtest::BoxTexts(*boxes);
+        for (int turn = 1; turn <= 6; ++turn) {
+            ASSERT_TRUE(program.Run(500)) << program.Error();
+            EXPECT_EQ(zqtest::DifferenceFromFreshPaint(program), "") << "turn " << turn;
+        }
+        const auto later = program.TakeBoxes();
+        ASSERT_TRUE(later) << program.Error();
+        EXPECT_EQ(zqtest::MessageIds(*later), std::vector<int> {}) << zqtest::BoxTexts(*later);
         EXPECT_EQ(program.StandardError(), "");
     }
 }
