@@ -10,6 +10,7 @@
 #include "graphics/ZQCOffscreenSlate.h"
 #include "pages/ZQCPageContents.h"
 #include "platform/core/layer/DialogScript.h"
+#include "platform/testing/LayerHooks.h"
 #include "platform/win32/Gdi.h"
 #include "platform/win32/Memory.h"
 #include "platform/win32/MessageBox.h"
@@ -513,6 +514,49 @@ TEST_F(DisplayObjects, AFileThatCannotBeReadIsToldOnceAsItsOpenOrItsReadFailed)
         }
         EXPECT_EQ(shown, c.shown);
     }
+}
+
+// A whole PNG read while memory runs out, wherever that happens (the library's own structures,
+// a block it asks for as it reads the chunks and rows, the section, the row pointers), is told as
+// low memory and never as a file that cannot be read.
+TEST_F(DisplayObjects, APngReadWhileMemoryRunsOutIsNeverToldAsUnreadable)
+{
+    ASSERT_TRUE(zq::test::MapCorpusDrive("png"));
+    std::unique_ptr<ZQCDisplayObject> object = Read(BaseRecord({}));
+    ASSERT_NE(object, nullptr);
+    const std::vector<std::uint8_t> png = zq::test::ReadCorpusFile("png/basn3p08.png");
+    ASSERT_FALSE(png.empty());
+    m_Folder.Write("data/page/picture.dib", std::string(png.begin(), png.end()));
+    SetMainStarted();
+    plat::TakeShownMessageBoxes();
+    int failedLoads = 0;
+    bool loaded = false;
+    // Every global allocation from the passing-th on fails, until one is past the load's last.
+    for (int passing = 0; passing < 500 && !loaded; ++passing) {
+        SCOPED_TRACE("allocations passing: " + std::to_string(passing));
+        // An OK box takes Ignore as its only button; the read error's box would go on without.
+        plat::ScriptMessageBoxAnswers({ IDIGNORE });
+        ZQCBool wentWithout = false;
+        plat::FailGlobalAllocations(1000, passing);
+        const ZQCDibBitmap picture = object->LoadImageEx(ZQCStringRef("picture"), ZQCDisplayObject::PictureReport::AnyFailure, &wentWithout);
+        plat::FailGlobalAllocations(0);
+        std::vector<int> shown;
+        for (const plat::ShownMessageBox& box : plat::TakeShownMessageBoxes())
+            shown.push_back(box.text.rfind("[", 0) == 0 ? std::atoi(box.text.c_str() + 1) : 0);
+        // An answer no box took is not left for the next load.
+        plat::ResetDialogScript();
+        loaded = !static_cast<bool>(picture.IsNull());
+        if (loaded) {
+            DeleteObject(picture.m_Bitmap);
+            EXPECT_EQ(shown, std::vector<int> {});
+            continue;
+        }
+        ++failedLoads;
+        EXPECT_EQ(shown, std::vector<int> { 1094 });
+        EXPECT_FALSE(wentWithout);
+    }
+    EXPECT_TRUE(loaded) << "the PNG loads once its allocations pass";
+    EXPECT_GT(failedLoads, 3) << "the library's blocks failed as well as the first structure";
 }
 
 TEST_F(DisplayObjects, TheCursorFollowsTheObjectUnlessAClickClosesThePagesOverIt)
