@@ -90,11 +90,13 @@ ZQCBool ZQCMagPage::Setup()
     m_ViewWidth = view->GetContentSize().m_Width;
     m_ViewHeight = view->GetContentSize().m_Height;
     m_DragBounds = m_SceneRect;
-    UpdateView();
+    // Nothing is drawn yet: the window's first paint opens the page and then draws the view where
+    // it now lies. A repaint here would show the page's panels as they are before its open.
+    UpdateView(false);
     return true;
 }
 
-void ZQCMagPage::UpdateView()
+void ZQCMagPage::UpdateView(ZQCBool repaint)
 {
     ZQCPanel* scene = FindScene();
     auto* view = dynamic_cast<ZQCScrollingPanel*>(FindView());
@@ -115,7 +117,7 @@ void ZQCMagPage::UpdateView()
     const std::int32_t y2 = Scale(window.bottom + fromTop, m_ViewHeight, sceneHeight);
     const std::int32_t centreX = x1 + (x2 - x1) / 2;
     const std::int32_t centreY = y1 + (y2 - y1) / 2;
-    view->ScrollTo(centreX - m_ViewRect.Width() / 2, centreY - m_ViewRect.Height() / 2, true);
+    view->ScrollTo(centreX - m_ViewRect.Width() / 2, centreY - m_ViewRect.Height() / 2, repaint);
 }
 
 ZQCBool ZQCMagPage::Refresh()
@@ -266,7 +268,7 @@ ZQCBool ZQCMagPage::OnMouseMove(const ZQCPoint& point)
         return true;
     ZQCPanel* view = FindView();
     const ZQCSize before = view != nullptr ? view->GetScrollPosition() : ZQCSize();
-    UpdateView();
+    UpdateView(true);
     if (IsDead())
         return true;
     // The window moved without a repaint: a view whose scroll stayed where it was (its scroll
@@ -294,7 +296,7 @@ ZQCBool ZQCMagPage::OnMouseUp(const ZQCPoint& point)
             UpdateWindow(m_Hwnd);
         if (IsDead())
             return true;
-        UpdateView();
+        UpdateView(true);
         if (IsDead())
             return true;
     }

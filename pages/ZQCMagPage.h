@@ -30,12 +30,13 @@ public:
     // Otherwise the base's release.
     ZQCBool OnMouseUp(const ZQCPoint& point) override;
 
-    // Finds the scene and the view and shows the view for the window's place. False without an
+    // Finds the scene and the view and scrolls the view for the window's place. False without an
     // open owner, a scene panel in it or a view panel here.
     ZQCBool Setup();
-    // Scrolls the view to the enlarged part of the scene under the window. Nothing while the
-    // scene or the view has gone, or the scene's content has no width or height.
-    void UpdateView();
+    // Scrolls the view to the enlarged part of the scene under the window, repainting it when
+    // asked. Nothing while the scene or the view has gone, or the scene's content has no width or
+    // height.
+    void UpdateView(ZQCBool repaint);
 
     ZQCBool IsDragging() const { return m_Dragging; }
     const ZQCRect& GetDragBounds() const { return m_DragBounds; }

@@ -1,10 +1,12 @@
 // The sample's orchard in the real program, driven from outside: a magnifier dragged over the scene
 // shows the part beneath it enlarged and stops flush with the scene's edges, the signpost steps
 // aside while the page changes and shows again over the new page, and a pit pop-up keeps its
-// pop-up open on a click off it.
+// pop-up open on a click off it; a magnifier holding a see-through frame shows it opened from its
+// first frame.
 #include "tests/support/Golden.h"
 #include "tests/support/SamplePageProgram.h"
 #include "tests/support/SampleStartPage.h"
+#include "tests/support/SampleVariant.h"
 #include "tests/support/TempDirectory.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +125,61 @@ TEST_F(OrchardProgram, AMagnifierShowsTheSceneBeneathItEnlargedAndStopsFlushWith
     const std::string path = m_Scratch.Path() + "/orchard-magnifier.png";
     ASSERT_TRUE(m_Program.WritePng(path)) << m_Program.Error();
     EXPECT_EQ(zq::test::CompareWithGolden(path, "sample-orchard-magnifier.png"), "");
+}
+
+// The magnifier of a variant of the sample with a see-through panel over its view, holding the
+// leaves' frame: its clear middle, from this far in from the window's top-left corner, shows the
+// view once the magnifier has opened.
+constexpr int kLeavesBorder = 36;
+
+class FramedMagnifierProgram : public OrchardProgram {
+protected:
+    void SetUp() override
+    {
+        std::string title = zqtest::WithTemplatePanel(zqtest::SampleTitleText(), 42, "panel TransparentPanel 2 0 0 100 80 #000000");
+        m_Variant = zqtest::WithLineReplaced(std::move(title), "bitmap 42 1 1 0 0 orchard-plan-near.bmp",
+            "bitmap 42 1 1 0 0 orchard-plan-near.bmp\nbitmap 42 2 1 0 0 leafframe.bmp");
+        OrchardProgram::SetUp();
+    }
+
+    // The pixels of the magnifier's window where it opens, by row: the leaves' band above the
+    // clear middle, or the middle itself.
+    std::vector<std::uint8_t> Part(const IndexedImage& screen, bool middle) const
+    {
+        std::vector<std::uint8_t> part;
+        const int left = m_Left + kMagnifierOpens.first, top = m_Top + kMagnifierOpens.second;
+        for (int y = middle ? kLeavesBorder : 0; y < (middle ? kViewHeight : kLeavesBorder); ++y)
+            for (int x = middle ? kLeavesBorder : 0; x < kViewWidth; ++x)
+                part.push_back(screen.At(left + x, top + y));
+        return part;
+    }
+};
+
+TEST_F(FramedMagnifierProgram, EveryFrameThatShowsItsSeeThroughFrameShowsTheViewThroughItsMiddle)
+{
+    ASSERT_TRUE(m_Program.KeepFrames(400)) << m_Program.Error();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(kMagnifierButton));
+    const IndexedImage opened = TakeScreen();
+    const std::vector<std::uint8_t> leaves = Part(opened, false), middle = Part(opened, true);
+    ASSERT_GT(std::set<std::uint8_t>(leaves.begin(), leaves.end()).size(), 1u) << "the leaves show";
+    ASSERT_GT(std::set<std::uint8_t>(middle.begin(), middle.end()).size(), 1u) << "the view shows through the middle";
+
+    const auto count = m_Program.KeptFrameCount();
+    ASSERT_TRUE(count) << m_Program.Error();
+    int shown = 0;
+    std::string wrong;
+    for (std::size_t i = 0; i < *count; ++i) {
+        const auto frame = m_Program.KeptFrame(i);
+        ASSERT_TRUE(frame) << m_Program.Error();
+        if (Part(*frame, false) != leaves)
+            continue;
+        ++shown;
+        if (Part(*frame, true) != middle)
+            wrong += " frame " + std::to_string(i + 1) + " of " + std::to_string(*count) + ";";
+    }
+    EXPECT_EQ(wrong, "") << "frames that show the leaves round another middle";
+    EXPECT_GT(shown, 0) << "a frame shows the magnifier";
+    EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";
 }
 
 TEST_F(OrchardProgram, AMagnifierOverAScrolledSceneShowsThePartOfItBeneath)
