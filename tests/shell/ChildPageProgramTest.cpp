@@ -84,19 +84,10 @@ TEST_P(ChildPageProgram, OpensOnceAsItIsFirstShown)
         return area;
     };
     const std::vector<std::uint8_t> opened = counterOf(*screen);
-    const auto count = m_Program.KeptFrameCount();
-    ASSERT_TRUE(count) << m_Program.Error();
     int shown = 0;
-    std::string wrong;
-    for (std::size_t i = 0; i < *count; ++i) {
-        const auto frame = m_Program.KeptFrame(i);
-        ASSERT_TRUE(frame) << m_Program.Error();
-        if (frame->At(m_Left + kOnChild.first, m_Top + kOnChild.second) != child)
-            continue;
-        ++shown;
-        if (counterOf(*frame) != opened)
-            wrong += " frame " + std::to_string(i + 1) + " of " + std::to_string(*count) + ";";
-    }
+    const std::string wrong = KeptFramesShowingWrongly(
+        [&](const zq::driver::IndexedImage& frame) { return frame.At(m_Left + kOnChild.first, m_Top + kOnChild.second) == child; },
+        [&](const zq::driver::IndexedImage& frame) { return counterOf(frame) != opened; }, shown);
     EXPECT_GT(shown, 0) << "a frame shows the child page";
     EXPECT_EQ(wrong, "") << "frames that show the child page's counter before its open";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";

@@ -164,19 +164,9 @@ TEST_F(FramedMagnifierProgram, EveryFrameThatShowsItsSeeThroughFrameShowsTheView
     ASSERT_GT(std::set<std::uint8_t>(leaves.begin(), leaves.end()).size(), 1u) << "the leaves show";
     ASSERT_GT(std::set<std::uint8_t>(middle.begin(), middle.end()).size(), 1u) << "the view shows through the middle";
 
-    const auto count = m_Program.KeptFrameCount();
-    ASSERT_TRUE(count) << m_Program.Error();
     int shown = 0;
-    std::string wrong;
-    for (std::size_t i = 0; i < *count; ++i) {
-        const auto frame = m_Program.KeptFrame(i);
-        ASSERT_TRUE(frame) << m_Program.Error();
-        if (Part(*frame, false) != leaves)
-            continue;
-        ++shown;
-        if (Part(*frame, true) != middle)
-            wrong += " frame " + std::to_string(i + 1) + " of " + std::to_string(*count) + ";";
-    }
+    const std::string wrong = KeptFramesShowingWrongly([&](const IndexedImage& frame) { return Part(frame, false) == leaves; },
+        [&](const IndexedImage& frame) { return Part(frame, true) != middle; }, shown);
     EXPECT_EQ(wrong, "") << "frames that show the leaves round another middle";
     EXPECT_GT(shown, 0) << "a frame shows the magnifier";
     EXPECT_EQ(m_Program.Read("error.log"), "") << "nothing was reported";

@@ -146,6 +146,34 @@ protected:
     // Where the screen differs from a fresh paint of the program's state; "" when it does not.
     std::string DifferenceFromFreshPaint() { return zqtest::DifferenceFromFreshPaint(m_Program); }
 
+    // Among the frames kept since KeepFrames, those that shows picks out are counted in shown, and
+    // those of them that wrong picks out are named (" frame N of M;" each); "" when none is. A
+    // frame that cannot be read is a failure of the test, named too.
+    template <class Shows, class Wrong>
+    std::string KeptFramesShowingWrongly(Shows shows, Wrong wrong, int& shown)
+    {
+        shown = 0;
+        const auto count = m_Program.KeptFrameCount();
+        if (!count) {
+            ADD_FAILURE() << m_Program.Error();
+            return " the kept frames cannot be counted;";
+        }
+        std::string named;
+        for (std::size_t i = 0; i < *count; ++i) {
+            const auto frame = m_Program.KeptFrame(i);
+            if (!frame) {
+                ADD_FAILURE() << m_Program.Error();
+                return named + " frame " + std::to_string(i + 1) + " cannot be read;";
+            }
+            if (!shows(*frame))
+                continue;
+            ++shown;
+            if (wrong(*frame))
+                named += " frame " + std::to_string(i + 1) + " of " + std::to_string(*count) + ";";
+        }
+        return named;
+    }
+
     // Clicks at a point of the panel, then lets the program run a second and a half, so that no
     // two presses make a double click and what the click started has run.
     void ClickAt(std::pair<int, int> point)
